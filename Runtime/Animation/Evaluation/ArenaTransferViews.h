@@ -16,6 +16,16 @@ struct ArenaTransferState
     const char* error = nullptr;
 };
 
+// Points `target` at a new zeroed arena array of n elements and sets `count`, or records the error.
+template <class T>
+void AllocateArenaArray(ArenaTransferState& state, uint32_t& count, OffsetPtr<T>& target, size_t n)
+{
+    target = state.arena.template AllocateArray<T>(n, alignof(T) > 4 ? alignof(T) : 4);
+    count = target.IsNull() ? 0 : uint32_t(n);
+    if (n != 0 && target.IsNull())
+        state.error = "its runtime data does not fit in memory";
+}
+
 // An array held as a count and an OffsetPtr into the arena.
 template <class T>
 struct ArenaArrayView
@@ -28,13 +38,7 @@ struct ArenaArrayView
     T* data() { return target.Get(); }
     T* begin() { return data(); }
     T* end() { return data() + count; }
-    void resize(size_t n)
-    {
-        target = state->arena.template AllocateArray<T>(n, alignof(T) > 4 ? alignof(T) : 4);
-        count = target.IsNull() ? 0 : uint32_t(n);
-        if (n != 0 && target.IsNull())
-            state->error = "its runtime data does not fit in memory";
-    }
+    void resize(size_t n) { AllocateArenaArray(*state, count, target, n); }
 };
 template <class T> struct ArraySerializeType<ArenaArrayView<T>> : std::true_type
 {
@@ -82,31 +86,28 @@ struct ValueArrayConstantView
     }
 };
 
-// An array of OffsetPtrs held as a count and an OffsetPtr into the arena, each element a record
-// linked by its own OffsetPtr and stored as that record's fields.
-template <class T, class View>
-struct OffsetPtrArrayView
+// An array held as a count and an OffsetPtr into the arena whose elements are each transferred
+// through an ElementView over its slot.
+template <class Slot, class ElementView>
+struct SlotArrayView
 {
-    OffsetPtrArrayView(uint32_t& count_, OffsetPtr<OffsetPtr<T>>& target_, ArenaTransferState* state_)
+    SlotArrayView(uint32_t& count_, OffsetPtr<Slot>& target_, ArenaTransferState* state_)
         : count(count_), target(target_), state(state_)
     {
         Bind();
     }
 
     uint32_t& count;
-    OffsetPtr<OffsetPtr<T>>& target;
+    OffsetPtr<Slot>& target;
     ArenaTransferState* state;
-    std::vector<OffsetPtrView<T, View>> elements;
+    std::vector<ElementView> elements;
 
     size_t size() const { return elements.size(); }
     auto begin() { return elements.begin(); }
     auto end() { return elements.end(); }
     void resize(size_t n)
     {
-        target = state->arena.template AllocateArray<OffsetPtr<T>>(n);
-        count = target.IsNull() ? 0 : uint32_t(n);
-        if (n != 0 && target.IsNull())
-            state->error = "its runtime data does not fit in memory";
+        AllocateArenaArray(*state, count, target, n);
         Bind();
     }
 
@@ -114,12 +115,17 @@ private:
     void Bind()
     {
         elements.clear();
-        OffsetPtr<T>* slots = target.Get();
+        Slot* slots = target.Get();
         for (uint32_t i = 0; slots != nullptr && i < count; ++i)
             elements.push_back({slots[i], state});
     }
 };
-template <class T, class View> struct ArraySerializeType<OffsetPtrArrayView<T, View>> : std::true_type
+template <class Slot, class ElementView> struct ArraySerializeType<SlotArrayView<Slot, ElementView>> : std::true_type
 {
-    typedef OffsetPtrView<T, View> Element;
+    typedef ElementView Element;
 };
+
+// An array of OffsetPtrs, each element a record linked by its own OffsetPtr and stored as that
+// record's fields.
+template <class T, class View>
+using OffsetPtrArrayView = SlotArrayView<OffsetPtr<T>, OffsetPtrView<T, View>>;

@@ -117,38 +117,6 @@ struct NeighbourListView
     }
 };
 
-// Neighbour lists are stored inline, one per child.
-struct NeighbourListArrayView
-{
-    uint32_t& count;
-    OffsetPtr<NeighbourList>& target;
-    ArenaTransferState* state;
-    std::vector<NeighbourListView> elements = Bind();
-
-    size_t size() const { return elements.size(); }
-    auto begin() { return elements.begin(); }
-    auto end() { return elements.end(); }
-    void resize(size_t n)
-    {
-        target = state->arena.template AllocateArray<NeighbourList>(n);
-        count = target.IsNull() ? 0 : uint32_t(n);
-        if (n != 0 && target.IsNull())
-            state->error = "its runtime data does not fit in memory";
-        elements = Bind();
-    }
-    std::vector<NeighbourListView> Bind()
-    {
-        std::vector<NeighbourListView> views;
-        for (uint32_t i = 0; !target.IsNull() && i < count; ++i)
-            views.push_back({target[i], state});
-        return views;
-    }
-};
-template <> struct ArraySerializeType<NeighbourListArrayView> : std::true_type
-{
-    typedef NeighbourListView Element;
-};
-
 struct BlendTree2dDataView
 {
     BlendTree2dData& data;
@@ -166,7 +134,8 @@ struct BlendTree2dDataView
         transfer.Transfer(pairVectors, "m_ChildPairVectorArray");
         ArenaArrayView<float> pairFactors{data.m_PairFactorCount, data.m_PairFactors, state};
         transfer.Transfer(pairFactors, "m_ChildPairAvgMagInvArray");
-        NeighbourListArrayView neighbours{data.m_NeighbourListCount, data.m_NeighbourLists, state};
+        // Stored inline, one per child.
+        SlotArrayView<NeighbourList, NeighbourListView> neighbours{data.m_NeighbourListCount, data.m_NeighbourLists, state};
         transfer.Transfer(neighbours, "m_ChildNeighborListArray");
     }
 };
