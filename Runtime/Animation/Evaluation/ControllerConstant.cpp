@@ -163,12 +163,11 @@ ControllerMemory* CreateControllerMemory(const ControllerConstant& constant, pra
     memory->m_StateMachineCount = constant.m_StateMachineCount;
     memory->m_StateMachineMemory = allocator.AllocateArray<OffsetPtr<StateMachineMemory>>(constant.m_StateMachineCount);
     memory->m_LayerWeights = allocator.AllocateArray<float>(constant.m_LayerCount);
-    if (const ValueArrayConstant* values = constant.m_Values.Get())
-    {
-        memory->m_Values = CreateValueArray(*values, allocator);
-        if (const ValueArray* defaults = constant.m_DefaultValues.Get(); defaults != nullptr && !memory->m_Values.IsNull())
-            CopyValueArray(*defaults, *memory->m_Values);
-    }
+    // A controller without parameters still gets its (empty) values: evaluations read them.
+    const ValueArrayConstant noValues{};
+    memory->m_Values = CreateValueArray(constant.m_Values.IsNull() ? noValues : *constant.m_Values, allocator);
+    if (const ValueArray* defaults = constant.m_DefaultValues.Get(); defaults != nullptr && !memory->m_Values.IsNull())
+        CopyValueArray(*defaults, *memory->m_Values);
     if (float* weights = memory->m_LayerWeights.Get())
         for (uint32_t i = 0; i < constant.m_LayerCount; ++i)
             weights[i] = constant.m_LayerArray[i]->m_DefaultWeight;

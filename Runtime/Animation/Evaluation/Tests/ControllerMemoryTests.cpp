@@ -44,8 +44,9 @@ ControllerDesc TwoMachines()
 
 TEST(ControllerMemory, AnEmptyControllerGivesNullArrays)
 {
-    pravik::memory::ChainedAllocator arena;
-    const ControllerConstant* constant = BuildController(ControllerDesc{}, arena);
+    // Not even a parameter constant.
+    const ControllerConstant empty{};
+    const ControllerConstant* constant = &empty;
     CountingAllocator allocator;
     ControllerMemory* memory = CreateControllerMemory(*constant, allocator);
     ControllerWorkspace* workspace = CreateControllerWorkspace(*constant, allocator);
@@ -54,7 +55,8 @@ TEST(ControllerMemory, AnEmptyControllerGivesNullArrays)
     EXPECT_TRUE(memory->m_LayerWeights.IsNull());
     EXPECT_EQ(memory->m_StateMachineCount, 0u);
     EXPECT_TRUE(memory->m_StateMachineMemory.IsNull());
-    EXPECT_FALSE(memory->m_Values.IsNull());
+    ASSERT_FALSE(memory->m_Values.IsNull());
+    EXPECT_EQ(memory->m_Values->m_BoolCount + memory->m_Values->m_FloatCount, 0u);
     EXPECT_EQ(memory->m_FirstEval, 0u);
     EXPECT_FALSE(memory->m_InPlayback);
     EXPECT_EQ(workspace->m_StateMachineWorkspace, nullptr);
