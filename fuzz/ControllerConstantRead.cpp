@@ -42,10 +42,12 @@ void EvaluateAccepted(const ControllerConstant& constant)
             for (uint32_t l = 0; l < constant.m_LayerCount; ++l)
                 if (constant.m_LayerArray[l]->m_StateMachineIndex < constant.m_StateMachineCount)
                 {
-                    StateMachineConstant& machine = *constant.m_StateMachineArray[constant.m_LayerArray[l]->m_StateMachineIndex];
+                    StateMachineConstant& machine =
+                        *constant.m_StateMachineArray[constant.m_LayerArray[l]->m_StateMachineIndex];
                     input->m_GotoStateRequests[l].m_StateID =
                         machine.m_StateConstantCount > 0 ? machine.m_StateConstantArray[0]->m_NameID : 1;
-                    memory->m_StateMachineMemory[constant.m_LayerArray[l]->m_StateMachineIndex]->m_ActiveGotoState = true;
+                    memory->m_StateMachineMemory[constant.m_LayerArray[l]->m_StateMachineIndex]
+                        ->m_ActiveGotoState = true;
                 }
         EvaluateControllerStateMachines(constant, *input, *memory, *workspace, frame);
     }
@@ -54,8 +56,7 @@ void EvaluateAccepted(const ControllerConstant& constant)
     DestroyControllerMemory(memory, allocator);
 }
 
-template <class Transfer>
-void ReadControllerConstant(const dynamic_array<UInt8>& bytes)
+template <class Transfer> void ReadControllerConstant(const dynamic_array<UInt8>& bytes)
 {
     pravik::memory::ChainedAllocator arena;
     ControllerConstant* constant = nullptr;
@@ -63,10 +64,8 @@ void ReadControllerConstant(const dynamic_array<UInt8>& bytes)
     Transfer transfer(0);
     transfer.SetupRead(reader, 0, bytes.size());
     const char* error = TransferControllerConstant(transfer, arena, constant);
-    if ((error == nullptr) != (constant != nullptr))
-        __builtin_trap();
-    if (constant != nullptr)
-        EvaluateAccepted(*constant);
+    if ((error == nullptr) != (constant != nullptr)) __builtin_trap();
+    if (constant != nullptr) EvaluateAccepted(*constant);
 }
 } // namespace
 

@@ -18,7 +18,8 @@ void WalkAccepted(const ControllerMemory& memory)
     for (uint32_t u = 0; u < memory.m_StateMachineCount; ++u)
     {
         const StateMachineMemory& machine = *memory.m_StateMachineMemory[u];
-        sum += float(machine.m_CurrentStateIndex) + machine.m_TransitionTime + (machine.m_InTransition ? 1.0f : 0.0f);
+        sum += float(machine.m_CurrentStateIndex) + machine.m_TransitionTime +
+               (machine.m_InTransition ? 1.0f : 0.0f);
         for (uint32_t k = 0; k < machine.m_MotionSetCount; ++k)
             sum += machine.m_MotionSetAutoWeightArray[k];
     }
@@ -48,9 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // A blob is kept 16-byte aligned wherever it is copied to.
     dynamic_array<float4> storage(kMemTempAlloc);
     storage.resize_initialized(size / sizeof(float4) + 1, float4{});
-    if (size > 0)
-        std::memcpy(storage.data(), data, size);
-    if (const ControllerMemory* memory = ReadControllerStateBlob(storage.data(), size))
-        WalkAccepted(*memory);
+    if (size > 0) std::memcpy(storage.data(), data, size);
+    if (const ControllerMemory* memory = ReadControllerStateBlob(storage.data(), size)) WalkAccepted(*memory);
     return 0;
 }

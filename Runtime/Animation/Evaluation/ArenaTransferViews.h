@@ -22,13 +22,11 @@ void AllocateArenaArray(ArenaTransferState& state, uint32_t& count, OffsetPtr<T>
 {
     target = state.arena.template AllocateArray<T>(n, alignof(T) > 4 ? alignof(T) : 4);
     count = target.IsNull() ? 0 : uint32_t(n);
-    if (n != 0 && target.IsNull())
-        state.error = "its runtime data does not fit in memory";
+    if (n != 0 && target.IsNull()) state.error = "its runtime data does not fit in memory";
 }
 
 // An array held as a count and an OffsetPtr into the arena.
-template <class T>
-struct ArenaArrayView
+template <class T> struct ArenaArrayView
 {
     uint32_t& count;
     OffsetPtr<T>& target;
@@ -47,15 +45,13 @@ template <class T> struct ArraySerializeType<ArenaArrayView<T>> : std::true_type
 
 // A record linked by OffsetPtr, stored as its target's fields; a null link reads into a new zeroed
 // record and writes zeros.
-template <class T, class View>
-struct OffsetPtrView
+template <class T, class View> struct OffsetPtrView
 {
     OffsetPtr<T>& target;
     ArenaTransferState* state;
 
     static const char* GetTypeString() { return "OffsetPtr"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         T zero{};
         T* record = target.Get();
@@ -64,8 +60,7 @@ struct OffsetPtrView
             // Stored records are 4-byte aligned; in memory their links are 64-bit.
             target = state->arena.template AllocateRecord<T>();
             record = target.Get();
-            if (record == nullptr)
-                state->error = "its runtime data does not fit in memory";
+            if (record == nullptr) state->error = "its runtime data does not fit in memory";
         }
         View view{record != nullptr ? *record : zero, state};
         transfer.Transfer(view, "data");
@@ -78,8 +73,7 @@ struct ValueArrayConstantView
     ArenaTransferState* state;
 
     static const char* GetTypeString() { return "ValueArrayConstant"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         ArenaArrayView<ValueConstant> values{constant.m_Count, constant.m_ValueArray, state};
         transfer.Transfer(values, "m_ValueArray");
@@ -88,8 +82,7 @@ struct ValueArrayConstantView
 
 // An array held as a count and an OffsetPtr into the arena whose elements are each transferred
 // through an ElementView over its slot.
-template <class Slot, class ElementView>
-struct SlotArrayView
+template <class Slot, class ElementView> struct SlotArrayView
 {
     SlotArrayView(uint32_t& count_, OffsetPtr<Slot>& target_, ArenaTransferState* state_)
         : count(count_), target(target_), state(state_)
@@ -120,12 +113,12 @@ private:
             elements.push_back({slots[i], state});
     }
 };
-template <class Slot, class ElementView> struct ArraySerializeType<SlotArrayView<Slot, ElementView>> : std::true_type
+template <class Slot, class ElementView>
+struct ArraySerializeType<SlotArrayView<Slot, ElementView>> : std::true_type
 {
     typedef ElementView Element;
 };
 
 // An array of OffsetPtrs, each element a record linked by its own OffsetPtr and stored as that
 // record's fields.
-template <class T, class View>
-using OffsetPtrArrayView = SlotArrayView<OffsetPtr<T>, OffsetPtrView<T, View>>;
+template <class T, class View> using OffsetPtrArrayView = SlotArrayView<OffsetPtr<T>, OffsetPtrView<T, View>>;

@@ -9,42 +9,32 @@ const StateMachineConstant& StateMachineOf(const ControllerConstant& constant, u
     return *constant.m_StateMachineArray[index];
 }
 
-template <class T>
-void FreeIfPresent(T* block, pravik::memory::Allocator& allocator)
+template <class T> void FreeIfPresent(T* block, pravik::memory::Allocator& allocator)
 {
-    if (block != nullptr)
-        allocator.Deallocate(block);
+    if (block != nullptr) allocator.Deallocate(block);
 }
-template <class T>
-bool AllPresent(const OffsetPtr<OffsetPtr<T>>& array, uint32_t count)
+template <class T> bool AllPresent(const OffsetPtr<OffsetPtr<T>>& array, uint32_t count)
 {
-    if (count == 0)
-        return true;
+    if (count == 0) return true;
     const OffsetPtr<T>* items = array.Get();
-    if (items == nullptr)
-        return false;
+    if (items == nullptr) return false;
     for (uint32_t i = 0; i < count; ++i)
-        if (items[i].IsNull())
-            return false;
+        if (items[i].IsNull()) return false;
     return true;
 }
 
 bool IsDestination(const StateMachineConstant& machine, int32_t destination)
 {
-    if (destination == kNoDestination)
-        return true;
-    if (destination < 0)
-        return false;
-    if (destination < kSelectorStateEncoding)
-        return uint32_t(destination) < machine.m_StateConstantCount;
+    if (destination == kNoDestination) return true;
+    if (destination < 0) return false;
+    if (destination < kSelectorStateEncoding) return uint32_t(destination) < machine.m_StateConstantCount;
     return uint32_t(destination - kSelectorStateEncoding) < machine.m_SelectorStateConstantCount;
 }
 
-const char* FindTransitionError(const StateMachineConstant& machine, const OffsetPtr<OffsetPtr<TransitionConstant>>& list,
-                                uint32_t count)
+const char* FindTransitionError(const StateMachineConstant& machine,
+                                const OffsetPtr<OffsetPtr<TransitionConstant>>& list, uint32_t count)
 {
-    if (!AllPresent(list, count))
-        return "a transition is missing";
+    if (!AllPresent(list, count)) return "a transition is missing";
     for (uint32_t i = 0; i < count; ++i)
     {
         const TransitionConstant& transition = *list[i];
@@ -69,7 +59,8 @@ const char* FindStateMachineError(const StateMachineConstant& machine)
     for (uint32_t i = 0; i < machine.m_StateConstantCount; ++i)
     {
         const StateConstant& state = *machine.m_StateConstantArray[i];
-        if (const char* error = FindTransitionError(machine, state.m_TransitionConstantArray, state.m_TransitionConstantCount))
+        if (const char* error = FindTransitionError(machine, state.m_TransitionConstantArray,
+                                                    state.m_TransitionConstantCount))
             return error;
         if (state.m_BlendTreeConstantIndexCount != 0 && state.m_BlendTreeConstantIndexArray.IsNull())
             return "a state's blend tree list is missing";
@@ -82,8 +73,7 @@ const char* FindStateMachineError(const StateMachineConstant& machine)
                 return "a state names a blend tree that does not exist";
         }
         for (uint32_t t = 0; t < state.m_BlendTreeConstantCount; ++t)
-            if (const char* error = FindBlendTreeError(*state.m_BlendTreeConstantArray[t]))
-                return error;
+            if (const char* error = FindBlendTreeError(*state.m_BlendTreeConstantArray[t])) return error;
     }
     for (uint32_t i = 0; i < machine.m_SelectorStateConstantCount; ++i)
     {
@@ -104,15 +94,13 @@ const char* FindStateMachineError(const StateMachineConstant& machine)
 
 const char* FindValuesError(const ValueArrayConstant& values)
 {
-    if (values.m_Count != 0 && values.m_ValueArray.IsNull())
-        return "its parameter list is missing";
+    if (values.m_Count != 0 && values.m_ValueArray.IsNull()) return "its parameter list is missing";
     // Bools and triggers share one array.
     uint32_t counts[10] = {};
     for (uint32_t i = 0; i < values.m_Count; ++i)
     {
         const uint32_t type = values.m_ValueArray[i].m_Type;
-        if (type < 10)
-            ++counts[type == kTriggerType ? kBoolType : type];
+        if (type < 10) ++counts[type == kTriggerType ? kBoolType : type];
     }
     for (uint32_t i = 0; i < values.m_Count; ++i)
     {
@@ -136,37 +124,38 @@ const char* FindControllerConstantError(const ControllerConstant& constant)
         const uint32_t layerCount = constant.m_LayerCount > 1 ? constant.m_LayerCount : 1;
         if (StateMachineOf(constant, i).m_MotionSetCount > layerCount)
             return "a state machine has more motion sets than the controller has layers";
-        if (const char* error = FindStateMachineError(StateMachineOf(constant, i)))
-            return error;
+        if (const char* error = FindStateMachineError(StateMachineOf(constant, i))) return error;
     }
     for (uint32_t l = 0; l < constant.m_LayerCount; ++l)
     {
         const LayerConstant& layer = *constant.m_LayerArray[l];
-        if (layer.m_StateMachineIndex == kNoStateMachine)
-            continue;
+        if (layer.m_StateMachineIndex == kNoStateMachine) continue;
         if (layer.m_StateMachineIndex >= constant.m_StateMachineCount)
             return "a layer names a state machine that does not exist";
-        if (layer.m_StateMachineMotionSetIndex >= StateMachineOf(constant, layer.m_StateMachineIndex).m_MotionSetCount)
+        if (layer.m_StateMachineMotionSetIndex >=
+            StateMachineOf(constant, layer.m_StateMachineIndex).m_MotionSetCount)
             return "a layer names a motion set its state machine does not have";
     }
-    if (const ValueArrayConstant* values = constant.m_Values.Get())
-        return FindValuesError(*values);
+    if (const ValueArrayConstant* values = constant.m_Values.Get()) return FindValuesError(*values);
     return nullptr;
 }
 
-ControllerMemory* CreateControllerMemory(const ControllerConstant& constant, pravik::memory::Allocator& allocator)
+ControllerMemory* CreateControllerMemory(const ControllerConstant& constant,
+                                         pravik::memory::Allocator& allocator)
 {
     ControllerMemory* memory = allocator.AllocateRecord<ControllerMemory>();
-    if (memory == nullptr)
-        return nullptr;
+    if (memory == nullptr) return nullptr;
     memory->m_LayerCount = constant.m_LayerCount;
     memory->m_StateMachineCount = constant.m_StateMachineCount;
-    memory->m_StateMachineMemory = allocator.AllocateArray<OffsetPtr<StateMachineMemory>>(constant.m_StateMachineCount);
+    memory->m_StateMachineMemory =
+        allocator.AllocateArray<OffsetPtr<StateMachineMemory>>(constant.m_StateMachineCount);
     memory->m_LayerWeights = allocator.AllocateArray<float>(constant.m_LayerCount);
     // A controller without parameters still gets its (empty) values: evaluations read them.
     const ValueArrayConstant noValues{};
-    memory->m_Values = CreateValueArray(constant.m_Values.IsNull() ? noValues : *constant.m_Values, allocator);
-    if (const ValueArray* defaults = constant.m_DefaultValues.Get(); defaults != nullptr && !memory->m_Values.IsNull())
+    memory->m_Values =
+        CreateValueArray(constant.m_Values.IsNull() ? noValues : *constant.m_Values, allocator);
+    if (const ValueArray* defaults = constant.m_DefaultValues.Get();
+        defaults != nullptr && !memory->m_Values.IsNull())
         CopyValueArray(*defaults, *memory->m_Values);
     if (float* weights = memory->m_LayerWeights.Get())
         for (uint32_t i = 0; i < constant.m_LayerCount; ++i)
@@ -179,8 +168,7 @@ ControllerMemory* CreateControllerMemory(const ControllerConstant& constant, pra
 
 void DestroyControllerMemory(ControllerMemory* memory, pravik::memory::Allocator& allocator)
 {
-    if (memory == nullptr)
-        return;
+    if (memory == nullptr) return;
     if (OffsetPtr<StateMachineMemory>* machines = memory->m_StateMachineMemory.Get())
         for (uint32_t i = 0; i < memory->m_StateMachineCount; ++i)
             DestroyStateMachineMemory(machines[i].Get(), allocator);
@@ -190,11 +178,11 @@ void DestroyControllerMemory(ControllerMemory* memory, pravik::memory::Allocator
     allocator.Deallocate(memory);
 }
 
-ControllerWorkspace* CreateControllerWorkspace(const ControllerConstant& constant, pravik::memory::Allocator& allocator)
+ControllerWorkspace* CreateControllerWorkspace(const ControllerConstant& constant,
+                                               pravik::memory::Allocator& allocator)
 {
     ControllerWorkspace* workspace = allocator.AllocateRecord<ControllerWorkspace>();
-    if (workspace == nullptr)
-        return nullptr;
+    if (workspace == nullptr) return nullptr;
     const uint32_t count = constant.m_StateMachineCount;
     workspace->m_StateMachineCount = count;
     workspace->m_StateMachineWorkspace = allocator.AllocateArray<StateMachineWorkspace*>(count);
@@ -215,7 +203,9 @@ ControllerWorkspace* CreateControllerWorkspace(const ControllerConstant& constan
     }
     workspace->m_MotionSetWeights = allocator.AllocateArray<float>(largestMotionSetCount);
 
-    for (uint32_t i = 0; i < count && workspace->m_StateMachineWorkspace != nullptr && workspace->m_StateMachineOutput != nullptr; ++i)
+    for (uint32_t i = 0; i < count && workspace->m_StateMachineWorkspace != nullptr &&
+                         workspace->m_StateMachineOutput != nullptr;
+         ++i)
     {
         const StateMachineConstant& machine = StateMachineOf(constant, i);
         workspace->m_StateMachineOutput[i] = CreateStateMachineOutput(allocator);
@@ -233,8 +223,7 @@ ControllerWorkspace* CreateControllerWorkspace(const ControllerConstant& constan
 
 void DestroyControllerWorkspace(ControllerWorkspace* workspace, pravik::memory::Allocator& allocator)
 {
-    if (workspace == nullptr)
-        return;
+    if (workspace == nullptr) return;
     for (uint32_t i = 0; i < workspace->m_StateMachineCount; ++i)
     {
         if (workspace->m_StateMachineOutput != nullptr)
@@ -253,8 +242,7 @@ ControllerEvaluationInput* CreateControllerEvaluationInput(const ControllerConst
                                                            pravik::memory::Allocator& allocator)
 {
     ControllerEvaluationInput* input = allocator.AllocateRecord<ControllerEvaluationInput>();
-    if (input == nullptr)
-        return nullptr;
+    if (input == nullptr) return nullptr;
     input->m_Value = 1.0f;
     input->m_GotoStateRequests = allocator.AllocateArray<GotoStateRequest>(constant.m_LayerCount);
     return input;
@@ -262,16 +250,14 @@ ControllerEvaluationInput* CreateControllerEvaluationInput(const ControllerConst
 
 void DestroyControllerEvaluationInput(ControllerEvaluationInput* input, pravik::memory::Allocator& allocator)
 {
-    if (input == nullptr)
-        return;
+    if (input == nullptr) return;
     FreeIfPresent(input->m_GotoStateRequests, allocator);
     allocator.Deallocate(input);
 }
 
 void DestroyControllerConstantArrays(ControllerConstant* constant, pravik::memory::Allocator& allocator)
 {
-    if (constant == nullptr)
-        return;
+    if (constant == nullptr) return;
     FreeConstantPart(constant->m_LayerArray.Get(), allocator);
     FreeConstantPart(constant->m_StateMachineArray.Get(), allocator);
     allocator.Deallocate(constant);

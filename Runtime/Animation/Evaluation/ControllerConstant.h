@@ -62,7 +62,7 @@ struct ControllerWorkspace
     bool* m_TriggerResetFlags; // one per bool value; null when there is none
     uint32_t m_StateMachineCount;
     float* m_MotionSetWeights; // for the machine being evaluated; null when no machine has a motion set
-    bool m_Flag; // cleared at the start of every evaluation
+    bool m_Flag;               // cleared at the start of every evaluation
 };
 
 struct ControllerEvaluationInput
@@ -78,9 +78,11 @@ struct ControllerEvaluationInput
 // walked; otherwise what is wrong, for the reader's error.
 const char* FindControllerConstantError(const ControllerConstant& constant);
 
-ControllerMemory* CreateControllerMemory(const ControllerConstant& constant, pravik::memory::Allocator& allocator);
+ControllerMemory* CreateControllerMemory(const ControllerConstant& constant,
+                                         pravik::memory::Allocator& allocator);
 void DestroyControllerMemory(ControllerMemory* memory, pravik::memory::Allocator& allocator);
-ControllerWorkspace* CreateControllerWorkspace(const ControllerConstant& constant, pravik::memory::Allocator& allocator);
+ControllerWorkspace* CreateControllerWorkspace(const ControllerConstant& constant,
+                                               pravik::memory::Allocator& allocator);
 void DestroyControllerWorkspace(ControllerWorkspace* workspace, pravik::memory::Allocator& allocator);
 ControllerEvaluationInput* CreateControllerEvaluationInput(const ControllerConstant& constant,
                                                            pravik::memory::Allocator& allocator);

@@ -16,8 +16,7 @@ struct ConditionConstantView
     ArenaTransferState* state;
 
     static const char* GetTypeString() { return "ConditionConstant"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(condition.m_ConditionMode, "m_ConditionMode");
         transfer.Transfer(condition.m_EventID, "m_EventID");
@@ -31,12 +30,11 @@ struct TransitionConstantView
     ArenaTransferState* state;
 
     static const char* GetTypeString() { return "TransitionConstant"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         TransitionConstant& t = transition;
-        OffsetPtrArrayView<ConditionConstant, ConditionConstantView> conditions{t.m_ConditionConstantCount,
-                                                                             t.m_ConditionConstantArray, state};
+        OffsetPtrArrayView<ConditionConstant, ConditionConstantView> conditions{
+            t.m_ConditionConstantCount, t.m_ConditionConstantArray, state};
         transfer.Transfer(conditions, "m_ConditionConstantArray");
         transfer.Transfer(t.m_DestinationState, "m_DestinationState");
         transfer.Transfer(t.m_FullPathID, "m_FullPathID");
@@ -61,8 +59,7 @@ struct SelectorTransitionConstantView
     ArenaTransferState* state;
 
     static const char* GetTypeString() { return "SelectorTransitionConstant"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(transition.m_Destination, "m_Destination");
         OffsetPtrArrayView<ConditionConstant, ConditionConstantView> conditions{
@@ -77,8 +74,7 @@ struct SelectorStateConstantView
     ArenaTransferState* state;
 
     static const char* GetTypeString() { return "SelectorStateConstant"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         OffsetPtrArrayView<SelectorTransitionConstant, SelectorTransitionConstantView> transitions{
             selector.m_TransitionConstantCount, selector.m_TransitionConstantArray, state};
@@ -95,8 +91,7 @@ struct BlendTree1dDataView
     ArenaTransferState* state;
 
     static const char* GetTypeString() { return "Blend1dDataConstant"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         ArenaArrayView<float> thresholds{data.m_ThresholdCount, data.m_Thresholds, state};
         transfer.Transfer(thresholds, "m_ChildThresholdArray");
@@ -109,8 +104,7 @@ struct NeighbourListView
     ArenaTransferState* state;
 
     static const char* GetTypeString() { return "MotionNeighborList"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         ArenaArrayView<uint32_t> children{list.m_Count, list.m_Children, state};
         transfer.Transfer(children, "m_NeighborArray");
@@ -123,8 +117,7 @@ struct BlendTree2dDataView
     ArenaTransferState* state;
 
     static const char* GetTypeString() { return "Blend2dDataConstant"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         ArenaArrayView<float2> positions{data.m_PositionCount, data.m_Positions, state};
         transfer.Transfer(positions, "m_ChildPositionArray");
@@ -135,7 +128,8 @@ struct BlendTree2dDataView
         ArenaArrayView<float> pairFactors{data.m_PairFactorCount, data.m_PairFactors, state};
         transfer.Transfer(pairFactors, "m_ChildPairAvgMagInvArray");
         // Stored inline, one per child.
-        SlotArrayView<NeighbourList, NeighbourListView> neighbours{data.m_NeighbourListCount, data.m_NeighbourLists, state};
+        SlotArrayView<NeighbourList, NeighbourListView> neighbours{data.m_NeighbourListCount,
+                                                                   data.m_NeighbourLists, state};
         transfer.Transfer(neighbours, "m_ChildNeighborListArray");
     }
 };
@@ -146,8 +140,7 @@ struct BlendTreeDirectDataView
     ArenaTransferState* state;
 
     static const char* GetTypeString() { return "BlendDirectDataConstant"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         ArenaArrayView<uint32_t> parameters{data.m_Count, data.m_ParameterIDs, state};
         transfer.Transfer(parameters, "m_ChildBlendEventIDArray");
@@ -162,8 +155,7 @@ struct BlendTreeNodeView
     ArenaTransferState* state;
 
     static const char* GetTypeString() { return "BlendTreeNodeConstant"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         BlendTreeNode& n = node;
         transfer.Transfer(n.m_BlendType, "m_BlendType");
@@ -191,8 +183,7 @@ struct BlendTreeConstantView
     ArenaTransferState* state;
 
     static const char* GetTypeString() { return "BlendTreeConstant"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         OffsetPtrArrayView<BlendTreeNode, BlendTreeNodeView> nodes{tree.m_NodeCount, tree.m_Nodes, state};
         transfer.Transfer(nodes, "m_NodeArray");
@@ -205,17 +196,17 @@ struct StateConstantView
     ArenaTransferState* state;
 
     static const char* GetTypeString() { return "StateConstant"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         StateConstant& s = stateConstant;
-        OffsetPtrArrayView<TransitionConstant, TransitionConstantView> transitions{s.m_TransitionConstantCount,
-                                                                                s.m_TransitionConstantArray, state};
+        OffsetPtrArrayView<TransitionConstant, TransitionConstantView> transitions{
+            s.m_TransitionConstantCount, s.m_TransitionConstantArray, state};
         transfer.Transfer(transitions, "m_TransitionConstantArray");
-        ArenaArrayView<int32_t> treeIndices{s.m_BlendTreeConstantIndexCount, s.m_BlendTreeConstantIndexArray, state};
+        ArenaArrayView<int32_t> treeIndices{s.m_BlendTreeConstantIndexCount, s.m_BlendTreeConstantIndexArray,
+                                            state};
         transfer.Transfer(treeIndices, "m_BlendTreeConstantIndexArray");
         OffsetPtrArrayView<BlendTreeConstant, BlendTreeConstantView> trees{s.m_BlendTreeConstantCount,
-                                                                        s.m_BlendTreeConstantArray, state};
+                                                                           s.m_BlendTreeConstantArray, state};
         transfer.Transfer(trees, "m_BlendTreeConstantArray");
         transfer.Transfer(s.m_NameID, "m_NameID");
         transfer.Transfer(s.m_PathID, "m_PathID");
@@ -240,12 +231,11 @@ struct StateMachineConstantView
     ArenaTransferState* state;
 
     static const char* GetTypeString() { return "StateMachineConstant"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         StateMachineConstant& m = machine;
-        OffsetPtrArrayView<StateConstant, StateConstantView> states{m.m_StateConstantCount, m.m_StateConstantArray,
-                                                                   state};
+        OffsetPtrArrayView<StateConstant, StateConstantView> states{m.m_StateConstantCount,
+                                                                    m.m_StateConstantArray, state};
         transfer.Transfer(states, "m_StateConstantArray");
         OffsetPtrArrayView<TransitionConstant, TransitionConstantView> anyState{
             m.m_AnyStateTransitionConstantCount, m.m_AnyStateTransitionConstantArray, state};
@@ -264,8 +254,7 @@ struct LayerConstantView
     ArenaTransferState* state;
 
     static const char* GetTypeString() { return "LayerConstant"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         LayerConstant& l = layer;
         transfer.Transfer(l.m_StateMachineIndex, "m_StateMachineIndex");
@@ -287,8 +276,7 @@ struct ValueArrayView
     ArenaTransferState* state;
 
     static const char* GetTypeString() { return "ValueArray"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         ValueArray& v = values;
         ArenaArrayView<bool> bools{v.m_BoolCount, v.m_BoolValues, state};
@@ -313,14 +301,13 @@ struct ControllerConstantView
     ArenaTransferState* state;
 
     static const char* GetTypeString() { return "ControllerConstant"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         ControllerConstant& c = constant;
         OffsetPtrArrayView<LayerConstant, LayerConstantView> layers{c.m_LayerCount, c.m_LayerArray, state};
         transfer.Transfer(layers, "m_LayerArray");
-        OffsetPtrArrayView<StateMachineConstant, StateMachineConstantView> machines{c.m_StateMachineCount,
-                                                                                  c.m_StateMachineArray, state};
+        OffsetPtrArrayView<StateMachineConstant, StateMachineConstantView> machines{
+            c.m_StateMachineCount, c.m_StateMachineArray, state};
         transfer.Transfer(machines, "m_StateMachineArray");
         OffsetPtrView<ValueArrayConstant, ValueArrayConstantView> values{c.m_Values, state};
         transfer.Transfer(values, "m_Values");
@@ -337,10 +324,8 @@ template <class TransferFunction>
 const char* TransferControllerConstant(TransferFunction& transfer, pravik::memory::ChainedAllocator& arena,
                                        ControllerConstant*& constant)
 {
-    if (constant == nullptr)
-        constant = arena.AllocateRecord<ControllerConstant>();
-    if (constant == nullptr)
-        return "its runtime data does not fit in memory";
+    if (constant == nullptr) constant = arena.AllocateRecord<ControllerConstant>();
+    if (constant == nullptr) return "its runtime data does not fit in memory";
     ArenaTransferState state{arena};
     ControllerConstantView view{*constant, &state};
     transfer.Transfer(view, "m_Controller");
@@ -349,10 +334,8 @@ const char* TransferControllerConstant(TransferFunction& transfer, pravik::memor
     else
     {
         const char* error = state.error;
-        if (error == nullptr && transfer.GetCursor().IsOutOfRange())
-            error = "its data ends early";
-        if (error == nullptr)
-            error = FindControllerConstantError(*constant);
+        if (error == nullptr && transfer.GetCursor().IsOutOfRange()) error = "its data ends early";
+        if (error == nullptr) error = FindControllerConstantError(*constant);
         if (error != nullptr)
         {
             ErrorString(FormatString("The controller's constant could not be read: %s", error));

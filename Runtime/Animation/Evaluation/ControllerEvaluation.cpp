@@ -18,8 +18,8 @@ int32_t FindOwningLayer(const ControllerConstant& constant, uint32_t stateMachin
 
 // The owning layer's motion set weighs 1; a synchronized layer's counts in the timing by its
 // layer weight when it asks to, otherwise not at all.
-void FillMotionSetWeights(const ControllerConstant& constant, const ControllerMemory& memory, uint32_t stateMachine,
-                          uint32_t motionSetCount, float* weights)
+void FillMotionSetWeights(const ControllerConstant& constant, const ControllerMemory& memory,
+                          uint32_t stateMachine, uint32_t motionSetCount, float* weights)
 {
     for (uint32_t k = 0; k < motionSetCount; ++k)
         weights[k] = 0.0f;
@@ -27,8 +27,7 @@ void FillMotionSetWeights(const ControllerConstant& constant, const ControllerMe
     {
         const LayerConstant& layer = *constant.m_LayerArray[l];
         const uint32_t k = layer.m_StateMachineMotionSetIndex;
-        if (layer.m_StateMachineIndex != stateMachine || k >= motionSetCount)
-            continue;
+        if (layer.m_StateMachineIndex != stateMachine || k >= motionSetCount) continue;
         weights[k] = k == 0 ? 1.0f : (layer.m_SyncedLayerAffectsTiming ? memory.m_LayerWeights[l] : 0.0f);
     }
 }
@@ -65,14 +64,12 @@ bool EvaluateControllerStateMachines(const ControllerConstant& constant, Control
         machineInput.m_BehaviourSender = frame.m_BehaviourSender;
         machineInput.m_LayerIndex = owner;
         machineInput.m_Playables = frame.m_Playables;
-        EvaluateStateMachine(machine, machineInput, *workspace.m_StateMachineOutput[u], *memory.m_StateMachineMemory[u],
-                             *workspace.m_StateMachineWorkspace[u]);
-        if (IsEvaluationAborted(machineInput))
-            return false;
+        EvaluateStateMachine(machine, machineInput, *workspace.m_StateMachineOutput[u],
+                             *memory.m_StateMachineMemory[u], *workspace.m_StateMachineWorkspace[u]);
+        if (IsEvaluationAborted(machineInput)) return false;
     }
 
     for (uint32_t i = 0; workspace.m_TriggerResetFlags != nullptr && i < values.m_BoolCount; ++i)
-        if (workspace.m_TriggerResetFlags[i])
-            values.m_BoolValues[i] = false;
+        if (workspace.m_TriggerResetFlags[i]) values.m_BoolValues[i] = false;
     return true;
 }

@@ -16,8 +16,7 @@ class RecordWriter
 public:
     explicit RecordWriter(BlobWriter& writer) : m_Writer(writer) {}
 
-    template <class T>
-    void Field(size_t offset, const T& value)
+    template <class T> void Field(size_t offset, const T& value)
     {
         PadTo(offset);
         m_Ok = m_Ok && m_Writer.WriteBytes(&value, sizeof(T));
@@ -49,11 +48,9 @@ private:
     bool m_Ok = true;
 };
 
-template <class T>
-bool WriteArray(BlobWriter& writer, const T* items, uint32_t count, size_t alignment)
+template <class T> bool WriteArray(BlobWriter& writer, const T* items, uint32_t count, size_t alignment)
 {
-    if (items == nullptr || count == 0)
-        return true;
+    if (items == nullptr || count == 0) return true;
     return writer.BeginBlock(size_t(count) * sizeof(T), items, alignment) &&
            writer.WriteBytes(items, size_t(count) * sizeof(T)) && writer.EndBlock();
 }
@@ -73,11 +70,7 @@ bool WriteCountedArray(RecordWriter& record, BlobWriter& writer, size_t countOff
 class SizeCounter
 {
 public:
-    template <class T>
-    void Field()
-    {
-        Add(sizeof(T), alignof(T));
-    }
+    template <class T> void Field() { Add(sizeof(T), alignof(T)); }
     size_t Total(size_t alignment) const { return (m_Size + alignment - 1) / alignment * alignment; }
 
 private:
@@ -95,28 +88,22 @@ class BlobChecker
 public:
     BlobChecker(const uint8_t* blob, size_t size) : m_Blob(blob), m_Size(size) {}
 
-    template <class T>
-    bool Target(const OffsetPtr<T>& pointer, uint64_t count, const char* what)
+    template <class T> bool Target(const OffsetPtr<T>& pointer, uint64_t count, const char* what)
     {
-        if (m_Error != nullptr)
-            return false;
-        if (pointer.IsNull())
-            return count == 0 || Fail(what);
+        if (m_Error != nullptr) return false;
+        if (pointer.IsNull()) return count == 0 || Fail(what);
         const uint64_t field = uint64_t(reinterpret_cast<const uint8_t*>(&pointer) - m_Blob);
         const int64_t offset = pointer.GetOffset();
-        if (offset < -int64_t(field) || offset > int64_t(m_Size))
-            return Fail(what);
+        if (offset < -int64_t(field) || offset > int64_t(m_Size)) return Fail(what);
         const uint64_t target = field + uint64_t(offset);
-        if (target % alignof(T) != 0 || count > (m_Size - target) / sizeof(T))
-            return Fail(what);
+        if (target % alignof(T) != 0 || count > (m_Size - target) / sizeof(T)) return Fail(what);
         return true;
     }
     bool Bools(const bool* values, size_t count, const char* what)
     {
         const uint8_t* bytes = reinterpret_cast<const uint8_t*>(values);
         for (size_t i = 0; i < count; ++i)
-            if (bytes[i] > 1)
-                return Fail(what);
+            if (bytes[i] > 1) return Fail(what);
         return m_Error == nullptr;
     }
     const char* Error() const { return m_Error; }
@@ -124,8 +111,7 @@ public:
 private:
     bool Fail(const char* what)
     {
-        if (m_Error == nullptr)
-            m_Error = what;
+        if (m_Error == nullptr) m_Error = what;
         return false;
     }
 
@@ -141,8 +127,10 @@ bool CheckValueArray(BlobChecker& check, const ValueArray& values)
                        "a bool value is neither 0 nor 1") &&
            check.Target(values.m_IntValues, values.m_IntCount, "the int values lie outside it") &&
            check.Target(values.m_FloatValues, values.m_FloatCount, "the float values lie outside it") &&
-           check.Target(values.m_PositionValues, values.m_PositionCount, "the position values lie outside it") &&
-           check.Target(values.m_QuaternionValues, values.m_QuaternionCount, "the quaternion values lie outside it") &&
+           check.Target(values.m_PositionValues, values.m_PositionCount,
+                        "the position values lie outside it") &&
+           check.Target(values.m_QuaternionValues, values.m_QuaternionCount,
+                        "the quaternion values lie outside it") &&
            check.Target(values.m_ScaleValues, values.m_ScaleCount, "the scale values lie outside it");
 }
 
@@ -151,7 +139,8 @@ bool CheckStateMachineMemory(BlobChecker& check, const StateMachineMemory& memor
     return check.Target(memory.m_MotionSetAutoWeightArray, memory.m_MotionSetCount,
                         "a state machine's motion set weights lie outside it") &&
            check.Bools(&memory.m_InInterruptedTransition,
-                       offsetof(StateMachineMemory, m_SwapPending) + 1 - offsetof(StateMachineMemory, m_InInterruptedTransition),
+                       offsetof(StateMachineMemory, m_SwapPending) + 1 -
+                           offsetof(StateMachineMemory, m_InInterruptedTransition),
                        "a state machine flag is neither 0 nor 1");
 }
 } // namespace
@@ -194,24 +183,23 @@ size_t SizeValueArrayBlob(const ValueArray&)
 
 bool WriteValueArrayBlob(const ValueArray& v, BlobWriter& writer)
 {
-    if (!writer.BeginBlock(SizeValueArrayBlob(v), &v, alignof(ValueArray)))
-        return false;
+    if (!writer.BeginBlock(SizeValueArrayBlob(v), &v, alignof(ValueArray))) return false;
     RecordWriter record(writer);
     const bool ok =
-        WriteCountedArray(record, writer, offsetof(ValueArray, m_BoolCount), offsetof(ValueArray, m_BoolValues),
-                                      v.m_BoolCount, v.m_BoolValues.Get(), 1) &&
+        WriteCountedArray(record, writer, offsetof(ValueArray, m_BoolCount),
+                          offsetof(ValueArray, m_BoolValues), v.m_BoolCount, v.m_BoolValues.Get(), 1) &&
         WriteCountedArray(record, writer, offsetof(ValueArray, m_IntCount), offsetof(ValueArray, m_IntValues),
-                                      v.m_IntCount, v.m_IntValues.Get(), 4) &&
+                          v.m_IntCount, v.m_IntValues.Get(), 4) &&
         WriteCountedArray(record, writer, offsetof(ValueArray, m_FloatCount),
-                                      offsetof(ValueArray, m_FloatValues), v.m_FloatCount, v.m_FloatValues.Get(), 4) &&
+                          offsetof(ValueArray, m_FloatValues), v.m_FloatCount, v.m_FloatValues.Get(), 4) &&
         WriteCountedArray(record, writer, offsetof(ValueArray, m_PositionCount),
-                                      offsetof(ValueArray, m_PositionValues), v.m_PositionCount,
-                                      v.m_PositionValues.Get(), 16) &&
+                          offsetof(ValueArray, m_PositionValues), v.m_PositionCount, v.m_PositionValues.Get(),
+                          16) &&
         WriteCountedArray(record, writer, offsetof(ValueArray, m_QuaternionCount),
-                                      offsetof(ValueArray, m_QuaternionValues), v.m_QuaternionCount,
-                                      v.m_QuaternionValues.Get(), 16) &&
+                          offsetof(ValueArray, m_QuaternionValues), v.m_QuaternionCount,
+                          v.m_QuaternionValues.Get(), 16) &&
         WriteCountedArray(record, writer, offsetof(ValueArray, m_ScaleCount),
-                                      offsetof(ValueArray, m_ScaleValues), v.m_ScaleCount, v.m_ScaleValues.Get(), 16);
+                          offsetof(ValueArray, m_ScaleValues), v.m_ScaleCount, v.m_ScaleValues.Get(), 16);
     return writer.EndBlock() && ok && record.Ok();
 }
 
@@ -222,10 +210,10 @@ bool WriteStateMachineMemoryBlob(const StateMachineMemory& source, BlobWriter& w
     if (!writer.BeginBlock(SizeStateMachineMemoryBlob(source), &source, alignof(StateMachineMemory)))
         return false;
     RecordWriter record(writer);
-    const bool weights = WriteCountedArray(
-        record, writer, offsetof(StateMachineMemory, m_MotionSetCount),
-        offsetof(StateMachineMemory, m_MotionSetAutoWeightArray), source.m_MotionSetCount,
-        source.m_MotionSetAutoWeightArray.Get(), 4);
+    const bool weights =
+        WriteCountedArray(record, writer, offsetof(StateMachineMemory, m_MotionSetCount),
+                          offsetof(StateMachineMemory, m_MotionSetAutoWeightArray), source.m_MotionSetCount,
+                          source.m_MotionSetAutoWeightArray.Get(), 4);
     TOVRA_BLOB_FIELD(StateMachineMemory, record, m_CurrentStateIndex);
     TOVRA_BLOB_FIELD(StateMachineMemory, record, m_NextStateIndex);
     TOVRA_BLOB_FIELD(StateMachineMemory, record, m_ExitStateIndex);
@@ -271,14 +259,16 @@ bool WriteControllerMemoryBlob(const ControllerMemory& source, BlobWriter& write
         for (uint32_t i = 0; ok && i < machineCount; ++i)
         {
             const StateMachineMemory* machine = machines[i].Get();
-            array.Pointer(i * sizeof(OffsetPtr<StateMachineMemory>), machine != nullptr, alignof(StateMachineMemory));
+            array.Pointer(i * sizeof(OffsetPtr<StateMachineMemory>), machine != nullptr,
+                          alignof(StateMachineMemory));
             ok = array.Ok() && (machine == nullptr || WriteStateMachineMemoryBlob(*machine, writer));
         }
         ok = writer.EndBlock() && ok;
     }
     TOVRA_BLOB_FIELD(ControllerMemory, record, m_LayerCount);
     const float* weights = source.m_LayerWeights.Get();
-    record.Pointer(offsetof(ControllerMemory, m_LayerWeights), weights != nullptr && source.m_LayerCount != 0, 4);
+    record.Pointer(offsetof(ControllerMemory, m_LayerWeights), weights != nullptr && source.m_LayerCount != 0,
+                   4);
     ok = ok && WriteArray(writer, weights, source.m_LayerCount, 4);
     const ValueArray* values = source.m_Values.Get();
     record.Pointer(offsetof(ControllerMemory, m_Values), values != nullptr, alignof(ValueArray));
@@ -292,7 +282,8 @@ bool WriteControllerMemoryBlob(const ControllerMemory& source, BlobWriter& write
 
 bool WriteControllerStateBlob(const ControllerMemory& memory, BlobWriter& writer)
 {
-    if (!writer.GetBuffer().empty() || writer.SwapsBytes() || writer.HasWideOffsets() != (sizeof(OffsetPtr<uint8_t>) == 8))
+    if (!writer.GetBuffer().empty() || writer.SwapsBytes() ||
+        writer.HasWideOffsets() != (sizeof(OffsetPtr<uint8_t>) == 8))
     {
         ErrorString("Controller state blob: the writer must be empty and write this build's offsets");
         return false;
@@ -300,17 +291,15 @@ bool WriteControllerStateBlob(const ControllerMemory& memory, BlobWriter& writer
     return WriteControllerMemoryBlob(memory, writer);
 }
 
-ControllerMemory* CreateControllerStateBlob(const ControllerMemory& memory, pravik::memory::Allocator& allocator,
-                                            size_t& size)
+ControllerMemory* CreateControllerStateBlob(const ControllerMemory& memory,
+                                            pravik::memory::Allocator& allocator, size_t& size)
 {
     size = 0;
     BlobWriter writer(0, kControllerStateBlobPlatform, false, kMemTempAlloc);
-    if (!WriteControllerStateBlob(memory, writer))
-        return nullptr;
+    if (!WriteControllerStateBlob(memory, writer)) return nullptr;
     const dynamic_array<uint8_t>& bytes = writer.GetBuffer();
     void* blob = allocator.Allocate(bytes.size(), 16);
-    if (blob == nullptr)
-        return nullptr;
+    if (blob == nullptr) return nullptr;
     std::memcpy(blob, bytes.data(), bytes.size());
     size = bytes.size();
     return static_cast<ControllerMemory*>(blob);
@@ -319,7 +308,8 @@ ControllerMemory* CreateControllerStateBlob(const ControllerMemory& memory, prav
 ControllerMemory* ReadControllerStateBlob(void* blob, size_t size)
 {
     const char* error = nullptr;
-    if (blob == nullptr || size < sizeof(ControllerMemory) || reinterpret_cast<uintptr_t>(blob) % alignof(ControllerMemory) != 0)
+    if (blob == nullptr || size < sizeof(ControllerMemory) ||
+        reinterpret_cast<uintptr_t>(blob) % alignof(ControllerMemory) != 0)
         error = "it is smaller than its root or not aligned";
     BlobChecker check(static_cast<const uint8_t*>(blob), size);
     ControllerMemory* memory = static_cast<ControllerMemory*>(blob);
@@ -334,10 +324,8 @@ ControllerMemory* ReadControllerStateBlob(void* blob, size_t size)
         CheckValueArray(check, *memory->m_Values);
     if (error == nullptr && check.Error() == nullptr)
         check.Bools(&memory->m_InPlayback, 1, "the playback flag is neither 0 nor 1");
-    if (error == nullptr)
-        error = check.Error();
-    if (error == nullptr)
-        return memory;
+    if (error == nullptr) error = check.Error();
+    if (error == nullptr) return memory;
     ErrorString(FormatString("Controller state blob is damaged: %s", error));
     return nullptr;
 }

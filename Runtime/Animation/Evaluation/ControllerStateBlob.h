@@ -31,8 +31,8 @@ bool WriteControllerStateBlob(const ControllerMemory& memory, BlobWriter& writer
 
 // The memory's blob in one block from the allocator (16-byte aligned), or null; `size` is its
 // length.
-ControllerMemory* CreateControllerStateBlob(const ControllerMemory& memory, pravik::memory::Allocator& allocator,
-                                            size_t& size);
+ControllerMemory* CreateControllerStateBlob(const ControllerMemory& memory,
+                                            pravik::memory::Allocator& allocator, size_t& size);
 
 // The memory a blob holds, read in place after every count and link was checked to stay inside
 // its `size` bytes; null, with a logged error, for a damaged blob.

@@ -5,19 +5,16 @@ int32_t FindStateIndex(const StateMachineConstant& constant, uint32_t id)
     for (uint32_t i = 0; i < constant.m_StateConstantCount; ++i)
     {
         const StateConstant& state = *constant.m_StateConstantArray[i];
-        if (state.m_NameID == id || state.m_PathID == id || state.m_FullPathID == id)
-            return int32_t(i);
+        if (state.m_NameID == id || state.m_PathID == id || state.m_FullPathID == id) return int32_t(i);
     }
     return -1;
 }
 
 const BlendTreeConstant* GetStateBlendTree(const StateConstant& state, uint32_t motionSet)
 {
-    if (motionSet >= state.m_BlendTreeConstantIndexCount)
-        return nullptr;
+    if (motionSet >= state.m_BlendTreeConstantIndexCount) return nullptr;
     const int32_t index = state.m_BlendTreeConstantIndexArray[motionSet];
-    if (index == kNoBlendTree || uint32_t(index) >= state.m_BlendTreeConstantCount)
-        return nullptr;
+    if (index == kNoBlendTree || uint32_t(index) >= state.m_BlendTreeConstantCount) return nullptr;
     return state.m_BlendTreeConstantArray[uint32_t(index)].Get();
 }
 

@@ -89,7 +89,7 @@ struct StateConstant
     uint32_t m_NameID;
     uint32_t m_PathID;
     uint32_t m_FullPathID;
-    uint32_t m_TagID; // only handed on to the clip playables
+    uint32_t m_TagID;        // only handed on to the clip playables
     uint32_t m_SpeedParamID; // 0 for none, as the mirror and cycle offset parameters
     uint32_t m_MirrorParamID;
     uint32_t m_CycleOffsetParamID;

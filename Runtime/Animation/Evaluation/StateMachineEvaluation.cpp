@@ -19,7 +19,7 @@ enum Side : int
 enum TransitionList
 {
     kAnyStateList,
-    kSourceList, // the current state's
+    kSourceList,      // the current state's
     kDestinationList, // the next state's
     kNoList,
 };
@@ -35,7 +35,10 @@ struct Evaluation
     StateMachineMemory& memory;
     StateMachineWorkspace& workspace;
 
-    uint32_t MotionSetCount() const { return output.m_MotionSetMixers != nullptr ? constant.m_MotionSetCount : 0; }
+    uint32_t MotionSetCount() const
+    {
+        return output.m_MotionSetMixers != nullptr ? constant.m_MotionSetCount : 0;
+    }
     Playable* Mixer(uint32_t motionSet) const { return output.m_MotionSetMixers[motionSet]; }
     Playable* Motion(uint32_t motionSet, Side side) const
     {
@@ -55,7 +58,8 @@ const ValueConstant* FindParameter(const ValueArrayConstant* constant, uint32_t 
     return index < 0 ? nullptr : &constant->m_ValueArray[uint32_t(index)];
 }
 
-bool ReadFloatParameter(const ValueArrayConstant* constant, const ValueArray& values, uint32_t id, float& value)
+bool ReadFloatParameter(const ValueArrayConstant* constant, const ValueArray& values, uint32_t id,
+                        float& value)
 {
     const ValueConstant* parameter = FindParameter(constant, id);
     if (parameter == nullptr || parameter->m_Type != kFloatType || parameter->m_Index >= values.m_FloatCount)
@@ -79,18 +83,19 @@ float Fraction(float value)
 bool AllConditionsHold(const OffsetPtr<ConditionConstant>* conditions, uint32_t count, const Evaluation& ev)
 {
     for (uint32_t i = 0; i < count; ++i)
-        if (!EvaluateCondition(*conditions[i], ev.workspace.m_Values, *ev.input.m_Values))
-            return false;
+        if (!EvaluateCondition(*conditions[i], ev.workspace.m_Values, *ev.input.m_Values)) return false;
     return true;
 }
 
 // The controller clears a flagged trigger once every machine has run, so that all of them see it.
-void MarkTriggersForReset(const OffsetPtr<ConditionConstant>* conditions, uint32_t count, const Evaluation& ev)
+void MarkTriggersForReset(const OffsetPtr<ConditionConstant>* conditions, uint32_t count,
+                          const Evaluation& ev)
 {
     for (uint32_t i = 0; i < count; ++i)
     {
         const ValueConstant* parameter = FindParameter(ev.workspace.m_Values, conditions[i]->m_EventID);
-        if (parameter != nullptr && parameter->m_Type == kTriggerType && ev.workspace.m_TriggerResetFlags != nullptr &&
+        if (parameter != nullptr && parameter->m_Type == kTriggerType &&
+            ev.workspace.m_TriggerResetFlags != nullptr &&
             parameter->m_Index < ev.input.m_Values->m_BoolCount)
             ev.workspace.m_TriggerResetFlags[parameter->m_Index] = true;
     }
@@ -104,12 +109,11 @@ uint32_t ResolveDestinationState(Evaluation& ev, int32_t destination)
     const StateMachineConstant& constant = ev.constant;
     for (uint32_t hops = 0;; ++hops)
     {
-        if (destination == kNoDestination || !ev.Continues())
-            return 0;
-        if (destination < kSelectorStateEncoding)
-            return destination < 0 ? 0 : uint32_t(destination);
+        if (destination == kNoDestination || !ev.Continues()) return 0;
+        if (destination < kSelectorStateEncoding) return destination < 0 ? 0 : uint32_t(destination);
         const uint32_t selectorIndex = uint32_t(destination - kSelectorStateEncoding);
-        if (selectorIndex >= constant.m_SelectorStateConstantCount || hops > constant.m_SelectorStateConstantCount)
+        if (selectorIndex >= constant.m_SelectorStateConstantCount ||
+            hops > constant.m_SelectorStateConstantCount)
             return 0;
         const SelectorStateConstant& selector = *constant.m_SelectorStateConstantArray[selectorIndex];
         ev.memory.m_TransitionType |= selector.m_IsEntry ? kTransitionTypeEntry : kTransitionTypeExit;
@@ -117,20 +121,20 @@ uint32_t ResolveDestinationState(Evaluation& ev, int32_t destination)
         if (sender != nullptr && sender->AcceptsMessages())
         {
             sender->SendStateMachineMessage(selector.m_FullPathID, ev.input.m_LayerIndex,
-                                            selector.m_IsEntry ? StateMachineBehaviourSender::kMessageSubStateMachineEnter
-                                                               : StateMachineBehaviourSender::kMessageSubStateMachineExit);
-            if (!ev.Continues())
-                return 0;
+                                            selector.m_IsEntry
+                                                ? StateMachineBehaviourSender::kMessageSubStateMachineEnter
+                                                : StateMachineBehaviourSender::kMessageSubStateMachineExit);
+            if (!ev.Continues()) return 0;
         }
         const SelectorTransitionConstant* taken = nullptr;
         for (uint32_t i = 0; i < selector.m_TransitionConstantCount && taken == nullptr; ++i)
         {
             const SelectorTransitionConstant& transition = *selector.m_TransitionConstantArray[i];
-            if (AllConditionsHold(transition.m_ConditionConstantArray.Get(), transition.m_ConditionConstantCount, ev))
+            if (AllConditionsHold(transition.m_ConditionConstantArray.Get(),
+                                  transition.m_ConditionConstantCount, ev))
                 taken = &transition;
         }
-        if (taken == nullptr)
-            return 0;
+        if (taken == nullptr) return 0;
         MarkTriggersForReset(taken->m_ConditionConstantArray.Get(), taken->m_ConditionConstantCount, ev);
         destination = taken->m_Destination;
     }
@@ -152,8 +156,7 @@ void ConnectAt(Playable* mixer, Playable* motion, int input)
 void DestroyInput(Evaluation& ev, Playable* mixer, int input)
 {
     Playable* old = mixer->GetInput(input);
-    if (old == nullptr)
-        return;
+    if (old == nullptr) return;
     Playable::Disconnect(mixer, input);
     ev.input.m_Playables->DestroySubtree(old);
 }
@@ -162,7 +165,8 @@ AnimationClip* ResolveClip(const StateMachineInput& input, uint32_t clipIndex)
 {
     AnimationClip* clip = clipIndex < input.m_ClipCount ? input.m_Clips[clipIndex] : nullptr;
     for (uint32_t i = 0; clip != nullptr && i < input.m_ClipOverrideCount; ++i)
-        if (input.m_ClipOverrides[i].m_OriginalClip == clip && input.m_ClipOverrides[i].m_OverrideClip != nullptr)
+        if (input.m_ClipOverrides[i].m_OriginalClip == clip &&
+            input.m_ClipOverrides[i].m_OverrideClip != nullptr)
             return input.m_ClipOverrides[i].m_OverrideClip;
     return clip;
 }
@@ -177,8 +181,7 @@ Playable* CreateStateMotionPlayable(Evaluation& ev, const StateConstant& state, 
     for (uint32_t i = 0; tree != nullptr && i < tree->m_NodeCount; ++i)
     {
         const uint32_t clipIndex = tree->m_Nodes[i]->m_ClipIndex;
-        if (clipIndex == kBlendTreeNoClip)
-            continue;
+        if (clipIndex == kBlendTreeNoClip) continue;
         Playable* clip = playables.CreateClipPlayable(ResolveClip(ev.input, clipIndex));
         clip->SetPlayState(kPlayStatePaused);
         Playable::Connect(clip, mixer, 0, -1);
@@ -193,8 +196,7 @@ void CreateStatePlayables(Evaluation& ev, uint32_t stateIndex, Side side)
     {
         Playable* mixer = ev.Mixer(k);
         Playable* motion = CreateStateMotionPlayable(ev, state, k);
-        if (side == kNextSide && mixer->GetInputCount() > kNextSide)
-            DestroyInput(ev, mixer, kNextSide);
+        if (side == kNextSide && mixer->GetInputCount() > kNextSide) DestroyInput(ev, mixer, kNextSide);
         ConnectAt(mixer, motion, side);
     }
 }
@@ -204,8 +206,7 @@ void SetStateEventCodes(Evaluation& ev, uint32_t code, Side side)
     for (uint32_t k = 0; k < ev.MotionSetCount(); ++k)
     {
         Playable* motion = ev.Motion(k, side);
-        if (motion == nullptr)
-            return;
+        if (motion == nullptr) return;
         for (int j = 0; j < motion->GetInputCount(); ++j)
             if (StateClipFields* fields = ev.input.m_Playables->GetClipFields(motion->GetInput(j)))
                 fields->m_EventCode = motion->GetInputWeight(j) > 0.0f ? code : uint32_t(kStateEventNone);
@@ -216,19 +217,16 @@ void SetStateEventCodes(Evaluation& ev, uint32_t code, Side side)
 // is a pose, which always counts.
 bool HasActiveLeaf(const Evaluation& ev, uint32_t motionSet, Side side)
 {
-    if (side == kCurrentSide && ev.memory.m_InInterruptedTransition)
-        return true;
+    if (side == kCurrentSide && ev.memory.m_InInterruptedTransition) return true;
     Playable* motion = ev.Motion(motionSet, side);
     for (int j = 0; motion != nullptr && j < motion->GetInputCount(); ++j)
-        if (motion->GetInputWeight(j) != 0.0f)
-            return true;
+        if (motion->GetInputWeight(j) != 0.0f) return true;
     return false;
 }
 
 float MotionSetWeight(const StateMachineInput& input, uint32_t motionSet)
 {
-    if (input.m_MotionSetWeights != nullptr)
-        return input.m_MotionSetWeights[motionSet];
+    if (input.m_MotionSetWeights != nullptr) return input.m_MotionSetWeights[motionSet];
     return motionSet == 0 ? 1.0f : 0.0f;
 }
 
@@ -238,8 +236,8 @@ float EvaluateStateBlendTrees(Evaluation& ev, const StateConstant& state, Side s
 {
     const ValueArrayConstant* parameters = ev.workspace.m_Values;
     const ValueArray& values = *ev.input.m_Values;
-    const bool stateMirror =
-        state.m_Mirror || (state.m_MirrorParamID != 0 && ReadBoolParameter(parameters, values, state.m_MirrorParamID));
+    const bool stateMirror = state.m_Mirror || (state.m_MirrorParamID != 0 &&
+                                                ReadBoolParameter(parameters, values, state.m_MirrorParamID));
     float cycleOffset = state.m_CycleOffset;
     if (state.m_CycleOffsetParamID != 0)
         ReadFloatParameter(parameters, values, state.m_CycleOffsetParamID, cycleOffset);
@@ -249,8 +247,7 @@ float EvaluateStateBlendTrees(Evaluation& ev, const StateConstant& state, Side s
     for (uint32_t k = ev.constant.m_MotionSetCount; k-- > 0;)
     {
         const BlendTreeConstant* tree = GetStateBlendTree(state, k);
-        if (tree == nullptr || k >= ev.workspace.m_MotionSetCount)
-            continue;
+        if (tree == nullptr || k >= ev.workspace.m_MotionSetCount) continue;
         Playable* motion = k < ev.MotionSetCount() ? ev.Motion(k, side) : nullptr;
         for (int j = 0; motion != nullptr && j < motion->GetInputCount(); ++j)
             motion->SetInputWeight(j, 0.0f);
@@ -263,12 +260,11 @@ float EvaluateStateBlendTrees(Evaluation& ev, const StateConstant& state, Side s
         for (uint32_t l = 0; motion != nullptr && l < treeOutput.m_LeafCapacity; ++l)
         {
             const BlendTreeLeaf& leaf = treeOutput.m_Leaves[l];
-            if (leaf.m_ClipIndex == kBlendTreeNoClip)
-                break;
+            if (leaf.m_ClipIndex == kBlendTreeNoClip) break;
             motion->SetInputWeight(int(leaf.m_LeafOrdinal), leaf.m_Weight);
-            StateClipFields* fields = ev.input.m_Playables->GetClipFields(motion->GetInput(int(leaf.m_LeafOrdinal)));
-            if (fields == nullptr)
-                continue;
+            StateClipFields* fields =
+                ev.input.m_Playables->GetClipFields(motion->GetInput(int(leaf.m_LeafOrdinal)));
+            if (fields == nullptr) continue;
             fields->m_TimeScale = leaf.m_ReciprocalDurationScale * state.m_Speed;
             fields->m_Mirror = leaf.m_Mirror != stateMirror;
             fields->m_CycleOffset = leaf.m_Offset + cycleOffset + (fields->m_Mirror ? 0.5f : 0.0f);
@@ -294,8 +290,7 @@ void EvaluateState(Evaluation& ev, uint32_t stateIndex, Side side, bool applyCar
     const StateMachineInput& input = ev.input;
 
     float d = EvaluateStateBlendTrees(ev, state, side);
-    if (d == 0.0f)
-        d = 1.0f;
+    if (d == 0.0f) d = 1.0f;
     float g = 1.0f;
     if (state.m_SpeedParamID != 0)
         ReadFloatParameter(ev.workspace.m_Values, *input.m_Values, state.m_SpeedParamID, g);
@@ -304,7 +299,8 @@ void EvaluateState(Evaluation& ev, uint32_t stateIndex, Side side, bool applyCar
     const float step = h * input.m_DeltaTime / d;
     (side == kCurrentSide ? memory.m_CurrentStateSpeedModifier : memory.m_NextStateSpeedModifier) = g;
     (side == kCurrentSide ? memory.m_CurrentStateDuration : memory.m_NextStateDuration) = duration;
-    float& sideTime = side == kCurrentSide ? memory.m_CurrentStatePreviousTime : memory.m_NextStatePreviousTime;
+    float& sideTime =
+        side == kCurrentSide ? memory.m_CurrentStatePreviousTime : memory.m_NextStatePreviousTime;
 
     GotoStateRequest* request = input.m_GotoStateRequest;
     float time, previousTime;
@@ -331,17 +327,14 @@ void EvaluateState(Evaluation& ev, uint32_t stateIndex, Side side, bool applyCar
     for (uint32_t k = 0; k < ev.MotionSetCount(); ++k)
     {
         Playable* motion = ev.Motion(k, side);
-        if (motion == nullptr)
-            continue;
+        if (motion == nullptr) continue;
         if (motion->GetInputCount() == 0 && !state.m_FlagB)
             Playable::Connect(input.m_Playables->CreatePosePlayable(false), motion, 0, -1);
-        if (GetStateBlendTree(state, k) == nullptr)
-            continue;
+        if (GetStateBlendTree(state, k) == nullptr) continue;
         for (int j = 0; j < motion->GetInputCount(); ++j)
         {
             StateClipFields* fields = input.m_Playables->GetClipFields(motion->GetInput(j));
-            if (fields == nullptr)
-                continue;
+            if (fields == nullptr) continue;
             if (fields->m_EventCode == kStateEventNone && motion->GetInputWeight(j) > 0.0f)
                 fields->m_EventCode = enteredOrPlaying;
             fields->m_Time = fields->m_ClipLength * time;
@@ -355,21 +348,19 @@ void EvaluateState(Evaluation& ev, uint32_t stateIndex, Side side, bool applyCar
         }
     }
     uint32_t& eventCode = side == kCurrentSide ? ev.output.m_CurrentEventCode : ev.output.m_NextEventCode;
-    if (eventCode == kStateEventNone)
-        eventCode = enteredOrPlaying;
+    if (eventCode == kStateEventNone) eventCode = enteredOrPlaying;
     sideTime = time;
 }
 
 const TransitionConstant* GetCurrentTransition(const Evaluation& ev)
 {
     const StateMachineMemory& memory = ev.memory;
-    if (memory.m_TransitionIndex < 0)
-        return nullptr;
+    if (memory.m_TransitionIndex < 0) return nullptr;
     const bool anyState = memory.m_TransitionSourceStateIndex < 0;
-    const uint32_t count = anyState ? ev.constant.m_AnyStateTransitionConstantCount
-                                    : ev.State(uint32_t(memory.m_TransitionSourceStateIndex)).m_TransitionConstantCount;
-    if (uint32_t(memory.m_TransitionIndex) >= count)
-        return nullptr;
+    const uint32_t count =
+        anyState ? ev.constant.m_AnyStateTransitionConstantCount
+                 : ev.State(uint32_t(memory.m_TransitionSourceStateIndex)).m_TransitionConstantCount;
+    if (uint32_t(memory.m_TransitionIndex) >= count) return nullptr;
     const OffsetPtr<TransitionConstant>* list =
         anyState ? ev.constant.m_AnyStateTransitionConstantArray.Get()
                  : ev.State(uint32_t(memory.m_TransitionSourceStateIndex)).m_TransitionConstantArray.Get();
@@ -377,8 +368,9 @@ const TransitionConstant* GetCurrentTransition(const Evaluation& ev)
 }
 
 // Tests the first `limit` transitions of a list in order and starts the first that passes.
-bool EvaluateTransitions(Evaluation& ev, const OffsetPtr<TransitionConstant>* list, uint32_t count, uint32_t limit,
-                         TransitionWindow window, int32_t sourceIndex, TransitionTestResult& passed)
+bool EvaluateTransitions(Evaluation& ev, const OffsetPtr<TransitionConstant>* list, uint32_t count,
+                         uint32_t limit, TransitionWindow window, int32_t sourceIndex,
+                         TransitionTestResult& passed)
 {
     StateMachineMemory& memory = ev.memory;
     for (uint32_t i = 0; i < count && i < limit; ++i)
@@ -386,18 +378,17 @@ bool EvaluateTransitions(Evaluation& ev, const OffsetPtr<TransitionConstant>* li
         const TransitionConstant& transition = *list[i];
         const TransitionTestResult result =
             EvaluateTransitionTest(transition, window, ev.workspace.m_Values, *ev.input.m_Values);
-        if (!result.m_Result)
-            continue;
+        if (!result.m_Result) continue;
         if (!transition.m_CanTransitionToSelf && !memory.m_InTransition &&
             transition.m_DestinationState == int32_t(memory.m_CurrentStateIndex))
             continue;
-        MarkTriggersForReset(transition.m_ConditionConstantArray.Get(), transition.m_ConditionConstantCount, ev);
+        MarkTriggersForReset(transition.m_ConditionConstantArray.Get(), transition.m_ConditionConstantCount,
+                             ev);
         memory.m_InInterruptedTransition = memory.m_InTransition;
         memory.m_InTransition = true;
         memory.m_TransitionType = kTransitionTypeNormal;
         memory.m_NextStateIndex = ResolveDestinationState(ev, transition.m_DestinationState);
-        if (!ev.Continues())
-            return true;
+        if (!ev.Continues()) return true;
         memory.m_TransitionIndex = int32_t(i);
         memory.m_TransitionSourceStateIndex = sourceIndex;
         memory.m_TransitionDuration = transition.m_TransitionDuration;
@@ -424,22 +415,26 @@ bool EvaluateTransitions(Evaluation& ev, const OffsetPtr<TransitionConstant>* li
 // or -1 when it is none of the lists its interruption source tests.
 int OrderedInterruptionStep(TransitionList from, uint32_t source)
 {
-    if (from == kAnyStateList)
-        return 0;
+    if (from == kAnyStateList) return 0;
     switch (source)
     {
-    case kInterruptionSource: return from == kSourceList ? 1 : -1;
-    case kInterruptionDestination: return from == kDestinationList ? 1 : -1;
-    case kInterruptionSourceThenDestination: return from == kSourceList ? 1 : (from == kDestinationList ? 2 : -1);
-    case kInterruptionDestinationThenSource: return from == kDestinationList ? 1 : (from == kSourceList ? 2 : -1);
-    default: return -1;
+    case kInterruptionSource:
+        return from == kSourceList ? 1 : -1;
+    case kInterruptionDestination:
+        return from == kDestinationList ? 1 : -1;
+    case kInterruptionSourceThenDestination:
+        return from == kSourceList ? 1 : (from == kDestinationList ? 2 : -1);
+    case kInterruptionDestinationThenSource:
+        return from == kDestinationList ? 1 : (from == kSourceList ? 2 : -1);
+    default:
+        return -1;
     }
 }
 
 // Steps 9 to 11 of a frame: the lists that may start or interrupt a transition, tested in order
 // until one starts. False when a behaviour stopped the evaluation.
-bool TestTransitionLists(Evaluation& ev, const TransitionConstant* running, float currentTimeBefore, bool& started,
-                         TransitionTestResult& passed)
+bool TestTransitionLists(Evaluation& ev, const TransitionConstant* running, float currentTimeBefore,
+                         bool& started, TransitionTestResult& passed)
 {
     StateMachineMemory& memory = ev.memory;
     TransitionList order[3] = {kAnyStateList, kSourceList, kNoList};
@@ -459,7 +454,7 @@ bool TestTransitionLists(Evaluation& ev, const TransitionConstant* running, floa
     if (running != nullptr && running->m_OrderedInterruption)
     {
         const int32_t from = memory.m_TransitionSourceStateIndex;
-        const TransitionList list = from < 0                                         ? kAnyStateList
+        const TransitionList list = from < 0                                       ? kAnyStateList
                                     : uint32_t(from) == memory.m_CurrentStateIndex ? kSourceList
                                     : uint32_t(from) == memory.m_NextStateIndex    ? kDestinationList
                                                                                    : kNoList;
@@ -467,8 +462,7 @@ bool TestTransitionLists(Evaluation& ev, const TransitionConstant* running, floa
         if (limitedStep >= 0)
         {
             listCount = uint32_t(limitedStep) + 1 < listCount ? uint32_t(limitedStep) + 1 : listCount;
-            if (list != kDestinationList)
-                limit = uint32_t(memory.m_TransitionIndex);
+            if (list != kDestinationList) limit = uint32_t(memory.m_TransitionIndex);
         }
     }
 
@@ -487,7 +481,8 @@ bool TestTransitionLists(Evaluation& ev, const TransitionConstant* running, floa
         }
         else
         {
-            const uint32_t stateIndex = order[step] == kDestinationList ? memory.m_NextStateIndex : memory.m_CurrentStateIndex;
+            const uint32_t stateIndex =
+                order[step] == kDestinationList ? memory.m_NextStateIndex : memory.m_CurrentStateIndex;
             list = ev.State(stateIndex).m_TransitionConstantArray.Get();
             count = ev.State(stateIndex).m_TransitionConstantCount;
             if (order[step] == kDestinationList)
@@ -499,8 +494,7 @@ bool TestTransitionLists(Evaluation& ev, const TransitionConstant* running, floa
         }
         started = EvaluateTransitions(ev, list, count, int(step) == limitedStep ? limit : kNoLimit, window,
                                       sourceIndex, passed);
-        if (!ev.Continues())
-            return false;
+        if (!ev.Continues()) return false;
     }
     return true;
 }
@@ -545,25 +539,27 @@ void AdvanceTransition(Evaluation& ev, const TransitionConstant* running, bool s
     const StateMachineInput& input = ev.input;
     const bool startedNow = started || requestStarted;
     Playable* first = ev.MotionSetCount() > 0 ? ev.Mixer(0) : nullptr;
-    if (startedNow || (first != nullptr && (first->GetInputCount() < 2 || first->GetInput(kNextSide) == nullptr)))
+    if (startedNow ||
+        (first != nullptr && (first->GetInputCount() < 2 || first->GetInput(kNextSide) == nullptr)))
         CreateStatePlayables(ev, memory.m_NextStateIndex, kNextSide);
 
     const bool fixed = memory.m_FixedTransition || (running != nullptr && running->m_HasFixedDuration);
     const float currentDuration = memory.m_CurrentStateDuration;
     float divisor = fixed ? 1.0f : currentDuration;
-    if (divisor == 0.0f)
-        divisor = 1.0f;
+    if (divisor == 0.0f) divisor = 1.0f;
     const float scale = !fixed || std::isinf(currentDuration) ? 1.0f : currentDuration;
-    float increment = (passed.m_Result ? 0.0f : input.m_DeltaTime * input.m_Speed / divisor) + passed.m_Overshoot * scale;
+    float increment =
+        (passed.m_Result ? 0.0f : input.m_DeltaTime * input.m_Speed / divisor) + passed.m_Overshoot * scale;
     increment = memory.m_TransitionDuration == 0.0f ? 1.0f : increment / memory.m_TransitionDuration;
     memory.m_TransitionTime += increment;
 
     EvaluateState(ev, memory.m_NextStateIndex, kNextSide, requestStarted && memory.m_InDynamicTransition);
     ev.output.m_Flags = ev.output.m_Flags || ev.State(memory.m_NextStateIndex).m_FlagA;
-    if (startedNow)
-        SetStateEventCodes(ev, kStateEventEntered, kNextSide);
+    if (startedNow) SetStateEventCodes(ev, kStateEventEntered, kNextSide);
 
-    const float p = memory.m_TransitionTime < 0.0f ? 0.0f : (memory.m_TransitionTime > 1.0f ? 1.0f : memory.m_TransitionTime);
+    const float p = memory.m_TransitionTime < 0.0f
+                        ? 0.0f
+                        : (memory.m_TransitionTime > 1.0f ? 1.0f : memory.m_TransitionTime);
     float* autoWeights = memory.m_MotionSetAutoWeightArray.Get();
     for (uint32_t k = 0; k < ev.MotionSetCount(); ++k)
     {
@@ -573,20 +569,17 @@ void AdvanceTransition(Evaluation& ev, const TransitionConstant* running, bool s
         if (!current && next)
         {
             w = 1.0f;
-            if (k < memory.m_MotionSetCount)
-                autoWeights[k] = p;
+            if (k < memory.m_MotionSetCount) autoWeights[k] = p;
         }
         else if (current && !next)
         {
             w = 0.0f;
-            if (k < memory.m_MotionSetCount)
-                autoWeights[k] = 1.0f - p;
+            if (k < memory.m_MotionSetCount) autoWeights[k] = 1.0f - p;
         }
         ev.Mixer(k)->SetInputWeight(kCurrentSide, 1.0f - w);
         ev.Mixer(k)->SetInputWeight(kNextSide, w);
     }
-    if (memory.m_TransitionTime >= 1.0f)
-        CompleteTransition(ev);
+    if (memory.m_TransitionTime >= 1.0f) CompleteTransition(ev);
 }
 } // namespace
 
@@ -594,27 +587,35 @@ bool EvaluateCondition(const ConditionConstant& condition, const ValueArrayConst
                        const ValueArray& values)
 {
     const ValueConstant* parameter = FindParameter(valuesConstant, condition.m_EventID);
-    if (parameter == nullptr)
-        return false;
+    if (parameter == nullptr) return false;
     const uint32_t type = parameter->m_Type, index = parameter->m_Index;
     const bool isBool = (type == kBoolType || type == kTriggerType) && index < values.m_BoolCount;
     const bool isInt = type == kInt32Type && index < values.m_IntCount;
     const bool isFloat = type == kFloatType && index < values.m_FloatCount;
-    const float number = isInt ? float(values.m_IntValues[index]) : (isFloat ? values.m_FloatValues[index] : 0.0f);
+    const float number =
+        isInt ? float(values.m_IntValues[index]) : (isFloat ? values.m_FloatValues[index] : 0.0f);
     switch (condition.m_ConditionMode)
     {
-    case kConditionModeIf: return isBool && values.m_BoolValues[index];
-    case kConditionModeIfNot: return isBool && !values.m_BoolValues[index];
-    case kConditionModeGreater: return (isInt || isFloat) && number > condition.m_EventThreshold;
-    case kConditionModeLess: return (isInt || isFloat) && number < condition.m_EventThreshold;
-    case kConditionModeEquals: return isInt && number == condition.m_EventThreshold;
-    case kConditionModeNotEqual: return isInt && number != condition.m_EventThreshold;
-    default: return false;
+    case kConditionModeIf:
+        return isBool && values.m_BoolValues[index];
+    case kConditionModeIfNot:
+        return isBool && !values.m_BoolValues[index];
+    case kConditionModeGreater:
+        return (isInt || isFloat) && number > condition.m_EventThreshold;
+    case kConditionModeLess:
+        return (isInt || isFloat) && number < condition.m_EventThreshold;
+    case kConditionModeEquals:
+        return isInt && number == condition.m_EventThreshold;
+    case kConditionModeNotEqual:
+        return isInt && number != condition.m_EventThreshold;
+    default:
+        return false;
     }
 }
 
 TransitionTestResult EvaluateTransitionTest(const TransitionConstant& transition, TransitionWindow window,
-                                            const ValueArrayConstant* valuesConstant, const ValueArray& values)
+                                            const ValueArrayConstant* valuesConstant,
+                                            const ValueArray& values)
 {
     const uint32_t conditionCount = transition.m_ConditionConstantCount;
     TransitionTestResult result{conditionCount > 0, 0.0f};
@@ -641,8 +642,7 @@ TransitionTestResult EvaluateTransitionTest(const TransitionConstant& transition
             passes = window.m_Start < e && e <= window.m_End;
             end = window.m_End;
         }
-        if (!passes)
-            return {false, 0.0f};
+        if (!passes) return {false, 0.0f};
         result = {true, end - e};
     }
     for (uint32_t i = 0; result.m_Result && i < conditionCount; ++i)
@@ -656,7 +656,8 @@ bool IsEvaluationAborted(const StateMachineInput& input)
 }
 
 void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachineInput& input,
-                          StateMachineOutput& output, StateMachineMemory& memory, StateMachineWorkspace& workspace)
+                          StateMachineOutput& output, StateMachineMemory& memory,
+                          StateMachineWorkspace& workspace)
 {
     output.m_Interrupted = false;
     float* autoWeights = memory.m_MotionSetAutoWeightArray.Get();
@@ -678,13 +679,11 @@ void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachi
         for (uint32_t k = 0; k < ev.MotionSetCount(); ++k)
         {
             Playable* mixer = ev.Mixer(k);
-            if (mixer->GetInputCount() < 2)
-                continue;
+            if (mixer->GetInputCount() < 2) continue;
             DestroyInput(ev, mixer, kCurrentSide);
             Playable* next = mixer->GetInput(kNextSide);
             Playable::Disconnect(mixer, kNextSide);
-            if (next != nullptr)
-                Playable::Connect(next, mixer, 0, kCurrentSide);
+            if (next != nullptr) Playable::Connect(next, mixer, 0, kCurrentSide);
         }
         memory.m_SwapPending = false;
     }
@@ -695,8 +694,7 @@ void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachi
         ev.Mixer(k)->SetInputWeight(kCurrentSide, 1.0f);
 
     const float currentTimeBefore = memory.m_CurrentStatePreviousTime;
-    if (!memory.m_InInterruptedTransition)
-        EvaluateState(ev, memory.m_CurrentStateIndex, kCurrentSide, false);
+    if (!memory.m_InInterruptedTransition) EvaluateState(ev, memory.m_CurrentStateIndex, kCurrentSide, false);
     output.m_Flags = ev.State(memory.m_CurrentStateIndex).m_FlagA;
     for (uint32_t k = 0; autoWeights != nullptr && k < memory.m_MotionSetCount; ++k)
         autoWeights[k] = k < ev.MotionSetCount() && HasActiveLeaf(ev, k, kCurrentSide) ? 1.0f : 0.0f;
@@ -728,19 +726,15 @@ void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachi
         }
     }
 
-    if (input.m_BehaviourSender == nullptr)
-        return;
+    if (input.m_BehaviourSender == nullptr) return;
     const TransitionConstant* running = GetCurrentTransition(ev);
     bool started = false;
     TransitionTestResult passed{false, 0.0f};
     if (!memory.m_InDynamicTransition && !requestStarted)
     {
-        if (!TestTransitionLists(ev, running, currentTimeBefore, started, passed))
-            return;
+        if (!TestTransitionLists(ev, running, currentTimeBefore, started, passed)) return;
         output.m_Interrupted = runningAtEntry && started;
     }
-    if (output.m_Interrupted)
-        InterruptCurrentMotion(ev);
-    if (memory.m_InTransition)
-        AdvanceTransition(ev, running, started, requestStarted, passed);
+    if (output.m_Interrupted) InterruptCurrentMotion(ev);
+    if (memory.m_InTransition) AdvanceTransition(ev, running, started, requestStarted, passed);
 }

@@ -21,7 +21,8 @@ struct TransitionTestResult
 };
 
 TransitionTestResult EvaluateTransitionTest(const TransitionConstant& transition, TransitionWindow window,
-                                            const ValueArrayConstant* valuesConstant, const ValueArray& values);
+                                            const ValueArrayConstant* valuesConstant,
+                                            const ValueArray& values);
 bool EvaluateCondition(const ConditionConstant& condition, const ValueArrayConstant* valuesConstant,
                        const ValueArray& values);
 
@@ -29,7 +30,8 @@ bool EvaluateCondition(const ConditionConstant& condition, const ValueArrayConst
 // auto weights; without a behaviour sender it updates the current state and a script request but
 // tests no transition and advances none.
 void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachineInput& input,
-                          StateMachineOutput& output, StateMachineMemory& memory, StateMachineWorkspace& workspace);
+                          StateMachineOutput& output, StateMachineMemory& memory,
+                          StateMachineWorkspace& workspace);
 
 // True when the input's behaviour sender says the evaluation may not go on; the controller then
 // evaluates no further machine.

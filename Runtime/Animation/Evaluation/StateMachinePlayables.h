@@ -26,7 +26,7 @@ struct StateClipFields
     bool m_FlagB = false;
     float m_NormalizedTime = 0.0f;
     float m_Duration = 0.0f; // the state's, in seconds
-    float m_Speed = 0.0f; // the state's own
+    float m_Speed = 0.0f;    // the state's own
     float m_SpeedModifier = 0.0f;
     float m_TimeScale = 1.0f;
     bool m_Mirror = false;

@@ -1,10 +1,10 @@
 #include "Runtime/Animation/Evaluation/StateMachineRecords.h"
 
-StateMachineMemory* CreateStateMachineMemory(const StateMachineConstant& constant, pravik::memory::Allocator& allocator)
+StateMachineMemory* CreateStateMachineMemory(const StateMachineConstant& constant,
+                                             pravik::memory::Allocator& allocator)
 {
     StateMachineMemory* memory = allocator.AllocateRecord<StateMachineMemory>();
-    if (memory == nullptr)
-        return nullptr;
+    if (memory == nullptr) return nullptr;
     memory->m_TransitionIndex = -1;
     memory->m_TransitionSourceStateIndex = -1;
     memory->m_TransitionType = kTransitionTypeNormal;
@@ -16,18 +16,15 @@ StateMachineMemory* CreateStateMachineMemory(const StateMachineConstant& constan
 
 void DestroyStateMachineMemory(StateMachineMemory* memory, pravik::memory::Allocator& allocator)
 {
-    if (memory == nullptr)
-        return;
-    if (float* weights = memory->m_MotionSetAutoWeightArray.Get())
-        allocator.Deallocate(weights);
+    if (memory == nullptr) return;
+    if (float* weights = memory->m_MotionSetAutoWeightArray.Get()) allocator.Deallocate(weights);
     allocator.Deallocate(memory);
 }
 
 StateMachineOutput* CreateStateMachineOutput(pravik::memory::Allocator& allocator)
 {
     StateMachineOutput* output = allocator.AllocateRecord<StateMachineOutput>();
-    if (output == nullptr)
-        return nullptr;
+    if (output == nullptr) return nullptr;
     output->m_CurrentEventCode = kStateEventNone;
     output->m_NextEventCode = kStateEventNone;
     return output;
@@ -35,16 +32,15 @@ StateMachineOutput* CreateStateMachineOutput(pravik::memory::Allocator& allocato
 
 void DestroyStateMachineOutput(StateMachineOutput* output, pravik::memory::Allocator& allocator)
 {
-    if (output != nullptr)
-        allocator.Deallocate(output);
+    if (output != nullptr) allocator.Deallocate(output);
 }
 
-StateMachineWorkspace* CreateStateMachineWorkspace(const StateMachineConstant& constant, uint32_t leafCapacity,
+StateMachineWorkspace* CreateStateMachineWorkspace(const StateMachineConstant& constant,
+                                                   uint32_t leafCapacity,
                                                    pravik::memory::Allocator& allocator)
 {
     StateMachineWorkspace* workspace = allocator.AllocateRecord<StateMachineWorkspace>();
-    if (workspace == nullptr)
-        return nullptr;
+    if (workspace == nullptr) return nullptr;
     const uint32_t count = constant.m_MotionSetCount;
     const uint32_t nodeCount = GetLargestBlendTreeNodeCount(constant);
     workspace->m_BlendTreeInputs = allocator.AllocateArray<BlendTreeInput*>(count);
@@ -68,17 +64,16 @@ StateMachineWorkspace* CreateStateMachineWorkspace(const StateMachineConstant& c
 
 void DestroyStateMachineWorkspace(StateMachineWorkspace* workspace, pravik::memory::Allocator& allocator)
 {
-    if (workspace == nullptr)
-        return;
+    if (workspace == nullptr) return;
     for (uint32_t k = 0; k < workspace->m_MotionSetCount; ++k)
     {
         DestroyBlendTreeInput(workspace->m_BlendTreeInputs[k], allocator);
         DestroyBlendTreeOutput(workspace->m_BlendTreeOutputs[k], allocator);
         DestroyBlendTreeWorkspace(workspace->m_BlendTreeWorkspaces[k], allocator);
     }
-    for (void* array : {static_cast<void*>(workspace->m_BlendTreeInputs), static_cast<void*>(workspace->m_BlendTreeOutputs),
-                        static_cast<void*>(workspace->m_BlendTreeWorkspaces)})
-        if (array != nullptr)
-            allocator.Deallocate(array);
+    for (void* array :
+         {static_cast<void*>(workspace->m_BlendTreeInputs), static_cast<void*>(workspace->m_BlendTreeOutputs),
+          static_cast<void*>(workspace->m_BlendTreeWorkspaces)})
+        if (array != nullptr) allocator.Deallocate(array);
     allocator.Deallocate(workspace);
 }

@@ -21,10 +21,10 @@ struct StateMachineMemory
     uint32_t m_CurrentStateIndex;
     uint32_t m_NextStateIndex; // meaningful only in a transition
     uint32_t m_ExitStateIndex;
-    int32_t m_TransitionIndex; // -1: none
+    int32_t m_TransitionIndex;            // -1: none
     int32_t m_TransitionSourceStateIndex; // -1: the any-state list
-    uint32_t m_TransitionType; // kTransitionType... bits
-    float m_CurrentStatePreviousTime; // normalized time after the last evaluation
+    uint32_t m_TransitionType;            // kTransitionType... bits
+    float m_CurrentStatePreviousTime;     // normalized time after the last evaluation
     float m_NextStatePreviousTime;
     float m_CurrentStateDuration; // seconds; infinity when the state does not advance
     float m_NextStateDuration;
@@ -39,7 +39,7 @@ struct StateMachineMemory
     bool m_InInterruptedTransition;
     bool m_InTransition;
     bool m_InDynamicTransition; // requested by a script
-    bool m_ActiveGotoState; // a start time waits in the goto request
+    bool m_ActiveGotoState;     // a start time waits in the goto request
     bool m_FixedTransition;
     // Not kept in the blob: the next state's playables move to the current slot at the start of
     // the next evaluation.
@@ -50,7 +50,7 @@ enum : uint32_t
 {
     kTransitionTypeNormal = 1,
     kTransitionTypeEntry = 2, // passed a sub-state machine's entry
-    kTransitionTypeExit = 4, // passed a sub-state machine's exit
+    kTransitionTypeExit = 4,  // passed a sub-state machine's exit
 };
 
 // A request to go to a state, written by the script calls and by transition starts.
@@ -112,7 +112,8 @@ struct StateMachineWorkspace
     bool* m_TriggerResetFlags;
 };
 
-StateMachineMemory* CreateStateMachineMemory(const StateMachineConstant& constant, pravik::memory::Allocator& allocator);
+StateMachineMemory* CreateStateMachineMemory(const StateMachineConstant& constant,
+                                             pravik::memory::Allocator& allocator);
 void DestroyStateMachineMemory(StateMachineMemory* memory, pravik::memory::Allocator& allocator);
 
 StateMachineOutput* CreateStateMachineOutput(pravik::memory::Allocator& allocator);
@@ -120,6 +121,7 @@ void DestroyStateMachineOutput(StateMachineOutput* output, pravik::memory::Alloc
 
 // Blend tree scratch for every motion set: outputs for `leafCapacity` leaves, work records for the
 // machine's largest tree.
-StateMachineWorkspace* CreateStateMachineWorkspace(const StateMachineConstant& constant, uint32_t leafCapacity,
+StateMachineWorkspace* CreateStateMachineWorkspace(const StateMachineConstant& constant,
+                                                   uint32_t leafCapacity,
                                                    pravik::memory::Allocator& allocator);
 void DestroyStateMachineWorkspace(StateMachineWorkspace* workspace, pravik::memory::Allocator& allocator);

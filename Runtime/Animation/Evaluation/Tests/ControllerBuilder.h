@@ -1,12 +1,11 @@
 #pragma once
 // Controllers described by value and built in code the way a loaded constant is laid out: every
-// record and array in one arena, linked by OffsetPtrs.
+// record and array in one arena, linked by OffsetPtrs. Also the serialized-file writer's sample.
 #include <vector>
 
 #include "Runtime/Animation/Evaluation/ChainedAllocator.h"
 #include "Runtime/Animation/Evaluation/ControllerConstant.h"
 #include "Runtime/Animation/Evaluation/Tests/BlendTreeTestSupport.h"
-#include "Runtime/Animation/Evaluation/Tests/ValueArrayTestSupport.h"
 
 struct ConditionDesc
 {
@@ -70,11 +69,17 @@ struct LayerDesc
     bool syncedTiming = false;
 };
 
+struct ParameterDesc
+{
+    uint32_t id;
+    uint32_t type;
+};
+
 struct ControllerDesc
 {
     std::vector<LayerDesc> layers;
     std::vector<MachineDesc> machines;
-    std::vector<ValueEntry> parameters;
+    std::vector<ParameterDesc> parameters;
 };
 
 namespace controller_builder
@@ -97,31 +102,37 @@ void BuildList(const std::vector<Desc>& descs, uint32_t& count, OffsetPtr<Offset
 inline void BuildConditions(const std::vector<ConditionDesc>& descs, uint32_t& count,
                             OffsetPtr<OffsetPtr<ConditionConstant>>& array, pravik::memory::Allocator& arena)
 {
-    BuildList(descs, count, array, arena, [](const ConditionDesc& desc, ConditionConstant& condition) {
-        condition = {desc.mode, desc.parameter, desc.threshold};
-    });
+    BuildList(descs, count, array, arena,
+              [](const ConditionDesc& desc, ConditionConstant& condition) {
+                  condition = {desc.mode, desc.parameter, desc.threshold};
+              });
 }
 
 inline void BuildTransitions(const std::vector<TransitionDesc>& descs, uint32_t& count,
-                             OffsetPtr<OffsetPtr<TransitionConstant>>& array, pravik::memory::Allocator& arena)
+                             OffsetPtr<OffsetPtr<TransitionConstant>>& array,
+                             pravik::memory::Allocator& arena)
 {
-    BuildList(descs, count, array, arena, [&arena](const TransitionDesc& desc, TransitionConstant& t) {
-        BuildConditions(desc.conditions, t.m_ConditionConstantCount, t.m_ConditionConstantArray, arena);
-        t.m_DestinationState = desc.destination;
-        t.m_TransitionDuration = desc.duration;
-        t.m_TransitionOffset = desc.offset;
-        t.m_ExitTime = desc.exitTime;
-        t.m_HasExitTime = desc.hasExitTime;
-        t.m_HasFixedDuration = desc.fixedDuration;
-        t.m_InterruptionSource = desc.interruption;
-        t.m_OrderedInterruption = desc.ordered;
-        t.m_CanTransitionToSelf = desc.toSelf;
-    });
+    BuildList(descs, count, array, arena,
+              [&arena](const TransitionDesc& desc, TransitionConstant& t)
+              {
+                  BuildConditions(desc.conditions, t.m_ConditionConstantCount, t.m_ConditionConstantArray,
+                                  arena);
+                  t.m_DestinationState = desc.destination;
+                  t.m_TransitionDuration = desc.duration;
+                  t.m_TransitionOffset = desc.offset;
+                  t.m_ExitTime = desc.exitTime;
+                  t.m_HasExitTime = desc.hasExitTime;
+                  t.m_HasFixedDuration = desc.fixedDuration;
+                  t.m_InterruptionSource = desc.interruption;
+                  t.m_OrderedInterruption = desc.ordered;
+                  t.m_CanTransitionToSelf = desc.toSelf;
+              });
 }
 
 inline void BuildState(const StateDesc& desc, StateConstant& state, pravik::memory::Allocator& arena)
 {
-    BuildTransitions(desc.transitions, state.m_TransitionConstantCount, state.m_TransitionConstantArray, arena);
+    BuildTransitions(desc.transitions, state.m_TransitionConstantCount, state.m_TransitionConstantArray,
+                     arena);
     state.m_BlendTreeConstantIndexCount = uint32_t(desc.trees.size());
     int32_t* indices = arena.AllocateArray<int32_t>(desc.trees.size());
     state.m_BlendTreeConstantIndexArray = indices;
@@ -135,8 +146,7 @@ inline void BuildState(const StateDesc& desc, StateConstant& state, pravik::memo
     for (size_t k = 0; k < desc.trees.size(); ++k)
     {
         indices[k] = desc.trees[k].empty() ? kNoBlendTree : int32_t(next);
-        if (!desc.trees[k].empty())
-            trees[next++] = BuildBlendTree(desc.trees[k], arena);
+        if (!desc.trees[k].empty()) trees[next++] = BuildBlendTree(desc.trees[k], arena);
     }
     state.m_NameID = desc.id;
     state.m_PathID = desc.id + 1;
@@ -148,18 +158,23 @@ inline void BuildState(const StateDesc& desc, StateConstant& state, pravik::memo
     state.m_FlagB = desc.flagB;
 }
 
-inline void BuildMachine(const MachineDesc& desc, StateMachineConstant& machine, pravik::memory::Allocator& arena)
+inline void BuildMachine(const MachineDesc& desc, StateMachineConstant& machine,
+                         pravik::memory::Allocator& arena)
 {
     BuildList(desc.states, machine.m_StateConstantCount, machine.m_StateConstantArray, arena,
               [&arena](const StateDesc& state, StateConstant& built) { BuildState(state, built, arena); });
     BuildTransitions(desc.anyState, machine.m_AnyStateTransitionConstantCount,
                      machine.m_AnyStateTransitionConstantArray, arena);
-    BuildList(desc.selectors, machine.m_SelectorStateConstantCount, machine.m_SelectorStateConstantArray, arena,
-              [&arena](const SelectorDesc& selector, SelectorStateConstant& built) {
+    BuildList(desc.selectors, machine.m_SelectorStateConstantCount, machine.m_SelectorStateConstantArray,
+              arena,
+              [&arena](const SelectorDesc& selector, SelectorStateConstant& built)
+              {
                   built.m_FullPathID = selector.id;
                   built.m_IsEntry = selector.entry;
-                  BuildList(selector.transitions, built.m_TransitionConstantCount, built.m_TransitionConstantArray,
-                            arena, [&arena](const SelectorTransitionDesc& t, SelectorTransitionConstant& out) {
+                  BuildList(selector.transitions, built.m_TransitionConstantCount,
+                            built.m_TransitionConstantArray, arena,
+                            [&arena](const SelectorTransitionDesc& t, SelectorTransitionConstant& out)
+                            {
                                 out.m_Destination = t.destination;
                                 BuildConditions(t.conditions, out.m_ConditionConstantCount,
                                                 out.m_ConditionConstantArray, arena);
@@ -177,19 +192,21 @@ inline ControllerConstant* BuildController(const ControllerDesc& desc, pravik::m
     using namespace controller_builder;
     ControllerConstant* constant = arena.AllocateRecord<ControllerConstant>();
     BuildList(desc.layers, constant->m_LayerCount, constant->m_LayerArray, arena,
-              [](const LayerDesc& layer, LayerConstant& built) {
+              [](const LayerDesc& layer, LayerConstant& built)
+              {
                   built.m_StateMachineIndex = layer.machine;
                   built.m_StateMachineMotionSetIndex = layer.motionSet;
                   built.m_DefaultWeight = layer.weight;
                   built.m_SyncedLayerAffectsTiming = layer.syncedTiming;
               });
     BuildList(desc.machines, constant->m_StateMachineCount, constant->m_StateMachineArray, arena,
-              [&arena](const MachineDesc& machine, StateMachineConstant& built) { BuildMachine(machine, built, arena); });
+              [&arena](const MachineDesc& machine, StateMachineConstant& built)
+              { BuildMachine(machine, built, arena); });
     ValueArrayConstant* values = CreateValueArrayConstant(0, uint32_t(desc.parameters.size()), arena);
     uint32_t next[16] = {};
     for (size_t i = 0; i < desc.parameters.size(); ++i)
     {
-        const ValueEntry& entry = desc.parameters[i];
+        const ParameterDesc& entry = desc.parameters[i];
         const uint32_t kind = entry.type == kTriggerType ? uint32_t(kBoolType) : entry.type;
         values->m_ValueArray[i] = ValueConstant{entry.id, 0, entry.type, next[kind % 16]++};
     }

@@ -1,6 +1,6 @@
-// The stored controller records: a written constant reads back whole into one arena and plays the
-// same; damaged records (counts past the data, indices outside their lists) are refused with a
-// logged error and leave no constant.
+// The stored controller records (the serialized-file writer's sample): a written constant reads
+// back whole into one arena and plays the same; damaged records (counts past the data, indices
+// outside their lists) are refused with a logged error and leave no constant.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,62 +10,16 @@
 #include "Runtime/Animation/Evaluation/ControllerConstantTransfer.h"
 #include "Runtime/Animation/Evaluation/Tests/ControllerHarness.h"
 #include "Runtime/Serialize/BinaryReadTransfer.h"
-#include "Runtime/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
-#include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/Tests/LogCapture.h"
+#include "tools/serialized_file_writer/SampleController.h"
 
 namespace
 {
-enum : uint32_t
-{
-    kStoredSpeed = 21,
-    kStoredJump = 22,
-};
-
-// Two layers on one machine (the second synchronized), three states with a 1D tree, a 2D tree and
-// a direct tree, conditions, an exit time, an any-state transition and a selector.
-ControllerDesc StoredController()
-{
-    ControllerDesc desc;
-    desc.layers = {LayerDesc{0, 0, 1.0f}, LayerDesc{0, 1, 0.5f, true}};
-    MachineDesc machine;
-    StateDesc idle = ClipState(1, 0, {ConditionTransition(1, {{kConditionModeGreater, kStoredSpeed, 0.1f}}, 0.2f)});
-    idle.trees.push_back({BlendLeaf(3)});
-    StateDesc move;
-    move.id = 2;
-    move.speedParameter = kStoredSpeed;
-    move.trees = {{Blend1d(kStoredSpeed, {0.0f, 1.0f}, {1, 2}), BlendLeaf(1), BlendLeaf(2, 0.5f)},
-                  {Blend2d(kBlendTypeFreeformCartesian2D, kStoredSpeed, kStoredSpeed,
-                           {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}}, {1, 2, 3}),
-                   BlendLeaf(0), BlendLeaf(1), BlendLeaf(2)}};
-    move.transitions = {ExitTimeTransition(kSelectorStateEncoding, 0.9f, 0.1f)};
-    StateDesc jump;
-    jump.id = 3;
-    jump.trees = {{BlendDirect({kStoredSpeed, kStoredSpeed}, true, {1, 2}), BlendLeaf(0), BlendLeaf(3)}, {}};
-    machine.states = {idle, move, jump};
-    TransitionDesc any = ConditionTransition(2, {{kConditionModeIf, kStoredJump}}, 0.1f);
-    any.interruption = kInterruptionSourceThenDestination;
-    any.ordered = true;
-    machine.anyState = {any};
-    machine.selectors = {SelectorDesc{9, false, {{0, {{kConditionModeLess, kStoredSpeed, 0.5f}}}, {1, {}}}}};
-    machine.motionSets = 2;
-    desc.machines = {machine};
-    desc.parameters = {{kStoredSpeed, kFloatType}, {kStoredJump, kTriggerType}, {30, kPositionType}, {31, kInt32Type}};
-    return desc;
-}
-
-dynamic_array<UInt8> WriteConstant(ControllerConstant* constant)
-{
-    pravik::memory::ChainedAllocator unused;
-    dynamic_array<UInt8> bytes;
-    MemoryCacheWriter writer(bytes);
-    BinaryWriteTransfer transfer(0);
-    transfer.SetupWrite(writer);
-    EXPECT_EQ(TransferControllerConstant(transfer, unused, constant), nullptr);
-    transfer.CompleteWriting();
-    return bytes;
-}
+using sample_controller::kJumpParameter;
+using sample_controller::kSpeedParameter;
+using sample_controller::SampleControllerDesc;
+using sample_controller::WriteControllerRecords;
 
 const char* ReadConstant(const dynamic_array<UInt8>& bytes, pravik::memory::ChainedAllocator& arena,
                          ControllerConstant*& constant)
@@ -85,14 +39,14 @@ void PutStoredWord(dynamic_array<UInt8>& bytes, size_t at, uint32_t value)
 
 TEST(ControllerConstantTransfer, AWrittenConstantReadsBackAndPlaysTheSame)
 {
-    ControllerHarness original(StoredController(), {1.0f, 0.8f, 0.6f, 1.4f});
+    ControllerHarness original(SampleControllerDesc(), sample_controller::kClipLengths);
     original.constant->m_DefaultValues->m_FloatValues[0] = 0.7f;
-    const dynamic_array<UInt8> bytes = WriteConstant(original.constant);
+    const dynamic_array<UInt8> bytes = WriteControllerRecords(original.constant);
     pravik::memory::ChainedAllocator arena;
     ControllerConstant* read = nullptr;
     ASSERT_EQ(ReadConstant(bytes, arena, read), nullptr);
     ASSERT_NE(read, nullptr);
-    const dynamic_array<UInt8> again = WriteConstant(read);
+    const dynamic_array<UInt8> again = WriteControllerRecords(read);
     EXPECT_TRUE(again.size() == bytes.size() && std::memcmp(again.data(), bytes.data(), bytes.size()) == 0);
     EXPECT_EQ(FindControllerConstantError(*read), nullptr);
 
@@ -100,7 +54,7 @@ TEST(ControllerConstantTransfer, AWrittenConstantReadsBackAndPlaysTheSame)
     ASSERT_EQ(machine.m_StateConstantCount, 3u);
     const StateConstant& move = *machine.m_StateConstantArray[1];
     EXPECT_EQ(move.m_PathID, 3u);
-    EXPECT_EQ(move.m_SpeedParamID, kStoredSpeed);
+    EXPECT_EQ(move.m_SpeedParamID, kSpeedParameter);
     ASSERT_NE(GetStateBlendTree(move, 1), nullptr);
     EXPECT_EQ(GetStateBlendTree(move, 1)->m_NodeCount, 4u);
     EXPECT_EQ(GetStateBlendTree(*machine.m_StateConstantArray[2], 1), nullptr);
@@ -114,16 +68,16 @@ TEST(ControllerConstantTransfer, AWrittenConstantReadsBackAndPlaysTheSame)
     EXPECT_EQ(reinterpret_cast<uintptr_t>(read->m_DefaultValues->m_PositionValues.Get()) % 16, 0u);
 
     // The read constant drives a machine exactly as the one it was written from.
-    original.SetFloat(kStoredSpeed, 0.7f);
-    ControllerHarness replay(read, {1.0f, 0.8f, 0.6f, 1.4f});
+    original.SetFloat(kSpeedParameter, 0.7f);
+    ControllerHarness replay(read, sample_controller::kClipLengths);
     ControllerHarness& reference = original;
     std::set<uint32_t> visited;
     for (int step = 0; step < 90; ++step)
     {
         if (step == 40)
         {
-            reference.SetBool(kStoredJump, true);
-            replay.SetBool(kStoredJump, true);
+            reference.SetBool(kJumpParameter, true);
+            replay.SetBool(kJumpParameter, true);
         }
         ASSERT_TRUE(reference.Step(1.0f / 30.0f));
         ASSERT_TRUE(replay.Step(1.0f / 30.0f));
@@ -146,22 +100,21 @@ TEST(ControllerConstantTransfer, DamagedRecordsAreRefusedWithAnError)
         const char* what;
         std::function<void(ControllerConstant&)> damage;
     };
-    const auto machine = [](ControllerConstant& c) -> StateMachineConstant& { return *c.m_StateMachineArray[0]; };
-    const auto state = [machine](ControllerConstant& c, uint32_t i) -> StateConstant& {
-        return *machine(c).m_StateConstantArray[i];
-    };
+    const auto machine = [](ControllerConstant& c) -> StateMachineConstant&
+    { return *c.m_StateMachineArray[0]; };
+    const auto state = [machine](ControllerConstant& c, uint32_t i) -> StateConstant&
+    { return *machine(c).m_StateConstantArray[i]; };
     const Case cases[] = {
-        {"a transition leads to a state that does not exist",
-         [state](ControllerConstant& c) { state(c, 0).m_TransitionConstantArray[0]->m_DestinationState = 3; }},
-        {"a transition leads to a state that does not exist",
-         [machine](ControllerConstant& c) { machine(c).m_AnyStateTransitionConstantArray[0]->m_DestinationState = 30001; }},
-        {"a transition leads to a state that does not exist",
-         [state](ControllerConstant& c) { state(c, 1).m_TransitionConstantArray[0]->m_DestinationState = -2; }},
-        {"a selector transition leads to a state that does not exist",
-         [machine](ControllerConstant& c) {
-             machine(c).m_SelectorStateConstantArray[0]->m_TransitionConstantArray[1]->m_Destination = 7;
-         }},
-        {"the default state does not exist", [machine](ControllerConstant& c) { machine(c).m_DefaultState = 3; }},
+        {"a transition leads to a state that does not exist", [state](ControllerConstant& c)
+         { state(c, 0).m_TransitionConstantArray[0]->m_DestinationState = 3; }},
+        {"a transition leads to a state that does not exist", [machine](ControllerConstant& c)
+         { machine(c).m_AnyStateTransitionConstantArray[0]->m_DestinationState = 30001; }},
+        {"a transition leads to a state that does not exist", [state](ControllerConstant& c)
+         { state(c, 1).m_TransitionConstantArray[0]->m_DestinationState = -2; }},
+        {"a selector transition leads to a state that does not exist", [machine](ControllerConstant& c)
+         { machine(c).m_SelectorStateConstantArray[0]->m_TransitionConstantArray[1]->m_Destination = 7; }},
+        {"the default state does not exist",
+         [machine](ControllerConstant& c) { machine(c).m_DefaultState = 3; }},
         {"a state names a blend tree that does not exist",
          [state](ControllerConstant& c) { state(c, 2).m_BlendTreeConstantIndexArray[1] = 1; }},
         {"a layer names a state machine that does not exist",
@@ -170,17 +123,17 @@ TEST(ControllerConstantTransfer, DamagedRecordsAreRefusedWithAnError)
          [](ControllerConstant& c) { c.m_LayerArray[1]->m_StateMachineMotionSetIndex = 2; }},
         {"a state machine has more motion sets than the controller has layers",
          [machine](ControllerConstant& c) { machine(c).m_MotionSetCount = 3; }},
-        {"a parameter's slot lies outside its values", [](ControllerConstant& c) { c.m_Values->m_ValueArray[1].m_Index = 1; }},
-        {"a blend tree child", [state](ControllerConstant& c) {
-             GetStateBlendTree(state(c, 1), 0)->m_Nodes[0]->m_Children[1] = 9;
-         }},
+        {"a parameter's slot lies outside its values",
+         [](ControllerConstant& c) { c.m_Values->m_ValueArray[1].m_Index = 1; }},
+        {"a blend tree child", [state](ControllerConstant& c)
+         { GetStateBlendTree(state(c, 1), 0)->m_Nodes[0]->m_Children[1] = 9; }},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        ControllerHarness source(StoredController(), {});
+        ControllerHarness source(SampleControllerDesc(), {});
         c.damage(*source.constant);
-        const dynamic_array<UInt8> bytes = WriteConstant(source.constant);
+        const dynamic_array<UInt8> bytes = WriteControllerRecords(source.constant);
         pravik::memory::ChainedAllocator arena;
         ControllerConstant* read = nullptr;
         serialize_test::LogCapture log;
@@ -197,8 +150,8 @@ TEST(ControllerConstantTransfer, DamagedRecordsAreRefusedWithAnError)
 
 TEST(ControllerConstantTransfer, DataThatEndsEarlyOrCountsPastItsEndIsRefused)
 {
-    ControllerHarness source(StoredController(), {});
-    const dynamic_array<UInt8> bytes = WriteConstant(source.constant);
+    ControllerHarness source(SampleControllerDesc(), {});
+    const dynamic_array<UInt8> bytes = WriteControllerRecords(source.constant);
     for (const size_t kept : {size_t(0), size_t(3), bytes.size() / 2, bytes.size() - 1})
     {
         SCOPED_TRACE(kept);

@@ -34,8 +34,8 @@ struct TimelineTransition
 {
     int to;
     std::function<bool(const TimelineParameters&)> condition; // null: none
-    double exitTime; // below 0: none
-    double duration; // seconds
+    double exitTime;                                          // below 0: none
+    double duration;                                          // seconds
     bool TimelineParameters::*trigger;
 };
 
@@ -104,12 +104,9 @@ struct TimelineMachine
                     double overshoot = 0.0;
                     bool passes = t.exitTime >= 0.0 ? TimelineExitPasses(t.exitTime, before, time, overshoot)
                                                     : t.condition != nullptr;
-                    if (t.condition && !t.condition(p))
-                        passes = false;
-                    if (!passes || t.to == current)
-                        continue;
-                    if (t.trigger != nullptr)
-                        consumed.push_back(t.trigger);
+                    if (t.condition && !t.condition(p)) passes = false;
+                    if (!passes || t.to == current) continue;
+                    if (t.trigger != nullptr) consumed.push_back(t.trigger);
                     const double carry = overshoot * states[current].duration(p);
                     inTransition = true;
                     next = t.to;
@@ -120,8 +117,7 @@ struct TimelineMachine
                     started = true;
                     break;
                 }
-                if (started)
-                    break;
+                if (started) break;
             }
         }
         else
@@ -153,7 +149,8 @@ TimelineState TimelineClipState(double length, std::vector<TimelineTransition> t
 
 ControllerDesc TimelineController()
 {
-    TransitionDesc idleToMove = ConditionTransition(1, {{kConditionModeGreater, kTimelineSpeed, 0.1f}}, 0.27f);
+    TransitionDesc idleToMove =
+        ConditionTransition(1, {{kConditionModeGreater, kTimelineSpeed, 0.1f}}, 0.27f);
     TransitionDesc moveToIdle = ConditionTransition(0, {{kConditionModeLess, kTimelineSpeed, 0.1f}}, 0.21f);
     TransitionDesc jumpToMove = ExitTimeTransition(1, 0.905f, 0.09f);
     TransitionDesc anyToJump = ConditionTransition(2, {{kConditionModeIf, kTimelineJump}}, 0.11f);
@@ -175,7 +172,8 @@ ControllerDesc TimelineController()
     ControllerDesc desc;
     desc.layers = {LayerDesc{0, 0, 1.0f}, LayerDesc{1, 0, 1.0f}};
     desc.machines = {locomotion, gestures};
-    desc.parameters = {{kTimelineSpeed, kFloatType}, {kTimelineJump, kTriggerType}, {kTimelineWave, kTriggerType}};
+    desc.parameters = {
+        {kTimelineSpeed, kFloatType}, {kTimelineJump, kTriggerType}, {kTimelineWave, kTriggerType}};
     return desc;
 }
 
@@ -186,7 +184,8 @@ std::vector<TimelineMachine> TimelineMachines()
     const auto slow = [](const TimelineParameters& p) { return p.speed < 0.1; };
     const auto jump = [](const TimelineParameters& p) { return p.jump; };
     const auto wave = [](const TimelineParameters& p) { return p.wave; };
-    TimelineState move{[](const TimelineParameters& p) {
+    TimelineState move{[](const TimelineParameters& p)
+                       {
                            const std::vector<double> w = TimelineMoveWeights(p);
                            return w[0] * 1.0 + w[1] * 0.5;
                        },
@@ -225,20 +224,33 @@ TEST(ControllerEndToEnd, TwoLayersFollowTheirTimelineFor240Steps)
         SCOPED_TRACE(testing::Message() << "step " << s);
         switch (s)
         {
-        case 20: p.speed = 0.6; break;
-        case 25: p.jump = true; break;
-        case 60: p.wave = true; break;
-        case 120: layerWeights[1] = 0.5; break;
-        case 150: p.speed = 0.0; break;
-        case 200: p.wave = true; break;
-        case 210: p.speed = 1.0; break;
-        default: break;
+        case 20:
+            p.speed = 0.6;
+            break;
+        case 25:
+            p.jump = true;
+            break;
+        case 60:
+            p.wave = true;
+            break;
+        case 120:
+            layerWeights[1] = 0.5;
+            break;
+        case 150:
+            p.speed = 0.0;
+            break;
+        case 200:
+            p.wave = true;
+            break;
+        case 210:
+            p.speed = 1.0;
+            break;
+        default:
+            break;
         }
         h.SetFloat(kTimelineSpeed, float(p.speed));
-        if (p.jump)
-            h.SetBool(kTimelineJump, true);
-        if (p.wave)
-            h.SetBool(kTimelineWave, true);
+        if (p.jump) h.SetBool(kTimelineJump, true);
+        if (p.wave) h.SetBool(kTimelineWave, true);
         h.memory->m_LayerWeights[1] = float(layerWeights[1]);
 
         ASSERT_TRUE(h.Step(float(dt)));
@@ -277,8 +289,7 @@ TEST(ControllerEndToEnd, TwoLayersFollowTheirTimelineFor240Steps)
             }
             else
                 EXPECT_EQ(h.Motion(u, 1), nullptr);
-            if (visited[u].empty() || visited[u].back() != m.current)
-                visited[u].push_back(m.current);
+            if (visited[u].empty() || visited[u].back() != m.current) visited[u].push_back(m.current);
         }
         EXPECT_EQ(h.GetBool(kTimelineJump), p.jump);
         EXPECT_EQ(h.GetBool(kTimelineWave), p.wave);

@@ -31,8 +31,7 @@ public:
             m_Clips.push_back(clipHandles[i]);
             playables.SetClipLength(clipHandles[i], clipLengths[i]);
         }
-        if (existing != nullptr)
-            Start(existing);
+        if (existing != nullptr) Start(existing);
     }
     ~ControllerHarness()
     {
@@ -59,8 +58,15 @@ public:
 
     bool Step(float deltaTime, float speed = 1.0f)
     {
-        ControllerFrame frame{deltaTime, speed, nullptr, 0, m_Clips.data(), m_Constants.data(), uint32_t(m_Clips.size()),
-                              withSender ? &sender : nullptr, &playables};
+        ControllerFrame frame{deltaTime,
+                              speed,
+                              nullptr,
+                              0,
+                              m_Clips.data(),
+                              m_Constants.data(),
+                              uint32_t(m_Clips.size()),
+                              withSender ? &sender : nullptr,
+                              &playables};
         return EvaluateControllerStateMachines(*constant, *input, *memory, *workspace, frame);
     }
 

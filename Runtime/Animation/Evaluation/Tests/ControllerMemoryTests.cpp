@@ -37,7 +37,8 @@ ControllerDesc TwoMachines()
     second.states = {shared};
     second.motionSets = 2;
     desc.machines = {first, second};
-    desc.parameters = {{kSpeed, kFloatType}, {kCount, kInt32Type}, {kGrounded, kBoolType}, {kJump, kTriggerType}};
+    desc.parameters = {
+        {kSpeed, kFloatType}, {kCount, kInt32Type}, {kGrounded, kBoolType}, {kJump, kTriggerType}};
     return desc;
 }
 } // namespace

@@ -36,8 +36,9 @@ ControllerConstant* BlobController(pravik::memory::Allocator& arena)
     first.motionSets = 2;
     second.states = {state};
     desc.machines = {first, second};
-    desc.parameters = {{1, kBoolType}, {2, kTriggerType}, {3, kBoolType}, {4, kInt32Type}, {5, kFloatType},
-                       {6, kFloatType}, {7, kPositionType}, {8, kQuaternionType}, {9, kScaleType}};
+    desc.parameters = {{1, kBoolType},     {2, kTriggerType},    {3, kBoolType},
+                       {4, kInt32Type},    {5, kFloatType},      {6, kFloatType},
+                       {7, kPositionType}, {8, kQuaternionType}, {9, kScaleType}};
     return BuildController(desc, arena);
 }
 
@@ -150,7 +151,8 @@ TEST(ControllerStateBlob, ACopyAtAnotherAlignedAddressReadsBackTheSameState)
     {
         SCOPED_TRACE(shift);
         std::vector<uint8_t> storage(bytes.size() + 64);
-        uint8_t* base = reinterpret_cast<uint8_t*>(BlobAlignUp(reinterpret_cast<uintptr_t>(storage.data()), 16)) + shift;
+        uint8_t* base =
+            reinterpret_cast<uint8_t*>(BlobAlignUp(reinterpret_cast<uintptr_t>(storage.data()), 16)) + shift;
         std::memcpy(base, bytes.data(), bytes.size());
         const ControllerMemory* read = ReadControllerStateBlob(base, bytes.size());
         ASSERT_NE(read, nullptr);
@@ -180,7 +182,8 @@ TEST(ControllerStateBlob, VectorArraysStartOnSixteenBytesAfterAnOddBoolArrayAndE
     // weights, the values.
     const size_t list = BlobAlignUp(sizeof(ControllerMemory), alignof(OffsetPtr<StateMachineMemory>));
     EXPECT_EQ(BlobOffsetOf(read, read->m_StateMachineMemory.Get()), list);
-    const size_t first = BlobAlignUp(list + 2 * sizeof(OffsetPtr<StateMachineMemory>), alignof(StateMachineMemory));
+    const size_t first =
+        BlobAlignUp(list + 2 * sizeof(OffsetPtr<StateMachineMemory>), alignof(StateMachineMemory));
     EXPECT_EQ(BlobOffsetOf(read, read->m_StateMachineMemory[0].Get()), first);
     const size_t weights = first + sizeof(StateMachineMemory);
     EXPECT_EQ(BlobOffsetOf(read, read->m_StateMachineMemory[0]->m_MotionSetAutoWeightArray.Get()), weights);
@@ -188,7 +191,8 @@ TEST(ControllerStateBlob, VectorArraysStartOnSixteenBytesAfterAnOddBoolArrayAndE
     EXPECT_EQ(BlobOffsetOf(read, read->m_StateMachineMemory[1].Get()), second);
     const size_t layers = second + sizeof(StateMachineMemory) + sizeof(float);
     EXPECT_EQ(BlobOffsetOf(read, read->m_LayerWeights.Get()), layers);
-    EXPECT_EQ(BlobOffsetOf(read, read->m_Values.Get()), BlobAlignUp(layers + 3 * sizeof(float), alignof(ValueArray)));
+    EXPECT_EQ(BlobOffsetOf(read, read->m_Values.Get()),
+              BlobAlignUp(layers + 3 * sizeof(float), alignof(ValueArray)));
 }
 
 TEST(ControllerStateBlob, ABlobBackedMemoryIsOneBlock)
@@ -221,7 +225,8 @@ TEST(ControllerStateBlob, DamagedBlobsAreRefusedWithAnError)
 {
     BlobMemory source;
     const std::vector<uint8_t> bytes = WriteBlob(*source.memory);
-    const ControllerMemory* layout = ReadControllerStateBlob(const_cast<uint8_t*>(bytes.data()), bytes.size());
+    const ControllerMemory* layout =
+        ReadControllerStateBlob(const_cast<uint8_t*>(bytes.data()), bytes.size());
     ASSERT_NE(layout, nullptr);
     const size_t boolsAt = BlobOffsetOf(layout, layout->m_Values->m_BoolValues.Get());
     struct Case
@@ -235,8 +240,10 @@ TEST(ControllerStateBlob, DamagedBlobsAreRefusedWithAnError)
         {"machine list far away", offsetof(ControllerMemory, m_StateMachineMemory), 1 << 30, false},
         {"machine list before the blob", offsetof(ControllerMemory, m_StateMachineMemory), -64, false},
         {"too many layers", offsetof(ControllerMemory, m_LayerCount), 0x7FFFFFFF, false},
-        {"misaligned values", offsetof(ControllerMemory, m_Values), int64_t(BlobOffsetOf(layout, layout->m_Values.Get())) - 
-                                                                         int64_t(offsetof(ControllerMemory, m_Values)) + 2, false},
+        {"misaligned values", offsetof(ControllerMemory, m_Values),
+         int64_t(BlobOffsetOf(layout, layout->m_Values.Get())) -
+             int64_t(offsetof(ControllerMemory, m_Values)) + 2,
+         false},
         {"a bool of 2", boolsAt, 2, true},
         {"playback flag of 7", offsetof(ControllerMemory, m_InPlayback), 7, true},
     };

@@ -5,6 +5,7 @@
 
 #include "Runtime/Animation/Evaluation/StateMachineEvaluation.h"
 #include "Runtime/Animation/Evaluation/Tests/ControllerHarness.h"
+#include "Runtime/Animation/Evaluation/Tests/ValueArrayTestSupport.h"
 
 namespace
 {
@@ -26,7 +27,7 @@ enum : uint32_t
     kD = 4000,
 };
 
-ControllerDesc OneMachine(MachineDesc machine, std::vector<ValueEntry> parameters = {})
+ControllerDesc OneMachine(MachineDesc machine, std::vector<ParameterDesc> parameters = {})
 {
     ControllerDesc desc;
     desc.layers = {LayerDesc{0}};
@@ -55,10 +56,10 @@ TEST(StateMachineTransitionTest, ExitTimesFireInTheWindowThatCrossesThemInAnyLoo
         float overshoot;
     };
     const Case cases[] = {
-        {0.75f, 0.7f, 0.8f, true, 0.05f},   {0.75f, 1.7f, 1.8f, true, 0.05f},  {0.75f, 0.75f, 0.8f, false, 0},
-        {0.75f, 0.7f, 0.75f, true, 0.0f},   {0.75f, 0.8f, 0.9f, false, 0},     {0.75f, 0.9f, 1.1f, false, 0},
-        {0.95f, 0.9f, 1.1f, true, 0.15f},   {0.05f, 0.9f, 1.1f, true, 0.05f},  {0.0f, 0.9f, 1.1f, true, 0.1f},
-        {0.75f, 0.6f, 1.9f, true, 0.15f},   {1.5f, 1.2f, 1.6f, true, 0.1f},    {1.5f, 0.2f, 0.6f, false, 0},
+        {0.75f, 0.7f, 0.8f, true, 0.05f}, {0.75f, 1.7f, 1.8f, true, 0.05f}, {0.75f, 0.75f, 0.8f, false, 0},
+        {0.75f, 0.7f, 0.75f, true, 0.0f}, {0.75f, 0.8f, 0.9f, false, 0},    {0.75f, 0.9f, 1.1f, false, 0},
+        {0.95f, 0.9f, 1.1f, true, 0.15f}, {0.05f, 0.9f, 1.1f, true, 0.05f}, {0.0f, 0.9f, 1.1f, true, 0.1f},
+        {0.75f, 0.6f, 1.9f, true, 0.15f}, {1.5f, 1.2f, 1.6f, true, 0.1f},   {1.5f, 0.2f, 0.6f, false, 0},
         {1.5f, 1.5f, 1.6f, false, 0},
     };
     for (const Case& c : cases)
@@ -67,7 +68,8 @@ TEST(StateMachineTransitionTest, ExitTimesFireInTheWindowThatCrossesThemInAnyLoo
         TransitionConstant transition{};
         transition.m_HasExitTime = true;
         transition.m_ExitTime = c.exitTime;
-        const TransitionTestResult result = EvaluateTransitionTest(transition, {c.start, c.end}, nullptr, values);
+        const TransitionTestResult result =
+            EvaluateTransitionTest(transition, {c.start, c.end}, nullptr, values);
         EXPECT_EQ(result.m_Result, c.fires);
         if (c.fires)
         {
@@ -95,12 +97,15 @@ TEST(StateMachineTransitionTest, ConditionsByModeAndParameterType)
         bool holds;
     };
     const Case cases[] = {
-        {kConditionModeIf, 3, 0, true},        {kConditionModeIfNot, 3, 0, false},    {kConditionModeIf, 4, 0, false},
-        {kConditionModeIfNot, 4, 0, true},     {kConditionModeIf, 1, 0, false},       {kConditionModeGreater, 1, 0.4f, true},
-        {kConditionModeGreater, 1, 0.5f, false}, {kConditionModeLess, 1, 0.6f, true}, {kConditionModeGreater, 2, 2.5f, true},
-        {kConditionModeLess, 2, 3.0f, false},  {kConditionModeEquals, 2, 3.0f, true}, {kConditionModeNotEqual, 2, 3.0f, false},
-        {kConditionModeEquals, 1, 0.5f, false}, {kConditionModeGreater, 3, 0.0f, false}, {kConditionModeGreater, 5, -1.0f, false},
-        {5, 1, 0.0f, false},                   {kConditionModeIf, 99, 0, false},      {kConditionModeIfNot, 99, 0, false},
+        {kConditionModeIf, 3, 0, true},           {kConditionModeIfNot, 3, 0, false},
+        {kConditionModeIf, 4, 0, false},          {kConditionModeIfNot, 4, 0, true},
+        {kConditionModeIf, 1, 0, false},          {kConditionModeGreater, 1, 0.4f, true},
+        {kConditionModeGreater, 1, 0.5f, false},  {kConditionModeLess, 1, 0.6f, true},
+        {kConditionModeGreater, 2, 2.5f, true},   {kConditionModeLess, 2, 3.0f, false},
+        {kConditionModeEquals, 2, 3.0f, true},    {kConditionModeNotEqual, 2, 3.0f, false},
+        {kConditionModeEquals, 1, 0.5f, false},   {kConditionModeGreater, 3, 0.0f, false},
+        {kConditionModeGreater, 5, -1.0f, false}, {5, 1, 0.0f, false},
+        {kConditionModeIf, 99, 0, false},         {kConditionModeIfNot, 99, 0, false},
     };
     for (const Case& c : cases)
     {
@@ -197,8 +202,8 @@ TEST(StateMachineEvaluation, InterruptionFollowsTheSourceListsAndTheirOrder)
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << "source " << c.source << (c.ordered ? " ordered" : "") << " parameter "
-                                        << c.parameter);
+        SCOPED_TRACE(testing::Message() << "source " << c.source << (c.ordered ? " ordered" : "")
+                                        << " parameter " << c.parameter);
         MachineDesc machine;
         TransitionDesc go = ConditionTransition(1, {{kConditionModeIf, kGo}}, 10.0f);
         go.interruption = c.source;
@@ -209,9 +214,12 @@ TEST(StateMachineEvaluation, InterruptionFollowsTheSourceListsAndTheirOrder)
                           ClipState(kB, 1, {ConditionTransition(3, {{kConditionModeIf, kBToD}}, 10.0f)}),
                           ClipState(kC, 2), ClipState(kD, 3)};
         machine.anyState = {ConditionTransition(2, {{kConditionModeIf, kAnyC}}, 10.0f)};
-        ControllerHarness h(
-            OneMachine(machine, {{kGo, kBoolType}, {kToC, kBoolType}, {kToD, kBoolType}, {kAnyC, kBoolType}, {kBToD, kBoolType}}),
-            {1.0f, 1.0f, 1.0f, 1.0f});
+        ControllerHarness h(OneMachine(machine, {{kGo, kBoolType},
+                                                 {kToC, kBoolType},
+                                                 {kToD, kBoolType},
+                                                 {kAnyC, kBoolType},
+                                                 {kBToD, kBoolType}}),
+                            {1.0f, 1.0f, 1.0f, 1.0f});
         h.SetBool(kGo, true);
         ASSERT_TRUE(h.Step(0.1f));
         ASSERT_TRUE(h.Machine(0).m_InTransition);
@@ -268,8 +276,10 @@ TEST(StateMachineEvaluation, AConsumedTriggerStaysSetUntilEveryMachineHasRun)
 {
     ControllerDesc desc;
     MachineDesc first, second;
-    first.states = {ClipState(kA, 0, {ConditionTransition(1, {{kConditionModeIf, kTrigger}})}), ClipState(kB, 1)};
-    second.states = {ClipState(kC, 0, {ConditionTransition(1, {{kConditionModeIf, kTrigger}})}), ClipState(kD, 1)};
+    first.states = {ClipState(kA, 0, {ConditionTransition(1, {{kConditionModeIf, kTrigger}})}),
+                    ClipState(kB, 1)};
+    second.states = {ClipState(kC, 0, {ConditionTransition(1, {{kConditionModeIf, kTrigger}})}),
+                     ClipState(kD, 1)};
     desc.layers = {LayerDesc{0}, LayerDesc{1}};
     desc.machines = {first, second};
     desc.parameters = {{kTrigger, kTriggerType}, {kGo, kBoolType}};
@@ -327,8 +337,8 @@ TEST(StateMachineEvaluation, SelectorStatesResolveThroughTheirTransitions)
     {
         SCOPED_TRACE(testing::Message() << c.entry << c.conditionHolds);
         MachineDesc machine;
-        machine.states = {ClipState(kA, 0, {ExitTimeTransition(kSelectorStateEncoding, 0.5f, 1.0f)}), ClipState(kB, 1),
-                          ClipState(kC, 2)};
+        machine.states = {ClipState(kA, 0, {ExitTimeTransition(kSelectorStateEncoding, 0.5f, 1.0f)}),
+                          ClipState(kB, 1), ClipState(kC, 2)};
         machine.defaultState = 1;
         machine.states[1].transitions = {ExitTimeTransition(kSelectorStateEncoding, 0.5f, 1.0f)};
         machine.selectors = {SelectorDesc{77, c.entry, {{2, {{kConditionModeIf, kGo}}}}}};
@@ -349,7 +359,8 @@ TEST(StateMachineEvaluation, SelectorStatesResolveThroughTheirTransitions)
 TEST(StateMachineEvaluation, ASelectorLoopEndsAtStateZero)
 {
     MachineDesc machine;
-    machine.states = {ClipState(kA, 0), ClipState(kB, 1, {ExitTimeTransition(kSelectorStateEncoding, 0.5f, 1.0f)})};
+    machine.states = {ClipState(kA, 0),
+                      ClipState(kB, 1, {ExitTimeTransition(kSelectorStateEncoding, 0.5f, 1.0f)})};
     machine.defaultState = 1;
     machine.selectors = {SelectorDesc{1, true, {{kSelectorStateEncoding + 1, {}}}},
                          SelectorDesc{2, true, {{kSelectorStateEncoding, {}}}}};
@@ -363,7 +374,8 @@ TEST(StateMachineEvaluation, ABehaviourThatStopsTheEvaluationEndsTheControllersP
 {
     ControllerDesc desc;
     MachineDesc first, second;
-    first.states = {ClipState(kA, 0, {ConditionTransition(1, {{kConditionModeIf, kTrigger}})}), ClipState(kB, 1)};
+    first.states = {ClipState(kA, 0, {ConditionTransition(1, {{kConditionModeIf, kTrigger}})}),
+                    ClipState(kB, 1)};
     second.states = {ClipState(kC, 0)};
     desc.layers = {LayerDesc{0}, LayerDesc{1}};
     desc.machines = {first, second};

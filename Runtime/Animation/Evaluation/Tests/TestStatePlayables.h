@@ -66,8 +66,7 @@ public:
     }
     void DestroySubtree(Playable* playable) override
     {
-        if (playable == nullptr)
-            return;
+        if (playable == nullptr) return;
         for (int i = 0; i < playable->GetInputCount(); ++i)
             DestroySubtree(playable->GetInput(i));
         m_Live.erase(playable);
