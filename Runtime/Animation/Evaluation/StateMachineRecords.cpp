@@ -1,5 +1,7 @@
 #include "Runtime/Animation/Evaluation/StateMachineRecords.h"
 
+#include <initializer_list>
+
 StateMachineMemory* CreateStateMachineMemory(const StateMachineConstant& constant,
                                              pravik::memory::Allocator& allocator)
 {
