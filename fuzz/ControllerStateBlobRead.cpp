@@ -10,9 +10,9 @@
 
 namespace
 {
-volatile float g_Sink;
+volatile float g_BlobSink;
 
-void WalkAccepted(const ControllerMemory& memory)
+void WalkAcceptedBlob(const ControllerMemory& memory)
 {
     float sum = 0.0f;
     for (uint32_t u = 0; u < memory.m_StateMachineCount; ++u)
@@ -40,7 +40,7 @@ void WalkAccepted(const ControllerMemory& memory)
         for (uint32_t i = 0; i < values->m_ScaleCount; ++i)
             sum += values->m_ScaleValues[i].z;
     }
-    g_Sink = sum;
+    g_BlobSink = sum;
 }
 } // namespace
 
@@ -50,6 +50,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     dynamic_array<float4> storage(kMemTempAlloc);
     storage.resize_initialized(size / sizeof(float4) + 1, float4{});
     if (size > 0) std::memcpy(storage.data(), data, size);
-    if (const ControllerMemory* memory = ReadControllerStateBlob(storage.data(), size)) WalkAccepted(*memory);
+    if (const ControllerMemory* memory = ReadControllerStateBlob(storage.data(), size)) WalkAcceptedBlob(*memory);
     return 0;
 }
