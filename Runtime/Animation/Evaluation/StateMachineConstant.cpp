@@ -1,5 +1,33 @@
 #include "Runtime/Animation/Evaluation/StateMachineConstant.h"
 
+#include <initializer_list>
+
+namespace
+{
+void FreeArrays(std::initializer_list<void*> arrays, void* record, pravik::memory::Allocator& allocator)
+{
+    for (void* array : arrays)
+        if (array != nullptr) allocator.Deallocate(array);
+    allocator.Deallocate(record);
+}
+} // namespace
+
+void DestroyStateMachineConstant(StateMachineConstant* constant, pravik::memory::Allocator& allocator)
+{
+    if (constant == nullptr) return;
+    FreeArrays({constant->m_StateConstantArray.Get(), constant->m_AnyStateTransitionConstantArray.Get(),
+                constant->m_SelectorStateConstantArray.Get()},
+               constant, allocator);
+}
+
+void DestroyStateConstant(StateConstant* state, pravik::memory::Allocator& allocator)
+{
+    if (state == nullptr) return;
+    FreeArrays({state->m_TransitionConstantArray.Get(), state->m_BlendTreeConstantIndexArray.Get(),
+                state->m_BlendTreeConstantArray.Get()},
+               state, allocator);
+}
+
 int32_t FindStateIndex(const StateMachineConstant& constant, uint32_t id)
 {
     for (uint32_t i = 0; i < constant.m_StateConstantCount; ++i)

@@ -117,5 +117,10 @@ struct StateMachineConstant
 int32_t FindStateIndex(const StateMachineConstant& constant, uint32_t id);
 // The state's blend tree of the motion set; null for none or a motion set past its list.
 const BlendTreeConstant* GetStateBlendTree(const StateConstant& state, uint32_t motionSet);
+// Last steps of destroying a machine built at run time, after its states and transitions: each
+// frees the record's three arrays, then the record. Null does nothing.
+void DestroyStateMachineConstant(StateMachineConstant* constant, pravik::memory::Allocator& allocator);
+void DestroyStateConstant(StateConstant* state, pravik::memory::Allocator& allocator);
+
 // The largest node count of the machine's blend trees over all states and motion sets.
 uint32_t GetLargestBlendTreeNodeCount(const StateMachineConstant& constant);

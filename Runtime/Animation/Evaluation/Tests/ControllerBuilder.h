@@ -35,8 +35,13 @@ struct StateDesc
     std::vector<std::vector<BlendNodeDesc>> trees; // per motion set; an empty tree is none
     float speed = 1.0f;
     uint32_t speedParameter = 0;
+    uint32_t mirrorParameter = 0;
+    uint32_t cycleOffsetParameter = 0;
+    float cycleOffset = 0.0f;
+    bool mirror = false;
     bool flagA = false;
     bool flagB = true;
+    bool flagC = false;
 };
 
 struct SelectorTransitionDesc
@@ -153,9 +158,14 @@ inline void BuildState(const StateDesc& desc, StateConstant& state, pravik::memo
     state.m_FullPathID = desc.id + 2;
     state.m_TagID = desc.id + 3;
     state.m_SpeedParamID = desc.speedParameter;
+    state.m_MirrorParamID = desc.mirrorParameter;
+    state.m_CycleOffsetParamID = desc.cycleOffsetParameter;
     state.m_Speed = desc.speed;
+    state.m_CycleOffset = desc.cycleOffset;
+    state.m_Mirror = desc.mirror;
     state.m_FlagA = desc.flagA;
     state.m_FlagB = desc.flagB;
+    state.m_FlagC = desc.flagC;
 }
 
 inline void BuildMachine(const MachineDesc& desc, StateMachineConstant& machine,

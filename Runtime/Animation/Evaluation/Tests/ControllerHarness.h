@@ -60,8 +60,8 @@ public:
     {
         ControllerFrame frame{deltaTime,
                               speed,
-                              nullptr,
-                              0,
+                              overrides.data(),
+                              uint32_t(overrides.size()),
                               m_Clips.data(),
                               m_Constants.data(),
                               uint32_t(m_Clips.size()),
@@ -102,6 +102,7 @@ public:
     TestBehaviourSender sender;
     TestClipHandles clipHandles;
     bool withSender = true;
+    std::vector<AnimationClipOverride> overrides;
     ControllerConstant* constant = nullptr;
     ControllerMemory* memory = nullptr;
     ControllerWorkspace* workspace = nullptr;

@@ -433,3 +433,99 @@ TEST(StateMachineEvaluation, FindsStatesByAnyOfTheirIdentifiers)
     EXPECT_NE(GetStateBlendTree(*machine.m_StateConstantArray[0], 0), nullptr);
     EXPECT_EQ(GetStateBlendTree(*machine.m_StateConstantArray[0], 1), nullptr);
 }
+
+TEST(StateMachineEvaluation, ClipPlayablesGetTheStatesTimesAndTheirLeafsSettings)
+{
+    enum : uint32_t
+    {
+        kStateMirrorParameter = 201,
+        kStateCycleParameter = 202,
+        kStateSpeedParameter = 203,
+    };
+    MachineDesc machine;
+    StateDesc state;
+    state.id = kA;
+    BlendNodeDesc leaf = BlendLeaf(0, 0.5f);
+    leaf.offset = 0.125f;
+    state.trees = {{leaf}};
+    state.speed = -2.0f;
+    state.speedParameter = kStateSpeedParameter;
+    state.mirrorParameter = kStateMirrorParameter;
+    state.cycleOffsetParameter = kStateCycleParameter;
+    state.flagC = true;
+    machine.states = {state};
+    ControllerHarness h(OneMachine(machine, {{kStateMirrorParameter, kBoolType},
+                                             {kStateCycleParameter, kFloatType},
+                                             {kStateSpeedParameter, kFloatType}}),
+                        {2.0f});
+    h.overrides = {{h.clipHandles[0], h.clipHandles[7]}};
+    h.SetBool(kStateMirrorParameter, true);
+    h.SetFloat(kStateCycleParameter, 1.25f); // clamped to 1
+    h.SetFloat(kStateSpeedParameter, 1.5f);
+    ASSERT_TRUE(h.Step(0.1f));
+    auto* clip = dynamic_cast<TestClipPlayable*>(h.Motion(0, 0)->GetInput(0));
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->clip, h.clipHandles[7]); // overridden
+    EXPECT_EQ(clip->GetPlayState(), kPlayStatePaused);
+    // The tree lasts 2 s x 0.5; the state runs at 1.5 x |-2|: 1/3 s, 0.3 of it in 0.1 s.
+    const StateClipFields& f = clip->fields;
+    EXPECT_NEAR(f.m_NormalizedTime, 0.3f, 1e-6f);
+    EXPECT_NEAR(f.m_Duration, 1.0f / 3.0f, 1e-6f);
+    EXPECT_NEAR(f.m_Time, 1.0f * 0.3f, 1e-6f); // the test playable reports length 1 for the override
+    EXPECT_EQ(f.m_PreviousTime, 0.0f);
+    EXPECT_EQ(f.m_Speed, -2.0f);
+    EXPECT_EQ(f.m_SpeedModifier, 1.5f);
+    EXPECT_EQ(f.m_TimeScale, -4.0f); // 1 / 0.5 by the state's own speed
+    EXPECT_TRUE(f.m_Mirror);
+    EXPECT_EQ(f.m_CycleOffset, 0.125f + 1.0f + 0.5f);
+    EXPECT_EQ(f.m_StateIDs[0], kA);
+    EXPECT_EQ(f.m_StateIDs[3], kA + 3);
+    EXPECT_TRUE(f.m_FlagC);
+    EXPECT_TRUE(f.m_FlagB);
+    EXPECT_EQ(f.m_Memory, &h.Machine(0));
+    EXPECT_EQ(f.m_EventCode, uint32_t(kStateEventPlaying));
+    EXPECT_NEAR(h.Machine(0).m_CurrentStateSpeedModifier, 1.5f, 1e-6f);
+}
+
+TEST(StateMachineEvaluation, AStateWithoutClipsHoldsThePoseUnlessItWritesDefaults)
+{
+    for (const bool flagB : {false, true})
+    {
+        SCOPED_TRACE(flagB);
+        MachineDesc machine;
+        StateDesc empty;
+        empty.id = kA;
+        empty.flagB = flagB;
+        machine.states = {empty};
+        ControllerHarness h(OneMachine(machine), {});
+        ASSERT_TRUE(h.Step(0.1f));
+        ASSERT_TRUE(h.Step(0.1f));
+        Playable* motion = h.Motion(0, 0);
+        ASSERT_NE(motion, nullptr);
+        ASSERT_EQ(motion->GetInputCount(), flagB ? 0 : 1);
+        if (!flagB)
+        {
+            auto* pose = dynamic_cast<TestPosePlayable*>(motion->GetInput(0));
+            ASSERT_NE(pose, nullptr);
+            EXPECT_FALSE(pose->interrupted);
+        }
+        // A state without a tree lasts 1 s at speed 1.
+        EXPECT_NEAR(h.Machine(0).m_CurrentStatePreviousTime, 0.2f, 1e-6f);
+    }
+}
+
+TEST(StateMachineEvaluation, RunTimeStatesAndMachinesFreeTheirArraysAndThemselves)
+{
+    CountingAllocator allocator;
+    StateConstant* state = allocator.AllocateRecord<StateConstant>();
+    state->m_TransitionConstantArray = allocator.AllocateArray<OffsetPtr<TransitionConstant>>(1);
+    state->m_BlendTreeConstantIndexArray = allocator.AllocateArray<int32_t>(2);
+    StateMachineConstant* machine = allocator.AllocateRecord<StateMachineConstant>();
+    machine->m_StateConstantArray = allocator.AllocateArray<OffsetPtr<StateConstant>>(1);
+    machine->m_SelectorStateConstantArray = allocator.AllocateArray<OffsetPtr<SelectorStateConstant>>(1);
+    DestroyStateConstant(state, allocator);
+    DestroyStateMachineConstant(machine, allocator);
+    EXPECT_EQ(allocator.LiveBlocks(), 0u);
+    DestroyStateConstant(nullptr, allocator);
+    DestroyStateMachineConstant(nullptr, allocator);
+}
