@@ -28,7 +28,10 @@ void EvaluateAccepted(const ControllerConstant& constant)
     ControllerWorkspace* workspace = CreateControllerWorkspace(constant, allocator);
     ControllerEvaluationInput* input = CreateControllerEvaluationInput(constant, allocator);
     ContinuingSender sender;
-    const ControllerFrame frame{0.05f, 1.0f, nullptr, 0, nullptr, nullptr, 0, &sender, nullptr};
+    StateMachineInput frame{};
+    frame.m_DeltaTime = 0.05f;
+    frame.m_Speed = 1.0f;
+    frame.m_BehaviourSender = &sender;
     ValueArray& values = *memory->m_Values;
     for (int step = 0; step < 40; ++step)
     {

@@ -35,7 +35,7 @@ void FillMotionSetWeights(const ControllerConstant& constant, const ControllerMe
 
 bool EvaluateControllerStateMachines(const ControllerConstant& constant, ControllerEvaluationInput& input,
                                      ControllerMemory& memory, ControllerWorkspace& workspace,
-                                     const ControllerFrame& frame)
+                                     const StateMachineInput& frame)
 {
     ValueArray& values = *memory.m_Values;
     for (uint32_t i = 0; workspace.m_TriggerResetFlags != nullptr && i < values.m_BoolCount; ++i)
@@ -48,22 +48,13 @@ bool EvaluateControllerStateMachines(const ControllerConstant& constant, Control
         const int32_t owner = FindOwningLayer(constant, u);
         if (workspace.m_MotionSetWeights != nullptr)
             FillMotionSetWeights(constant, memory, u, machine.m_MotionSetCount, workspace.m_MotionSetWeights);
-        StateMachineInput machineInput{};
-        machineInput.m_DeltaTime = frame.m_DeltaTime;
-        machineInput.m_ClipOverrides = frame.m_ClipOverrides;
-        machineInput.m_ClipOverrideCount = frame.m_ClipOverrideCount;
-        machineInput.m_Clips = frame.m_Clips;
-        machineInput.m_ClipConstants = frame.m_ClipConstants;
-        machineInput.m_ClipCount = frame.m_ClipCount;
-        machineInput.m_Speed = frame.m_Speed;
+        StateMachineInput machineInput = frame;
         machineInput.m_Values = &values;
         machineInput.m_MotionSetWeights = workspace.m_MotionSetWeights;
         machineInput.m_GotoStateRequest =
             owner >= 0 && input.m_GotoStateRequests != nullptr ? &input.m_GotoStateRequests[owner] : nullptr;
         machineInput.m_FirstEval = memory.m_FirstEval;
-        machineInput.m_BehaviourSender = frame.m_BehaviourSender;
         machineInput.m_LayerIndex = owner;
-        machineInput.m_Playables = frame.m_Playables;
         EvaluateStateMachine(machine, machineInput, *workspace.m_StateMachineOutput[u],
                              *memory.m_StateMachineMemory[u], *workspace.m_StateMachineWorkspace[u]);
         if (IsEvaluationAborted(machineInput)) return false;

@@ -58,15 +58,16 @@ public:
 
     bool Step(float deltaTime, float speed = 1.0f)
     {
-        ControllerFrame frame{deltaTime,
-                              speed,
-                              overrides.data(),
-                              uint32_t(overrides.size()),
-                              m_Clips.data(),
-                              m_Constants.data(),
-                              uint32_t(m_Clips.size()),
-                              withSender ? &sender : nullptr,
-                              &playables};
+        StateMachineInput frame{};
+        frame.m_DeltaTime = deltaTime;
+        frame.m_Speed = speed;
+        frame.m_ClipOverrides = overrides.data();
+        frame.m_ClipOverrideCount = uint32_t(overrides.size());
+        frame.m_Clips = m_Clips.data();
+        frame.m_ClipConstants = m_Constants.data();
+        frame.m_ClipCount = uint32_t(m_Clips.size());
+        frame.m_BehaviourSender = withSender ? &sender : nullptr;
+        frame.m_Playables = &playables;
         return EvaluateControllerStateMachines(*constant, *input, *memory, *workspace, frame);
     }
 
