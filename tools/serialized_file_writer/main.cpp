@@ -1,7 +1,8 @@
 // Writes a serialized file of sample objects, for test content and for checking readers.
 // usage: serialized_file_writer [--version N] [--big-endian] [--no-type-trees]
 //        [--engine-version TEXT] [--platform N] [--objects N] [--external PATH]...
-//        [--compiled-subprogram PATH] [--meshes] [--mesh-layout 5] [--light-version 2|5|6]
+//        [--compiled-subprogram PATH] [--controller-records PATH] [--meshes] [--mesh-layout 5]
+//        [--light-version 2|5|6]
 //        [--material NAME]... [--texture NAME,FORMAT,WIDTH,HEIGHT[,stream][,mips]]...
 //        [--cubemap NAME,FORMAT,SIZE[,stream][,mips]]... [--volume NAME,FORMAT,WIDTH,HEIGHT,DEPTH[,mips]]...
 //        [--procedural NAME]... [--font NAME,static|NAME,grid|NAME,dynamic,FONTFILE]...
@@ -39,6 +40,7 @@
 #include "tools/serialized_file_writer/SampleMaterials.h"
 #include "tools/serialized_file_writer/SampleMeshes.h"
 #include "tools/serialized_file_writer/SampleClips.h"
+#include "tools/serialized_file_writer/SampleController.h"
 #include "tools/serialized_file_writer/SampleLegacyAnimation.h"
 #include "tools/serialized_file_writer/SampleParticles.h"
 #include "tools/serialized_file_writer/SampleProcedural.h"
@@ -83,6 +85,22 @@ std::vector<UInt8> SwappedBytes(const SampleObject& object)
     return out;
 }
 
+bool WriteFileBytes(const char* path, const void* data, size_t size)
+{
+    FILE* file = std::fopen(path, "wb");
+    if (file == nullptr) return false;
+    const bool written = std::fwrite(data, 1, size, file) == size;
+    return std::fclose(file) == 0 && written;
+}
+
+// The sample controller's stored records (SampleController.h), little-endian.
+bool WriteSampleControllerRecords(const char* path)
+{
+    InitializeThreadAllocators();
+    const dynamic_array<UInt8> bytes = sample_controller::WriteSampleControllerRecords();
+    return WriteFileBytes(path, bytes.data(), bytes.size());
+}
+
 // A sample compiled sub-program entry: a GLSL pair with a keyword, bindings, a uniform outside
 // and one inside a constant buffer, a texture and a buffer.
 bool WriteSampleCompiledSubProgram(const char* path)
@@ -106,10 +124,7 @@ bool WriteSampleCompiledSubProgram(const char* path)
     record.AddBufferParameter(3, "_Particles");
     const std::vector<uint8_t> bytes = WriteCompiledSubProgram(record);
     CleanupShaderKeywords();
-    FILE* file = std::fopen(path, "wb");
-    if (file == nullptr) return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && written;
+    return WriteFileBytes(path, bytes.data(), bytes.size());
 }
 
 enum TextureKind
@@ -269,7 +284,7 @@ int Usage()
     std::fprintf(stderr,
                  "usage: serialized_file_writer [--version N] [--big-endian] [--no-type-trees] "
                  "[--engine-version TEXT] [--platform N] [--objects N] [--external PATH]... "
-                 "[--compiled-subprogram PATH] [--meshes] [--mesh-layout 5] [--light-version 2|5|6] "
+                 "[--compiled-subprogram PATH] [--controller-records PATH] [--meshes] [--mesh-layout 5] [--light-version 2|5|6] "
                  "[--material NAME]... "
                  "[--texture NAME,FORMAT,WIDTH,HEIGHT[,stream][,mips]]... "
                  "[--cubemap NAME,FORMAT,SIZE[,stream][,mips]]... "
@@ -293,6 +308,7 @@ int main(int argc, char** argv)
     long objects = 3;
     std::vector<std::string> externals;
     const char* compiledSubProgram = nullptr;
+    const char* controllerRecords = nullptr;
     bool meshes = false;
     bool particleSystems = false;
     bool animationClips = false;
@@ -364,6 +380,8 @@ int main(int argc, char** argv)
             externals.push_back(argv[++i]);
         else if (arg == "--compiled-subprogram" && hasValue)
             compiledSubProgram = argv[++i];
+        else if (arg == "--controller-records" && hasValue)
+            controllerRecords = argv[++i];
         else if ((arg == "--texture" || arg == "--cubemap" || arg == "--volume") && hasValue)
         {
             const TextureKind kind = arg == "--cubemap" ? kCubeTexture : arg == "--volume" ? kVolumeTexture
@@ -389,6 +407,12 @@ int main(int argc, char** argv)
     if (compiledSubProgram != nullptr && !WriteSampleCompiledSubProgram(compiledSubProgram))
     {
         std::fprintf(stderr, "could not write %s\n", compiledSubProgram);
+        return 1;
+    }
+
+    if (controllerRecords != nullptr && !WriteSampleControllerRecords(controllerRecords))
+    {
+        std::fprintf(stderr, "could not write %s\n", controllerRecords);
         return 1;
     }
 

@@ -7,6 +7,7 @@
 
 #include "Runtime/Animation/Clips/AnimationClipRange.h"
 #include "Runtime/Animation/Clips/MuscleClipTransfer.h"
+#include "Runtime/Animation/Evaluation/ControllerConstant.h"
 #include "Runtime/Animation/Evaluation/HumanCurveNames.h"
 #include "Runtime/Core/CRC32.h"
 #include "Runtime/Core/Log.h"
@@ -63,9 +64,12 @@ void AnimationClip::RegisterInClassRegistry()
     REGISTER_CLASS_RECORD(AnimationClip, Motion, &ProduceHelper<AnimationClip>, false);
 }
 
+// The animation area's start-up runs here until its animator class lands.
 void AnimationClip::InitializeClass()
 {
     BuildHumanCurveNames();
+    RegisterControllerConstantRenames();
+    RegisterStateConstantRenames();
 }
 
 void AnimationClip::CleanupClass()

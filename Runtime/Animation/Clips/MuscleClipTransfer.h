@@ -2,33 +2,28 @@
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/Animation/Evaluation/ArenaTransferViews.h"
 #include "Runtime/Animation/Evaluation/ChainedAllocator.h"
 #include "Runtime/Animation/Evaluation/ClipMuscleConstant.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 
 // The stored form of a clip's runtime data. The records live in the clip's arena and link their
 // arrays by OffsetPtr, so each stored array or linked record is transferred through a small view
-// that allocates its target from the arena while reading.
-
-struct MuscleClipTransferState
-{
-    pravik::memory::Allocator& arena;
-    const char* error = nullptr;
-};
+// that allocates its target from the arena while reading (ArenaTransferViews.h).
 
 // A fixed-capacity array stored as a count and that many elements. Writing stores every element;
 // a stored count above the capacity is read aside and fails the load.
 template <class T>
 struct StaticVectorView
 {
-    StaticVectorView(T* items_, uint32_t capacity_, MuscleClipTransferState* state_)
+    StaticVectorView(T* items_, uint32_t capacity_, ArenaTransferState* state_)
         : items(items_), capacity(capacity_), state(state_), count(capacity_)
     {
     }
 
     T* items;
     uint32_t capacity;
-    MuscleClipTransferState* state;
+    ArenaTransferState* state;
     uint32_t count;
     std::vector<T> spill;
 
@@ -52,81 +47,15 @@ template <class T> struct ArraySerializeType<StaticVectorView<T>> : std::true_ty
     static constexpr const char* kTypeName = "staticvector";
 };
 
-// An array held as a count and an OffsetPtr into the arena.
-template <class T>
-struct ArenaArrayView
-{
-    uint32_t& count;
-    OffsetPtr<T>& target;
-    MuscleClipTransferState* state;
-
-    size_t size() const { return count; }
-    T* data() { return target.Get(); }
-    T* begin() { return data(); }
-    T* end() { return data() + count; }
-    void resize(size_t n)
-    {
-        target = state->arena.template AllocateArray<T>(n, 4);
-        count = target.IsNull() ? 0 : uint32_t(n);
-        if (n != 0 && target.IsNull())
-            state->error = "its runtime data does not fit in memory";
-    }
-};
-template <class T> struct ArraySerializeType<ArenaArrayView<T>> : std::true_type
-{
-    typedef T Element;
-};
-
-// A record linked by OffsetPtr, stored as its target's fields; a null link reads into a new zeroed
-// record and writes zeros.
-template <class T, class View>
-struct OffsetPtrView
-{
-    OffsetPtr<T>& target;
-    MuscleClipTransferState* state;
-
-    static const char* GetTypeString() { return "OffsetPtr"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        T zero{};
-        T* record = target.Get();
-        if (record == nullptr && TransferFunction::IsReading())
-        {
-            // Stored records are 4-byte aligned; in memory their links are 64-bit.
-            target = state->arena.template AllocateRecord<T>();
-            record = target.Get();
-            if (record == nullptr)
-                state->error = "its runtime data does not fit in memory";
-        }
-        View view{record != nullptr ? *record : zero, state};
-        transfer.Transfer(view, "data");
-    }
-};
-
-struct ValueArrayConstantView
-{
-    ValueArrayConstant& constant;
-    MuscleClipTransferState* state;
-
-    static const char* GetTypeString() { return "ValueArrayConstant"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        ArenaArrayView<ValueConstant> values{constant.m_Count, constant.m_ValueArray, state};
-        transfer.Transfer(values, "m_ValueArray");
-    }
-};
-
 struct ClipView
 {
     Clip& clip;
-    MuscleClipTransferState* state;
+    ArenaTransferState* state;
 
     struct Streamed
     {
         StreamedClip& clip;
-        MuscleClipTransferState* state;
+        ArenaTransferState* state;
         static const char* GetTypeString() { return "StreamedClip"; }
         template <class TransferFunction>
         void Transfer(TransferFunction& transfer)
@@ -139,7 +68,7 @@ struct ClipView
     struct Dense
     {
         DenseClip& clip;
-        MuscleClipTransferState* state;
+        ArenaTransferState* state;
         static const char* GetTypeString() { return "DenseClip"; }
         template <class TransferFunction>
         void Transfer(TransferFunction& transfer)
@@ -155,7 +84,7 @@ struct ClipView
     struct Constant
     {
         ConstantClip& clip;
-        MuscleClipTransferState* state;
+        ArenaTransferState* state;
         static const char* GetTypeString() { return "ConstantClip"; }
         template <class TransferFunction>
         void Transfer(TransferFunction& transfer)
@@ -183,7 +112,7 @@ struct ClipView
 struct HandPoseView
 {
     HandPose& pose;
-    MuscleClipTransferState* state;
+    ArenaTransferState* state;
 
     static const char* GetTypeString() { return "HandPose"; }
     template <class TransferFunction>
@@ -202,7 +131,7 @@ struct HandPoseView
 struct HumanPoseView
 {
     HumanPose& pose;
-    MuscleClipTransferState* state;
+    ArenaTransferState* state;
 
     static const char* GetTypeString() { return "HumanPose"; }
     template <class TransferFunction>
@@ -226,7 +155,7 @@ struct HumanPoseView
 struct ClipMuscleConstantView
 {
     ClipMuscleConstant& constant;
-    MuscleClipTransferState* state;
+    ArenaTransferState* state;
 
     static const char* GetTypeString() { return "ClipMuscleConstant"; }
     template <class TransferFunction>
@@ -299,7 +228,7 @@ const char* TransferMuscleClip(TransferFunction& transfer, pravik::memory::Chain
         arena.Reserve(MuscleClipReservation(transfer, muscleClipSize));
         muscleClip = CreateClipMuscleConstant(arena);
     }
-    MuscleClipTransferState state{arena};
+    ArenaTransferState state{arena};
     ClipMuscleConstant scratch;
     ClipMuscleConstantView view{muscleClip != nullptr ? *muscleClip : ClipMuscleConstantInit(scratch), &state};
     transfer.Transfer(view, "m_MuscleClip");

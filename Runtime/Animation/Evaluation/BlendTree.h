@@ -22,6 +22,14 @@ enum BlendType : uint32_t
 struct float2
 {
     float x, y;
+
+    static const char* GetTypeString() { return "float2"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+    }
 };
 
 // Thresholds in ascending order, one per child.

@@ -10,6 +10,7 @@
 #include "Runtime/Core/CRC32.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
+#include "Runtime/Serialize/FieldRenameRegistry.h"
 #include "Runtime/Serialize/Tests/LogCapture.h"
 #include "Runtime/Serialize/TypeTreeBuildTransfer.h"
 
@@ -400,4 +401,14 @@ TEST_F(ClipWorld, DamagedDataIsReportedAndLeavesTheClipEmpty)
               1);
     EXPECT_TRUE(damaged.m_FloatCurves.empty());
     EXPECT_EQ(damaged.GetMuscleClipSize(), 0u);
+}
+
+// The animation area's start-up (run with the clip class's) registers the controller records'
+// former field names.
+TEST_F(ClipWorld, TheControllerRecordsFormerNamesAreRegisteredAtStartUp)
+{
+    const FieldRenameTable& renames = GetFieldRenameRegistry();
+    EXPECT_TRUE(renames.IsFormerName("ControllerConstant", "m_LayerCount", "m_HumanLayerCount"));
+    EXPECT_TRUE(renames.IsFormerName("ControllerConstant", "m_LayerArray", "m_HumanLayerArray"));
+    EXPECT_TRUE(renames.IsFormerName("StateConstant", "m_PathID", "m_ID"));
 }
