@@ -9,6 +9,7 @@
 #include "Managed/SampleScripts/EventRaiser.h"
 #include "Managed/SampleScripts/FieldReporter.h"
 #include "Managed/SampleScripts/GainFilter.h"
+#include "Managed/SampleScripts/LayoutReporter.h"
 #include "Managed/SampleScripts/LifecycleLogger.h"
 #include "Managed/SampleScripts/MeshBuilder.h"
 #include "Managed/SampleScripts/ObjectWorkshop.h"
@@ -53,6 +54,7 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::TweenStopper>();
     qorvax::ClassOf<SampleScripts::SoundPlayer>();
     qorvax::ClassOf<SampleScripts::WebFetcher>();
+    qorvax::ClassOf<SampleScripts::LayoutReporter>();
     qorvax::ClassOf<SampleScripts::web_fetcher::FetchRoutine>();
 }
 } // namespace

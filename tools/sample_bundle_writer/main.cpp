@@ -27,7 +27,7 @@ const long kMaxCubeGridCount = 100000;
 int Usage()
 {
     std::fprintf(stderr, "usage: sample_bundle_writer [--objects N] [--build-version TEXT] [--app-version TEXT] [--script Namespace.Name]... "
-                         "[--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads]] [--cube-grid N] [--builtin-resources] [--deferred] [--physics-scene] [--controller-scene] [--audio-scene] [--text] [--canvas] [--scene-hopper] [--web-fetcher URL] [--events] "
+                         "[--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads]] [--cube-grid N] [--builtin-resources] [--deferred] [--physics-scene] [--controller-scene] [--audio-scene] [--text] [--canvas] [--layout] [--scene-hopper] [--web-fetcher URL] [--events] "
                          "[--type-trees] [--big-endian] [--older-layout] bundle-folder\n");
     return 2;
 }
@@ -95,6 +95,14 @@ int main(int argc, char** argv)
             options.canvasScene = options.builtinResources = true;
             options.scriptClasses = {"SampleScripts.CanvasPainter"};
         }
+        else if (arg == "--layout")
+        {
+            options.layoutScene = options.builtinResources = true;
+            options.scriptClasses = {"SampleScripts.LayoutReporter", "TovraEngine.UI.CanvasScaler",
+                                     "TovraEngine.UI.HorizontalLayoutGroup", "TovraEngine.UI.GridLayoutGroup",
+                                     "TovraEngine.UI.LayoutElement", "TovraEngine.UI.ContentSizeFitter",
+                                     "TovraEngine.UI.AspectRatioFitter"};
+        }
         else if (arg == "--scene-hopper")
         {
             options.scriptClasses = {"SampleScripts.SceneHopper"};
@@ -137,6 +145,9 @@ int main(int argc, char** argv)
         (options.textScene && (options.litScene || options.physicsScene || options.cubeGridCount >= 0)) ||
         (options.canvasScene && (options.textScene || options.litScene || options.physicsScene ||
                                  options.cubeGridCount >= 0 || options.eventScene || options.secondLevel)) ||
+        (options.layoutScene && (options.canvasScene || options.textScene || options.litScene || options.physicsScene ||
+                                 options.cubeGridCount >= 0 || options.eventScene || options.secondLevel ||
+                                 options.audioScene || options.controllerScene)) ||
         (options.secondLevel && (options.textScene || options.litScene || options.physicsScene || options.cubeGridCount >= 0)) ||
         (options.eventScene && (options.secondLevel || options.textScene || options.litScene || options.physicsScene ||
                                 options.cubeGridCount >= 0)) ||
