@@ -8,8 +8,7 @@ namespace TovraEngine::UI
 {
 RectTransform* AspectRatioFitter::get_rectTransform()
 {
-    if (Object::op_Equality(m_Rect, nullptr)) m_Rect = GetComponent<RectTransform>();
-    return m_Rect;
+    return LayoutComponents::CachedRectOf(this, m_Rect);
 }
 
 void AspectRatioFitter::set_aspectMode(AspectMode value)
@@ -35,7 +34,8 @@ void AspectRatioFitter::RefreshAspect()
 
 Vector2 AspectRatioFitter::ParentSize()
 {
-    RectTransform* parent = LayoutComponents::AsRectTransform(get_rectTransform()->get_parent());
+    RectTransform* rect = get_rectTransform();
+    RectTransform* parent = rect != nullptr ? LayoutComponents::AsRectTransform(rect->get_parent()) : nullptr;
     if (Object::op_Equality(parent, nullptr)) return Vector2{0, 0};
     return parent->get_rect().get_size();
 }
@@ -43,14 +43,16 @@ Vector2 AspectRatioFitter::ParentSize()
 float AspectRatioFitter::SizeDeltaFor(float size, int32_t axis)
 {
     RectTransform* rect = get_rectTransform();
+    if (rect == nullptr) return size;
     return size - ParentSize().get_Item(axis) * (rect->get_anchorMax().get_Item(axis) - rect->get_anchorMin().get_Item(axis));
 }
 
 void AspectRatioFitter::UpdateAspectRect()
 {
-    if (!IsActive()) return;
-    m_Tracker.Clear();
     RectTransform* rect = get_rectTransform();
+    // On an object without a rectangle there is nothing to fit.
+    if (!IsActive() || rect == nullptr) return;
+    m_Tracker.Clear();
     switch (m_AspectMode)
     {
     case AspectMode::WidthControlsHeight:

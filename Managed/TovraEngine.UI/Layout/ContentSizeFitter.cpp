@@ -1,6 +1,7 @@
 #include "Managed/TovraEngine.UI/Layout/ContentSizeFitter.h"
 
 #include "Managed/TovraEngine.UI/Core/PropertySetHelper.h"
+#include "Managed/TovraEngine.UI/Layout/LayoutComponents.h"
 #include "Managed/TovraEngine.UI/Layout/LayoutRebuildEntry.h"
 #include "Managed/TovraEngine.UI/Layout/LayoutSizeQuery.h"
 
@@ -8,8 +9,7 @@ namespace TovraEngine::UI
 {
 RectTransform* ContentSizeFitter::get_rectTransform()
 {
-    if (Object::op_Equality(m_Rect, nullptr)) m_Rect = GetComponent<RectTransform>();
-    return m_Rect;
+    return LayoutComponents::CachedRectOf(this, m_Rect);
 }
 
 void ContentSizeFitter::set_horizontalFit(FitMode value)

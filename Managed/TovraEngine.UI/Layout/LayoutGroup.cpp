@@ -14,8 +14,7 @@ void LayoutGroup::ctor()
 
 RectTransform* LayoutGroup::get_rectTransform()
 {
-    if (Object::op_Equality(m_Rect, nullptr)) m_Rect = GetComponent<RectTransform>();
-    return m_Rect;
+    return LayoutComponents::CachedRectOf(this, m_Rect);
 }
 
 void LayoutGroup::ComputeHorizontalInputs()

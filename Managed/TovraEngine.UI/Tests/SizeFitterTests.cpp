@@ -122,6 +122,20 @@ TEST_F(FitterWorld, TheAspectFitterFollowsItsRectangleButNotAnUnchangedRatio)
     EXPECT_EQ(SizeOf(go), (te::Vector2{100, 100}));
 }
 
+// On an object without a rectangle the fitters and a group find nothing to size.
+TEST_F(FitterWorld, WithoutARectangleNothingIsFitted)
+{
+    Tovra::GameObject& plain = NewGameObject("Plain");
+    auto* fitter = AddScript<ui::AspectRatioFitter>(plain);
+    fitter->set_aspectMode(ui::AspectMode::EnvelopeParent);
+    EXPECT_EQ(fitter->ParentSize(), (te::Vector2{0, 0}));
+    EXPECT_EQ(fitter->SizeDeltaFor(5, 0), 5);
+    AddScript<ui::ContentSizeFitter>(plain)->set_horizontalFit(ui::FitMode::PreferredSize);
+    RebuildPass();
+    EXPECT_EQ(ui::CanvasRebuildRegistry::get_instance()->m_LayoutRebuildQueue->get_Count(), 0);
+    EXPECT_TRUE(TakeLog().empty());
+}
+
 TEST_F(FitterWorld, TheContentFitterSizesItsRectangleInTheRebuild)
 {
     struct Case
