@@ -94,7 +94,9 @@ TEST_F(FitterWorld, TheAspectFitterSizesItsRectangleAtOnce)
             EXPECT_EQ(RectOf(go)->get_anchoredPosition(), (te::Vector2{0, 0})) << c.what;
         }
         if (c.parent.x == 0 && c.mode == ui::AspectMode::FitInParent)
+        {
             EXPECT_EQ(RectOf(go)->get_sizeDelta(), (te::Vector2{0, 0}));
+        }
         Destroy(parent != nullptr ? *parent : go);
     }
 }
