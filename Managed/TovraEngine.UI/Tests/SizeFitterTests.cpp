@@ -1,10 +1,13 @@
 // Size fitters read back from the real rect transforms: the aspect fitter resizes at once by its
 // mode (own side, fit in or envelope the parent), the content fitter in the layout rebuild, with
 // heights computed for the width it has just set.
+#include <vector>
+
 #include "Managed/TovraEngine.UI/Graphics/CanvasRebuildRegistry.h"
 #include "Managed/TovraEngine.UI/Layout/AspectRatioFitter.h"
 #include "Managed/TovraEngine.UI/Layout/ContentSizeFitter.h"
 #include "Managed/TovraEngine.UI/Layout/LayoutElement.h"
+#include "Managed/TovraEngine.UI/Layout/VerticalLayoutGroup.h"
 #include "Managed/TovraEngine.UI/Tests/UITestWorld.h"
 #include "Managed/TovraEngine/Canvas.h"
 
@@ -187,6 +190,30 @@ TEST_F(FitterWorld, TheContentFitterSizesItsRectangleInTheRebuild)
 
     // An equal setting queues nothing.
     fitter->set_horizontalFit(ui::FitMode::PreferredSize);
+    EXPECT_EQ(ui::CanvasRebuildRegistry::get_instance()->m_LayoutRebuildQueue->get_Count(), 0);
+}
+
+// The usual pairing: a column sized to what its children prefer, then laying them out in that size.
+TEST_F(FitterWorld, AFitterOnAColumnTakesTheColumnsPreferredSizeBeforeTheChildrenArePlaced)
+{
+    Tovra::GameObject& column = Sized("Column", 100, 10);
+    auto* group = AddScript<ui::VerticalLayoutGroup>(column);
+    group->set_childForceExpandHeight(false);
+    group->set_spacing(4);
+    AddScript<ui::ContentSizeFitter>(column)->set_verticalFit(ui::FitMode::PreferredSize);
+    std::vector<Tovra::GameObject*> items;
+    for (float height : {30.0f, 20.0f})
+    {
+        items.push_back(&Sized("Item", 1, 1, &column));
+        AddScript<ui::LayoutElement>(*items.back())->set_preferredHeight(height);
+    }
+    RebuildPass();
+    EXPECT_EQ(SizeOf(column), (te::Vector2{100, 54}));
+    EXPECT_EQ(SizeOf(*items[0]), (te::Vector2{100, 30}));
+    EXPECT_EQ(SizeOf(*items[1]), (te::Vector2{100, 20}));
+    // The second item starts below the first and the spacing: its centre is 30 + 4 + 10 below the top.
+    EXPECT_EQ(RectOf(*items[1])->get_localPosition().y, 27 - 44);
+    EXPECT_TRUE(TakeLog().empty());
     EXPECT_EQ(ui::CanvasRebuildRegistry::get_instance()->m_LayoutRebuildQueue->get_Count(), 0);
 }
 
