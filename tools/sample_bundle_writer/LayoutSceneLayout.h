@@ -6,10 +6,8 @@
 // player test expects the rectangles these numbers give.
 namespace layout_scene
 {
-// The rendering size the scene runs at (the player's --render-size); twice the reference, so the
-// canvas is scaled by 2 and lays out at the reference size.
-inline constexpr int kWidth = 320;
-inline constexpr int kHeight = 240;
+// The scaler's reference resolution: the player test renders at twice it (--render-size 320x240),
+// so the canvas is scaled by 2 and lays out at the reference size.
 inline constexpr float kReference[2] = {160, 120};
 
 // The row: padding (left, right, top, bottom), spacing, centred, children keep their preferred
