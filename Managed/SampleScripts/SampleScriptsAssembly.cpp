@@ -10,6 +10,7 @@
 #include "Managed/SampleScripts/EventRaiser.h"
 #include "Managed/SampleScripts/FieldReporter.h"
 #include "Managed/SampleScripts/GainFilter.h"
+#include "Managed/SampleScripts/LayoutReporter.h"
 #include "Managed/SampleScripts/LifecycleLogger.h"
 #include "Managed/SampleScripts/MeshBuilder.h"
 #include "Managed/SampleScripts/NoticeBoard.h"
@@ -59,6 +60,7 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::SoundPlayer>();
     qorvax::ClassOf<SampleScripts::WebFetcher>();
     qorvax::ClassOf<SampleScripts::ParticleDriver>();
+    qorvax::ClassOf<SampleScripts::LayoutReporter>();
     qorvax::ClassOf<SampleScripts::web_fetcher::FetchRoutine>();
 }
 } // namespace

@@ -20,10 +20,16 @@
 #include "Managed/TovraEngine.UI/Graphics/RectMask2D.h"
 #include "Managed/TovraEngine.UI/Graphics/StencilMaterialCache.h"
 #include "Managed/TovraEngine.UI/Graphics/Shadow.h"
+#include "Managed/TovraEngine.UI/Layout/AspectRatioFitter.h"
+#include "Managed/TovraEngine.UI/Layout/CanvasScaler.h"
+#include "Managed/TovraEngine.UI/Layout/ContentSizeFitter.h"
+#include "Managed/TovraEngine.UI/Layout/GridLayoutGroup.h"
+#include "Managed/TovraEngine.UI/Layout/HorizontalLayoutGroup.h"
 #include "Managed/TovraEngine.UI/Layout/LayoutComponents.h"
 #include "Managed/TovraEngine.UI/Layout/LayoutElement.h"
 #include "Managed/TovraEngine.UI/Layout/LayoutRebuildEntry.h"
 #include "Managed/TovraEngine.UI/Layout/LayoutSizeQuery.h"
+#include "Managed/TovraEngine.UI/Layout/VerticalLayoutGroup.h"
 #include "Managed/TovraEngine/UIVertex.h"
 
 namespace
@@ -130,6 +136,22 @@ void DeclareTovraEngineUIClasses()
     qorvax::ClassOf<ui::LayoutElement>();
     qorvax::ClassOf<ui::RecyclePool<ui::LayoutRebuildEntry*>>();
     qorvax::ClassOf<ui::LayoutRebuildEntry>();
+    qorvax::ClassOf<ui::LayoutGroup>();
+    qorvax::ClassOf<ui::DirectionalLayoutGroup>();
+    qorvax::ClassOf<ui::HorizontalLayoutGroup>();
+    qorvax::ClassOf<ui::VerticalLayoutGroup>();
+    qorvax::ClassOf<ui::GridCorner>();
+    qorvax::ClassOf<ui::GridAxis>();
+    qorvax::ClassOf<ui::GridConstraint>();
+    qorvax::ClassOf<ui::GridLayoutGroup>();
+    qorvax::ClassOf<ui::FitMode>();
+    qorvax::ClassOf<ui::ContentSizeFitter>();
+    qorvax::ClassOf<ui::AspectMode>();
+    qorvax::ClassOf<ui::AspectRatioFitter>();
+    qorvax::ClassOf<ui::ScaleMode>();
+    qorvax::ClassOf<ui::ScreenMatchMode>();
+    qorvax::ClassOf<ui::PhysicalUnit>();
+    qorvax::ClassOf<ui::CanvasScaler>();
 }
 } // namespace
 

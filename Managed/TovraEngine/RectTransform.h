@@ -79,6 +79,23 @@ public:
     }
 };
 
+// The property masks DrivenRectTransformTracker::Add takes.
+namespace DrivenProperties
+{
+inline constexpr int32_t kAnchoredPositionX = 2;
+inline constexpr int32_t kAnchoredPositionY = 4;
+inline constexpr int32_t kAnchorMinX = 256;
+inline constexpr int32_t kAnchorMinY = 512;
+inline constexpr int32_t kAnchorMaxX = 1024;
+inline constexpr int32_t kAnchorMaxY = 2048;
+inline constexpr int32_t kSizeDeltaX = 4096;
+inline constexpr int32_t kSizeDeltaY = 8192;
+// Anchors, anchored position and size delta: what a layout that places a rectangle drives.
+inline constexpr int32_t kPlacement = kAnchoredPositionX | kAnchoredPositionY | kAnchorMinX | kAnchorMinY |
+                                      kAnchorMaxX | kAnchorMaxY | kSizeDeltaX | kSizeDeltaY;
+static_assert(kPlacement == 16134);
+} // namespace DrivenProperties
+
 // Marks properties of rect transforms as driven by a component; nothing here records them.
 struct DrivenRectTransformTracker
 {

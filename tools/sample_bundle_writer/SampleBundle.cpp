@@ -70,6 +70,7 @@
 #include "Runtime/UI/CanvasRenderer.h"
 #include "tools/sample_bundle_writer/CanvasSceneLayout.h"
 #include "tools/sample_bundle_writer/ClickSceneLayout.h"
+#include "tools/sample_bundle_writer/LayoutSceneLayout.h"
 #include "tools/sample_bundle_writer/CubeGridLayout.h"
 #include "tools/sample_bundle_writer/LitSceneLayout.h"
 #include "tools/sample_bundle_writer/ControllerSceneLayout.h"
@@ -1950,6 +1951,79 @@ bool AddParticleScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt6
     return true;
 }
 
+// The layout scene (LayoutSceneLayout.h): a camera and an overlay canvas with a CanvasScaler and
+// LayoutReporter holding a row, a grid, a content-fitted and an aspect-fitted rectangle; the UI
+// components' settings are stored from their field lists (ScriptFieldList.cpp).
+bool AddLayoutScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& next, const SampleBundleOptions& options,
+                    const ScriptAssetSet& scripts, std::string& error)
+{
+    using namespace layout_scene;
+    std::vector<GameObject*> made;
+    bool complete = true;
+    auto make = [&](const char* name, GameObject* parent, float width, float height) -> GameObject* {
+        GameObject* go = CreateGameObject(name, "RectTransform", nullptr);
+        if (go == nullptr)
+        {
+            complete = false;
+            return nullptr;
+        }
+        objects.Keep(*go);
+        made.push_back(go);
+        auto* rect = static_cast<UI::RectTransform*>(go->QueryComponentExactClassID(UI::RectTransform::kClassID));
+        if (parent != nullptr) rect->SetParent(static_cast<Transform*>(parent->QueryTransform()), false);
+        rect->SetSizeDelta(Vector2f(width, height));
+        return go;
+    };
+    auto script = [&](GameObject* go, const char* className) {
+        QorvaxScript* found = scripts.Find(className);
+        if (go == nullptr || found == nullptr)
+            complete = false;
+        else
+            AddScriptComponent(*go, *found);
+    };
+
+    GameObject* cameraObject = CreateGameObject("Main Camera", "Transform", nullptr);
+    auto* camera = cameraObject != nullptr ? static_cast<Camera*>(objects.Produce(Camera::kClassID)) : nullptr;
+    GameObject* canvasObject = make("Layout Canvas", nullptr, 0, 0);
+    auto* canvas = static_cast<UI::Canvas*>(objects.Produce(UI::Canvas::kClassID));
+    if (camera == nullptr || canvasObject == nullptr || canvas == nullptr)
+    {
+        error = "could not make the layout scene's camera or canvas";
+        return false;
+    }
+    objects.Keep(*cameraObject);
+    cameraObject->AddComponentNoAwake(camera);
+    camera->SetClearFlags(Camera::kClearSolidColor);
+    canvasObject->AddComponentNoAwake(canvas);
+    canvas->SetRenderMode(UI::Canvas::kScreenSpaceOverlay);
+    script(canvasObject, "TovraEngine.UI.CanvasScaler");
+    script(canvasObject, "SampleScripts.LayoutReporter");
+
+    GameObject* row = make("Row", canvasObject, kRowSize[0], kRowSize[1]);
+    script(row, "TovraEngine.UI.HorizontalLayoutGroup");
+    for (const char* cell : {"Row Cell A", "Row Cell B"})
+        script(make(cell, row, 1, 1), "TovraEngine.UI.LayoutElement");
+    GameObject* grid = make("Grid", canvasObject, kGridSize[0], kGridSize[1]);
+    script(grid, "TovraEngine.UI.GridLayoutGroup");
+    for (int i = 0; i < kGridCells; ++i)
+        make(("Grid Cell " + std::to_string(i + 1)).c_str(), grid, 1, 1);
+    GameObject* fitted = make("Fitted", canvasObject, 1, 1);
+    script(fitted, "TovraEngine.UI.LayoutElement");
+    script(fitted, "TovraEngine.UI.ContentSizeFitter");
+    script(make("Framed", canvasObject, 1, 1), "TovraEngine.UI.AspectRatioFitter");
+    if (!complete)
+    {
+        error = "could not make the layout scene's elements";
+        return false;
+    }
+
+    PlacedObjects placed;
+    if (!AddGameObjectToFile(file, next, *cameraObject, options, placed, error)) return false;
+    for (GameObject* go : made)
+        if (!AddGameObjectToFile(file, next, *go, options, placed, error)) return false;
+    return true;
+}
+
 bool WriteLevel(const std::string& path, const SampleBundleOptions& options, const ScriptAssetSet& scripts,
                 std::string& error)
 {
@@ -1962,7 +2036,8 @@ bool WriteLevel(const std::string& path, const SampleBundleOptions& options, con
     SampleQuadAssets quad;
     if (options.litScene || options.physicsScene || options.physics2dScene || options.controllerScene ||
         options.cubeGridCount >= 0 || options.textScene || options.eventScene || options.canvasScene ||
-        options.audioScene || options.clickScene || options.particleScene)
+        options.audioScene || options.clickScene || options.particleScene ||
+        options.layoutScene)
     {
         if (options.clickScene && !AddClickScene(objects, file, next, options, scripts, error)) return false;
         if (options.audioScene &&
@@ -1971,6 +2046,7 @@ bool WriteLevel(const std::string& path, const SampleBundleOptions& options, con
         if (options.textScene && !AddTextScene(objects, file, next, scripts, error)) return false;
         if (options.particleScene && !AddParticleScene(objects, file, next, options, scripts, error)) return false;
         if (options.canvasScene && !AddCanvasScene(objects, file, next, options, scripts, error)) return false;
+        if (options.layoutScene && !AddLayoutScene(objects, file, next, options, scripts, error)) return false;
         if (options.eventScene && !AddEventScene(objects, file, next, options, scripts, error)) return false;
         if (options.litScene && !AddLitScene(objects, file, next, options, scripts, error)) return false;
         if (options.physicsScene && !AddPhysicsScene(objects, file, next, scripts, error)) return false;

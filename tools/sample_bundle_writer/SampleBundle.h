@@ -151,6 +151,11 @@ struct SampleBundleOptions
     // scriptClasses must hold) fills in Start, and a camera-mode canvas with a turned image. Needs
     // the built-in resources file (the default UI material's shader and the font's).
     bool canvasScene = false;
+    // "level0" is the layout scene instead (LayoutSceneLayout.h): a camera and an overlay canvas
+    // scaled by a CanvasScaler, with a row, a grid and two fitted rectangles whose UI components'
+    // settings are stored from their field lists, and SampleScripts.LayoutReporter printing the
+    // laid-out rectangles; scriptClasses must hold the reporter and the UI classes.
+    bool layoutScene = false;
     // "level0" is the event scene instead: the game objects "Listener" and "Doomed" with the sample
     // script EventListener and "Raiser" with EventRaiser, whose stored event names methods of both
     // (ScriptFieldList.cpp). scriptClasses must hold both scripts.

@@ -4,6 +4,7 @@
 
 #include "tools/sample_bundle_writer/AudioSceneLayout.h"
 #include "tools/sample_bundle_writer/CanvasSceneLayout.h"
+#include "tools/sample_bundle_writer/LayoutSceneLayout.h"
 #include "tools/sample_bundle_writer/LitSceneLayout.h"
 #include "tools/sample_bundle_writer/ParticleSceneLayout.h"
 
@@ -189,7 +190,55 @@ std::vector<StoredField> EventRaiserFields(const ScriptFieldReferences& referenc
                                Text("m_TypeName", "SampleScripts.SampleValueEvent, SampleScripts")}),
             Reference("doomed", doomed)};
 }
+
+// The layout scene's components, under the stored names the UI library gives their settings; a
+// layout element's sizes depend on the object that holds it.
+std::vector<StoredField> LayoutSceneFields(const std::string& className, const ScriptFieldReferences& references)
+{
+    using K = StoredFieldKind;
+    using namespace layout_scene;
+    auto padding = [](const int (&p)[4]) { return Value("m_Padding", K::Int32s, {double(p[0]), double(p[1]), double(p[2]), double(p[3])}); };
+    if (className == "TovraEngine.UI.CanvasScaler")
+        return {Value("m_UiScaleMode", K::Int32, {1}), Value("m_ReferencePixelsPerUnit", K::Single, {100}),
+                Value("m_ScaleFactor", K::Single, {1}), Value("m_ReferenceResolution", K::Singles, {kReference[0], kReference[1]}),
+                Value("m_ScreenMatchMode", K::Int32, {0}), Value("m_MatchWidthOrHeight", K::Single, {0}),
+                Value("m_PhysicalUnit", K::Int32, {3}), Value("m_FallbackScreenDPI", K::Single, {96}),
+                Value("m_DefaultSpriteDPI", K::Single, {96}), Value("m_DynamicPixelsPerUnit", K::Single, {1})};
+    if (className == "TovraEngine.UI.HorizontalLayoutGroup")
+        return {padding(kRowPadding), Value("m_ChildAlignment", K::Int32, {double(kRowAlignment)}),
+                Value("m_Spacing", K::Single, {kRowSpacing}), Value("m_ChildForceExpandWidth", K::Byte, {0}),
+                Value("m_ChildForceExpandHeight", K::Byte, {1})};
+    if (className == "TovraEngine.UI.GridLayoutGroup")
+        return {padding({0, 0, 0, 0}), Value("m_ChildAlignment", K::Int32, {0}), Value("m_StartCorner", K::Int32, {0}),
+                Value("m_StartAxis", K::Int32, {0}), Value("m_CellSize", K::Singles, {kGridCell[0], kGridCell[1]}),
+                Value("m_Spacing", K::Singles, {kGridSpacing[0], kGridSpacing[1]}), Value("m_Constraint", K::Int32, {1}),
+                Value("m_ConstraintCount", K::Int32, {0})};
+    if (className == "TovraEngine.UI.ContentSizeFitter")
+        return {Value("m_HorizontalFit", K::Int32, {2}), Value("m_VerticalFit", K::Int32, {2})};
+    if (className == "TovraEngine.UI.AspectRatioFitter")
+        return {Value("m_AspectMode", K::Int32, {3}), Value("m_AspectRatio", K::Single, {kFramedRatio})};
+    if (className != "TovraEngine.UI.LayoutElement") return {};
+    std::string holder;
+    for (const auto& [name, identifier] : references.gameObjects)
+        if (identifier == references.gameObject) holder = name;
+    float minHeight = -1, preferredWidth = -1, preferredHeight = -1;
+    if (holder == "Row Cell A" || holder == "Row Cell B")
+    {
+        minHeight = kCellMinHeight;
+        preferredWidth = holder == "Row Cell A" ? kCellAPreferredWidth : kCellBPreferredWidth;
+    }
+    else if (holder == "Fitted")
+    {
+        preferredWidth = kFittedPreferred[0];
+        preferredHeight = kFittedPreferred[1];
+    }
+    return {Value("m_IgnoreLayout", K::Byte, {0}), Value("m_MinWidth", K::Single, {-1}),
+            Value("m_MinHeight", K::Single, {minHeight}), Value("m_PreferredWidth", K::Single, {preferredWidth}),
+            Value("m_PreferredHeight", K::Single, {preferredHeight}), Value("m_FlexibleWidth", K::Single, {-1}),
+            Value("m_FlexibleHeight", K::Single, {-1})};
+}
 } // namespace
+
 
 void LayOutStoredFields(const std::vector<StoredField>& fields, std::vector<uint8_t>& out)
 {
@@ -252,6 +301,7 @@ std::vector<StoredField> SampleScriptFields(const std::string& className, const 
                       {kLabelColor[0] / 255.0, kLabelColor[1] / 255.0, kLabelColor[2] / 255.0, kLabelColor[3] / 255.0})};
     }
     if (className == "SampleScripts.EventRaiser") return EventRaiserFields(references);
+    if (className.rfind("TovraEngine.UI.", 0) == 0) return LayoutSceneFields(className, references);
     if (className == audio_scene::kSoundPlayerClass)
     {
         using namespace audio_scene;

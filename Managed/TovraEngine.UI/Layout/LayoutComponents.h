@@ -34,6 +34,12 @@ public:
         for (int32_t i = list->get_Count() - 1; i >= 0; --i)
             if (IsDisabledBehaviour(list->get_Item(i))) list->RemoveAt(i);
     }
+    // The owner's rect transform, kept in `cache` and fetched again once the cached one is gone.
+    static RectTransform* CachedRectOf(Component* owner, RectTransform*& cache)
+    {
+        if (TovraEngine::Object::op_Equality(cache, nullptr)) cache = owner->GetComponent<RectTransform>();
+        return cache;
+    }
     // The transform as a rect transform; none for none or a plain transform.
     static RectTransform* AsRectTransform(Transform* t)
     {

@@ -27,8 +27,10 @@ class UITestScreen : public ScreenManager
 public:
     int GetWidth() override { return width; }
     int GetHeight() override { return height; }
+    float GetDPI() override { return dpi; }
     int width = 160;
     int height = 120;
+    float dpi = 0;
 };
 
 // What a canvas renderer holds from its last SetMesh: positions, colours and the indices of its
