@@ -8,6 +8,7 @@
 #include "Managed/TovraEngine.UI/EventSystem/PhysicsRaycaster.h"
 #include "Managed/TovraEngine.UI/Tests/InputProbes.h"
 #include "Managed/TovraEngine.UI/Tests/InputTestWorld.h"
+#include "Runtime/Rendering/Camera/Camera.h"
 #include "Runtime/Settings/InputManager.h"
 
 namespace

@@ -10,6 +10,7 @@
 #include "Managed/TovraEngine.UI/Layout/VerticalLayoutGroup.h"
 #include "Managed/TovraEngine.UI/Tests/UITestWorld.h"
 #include "Runtime/Qorvax/ScriptSerialization.h"
+#include "Runtime/Qorvax/ScriptingRuntimeCast.h"
 #include "Runtime/Qorvax/ScriptingWrapper.h"
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
