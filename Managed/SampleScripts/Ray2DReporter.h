@@ -3,6 +3,7 @@
 // Physics2D.GetRayIntersectionAll along the rays of Ray2DReporterRays.h, prints each hit's
 // collider, point and distance (or that there was none), and quits.
 #include <cstdio>
+#include <iterator>
 #include <limits>
 #include <string>
 

@@ -1,6 +1,7 @@
 #include "Runtime/Physics2D/Physics2DScriptingClasses.h"
 
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Qorvax/ScriptingLookup.h"
 #include "Runtime/Qorvax/ScriptingObjectWrapper.h"
 #include "Runtime/Qorvax/ScriptingWrapper.h"

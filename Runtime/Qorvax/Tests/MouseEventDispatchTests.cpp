@@ -53,6 +53,8 @@ public:
 class MousePhysics2DDouble : public IPhysics2D
 {
 public:
+    void FixedUpdate() override {}
+    void Interpolate() override {}
     bool Raycast(const Ray&, float distance, uint32_t, RaycastHit2D&) const override
     {
         distances.push_back(distance);
