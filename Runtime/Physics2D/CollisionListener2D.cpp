@@ -94,16 +94,10 @@ void CollisionListener2D::PreSolve(b2Contact* contact, const b2Manifold* /*oldMa
     // The library enables every contact again before it asks.
     if (IsEngineDisabled(*contact))
         contact->SetEnabled(false);
-    b2Fixture* fixtureA = contact->GetFixtureA();
-    b2Fixture* fixtureB = contact->GetFixtureB();
-    Collider2D* a = ColliderOfFixture(fixtureA);
-    Collider2D* b = ColliderOfFixture(fixtureB);
-    if (a == nullptr || b == nullptr)
+    ContactRecord2D* found = FindRecord(*contact);
+    if (found == nullptr)
         return;
-    auto found = m_Contacts.find(KeyOf(a, b));
-    if (found == m_Contacts.end())
-        return;
-    ContactRecord2D& record = found->second;
+    ContactRecord2D& record = *found;
     record.enabled = contact->IsEnabled() ? 1 : 0;
     if (record.state != ContactRecord2D::kEnter && record.state != ContactRecord2D::kStay &&
         record.state != ContactRecord2D::kChanged)
@@ -113,7 +107,9 @@ void CollisionListener2D::PreSolve(b2Contact* contact, const b2Manifold* /*oldMa
     contact->GetWorldManifold(&world);
     record.pointCount = contact->GetManifold()->pointCount;
     // Another fixture pair of the two colliders may meet in the other order; the record keeps its own.
-    const bool reversed = a != record.colliderA;
+    b2Fixture* fixtureA = contact->GetFixtureA();
+    b2Fixture* fixtureB = contact->GetFixtureB();
+    const bool reversed = ColliderOfFixture(fixtureA) != record.colliderA;
     record.normal = reversed ? -ToVector(world.normal) : ToVector(world.normal);
     for (int i = 0; i < b2_maxManifoldPoints; ++i)
     {
@@ -130,18 +126,14 @@ void CollisionListener2D::EndContact(b2Contact* contact)
 {
     m_EngineDisabled.erase(contact);
     contact->SetEnabled(true);
-    Collider2D* a = ColliderOfFixture(contact->GetFixtureA());
-    Collider2D* b = ColliderOfFixture(contact->GetFixtureB());
-    if (a == nullptr || b == nullptr)
+    ContactRecord2D* found = FindRecord(*contact);
+    if (found == nullptr)
         return;
-    auto found = m_Contacts.find(KeyOf(a, b));
-    if (found == m_Contacts.end())
-        return;
-    ContactRecord2D& record = found->second;
+    ContactRecord2D& record = *found;
     if (--record.touchingCount > 0)
         return;
     record.touchingCount = 0;
-    if (!IsLive(*a) || !IsLive(*b))
+    if (!IsLive(*ColliderOfFixture(contact->GetFixtureA())) || !IsLive(*ColliderOfFixture(contact->GetFixtureB())))
         record.state = ContactRecord2D::kNone;
     else if (record.state != ContactRecord2D::kNone && record.state != ContactRecord2D::kChanged)
         record.state = record.reported != 0 ? ContactRecord2D::kExit : ContactRecord2D::kEnterExit;
@@ -251,6 +243,16 @@ void CollisionListener2D::RemoveColliderContacts(const Collider2D& collider)
     for (ContactRecord2D& report : m_Pending)
         if (report.colliderA == &collider || report.colliderB == &collider)
             report.state = ContactRecord2D::kNone;
+}
+
+ContactRecord2D* CollisionListener2D::FindRecord(b2Contact& contact)
+{
+    Collider2D* a = ColliderOfFixture(contact.GetFixtureA());
+    Collider2D* b = ColliderOfFixture(contact.GetFixtureB());
+    if (a == nullptr || b == nullptr)
+        return nullptr;
+    auto found = m_Contacts.find(KeyOf(a, b));
+    return found != m_Contacts.end() ? &found->second : nullptr;
 }
 
 const ContactRecord2D* CollisionListener2D::FindContact(const Collider2D& a, const Collider2D& b) const

@@ -86,6 +86,8 @@ private:
         }
     };
     static PairKey KeyOf(const Collider2D* a, const Collider2D* b);
+    // The record of the contact's collider pair; null when it has none.
+    ContactRecord2D* FindRecord(b2Contact& contact);
     void Deliver(ContactRecord2D& report);
 
     std::unordered_map<PairKey, ContactRecord2D, PairHash> m_Contacts;

@@ -10,12 +10,6 @@ namespace
 {
 Physics2DScriptingClasses* g_Physics2DScriptingClasses = nullptr;
 
-int OffsetOfField(ScriptingClassPtr klass, const char* name)
-{
-    ScriptingFieldPtr field = klass != nullptr ? ScriptingClassGetField(klass, name) : nullptr;
-    return field != nullptr ? ScriptingFieldGetOffset(field) : -1;
-}
-
 void FillPhysics2DScriptingClasses()
 {
     if (g_Physics2DScriptingClasses == nullptr)
@@ -24,11 +18,11 @@ void FillPhysics2DScriptingClasses()
     classes.collision = ScriptingFindClassOrError("TovraEngine.dll", "TovraEngine", "Collision2D");
     classes.contactPoint = ScriptingFindClass("TovraEngine.dll", "TovraEngine", "ContactPoint2D");
     classes.raycastHit = ScriptingFindClass("TovraEngine.dll", "TovraEngine", "RaycastHit2D");
-    classes.collisionRigidbody = OffsetOfField(classes.collision, "m_Rigidbody");
-    classes.collisionCollider = OffsetOfField(classes.collision, "m_Collider");
-    classes.collisionContacts = OffsetOfField(classes.collision, "m_Contacts");
-    classes.collisionRelativeVelocity = OffsetOfField(classes.collision, "m_RelativeVelocity");
-    classes.collisionEnabled = OffsetOfField(classes.collision, "m_Enabled");
+    classes.collisionRigidbody = ScriptingClassGetFieldOffset(classes.collision, "m_Rigidbody");
+    classes.collisionCollider = ScriptingClassGetFieldOffset(classes.collision, "m_Collider");
+    classes.collisionContacts = ScriptingClassGetFieldOffset(classes.collision, "m_Contacts");
+    classes.collisionRelativeVelocity = ScriptingClassGetFieldOffset(classes.collision, "m_RelativeVelocity");
+    classes.collisionEnabled = ScriptingClassGetFieldOffset(classes.collision, "m_Enabled");
 }
 
 void ClearPhysics2DScriptingClasses()
