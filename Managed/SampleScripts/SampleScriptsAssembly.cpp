@@ -17,6 +17,7 @@
 #include "Managed/SampleScripts/ObjectWorkshop.h"
 #include "Managed/SampleScripts/ParticleDriver.h"
 #include "Managed/SampleScripts/PathMover.h"
+#include "Managed/SampleScripts/Ray2DReporter.h"
 #include "Managed/SampleScripts/SceneHopper.h"
 #include "Managed/SampleScripts/SoundPlayer.h"
 #include "Managed/SampleScripts/TextGeneratorProbe.h"
@@ -41,6 +42,7 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::TransformDriver>();
     qorvax::ClassOf<SampleScripts::FallReporter>();
     qorvax::ClassOf<SampleScripts::ControllerWalker>();
+    qorvax::ClassOf<SampleScripts::Ray2DReporter>();
     qorvax::ClassOf<SampleScripts::TextSetter>();
     qorvax::ClassOf<SampleScripts::TextGeneratorProbe>();
     qorvax::ClassOf<SampleScripts::ClockWatcher>();

@@ -40,7 +40,7 @@ RaycastHit2D Physics2D::Raycast(Vector2 origin, Vector2 direction, float distanc
 void Physics2D::Internal_Raycast(Vector2 origin, Vector2 direction, float distance, int32_t layerMask, float minDepth,
                                  float maxDepth, RaycastHit2D& hit)
 {
-    static qorvax::InternalCall<void(Vector2*, Vector2*, float, int32_t, float, float, RaycastHit2D*)> s_Call(
+    static qorvax::InternalCall<int32_t(Vector2*, Vector2*, float, int32_t, float, float, RaycastHit2D*)> s_Call(
         "TovraEngine.Physics2D::INTERNAL_CALL_Internal_Raycast(TovraEngine.Vector2&,TovraEngine.Vector2&,single,int,"
         "single,single,TovraEngine.RaycastHit2D&)");
     s_Call(&origin, &direction, distance, layerMask, minDepth, maxDepth, &hit);

@@ -282,6 +282,6 @@ ScriptingObjectPtr Camera_CUSTOM_INTERNAL_CALL_RaycastTry2D(ScriptingObjectPtr s
     Ray unit;
     if (physics == nullptr || !PickingRay(*ray, distance, unit)) return nullptr;
     RaycastHit2D hit;
-    if (!physics->GetRayIntersection(unit, distance, PickingMask(camera), hit)) return nullptr;
-    return GetOrCreateScriptingWrapper(physics->GetHitGameObject(hit));
+    if (!physics->Raycast(unit, distance, PickingMask(camera), hit)) return nullptr;
+    return GetOrCreateScriptingWrapper(physics->GetRaycastHitGameObject(hit));
 }

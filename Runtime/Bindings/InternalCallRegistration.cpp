@@ -4,6 +4,7 @@
 #include "Platform/iOS/TouchTable.h"
 #include "Runtime/Bindings/InternalDrawTextureArguments.h"
 #include "Runtime/Bindings/ScriptingRaycastHit.h"
+#include "Runtime/Physics2D/Physics2DScriptingClasses.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4f.h"

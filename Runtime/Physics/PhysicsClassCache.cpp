@@ -8,12 +8,6 @@ namespace
 {
 PhysicsClassCache* g_PhysicsClassCache = nullptr;
 
-int FieldOffset(ScriptingClassPtr klass, const char* name)
-{
-    ScriptingFieldPtr field = klass != nullptr ? ScriptingClassGetField(klass, name) : nullptr;
-    return field != nullptr ? ScriptingFieldGetOffset(field) : -1;
-}
-
 void FillPhysicsClassCache()
 {
     if (g_PhysicsClassCache == nullptr)
@@ -24,18 +18,18 @@ void FillPhysicsClassCache()
     cache.contactPoint = ScriptingFindClass("TovraEngine.dll", "TovraEngine", "ContactPoint");
     cache.controllerColliderHit = ScriptingFindClassOrError("TovraEngine.dll", "TovraEngine", "ControllerColliderHit");
     cache.raycastHit = ScriptingFindClass("TovraEngine.dll", "TovraEngine", "RaycastHit");
-    cache.collisionImpulse = FieldOffset(cache.collision, "impulse");
-    cache.collisionRelativeVelocity = FieldOffset(cache.collision, "relativeVelocity");
-    cache.collisionRigidbody = FieldOffset(cache.collision, "rigidbody");
-    cache.collisionCollider = FieldOffset(cache.collision, "collider");
-    cache.collisionContacts = FieldOffset(cache.collision, "contacts");
-    cache.controllerHitController = FieldOffset(cache.controllerColliderHit, "m_Controller");
-    cache.controllerHitCollider = FieldOffset(cache.controllerColliderHit, "m_Collider");
-    cache.controllerHitPoint = FieldOffset(cache.controllerColliderHit, "m_Point");
-    cache.controllerHitNormal = FieldOffset(cache.controllerColliderHit, "m_Normal");
-    cache.controllerHitMoveDirection = FieldOffset(cache.controllerColliderHit, "m_MoveDirection");
-    cache.controllerHitMoveLength = FieldOffset(cache.controllerColliderHit, "m_MoveLength");
-    cache.controllerHitPush = FieldOffset(cache.controllerColliderHit, "m_Push");
+    cache.collisionImpulse = ScriptingClassGetFieldOffset(cache.collision, "impulse");
+    cache.collisionRelativeVelocity = ScriptingClassGetFieldOffset(cache.collision, "relativeVelocity");
+    cache.collisionRigidbody = ScriptingClassGetFieldOffset(cache.collision, "rigidbody");
+    cache.collisionCollider = ScriptingClassGetFieldOffset(cache.collision, "collider");
+    cache.collisionContacts = ScriptingClassGetFieldOffset(cache.collision, "contacts");
+    cache.controllerHitController = ScriptingClassGetFieldOffset(cache.controllerColliderHit, "m_Controller");
+    cache.controllerHitCollider = ScriptingClassGetFieldOffset(cache.controllerColliderHit, "m_Collider");
+    cache.controllerHitPoint = ScriptingClassGetFieldOffset(cache.controllerColliderHit, "m_Point");
+    cache.controllerHitNormal = ScriptingClassGetFieldOffset(cache.controllerColliderHit, "m_Normal");
+    cache.controllerHitMoveDirection = ScriptingClassGetFieldOffset(cache.controllerColliderHit, "m_MoveDirection");
+    cache.controllerHitMoveLength = ScriptingClassGetFieldOffset(cache.controllerColliderHit, "m_MoveLength");
+    cache.controllerHitPush = ScriptingClassGetFieldOffset(cache.controllerColliderHit, "m_Push");
 }
 
 void ClearPhysicsClassCache()

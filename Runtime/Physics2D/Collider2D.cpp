@@ -142,6 +142,8 @@ void Collider2D::Deactivate(int mode)
 {
     Super::Deactivate(mode);
     Cleanup(false);
+    if (Physics2DWorld* holder = GetPhysics2DWorld())
+        holder->GetListener().RemoveColliderContacts(*this);
 }
 
 void Collider2D::AddToManager()
@@ -155,8 +157,12 @@ void Collider2D::RemoveFromManager()
     Cleanup(false);
 }
 
-void Collider2D::Cleanup(bool /*keepContacts*/)
+void Collider2D::Cleanup(bool keepContacts)
 {
+    Physics2DWorld* holder = GetPhysics2DWorld();
+    if (!m_Fixtures.empty() && holder != nullptr)
+        holder->GetListener().SetColliderContactsState(*this, keepContacts ? ContactRecord2D::kChanged
+                                                                           : ContactRecord2D::kNone);
     for (b2Fixture* fixture : m_Fixtures)
         fixture->GetBody()->DestroyFixture(fixture);
     m_Fixtures.clear_dealloc();

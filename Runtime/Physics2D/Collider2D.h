@@ -41,9 +41,9 @@ public:
     // Builds the class's shapes on the body found without `excluded`; nothing on an inactive
     // GameObject.
     virtual void Create(Rigidbody2DBase* excluded) = 0;
-    // Destroys the fixtures. `keepContacts` (mode bit 1 of ReCreate, for an enabled collider) asks
-    // that its contact pairs go on as changed ones; the world keeps no contact pairs yet, so it
-    // changes nothing here.
+    // Destroys the fixtures. `keepContacts` (mode bit 1 of ReCreate, for an enabled collider) lets
+    // its contact pairs go on as changed ones: a pair touching again after the rebuild stays, one
+    // that does not ends with an Exit. Without it the pairs end silently.
     void Cleanup(bool keepContacts);
     // Wakes the bodies touching the collider's body, then makes the fixtures again.
     void ReCreate(int mode, Rigidbody2DBase* excluded);

@@ -1,18 +1,270 @@
 #include "Runtime/Physics2D/CollisionListener2D.h"
 
+#include <box2d/b2_body.h>
+#include <box2d/b2_collision.h>
 #include <box2d/b2_contact.h>
+#include <box2d/b2_fixture.h>
+
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/MessageIdentifiers.h"
+#include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/Physics2DComponents.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
+
+namespace
+{
+Collider2D* ColliderOfFixture(b2Fixture* fixture)
+{
+    return reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
+}
+
+bool IsLive(const Collider2D& collider)
+{
+    GameObject* gameObject = collider.GetGameObjectPtr();
+    return gameObject != nullptr && gameObject->IsActiveInHierarchy() && collider.GetEnabled();
+}
+
+bool IsBodyAwake(const Rigidbody2DBase* rigidbody)
+{
+    return rigidbody != nullptr && rigidbody->GetBody() != nullptr && rigidbody->GetBody()->IsAwake();
+}
+
+Vector2f ToVector(const b2Vec2& v)
+{
+    return Vector2f(v.x, v.y);
+}
+
+const MessageIdentifier& MessageFor(const ContactRecord2D& report)
+{
+    if (report.trigger != 0)
+        return report.state == ContactRecord2D::kEnter  ? kTriggerEnter2D
+               : report.state == ContactRecord2D::kExit ? kTriggerExit2D
+                                                        : kTriggerStay2D;
+    return report.state == ContactRecord2D::kEnter  ? kCollisionEnter2D
+           : report.state == ContactRecord2D::kExit ? kCollisionExit2D
+                                                    : kCollisionStay2D;
+}
+
+GameObject* GameObjectOf(const Component* component)
+{
+    return component != nullptr ? component->GetGameObjectPtr() : nullptr;
+}
+} // namespace
+
+CollisionListener2D::PairKey CollisionListener2D::KeyOf(const Collider2D* a, const Collider2D* b)
+{
+    return a->GetInstanceID() < b->GetInstanceID() ? PairKey(a, b) : PairKey(b, a);
+}
+
+void CollisionListener2D::BeginContact(b2Contact* contact)
+{
+    Collider2D* a = ColliderOfFixture(contact->GetFixtureA());
+    Collider2D* b = ColliderOfFixture(contact->GetFixtureB());
+    if (a == nullptr || b == nullptr)
+        return;
+    ContactRecord2D& record = m_Contacts[KeyOf(a, b)];
+    record.enabled = contact->IsEnabled() ? 1 : 0;
+    if (record.state == ContactRecord2D::kEnter || record.state == ContactRecord2D::kStay)
+    {
+        ++record.touchingCount;
+        return;
+    }
+    // A pair rebuilt while it touched goes on; any other starts a new touch.
+    if (record.state == ContactRecord2D::kChanged)
+        record.state = ContactRecord2D::kStay;
+    else
+    {
+        record.state = ContactRecord2D::kEnter;
+        record.reported = 0;
+    }
+    record.touchingCount = 1;
+    record.rigidbodyA = a->GetAttachedRigidbody(false);
+    record.rigidbodyB = b->GetAttachedRigidbody(false);
+    record.colliderA = a;
+    record.colliderB = b;
+    record.side = 0;
+    record.trigger = contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor() ? 1 : 0;
+    record.pointCount = 0;
+    record.relativeVelocity = Vector2f(0.0f, 0.0f);
+}
 
 void CollisionListener2D::PreSolve(b2Contact* contact, const b2Manifold* /*oldManifold*/)
 {
     // The library enables every contact again before it asks.
     if (IsEngineDisabled(*contact))
         contact->SetEnabled(false);
+    ContactRecord2D* found = FindRecord(*contact);
+    if (found == nullptr)
+        return;
+    ContactRecord2D& record = *found;
+    record.enabled = contact->IsEnabled() ? 1 : 0;
+    if (record.state != ContactRecord2D::kEnter && record.state != ContactRecord2D::kStay &&
+        record.state != ContactRecord2D::kChanged)
+        return;
+
+    b2WorldManifold world;
+    contact->GetWorldManifold(&world);
+    record.pointCount = contact->GetManifold()->pointCount;
+    // Another fixture pair of the two colliders may meet in the other order; the record keeps its own.
+    b2Fixture* fixtureA = contact->GetFixtureA();
+    b2Fixture* fixtureB = contact->GetFixtureB();
+    const bool reversed = ColliderOfFixture(fixtureA) != record.colliderA;
+    record.normal = reversed ? -ToVector(world.normal) : ToVector(world.normal);
+    for (int i = 0; i < b2_maxManifoldPoints; ++i)
+    {
+        record.points[i] = ToVector(world.points[i]);
+        record.separations[i] = world.separations[i];
+    }
+    const b2Vec2 velocityA = fixtureA->GetBody()->GetLinearVelocityFromWorldPoint(world.points[0]);
+    const b2Vec2 velocityB = fixtureB->GetBody()->GetLinearVelocityFromWorldPoint(world.points[0]);
+    const Vector2f relative = ToVector(velocityB - velocityA);
+    record.relativeVelocity = reversed ? -relative : relative;
 }
 
 void CollisionListener2D::EndContact(b2Contact* contact)
 {
     m_EngineDisabled.erase(contact);
     contact->SetEnabled(true);
+    ContactRecord2D* found = FindRecord(*contact);
+    if (found == nullptr)
+        return;
+    ContactRecord2D& record = *found;
+    if (--record.touchingCount > 0)
+        return;
+    record.touchingCount = 0;
+    if (!IsLive(*ColliderOfFixture(contact->GetFixtureA())) || !IsLive(*ColliderOfFixture(contact->GetFixtureB())))
+        record.state = ContactRecord2D::kNone;
+    else if (record.state != ContactRecord2D::kNone && record.state != ContactRecord2D::kChanged)
+        record.state = record.reported != 0 ? ContactRecord2D::kExit : ContactRecord2D::kEnterExit;
+}
+
+void CollisionListener2D::ReportCollisions()
+{
+    for (auto it = m_Contacts.begin(); it != m_Contacts.end();)
+    {
+        ContactRecord2D& record = it->second;
+        bool erase = true;
+        // The colliders of a live pair exist; their bodies may have changed since the touch began.
+        if (record.state != ContactRecord2D::kNone)
+        {
+            record.rigidbodyA = record.colliderA->GetAttachedRigidbody(false);
+            record.rigidbodyB = record.colliderB->GetAttachedRigidbody(false);
+        }
+        switch (record.state)
+        {
+        case ContactRecord2D::kEnter:
+            m_Pending.push_back(record);
+            record.reported = 1;
+            record.state = ContactRecord2D::kStay;
+            erase = false;
+            break;
+        case ContactRecord2D::kStay:
+            if (IsBodyAwake(record.rigidbodyA) || IsBodyAwake(record.rigidbodyB))
+                m_Pending.push_back(record);
+            record.reported = 1;
+            erase = false;
+            break;
+        case ContactRecord2D::kExit:
+            m_Pending.push_back(record);
+            break;
+        case ContactRecord2D::kEnterExit:
+            m_Pending.push_back(record);
+            m_Pending.back().state = ContactRecord2D::kEnter;
+            m_Pending.push_back(record);
+            m_Pending.back().state = ContactRecord2D::kExit;
+            break;
+        case ContactRecord2D::kChanged:
+            m_Pending.push_back(record);
+            m_Pending.back().state = ContactRecord2D::kExit;
+            break;
+        default:
+            break;
+        }
+        it = erase ? m_Contacts.erase(it) : std::next(it);
+    }
+    // Scripts may change colliders meanwhile; nothing adds to the list until it is done.
+    for (size_t i = 0; i < m_Pending.size(); ++i)
+        Deliver(m_Pending[i]);
+    m_Pending.clear_dealloc();
+}
+
+void CollisionListener2D::Deliver(ContactRecord2D& report)
+{
+    const Physics2DSettings* settings = GetPhysics2DSettingsPtr();
+    const bool changeStops = settings != nullptr && settings->GetChangeStopsCallbacks();
+    const MessageIdentifier& message = MessageFor(report);
+    // A collider on its body's GameObject hears each message once, through the body.
+    Component* colliderA = report.colliderA;
+    Component* colliderB = report.colliderB;
+    struct Recipient
+    {
+        Component* component;
+        bool sideA;
+    };
+    const Recipient recipients[] = {
+        {report.rigidbodyA, true},
+        {GameObjectOf(colliderA) != GameObjectOf(report.rigidbodyA) ? colliderA : nullptr, true},
+        {report.rigidbodyB, false},
+        {GameObjectOf(colliderB) != GameObjectOf(report.rigidbodyB) ? colliderB : nullptr, false},
+    };
+    for (int i = 0; i < 4; ++i)
+    {
+        if (i > 0 && changeStops &&
+            (report.state == ContactRecord2D::kNone || report.state == ContactRecord2D::kChanged))
+            return;
+        Component* recipient = recipients[i].component;
+        if (recipient == nullptr)
+            continue;
+        MessageData data;
+        if (report.trigger != 0)
+            data.SetObject(recipients[i].sideA ? report.colliderB : report.colliderA, Collider2D::kClassID);
+        else
+            data.SetRecord(&report, kMessageParameterCollision2D);
+        report.side = recipients[i].sideA ? 1 : 0;
+        recipient->SendMessageToGameObject(message, data);
+    }
+}
+
+void CollisionListener2D::SetColliderContactsState(const Collider2D& collider, ContactRecord2D::State state)
+{
+    for (auto& [key, record] : m_Contacts)
+        if (record.state != ContactRecord2D::kNone && (key.first == &collider || key.second == &collider))
+            record.state = state;
+    for (ContactRecord2D& report : m_Pending)
+        if (report.colliderA == &collider || report.colliderB == &collider)
+            report.state = ContactRecord2D::kNone;
+}
+
+void CollisionListener2D::RemoveColliderContacts(const Collider2D& collider)
+{
+    for (auto it = m_Contacts.begin(); it != m_Contacts.end();)
+        it = it->first.first == &collider || it->first.second == &collider ? m_Contacts.erase(it) : std::next(it);
+    for (ContactRecord2D& report : m_Pending)
+        if (report.colliderA == &collider || report.colliderB == &collider)
+            report.state = ContactRecord2D::kNone;
+}
+
+ContactRecord2D* CollisionListener2D::FindRecord(b2Contact& contact)
+{
+    Collider2D* a = ColliderOfFixture(contact.GetFixtureA());
+    Collider2D* b = ColliderOfFixture(contact.GetFixtureB());
+    if (a == nullptr || b == nullptr)
+        return nullptr;
+    auto found = m_Contacts.find(KeyOf(a, b));
+    return found != m_Contacts.end() ? &found->second : nullptr;
+}
+
+const ContactRecord2D* CollisionListener2D::FindContact(const Collider2D& a, const Collider2D& b) const
+{
+    auto found = m_Contacts.find(KeyOf(&a, &b));
+    return found != m_Contacts.end() ? &found->second : nullptr;
+}
+
+void CollisionListener2D::Clear()
+{
+    m_EngineDisabled.clear();
+    m_Contacts.clear();
 }
 
 void CollisionListener2D::SetEngineDisabled(b2Contact& contact, bool disabled)

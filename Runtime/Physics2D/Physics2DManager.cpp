@@ -131,7 +131,11 @@ void Physics2DManager::FixedUpdate()
             component.StepUpdate(dt);
     });
     CheckJointBreaks(dt);
-    // The contact reports of the step go out here, once the listener records them.
+
+    const bool disallowed = GetDisallowDestroyImmediate();
+    SetDisallowDestroyImmediate(true);
+    holder->GetListener().ReportCollisions();
+    SetDisallowDestroyImmediate(disallowed);
 }
 
 void Physics2DManager::WriteBodyPoses(bool firstStep)

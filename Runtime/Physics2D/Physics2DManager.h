@@ -9,7 +9,8 @@
 struct EngineModuleCallbacks;
 
 // The 2D physics module: the world step once per fixed step (poses written back parents first,
-// per-step components, joint break checks) and the interpolation of bodies between steps. It keeps
+// per-step components, joint break checks, contact reports) and the interpolation of bodies
+// between steps; the core's 2D queries and the managed form of a contact report. It keeps
 // the lists of what the step serves; the world itself is Physics2DWorld's.
 class Physics2DManager : public IPhysics2D
 {
@@ -22,6 +23,12 @@ public:
 
     void FixedUpdate() override;
     void Interpolate() override;
+    ScriptingObjectPtr ConvertContactToCollision(const ContactRecord2D& report) override;
+    bool Raycast(const Ray& ray, float distance, uint32_t layerMask, RaycastHit2D& hit) const override;
+    Tovra::GameObject* GetRaycastHitGameObject(const RaycastHit2D& hit) const override;
+    // The particles' 2D collision: at most one hit per segment, at most `limit` in all.
+    int CircleCastSegments(const dynamic_array<CircleCastSegment2D>& segments, CircleCastHit2D* hits,
+                           uint32_t layerMask, int limit) const override;
 
     // Sets or clears, for every collider class, whether "OnTransformChanged" is handled.
     void SetColliderTransformMessages(bool on);

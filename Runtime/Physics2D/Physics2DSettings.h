@@ -50,8 +50,11 @@ public:
     float GetVelocityThreshold() const { return m_VelocityThreshold; }
     float GetMinPenetrationForPenalty() const { return m_MinPenetrationForPenalty; }
     bool GetQueriesHitTriggers() const { return m_QueriesHitTriggers; }
+    void SetQueriesHitTriggers(bool hit) { m_QueriesHitTriggers = hit; }
     bool GetQueriesStartInColliders() const { return m_QueriesStartInColliders; }
+    void SetQueriesStartInColliders(bool start) { m_QueriesStartInColliders = start; }
     bool GetChangeStopsCallbacks() const { return m_ChangeStopsCallbacks; }
+    void SetChangeStopsCallbacks(bool stops) { m_ChangeStopsCallbacks = stops; }
 
 private:
     void SetDefaultValues();

@@ -63,9 +63,14 @@ bool AddMessageArgument(QorvaxBehaviour& behaviour, const ScriptingMethodHandle&
         return true;
     }
     case kMessageParameterCollision2D:
-        // The 2D collision objects are the 2D physics module's to build; none is in this player.
-        invocation.AddObject(nullptr);
+    {
+        // The 2D collision is the 2D physics module's to build, from the side being served.
+        IPhysics2D* physics = GetPhysics2DManager();
+        const ContactRecord2D* report = data.GetRecord<ContactRecord2D>();
+        invocation.AddObject(physics != nullptr && report != nullptr ? physics->ConvertContactToCollision(*report)
+                                                                     : nullptr);
         return true;
+    }
     default:
         invocation.AddObject(GetOrCreateScriptingWrapper(data.GetObject()));
         return true;

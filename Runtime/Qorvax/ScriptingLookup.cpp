@@ -38,6 +38,12 @@ bool IsScriptingClassCacheFillCallbackRegistered(ScriptingClassCacheCallback fil
     return gFillCallbacks.IsRegistered(fill);
 }
 
+int ScriptingClassGetFieldOffset(ScriptingClassPtr klass, const char* name)
+{
+    ScriptingFieldPtr field = klass != nullptr ? ScriptingClassGetField(klass, name) : nullptr;
+    return field != nullptr ? ScriptingFieldGetOffset(field) : -1;
+}
+
 ScriptingClassPtr ScriptingFindClass(const char* assemblyName, const char* namespaceName, const char* className)
 {
     if (const QorvaxManager* manager = GetQorvaxManager())

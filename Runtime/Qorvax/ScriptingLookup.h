@@ -17,6 +17,9 @@ void RegisterScriptingClassCacheCallbacks(ScriptingClassCacheCallback fill,
                                           ScriptingClassCacheCallback clear);
 void InvokeScriptingClassCacheFillCallbacks();
 bool IsScriptingClassCacheFillCallbackRegistered(ScriptingClassCacheCallback fill);
+// For a cache: the byte offset of the named field in an object of the class; -1 without the class
+// or the field.
+int ScriptingClassGetFieldOffset(ScriptingClassPtr klass, const char* name);
 
 // The assembly name does not restrict the search: the core library is searched first.
 ScriptingClassPtr ScriptingFindClass(const char* assemblyName, const char* namespaceName,

@@ -168,7 +168,9 @@ public:
 };
 
 class Collider2D;
-// The nearest 2D hit of a ray, laid out as the managed struct scripts receive.
+struct ContactRecord2D;
+// A 2D hit, laid out as the managed struct scripts receive (the collider there is its managed
+// object).
 struct RaycastHit2D
 {
     Vector2f centroid;
@@ -177,6 +179,30 @@ struct RaycastHit2D
     float distance = 0.0f;
     float fraction = 0.0f;
     Collider2D* collider = nullptr;
+};
+
+// One circle cast of a batch (a particle's path this frame): from start to end with the radius.
+struct CircleCastSegment2D
+{
+    int32_t identifier;
+    Vector2f start;
+    float unused;
+    Vector2f end;
+    float z;
+    float radius;
+};
+
+// A batch cast's hit: the circle's centre at impact pushed out by the contact skin, the surface
+// normal, and the instance IDs of the collider and of its body (the collider's again without one).
+struct CircleCastHit2D
+{
+    int32_t identifier;
+    Vector2f position;
+    float z;
+    Vector2f normal;
+    float zero;
+    int32_t colliderInstanceID;
+    int32_t bodyInstanceID;
 };
 
 // The 2D physics as the rest of the engine sees it. The queries answer neutrally (no hit) in a
@@ -188,15 +214,22 @@ public:
     // The world step, once per fixed step, and the poses of interpolated bodies once per frame.
     virtual void FixedUpdate() = 0;
     virtual void Interpolate() = 0;
-    // The nearest collider the 3D ray (unit direction) meets within distance, projected onto the
-    // 2D world.
-    virtual bool GetRayIntersection(const Ray& /*ray*/, float /*distance*/, uint32_t /*layerMask*/,
-                                    RaycastHit2D& /*hit*/) const
+    // The managed Collision2D of a 2D contact report, from the side it is delivered to.
+    virtual ScriptingObjectPtr ConvertContactToCollision(const ContactRecord2D& /*report*/) { return nullptr; }
+    // The first collider the 3D ray meets within distance, each collider taken in the plane of its
+    // world z.
+    virtual bool Raycast(const Ray& /*ray*/, float /*distance*/, uint32_t /*layerMask*/, RaycastHit2D& /*hit*/) const
     {
         return false;
     }
     // The GameObject of the hit collider's attached rigidbody, else of the collider; null without one.
-    virtual Tovra::GameObject* GetHitGameObject(const RaycastHit2D& /*hit*/) const { return nullptr; }
+    virtual Tovra::GameObject* GetRaycastHitGameObject(const RaycastHit2D& /*hit*/) const { return nullptr; }
+    // Each segment's first hit, at most `limit` of them written; answers the number written.
+    virtual int CircleCastSegments(const dynamic_array<CircleCastSegment2D>& /*segments*/, CircleCastHit2D* /*hits*/,
+                                   uint32_t /*layerMask*/, int /*limit*/) const
+    {
+        return 0;
+    }
 };
 
 class QorvaxBehaviour;

@@ -215,6 +215,9 @@ public:
         if (options.physicsScene && std::find(options.assemblyNames.begin(), options.assemblyNames.end(),
                                               "SampleScripts.dll") != options.assemblyNames.end())
             classes.push_back(physics_scene::kFallReporterClass);
+        if (options.physics2dScene && std::find(options.assemblyNames.begin(), options.assemblyNames.end(),
+                                                "SampleScripts.dll") != options.assemblyNames.end())
+            classes.push_back(physics2d_scene::kRay2DReporterClass);
         if (options.audioScene) classes.push_back(audio_scene::kSoundPlayerClass);
         if (options.particleScene) classes.push_back(particle_scene::kDriverClass);
         classes.insert(classes.end(), options.listedScriptClasses.begin(), options.listedScriptClasses.end());
@@ -1464,7 +1467,8 @@ bool AddPhysicsScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64
 }
 
 // The sample 2D scene's circles under their scaled parents, added to the level file.
-bool AddPhysics2DScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& next, std::string& error)
+bool AddPhysics2DScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& next, const ScriptAssetSet& scripts,
+                       std::string& error)
 {
     using namespace physics2d_scene;
     std::vector<GameObject*> placed;
@@ -1489,6 +1493,18 @@ bool AddPhysics2DScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt
         child->AddComponentNoAwake(circle);
         placed.push_back(parent);
         placed.push_back(child);
+    }
+    if (QorvaxScript* reporter = scripts.Find(kRay2DReporterClass))
+    {
+        GameObject* go = CreateGameObject(kReporterName, "Transform", nullptr);
+        if (go == nullptr)
+        {
+            error = "could not make the 2D scene's ray reporter";
+            return false;
+        }
+        objects.Keep(*go);
+        AddScriptComponent(*go, *reporter);
+        placed.push_back(go);
     }
     for (GameObject* go : placed)
     {
@@ -2050,7 +2066,7 @@ bool WriteLevel(const std::string& path, const SampleBundleOptions& options, con
         if (options.eventScene && !AddEventScene(objects, file, next, options, scripts, error)) return false;
         if (options.litScene && !AddLitScene(objects, file, next, options, scripts, error)) return false;
         if (options.physicsScene && !AddPhysicsScene(objects, file, next, scripts, error)) return false;
-        if (options.physics2dScene && !AddPhysics2DScene(objects, file, next, error)) return false;
+        if (options.physics2dScene && !AddPhysics2DScene(objects, file, next, scripts, error)) return false;
         if (options.controllerScene && !AddControllerScene(objects, file, next, scripts, error)) return false;
         if (options.cubeGridCount >= 0 && !AddCubeGridScene(objects, file, next, options.cubeGridCount, error))
             return false;

@@ -136,7 +136,8 @@ struct SampleBundleOptions
     // FallReporter script when the sample scripts are among the assemblies.
     bool physicsScene = false;
     // "level0" is the sample 2D physics scene instead (Physics2DSceneLayout.h): circle colliders
-    // under scaled parents, with the 2D settings' gravity from the layout.
+    // under scaled parents, with the 2D settings' gravity from the layout, and the Ray2DReporter
+    // script when the sample scripts are among the assemblies.
     bool physics2dScene = false;
     // "level0" is the sample controller scene instead (ControllerSceneLayout.h): a ground, a
     // platform with a 60-degree ramp on it, and a character controller with the ControllerWalker

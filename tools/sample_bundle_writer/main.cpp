@@ -186,7 +186,7 @@ int main(int argc, char** argv)
     PlayerPreInitialize();
     const bool withScripts =
         !options.scriptClasses.empty() || options.drivenQuad || options.paintedQuad || options.directedCameras ||
-        options.meshBuilder || options.physicsScene || options.tweenedQuads ||
+        options.meshBuilder || options.physicsScene || options.physics2dScene || options.tweenedQuads ||
         options.audioScene || options.particleScene;
     if (withScripts)
     {

@@ -109,12 +109,12 @@ class RecordingPhysics2D : public IPhysics2D
 public:
     void FixedUpdate() override {}
     void Interpolate() override {}
-    bool GetRayIntersection(const Ray& ray, float distance, uint32_t layerMask, RaycastHit2D&) const override
+    bool Raycast(const Ray& ray, float distance, uint32_t layerMask, RaycastHit2D&) const override
     {
         casts.push_back({ray, distance, layerMask, 0});
         return hitObject != nullptr;
     }
-    Tovra::GameObject* GetHitGameObject(const RaycastHit2D&) const override { return hitObject; }
+    Tovra::GameObject* GetRaycastHitGameObject(const RaycastHit2D&) const override { return hitObject; }
 
     mutable std::vector<RecordingRaycast::Cast> casts;
     Tovra::GameObject* hitObject = nullptr;

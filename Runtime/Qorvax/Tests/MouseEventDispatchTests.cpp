@@ -55,12 +55,12 @@ class MousePhysics2DDouble : public IPhysics2D
 public:
     void FixedUpdate() override {}
     void Interpolate() override {}
-    bool GetRayIntersection(const Ray&, float distance, uint32_t, RaycastHit2D&) const override
+    bool Raycast(const Ray&, float distance, uint32_t, RaycastHit2D&) const override
     {
         distances.push_back(distance);
         return hit != nullptr;
     }
-    Tovra::GameObject* GetHitGameObject(const RaycastHit2D&) const override { return hit; }
+    Tovra::GameObject* GetRaycastHitGameObject(const RaycastHit2D&) const override { return hit; }
 
     mutable std::vector<float> distances;
     Tovra::GameObject* hit = nullptr;

@@ -311,6 +311,9 @@ TOVRA_INTERNAL_CALL_DECLARATION(void ParticleSystem_CUSTOM_Internal_Play(Scripti
 TOVRA_INTERNAL_CALL_DECLARATION(void ParticleSystem_CUSTOM_Internal_Stop(ScriptingObjectPtr self))
 TOVRA_INTERNAL_CALL_DECLARATION(void ParticleSystem_CUSTOM_Internal_Pause(ScriptingObjectPtr self))
 TOVRA_INTERNAL_CALL_DECLARATION(bool ParticleSystem_CUSTOM_Internal_IsAlive(ScriptingObjectPtr self))
+TOVRA_INTERNAL_CALL_DECLARATION(int Physics2D_INTERNAL_CALL_Internal_Raycast(Vector2f* origin, Vector2f* direction, float distance, int layerMask, float minDepth, float maxDepth, ScriptingRaycastHit2D* hit))
+TOVRA_INTERNAL_CALL_DECLARATION(ScriptingArrayPtr Physics2D_INTERNAL_CALL_GetRayIntersectionAll(Ray* ray, float distance, int layerMask))
+TOVRA_INTERNAL_CALL_DECLARATION(ScriptingObjectPtr Collider2D_get_attachedRigidbody(ScriptingObjectPtr self))
 TOVRA_INTERNAL_CALL_DECLARATION(ScriptingArrayPtr Physics_CUSTOM_INTERNAL_CALL_RaycastAll(Vector3f* origin, Vector3f* direction, float maxDistance, int layerMask, int queryTriggerInteraction))
 TOVRA_INTERNAL_CALL_DECLARATION(bool Physics_CUSTOM_INTERNAL_CALL_Internal_Raycast(Vector3f* origin, Vector3f* direction, ScriptingRaycastHit* hit, float maxDistance, int layerMask, int queryTriggerInteraction))
 TOVRA_INTERNAL_CALL_DECLARATION(bool Physics_CUSTOM_INTERNAL_CALL_Internal_RaycastTest(Vector3f* origin, Vector3f* direction, float maxDistance, int layerMask, int queryTriggerInteraction))
@@ -929,6 +932,12 @@ TOVRA_INTERNAL_CALL(ParticleSystemBindings, "TovraEngine.ParticleSystem::Interna
 TOVRA_INTERNAL_CALL(ParticleSystemBindings, "TovraEngine.ParticleSystem::Internal_Stop", ParticleSystem_CUSTOM_Internal_Stop)
 TOVRA_INTERNAL_CALL(ParticleSystemBindings, "TovraEngine.ParticleSystem::Internal_Pause", ParticleSystem_CUSTOM_Internal_Pause)
 TOVRA_INTERNAL_CALL(ParticleSystemBindings, "TovraEngine.ParticleSystem::Internal_IsAlive", ParticleSystem_CUSTOM_Internal_IsAlive)
+// module Physics2DBindings
+// class TovraEngine.Physics2D
+TOVRA_INTERNAL_CALL(Physics2DBindings, "TovraEngine.Physics2D::INTERNAL_CALL_Internal_Raycast", Physics2D_INTERNAL_CALL_Internal_Raycast)
+TOVRA_INTERNAL_CALL(Physics2DBindings, "TovraEngine.Physics2D::INTERNAL_CALL_GetRayIntersectionAll", Physics2D_INTERNAL_CALL_GetRayIntersectionAll)
+// class TovraEngine.Collider2D
+TOVRA_INTERNAL_CALL(Physics2DBindings, "TovraEngine.Collider2D::get_attachedRigidbody", Collider2D_get_attachedRigidbody)
 // module PhysicsBindings
 // class TovraEngine.Physics
 TOVRA_INTERNAL_CALL(PhysicsBindings, "TovraEngine.Physics::INTERNAL_CALL_RaycastAll", Physics_CUSTOM_INTERNAL_CALL_RaycastAll)
