@@ -1,7 +1,7 @@
 // Internal calls of TovraEngine.Event: each managed event owns one native InputEvent. Cleanup runs
 // on the finaliser thread, so the table of events this module made is guarded.
 #include <mutex>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "Runtime/IMGUI/IMGUIState.h"
 #include "Runtime/IMGUI/OnGUIObjectState.h"
@@ -13,9 +13,15 @@
 
 namespace
 {
-// The handle scripts pass to Internal_SetNativeEvent names one of these or nothing.
+// The handle scripts pass to Internal_SetNativeEvent names one of these or nothing; the flag tells
+// whether it was ever made a display's current event (only the master event is, in practice).
 std::mutex s_MadeEventsMutex;
-std::unordered_set<const InputEvent*> s_MadeEvents;
+std::unordered_map<const InputEvent*, bool>& MadeEvents()
+{
+    // Never destroyed: the master event outlives static destruction, when freeing is no longer safe.
+    static auto* events = new std::unordered_map<const InputEvent*, bool>();
+    return *events;
+}
 
 InputEvent& EventOf(ScriptingObjectPtr self)
 {
@@ -37,7 +43,7 @@ void Event_CUSTOM_Init(ScriptingObjectPtr self, int displayIndex)
     event->type = kInputEventIgnore;
     {
         std::lock_guard<std::mutex> lock(s_MadeEventsMutex);
-        s_MadeEvents.insert(event);
+        MadeEvents().emplace(event, false);
     }
     ScriptingObjectSetNativeRecord(self, event);
 }
@@ -49,11 +55,17 @@ void Event_CUSTOM_Cleanup(ScriptingObjectPtr self)
     auto* event = static_cast<InputEvent*>(ScriptingObjectGetNativeRecord(self));
     if (event == nullptr) return;
     ScriptingObjectSetNativeRecord(self, nullptr);
+    bool installed = false;
     {
         std::lock_guard<std::mutex> lock(s_MadeEventsMutex);
-        s_MadeEvents.erase(event);
+        auto found = MadeEvents().find(event);
+        if (found != MadeEvents().end())
+        {
+            installed = found->second;
+            MadeEvents().erase(found);
+        }
     }
-    if (HasIMGUIStates())
+    if (installed && HasIMGUIStates())
         for (int display = 0; display < kIMGUIDisplayCount; ++display)
             GetIMGUIState(display).ForgetEvent(*event);
     DeleteObjectWithLabel(event, kMemEditorGui);
@@ -119,7 +131,11 @@ void Event_CUSTOM_Internal_SetNativeEvent(intptr_t handle)
     auto* event = reinterpret_cast<InputEvent*>(handle);
     {
         std::lock_guard<std::mutex> lock(s_MadeEventsMutex);
-        if (s_MadeEvents.count(event) == 0) event = nullptr;
+        auto found = MadeEvents().find(event);
+        if (found == MadeEvents().end())
+            event = nullptr;
+        else
+            found->second = true;
     }
     if (event == nullptr) RaiseArgumentException("Internal_SetNativeEvent: the handle names no GUI event");
     if (IMGUIState* state = DisplayStateOf(*event)) state->SetCurrentEvent(*event);

@@ -26,6 +26,7 @@
 #include "Runtime/Settings/InputEvent.h"
 #include "Runtime/Settings/TimeManager.h"
 #include "Runtime/TextRendering/Font.h"
+#include "Runtime/Textures/Texture2D.h"
 
 using TovraEngine::Event;
 using TovraEngine::GUISkin;
@@ -432,4 +433,35 @@ TEST_F(GUIApi, TheCursorShowsInTheFirstHalfOfEachBlinkPeriod)
     EXPECT_EQ(skin->get_settings()->get_cursorFlashSpeed(), 2.0f);
     s_Now = 102.5;
     EXPECT_EQ(TovraEngine::GUIStyle::CursorColorNow().a, 1.0f);
+}
+
+TEST_F(GUIApi, TheAfterLoadingHookTakesTheStoredFontAndBackgrounds)
+{
+    auto* font = static_cast<TextRenderingPrivate::Font*>(
+        ::Object::Produce(TextRenderingPrivate::Font::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    m_Objects.push_back(font->GetInstanceID());
+    auto* texture = static_cast<Texture2D*>(
+        ::Object::Produce(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    m_Objects.push_back(texture->GetInstanceID());
+    TovraEngine::GUIStyle* style = qorvax::New<TovraEngine::GUIStyle>();
+    NativeStyle(style).m_Font.SetInstanceID(font->GetInstanceID());
+    NativeStyle(style).m_States[::GUIStyle::kHover].m_Background.SetInstanceID(texture->GetInstanceID());
+    style->InternalOnAfterDeserialize();
+    ASSERT_NE(style->m_FontInternal, nullptr);
+    EXPECT_EQ(style->m_FontInternal->GetInstanceID(), font->GetInstanceID());
+    ASSERT_NE(style->get_hover()->get_background(), nullptr);
+    EXPECT_EQ(style->get_hover()->get_background()->GetInstanceID(), texture->GetInstanceID());
+    EXPECT_EQ(style->get_normal()->get_background(), nullptr);
+}
+
+TEST_F(GUIApi, DrawingWithoutContentLogsAndDrawsNothing)
+{
+    TovraEngine::GUIStyle* style = qorvax::New<TovraEngine::GUIStyle>();
+    device_test::LogCapture log;
+    style->DrawForControlOn({0, 0, 10, 10}, nullptr, 1, false);
+    EXPECT_EQ(log.CountContaining("GUIContent that is null"), 1);
+    // Empty content draws and measures nothing, and is no null content.
+    style->Draw({0, 0, 10, 10}, false, false, false, false);
+    EXPECT_EQ(style->CalcSize(TovraEngine::GUIContent::get_none()).x, 0.0f);
+    EXPECT_EQ(log.CountContaining("GUIContent"), 1);
 }
