@@ -18,7 +18,12 @@
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/IMGUIState.h"
 #include "Runtime/Qorvax/ScriptingObjectWrapper.h"
+#include "Runtime/Qorvax/ScriptSerialization.h"
 #include "Runtime/Qorvax/ScriptingRuntimeCast.h"
+#include "Runtime/Serialize/BinaryReadTransfer.h"
+#include "Runtime/Serialize/BinaryWriteTransfer.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameManager.h"
@@ -464,4 +469,41 @@ TEST_F(GUIApi, DrawingWithoutContentLogsAndDrawsNothing)
     style->Draw({0, 0, 10, 10}, false, false, false, false);
     EXPECT_EQ(style->CalcSize(TovraEngine::GUIContent::get_none()).x, 0.0f);
     EXPECT_EQ(log.CountContaining("GUIContent"), 1);
+}
+
+TEST_F(GUIApi, ASkinsStoredFieldsSurviveWriteThenRead)
+{
+    GUISkin* stored = NewSkin();
+    TovraEngine::GUIStyle* badge = qorvax::New<TovraEngine::GUIStyle>();
+    badge->set_name(qorvax::StringNew("Badge"));
+    badge->get_margin()->set_left(3);
+    badge->get_hover()->set_textColor({0.0f, 0.5f, 1.0f, 1.0f});
+    auto* customs = qorvax::NewArray<TovraEngine::GUIStyle*>(1);
+    customs->Data()[0] = badge;
+    stored->set_customStyles(customs);
+    stored->get_button()->set_fixedHeight(22.0f);
+    stored->get_settings()->m_CursorFlashSpeed = 1.5f;
+
+    ScriptingClassPtr skinClass = scripting_detail::Engine(qorvax::ClassOf<GUISkin>());
+    dynamic_array<UInt8> buffer;
+    MemoryCacheWriter writer(buffer);
+    BinaryWriteTransfer write(0);
+    write.SetupWrite(writer);
+    TransferScriptData(write, scripting_detail::Engine(stored), skinClass, nullptr);
+    write.CompleteWriting();
+
+    GUISkin* loaded = NewSkin();
+    MemoryCacheReader reader(buffer);
+    BinaryReadTransfer read(0);
+    read.SetupRead(reader, 0, buffer.size());
+    TransferScriptData(read, scripting_detail::Engine(loaded), skinClass, nullptr);
+    EXPECT_EQ(read.EndReading(), buffer.size());
+    loaded->OnEnable();
+    TovraEngine::GUIStyle* found = loaded->FindStyle(qorvax::StringNew("BADGE"));
+    ASSERT_NE(found, nullptr);
+    EXPECT_NE(found, badge);
+    EXPECT_EQ(found->get_margin()->get_left(), 3);
+    EXPECT_EQ(NativeStyle(found).m_States[::GUIStyle::kHover].m_TextColor.b, 1.0f);
+    EXPECT_EQ(loaded->get_button()->get_fixedHeight(), 22.0f);
+    EXPECT_EQ(loaded->get_settings()->get_cursorFlashSpeed(), 1.5f);
 }
