@@ -14,6 +14,7 @@
 #include "Kits/Qorvax/Qorvax.h"
 #include "Managed/TovraEngine/Object.h"
 #include "Runtime/Qorvax/QorvaxBehaviour.h"
+#include "Runtime/Settings/InputEvent.h"
 
 class QorvaxManager;
 class IMGUIState;
