@@ -14,7 +14,10 @@
 #include "Managed/TovraEngine/Display.h"
 #include "Managed/TovraEngine/EngineAttributes.h"
 #include "Managed/TovraEngine/Events/EventClasses.h"
+#include "Managed/TovraEngine/Event.h"
 #include "Managed/TovraEngine/GUIElements.h"
+#include "Managed/TovraEngine/GUILayoutCells.h"
+#include "Managed/TovraEngine/GUISkin.h"
 #include "Managed/TovraEngine/GameCenterPlatform.h"
 #include "Managed/TovraEngine/Gizmos.h"
 #include "Managed/TovraEngine/Graphics.h"
@@ -174,6 +177,20 @@ void DeclareTovraEngineClasses()
     qorvax::ClassOf<TovraEngine::Gradient>();
     qorvax::ClassOf<TovraEngine::RectOffset>();
     qorvax::ClassOf<TovraEngine::GUIStyle>();
+    qorvax::ClassOf<TovraEngine::GUIStyleState>();
+    qorvax::ClassOf<TovraEngine::Internal_DrawArguments>();
+    qorvax::ClassOf<TovraEngine::Internal_DrawWithTextSelectionArguments>();
+    qorvax::ClassOf<TovraEngine::GUIContent>();
+    qorvax::ClassOf<TovraEngine::Event>();
+    qorvax::ClassOf<TovraEngine::GUISettings>();
+    qorvax::ClassOf<TovraEngine::GUISkinChangedCallback>();
+    qorvax::ClassOf<TovraEngine::GUISkin>();
+    qorvax::ClassOf<TovraEngine::GUILayoutConstraint>();
+    qorvax::ClassOf<TovraEngine::GUILayoutCell>();
+    qorvax::ClassOf<TovraEngine::GUILayoutContainer>();
+    qorvax::ClassOf<TovraEngine::GUIScrollContainer>();
+    qorvax::ClassOf<TovraEngine::GUIGridCell>();
+    qorvax::ClassOf<TovraEngine::GUIWrappedTextCell>();
     qorvax::ClassOf<TovraEngine::SerializeField>();
     qorvax::ClassOf<TovraEngine::SerializePrivateVariables>();
     qorvax::ClassOf<TovraEngine::Serialization::FormerlySerializedAsAttribute>();

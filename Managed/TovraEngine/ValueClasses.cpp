@@ -1,5 +1,7 @@
 #include "Managed/TovraEngine/ValueClasses.h"
 
+#include "Managed/TovraEngine/ApiString.h"
+
 namespace TovraEngine
 {
 void AnimationCurve::ctor()
@@ -43,6 +45,12 @@ void RectOffset::ctor()
 {
     static qorvax::InternalCall<void(RectOffset*)> s_Call("TovraEngine.RectOffset::Init()");
     s_Call(this);
+}
+
+void RectOffset::ctor(qorvax::Object* sourceStyle, qorvax::IntPtr source)
+{
+    m_SourceStyle = sourceStyle;
+    m_Ptr = source;
 }
 
 void RectOffset::Finalize()
@@ -121,15 +129,10 @@ Rect RectOffset::Add(Rect rect)
     return result;
 }
 
-void GUIStyle::ctor()
+qorvax::String* RectOffset::ToString()
 {
-    static qorvax::InternalCall<void(GUIStyle*)> s_Call("TovraEngine.GUIStyle::Init()");
-    s_Call(this);
-}
-
-void GUIStyle::Finalize()
-{
-    static qorvax::InternalCall<void(GUIStyle*)> s_Call("TovraEngine.GUIStyle::Cleanup()");
-    s_Call(this);
+    return ApiString::Format("RectOffset (l:{0} r:{1} t:{2} b:{3})",
+                             {qorvax::BoxValue(get_left()), qorvax::BoxValue(get_right()), qorvax::BoxValue(get_top()),
+                              qorvax::BoxValue(get_bottom())});
 }
 } // namespace TovraEngine

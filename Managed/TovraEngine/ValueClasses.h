@@ -1,5 +1,5 @@
 #pragma once
-// Managed classes that own a native value of their own: the pointer to it is their first field.
+// Managed classes that own a native value of their own (GUIStyle is in GUIStyle.h): the pointer to it is their first field.
 // The constructor creates the value through `Init`; the finaliser frees it through `Cleanup`.
 #include "Kits/Qorvax/Qorvax.h"
 #include "Managed/TovraEngine/ValueTypes.h"
@@ -55,6 +55,8 @@ public:
     qorvax::Object* m_SourceStyle;
 
     void ctor();
+    // Borrows an offset inside the style's native data and keeps the style alive.
+    void ctor(qorvax::Object* sourceStyle, qorvax::IntPtr source);
     void Finalize();
     // An offset without its native value raises System.NullReferenceException "GetRef".
     int32_t get_left();
@@ -69,6 +71,7 @@ public:
     int32_t get_vertical();
     // The rectangle grown by the offset on every side.
     Rect Add(Rect rect);
+    qorvax::String* ToString() override;
 
     QORVAX_CLASS(RectOffset, qorvax::Object, "TovraEngine.dll", "TovraEngine", "RectOffset")
     {
@@ -76,7 +79,8 @@ public:
         c.Sealed();
         c.Field("m_Ptr", &RectOffset::m_Ptr, qorvax::kFieldPrivate);
         c.Field("m_SourceStyle", &RectOffset::m_SourceStyle, qorvax::kFieldPrivate);
-        c.Constructor(&RectOffset::ctor);
+        c.Constructor(static_cast<void (RectOffset::*)()>(&RectOffset::ctor));
+        c.Constructor(static_cast<void (RectOffset::*)(qorvax::Object*, qorvax::IntPtr)>(&RectOffset::ctor));
         c.Finalizer(&RectOffset::Finalize);
         c.Property("left", &RectOffset::get_left, &RectOffset::set_left);
         c.Property("right", &RectOffset::get_right, &RectOffset::set_right);
@@ -85,24 +89,7 @@ public:
         c.Property("horizontal", &RectOffset::get_horizontal);
         c.Property("vertical", &RectOffset::get_vertical);
         c.Method("Add", &RectOffset::Add);
-    }
-};
-// The immediate-mode GUI's style; the module reports this class to script serialization.
-class GUIStyle : public qorvax::Object
-{
-public:
-    qorvax::IntPtr m_Ptr;
-
-    void ctor();
-    void Finalize();
-
-    QORVAX_CLASS(GUIStyle, qorvax::Object, "TovraEngine.dll", "TovraEngine", "GUIStyle")
-    {
-        c.Serializable();
-        c.Sealed();
-        c.Field("m_Ptr", &GUIStyle::m_Ptr, qorvax::kFieldPrivate);
-        c.Constructor(&GUIStyle::ctor);
-        c.Finalizer(&GUIStyle::Finalize);
+        c.VirtualMethod("ToString", &RectOffset::ToString);
     }
 };
 } // namespace TovraEngine

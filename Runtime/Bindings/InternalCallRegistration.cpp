@@ -2,6 +2,7 @@
 
 #include "Platform/iOS/KeyboardBridge.h"
 #include "Platform/iOS/TouchTable.h"
+#include "Runtime/Bindings/GUIStyleArguments.h"
 #include "Runtime/Bindings/InternalDrawTextureArguments.h"
 #include "Runtime/Bindings/ScriptingRaycastHit.h"
 #include "Runtime/Physics2D/Physics2DScriptingClasses.h"

@@ -72,6 +72,13 @@ void GUIStyle_CUSTOM_Init(ScriptingObjectPtr self)
     ScriptingObjectSetNativeRecord(self, new GUIStyle());
 }
 
+// internal call: TovraEngine.GUIStyle::InitCopy
+void GUIStyle_CUSTOM_InitCopy(ScriptingObjectPtr self, ScriptingObjectPtr other)
+{
+    const GUIStyle* source = ScriptingTrackedReferenceOrRaise<GUIStyle>(other);
+    ScriptingObjectSetNativeRecord(self, new GUIStyle(*source));
+}
+
 // internal call: TovraEngine.GUIStyle::Cleanup
 void GUIStyle_CUSTOM_Cleanup(ScriptingObjectPtr self)
 {

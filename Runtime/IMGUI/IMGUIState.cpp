@@ -26,6 +26,21 @@ IMGUIState::~IMGUIState()
     if (m_OwnsEvent) DeleteObjectWithLabel(m_CurrentEvent, kMemEditorGui);
 }
 
+void IMGUIState::SetCurrentEvent(InputEvent& event)
+{
+    if (&event == m_CurrentEvent) return;
+    if (m_OwnsEvent) DeleteObjectWithLabel(m_CurrentEvent, kMemEditorGui);
+    m_CurrentEvent = &event;
+    m_OwnsEvent = false;
+}
+
+void IMGUIState::ForgetEvent(const InputEvent& event)
+{
+    if (&event != m_CurrentEvent || m_OwnsEvent) return;
+    m_CurrentEvent = NewObjectWithLabel<InputEvent>(kMemEditorGui, displayIndex);
+    m_OwnsEvent = true;
+}
+
 void IMGUIState::BeginOnGUI(OnGUIObjectState& state)
 {
     objectState = &state;

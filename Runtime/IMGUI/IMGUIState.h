@@ -45,6 +45,10 @@ public:
     void EndOnGUI();
 
     InputEvent& GetCurrentEvent() { return *m_CurrentEvent; }
+    // The managed master event's native event becomes the current one; an owned one is freed.
+    void SetCurrentEvent(InputEvent& event);
+    // An event going away stops being current: the state falls back to a fresh one of its own.
+    void ForgetEvent(const InputEvent& event);
     IMGUISharedState& GetShared() { return *m_Shared; }
 
     int32_t keyboardControl = 0;

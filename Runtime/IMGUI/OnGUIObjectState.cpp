@@ -98,7 +98,11 @@ int GetControlID(IMGUIState& state, int hint, int focusType, const Rectf& rect)
 
 int GetEventTypeForControl(IMGUIState& state, int controlID)
 {
-    const int type = state.GetCurrentEvent().type;
+    return FilterEventTypeForControl(state, state.GetCurrentEvent().type, controlID);
+}
+
+int FilterEventTypeForControl(IMGUIState& state, int type, int controlID)
+{
     const bool enabled = state.onGUIState.enabled != 0;
     const bool inside = state.clipStack.IsMouseInside();
     const int hot = state.GetShared().hotControl;
@@ -119,8 +123,12 @@ int GetEventTypeForControl(IMGUIState& state, int controlID)
 
 int GetEventTypeWithoutControl(IMGUIState& state)
 {
-    return TypeWithoutHotControl(state.GetCurrentEvent().type, state.onGUIState.enabled != 0,
-                                 state.clipStack.IsMouseInside());
+    return FilterEventTypeWithoutControl(state, state.GetCurrentEvent().type);
+}
+
+int FilterEventTypeWithoutControl(IMGUIState& state, int type)
+{
+    return TypeWithoutHotControl(type, state.onGUIState.enabled != 0, state.clipStack.IsMouseInside());
 }
 
 int GetNextKeyboardControl(OnGUIObjectState* const* states, int count, bool forward)

@@ -58,6 +58,9 @@ int GetControlID(IMGUIState& state, int hint, int focusType, const Rectf& rect);
 int GetEventTypeForControl(IMGUIState& state, int controlID);
 // The managed Event.type: the same as for a control while nothing is hot.
 int GetEventTypeWithoutControl(IMGUIState& state);
+// The same for an event of that type that need not be the current one.
+int FilterEventTypeForControl(IMGUIState& state, int type, int controlID);
+int FilterEventTypeWithoutControl(IMGUIState& state, int type);
 
 // The keyboard control after (forward) or before the one held by the states, in their order,
 // wrapping round; 0 when none of them has a focusable control.

@@ -2,6 +2,7 @@
 
 #include <cfloat>
 
+#include "Managed/TovraEngine/Event.h"
 #include "Runtime/GraphicsDevice/Tests/LogCapture.h"
 #include "Runtime/IMGUI/GUIContent.h"
 #include "Runtime/IMGUI/GUIControls.h"
@@ -77,12 +78,17 @@ TEST_F(Dispatch, EveryCallIsBracketedByTheManagedBeginAndEnd)
     InputEvent key = MakeEvent(kInputEventKeyDown, 0, 0, 0);
     key.character = 'a';
     Dispatcher().Dispatch(key, true);
-    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"MakeMasterEventCurrent 0", "BeginGUI 0 Plain 0",
-                                                     "OnGUI Plain 4", "EndGUI 0"}));
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"BeginGUI 0 Plain 0", "OnGUI Plain 4", "EndGUI 0"}));
+    // The managed master event is the display's current event.
+    TovraEngine::Event* master = TovraEngine::Event::get_current();
+    ASSERT_NE(master, nullptr);
+    EXPECT_EQ(master->m_Ptr.value, reinterpret_cast<intptr_t>(&GetIMGUIState(0).GetCurrentEvent()));
     // Without components only the master event is made current.
     DestroyObjectWithChecks(&plain.GetGameObject(), true);
+    GetIMGUIState(0).GetCurrentEvent().type = kInputEventLayout;
     Dispatcher().Dispatch(key, true);
-    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"MakeMasterEventCurrent 0"}));
+    EXPECT_TRUE(TakeCalls().empty());
+    EXPECT_EQ(master->get_rawType(), kInputEventKeyDown);
 }
 
 TEST_F(Dispatch, TheQueueKeepsMouseMovesAndUnusedEvents)

@@ -63,19 +63,6 @@ void GUIScript::OnGUI()
 }
 
 // The managed entry points the GUI calls by name, recording what they are given.
-class EventDouble : public qorvax::Object
-{
-public:
-    static void Internal_MakeMasterEventCurrent(int32_t displayIndex)
-    {
-        Calls().push_back("MakeMasterEventCurrent " + std::to_string(displayIndex));
-    }
-    QORVAX_CLASS(EventDouble, qorvax::Object, "IMGUITests.dll", "TovraEngine", "Event")
-    {
-        c.Method("Internal_MakeMasterEventCurrent", &EventDouble::Internal_MakeMasterEventCurrent);
-    }
-};
-
 class GUIUtilityDouble : public qorvax::Object
 {
 public:
@@ -145,7 +132,6 @@ void DeclareIMGUITestClasses()
     qorvax::ClassOf<TargetedScript>();
     qorvax::ClassOf<ThrowingTargetScript>();
     qorvax::ClassOf<GUIContentDouble>();
-    qorvax::ClassOf<EventDouble>();
     qorvax::ClassOf<GUIUtilityDouble>();
     qorvax::ClassOf<GUITargetAttributeDouble>();
     qorvax::ClassOf<GUIDouble>();

@@ -1,7 +1,7 @@
 #pragma once
 // A world for GUI tests: the engine's classes, a ready script manager over "TovraEngine.dll" and
 // "IMGUITests.dll", the GUI module made as engine start-up makes it, and a recording double of the
-// managed GUI entry points that have no code yet (Event, GUI, GUIUtility, GUITargetAttribute,
+// managed GUI entry points that have no code yet (GUI, GUIUtility, GUITargetAttribute,
 // GUIContent). Script components of class GUIScript run the OnGUI the test gives them.
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include "Kits/Qorvax/Qorvax.h"
 #include "Managed/TovraEngine/Object.h"
 #include "Runtime/Qorvax/QorvaxBehaviour.h"
+#include "Runtime/Settings/InputEvent.h"
 
 class QorvaxManager;
 class IMGUIState;

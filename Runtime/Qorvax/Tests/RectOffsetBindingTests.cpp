@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Kits/Qorvax/Qorvax.h"
+#include "Managed/TovraEngine/GUIStyle.h"
 #include "Managed/TovraEngine/ValueClasses.h"
 #include "Runtime/IMGUI/RectOffset.h"
 #include "Runtime/Qorvax/Tests/EngineTestSupport.h"

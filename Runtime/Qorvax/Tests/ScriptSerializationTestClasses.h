@@ -11,6 +11,7 @@
 #include "Kits/Qorvax/Qorvax.h"
 #include "Managed/TovraEngine/Object.h"
 #include "Managed/TovraEngine/Serialization.h"
+#include "Managed/TovraEngine/GUIStyle.h"
 #include "Managed/TovraEngine/ValueClasses.h"
 #include "Managed/TovraEngine/ValueTypes.h"
 
