@@ -7,49 +7,26 @@
 #include "Managed/TovraEngine.UI/Graphics/CanvasRebuildRegistry.h"
 #include "Managed/TovraEngine.UI/Graphics/Shadow.h"
 #include "Managed/TovraEngine.UI/Tests/GraphicProbes.h"
+#include "Managed/TovraEngine.UI/Tests/MesaCanvasDevice.h"
 #include "Managed/TovraEngine.UI/Tests/UITestWorld.h"
-#include "Runtime/GraphicsDevice/BuiltinShaderParams.h"
-#include "Runtime/GraphicsDevice/OpenGLES/Tests/MesaDeviceFixture.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Image/TextureFormat.h"
-#include "Runtime/Materials/PassRenderContext.h"
-#include "Runtime/Objects/GameManager.h"
-#include "Runtime/Shaders/ScriptMapper.h"
-#include "Runtime/Shaders/Tests/GlslPassShaderSource.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasGroup.h"
-#include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/UI/CanvasRenderer.h"
-#include "tools/serialized_file_writer/CanvasShaders.h"
 
 namespace
 {
 namespace te = TovraEngine;
 namespace ui = TovraEngine::UI;
 
-class OverlayCanvasOnMesa : public ui_tests::UITestWorld, public MesaDeviceFixture
+class OverlayCanvasOnMesa : public ui_tests::UITestWorld, public ui_tests::MesaCanvasDevice
 {
 protected:
     void SetUp() override
     {
         UITestWorld::SetUp();
-        SKIP_WITHOUT_MESA_DEVICE(StartMesaFrame(ColorRGBAf(0, 0, 0, 1)));
-        InitBuiltinShaderParamNames();
-        if (GetPassRenderContext() == nullptr)
-        {
-            InitPassRenderContext();
-            m_OwnsContext = true;
-        }
-        // Graphics draw the built-in white texture.
-        InitializeBuiltinTextures();
-        // The default canvas material finds "UI/Default" through the shader name map.
-        m_Shader = LoadGlslPassShader(canvas_shaders::CanvasDefaultShader());
-        ASSERT_NE(m_Shader, nullptr);
-        m_SavedMapper = GetGlobalManagerSlot(kScriptMapper);
-        m_Mapper = static_cast<ScriptMapper*>(Object::Produce(ScriptMapper::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        m_Mapper->AddShader(m_Shader, "UI/Default");
-        SetGlobalManagerSlot(kScriptMapper, m_Mapper);
-
+        SKIP_WITHOUT_MESA_DEVICE(StartCanvasDevice());
         m_Root = &NewUIObject("Canvas");
         auto& canvas = static_cast<UI::Canvas&>(AddEngineComponent(*m_Root, UI::Canvas::kClassID));
         canvas.SetRenderMode(UI::Canvas::kScreenSpaceOverlay);
@@ -57,14 +34,7 @@ protected:
     void TearDown() override
     {
         UITestWorld::TearDown();
-        if (m_Mesa == nullptr) return;
-        SetGlobalManagerSlot(kScriptMapper, m_SavedMapper);
-        Object::DeleteObjectNow(m_Mapper);
-        Object::DeleteObjectNow(m_Shader);
-        CleanupBuiltinTextures();
-        if (m_OwnsContext) CleanupPassRenderContext();
-        m_Mesa.reset();
-        SetGfxDevice(nullptr);
+        StopCanvasDevice();
     }
 
     // A w x h graphic with its lower-left corner at screen point (x, y).
@@ -85,10 +55,7 @@ protected:
     // One player-loop frame drawn over the clear colour.
     void DrawnFrame()
     {
-        GfxDevice& device = *m_Mesa->device;
-        if (!device.IsInsideFrame()) device.BeginFrame();
-        device.SetViewport(RectT<int>(0, 0, kMainSurfaceWidth, kMainSurfaceHeight));
-        device.Clear(kGfxClearAll, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+        BeginDrawnFrame();
         Frame(1.0 / 30);
     }
     void ExpectPixel(int x, int y, double r, double g, double b, const char* what)
@@ -102,10 +69,6 @@ protected:
     }
 
     Tovra::GameObject* m_Root = nullptr;
-    Shader* m_Shader = nullptr;
-    ScriptMapper* m_Mapper = nullptr;
-    Object* m_SavedMapper = nullptr;
-    bool m_OwnsContext = false;
 };
 
 TEST_F(OverlayCanvasOnMesa, GraphicsShowTheirColoursFadesAndOutlinesAndOnlyAChangedOneIsRebuilt)

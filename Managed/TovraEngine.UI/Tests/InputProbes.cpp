@@ -2,6 +2,7 @@
 
 #include "Managed/TovraEngine.UI/Tests/UITestWorld.h"
 #include "Managed/TovraEngine/Input.h"
+#include "Managed/TovraEngine/Time.h"
 
 namespace ui_tests
 {
@@ -30,6 +31,59 @@ void DragProbe::OnBeginDrag(ui::PointerEventData*)
 void DragProbe::OnDrag(ui::PointerEventData*)
 {
     EventCalls().push_back("drag " + std::to_string(tag));
+}
+
+void PressProbe::OnPointerDown(ui::PointerEventData*)
+{
+    EventCalls().push_back("down " + std::to_string(tag));
+    if (throwsOnDown) qorvax::RaiseInvalidOperation("press probe " + std::to_string(tag) + " failed");
+}
+
+void PressProbe::OnPointerUp(ui::PointerEventData*)
+{
+    EventCalls().push_back("up " + std::to_string(tag));
+}
+
+void PressProbe::OnPointerClick(ui::PointerEventData* eventData)
+{
+    EventCalls().push_back("click " + std::to_string(tag) + " x" + std::to_string(eventData->clickCount));
+}
+
+void DropProbe::OnDrop(ui::PointerEventData*)
+{
+    EventCalls().push_back("drop " + std::to_string(tag));
+}
+
+void DropProbe::OnScroll(ui::PointerEventData*)
+{
+    EventCalls().push_back("scroll " + std::to_string(tag));
+}
+
+void NavigationProbe::OnUpdateSelected(ui::EventDataBase*)
+{
+    EventCalls().push_back("update");
+}
+
+void NavigationProbe::OnMove(ui::MoveEventData* eventData)
+{
+    EventCalls().push_back("move " + std::to_string(int(eventData->get_moveDir())));
+    MoveTimes().push_back(TovraEngine::Time::get_unscaledTime());
+}
+
+void NavigationProbe::OnSubmit(ui::EventDataBase*)
+{
+    EventCalls().push_back("submit");
+}
+
+void NavigationProbe::OnCancel(ui::EventDataBase*)
+{
+    EventCalls().push_back("cancel");
+}
+
+std::vector<float>& NavigationProbe::MoveTimes()
+{
+    static std::vector<float> s_Times;
+    return s_Times;
 }
 
 void KeyedRaycaster::ctor()
@@ -98,6 +152,9 @@ namespace
 {
 const UITestClass kHoverProbe{&qorvax::ClassOf<HoverProbe>};
 const UITestClass kDragProbe{&qorvax::ClassOf<DragProbe>};
+const UITestClass kPressProbe{&qorvax::ClassOf<PressProbe>};
+const UITestClass kDropProbe{&qorvax::ClassOf<DropProbe>};
+const UITestClass kNavigationProbe{&qorvax::ClassOf<NavigationProbe>};
 const UITestClass kKeyedRaycaster{&qorvax::ClassOf<KeyedRaycaster>};
 const UITestClass kTouchProbeModule{&qorvax::ClassOf<TouchProbeModule>};
 const UITestClass kMouseProbeModule{&qorvax::ClassOf<MouseProbeModule>};
