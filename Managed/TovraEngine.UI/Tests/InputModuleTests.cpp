@@ -72,7 +72,7 @@ struct ModuleWorld : InputTestWorld, ui_tests::MesaCanvasDevice
         AddScript<QuadGraphic>(go);
         return ManagedAs<te::GameObject>(go);
     }
-    // A centred graphic that is also a parent's space: no anchoring to the screen corner.
+    // A probe of the kind on the object, with its tag.
     template <class P> P* Probe(te::GameObject* go, int32_t tag)
     {
         P* probe = AddScript<P>(*static_cast<Tovra::GameObject*>(NativeOf(go)));
@@ -102,7 +102,6 @@ struct ModuleWorld : InputTestWorld, ui_tests::MesaCanvasDevice
     }
 };
 using StandaloneTouches = ModuleWorld;
-using StandaloneNavigation = ModuleWorld;
 using StandaloneMouse = ModuleWorld;
 using TouchModule = ModuleWorld;
 
