@@ -1,7 +1,6 @@
 #include "Managed/TovraEngine.UI/Tests/InputProbes.h"
 
 #include "Managed/TovraEngine.UI/Tests/UITestWorld.h"
-#include "Managed/TovraEngine/Input.h"
 #include "Managed/TovraEngine/Time.h"
 
 namespace ui_tests
@@ -111,26 +110,11 @@ void ProbeModule::ctor()
 void ProbeModule::Process()
 {
     EventCalls().push_back("process " + std::to_string(tag));
-    for (int32_t i = 0; i < TovraEngine::Input::get_touchCount(); ++i)
-    {
-        bool pressed = false;
-        bool released = false;
-        ui::PointerEventData* pointer = GetTouchPointerEventData(TovraEngine::Input::GetTouch(i), pressed, released);
-        if (released)
-        {
-            RemovePointerData(pointer);
-            continue;
-        }
-        ProcessMove(pointer);
-        ProcessDrag(pointer);
-    }
-    if (mouse) ProcessMove(GetMousePointerEventData()->GetButtonState(ui::PointerButton::Left)->m_EventData->buttonData);
 }
 
 bool ProbeModule::ShouldActivateModule()
 {
-    if (!PointerInputModule::ShouldActivateModule()) return false;
-    return wantsTouches ? TovraEngine::Input::get_touchCount() > 0 : wants;
+    return PointerInputModule::ShouldActivateModule() && wants;
 }
 
 void ProbeModule::ActivateModule()

@@ -148,18 +148,14 @@ public:
     }
 };
 
-// A pointer module the test steers: whether it is supported and wants activation, and what its
-// frame processes (the touches of the frame, then the left mouse record when `mouse` is set).
-// Each hook records "<hook> <tag>".
+// A pointer module the test steers: whether it is supported and wants activation. Each hook
+// records "<hook> <tag>".
 class ProbeModule : public TovraEngine::UI::PointerInputModule
 {
 public:
     int32_t tag;
     bool supported;
     bool wants;
-    bool mouse;
-    // Wanting activation follows the touches of the frame instead of `wants`.
-    bool wantsTouches;
     void ctor();
     void Process() override;
     bool ShouldActivateModule() override;
@@ -173,8 +169,6 @@ public:
         c.Field("tag", &ProbeModule::tag);
         c.Field("supported", &ProbeModule::supported);
         c.Field("wants", &ProbeModule::wants);
-        c.Field("mouse", &ProbeModule::mouse);
-        c.Field("wantsTouches", &ProbeModule::wantsTouches);
         c.Constructor(&ProbeModule::ctor);
         c.VirtualMethod("Process", &ProbeModule::Process);
         c.VirtualMethod("ShouldActivateModule", &ProbeModule::ShouldActivateModule);
