@@ -8,6 +8,7 @@
 #include "Managed/TovraEngine.UI/Tests/GraphicProbes.h"
 #include "Managed/TovraEngine.UI/Tests/InputTestWorld.h"
 #include "Managed/TovraEngine.UI/Tests/MesaCanvasDevice.h"
+#include "Managed/TovraEngine/Physics2D.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasRenderer.h"
@@ -18,6 +19,24 @@ namespace te = TovraEngine;
 namespace ui = TovraEngine::UI;
 using ui_tests::InputTestWorld;
 using ui_tests::QuadGraphic;
+
+// The 2D query's stand-in (no 2D physics yet): every ray hits the collider of `s_FlatHitObject` at
+// `s_FlatHitFraction` of the cast length; nothing when there is no such object.
+te::GameObject* s_FlatHitObject = nullptr;
+float s_FlatHitFraction = 0.0f;
+
+void FlatRaycast(te::Vector2*, te::Vector2*, float, int32_t, float, float, te::RaycastHit2D* hit)
+{
+    *hit = te::RaycastHit2D{};
+    if (s_FlatHitObject == nullptr) return;
+    // A managed collider standing for one on the object.
+    auto* collider = static_cast<te::Collider2D*>(qorvax::ObjectNew(qorvax::ClassOf<te::Collider2D>()));
+    te::Transform* transform = s_FlatHitObject->get_transform();
+    collider->instanceID = transform->instanceID;
+    collider->cachedPtr = transform->cachedPtr;
+    hit->m_Collider = collider;
+    hit->m_Fraction = s_FlatHitFraction;
+}
 
 struct GraphicRaycastWorld : InputTestWorld, ui_tests::MesaCanvasDevice
 {
@@ -166,6 +185,35 @@ TEST_F(GraphicRaycasters, AWorldCanvasMeasuresDistanceAndIsHiddenBehindTheCamera
         ->SetLocalEulerAngles(Vector3f(0, 180, 0));
     raycaster->set_ignoreReversedGraphics(false);
     EXPECT_TRUE(Cast(raycaster, 80, 60).empty()) << "a canvas behind the camera";
+}
+
+TEST_F(GraphicRaycasters, TwoDBlockingHidesTheCanvasAtTheHitFractionOfTheCheckLength)
+{
+    static const bool registered = [] {
+        qorvax::RegisterInternalCall("TovraEngine.Physics2D::INTERNAL_CALL_Internal_Raycast", &FlatRaycast);
+        return true;
+    }();
+    (void)registered;
+    te::Camera* eye = NewCamera("Eye", Vector3f(0, 0, 0), 0, false, true);
+    ui::GraphicRaycaster* raycaster = NewCanvas("World", UI::Canvas::kWorldSpace, eye, Vector3f(0, 0, 10));
+    QuadGraphic* panel = NewGraphic(raycaster, "Panel", 0, 0, 4, 4);
+    DrawnFrame();
+    raycaster->set_blockingObjects(ui::BlockingObjects::TwoD);
+    s_FlatHitObject = ManagedAs<te::GameObject>(NewGameObject("Flat"));
+    // The check length is the camera's far minus its near distance.
+    const float length = eye->get_farClipPlane() - eye->get_nearClipPlane();
+    struct Case
+    {
+        float hitDistance;
+        bool hidden;
+    };
+    for (const Case& c : {Case{5.0f, true}, Case{20.0f, false}})
+    {
+        s_FlatHitFraction = c.hitDistance / length;
+        EXPECT_EQ(Cast(raycaster, 80, 60).empty(), c.hidden) << "a 2D hit at " << c.hitDistance;
+    }
+    s_FlatHitObject = nullptr;
+    EXPECT_EQ(Cast(raycaster, 80, 60), (Hits{panel->get_gameObject()})) << "no 2D hit";
 }
 
 TEST_F(GraphicRaycasters, AReversedGraphicIsSkippedOnlyWhileReversedGraphicsAreIgnored)
