@@ -5,11 +5,15 @@
 #include "Managed/TovraEngine.UI/Core/RecyclePool.h"
 #include "Managed/TovraEngine.UI/Core/TweenCoroutineRunner.h"
 #include "Managed/TovraEngine.UI/Core/UIComponentBase.h"
+#include "Managed/TovraEngine.UI/EventSystem/CanvasGraphicRegistry.h"
 #include "Managed/TovraEngine.UI/EventSystem/EventExecutor.h"
 #include "Managed/TovraEngine.UI/EventSystem/EventTrigger.h"
+#include "Managed/TovraEngine.UI/EventSystem/GraphicRaycaster.h"
 #include "Managed/TovraEngine.UI/EventSystem/Physics2DRaycaster.h"
 #include "Managed/TovraEngine.UI/EventSystem/PointerInputModule.h"
 #include "Managed/TovraEngine.UI/EventSystem/RaycasterRegistry.h"
+#include "Managed/TovraEngine.UI/EventSystem/StandaloneInputModule.h"
+#include "Managed/TovraEngine.UI/EventSystem/TouchInputModule.h"
 #include "Managed/TovraEngine.UI/Graphics/CanvasRebuildRegistry.h"
 #include "Managed/TovraEngine.UI/Graphics/Graphic.h"
 #include "Managed/TovraEngine.UI/Graphics/Mask.h"
@@ -73,6 +77,12 @@ void DeclareTovraEngineUIClasses()
     qorvax::ClassOf<ui::PointerButtonState>();
     qorvax::ClassOf<ui::MousePointerState>();
     qorvax::ClassOf<ui::PointerInputModule>();
+    qorvax::ClassOf<ui::InputMode>();
+    qorvax::ClassOf<ui::StandaloneInputModule>();
+    qorvax::ClassOf<ui::TouchInputModule>();
+    qorvax::ClassOf<ui::BlockingObjects>();
+    qorvax::ClassOf<ui::GraphicRaycaster>();
+    qorvax::ClassOf<ui::CanvasGraphicRegistry>();
     qorvax::ClassOf<ui::UIEventHandler>();
     qorvax::ClassOf<ui::PointerEnterHandler>();
     qorvax::ClassOf<ui::PointerExitHandler>();

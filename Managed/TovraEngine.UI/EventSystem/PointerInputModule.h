@@ -49,6 +49,13 @@ public:
     // A press away from the selection's handler deselects; the press itself selects nothing.
     void DeselectIfSelectionChanged(GameObject* currentOverGo, EventDataBase* pointerEvent);
 
+    // Every direct touch of the frame: press and release, then move and drag while it is held;
+    // a released touch's record goes. True when the frame had touches.
+    bool ProcessTouchEvents();
+    // A touch's press and release: like a mouse button's, but hover starts at the press and the
+    // release sends exit up from the touched object.
+    void ProcessTouchPress(PointerEventData* pointerEvent, bool pressed, bool released);
+
     QORVAX_CLASS(PointerInputModule, InputModuleBase, "TovraEngine.UI.dll", "TovraEngine.UI", "PointerInputModule")
     {
         c.Abstract();
@@ -74,6 +81,14 @@ public:
         c.Method("StateForMouseButton", &PointerInputModule::StateForMouseButton);
         c.Method("ClearSelection", &PointerInputModule::ClearSelection);
         c.Method("DeselectIfSelectionChanged", &PointerInputModule::DeselectIfSelectionChanged);
+        c.Method("ProcessTouchEvents", &PointerInputModule::ProcessTouchEvents);
+        c.Method("ProcessTouchPress", &PointerInputModule::ProcessTouchPress);
     }
+
+protected:
+    // What every press does, for touches and mouse buttons alike; `touch` starts hover at once.
+    void PressPointer(PointerEventData* pointerEvent, GameObject* currentOverGo, bool touch);
+    // What every release does, up to the end of the drag; hover is the caller's.
+    void ReleasePointer(PointerEventData* pointerEvent, GameObject* currentOverGo);
 };
 } // namespace TovraEngine::UI

@@ -1,6 +1,7 @@
 #include "Managed/TovraEngine.UI/Graphics/Graphic.h"
 
 #include "Managed/TovraEngine.UI/Core/PropertySetHelper.h"
+#include "Managed/TovraEngine.UI/EventSystem/CanvasGraphicRegistry.h"
 #include "Managed/TovraEngine.UI/Graphics/CanvasRebuildRegistry.h"
 #include "Managed/TovraEngine.UI/Layout/LayoutRebuildEntry.h"
 #include "Managed/TovraEngine/RectTransformUtility.h"
@@ -345,12 +346,14 @@ void Graphic::FindOwningCanvas()
 void Graphic::OnEnable()
 {
     FindOwningCanvas();
+    CanvasGraphicRegistry::RegisterGraphicForCanvas(m_Canvas, this);
     if (TovraEngine::Object::op_Equality(s_WhiteTexture, nullptr)) s_WhiteTexture = Texture2D::get_whiteTexture();
     MarkAllDirty();
 }
 
 void Graphic::OnDisable()
 {
+    CanvasGraphicRegistry::UnregisterGraphicForCanvas(m_Canvas, this);
     CanvasRebuildRegistry::UnregisterFromRebuild(this);
     if (TovraEngine::Object::op_Inequality(get_canvasRenderer(), nullptr)) get_canvasRenderer()->Clear();
     LayoutRebuildEntry::QueueLayoutRebuild(get_rectTransform());
@@ -370,6 +373,7 @@ void Graphic::OnRectTransformDimensionsChange()
 
 void Graphic::OnBeforeTransformParentChanged()
 {
+    CanvasGraphicRegistry::UnregisterGraphicForCanvas(get_canvas(), this);
     LayoutRebuildEntry::QueueLayoutRebuild(get_rectTransform());
 }
 
@@ -378,13 +382,18 @@ void Graphic::OnTransformParentChanged()
     m_Canvas = nullptr;
     if (!IsActive()) return;
     FindOwningCanvas();
+    CanvasGraphicRegistry::RegisterGraphicForCanvas(m_Canvas, this);
     MarkAllDirty();
 }
 
 void Graphic::OnCanvasHierarchyChanged()
 {
+    Canvas* previous = m_Canvas;
     m_Canvas = nullptr;
     if (!IsActive()) return;
     FindOwningCanvas();
+    if (TovraEngine::Object::op_Equality(previous, m_Canvas)) return;
+    CanvasGraphicRegistry::UnregisterGraphicForCanvas(previous, this);
+    if (IsActive()) CanvasGraphicRegistry::RegisterGraphicForCanvas(m_Canvas, this);
 }
 } // namespace TovraEngine::UI

@@ -5,16 +5,14 @@
 #include <vector>
 
 #include "Managed/TovraEngine.UI/EventSystem/EventSystem.h"
+#include "Managed/TovraEngine.UI/EventSystem/GraphicRaycaster.h"
+#include "Managed/TovraEngine.UI/EventSystem/StandaloneInputModule.h"
+#include "Managed/TovraEngine.UI/EventSystem/TouchInputModule.h"
 #include "Managed/TovraEngine.UI/Tests/InputProbes.h"
 #include "Managed/TovraEngine.UI/Tests/InputTestWorld.h"
+#include "Managed/TovraEngine.UI/Tests/StoredFields.h"
 #include "Runtime/Objects/DestroyObject.h"
-#include "Runtime/Qorvax/ScriptSerialization.h"
-#include "Runtime/Qorvax/ScriptingRuntimeCast.h"
-#include "Runtime/Serialize/BinaryWriteTransfer.h"
-#include "Runtime/Serialize/MemoryCacheReader.h"
-#include "Runtime/Serialize/MemoryCacheWriter.h"
-#include "Runtime/Serialize/TypeTreeBuildTransfer.h"
-#include "Runtime/Serialize/TypeTreeReadTransfer.h"
+#include "Runtime/UI/Canvas.h"
 
 namespace
 {
@@ -43,6 +41,51 @@ public:
     }
 };
 const ui_tests::UITestClass kFormerEventSystem{&qorvax::ClassOf<FormerEventSystem>};
+
+// The raycaster and the two input modules as older scene data stored them.
+class FormerGraphicRaycaster : public te::QorvaxBehaviour
+{
+public:
+    bool ignoreReversedGraphics;
+    ui::BlockingObjects blockingObjects;
+    te::LayerMask m_BlockingMask;
+    QORVAX_CLASS(FormerGraphicRaycaster, te::QorvaxBehaviour, "UITests.dll", "UITests", "FormerGraphicRaycaster")
+    {
+        using Self = FormerGraphicRaycaster;
+        c.Field("ignoreReversedGraphics", &Self::ignoreReversedGraphics).Attribute(qorvax::type<te::SerializeField>);
+        c.Field("blockingObjects", &Self::blockingObjects).Attribute(qorvax::type<te::SerializeField>);
+        c.Field("m_BlockingMask", &Self::m_BlockingMask, qorvax::kFieldPrivate).Attribute(qorvax::type<te::SerializeField>);
+    }
+};
+class FormerStandaloneInputModule : public te::QorvaxBehaviour
+{
+public:
+    qorvax::String* m_HorizontalAxis;
+    float m_RepeatDelay;
+    bool m_AllowActivationOnMobileDevice;
+    QORVAX_CLASS(FormerStandaloneInputModule, te::QorvaxBehaviour, "UITests.dll", "UITests", "FormerStandaloneInputModule")
+    {
+        using Self = FormerStandaloneInputModule;
+        c.Field("m_HorizontalAxis", &Self::m_HorizontalAxis, qorvax::kFieldPrivate).Attribute(qorvax::type<te::SerializeField>);
+        c.Field("m_RepeatDelay", &Self::m_RepeatDelay, qorvax::kFieldPrivate).Attribute(qorvax::type<te::SerializeField>);
+        c.Field("m_AllowActivationOnMobileDevice", &Self::m_AllowActivationOnMobileDevice, qorvax::kFieldPrivate)
+            .Attribute(qorvax::type<te::SerializeField>);
+    }
+};
+class FormerTouchInputModule : public te::QorvaxBehaviour
+{
+public:
+    bool m_AllowActivationOnStandalone;
+    QORVAX_CLASS(FormerTouchInputModule, te::QorvaxBehaviour, "UITests.dll", "UITests", "FormerTouchInputModule")
+    {
+        c.Field("m_AllowActivationOnStandalone", &FormerTouchInputModule::m_AllowActivationOnStandalone,
+                qorvax::kFieldPrivate)
+            .Attribute(qorvax::type<te::SerializeField>);
+    }
+};
+const ui_tests::UITestClass kFormerGraphicRaycaster{&qorvax::ClassOf<FormerGraphicRaycaster>};
+const ui_tests::UITestClass kFormerStandaloneInputModule{&qorvax::ClassOf<FormerStandaloneInputModule>};
+const ui_tests::UITestClass kFormerTouchInputModule{&qorvax::ClassOf<FormerTouchInputModule>};
 
 struct SystemWorld : InputTestWorld
 {
@@ -170,36 +213,45 @@ TEST_F(EventSystemModules, StoredFieldsAreReadUnderTheFormerSelectionName)
     auto* former = AddScript<FormerEventSystem>(storedObject);
     former->m_Selected = former->get_gameObject();
     former->m_PixelDragThreshold = 9;
-    ScriptingClassPtr formerClass = scripting_detail::Engine(qorvax::ClassOf<FormerEventSystem>());
-    TypeTree tree;
-    {
-        TypeTreeBuildTransfer build(tree, 0);
-        build.BeginTransfer("Base", "FormerEventSystem", nullptr, 0);
-        TransferScriptData(build, scripting_detail::Engine(former), formerClass, nullptr);
-        build.EndTransfer();
-    }
-    dynamic_array<UInt8> bytes(kMemTempAlloc);
-    {
-        MemoryCacheWriter writer(bytes);
-        BinaryWriteTransfer write(0);
-        write.SetupWrite(writer);
-        TransferScriptData(write, scripting_detail::Engine(former), formerClass, nullptr);
-        write.CompleteWriting();
-    }
     auto* loaded = AddScript<ui::EventSystem>(NewGameObject("Loaded"));
-    {
-        MemoryCacheReader reader(bytes);
-        TypeTreeReadTransfer read(0);
-        read.SetupRead(reader, tree.Root(), 0, bytes.size());
-        ASSERT_NE(read.BeginTransfer("Base", "EventSystem", nullptr, true), TypeTreeReadTransfer::kNotFound);
-        TransferScriptData(read, scripting_detail::Engine(loaded), scripting_detail::Engine(qorvax::ClassOf<ui::EventSystem>()),
-                           nullptr);
-        read.EndTransfer();
-    }
+    ASSERT_TRUE(ui_tests::ReadStoredFields(former, loaded));
     EXPECT_EQ(loaded->get_firstSelectedGameObject(), former->get_gameObject());
     EXPECT_FALSE(loaded->get_sendNavigationEvents());
     EXPECT_EQ(loaded->get_pixelDragThreshold(), 9);
     EXPECT_EQ(loaded->get_lastSelectedGameObject(), nullptr);
+}
+
+TEST_F(EventSystemModules, TheRaycasterAndModulesReadTheirFieldsUnderFormerNames)
+{
+    Tovra::GameObject& stored = NewGameObject("Stored");
+    auto* formerRaycaster = AddScript<FormerGraphicRaycaster>(stored);
+    formerRaycaster->blockingObjects = ui::BlockingObjects::ThreeD;
+    formerRaycaster->m_BlockingMask = te::LayerMask{5};
+    auto* formerStandalone = AddScript<FormerStandaloneInputModule>(stored);
+    formerStandalone->m_HorizontalAxis = qorvax::StringNew("Steer");
+    formerStandalone->m_RepeatDelay = 0.25f;
+    formerStandalone->m_AllowActivationOnMobileDevice = true;
+    auto* formerTouch = AddScript<FormerTouchInputModule>(stored);
+    formerTouch->m_AllowActivationOnStandalone = true;
+
+    Tovra::GameObject& canvas = NewUIObject("Canvas");
+    AddEngineComponent(canvas, UI::Canvas::kClassID);
+    auto* raycaster = AddScript<ui::GraphicRaycaster>(canvas);
+    ASSERT_TRUE(ui_tests::ReadStoredFields(formerRaycaster, raycaster));
+    EXPECT_FALSE(raycaster->get_ignoreReversedGraphics());
+    EXPECT_EQ(raycaster->get_blockingObjects(), ui::BlockingObjects::ThreeD);
+    EXPECT_EQ(raycaster->m_BlockingMask.m_Mask, 5);
+
+    Tovra::GameObject& system = NewGameObject("System");
+    AddScript<ui::EventSystem>(system);
+    auto* standalone = AddScript<ui::StandaloneInputModule>(system);
+    ASSERT_TRUE(ui_tests::ReadStoredFields(formerStandalone, standalone));
+    EXPECT_EQ(qorvax::StringToUTF8(standalone->get_horizontalAxis()), "Steer");
+    EXPECT_EQ(standalone->get_repeatDelay(), 0.25f);
+    EXPECT_TRUE(standalone->get_forceModuleActive());
+    auto* touch = AddScript<ui::TouchInputModule>(system);
+    ASSERT_TRUE(ui_tests::ReadStoredFields(formerTouch, touch));
+    EXPECT_TRUE(touch->get_forceModuleActive());
 }
 
 TEST_F(EventSystemModules, TheFirstSupportedModuleStartsAndAChangeProcessesNothing)

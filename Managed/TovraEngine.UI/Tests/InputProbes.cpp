@@ -1,7 +1,7 @@
 #include "Managed/TovraEngine.UI/Tests/InputProbes.h"
 
 #include "Managed/TovraEngine.UI/Tests/UITestWorld.h"
-#include "Managed/TovraEngine/Input.h"
+#include "Managed/TovraEngine/Time.h"
 
 namespace ui_tests
 {
@@ -32,6 +32,59 @@ void DragProbe::OnDrag(ui::PointerEventData*)
     EventCalls().push_back("drag " + std::to_string(tag));
 }
 
+void PressProbe::OnPointerDown(ui::PointerEventData*)
+{
+    EventCalls().push_back("down " + std::to_string(tag));
+    if (throwsOnDown) qorvax::RaiseInvalidOperation("press probe " + std::to_string(tag) + " failed");
+}
+
+void PressProbe::OnPointerUp(ui::PointerEventData*)
+{
+    EventCalls().push_back("up " + std::to_string(tag));
+}
+
+void PressProbe::OnPointerClick(ui::PointerEventData* eventData)
+{
+    EventCalls().push_back("click " + std::to_string(tag) + " x" + std::to_string(eventData->clickCount));
+}
+
+void DropProbe::OnDrop(ui::PointerEventData*)
+{
+    EventCalls().push_back("drop " + std::to_string(tag));
+}
+
+void DropProbe::OnScroll(ui::PointerEventData*)
+{
+    EventCalls().push_back("scroll " + std::to_string(tag));
+}
+
+void NavigationProbe::OnUpdateSelected(ui::EventDataBase*)
+{
+    EventCalls().push_back("update");
+}
+
+void NavigationProbe::OnMove(ui::MoveEventData* eventData)
+{
+    EventCalls().push_back("move " + std::to_string(int(eventData->get_moveDir())));
+    MoveTimes().push_back(TovraEngine::Time::get_unscaledTime());
+}
+
+void NavigationProbe::OnSubmit(ui::EventDataBase*)
+{
+    EventCalls().push_back("submit");
+}
+
+void NavigationProbe::OnCancel(ui::EventDataBase*)
+{
+    EventCalls().push_back("cancel");
+}
+
+std::vector<float>& NavigationProbe::MoveTimes()
+{
+    static std::vector<float> s_Times;
+    return s_Times;
+}
+
 void KeyedRaycaster::ctor()
 {
     hits = qorvax::New<qorvax::List<ui::UIRaycastResult>>();
@@ -57,26 +110,11 @@ void ProbeModule::ctor()
 void ProbeModule::Process()
 {
     EventCalls().push_back("process " + std::to_string(tag));
-    for (int32_t i = 0; i < TovraEngine::Input::get_touchCount(); ++i)
-    {
-        bool pressed = false;
-        bool released = false;
-        ui::PointerEventData* pointer = GetTouchPointerEventData(TovraEngine::Input::GetTouch(i), pressed, released);
-        if (released)
-        {
-            RemovePointerData(pointer);
-            continue;
-        }
-        ProcessMove(pointer);
-        ProcessDrag(pointer);
-    }
-    if (mouse) ProcessMove(GetMousePointerEventData()->GetButtonState(ui::PointerButton::Left)->m_EventData->buttonData);
 }
 
 bool ProbeModule::ShouldActivateModule()
 {
-    if (!PointerInputModule::ShouldActivateModule()) return false;
-    return wantsTouches ? TovraEngine::Input::get_touchCount() > 0 : wants;
+    return PointerInputModule::ShouldActivateModule() && wants;
 }
 
 void ProbeModule::ActivateModule()
@@ -98,6 +136,9 @@ namespace
 {
 const UITestClass kHoverProbe{&qorvax::ClassOf<HoverProbe>};
 const UITestClass kDragProbe{&qorvax::ClassOf<DragProbe>};
+const UITestClass kPressProbe{&qorvax::ClassOf<PressProbe>};
+const UITestClass kDropProbe{&qorvax::ClassOf<DropProbe>};
+const UITestClass kNavigationProbe{&qorvax::ClassOf<NavigationProbe>};
 const UITestClass kKeyedRaycaster{&qorvax::ClassOf<KeyedRaycaster>};
 const UITestClass kTouchProbeModule{&qorvax::ClassOf<TouchProbeModule>};
 const UITestClass kMouseProbeModule{&qorvax::ClassOf<MouseProbeModule>};

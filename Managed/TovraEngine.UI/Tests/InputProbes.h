@@ -48,6 +48,78 @@ public:
     }
 };
 
+// A button's handlers: "down <tag>", "up <tag>", "click <tag> x<count>"; `throwsOnDown` makes the
+// press handler throw after recording.
+class PressProbe : public TovraEngine::QorvaxBehaviour,
+                   public TovraEngine::UI::PointerDownHandler,
+                   public TovraEngine::UI::PointerUpHandler,
+                   public TovraEngine::UI::PointerClickHandler
+{
+public:
+    int32_t tag;
+    bool throwsOnDown;
+    void OnPointerDown(TovraEngine::UI::PointerEventData* eventData) override;
+    void OnPointerUp(TovraEngine::UI::PointerEventData* eventData) override;
+    void OnPointerClick(TovraEngine::UI::PointerEventData* eventData) override;
+    QORVAX_CLASS(PressProbe, TovraEngine::QorvaxBehaviour, "UITests.dll", "UITests", "PressProbe")
+    {
+        c.Implements(qorvax::type<TovraEngine::UI::PointerDownHandler>);
+        c.Implements(qorvax::type<TovraEngine::UI::PointerUpHandler>);
+        c.Implements(qorvax::type<TovraEngine::UI::PointerClickHandler>);
+        c.Field("tag", &PressProbe::tag);
+        c.Field("throwsOnDown", &PressProbe::throwsOnDown);
+        c.VirtualMethod("OnPointerDown", &PressProbe::OnPointerDown);
+        c.VirtualMethod("OnPointerUp", &PressProbe::OnPointerUp);
+        c.VirtualMethod("OnPointerClick", &PressProbe::OnPointerClick);
+    }
+};
+
+// "drop <tag>" and "scroll <tag>".
+class DropProbe : public TovraEngine::QorvaxBehaviour,
+                  public TovraEngine::UI::DropHandler,
+                  public TovraEngine::UI::ScrollHandler
+{
+public:
+    int32_t tag;
+    void OnDrop(TovraEngine::UI::PointerEventData* eventData) override;
+    void OnScroll(TovraEngine::UI::PointerEventData* eventData) override;
+    QORVAX_CLASS(DropProbe, TovraEngine::QorvaxBehaviour, "UITests.dll", "UITests", "DropProbe")
+    {
+        c.Implements(qorvax::type<TovraEngine::UI::DropHandler>);
+        c.Implements(qorvax::type<TovraEngine::UI::ScrollHandler>);
+        c.Field("tag", &DropProbe::tag);
+        c.VirtualMethod("OnDrop", &DropProbe::OnDrop);
+        c.VirtualMethod("OnScroll", &DropProbe::OnScroll);
+    }
+};
+
+// A selected control's handlers: "update", "move <direction>", "submit", "cancel"; the unscaled
+// times of the moves go to `moveTimes`.
+class NavigationProbe : public TovraEngine::QorvaxBehaviour,
+                        public TovraEngine::UI::UpdateSelectedHandler,
+                        public TovraEngine::UI::MoveHandler,
+                        public TovraEngine::UI::SubmitHandler,
+                        public TovraEngine::UI::CancelHandler
+{
+public:
+    void OnUpdateSelected(TovraEngine::UI::EventDataBase* eventData) override;
+    void OnMove(TovraEngine::UI::MoveEventData* eventData) override;
+    void OnSubmit(TovraEngine::UI::EventDataBase* eventData) override;
+    void OnCancel(TovraEngine::UI::EventDataBase* eventData) override;
+    static std::vector<float>& MoveTimes();
+    QORVAX_CLASS(NavigationProbe, TovraEngine::QorvaxBehaviour, "UITests.dll", "UITests", "NavigationProbe")
+    {
+        c.Implements(qorvax::type<TovraEngine::UI::UpdateSelectedHandler>);
+        c.Implements(qorvax::type<TovraEngine::UI::MoveHandler>);
+        c.Implements(qorvax::type<TovraEngine::UI::SubmitHandler>);
+        c.Implements(qorvax::type<TovraEngine::UI::CancelHandler>);
+        c.VirtualMethod("OnUpdateSelected", &NavigationProbe::OnUpdateSelected);
+        c.VirtualMethod("OnMove", &NavigationProbe::OnMove);
+        c.VirtualMethod("OnSubmit", &NavigationProbe::OnSubmit);
+        c.VirtualMethod("OnCancel", &NavigationProbe::OnCancel);
+    }
+};
+
 // A raycaster whose camera and priorities the test sets; it appends the hits it is given.
 class KeyedRaycaster : public TovraEngine::UI::RaycasterBase
 {
@@ -76,18 +148,14 @@ public:
     }
 };
 
-// A pointer module the test steers: whether it is supported and wants activation, and what its
-// frame processes (the touches of the frame, then the left mouse record when `mouse` is set).
-// Each hook records "<hook> <tag>".
+// A pointer module the test steers: whether it is supported and wants activation. Each hook
+// records "<hook> <tag>".
 class ProbeModule : public TovraEngine::UI::PointerInputModule
 {
 public:
     int32_t tag;
     bool supported;
     bool wants;
-    bool mouse;
-    // Wanting activation follows the touches of the frame instead of `wants`.
-    bool wantsTouches;
     void ctor();
     void Process() override;
     bool ShouldActivateModule() override;
@@ -101,8 +169,6 @@ public:
         c.Field("tag", &ProbeModule::tag);
         c.Field("supported", &ProbeModule::supported);
         c.Field("wants", &ProbeModule::wants);
-        c.Field("mouse", &ProbeModule::mouse);
-        c.Field("wantsTouches", &ProbeModule::wantsTouches);
         c.Constructor(&ProbeModule::ctor);
         c.VirtualMethod("Process", &ProbeModule::Process);
         c.VirtualMethod("ShouldActivateModule", &ProbeModule::ShouldActivateModule);

@@ -129,11 +129,12 @@ void InputTestWorld::UseSortingLayers(const std::vector<std::pair<std::string, u
     SetGlobalManagerSlot(kTagManager, m_Tags);
 }
 
-void InputTestWorld::Touch(uint64_t finger, uikit::UITouch::Phase phase, float x, float y)
+void InputTestWorld::Touch(uint64_t finger, uikit::UITouch::Phase phase, float x, float y, uikit::UITouch::Type type)
 {
     uikit::UITouch touch;
     touch.identity = finger;
     touch.phase = phase;
+    touch.type = type;
     // View points run from the top; screen pixels from the bottom.
     touch.location = touch.previousLocation = {double(x), double(m_Screen.height) - double(y)};
     touch.view = &m_View;

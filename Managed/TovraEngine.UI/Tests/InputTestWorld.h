@@ -33,7 +33,8 @@ public:
     void UseSortingLayers(const std::vector<std::pair<std::string, uint32_t>>& layers);
 
     // One finger's touch for the next frame's snapshot, at screen pixel (x, y).
-    void Touch(uint64_t finger, uikit::UITouch::Phase phase, float x, float y);
+    void Touch(uint64_t finger, uikit::UITouch::Phase phase, float x, float y,
+               uikit::UITouch::Type type = uikit::UITouch::Direct);
     // Publishes the touches given since the last frame, then runs one frame.
     void InputFrame(double seconds = 0.02);
     InputManager& Input() { return *m_Input; }

@@ -2,18 +2,11 @@
 
 #include "Managed/TovraEngine.UI/Graphics/StencilMaterialCache.h"
 #include "Managed/TovraEngine/Canvas.h"
-#include "Runtime/GraphicsDevice/BuiltinShaderParams.h"
 #include "Runtime/GraphicsDevice/ShaderPropertyID.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Image/TextureFormat.h"
-#include "Runtime/Materials/PassRenderContext.h"
-#include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Materials/Material.h"
-#include "Runtime/Objects/GameManager.h"
-#include "Runtime/Shaders/ScriptMapper.h"
-#include "Runtime/Shaders/Tests/GlslPassShaderSource.h"
 #include "Runtime/UI/Canvas.h"
-#include "tools/serialized_file_writer/CanvasShaders.h"
 
 namespace ui_tests
 {
@@ -22,21 +15,7 @@ namespace te = TovraEngine;
 void MesaCanvasWorld::SetUp()
 {
     UITestWorld::SetUp();
-    SKIP_WITHOUT_MESA_DEVICE(StartMesaFrame(ColorRGBAf(0, 0, 0, 1)));
-    InitBuiltinShaderParamNames();
-    if (GetPassRenderContext() == nullptr)
-    {
-        InitPassRenderContext();
-        m_OwnsContext = true;
-    }
-    InitializeBuiltinTextures();
-    m_Shader = LoadGlslPassShader(canvas_shaders::CanvasDefaultShader());
-    ASSERT_NE(m_Shader, nullptr);
-    m_SavedMapper = GetGlobalManagerSlot(kScriptMapper);
-    m_Mapper = static_cast<ScriptMapper*>(Object::Produce(ScriptMapper::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    m_Mapper->AddShader(m_Shader, "UI/Default");
-    SetGlobalManagerSlot(kScriptMapper, m_Mapper);
-
+    SKIP_WITHOUT_MESA_DEVICE(StartCanvasDevice());
     m_Root = &NewUIObject("Canvas");
     auto& canvas = static_cast<UI::Canvas&>(AddEngineComponent(*m_Root, UI::Canvas::kClassID));
     canvas.SetRenderMode(UI::Canvas::kScreenSpaceOverlay);
@@ -53,17 +32,7 @@ void MesaCanvasWorld::TearDown()
             if (Object* copy = NativeOf(te::UI::StencilMaterialCache::m_List->get_Item(i)->customMat))
                 Object::DeleteObjectNow(copy);
     UITestWorld::TearDown();
-    if (m_Mesa == nullptr) return;
-    if (m_Mapper != nullptr)
-    {
-        SetGlobalManagerSlot(kScriptMapper, m_SavedMapper);
-        Object::DeleteObjectNow(m_Mapper);
-    }
-    if (m_Shader != nullptr) Object::DeleteObjectNow(m_Shader);
-    CleanupBuiltinTextures();
-    if (m_OwnsContext) CleanupPassRenderContext();
-    m_Mesa.reset();
-    SetGfxDevice(nullptr);
+    StopCanvasDevice();
 }
 
 Tovra::GameObject& MesaCanvasWorld::Node(const char* name, float x, float y, float w, float h, Tovra::GameObject* parent)
@@ -132,10 +101,7 @@ float MesaCanvasWorld::Property(::Material* material, const char* name)
 
 void MesaCanvasWorld::DrawnFrame(const ColorRGBAf& clear)
 {
-    GfxDevice& device = *m_Mesa->device;
-    if (!device.IsInsideFrame()) device.BeginFrame();
-    device.SetViewport(RectT<int>(0, 0, kMainSurfaceWidth, kMainSurfaceHeight));
-    device.Clear(kGfxClearAll, clear, 1.0f, 0);
+    BeginDrawnFrame(clear);
     Frame(1.0 / 30);
 }
 

@@ -11,16 +11,14 @@
 #include "Managed/TovraEngine.UI/Graphics/RawImage.h"
 #include "Managed/TovraEngine.UI/Graphics/RectMask2D.h"
 #include "Managed/TovraEngine.UI/Tests/UITestWorld.h"
-#include "Runtime/GraphicsDevice/OpenGLES/Tests/MesaDeviceFixture.h"
+#include "Managed/TovraEngine.UI/Tests/MesaCanvasDevice.h"
 #include "Runtime/UI/CanvasRenderer.h"
 
 class Material;
-class ScriptMapper;
-class Shader;
 
 namespace ui_tests
 {
-class MesaCanvasWorld : public UITestWorld, public MesaDeviceFixture
+class MesaCanvasWorld : public UITestWorld, public MesaCanvasDevice
 {
 protected:
     void SetUp() override;
@@ -49,12 +47,8 @@ protected:
     static void WillRender();
 
     Tovra::GameObject* m_Root = nullptr;
-    ::Shader* m_Shader = nullptr;
 
 private:
-    ScriptMapper* m_Mapper = nullptr;
-    Object* m_SavedMapper = nullptr;
-    bool m_OwnsContext = false;
     std::map<int, std::pair<float, float>> m_LowerLeft;
 };
 } // namespace ui_tests

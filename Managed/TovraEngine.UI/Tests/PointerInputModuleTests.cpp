@@ -1,11 +1,13 @@
 // The pointer module base: move directions, common roots, hover, the drag threshold and a drag
 // leaving the press, mouse and touch records, the selection helpers and the text form; then one
-// event system with two pointer modules fed by injected touches over physics boxes.
+// event system with the standalone and touch modules fed by injected touches over physics boxes.
 #include <string>
 #include <vector>
 
 #include "Managed/TovraEngine.UI/EventSystem/EventSystem.h"
 #include "Managed/TovraEngine.UI/EventSystem/PhysicsRaycaster.h"
+#include "Managed/TovraEngine.UI/EventSystem/StandaloneInputModule.h"
+#include "Managed/TovraEngine.UI/EventSystem/TouchInputModule.h"
 #include "Managed/TovraEngine.UI/Tests/InputProbes.h"
 #include "Managed/TovraEngine.UI/Tests/InputTestWorld.h"
 #include "Runtime/Rendering/Camera/Camera.h"
@@ -243,7 +245,7 @@ TEST_F(PointerInputModules, ClearingAndChangingTheSelection)
     EXPECT_EQ(module->GetLastPointerEventData(1), nullptr);
 }
 
-// One system, two pointer modules; touches and mouse positions arrive through the engine's input.
+// One system with the two real modules; touches arrive through the shell's touch table.
 struct PointerInputFrames : InputTestWorld
 {
 };
@@ -266,50 +268,45 @@ TEST_F(PointerInputFrames, ATouchOverPhysicsBoxesEntersAndMovesBetweenSiblings)
     te::GameObject* parentObject = ManagedAs<te::GameObject>(parent);
 
     Tovra::GameObject& go = NewGameObject("System");
-    AddScript<ui::EventSystem>(go);
-    auto* mouse = AddScript<ui_tests::MouseProbeModule>(go);
-    mouse->tag = 1;
-    mouse->supported = false;
-    auto* touches = AddScript<ui_tests::TouchProbeModule>(go);
-    touches->tag = 2;
-    touches->wantsTouches = true;
-    touches->mouse = true;
+    auto* system = AddScript<ui::EventSystem>(go);
+    auto* standalone = AddScript<ui::StandaloneInputModule>(go);
+    auto* touchOnly = AddScript<ui::TouchInputModule>(go);
     Input().SetMousePosition(Vector2f(10, 10));
-    TakeEventCalls();
 
     InputFrame();
-    EXPECT_EQ(TakeEventCalls(), (Calls{"update 1", "update 2", "activate 2"}))
-        << "neither wants activation: the first supported becomes current and nothing is processed";
+    EXPECT_EQ(system->get_currentInputModule(), standalone)
+        << "neither wants activation: the first supported becomes current";
+    EXPECT_EQ(standalone->GetLastPointerEventData(ui::PointerInputModule::kMouseLeftId), nullptr)
+        << "and nothing is processed";
 
     // Twelve pixels a unit: the left box spans x 50 to 62, the right one 98 to 110.
     Touch(1, Phase::Began, 56, 60);
     InputFrame();
-    EXPECT_EQ(TakeEventCalls(), (Calls{"update 1", "update 2", "process 2", "enter 1", "enter 0"}));
-    ui::PointerEventData* record = touches->GetLastPointerEventData(0);
+    EXPECT_EQ(TakeEventCalls(), (Calls{"enter 1", "enter 0"}));
+    ui::PointerEventData* record = standalone->GetLastPointerEventData(0);
     ASSERT_NE(record, nullptr) << "the first finger's record";
     EXPECT_EQ(record->pointerCurrentRaycast.m_GameObject, ManagedAs<te::GameObject>(left));
     EXPECT_EQ(record->pointerEnter, ManagedAs<te::GameObject>(left));
-    EXPECT_EQ(mouse->GetLastPointerEventData(-1), nullptr) << "the unsupported module never ran";
-    ui::PointerEventData* pointer = touches->GetLastPointerEventData(-1);
-    ASSERT_NE(pointer, nullptr) << "the mouse was read too";
-    EXPECT_EQ(pointer->position.x, 10.0f);
-    EXPECT_EQ(pointer->pointerCurrentRaycast.m_GameObject, nullptr) << "over no box";
+    EXPECT_EQ(touchOnly->GetLastPointerEventData(0), nullptr) << "the module that is not current never ran";
+    EXPECT_EQ(standalone->GetLastPointerEventData(ui::PointerInputModule::kMouseLeftId), nullptr)
+        << "a frame with touches leaves the mouse alone";
 
     Touch(1, Phase::Moved, 104, 60);
     InputFrame();
-    EXPECT_EQ(TakeEventCalls(), (Calls{"update 1", "update 2", "process 2", "exit 1", "enter 2"}))
-        << "exit and enter to the two boxes only";
+    EXPECT_EQ(TakeEventCalls(), (Calls{"exit 1", "enter 2"})) << "exit and enter to the two boxes only";
     EXPECT_EQ(record->pointerCurrentRaycast.m_GameObject, ManagedAs<te::GameObject>(right));
     ASSERT_EQ(record->hovered->get_Count(), 2);
     EXPECT_EQ(record->hovered->get_Item(0), parentObject) << "the parent stays hovered";
-    EXPECT_TRUE(touches->IsPointerOverGameObject(0));
+    EXPECT_TRUE(system->IsPointerOverGameObject(0));
 
     Touch(1, Phase::Ended, 104, 60);
     InputFrame();
-    TakeEventCalls();
-    EXPECT_EQ(touches->GetLastPointerEventData(0), nullptr) << "the released finger's record goes";
+    EXPECT_EQ(TakeEventCalls(), (Calls{"exit 2"})) << "the first exit handler up from the touched box";
+    EXPECT_EQ(standalone->GetLastPointerEventData(0), nullptr) << "the released finger's record goes";
     InputFrame();
-    EXPECT_EQ(TakeEventCalls(), (Calls{"update 1", "update 2", "process 2"}))
-        << "the current module is processed while none wants activation";
+    EXPECT_TRUE(TakeEventCalls().empty()) << "the mouse lies over no box";
+    ui::PointerEventData* pointer = standalone->GetLastPointerEventData(ui::PointerInputModule::kMouseLeftId);
+    ASSERT_NE(pointer, nullptr) << "without touches the mouse is read";
+    EXPECT_EQ(pointer->position.x, 10.0f);
 }
 } // namespace
