@@ -397,6 +397,10 @@ void ParticleSystem::AddToManagerList()
         return;
     m_ManagerIndex = int32_t(manager->systems.size());
     manager->systems.push_back(this);
+    // Only an empty container is reserved for: a sub-emitter cycle can start a system from within
+    // its own step, whose walk over the particles must not see them move.
+    if (m_Particles->GetParticleCount() > 0)
+        return;
     const size_t limit = size_t(std::max(m_RenderModules.initial->maxNumParticles, 0));
     m_Particles->Reserve(std::min({limit, EstimateMaxParticleCount(), kMaxReservedParticles}));
 }

@@ -128,12 +128,13 @@ struct ParticleSystemState
     WindSourceRecord* windSources = nullptr;
     int32_t windSourceCount = 0;
 
-    // This frame's sub-emitters by kind (temporary memory), and the requests the job queued for
-    // them: never more than the capacity sized before the job, so the job never allocates.
+    // This frame's sub-emitters by kind and the requests the job queued for them, in the job
+    // temporary memory (a system may be destroyed on another thread): never more requests than
+    // the capacity sized before the job, so the job never allocates.
     dynamic_array<SubEmitterEmissionState> subEmitters[kSubEmitterKindCount] = {
-        dynamic_array<SubEmitterEmissionState>(kMemTempAlloc), dynamic_array<SubEmitterEmissionState>(kMemTempAlloc),
-        dynamic_array<SubEmitterEmissionState>(kMemTempAlloc)};
-    dynamic_array<SubEmitterEmitRequest> subEmitterRequests = dynamic_array<SubEmitterEmitRequest>(kMemTempAlloc);
+        dynamic_array<SubEmitterEmissionState>(kMemTempJobAlloc), dynamic_array<SubEmitterEmissionState>(kMemTempJobAlloc),
+        dynamic_array<SubEmitterEmissionState>(kMemTempJobAlloc)};
+    dynamic_array<SubEmitterEmitRequest> subEmitterRequests = dynamic_array<SubEmitterEmitRequest>(kMemTempJobAlloc);
     size_t subEmitterRequestCapacity = 0;
     // Set while requests are carried out into this system: emission that comes back to it through
     // a cycle of sub-emitters stops there.
