@@ -188,6 +188,10 @@ void ParticleSystem::ProcessSubEmitterRequests()
         systems[request.kind][request.index]->EmitFromRequest(request, false);
     }
     requests.clear();
+    // A sub-emitter finished earlier in the frame handed its renderer bounds without these.
+    for (int kind = 0; kind < kSubEmitterKindCount; ++kind)
+        for (int i = 0; i < counts[kind]; ++i)
+            systems[kind][i]->RefreshRendererBounds();
 }
 
 void ParticleSystem::ReleaseSubEmitterStates()

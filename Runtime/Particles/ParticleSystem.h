@@ -132,6 +132,8 @@ public:
     // The box of the particles in simulation space (minBounds, maxBounds), and in world space.
     void ComputeBounds();
     AABB GetWorldBounds() const;
+    // The bounds recomputed and handed to the renderer, for particles added after the frame's step.
+    void RefreshRendererBounds();
     // The game object's renderer (exact class), or null.
     ParticleSystemRenderer* FindRenderer() const;
 
