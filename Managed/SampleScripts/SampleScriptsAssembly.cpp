@@ -4,6 +4,7 @@
 #include "Managed/SampleScripts/CanvasPainter.h"
 #include "Managed/SampleScripts/ClickReporter.h"
 #include "Managed/SampleScripts/ClockWatcher.h"
+#include "Managed/SampleScripts/CollisionLogger.h"
 #include "Managed/SampleScripts/ControllerWalker.h"
 #include "Managed/SampleScripts/FallReporter.h"
 #include "Managed/SampleScripts/EventListener.h"
@@ -59,6 +60,7 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::SoundPlayer>();
     qorvax::ClassOf<SampleScripts::WebFetcher>();
     qorvax::ClassOf<SampleScripts::ParticleDriver>();
+    qorvax::ClassOf<SampleScripts::CollisionLogger>();
     qorvax::ClassOf<SampleScripts::web_fetcher::FetchRoutine>();
 }
 } // namespace
