@@ -458,8 +458,9 @@ TEST_F(SubModuleLists, ABirthSubEmitterEmitsWithinItsWindowOfTheParticleAge)
             Frame(0.1f);
             age += Delta();
             const size_t now = m_Sub->GetParticles().GetParticleCount();
-            if (age < c.from - 0.1f || age > c.to + 0.2f)
-                EXPECT_EQ(now, before) << "at age " << age;
+            // Outside the window, give or take the frame that crosses its ends.
+            const bool outside = age < c.from - 0.1f || age > c.to + 0.2f;
+            EXPECT_TRUE(!outside || now == before) << "at age " << age;
             before = now;
         }
         EXPECT_NEAR(double(before), 10.0 * (c.to - c.from), 1.0);
