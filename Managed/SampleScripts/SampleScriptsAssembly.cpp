@@ -4,6 +4,7 @@
 #include "Managed/SampleScripts/CanvasPainter.h"
 #include "Managed/SampleScripts/ClickReporter.h"
 #include "Managed/SampleScripts/ClockWatcher.h"
+#include "Managed/SampleScripts/CollisionLogger.h"
 #include "Managed/SampleScripts/ControllerWalker.h"
 #include "Managed/SampleScripts/FallReporter.h"
 #include "Managed/SampleScripts/EventListener.h"
@@ -63,6 +64,7 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::WebFetcher>();
     qorvax::ClassOf<SampleScripts::ParticleDriver>();
     qorvax::ClassOf<SampleScripts::LayoutReporter>();
+    qorvax::ClassOf<SampleScripts::CollisionLogger>();
     qorvax::ClassOf<SampleScripts::web_fetcher::FetchRoutine>();
 }
 } // namespace

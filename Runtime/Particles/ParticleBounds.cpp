@@ -125,3 +125,10 @@ AABB ParticleSystem::GetWorldBounds() const
     const AABB box = AABB::FromMinMax(st.minBounds, st.maxBounds);
     return m_ReadOnlyState->moveWithTransform ? TransformAABB(box, st.localToWorld) : box;
 }
+
+void ParticleSystem::RefreshRendererBounds()
+{
+    ComputeBounds();
+    if (ParticleSystemRenderer* renderer = FindRenderer())
+        renderer->SetWorldBounds(GetWorldBounds());
+}

@@ -22,6 +22,8 @@ constexpr size_t kParticleGrowthStep = 64;
 constexpr int kAwakeWithoutPlayMode = 16;
 // The smallest step between the two ends of a speed range.
 constexpr float kMinSpeedRangeWidth = 0.001f;
+// The time and span a death sub-emitter emits for.
+constexpr float kDeathTriggerSpan = 0.0001f;
 
 void OnParticleSystemTransformChanged(Object* receiver, int, MessageData& data)
 {
@@ -339,10 +341,18 @@ size_t ParticleSystem::AddParticles(ParticleSystemParticles& container, size_t c
     return std::min(target, current);
 }
 
-void ParticleSystem::KillParticle(size_t index, size_t& count)
+void ParticleSystem::KillParticle(ParticleSystemParticles& ps, size_t index, size_t& count)
 {
-    // Death sub-emitters join with the sub-emitter flow.
-    m_Particles->CopyParticle(index, count - 1);
+    ParticleSystemState& st = *m_State;
+    dynamic_array<SubEmitterEmissionState>& deaths = st.subEmitters[kSubEmitterDeath];
+    for (size_t i = 0; i < deaths.size(); ++i)
+    {
+        // A fresh accumulator over a span this short: the rate gives nothing, bursts at 0 fire.
+        EmissionAccumulator accumulator;
+        TriggerSubEmitter(accumulator, deaths[i], *m_ReadOnlyState, st, ps, kSubEmitterDeath, int32_t(i), index,
+                          kDeathTriggerSpan, kDeathTriggerSpan, 1.0f);
+    }
+    ps.CopyParticle(index, count - 1);
     --count;
 }
 
@@ -387,6 +397,10 @@ void ParticleSystem::AddToManagerList()
         return;
     m_ManagerIndex = int32_t(manager->systems.size());
     manager->systems.push_back(this);
+    // Only an empty container is reserved for: a sub-emitter cycle can start a system from within
+    // its own step, whose walk over the particles must not see them move.
+    if (m_Particles->GetParticleCount() > 0)
+        return;
     const size_t limit = size_t(std::max(m_RenderModules.initial->maxNumParticles, 0));
     m_Particles->Reserve(std::min({limit, EstimateMaxParticleCount(), kMaxReservedParticles}));
 }

@@ -54,6 +54,9 @@ public:
     // Waits for the simulation jobs and finishes their systems, then for the renderers' geometry
     // jobs behind their fence: every main-thread reader or writer of particle data calls it first.
     static void SyncJobs();
+    // "OnParticleCollision" for the collisions each listed system that sends collision messages
+    // recorded in the frame just finished.
+    static void DispatchCollisionMessages();
     static void SetRenderFence(uint32_t fence);
     static void WaitForRenderFence();
     // The frame's share of world-collision rays for each listed system.
@@ -73,14 +76,46 @@ public:
     static float StepSize(bool fixedStep, float scaledDt);
     void SimulateSteps(float step, bool procedural);
     void AdvanceTime(float step);
-    void UpdateParticles(size_t from, float step);
-    void UpdateModules(size_t from, size_t to, float dt);
-    void AgeAndIntegrate(size_t from, float dt);
+    // The passes over one of this system's containers: the live particles, or the staged ones a
+    // synchronous parent emits into.
+    void UpdateParticles(ParticleSystemParticles& ps, size_t from, float step);
+    void UpdateModules(ParticleSystemParticles& ps, size_t from, size_t to, float dt);
+    void AgeAndIntegrate(ParticleSystemParticles& ps, size_t from, float dt);
+    // The passes after integration: the birth sub-emitters.
+    void UpdateModulesPostSimulation(ParticleSystemParticles& ps, size_t from, float dt);
     // Starts count particles at cycle time t, born over the last dt; offset shifts them further
     // back along the emitter's path by that many steps.
     void Emit(size_t count, float t, float dt, int32_t continuousCount, float offset);
-    void StartParticles(size_t first, float dt, float t, int32_t continuousCount, float offset,
-                        const EmissionAccumulator& accumulator);
+    // The new particles [first, end) of ps, placed by the emission matrix and spread back along
+    // the emitter's velocity.
+    void StartParticles(ParticleSystemParticles& ps, size_t first, float dt, float t, int32_t continuousCount,
+                        float offset, const EmissionAccumulator& accumulator, const Vector3f& emitterVelocity,
+                        const Matrix4x4f& emitMatrix);
+
+    // Sub-emitters. Main thread, while preparing the frame: the three lists of this frame (every
+    // listed system made ready to be driven) and the request queue sized for the job; returns the
+    // number of sub-emitters.
+    size_t BuildSubEmitterStates();
+    // How many particle events the frame of dt may bring at most, to size the request queue.
+    size_t EstimateSubEmitterEvents(float dt, bool fixedStep) const;
+    // Main thread, after the jobs: the queued requests in order, then the lists and the queue go.
+    void ProcessSubEmitterRequests();
+    void ReleaseSubEmitterStates();
+    // On the sub-emitter: the request's particles, into the staged container or the live one,
+    // caught up in fixed steps over the time simulated since the request was made.
+    void EmitFromRequest(const SubEmitterEmitRequest& request, bool intoStaging);
+    // On a sub-emitter that receives its first particles: it plays, without emitting on its own.
+    void StartAsSubEmitter();
+    // A particle's position and whole velocity in world space.
+    static void GetParticleWorldState(const ParticleSystemReadOnlyState& rs, const ParticleSystemState& st,
+                                      const ParticleSystemParticles& ps, size_t index, Vector3f& position,
+                                      Vector3f& velocity);
+    // One sub-emitter's emission for one particle event: queued while the frame's jobs run,
+    // carried out at once in a synchronous simulation.
+    static void TriggerSubEmitter(EmissionAccumulator& accumulator, SubEmitterEmissionState& subEmitter,
+                                  const ParticleSystemReadOnlyState& rs, ParticleSystemState& st,
+                                  const ParticleSystemParticles& ps, int32_t kind, int32_t subIndex,
+                                  size_t particleIndex, float t1, float dt, float cycleLength);
     // The render-time values of particles [from, to) for a renderer job.
     static void EvaluateRenderModules(const ParticleRenderModules& modules, const ParticleSystemParticles& particles,
                                       const ParticleRenderOutput& out, size_t from, size_t to);
@@ -97,6 +132,8 @@ public:
     // The box of the particles in simulation space (minBounds, maxBounds), and in world space.
     void ComputeBounds();
     AABB GetWorldBounds() const;
+    // The bounds recomputed and handed to the renderer, for particles added after the frame's step.
+    void RefreshRendererBounds();
     // The game object's renderer (exact class), or null.
     ParticleSystemRenderer* FindRenderer() const;
 
@@ -126,8 +163,9 @@ public:
     // Index of the first new particle; the container never grows beyond maxNumParticles and
     // shrinks to it when the limit was lowered.
     size_t AddParticles(ParticleSystemParticles& container, size_t count) const;
-    // Moves the last counted particle over index; the caller resizes once its loop ends.
-    void KillParticle(size_t index, size_t& count);
+    // Fires the death sub-emitters, then moves the last counted particle over index; the caller
+    // resizes once its loop ends.
+    void KillParticle(ParticleSystemParticles& ps, size_t index, size_t& count);
     void MergeStagingParticles();
     // Upper estimate of the particles the settings can keep alive at once.
     size_t EstimateMaxParticleCount() const;
@@ -172,6 +210,8 @@ public:
 private:
     // Switches on the optional particle arrays the enabled features need, in both containers.
     void SwitchOnParticleArrays();
+    // Made ready, on the main thread, to be driven by a parent this frame.
+    void PrepareAsSubEmitter();
     // The transform the emitter space follows: the shape's mesh renderer's when it names a live one.
     Transform* EmitterTransform();
 

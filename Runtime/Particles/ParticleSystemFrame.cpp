@@ -4,6 +4,7 @@
 
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Particles/ParticleJobOrder.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemManager.h"
@@ -95,6 +96,8 @@ void ParticleSystem::BeginUpdateAll()
             continue;
         }
         system.m_State->useJobs = true;
+        // The preparation sizes the sub-emitter queue for the frame.
+        system.deltaTime = dt;
         system.PrepareUpdate();
         ++i;
     }
@@ -105,11 +108,8 @@ void ParticleSystem::BeginUpdateAll()
     JobArray jobs(count);
     size_t collisionCount = 0;
     for (ParticleSystem* system : systems)
-    {
-        system->deltaTime = dt;
         if (system->m_CollisionModule->enabled)
             jobs.Get()[collisionCount++] = JobListEntry{&UpdateSystemJob, system};
-    }
     size_t mainCount = collisionCount;
     for (ParticleSystem* system : systems)
         if (!system->m_CollisionModule->enabled)
@@ -131,6 +131,7 @@ void ParticleSystem::EndUpdateAll()
     ParticleSystemManager* manager = GetParticleSystemManagerPtr();
     if (manager == nullptr)
         return;
+    DispatchCollisionMessages();
     dynamic_array<ParticleSystem*>& systems = manager->systems;
     for (size_t i = 0; i < systems.size();)
     {
@@ -143,6 +144,29 @@ void ParticleSystem::EndUpdateAll()
             continue;
         }
         ++i;
+    }
+}
+
+void ParticleSystem::DispatchCollisionMessages()
+{
+    ParticleSystemManager* manager = GetParticleSystemManagerPtr();
+    if (manager == nullptr)
+        return;
+    // Handlers are scripts: they may destroy systems and so change the list, which is therefore
+    // walked by identifier.
+    dynamic_array<int> senders(kMemTempAlloc);
+    for (ParticleSystem* system : manager->systems)
+        if (system->m_CollisionModule->collisionMessages)
+            senders.push_back(system->GetInstanceID());
+    for (int id : senders)
+    {
+        auto* system = dynamic_cast<ParticleSystem*>(FindInstanceIDInMap(id));
+        if (system == nullptr || system->GetGameObjectPtr() == nullptr ||
+            !system->GetGameObject().IsActiveInHierarchy() || !system->m_CollisionModule->collisionMessages)
+            continue;
+        ParticleCollisionEventBuffer& events = system->m_Particles->collisionEvents;
+        events.Swap();
+        events.DispatchMessages(*system);
     }
 }
 
@@ -275,6 +299,17 @@ void ParticleSystem::PrepareUpdate()
     st.previousEmitterPosition = st.localToWorld.GetPosition();
     ComputeEmitterSpace();
     MergeStagingParticles();
+    ReleaseSubEmitterStates();
+    if (m_SubModule->enabled)
+    {
+        BuildSubEmitterStates();
+        const int32_t births = int32_t(st.subEmitters[kSubEmitterBirth].size());
+        if (births > 0)
+        {
+            m_Particles->SetEmitAccumulatorCount(births);
+            m_StagingParticles.SetEmitAccumulatorCount(births);
+        }
+    }
     // Filled here rather than in the job: scripts may move or change the zones during LateUpdate,
     // while the jobs run.
     if (m_ExternalForcesModule->enabled)
@@ -286,6 +321,8 @@ void ParticleSystem::PrepareUpdate()
 
 void ParticleSystem::FinishUpdate()
 {
+    ProcessSubEmitterRequests();
+    ReleaseSubEmitterStates();
     ExternalForcesModule::ReleaseWindSources(*m_State);
     MergeStagingParticles();
     if (ParticleSystemRenderer* renderer = FindRenderer())

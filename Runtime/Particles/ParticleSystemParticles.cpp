@@ -155,8 +155,11 @@ void ParticleSystemParticles::SetUsesEmitterVelocity()
 
 void ParticleSystemParticles::SetUsesCollisionEvents(bool on)
 {
-    // The collision-event buffer joins with the collision messages; until then only the switch.
+    if (on == m_UsesCollisionEvents)
+        return;
     m_UsesCollisionEvents = on;
+    if (!on)
+        collisionEvents.Release();
 }
 
 void ParticleSystemParticles::SetEmitAccumulatorCount(int32_t count)

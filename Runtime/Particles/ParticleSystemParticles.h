@@ -6,6 +6,7 @@
 #include "Runtime/Core/dynamic_array.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Runtime/Particles/ParticleCollisionEvents.h"
 
 // The particles of one system as a structure of arrays: index i is the same particle in every
 // present array, and every present array is as long as the container. The optional arrays exist
@@ -39,6 +40,7 @@ public:
     bool uses3DRotation = false;
     bool usesEmitterVelocity = false;
     int32_t emitAccumulatorCount = 0;
+    ParticleCollisionEventBuffer collisionEvents;
 
     // Held by the owning system and by each renderer job still reading the particles.
     std::atomic<int32_t> refCount{1};
@@ -58,6 +60,7 @@ public:
     void SetUsesAngularVelocity();
     void SetUses3DRotation();
     void SetUsesEmitterVelocity();
+    // Switching off forgets the recorded collisions.
     void SetUsesCollisionEvents(bool on);
     bool GetUsesCollisionEvents() const { return m_UsesCollisionEvents; }
     // Accumulators beyond count are kept but no longer counted.

@@ -137,7 +137,7 @@ void ParticleSystem::SimulateSteps(float frameStep, bool procedural)
             for (ProceduralEmitBatch& batch : st.proceduralBatches)
                 batch.age += step;
         else
-            UpdateParticles(0, step);
+            UpdateParticles(*m_Particles, 0, step);
         if (emission.enabled && emission.m_Type != kDistanceEmission && !st.stopEmitting)
         {
             const EmissionCount count = EmissionModule::Emit(st.emissionState, emission, m_EmissionModule.random,
@@ -160,6 +160,8 @@ void ParticleSystem::AdvanceTime(float step)
     const ParticleSystemReadOnlyState& rs = *m_ReadOnlyState;
     ParticleSystemState& st = *m_State;
     st.t += step;
+    for (SubEmitterEmitRequest& request : st.subEmitterRequests)
+        request.age += step;
     if (!rs.looping)
         st.t = std::min(st.t, rs.lengthInSec);
     else if (st.t > rs.lengthInSec)
@@ -169,19 +171,19 @@ void ParticleSystem::AdvanceTime(float step)
     }
 }
 
-void ParticleSystem::UpdateParticles(size_t from, float step)
+void ParticleSystem::UpdateParticles(ParticleSystemParticles& ps, size_t from, float step)
 {
-    UpdateModules(from, m_Particles->GetParticleCount(), step);
-    AgeAndIntegrate(from, step);
+    UpdateModules(ps, from, ps.GetParticleCount(), step);
+    AgeAndIntegrate(ps, from, step);
+    UpdateModulesPostSimulation(ps, from, step);
 }
 
-void ParticleSystem::UpdateModules(size_t from, size_t to, float dt)
+void ParticleSystem::UpdateModules(ParticleSystemParticles& ps, size_t from, size_t to, float dt)
 {
     if (from >= to)
         return;
     const ParticleSystemReadOnlyState& rs = *m_ReadOnlyState;
     const ParticleSystemState& st = *m_State;
-    ParticleSystemParticles& ps = *m_Particles;
     const ParticleRenderModules& modules = m_RenderModules;
     const bool rotates = modules.rotation->enabled || modules.rotationBySpeed->enabled;
     const float randomizeRotationDirection = modules.initial->randomizeRotationDirection;
@@ -204,6 +206,12 @@ void ParticleSystem::UpdateModules(size_t from, size_t to, float dt)
         modules.rotationBySpeed->Update(rs, st, ps, randomizeRotationDirection, from, to);
 }
 
+void ParticleSystem::UpdateModulesPostSimulation(ParticleSystemParticles& ps, size_t from, float dt)
+{
+    if (m_SubModule->enabled)
+        SubModule::Update(*m_ReadOnlyState, *m_State, ps, from, ps.GetParticleCount(), dt);
+}
+
 namespace
 {
 // Rotation by the angular velocities over dt for particles [from, to).
@@ -222,9 +230,8 @@ void IntegrateRotation(ParticleSystemParticles& ps, size_t from, size_t to, floa
 }
 } // namespace
 
-void ParticleSystem::AgeAndIntegrate(size_t from, float dt)
+void ParticleSystem::AgeAndIntegrate(ParticleSystemParticles& ps, size_t from, float dt)
 {
-    ParticleSystemParticles& ps = *m_Particles;
     size_t count = ps.GetParticleCount();
     const float ageStep = dt * 100.0f;
     // One pass: the particle moved into a dead one's place is aged and moved in its turn, as
@@ -239,7 +246,7 @@ void ParticleSystem::AgeAndIntegrate(size_t from, float dt)
         age[i] += ageStep * invLifetime[i];
         if (age[i] > 100.0f)
         {
-            KillParticle(i, count);
+            KillParticle(ps, i, count);
             continue;
         }
         position[i] += (velocity[i] + animatedVelocity[i]) * dt;
@@ -253,17 +260,19 @@ void ParticleSystem::Emit(size_t count, float t, float dt, int32_t continuousCou
 {
     if (count == 0)
         return;
+    const ParticleSystemState& st = *m_State;
     const size_t first = AddParticles(*m_Particles, count);
-    StartParticles(first, dt, t, continuousCount, offset, m_State->emissionState);
+    const Matrix4x4f emitMatrix = m_ReadOnlyState->moveWithTransform ? Matrix4x4f::MakeIdentity() : st.localToWorld;
+    StartParticles(*m_Particles, first, dt, t, continuousCount, offset, st.emissionState, st.emitterVelocity,
+                   emitMatrix);
 }
 
-void ParticleSystem::StartParticles(size_t first, float dt, float t, int32_t continuousCount, float offset,
-                                    const EmissionAccumulator& accumulator)
+void ParticleSystem::StartParticles(ParticleSystemParticles& ps, size_t first, float dt, float t,
+                                    int32_t continuousCount, float offset, const EmissionAccumulator& accumulator,
+                                    const Vector3f& emitterVelocity, const Matrix4x4f& emitMatrix)
 {
     const ParticleSystemReadOnlyState& rs = *m_ReadOnlyState;
-    const ParticleSystemState& st = *m_State;
-    ParticleSystemParticles& ps = *m_Particles;
-    const Matrix4x4f emitMatrix = rs.moveWithTransform ? Matrix4x4f::MakeIdentity() : st.localToWorld;
+    ParticleSystemState& st = *m_State;
     InitialModule& initial = *m_RenderModules.initial;
     initial.Start(rs, st, ps, emitMatrix, first, t);
     if (m_ShapeModule.enabled)
@@ -281,7 +290,7 @@ void ParticleSystem::StartParticles(size_t first, float dt, float t, int32_t con
         for (size_t i = first; i < count; ++i)
         {
             XorShift128 random(ps.randomSeed[i] + kInheritVelocityModuleRandomOffset);
-            ps.velocity[i] += st.emitterVelocity * inherit.m_Curve.Evaluate(tn, random.NextFloat());
+            ps.velocity[i] += emitterVelocity * inherit.m_Curve.Evaluate(tn, random.NextFloat());
         }
 
     // Each particle of the frame is placed and aged as if born at its own moment within the step,
@@ -294,16 +303,18 @@ void ParticleSystem::StartParticles(size_t first, float dt, float t, int32_t con
                 ? std::clamp(accumulator.timePerParticle * (float(k) + accumulator.fraction), 0.0f, 1.0f)
                 : 0.0f;
         const float h = l * dt;
-        UpdateModules(i, i + 1, h);
-        ps.position[i] -= st.emitterVelocity * (dt * (offset + l));
+        UpdateModules(ps, i, i + 1, h);
+        ps.position[i] -= emitterVelocity * (dt * (offset + l));
         ps.agePercent[i] += h * 100.0f * ps.invStartLifetime[i];
         if (ps.agePercent[i] > 100.0f)
         {
-            KillParticle(i, count);
+            KillParticle(ps, i, count);
             continue;
         }
         ps.position[i] += (ps.velocity[i] + ps.animatedVelocity[i]) * h;
         IntegrateRotation(ps, i, i + 1, h);
+        if (m_SubModule->enabled)
+            SubModule::Update(rs, st, ps, i, i + 1, h);
         ++i;
     }
     ps.Resize(count);

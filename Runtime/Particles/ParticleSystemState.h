@@ -42,6 +42,47 @@ struct WindSourceRecord
     float strength;     // pulsed for this frame
 };
 
+class ParticleSystem;
+
+// The kinds of sub-emitter: where a parent particle makes another system emit.
+enum SubEmitterKind
+{
+    kSubEmitterBirth = 0,
+    kSubEmitterCollision = 1,
+    kSubEmitterDeath = 2,
+    kSubEmitterKindCount = 3
+};
+
+// What a parent holds of one sub-emitter for a frame, taken on the main thread when the frame is
+// prepared, so that the parent's job never reads the sub-emitter, which may be stepping in a job
+// of its own. The copied emission settings carry this parent's own generator, seeded from the
+// sub-emitter's: the parent's job draws from it alone, and what is emitted depends only on the
+// order in which the parents were prepared.
+struct SubEmitterEmissionState
+{
+    EmissionModule emission; // the sub-emitter's type, rate and bursts
+    float startLifetime = 0.0f; // birth only: the sub-emitter's start-lifetime scalar
+    float startDelay = 0.0f;    // birth only: drawn once per frame
+    float cycleLength = 0.0f;   // birth only: the sub-emitter's length, or the largest float when it loops
+    ParticleSystem* system = nullptr;
+};
+
+// One emission a parent's job asks of a sub-emitter, carried out on the main thread after the
+// jobs.
+struct SubEmitterEmitRequest
+{
+    EmissionAccumulator emitState;
+    Vector3f position; // where the parent particle was, in world space
+    Vector3f velocity; // its velocity, in world space
+    int32_t kind = kSubEmitterBirth;
+    int32_t index = 0; // within the kind's list
+    int32_t count = 0;
+    int32_t continuousCount = 0;
+    float dt = 0.0f;
+    float t = 0.0f;   // in the sub-emitter's cycle
+    float age = 0.0f; // time simulated since the request was made
+};
+
 // The run-time state of a system; nothing of it is stored.
 struct ParticleSystemState
 {
@@ -86,4 +127,16 @@ struct ParticleSystemState
     // The external-forces module's wind records of this frame (temporary memory).
     WindSourceRecord* windSources = nullptr;
     int32_t windSourceCount = 0;
+
+    // This frame's sub-emitters by kind and the requests the job queued for them, in the job
+    // temporary memory (a system may be destroyed on another thread): never more requests than
+    // the capacity sized before the job, so the job never allocates.
+    dynamic_array<SubEmitterEmissionState> subEmitters[kSubEmitterKindCount] = {
+        dynamic_array<SubEmitterEmissionState>(kMemTempJobAlloc), dynamic_array<SubEmitterEmissionState>(kMemTempJobAlloc),
+        dynamic_array<SubEmitterEmissionState>(kMemTempJobAlloc)};
+    dynamic_array<SubEmitterEmitRequest> subEmitterRequests = dynamic_array<SubEmitterEmitRequest>(kMemTempJobAlloc);
+    size_t subEmitterRequestCapacity = 0;
+    // Set while requests are carried out into this system: emission that comes back to it through
+    // a cycle of sub-emitters stops there.
+    bool emittingFromRequest = false;
 };

@@ -7,9 +7,11 @@
 // system's random seed, and moving it by its start speed, gravity, velocity over lifetime, force
 // and speed limit. Every particle becomes a view-facing square of its size (times its size over
 // lifetime) in its start colour (its alpha faded by the colour gradient over its age), or in the
-// texels of the sheet tile its age selects; every pixel of the target whose centre lies clearly
-// inside or outside the squares is compared with the clear colour and the squares blended over it
-// in emission order. Nothing is taken from an earlier run.
+// texels of the sheet tile its age selects; a particle that dies where a system has a death
+// sub-emitter leaves that system's burst at the place it died. Every pixel of the target whose
+// centre lies clearly inside or outside the squares is compared with the clear colour and the
+// squares blended over it in emission order, and every burst must show in some of them. Nothing
+// is taken from an earlier run.
 // usage: particle_scene_check TARGET.png PLAYER-LOG
 #include <algorithm>
 #include <cmath>
@@ -140,6 +142,33 @@ public:
     }
 
     const std::vector<Particle>& Particles() const { return m_Particles; }
+    // The world positions where particles died since the last call.
+    std::vector<F3> TakeDeaths()
+    {
+        std::vector<F3> deaths;
+        deaths.swap(m_Deaths);
+        return deaths;
+    }
+
+    // A burst of a death sub-emitter: its burst count of particles at rest where the parent's
+    // particle died (the parent's speed gives only their orientation, which a shapeless system
+    // without speed does not show).
+    void AddBurst(F3 world)
+    {
+        const Vec3& at = m_Layout.position;
+        const F3 place = m_Layout.localSimulation
+                             ? Rotate(Inverse(m_Layout.rotation), world - F3{at.x, at.y, at.z})
+                             : world;
+        for (int k = 0; k < int(m_Layout.burstCount); ++k)
+        {
+            Particle p;
+            p.color = m_Layout.startColorMin;
+            p.position = place;
+            p.invStartLifetime = 1.0f / m_Layout.startLifetime;
+            p.size = m_Layout.startSize;
+            m_Particles.push_back(p);
+        }
+    }
     const SystemLayout& Layout() const { return m_Layout; }
 
     // Simulation space to world.
@@ -189,14 +218,21 @@ private:
             p.agePercent += dt * 100.0f * p.invStartLifetime;
             if (p.agePercent > 100.0f)
             {
-                p = m_Particles.back();
-                m_Particles.pop_back();
+                Kill(i);
                 continue;
             }
             ++i;
         }
         for (Particle& p : m_Particles)
             p.position = p.position + (p.velocity + p.animatedVelocity) * dt;
+    }
+
+    // Where it was goes to the death sub-emitter; the last particle takes the place.
+    void Kill(size_t i)
+    {
+        if (m_Layout.deathSubEmitter >= 0) m_Deaths.push_back(ToWorld(m_Particles[i].position));
+        m_Particles[i] = m_Particles.back();
+        m_Particles.pop_back();
     }
 
     void Emit(float t0, float t1, float dt)
@@ -224,14 +260,18 @@ private:
             const uint32_t u1 = m_Initial.NextUInt();
             for (int draw = 0; draw < 3; ++draw)
                 m_Initial.NextFloat(); // size, lifetime and rotation weights
-            m_Initial.NextUInt();      // the particle's seed
+            const uint32_t seed = m_Initial.NextUInt();
             const int w = int((u1 >> 15) & 0xFFu);
             const Rgba8& lo = m_Layout.startColorMin;
             const Rgba8& hi = m_Layout.startColorMax;
             p.color = {uint8_t(Lerp8(lo.r, hi.r, w)), uint8_t(Lerp8(lo.g, hi.g, w)),
                        uint8_t(Lerp8(lo.b, hi.b, w)), uint8_t(Lerp8(lo.a, hi.a, w))};
             p.position = emitterPosition;
-            p.velocity = direction * m_Layout.startSpeed;
+            // A speed range draws its weight from the particle's seed.
+            float speed = m_Layout.startSpeed;
+            if (m_Layout.startSpeedMax > m_Layout.startSpeed)
+                speed += (m_Layout.startSpeedMax - m_Layout.startSpeed) * XorShift(seed + 0x96AA4DE3u).NextFloat();
+            p.velocity = direction * speed;
             p.invStartLifetime = 1.0f / m_Layout.startLifetime;
             p.size = m_Layout.startSize;
             m_Particles.push_back(p);
@@ -249,8 +289,7 @@ private:
             p.agePercent += h * 100.0f * p.invStartLifetime;
             if (p.agePercent > 100.0f)
             {
-                p = m_Particles.back();
-                m_Particles.pop_back();
+                Kill(i);
                 continue;
             }
             p.position = p.position + (p.velocity + p.animatedVelocity) * h;
@@ -261,6 +300,7 @@ private:
     const SystemLayout& m_Layout;
     XorShift m_Initial, m_Emission;
     std::vector<Particle> m_Particles;
+    std::vector<F3> m_Deaths;
     float m_Time = 0.0f, m_Pending = 0.0f, m_TimePerParticle = 0.0f, m_Fraction = 0.0f;
 };
 
@@ -439,20 +479,42 @@ int main(int argc, char** argv)
     std::vector<SimulatedSystem> systems;
     for (const SystemLayout* layout : kSystems)
         systems.emplace_back(*layout);
+    // Each burst of a death sub-emitter: the sub-emitter, where it was and its first particle.
+    struct Burst
+    {
+        size_t system = 0, first = 0;
+        F3 at;
+    };
+    std::vector<Burst> bursts;
+    // A system that does not play on awake is a sub-emitter: its parents alone give it particles,
+    // the frame's deaths once its parent's step is done.
+    auto step = [&](float dt) {
+        for (SimulatedSystem& system : systems)
+        {
+            if (!system.Layout().playOnAwake) continue;
+            system.StepFrame(dt);
+            const int sub = system.Layout().deathSubEmitter;
+            for (const F3& at : system.TakeDeaths())
+            {
+                bursts.push_back({size_t(sub), systems[size_t(sub)].Particles().size(), at});
+                systems[size_t(sub)].AddBurst(at);
+            }
+        }
+    };
     // The finished scene load steps the systems once, by the clock's delta of that moment.
-    for (SimulatedSystem& system : systems)
-        system.StepFrame(log.loadDelta);
+    step(log.loadDelta);
     for (int f = 1; f <= log.doneAt; ++f)
     {
         // The systems stood still from the pause's frame up to the play's.
         if (f >= log.pausedAt && f < log.playedAt) continue;
-        for (SimulatedSystem& system : systems)
-            system.StepFrame(log.deltas[f]);
+        step(log.deltas[f]);
     }
 
     std::vector<Quad> quads;
+    std::vector<size_t> firstQuad;
     for (size_t s = 0; s < systems.size(); ++s)
     {
+        firstQuad.push_back(quads.size());
         const std::vector<Particle>& particles = systems[s].Particles();
         float youngest = 100.0f, oldest = 0.0f;
         for (const Particle& p : particles)
@@ -461,14 +523,20 @@ int main(int argc, char** argv)
             youngest = std::min(youngest, p.agePercent / p.invStartLifetime * 0.01f);
             oldest = std::max(oldest, p.agePercent / p.invStartLifetime * 0.01f);
         }
-        std::printf("%s: %s has %zu particles aged %.3f to %.3f s\n", kProgram, systems[s].Layout().name,
-                    particles.size(), double(youngest), double(oldest));
+        // A sub-emitter's particles are not aged here: nothing of them changes with age.
+        if (!systems[s].Layout().playOnAwake)
+            std::printf("%s: %s has %zu particles\n", kProgram, systems[s].Layout().name, particles.size());
+        else
+            std::printf("%s: %s has %zu particles aged %.3f to %.3f s\n", kProgram, systems[s].Layout().name,
+                        particles.size(), double(youngest), double(oldest));
     }
 
     pixel_check::Tally tally;
     tally.program = kProgram;
     const pixel_check::C clear{kClearColor[0], kClearColor[1], kClearColor[2]};
     int shared = 0;
+    // The compared pixels inside each square.
+    std::vector<int> compared(quads.size(), 0);
     for (int y = 0; y < kTargetHeight; ++y)
         for (int x = 0; x < kTargetWidth; ++x)
         {
@@ -507,8 +575,31 @@ int main(int argc, char** argv)
                 what = std::string(kSystems[quad->system]->name) + " particle " +
                        std::to_string(quad - &quads.front());
             }
-            if (known) tally.Expect(frame, x, y, color, what);
+            if (!known) continue;
+            tally.Expect(frame, x, y, color, what);
+            for (const Quad* quad : covering)
+                ++compared[size_t(quad - &quads.front())];
         }
     if (shared != 0) std::printf("%s: %d pixels of two systems' particles left out\n", kProgram, shared);
-    return tally.Report();
+    // Every burst shows where its parent particle died: some pixel inside its squares was compared.
+    int seen = 0;
+    for (const Burst& burst : bursts)
+    {
+        const SystemLayout& layout = systems[burst.system].Layout();
+        int pixels = 0;
+        for (int k = 0; k < int(layout.burstCount); ++k)
+            pixels += compared[firstQuad[burst.system] + burst.first + size_t(k)];
+        if (pixels > 0)
+            ++seen;
+        else
+            std::fprintf(stderr, "%s: no pixel of the %s burst at %.3f, %.3f could be compared\n", kProgram,
+                         layout.name, double(burst.at.x), double(burst.at.y));
+    }
+    if (seen == int(bursts.size()))
+        std::printf("%s: every one of the %zu bursts shows where its parent particle died\n", kProgram,
+                    bursts.size());
+    else
+        std::printf("%s: %d of %zu bursts show where their parent particles died\n", kProgram, seen, bursts.size());
+    const int status = tally.Report();
+    return seen == int(bursts.size()) ? status : 1;
 }

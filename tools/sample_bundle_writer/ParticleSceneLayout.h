@@ -1,7 +1,7 @@
 #pragma once
 // The sample particle scene (sample_bundle_writer --particle-scene): an orthographic camera drawing
-// into a render texture over a solid clear, and three particle systems under one parent that
-// carries the ParticleDriver script. The bundle writer sets the systems up from these numbers and
+// into a render texture over a solid clear, and five particle systems under one parent that
+// carries the ParticleDriver script; the last is the fourth's death sub-emitter. The bundle writer sets the systems up from these numbers and
 // tools/particle_scene_check computes from the same numbers where every particle is after the
 // run and which colour each pixel of the target must show.
 #include <cstdint>
@@ -96,6 +96,13 @@ struct SystemLayout
     // with the material's white texture.
     bool sheet;
     Linear frameOverLifetime;
+    // Above startSpeed: each particle's speed random between the two (the range of two constants).
+    float startSpeedMax = 0.0f;
+    // The system in kSystems that this one's dying particles make emit (its burst at time 0),
+    // or -1.
+    int deathSubEmitter = -1;
+    // Off for a sub-emitter, which emits only for its parent.
+    bool playOnAwake = true;
 };
 
 // Turned so that its +z is world +x; gravity (0, −9.81, 0) at a fifth; a burst of three at once
@@ -172,5 +179,59 @@ inline constexpr SystemLayout kLimited{"Limited",
                                        1.0f,
                                        false,
                                        {0.0f, 0.0f}};
-inline constexpr const SystemLayout* kSystems[] = {&kSpray, &kSheet, &kLimited};
+// Turned so that its +z is world +x, emitting to the right at a random speed between 1 and 3 under a
+// little gravity; each of its particles dies after 0.4 s into a burst of Burst's.
+inline constexpr SystemLayout kParent{"Bursting",
+                                      {0.3f, 2.3f, 0.0f},
+                                      {0.0f, 0.70710678f, 0.0f, 0.70710678f},
+                                      true,
+                                      2468u,
+                                      0.4f,
+                                      1.0f,
+                                      0.12f,
+                                      {250, 150, 40, 255},
+                                      {250, 150, 40, 255},
+                                      0.3f,
+                                      10.0f,
+                                      2,
+                                      255,
+                                      255,
+                                      {1.0f, 1.0f},
+                                      {0.0f, 0.0f, 0.0f},
+                                      {0.0f, 0.0f, 0.0f},
+                                      0.0f,
+                                      0.0f,
+                                      false,
+                                      {0.0f, 0.0f},
+                                      3.0f,
+                                      4,
+                                      true};
+// Bursting's death sub-emitter, simulated in world space: three particles standing still where a
+// parent particle died, outliving the run.
+inline constexpr SystemLayout kBurst{"Burst",
+                                     {0.0f, 0.0f, 0.0f},
+                                     {0.0f, 0.0f, 0.0f, 1.0f},
+                                     false,
+                                     1357u,
+                                     100.0f,
+                                     0.0f,
+                                     0.3f,
+                                     {60, 230, 120, 255},
+                                     {60, 230, 120, 255},
+                                     0.0f,
+                                     0.0f,
+                                     3,
+                                     255,
+                                     255,
+                                     {1.0f, 1.0f},
+                                     {0.0f, 0.0f, 0.0f},
+                                     {0.0f, 0.0f, 0.0f},
+                                     0.0f,
+                                     0.0f,
+                                     false,
+                                     {0.0f, 0.0f},
+                                     0.0f,
+                                     -1,
+                                     false};
+inline constexpr const SystemLayout* kSystems[] = {&kSpray, &kSheet, &kLimited, &kParent, &kBurst};
 } // namespace particle_scene

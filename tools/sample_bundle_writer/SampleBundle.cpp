@@ -1781,13 +1781,21 @@ void SetUpParticleSystem(ParticleSystem& system, const particle_scene::SystemLay
     rs.randomSeed = layout.randomSeed;
     rs.looping = true;
     rs.prewarm = false;
-    rs.playOnAwake = true;
+    rs.playOnAwake = layout.playOnAwake;
     rs.moveWithTransform = layout.localSimulation;
     rs.scalingMode = 1;
 
     InitialModule& initial = system.GetInitialModule();
     SetConstant(initial.startLifetime, layout.startLifetime);
     SetConstant(initial.startSpeed, layout.startSpeed);
+    if (layout.startSpeedMax > layout.startSpeed)
+    {
+        initial.startSpeed.minMaxState = CurveModeScalarRange;
+        initial.startSpeed.scalar = 1.0f;
+        initial.startSpeed.minCurve = LinearCurve(layout.startSpeed, layout.startSpeed);
+        initial.startSpeed.maxCurve = LinearCurve(layout.startSpeedMax, layout.startSpeedMax);
+        initial.startSpeed.RebuildPolynomial();
+    }
     SetConstant(initial.startSize, layout.startSize);
     SetConstant(initial.startRotation, 0.0f);
     initial.startColor.minMaxState = GradientModeColorRange;
@@ -1860,7 +1868,7 @@ void SetUpParticleSystem(ParticleSystem& system, const particle_scene::SystemLay
 }
 
 // The sample particle scene (ParticleSceneLayout.h): its shader, materials, sheet texture and
-// target, the camera, and the three systems under the driver's game object.
+// target, the camera, and the systems under the driver's game object.
 bool AddParticleScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& next,
                       const SampleBundleOptions& options, const ScriptAssetSet& scripts, std::string& error)
 {
@@ -1943,6 +1951,7 @@ bool AddParticleScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt6
     placed.push_back(cameraObject);
     placed.push_back(parent);
     Transform* parentTransform = static_cast<Transform*>(parent->QueryComponentExactClassID(Transform::kClassID));
+    std::vector<ParticleSystem*> systems;
     for (const SystemLayout* layout : kSystems)
     {
         GameObject* go = place(layout->name, layout->position, layout->rotation);
@@ -1960,7 +1969,15 @@ bool AddParticleScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt6
         go->AddComponentNoAwake(system);
         go->AddComponentNoAwake(renderer);
         placed.push_back(go);
+        systems.push_back(system);
     }
+    for (size_t i = 0; i < systems.size(); ++i)
+        if (const int sub = kSystems[i]->deathSubEmitter; sub >= 0)
+        {
+            SubModule& module = systems[i]->GetSubModule();
+            module.enabled = true;
+            module.subEmitterDeath = PPtr<ParticleSystem>(systems[size_t(sub)]);
+        }
     PlacedObjects references;
     for (GameObject* go : placed)
         if (!AddGameObjectToFile(file, next, *go, options, references, error)) return false;

@@ -177,7 +177,7 @@ TEST_F(OverLifetimeModules, RotationAddsItsCurvesToEachAxisWithTheParticlesSign)
                 rotation.separateAxes = rotationBySpeed.separateAxes = separate;
                 // A whole step's modules: the initial module clears the angular velocities first.
                 Particles().angularVelocity[0] = 100.0f;
-                m_System->UpdateModules(0, kCount, 0.01f);
+                m_System->UpdateModules(m_System->GetParticles(), 0, kCount, 0.01f);
                 for (size_t i = 0; i < kCount; ++i)
                 {
                     const double t = bySpeed ? SpeedTime(i, range) : Age(i);
@@ -201,7 +201,7 @@ TEST_F(OverLifetimeModules, HalfTheParticlesTurnBackwardsAndKeepTheirWayForLife)
     rotation.enabled = true;
     rotation.curve = CurveWith(CurveModeCurve, 2.0f, MakeCurve({Key(0, 1, 1, 1), Key(1, 2, 1, 1)}));
     const size_t count = Particles().GetParticleCount();
-    m_System->UpdateModules(0, count, 0.01f);
+    m_System->UpdateModules(m_System->GetParticles(), 0, count, 0.01f);
     std::vector<float> first(Particles().angularVelocity.begin(), Particles().angularVelocity.end());
     const size_t backwards =
         size_t(std::count_if(first.begin(), first.end(), [](float w) { return w < 0.0f; }));
@@ -212,7 +212,7 @@ TEST_F(OverLifetimeModules, HalfTheParticlesTurnBackwardsAndKeepTheirWayForLife)
     {
         for (float& age : Particles().agePercent)
             age = std::min(age + 20.0f, 100.0f);
-        m_System->UpdateModules(0, count, 0.01f);
+        m_System->UpdateModules(m_System->GetParticles(), 0, count, 0.01f);
         for (size_t i = 0; i < count; ++i)
             EXPECT_EQ(Particles().angularVelocity[i] < 0.0f, first[i] < 0.0f) << i;
     }
@@ -226,7 +226,7 @@ TEST_F(OverLifetimeModules, WithoutAngularVelocitiesTheRotationPassesDoNothing)
     // The angular-velocity arrays are absent: a pass writing them would leave the arrays' bounds.
     ASSERT_FALSE(Particles().usesAngularVelocity);
     const std::vector<float> before(Particles().rotation.begin(), Particles().rotation.end());
-    m_System->UpdateModules(0, kCount, 0.01f);
+    m_System->UpdateModules(m_System->GetParticles(), 0, kCount, 0.01f);
     EXPECT_EQ(std::vector<float>(Particles().rotation.begin(), Particles().rotation.end()), before);
 }
 
@@ -280,7 +280,7 @@ TEST_F(OverLifetimeModules, VelocityFollowsItsCurvesOnEveryPath)
             mixed ? CurveWith(CurveModeCurve, 1.0f, ramp) : WithScalar(c.curve, -0.5f * c.curve.scalar);
         velocity.z =
             mixed ? CurveWith(CurveModeCurve, -1.0f, ramp) : WithScalar(c.curve, 2.0f * c.curve.scalar);
-        m_System->UpdateModules(0, kCount, 0.01f);
+        m_System->UpdateModules(m_System->GetParticles(), 0, kCount, 0.01f);
         for (size_t i = 0; i < kCount; ++i)
         {
             const double t = Age(i);
@@ -324,7 +324,7 @@ TEST_F(OverLifetimeModules, VelocityIsTakenIntoTheSimulationSpace)
         m_System->GetReadOnlyState().moveWithTransform = !c.simulateInWorld;
         velocity.inWorldSpace = c.inWorldSpace;
         m_System->ComputeEmitterSpace();
-        m_System->UpdateModules(0, kCount, 0.01f);
+        m_System->UpdateModules(m_System->GetParticles(), 0, kCount, 0.01f);
         for (size_t i = 0; i < kCount; ++i)
             for (int a = 0; a < 3; ++a)
                 EXPECT_NEAR(Particles().animatedVelocity[i][a], c.expected[a], 1e-5f) << i << " axis " << a;
@@ -334,8 +334,8 @@ TEST_F(OverLifetimeModules, VelocityIsTakenIntoTheSimulationSpace)
     velocity.inWorldSpace = false;
     Particles().position[0] = Vector3f::zero;
     Particles().velocity[0] = Vector3f::zero;
-    m_System->UpdateModules(0, 1, 0.25f);
-    m_System->AgeAndIntegrate(0, 0.25f);
+    m_System->UpdateModules(m_System->GetParticles(), 0, 1, 0.25f);
+    m_System->AgeAndIntegrate(m_System->GetParticles(), 0, 0.25f);
     EXPECT_EQ(Particles().position[0], Vector3f(0.0f, 0.5f, 0.0f));
 }
 

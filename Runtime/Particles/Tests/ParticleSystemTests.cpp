@@ -241,7 +241,7 @@ TEST_F(ParticleContainer, KillParticleMovesTheLastOne)
     for (size_t i = 0; i < 5; ++i)
         particles.randomSeed[i] = uint32_t(100 + i);
     size_t count = 5;
-    m_System->KillParticle(3, count);
+    m_System->KillParticle(m_System->GetParticles(), 3, count);
     EXPECT_EQ(count, 4u);
     EXPECT_EQ(particles.randomSeed[3], 104u);
 }
