@@ -513,6 +513,23 @@ void AudioManager::AddAudioMixer(AudioMixer& mixer)
     m_Mixers.push_back(mixer.GetMixerNode());
 }
 
+void AudioManager::RemoveAudioMixer(AudioMixer& mixer)
+{
+    mixer.GetMixerNode().RemoveFromList();
+    ForEachObjectOfClass<AudioSource>(
+        [&mixer](AudioSource& source)
+        {
+            if (source.GetOutputMixerGroup().mixer == &mixer) source.SetOutputMixerGroup(AudioMixerGroupOutput());
+        });
+    m_Mixers.ForEach(
+        [&mixer](AudioMixer& other)
+        {
+            if (other.m_OutputMixer != &mixer) return;
+            other.m_OutputMixer = nullptr;
+            other.ConnectOutput();
+        });
+}
+
 void AudioManager::AddReverbZone(ReverbZone& zone)
 {
     m_ReverbZones.push_back(zone.GetZoneNode());

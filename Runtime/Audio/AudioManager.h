@@ -93,6 +93,8 @@ public:
     void RemoveAudioListener(AudioListener& listener);
     // Mixers and reverb zones, in order of registration; each leaves when destroyed.
     void AddAudioMixer(AudioMixer& mixer);
+    // A mixer going away: sources and mixers that output into it go to the effects tree instead.
+    void RemoveAudioMixer(AudioMixer& mixer);
     void AddReverbZone(ReverbZone& zone);
     // Every registered source, then every mixer, routes its output again.
     void ReapplyOutputGroups();

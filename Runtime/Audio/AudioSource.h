@@ -91,6 +91,7 @@ public:
     void ApplyOutputGroups();
     // The mixer group the source's sound goes to (none: the manager's effects tree).
     void SetOutputMixerGroup(const AudioMixerGroupOutput& output);
+    const AudioMixerGroupOutput& GetOutputMixerGroup() const { return m_MixerOutput; }
     void ApplyFilters();
     void ApplyAll();
     void Update3DAll();

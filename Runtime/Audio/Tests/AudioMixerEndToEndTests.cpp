@@ -3,6 +3,7 @@
 // sources' tones times the group gain the interpolation formula gives for its frame, ramped over
 // the first block of each frame as the group's meter unit does.
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "Runtime/Audio/AudioListener.h"
@@ -163,5 +164,33 @@ TEST_F(AudioMixerEndToEnd, TheSceneThroughAMixerGroupFollowsTheSnapshotTransitio
     EXPECT_GE(rampedFrames, 29);
     nearSource.Stop(true);
     farSource.Stop(true);
+}
+
+TEST_F(AudioMixerEndToEnd, ASourceFollowsItsGroupsMuteAndReturnsToTheEffectsTreeWhenItsMixerGoes)
+{
+    AudioClip* clip = nullptr;
+    SceneClip(audio_scene::kNearClip, clip);
+    auto mixer = std::make_unique<AudioMixer>("Passing", MixerOfThree());
+    AudioSource& source = NewSource(audio_scene::kNearSourceName, audio_scene::kNearPosition, clip);
+    AudioMixerGroupOutput output;
+    output.mixer = mixer.get();
+    output.guid[0] = 3; // group B
+    source.SetOutputMixerGroup(output);
+    source.Play(0.0);
+    // Re-routing reaches the sources the manager lists as playing.
+    Frame(0.01);
+    ASSERT_NE(mixer->GetRuntime(), nullptr);
+    audiokit::ChannelGroup* parent = nullptr;
+    source.GetWetGroup()->getParentGroup(&parent);
+    EXPECT_EQ(parent, mixer->GetRuntime()->groupChannelGroups[2]);
+    // Muting the group re-routes its sources into the mute group.
+    mixer->SetGroupMute(2, true);
+    source.GetWetGroup()->getParentGroup(&parent);
+    EXPECT_EQ(parent, mixer->GetRuntime()->muteGroup);
+    mixer.reset();
+    source.GetWetGroup()->getParentGroup(&parent);
+    EXPECT_EQ(parent, Manager().GetChannelGroup_FX_UseVolume());
+    EXPECT_EQ(source.GetOutputMixerGroup().mixer, nullptr);
+    source.Stop(true);
 }
 } // namespace

@@ -23,6 +23,8 @@ AudioMixer::AudioMixer(std::string name, AudioMixerConstant constant)
 
 AudioMixer::~AudioMixer()
 {
+    // What outputs into this mixer moves away before its groups go.
+    if (AudioManager* manager = GetAudioManagerPtr()) manager->RemoveAudioMixer(*this);
     ReleaseRuntime();
 }
 

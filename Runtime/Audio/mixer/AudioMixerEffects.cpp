@@ -240,7 +240,7 @@ AudioEffectDefinition Definition(const char* name, AudioEffectProcessCallback pr
     definition.structSize = 100;
     definition.paramStructSize = 56;
     definition.apiVersion = kAudioEffectHostAPIVersion;
-    definition.flags = sideChainTarget ? kAudioEffectIsSideChainTarget : 0;
+    definition.flags = sideChainTarget ? uint64_t(kAudioEffectIsSideChainTarget) : uint64_t(0);
     std::strncpy(definition.name, name, sizeof definition.name - 1);
     definition.process = process;
     return definition;
