@@ -34,16 +34,8 @@ TEST_F(AudioMixerConcurrency, SnapshotTransitionsRunWhileTheMixingThreadProcesse
     AudioMixerConstant::Effect fader;
     fader.type = AudioMixerConstant::kEmbeddedFader;
     fader.group = 1;
-    AudioMixerConstant::Effect receive;
-    receive.type = AudioMixerConstant::kReceive;
-    receive.group = 2;
-    AudioMixerConstant::Effect send;
-    send.type = AudioMixerConstant::kSend;
-    send.group = 1;
-    send.target = 1;
-    send.wetLevelParameter = sendLevel;
-    constant.effects = {fader, receive, send};
-    constant.sideChainBufferCount = 1;
+    constant.effects = {fader};
+    AddSendAndReceive(constant, 1, 2, sendLevel);
     const float quiet[kMixerParameterCount] = {-30.0f, -12.0f, -80.0f, 0.5f};
     const int other = AddSnapshot(constant, quiet, 1);
     constant.snapshots[size_t(other)].values[size_t(sendLevel)] = -20.0f;

@@ -179,16 +179,7 @@ TEST_F(AudioMixerRuntimeTest, ASendWhoseLevelReachesZeroIsBypassed)
 {
     AudioMixerConstant constant = MixerOfThree();
     const int sendLevel = AddParameter(constant, 0.0f);
-    AudioMixerConstant::Effect receive;
-    receive.type = AudioMixerConstant::kReceive;
-    receive.group = 2;
-    AudioMixerConstant::Effect send;
-    send.type = AudioMixerConstant::kSend;
-    send.group = 1;
-    send.target = 0;
-    send.wetLevelParameter = sendLevel;
-    constant.effects = {receive, send};
-    constant.sideChainBufferCount = 1;
+    AddSendAndReceive(constant, 1, 2, sendLevel);
     const float silent[kMixerParameterCount] = {0.0f, 0.0f, 0.0f, 1.0f};
     const int quiet = AddSnapshot(constant, silent);
     constant.snapshots[size_t(quiet)].values[size_t(sendLevel)] = -80.0f;

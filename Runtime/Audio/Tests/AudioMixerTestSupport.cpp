@@ -38,4 +38,19 @@ int AddParameter(AudioMixerConstant& constant, float value)
         snapshot.values.push_back(value);
     return constant.parameterCount++;
 }
+
+void AddSendAndReceive(AudioMixerConstant& constant, int sendGroup, int receiveGroup, int levelParameter)
+{
+    AudioMixerConstant::Effect receive;
+    receive.type = AudioMixerConstant::kReceive;
+    receive.group = receiveGroup;
+    constant.effects.push_back(receive);
+    AudioMixerConstant::Effect send;
+    send.type = AudioMixerConstant::kSend;
+    send.group = sendGroup;
+    send.target = int(constant.effects.size()) - 1;
+    send.wetLevelParameter = levelParameter;
+    constant.effects.push_back(send);
+    ++constant.sideChainBufferCount;
+}
 } // namespace audio_tests

@@ -20,4 +20,7 @@ AudioMixerConstant MixerOfThree();
 int AddSnapshot(AudioMixerConstant& constant, const float values[kMixerParameterCount], int interpolation = 0);
 // Adds a parameter with its value in every snapshot; answers its index.
 int AddParameter(AudioMixerConstant& constant, float value);
+// Appends a "Receive" in `receiveGroup` and a "Send" into it from `sendGroup` at the level of
+// parameter `levelParameter`, with the buffer they share.
+void AddSendAndReceive(AudioMixerConstant& constant, int sendGroup, int receiveGroup, int levelParameter);
 } // namespace audio_tests
