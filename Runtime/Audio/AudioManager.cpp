@@ -15,6 +15,8 @@
 #include "Runtime/Audio/AudioScriptBufferManager.h"
 #include "Runtime/Audio/AudioScriptingClasses.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/ReverbZone.h"
+#include "Runtime/Audio/mixer/AudioMixer.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Core/CommandLine.h"
 #include "Runtime/Core/Log.h"
@@ -27,6 +29,7 @@
 #include "Runtime/Qorvax/ScriptingLookup.h"
 #include "Runtime/Qorvax/ScriptingWrapper.h"
 #include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/Settings/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
 
 namespace
@@ -376,6 +379,8 @@ void AudioManager::CloseSoundSystem()
     if (m_System == nullptr) return;
     ReleaseFilterUnits();
     ForEachObjectOfClass<AudioSource>([](AudioSource& source) { source.Cleanup(); });
+    m_ReverbZones.ForEach([](ReverbZone& zone) { zone.ReleaseReverb(); });
+    m_Mixers.ForEach([](AudioMixer& mixer) { mixer.ReleaseRuntime(); });
     ReleaseChannelGroups();
     DestroySoundManager();
     m_System->close();
@@ -415,6 +420,7 @@ void AudioManager::ResetSoundSystem()
     if (m_SoundManager != nullptr) ReloadClips();
     ForEachObjectOfClass<AudioSource>([](AudioSource& source) { source.AwakeAfterLoad(0); });
     RestoreFilterUnits();
+    m_ReverbZones.ForEach([](ReverbZone& zone) { zone.InitReverb(); });
     m_ConfigurationChanged = true;
     DispatchConfigurationChanged();
 }
@@ -430,6 +436,8 @@ void AudioManager::CleanupBeforeDestroy()
     m_Sources.clear();
     m_ScheduledSources.clear();
     m_Listeners.clear();
+    m_Mixers.clear();
+    m_ReverbZones.clear();
     m_ScriptBufferManager.reset();
     DestroyAudioEffectFactories(m_EffectFactories);
     Super::CleanupBeforeDestroy();
@@ -471,8 +479,12 @@ void AudioManager::Update()
     clock.flags.store(kAudioDSPClockUpdated | (m_PlayerPause ? kAudioDSPClockPlayerPaused : 0u),
                       std::memory_order_relaxed);
     ProcessScheduledSources();
+    const TimeManager* time = GetTimeManagerPtr();
+    const float deltaTime = time != nullptr ? time->GetDeltaTime() : 0.0f;
+    m_Mixers.ForEach([deltaTime](AudioMixer& mixer) { mixer.Update(deltaTime); });
     m_Listeners.ForEach([](AudioListener& listener) { listener.Update(); });
     m_Sources.ForEach([](AudioSource& source) { source.Update(); });
+    m_ReverbZones.ForEach([](ReverbZone& zone) { zone.UpdateReverb(); });
     // The mixing thread runs script filters while this thread waits for it inside the update: the
     // wait must not hold up a collection that the filters' managed code stops for.
     ScriptingRunBlocking([](void* system) { static_cast<audiokit::System*>(system)->update(); }, m_System);
@@ -494,6 +506,39 @@ void AudioManager::FixedUpdate()
 void AudioManager::AddAudioSource(AudioSource& source)
 {
     m_Sources.push_back(source.GetSourceNode());
+}
+
+void AudioManager::AddAudioMixer(AudioMixer& mixer)
+{
+    m_Mixers.push_back(mixer.GetMixerNode());
+}
+
+void AudioManager::RemoveAudioMixer(AudioMixer& mixer)
+{
+    mixer.GetMixerNode().RemoveFromList();
+    ForEachObjectOfClass<AudioSource>(
+        [&mixer](AudioSource& source)
+        {
+            if (source.GetOutputMixerGroup().mixer == &mixer) source.SetOutputMixerGroup(AudioMixerGroupOutput());
+        });
+    m_Mixers.ForEach(
+        [&mixer](AudioMixer& other)
+        {
+            if (other.m_OutputMixer != &mixer) return;
+            other.m_OutputMixer = nullptr;
+            other.ConnectOutput();
+        });
+}
+
+void AudioManager::AddReverbZone(ReverbZone& zone)
+{
+    m_ReverbZones.push_back(zone.GetZoneNode());
+}
+
+void AudioManager::ReapplyOutputGroups()
+{
+    m_Sources.ForEach([](AudioSource& source) { source.ApplyOutputGroups(); });
+    m_Mixers.ForEach([](AudioMixer& mixer) { mixer.ConnectOutput(); });
 }
 
 void AudioManager::RemoveAudioSource(AudioSource& source)

@@ -16,8 +16,10 @@ class DSP;
 } // namespace audiokit
 class AudioEffectFactory;
 class AudioListener;
+class AudioMixer;
 class AudioScriptBufferManager;
 class AudioSource;
+class ReverbZone;
 class SoundManager;
 namespace Tovra
 {
@@ -89,6 +91,15 @@ public:
     void UnscheduleSource(AudioSource& source);
     void AddAudioListener(AudioListener& listener);
     void RemoveAudioListener(AudioListener& listener);
+    // Mixers and reverb zones, in order of registration; each leaves when destroyed.
+    void AddAudioMixer(AudioMixer& mixer);
+    // A mixer going away: sources and mixers that output into it go to the effects tree instead.
+    void RemoveAudioMixer(AudioMixer& mixer);
+    void AddReverbZone(ReverbZone& zone);
+    // Every registered source, then every mixer, routes its output again.
+    void ReapplyOutputGroups();
+    // Moves the system's reverb unit under the master's target (after a zone makes its reverb).
+    void RerouteReverb();
     // The most recently registered listener still registered, or null.
     AudioListener* GetActiveAudioListener() const;
     // Made on first request, kept for the manager's lifetime.
@@ -137,7 +148,6 @@ public:
 private:
     bool SetupOutput();
     bool CreateChannelGroups();
-    void RerouteReverb();
     void ReleaseChannelGroups();
     // Every clip lets go of its sound, then the sound manager goes: before the kit closes.
     void DestroySoundManager();
@@ -184,6 +194,8 @@ private:
     List<AudioSource> m_Sources;
     List<AudioSource> m_ScheduledSources;
     List<AudioListener> m_Listeners;
+    List<AudioMixer> m_Mixers;
+    List<ReverbZone> m_ReverbZones;
     std::unique_ptr<AudioScriptBufferManager> m_ScriptBufferManager;
 };
 

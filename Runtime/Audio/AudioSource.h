@@ -4,13 +4,14 @@
 #include <vector>
 
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/mixer/AudioMixer.h"
 #include "Runtime/Core/LinkedList.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Objects/PPtr.h"
 
-// The mixer group a source's sound goes to. Its class comes with the mixer runtime; until then the
-// reference is kept as stored and resolves to nothing.
+// The stored reference to a source's mixer group. No stored mixer class is registered, so it is
+// kept as stored and resolves to nothing; the host routes a source with SetOutputMixerGroup.
 struct AudioMixerGroup
 {
     static constexpr const char* kClassName = "AudioMixerGroup";
@@ -88,6 +89,9 @@ public:
     // Routing and the 3D update.
     void CreateGroupsAndSpatializer();
     void ApplyOutputGroups();
+    // The mixer group the source's sound goes to (none: the manager's effects tree).
+    void SetOutputMixerGroup(const AudioMixerGroupOutput& output);
+    const AudioMixerGroupOutput& GetOutputMixerGroup() const { return m_MixerOutput; }
     void ApplyFilters();
     void ApplyAll();
     void Update3DAll();
@@ -145,6 +149,7 @@ public:
     bool BypassReverbZones;
     PPtr<AudioClip> m_audioClip;
     PPtr<AudioMixerGroup> OutputAudioMixerGroup;
+    AudioMixerGroupOutput m_MixerOutput;
     bool m_PlayOnAwake;
 
 private:

@@ -74,7 +74,7 @@ bool AudioSource::PrepareToPlay(AudioClip* clip)
         return false;
     }
     CreateGroupsAndSpatializer();
-    // Mixer groups have no class in this player, so there is no mixer to resume.
+    if (m_MixerOutput.mixer != nullptr) m_MixerOutput.mixer->Resume();
     if (clip != nullptr && clip->GetLoadState() == SoundHandle::kLoadStateNone) clip->LoadDataOnDemand();
     return true;
 }
@@ -313,9 +313,11 @@ void AudioSource::ApplyOutputGroups()
 {
     if (m_dryGroup == nullptr || m_wetGroup == nullptr) return;
     AudioManager& manager = GetAudioManager();
-    // Mixer groups resolve to nothing in this player: the effects tree takes every source.
-    ChannelGroup* target = BypassListenerEffects ? manager.GetChannelGroup_NoFX_UseVolume()
-                                                 : manager.GetChannelGroup_FX_UseVolume();
+    ChannelGroup* target =
+        m_MixerOutput.mixer != nullptr ? m_MixerOutput.mixer->GetGroupChannelGroup(m_MixerOutput.guid) : nullptr;
+    if (target == nullptr)
+        target = BypassListenerEffects ? manager.GetChannelGroup_NoFX_UseVolume()
+                                       : manager.GetChannelGroup_FX_UseVolume();
     if (target == nullptr) return;
     if (BypassEffects)
         SetParentGroup(target, m_dryGroup, true);
@@ -324,6 +326,12 @@ void AudioSource::ApplyOutputGroups()
         SetParentGroup(m_wetGroup, m_dryGroup, true);
         SetParentGroup(target, m_wetGroup, false);
     }
+}
+
+void AudioSource::SetOutputMixerGroup(const AudioMixerGroupOutput& output)
+{
+    m_MixerOutput = output;
+    ApplyOutputGroups();
 }
 
 bool AudioSource::GetFilterUnits(std::vector<DSP*>& units, bool create) const

@@ -16,56 +16,6 @@ using namespace audio_tests;
 
 namespace
 {
-// Real time for a time manager of the test's own, moved by hand (ticks are nanoseconds).
-double gPlaybackNow = 0.0;
-uint64_t PlaybackTicks()
-{
-    return uint64_t(std::llround(gPlaybackNow * 1e9));
-}
-bool PlaybackTimebase(uint32_t* numerator, uint32_t* denominator)
-{
-    *numerator = 1;
-    *denominator = 1;
-    return true;
-}
-
-// A time manager in its global slot whose frames are as long as the test says; the slot and the
-// platform layer are given back afterwards.
-class ScopedFrameClock
-{
-public:
-    ScopedFrameClock()
-    {
-        m_Layer.GetTicks = &PlaybackTicks;
-        m_Layer.GetTimebase = &PlaybackTimebase;
-        SetPlatformLayer(&m_Layer);
-        m_Time = NewObjectWithLabel<TimeManager>(kMemBaseObject, kMemBaseObject);
-        m_Time->Reset();
-        m_Time->ResetClocks(true);
-        m_Previous = GetGlobalManagerSlot(kTimeManager);
-        SetGlobalManagerSlot(kTimeManager, m_Time);
-    }
-    ~ScopedFrameClock()
-    {
-        SetGlobalManagerSlot(kTimeManager, m_Previous);
-        DeleteObjectWithLabel(m_Time, kMemBaseObject);
-        SetPlatformLayer(nullptr);
-    }
-    ScopedFrameClock(const ScopedFrameClock&) = delete;
-    ScopedFrameClock& operator=(const ScopedFrameClock&) = delete;
-    void Advance(double seconds)
-    {
-        gPlaybackNow += seconds;
-        m_Time->Update();
-    }
-    const TimeManager& Time() const { return *m_Time; }
-
-private:
-    PlatformLayer m_Layer = GetDefaultPlatformLayer();
-    TimeManager* m_Time = nullptr;
-    Object* m_Previous = nullptr;
-};
-
 class AudioSourcePlaybackTest : public ScriptedAudioTest
 {
 protected:

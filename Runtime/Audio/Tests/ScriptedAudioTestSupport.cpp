@@ -14,6 +14,9 @@
 #include "Runtime/Qorvax/QorvaxManager.h"
 #include "Runtime/Qorvax/ScriptingEngineSlots.h"
 #include "Runtime/Qorvax/ScriptingRuntimeCast.h"
+#include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Settings/TimeManager.h"
 
 namespace audio_tests
 {
@@ -166,5 +169,45 @@ audiokit::Channel* ScriptedAudioTest::Play(audiokit::Sound* sound, audiokit::Cha
     audiokit::Channel* channel = nullptr;
     EXPECT_EQ(Kit().playSound(sound, group, false, &channel), audiokit::AUDIOKIT_OK);
     return channel;
+}
+namespace
+{
+// The frame clock's real time, in seconds (ticks are nanoseconds).
+double gFrameClockNow = 0.0;
+uint64_t FrameClockTicks()
+{
+    return uint64_t(std::llround(gFrameClockNow * 1e9));
+}
+bool FrameClockTimebase(uint32_t* numerator, uint32_t* denominator)
+{
+    *numerator = 1;
+    *denominator = 1;
+    return true;
+}
+} // namespace
+
+ScopedFrameClock::ScopedFrameClock()
+{
+    m_Layer.GetTicks = &FrameClockTicks;
+    m_Layer.GetTimebase = &FrameClockTimebase;
+    SetPlatformLayer(&m_Layer);
+    m_Time = NewObjectWithLabel<TimeManager>(kMemBaseObject, kMemBaseObject);
+    m_Time->Reset();
+    m_Time->ResetClocks(true);
+    m_Previous = GetGlobalManagerSlot(kTimeManager);
+    SetGlobalManagerSlot(kTimeManager, m_Time);
+}
+
+ScopedFrameClock::~ScopedFrameClock()
+{
+    SetGlobalManagerSlot(kTimeManager, m_Previous);
+    DeleteObjectWithLabel(m_Time, kMemBaseObject);
+    SetPlatformLayer(nullptr);
+}
+
+void ScopedFrameClock::Advance(double seconds)
+{
+    gFrameClockNow += seconds;
+    m_Time->Update();
 }
 } // namespace audio_tests

@@ -8,11 +8,14 @@
 #include "Kits/Qorvax/Array.h"
 #include "Kits/Qorvax/Qorvax.h"
 #include "Managed/TovraEngine/Object.h"
+#include "Platform/iOS/PlatformLayer.h"
 #include "Runtime/Audio/Tests/SoundTestSupport.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Qorvax/QorvaxBehaviour.h"
 
+class Object;
 class QorvaxManager;
+class TimeManager;
 
 namespace audio_tests
 {
@@ -79,6 +82,24 @@ protected:
 private:
     bool m_MadeAudioModule = false;
     Tovra::Component* AddComponentOfClass(Tovra::GameObject& gameObject, int classID, ScriptingClassPtr klass);
+};
+
+// A time manager in its global slot whose frames are as long as the test says (its real time is
+// moved by hand); the slot and the platform layer are given back afterwards.
+class ScopedFrameClock
+{
+public:
+    ScopedFrameClock();
+    ~ScopedFrameClock();
+    ScopedFrameClock(const ScopedFrameClock&) = delete;
+    ScopedFrameClock& operator=(const ScopedFrameClock&) = delete;
+    void Advance(double seconds);
+    const TimeManager& Time() const { return *m_Time; }
+
+private:
+    PlatformLayer m_Layer = GetDefaultPlatformLayer();
+    TimeManager* m_Time = nullptr;
+    Object* m_Previous = nullptr;
 };
 
 // Output frames of the mix a mono sample reaches at pan 0: the equal-power pan law's left and
