@@ -4,7 +4,10 @@
 
 namespace physkit
 {
+class PxConvexMesh;
 class PxFoundation;
+class PxInputStream;
+class PxTriangleMesh;
 class PxMaterial;
 class PxRigidActor;
 class PxRigidDynamic;
@@ -37,11 +40,22 @@ public:
     PxU32 getNbMaterials() const { return PxU32(m_Materials.size()); }
     PxU32 getMaterials(PxMaterial** buffer, PxU32 bufferSize, PxU32 startIndex = 0) const;
     PxU32 getNbScenes() const { return PxU32(m_Scenes.size()); }
+    // Meshes from cooked bytes; null, with an error, for bytes that are cut short or do not hold
+    // together.
+    PxConvexMesh* createConvexMesh(PxInputStream& stream);
+    PxTriangleMesh* createTriangleMesh(PxInputStream& stream);
+    PxU32 getNbConvexMeshes() const { return PxU32(m_ConvexMeshes.size()); }
+    PxU32 getNbTriangleMeshes() const { return PxU32(m_TriangleMeshes.size()); }
+    // Whether the mesh is one of this object's that is still there.
+    bool hasConvexMesh(const PxConvexMesh* mesh) const;
+    bool hasTriangleMesh(const PxTriangleMesh* mesh) const;
 
     // The kit's own.
     void forgetScene(PxScene& scene);
     void forgetActor(PxRigidActor& actor);
     void forgetMaterial(PxMaterial& material);
+    void forgetConvexMesh(PxConvexMesh& mesh);
+    void forgetTriangleMesh(PxTriangleMesh& mesh);
     PxU32 nextShapeId() { return ++m_ShapeIds; }
 
 private:
@@ -52,6 +66,8 @@ private:
     detail::Vector<PxScene*> m_Scenes;
     detail::Vector<PxRigidActor*> m_Actors;
     detail::Vector<PxMaterial*> m_Materials;
+    detail::Vector<PxConvexMesh*> m_ConvexMeshes;
+    detail::Vector<PxTriangleMesh*> m_TriangleMeshes;
     PxU32 m_ShapeIds = 0;
 };
 
