@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Kits/PhysicsKit/PhysicsKit.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/PhysicsManager.h"
@@ -63,6 +64,20 @@ protected:
     }
     PhysicsManager* m_Manager = nullptr;
     std::vector<int> m_GameObjects;
+};
+
+// The world with the physics module in its slot (for the meshes' kit meshes) and meshes that go
+// before the kit does.
+class PhysicsMeshWorld : public PhysicsWorld
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // A readable mesh of the positions with one sub-mesh of the indices in the topology.
+    Mesh& MakeMesh(const char* name, const std::vector<Vector3f>& positions, const std::vector<uint16_t>& indices,
+                   int topology = kMeshTopologyTriangles);
+    std::vector<int> m_Meshes;
+    bool m_MadeModule = false;
 };
 
 // The managed runtime with the engine's assembly and internal calls, and a scripting manager in
