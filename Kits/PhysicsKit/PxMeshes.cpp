@@ -97,21 +97,10 @@ PxTriangleMesh* PxTriangleMesh::create(PxPhysics& physics, PxInputStream& stream
         PHYSKIT_ERROR(PxErrorCode::eINVALID_PARAMETER, "%s", kDamagedTriangles);
         return nullptr;
     }
-    btIndexedMesh part;
-    part.m_numTriangles = int(mesh->getNbTriangles());
-    part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(mesh->m_Indices.data());
-    part.m_triangleIndexStride = 3 * int(sizeof(PxU16));
-    part.m_numVertices = int(mesh->m_Vertices.size());
-    part.m_vertexBase = reinterpret_cast<const unsigned char*>(mesh->m_Vertices.data());
-    part.m_vertexStride = int(sizeof(PxVec3));
-    part.m_indexType = PHY_SHORT;
-    part.m_vertexType = PHY_FLOAT;
-    mesh->m_BulletArray = detail::New<btTriangleIndexVertexArray>();
+    mesh->m_BulletArray = detail::NewBulletTriangleArray(mesh->m_Vertices.data(), mesh->getNbVertices(),
+                                                         mesh->m_Indices.data(), mesh->getNbTriangles());
     if (mesh->m_BulletArray != nullptr)
-    {
-        mesh->m_BulletArray->addIndexedMesh(part, PHY_SHORT);
         mesh->m_BulletShape = detail::New<btBvhTriangleMeshShape>(mesh->m_BulletArray, true);
-    }
     if (mesh->m_BulletShape == nullptr)
     {
         detail::Delete(mesh);
@@ -136,5 +125,23 @@ void PxTriangleMesh::destroy()
 {
     m_Physics.forgetTriangleMesh(*this);
     detail::Delete(this);
+}
+
+btTriangleIndexVertexArray* detail::NewBulletTriangleArray(const PxVec3* vertices, PxU32 vertexCount,
+                                                           const PxU16* indices, PxU32 triangleCount)
+{
+    btIndexedMesh part;
+    part.m_numTriangles = int(triangleCount);
+    part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(indices);
+    part.m_triangleIndexStride = 3 * int(sizeof(PxU16));
+    part.m_numVertices = int(vertexCount);
+    part.m_vertexBase = reinterpret_cast<const unsigned char*>(vertices);
+    part.m_vertexStride = int(sizeof(PxVec3));
+    part.m_indexType = PHY_SHORT;
+    part.m_vertexType = PHY_FLOAT;
+    btTriangleIndexVertexArray* array = detail::New<btTriangleIndexVertexArray>();
+    if (array != nullptr)
+        array->addIndexedMesh(part, PHY_SHORT);
+    return array;
 }
 } // namespace physkit

@@ -91,4 +91,11 @@ private:
     btBvhTriangleMeshShape* m_BulletShape = nullptr;
     PxU32 m_References = 1;
 };
+
+namespace detail
+{
+// The simulation library's view of 16-bit triangles over the vertices (both must outlive it).
+btTriangleIndexVertexArray* NewBulletTriangleArray(const PxVec3* vertices, PxU32 vertexCount, const PxU16* indices,
+                                                   PxU32 triangleCount);
+} // namespace detail
 } // namespace physkit

@@ -153,19 +153,10 @@ btCollisionShape* PxShape::makeTriangleMeshShape(const PxTriangleMeshGeometry& g
     m_ScaledVertices.resize(mesh.getNbVertices());
     for (PxU32 i = 0; i < mesh.getNbVertices(); ++i)
         m_ScaledVertices[i] = geometry.scale.transform(mesh.getVertices()[i]);
-    btIndexedMesh part;
-    part.m_numTriangles = int(mesh.getNbTriangles());
-    part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(mesh.getTriangles());
-    part.m_triangleIndexStride = 3 * int(sizeof(PxU16));
-    part.m_numVertices = int(m_ScaledVertices.size());
-    part.m_vertexBase = reinterpret_cast<const unsigned char*>(m_ScaledVertices.data());
-    part.m_vertexStride = int(sizeof(PxVec3));
-    part.m_indexType = PHY_SHORT;
-    part.m_vertexType = PHY_FLOAT;
-    m_ScaledArray = detail::New<btTriangleIndexVertexArray>();
+    m_ScaledArray = detail::NewBulletTriangleArray(m_ScaledVertices.data(), mesh.getNbVertices(), mesh.getTriangles(),
+                                                   mesh.getNbTriangles());
     if (m_ScaledArray == nullptr)
         return nullptr;
-    m_ScaledArray->addIndexedMesh(part, PHY_SHORT);
     return detail::New<btBvhTriangleMeshShape>(m_ScaledArray, true);
 }
 

@@ -354,7 +354,7 @@ TEST(PhysicsKitMeshCooking, ShapesHoldTheirMeshes)
 }
 
 // A box dropped on a static triangle floor and a hull dropped on a static box both come to rest
-// on the surface.
+// on the surface; the box lands on the floor's own copy at y = -1.
 TEST(PhysicsKitMeshCooking, MeshesCollideInTheSimulation)
 {
     MeshWorld world;
@@ -362,8 +362,10 @@ TEST(PhysicsKitMeshCooking, MeshesCollideInTheSimulation)
     PxTriangleMesh* floorMesh = world.triangles(world.cookTriangles(floor, {0, 2, 1, 0, 3, 2}));
     ASSERT_NE(floorMesh, nullptr);
     PxRigidStatic* ground = world.physics->createRigidStatic(PxTransform(PxVec3(0, -1, 0)));
-    ground->createShape(PxTriangleMeshGeometry(floorMesh, PxMeshScale(PxVec3(0.5f, 1, 0.5f), PxQuat())),
-                        *world.material);
+    // A scale along turned axes gives the shape a copy of its own; the floor stays level.
+    ground->createShape(
+        PxTriangleMeshGeometry(floorMesh, PxMeshScale(PxVec3(0.5f, 1, 0.7f), PxQuat(0.5f, PxVec3(0, 1, 0)))),
+        *world.material);
     world.scene->addActor(*ground);
     floorMesh->release();
     PxRigidDynamic* box = world.addDynamic(PxTransform(PxVec3(0, 1, 0)), PxBoxGeometry(0.5f, 0.5f, 0.5f));

@@ -139,7 +139,9 @@ TEST_F(CollisionMeshTest, MeshesWithoutUsableTrianglesAreRefusedWithTheirMessage
         EXPECT_EQ(CountContaining(log, c.message), 1);
         EXPECT_EQ(CountContaining(log, std::string(", Mesh asset path \"\" Mesh name \"") + c.name + "\""), 1);
         if (c.absent != nullptr)
+        {
             EXPECT_EQ(CountContaining(log, c.absent), 0);
+        }
         EXPECT_EQ(CreateCollisionMesh(mesh, false, Matrix4x4f(), 0), nullptr);
     }
     // Without vertices there is nothing to say.

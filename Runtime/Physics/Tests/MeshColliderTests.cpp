@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "Kits/PhysicsKit/PhysicsKit.h"
@@ -11,7 +12,6 @@
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/Tests/PhysicsTestSupport.h"
 #include "Runtime/Rendering/Renderers/MeshFilter.h"
-#include "Runtime/Settings/TimeManager.h"
 
 using namespace physics_tests;
 
@@ -77,17 +77,12 @@ protected:
     void SetUp() override
     {
         PhysicsMeshWorld::SetUp();
-        m_Time = static_cast<TimeManager*>(Object::Produce(TimeManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        m_Time->Reset();
-        m_Time->SetFixedDeltaTime(0.02f);
-        m_Time->ResetClocks(true);
-        SetGlobalManagerSlot(kTimeManager, m_Time);
+        m_Clock.emplace();
     }
     void TearDown() override
     {
         PhysicsMeshWorld::TearDown();
-        SetGlobalManagerSlot(kTimeManager, nullptr);
-        Object::DeleteObjectNow(m_Time);
+        m_Clock.reset();
     }
     // A mesh collider of the mesh on the game object, set up before the game object wakes.
     MeshCollider& AddMeshCollider(GameObject& gameObject, Mesh& mesh, bool convex = false)
@@ -113,7 +108,7 @@ protected:
             *out = hit;
         return hit.distance;
     }
-    TimeManager* m_Time = nullptr;
+    std::optional<FixedStepClock> m_Clock;
 };
 } // namespace
 

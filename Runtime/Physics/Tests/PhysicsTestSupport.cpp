@@ -4,6 +4,7 @@
 #include "Runtime/Qorvax/InternalCallRegistration.h"
 #include "Runtime/Qorvax/ScriptingEngineSlots.h"
 #include "Runtime/Physics/PhysicsModule.h"
+#include "Runtime/Settings/TimeManager.h"
 #include "Runtime/Physics/Tests/PhysicsTestSupport.h"
 
 #include "Runtime/Objects/BatchDelete.h"
@@ -102,6 +103,21 @@ BoxCollider& PhysicsWorld::MakeActiveBox(const char* name)
     BoxCollider& box = Add<BoxCollider>(gameObject);
     gameObject.Activate();
     return box;
+}
+
+FixedStepClock::FixedStepClock()
+    : m_Time(static_cast<TimeManager*>(Object::Produce(TimeManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault)))
+{
+    m_Time->Reset();
+    m_Time->SetFixedDeltaTime(0.02f);
+    m_Time->ResetClocks(true);
+    SetGlobalManagerSlot(kTimeManager, m_Time);
+}
+
+FixedStepClock::~FixedStepClock()
+{
+    SetGlobalManagerSlot(kTimeManager, nullptr);
+    Object::DeleteObjectNow(m_Time);
 }
 
 void PhysicsMeshWorld::SetUp()

@@ -17,6 +17,8 @@
 #include "Runtime/Threads/Tests/ThreadTestSupport.h"
 #include "Runtime/Transform/Transform.h"
 
+class TimeManager;
+
 namespace physics_tests
 {
 // The captured messages that contain the text.
@@ -64,6 +66,20 @@ protected:
     }
     PhysicsManager* m_Manager = nullptr;
     std::vector<int> m_GameObjects;
+};
+
+// A time manager in its slot stepping 0.02 s at a time, while it lives.
+class FixedStepClock
+{
+public:
+    FixedStepClock();
+    ~FixedStepClock();
+    FixedStepClock(const FixedStepClock&) = delete;
+    FixedStepClock& operator=(const FixedStepClock&) = delete;
+    TimeManager& GetTimeManager() const { return *m_Time; }
+
+private:
+    TimeManager* m_Time;
 };
 
 // The world with the physics module in its slot (for the meshes' kit meshes) and meshes that go
