@@ -380,3 +380,44 @@ TEST(PhysicsKitMeshCooking, MeshesCollideInTheSimulation)
     EXPECT_NEAR(box->getGlobalPose().p.y, -0.5f, 0.02f);
     EXPECT_NEAR(ball->getGlobalPose().p.y, 0.5f, 0.03f);
 }
+
+// A triangle floor off its actor's frame sits in a compound beside a box; contacts on it are the
+// floor's, not the shape whose child index a triangle's number happens to be.
+TEST(PhysicsKitMeshCooking, ContactsOnATriangleMeshInACompoundNameTheMesh)
+{
+    MeshWorld world;
+    std::vector<PxVec3> floor;
+    std::vector<PxU16> triangles;
+    // Enough triangles that their numbers run past the compound's two children.
+    for (int i = 0; i <= 4; ++i)
+        for (int j = 0; j <= 4; ++j)
+            floor.push_back(PxVec3(PxReal(i) - 2, 0, PxReal(j) - 2));
+    for (PxU16 i = 0; i < 4; ++i)
+        for (PxU16 j = 0; j < 4; ++j)
+        {
+            const PxU16 a = PxU16(i * 5 + j), b = PxU16(a + 5), c = PxU16(a + 6), d = PxU16(a + 1);
+            triangles.insert(triangles.end(), {a, d, c, a, c, b});
+        }
+    PxTriangleMesh* mesh = world.triangles(world.cookTriangles(floor, triangles));
+    ASSERT_NE(mesh, nullptr);
+    PxRigidStatic* ground = world.physics->createRigidStatic(PxTransform());
+    PxShape* side = ground->createShape(PxBoxGeometry(0.5f, 0.5f, 0.5f), *world.material);
+    side->setLocalPose(PxTransform(PxVec3(10, 0, 0)));
+    PxShape* floorShape = ground->createShape(PxTriangleMeshGeometry(mesh), *world.material);
+    floorShape->setLocalPose(PxTransform(PxVec3(0, -1, 0)));
+    for (PxShape* shape : {side, floorShape})
+        shape->setSimulationFilterData(PxFilterData(kReportFoundLostPoints, 0, 1, 0));
+    world.scene->addActor(*ground);
+    mesh->release();
+    PxRigidDynamic* box = world.addDynamic(PxTransform(PxVec3(0.6f, 0, 0.3f)), PxBoxGeometry(0.5f, 0.5f, 0.5f),
+                                           kReportFoundLostPoints);
+    world.step(60);
+    EXPECT_NEAR(box->getGlobalPose().p.y, -0.5f, 0.02f);
+    ASSERT_GE(world.events.countContacts(PxPairFlag::eNOTIFY_TOUCH_FOUND), 1);
+    for (const ContactRecord& record : world.events.contacts)
+    {
+        const bool floorFirst = record.shapes[0] == floorShape;
+        EXPECT_TRUE(floorFirst || record.shapes[1] == floorShape);
+        EXPECT_EQ(record.shapes[floorFirst ? 1 : 0], KitWorld::firstShape(*box));
+    }
+}
