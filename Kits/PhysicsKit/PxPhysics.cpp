@@ -60,9 +60,10 @@ void PxPhysics::release()
         m_Actors.back()->release();
     while (!m_Materials.empty())
         m_Materials.back()->release();
-    while (!m_ConvexMeshes.empty())
+    // Nothing loads any more once the physics object goes.
+    while (getNbConvexMeshes() != 0)
         m_ConvexMeshes.back()->destroy();
-    while (!m_TriangleMeshes.empty())
+    while (getNbTriangleMeshes() != 0)
         m_TriangleMeshes.back()->destroy();
     s_Physics = nullptr;
     --detail::FoundationUsers();
@@ -146,7 +147,10 @@ PxConvexMesh* PxPhysics::createConvexMesh(PxInputStream& stream)
 {
     PxConvexMesh* mesh = PxConvexMesh::create(*this, stream);
     if (mesh != nullptr)
+    {
+        std::lock_guard<std::mutex> lock(m_MeshLock);
         m_ConvexMeshes.push_back(mesh);
+    }
     return mesh;
 }
 
@@ -154,27 +158,46 @@ PxTriangleMesh* PxPhysics::createTriangleMesh(PxInputStream& stream)
 {
     PxTriangleMesh* mesh = PxTriangleMesh::create(*this, stream);
     if (mesh != nullptr)
+    {
+        std::lock_guard<std::mutex> lock(m_MeshLock);
         m_TriangleMeshes.push_back(mesh);
+    }
     return mesh;
+}
+
+PxU32 PxPhysics::getNbConvexMeshes() const
+{
+    std::lock_guard<std::mutex> lock(m_MeshLock);
+    return PxU32(m_ConvexMeshes.size());
+}
+
+PxU32 PxPhysics::getNbTriangleMeshes() const
+{
+    std::lock_guard<std::mutex> lock(m_MeshLock);
+    return PxU32(m_TriangleMeshes.size());
 }
 
 bool PxPhysics::hasConvexMesh(const PxConvexMesh* mesh) const
 {
+    std::lock_guard<std::mutex> lock(m_MeshLock);
     return std::find(m_ConvexMeshes.begin(), m_ConvexMeshes.end(), mesh) != m_ConvexMeshes.end();
 }
 
 bool PxPhysics::hasTriangleMesh(const PxTriangleMesh* mesh) const
 {
+    std::lock_guard<std::mutex> lock(m_MeshLock);
     return std::find(m_TriangleMeshes.begin(), m_TriangleMeshes.end(), mesh) != m_TriangleMeshes.end();
 }
 
 void PxPhysics::forgetConvexMesh(PxConvexMesh& mesh)
 {
+    std::lock_guard<std::mutex> lock(m_MeshLock);
     Forget(m_ConvexMeshes, mesh);
 }
 
 void PxPhysics::forgetTriangleMesh(PxTriangleMesh& mesh)
 {
+    std::lock_guard<std::mutex> lock(m_MeshLock);
     Forget(m_TriangleMeshes, mesh);
 }
 } // namespace physkit

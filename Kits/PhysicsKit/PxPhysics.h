@@ -1,4 +1,6 @@
 #pragma once
+#include <mutex>
+
 #include "Kits/PhysicsKit/KitMemory.h"
 #include "Kits/PhysicsKit/PxMath.h"
 
@@ -44,9 +46,10 @@ public:
     // together.
     PxConvexMesh* createConvexMesh(PxInputStream& stream);
     PxTriangleMesh* createTriangleMesh(PxInputStream& stream);
-    PxU32 getNbConvexMeshes() const { return PxU32(m_ConvexMeshes.size()); }
-    PxU32 getNbTriangleMeshes() const { return PxU32(m_TriangleMeshes.size()); }
-    // Whether the mesh is one of this object's that is still there.
+    PxU32 getNbConvexMeshes() const;
+    PxU32 getNbTriangleMeshes() const;
+    // Whether the mesh is one of this object's that is still there. The mesh calls may come from
+    // loading threads while the main thread releases other meshes.
     bool hasConvexMesh(const PxConvexMesh* mesh) const;
     bool hasTriangleMesh(const PxTriangleMesh* mesh) const;
 
@@ -66,6 +69,7 @@ private:
     detail::Vector<PxScene*> m_Scenes;
     detail::Vector<PxRigidActor*> m_Actors;
     detail::Vector<PxMaterial*> m_Materials;
+    mutable std::mutex m_MeshLock;
     detail::Vector<PxConvexMesh*> m_ConvexMeshes;
     detail::Vector<PxTriangleMesh*> m_TriangleMeshes;
     PxU32 m_ShapeIds = 0;
