@@ -1,6 +1,6 @@
 // Hostile stored forms of the physics manager (versions 1 and 2), the box collider (1 and 2), the
-// capsule collider, the rigidbody (1 and 2) and the character controller (1 and 2) through the
-// stored-object readers. The first byte picks the class; what
+// capsule collider, the rigidbody (1 and 2), the character controller (1 and 2) and the mesh
+// collider (2) through the stored-object readers. The first byte picks the class; what
 // loads must hold only values the physics can be given.
 #include <cmath>
 #include <cstdlib>
@@ -8,6 +8,7 @@
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/CapsuleCollider.h"
 #include "Runtime/Physics/CharacterController.h"
+#include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "fuzz/FuzzObjectModel.h"
@@ -25,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
 {
     StartObjectModelOnce();
     if (size < 1) return 0;
-    switch (bytes[0] % 5)
+    switch (bytes[0] % 6)
     {
     case 0:
         return FuzzStoredObject<PhysicsManager>(bytes + 1, size - 1, "PhysicsManager", 2, [](PhysicsManager& manager) {
@@ -53,6 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
                     !IsFinite(controller.GetCenter()))
                     std::abort();
             });
+    case 5:
+        // Loading alone makes no shape: that waits for a game object.
+        return FuzzStoredObject<MeshCollider>(bytes + 1, size - 1, "MeshCollider", 2, [](MeshCollider& collider) {
+            if (collider.GetShape() != nullptr || collider.UsesSharedKitMesh()) std::abort();
+        });
     default:
         return FuzzStoredObject<CapsuleCollider>(bytes + 1, size - 1, "CapsuleCollider", 1,
                                                  [](CapsuleCollider& capsule) {

@@ -14,11 +14,20 @@ namespace physkit::detail
 {
 namespace
 {
-// The wrapper of a compound's child names the child shape; otherwise the child index does.
-PxShape* ContactShape(const btCollisionObjectWrapper* wrapper, int index)
+// The kit shape behind a contact's wrapper: its own shape's or the nearest enclosing one's (a
+// mesh's triangle is wrapped inside the mesh's wrapper). For a compound's child, index becomes
+// the child's: a triangle of a mesh child would otherwise leave its own index in the point.
+PxShape* ContactShape(const btCollisionObjectWrapper* wrapper, int& index)
 {
-    if (PxShape* shape = KitShapeOf(wrapper->getCollisionShape()))
-        return shape;
+    for (const btCollisionObjectWrapper* at = wrapper; at != nullptr; at = at->m_parent)
+    {
+        if (PxShape* shape = KitShapeOf(at->getCollisionShape()))
+        {
+            if (at->m_parent != nullptr)
+                index = at->m_index;
+            return shape;
+        }
+    }
     return ShapeOfChild(*wrapper->getCollisionObject(), index);
 }
 
@@ -36,6 +45,9 @@ bool ApplyContactMaterials(btManifoldPoint& point, const btCollisionObjectWrappe
     PxShape* shape1 = ContactShape(object1, index1);
     if (shape0 == nullptr || shape1 == nullptr)
         return false;
+    // The pair tracker finds the shapes from the point's indices after the step.
+    point.m_index0 = index0;
+    point.m_index1 = index1;
     const PxMaterial* material0 = shape0->getMaterial();
     const PxMaterial* material1 = shape1->getMaterial();
     if (material0 == nullptr || material1 == nullptr)

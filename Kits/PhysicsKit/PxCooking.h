@@ -5,6 +5,44 @@
 namespace physkit
 {
 class PxFoundation;
+class PxOutputStream;
+
+// Points, or triangles, handed to cooking: count elements of stride bytes from data.
+struct PxBoundedData
+{
+    const void* data = nullptr;
+    PxU32 stride = 0;
+    PxU32 count = 0;
+};
+
+struct PxConvexFlag
+{
+    enum Enum : PxU16
+    {
+        // The points are any cloud: cooking makes their hull (else they are the hull's corners).
+        eCOMPUTE_CONVEX = 1 << 2,
+    };
+};
+
+struct PxConvexMeshDesc
+{
+    PxBoundedData points;
+    PxBoundedData polygons;
+    PxBoundedData indices;
+    PxU16 flags = 0;
+    // The most corners the hull may have (at most 256).
+    PxU16 vertexLimit = 256;
+};
+
+// Triangles as 16-bit index triples (with PxMeshFlag::e16_BIT_INDICES); eFLIPNORMALS turns
+// every triangle over.
+struct PxTriangleMeshDesc
+{
+    PxBoundedData points;
+    PxBoundedData triangles;
+    PxU16 flags = 0;
+    PxReal convexEdgeThreshold = 0.001f;
+};
 
 struct PxPlatform
 {
@@ -61,6 +99,11 @@ public:
     // An invalid set is refused with an error and the old one kept.
     void setParams(const PxCookingParams& params);
     const PxCookingParams& getParams() const { return m_Params; }
+
+    // Write the mesh in the kit's cooked form; false (with an error, nothing written) when the
+    // description is not usable or no hull can be made.
+    bool cookConvexMesh(const PxConvexMeshDesc& desc, PxOutputStream& stream) const;
+    bool cookTriangleMesh(const PxTriangleMeshDesc& desc, PxOutputStream& stream) const;
 
 private:
     friend PxCooking* PxCreateCooking(PxU32, PxFoundation&, const PxCookingParams&);

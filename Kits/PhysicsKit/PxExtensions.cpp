@@ -6,6 +6,7 @@
 
 #include "Kits/PhysicsKit/BulletConversions.h"
 #include "Kits/PhysicsKit/KitMemory.h"
+#include "Kits/PhysicsKit/PxGeometryQuery.h"
 #include "Kits/PhysicsKit/PxPhysics.h"
 #include "Kits/PhysicsKit/PxRigidActor.h"
 
@@ -42,6 +43,7 @@ MassShape MassShapeOf(const PxShape& shape)
     PxSphereGeometry sphere;
     PxCapsuleGeometry capsule;
     PxBoxGeometry box;
+    PxConvexMeshGeometry convex;
     if (shape.getSphereGeometry(sphere))
     {
         const PxReal r2 = sphere.radius * sphere.radius;
@@ -63,6 +65,15 @@ MassShape MassShapeOf(const PxShape& shape)
     {
         const PxVec3 e2 = box.halfExtents.multiply(box.halfExtents);
         result.volume = 8 * box.halfExtents.x * box.halfExtents.y * box.halfExtents.z;
+        result.inertiaPerMass = PxVec3(e2.y + e2.z, e2.x + e2.z, e2.x + e2.y) * (1.0f / 3.0f);
+    }
+    else if (shape.getConvexMeshGeometry(convex))
+    {
+        // A hull weighs as the box around it.
+        const PxBounds3 bounds = PxGeometryQuery::getWorldBounds(convex, PxTransform(), 1.0f);
+        const PxVec3 half = (bounds.maximum - bounds.minimum) * 0.5f;
+        const PxVec3 e2 = half.multiply(half);
+        result.volume = 8 * half.x * half.y * half.z;
         result.inertiaPerMass = PxVec3(e2.y + e2.z, e2.x + e2.z, e2.x + e2.y) * (1.0f / 3.0f);
     }
     return result;

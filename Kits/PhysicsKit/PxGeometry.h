@@ -3,6 +3,9 @@
 
 namespace physkit
 {
+class PxConvexMesh;
+class PxTriangleMesh;
+
 struct PxGeometryType
 {
     enum Enum
@@ -59,5 +62,56 @@ struct PxBoxGeometry : PxGeometry
     {
         return halfExtents.isFinite() && halfExtents.x > 0 && halfExtents.y > 0 && halfExtents.z > 0;
     }
+};
+
+// A mesh's scale along the axes of a rotation: a point x of the mesh stands at
+// rotation^-1 (scale * (rotation x)) in the shape.
+struct PxMeshScale
+{
+    PxVec3 scale = PxVec3(1);
+    PxQuat rotation;
+
+    PxMeshScale() = default;
+    PxMeshScale(const PxVec3& scale_, const PxQuat& rotation_) : scale(scale_), rotation(rotation_) {}
+    bool isIdentityRotation() const { return rotation.x == 0 && rotation.y == 0 && rotation.z == 0; }
+    // No axis at (or near) zero: the scale must be invertible.
+    bool isValid() const
+    {
+        return scale.isFinite() && rotation.isUnit() && std::fabs(scale.x) > 1e-20f && std::fabs(scale.y) > 1e-20f &&
+               std::fabs(scale.z) > 1e-20f;
+    }
+    PxVec3 transform(const PxVec3& x) const { return rotation.rotateInv(scale.multiply(rotation.rotate(x))); }
+    // The way back; it also carries a mesh normal into the shape (the inverse transpose).
+    PxVec3 inverseTransform(const PxVec3& y) const
+    {
+        const PxVec3 r = rotation.rotate(y);
+        return rotation.rotateInv(PxVec3(r.x / scale.x, r.y / scale.y, r.z / scale.z));
+    }
+};
+
+struct PxConvexMeshGeometry : PxGeometry
+{
+    PxMeshScale scale;
+    PxConvexMesh* convexMesh;
+
+    explicit PxConvexMeshGeometry(PxConvexMesh* mesh = nullptr, const PxMeshScale& scale_ = PxMeshScale())
+        : PxGeometry(PxGeometryType::eCONVEXMESH), scale(scale_), convexMesh(mesh)
+    {
+    }
+    bool isValid() const { return convexMesh != nullptr && scale.isValid(); }
+};
+
+struct PxTriangleMeshGeometry : PxGeometry
+{
+    PxMeshScale scale;
+    PxU32 meshFlags;
+    PxTriangleMesh* triangleMesh;
+
+    explicit PxTriangleMeshGeometry(PxTriangleMesh* mesh = nullptr, const PxMeshScale& scale_ = PxMeshScale(),
+                                    PxU32 meshFlags_ = 0)
+        : PxGeometry(PxGeometryType::eTRIANGLEMESH), scale(scale_), meshFlags(meshFlags_), triangleMesh(mesh)
+    {
+    }
+    bool isValid() const { return triangleMesh != nullptr && scale.isValid(); }
 };
 } // namespace physkit

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Kits/PhysicsKit/PxMeshes.h"
 #include "Kits/PhysicsKit/PxShape.h"
 
 namespace physkit
@@ -16,6 +17,34 @@ PxVec3 RotatedHalfExtents(const PxQuat& rotation, const PxVec3& halfExtents)
     const PxVec3 z = rotation.rotate(PxVec3(0, 0, halfExtents.z));
     return PxVec3(std::fabs(x.x) + std::fabs(y.x) + std::fabs(z.x), std::fabs(x.y) + std::fabs(y.y) + std::fabs(z.y),
                   std::fabs(x.z) + std::fabs(y.z) + std::fabs(z.z));
+}
+
+// The mesh's own box carried through the scale and the pose: its centre and world half extents.
+PxBounds3 MeshBounds(const PxVec3* vertices, PxU32 count, const PxMeshScale& scale, const PxTransform& pose,
+                     PxReal inflation)
+{
+    PxVec3 low(1e30f), high(-1e30f);
+    for (PxU32 i = 0; i < count; ++i)
+    {
+        const PxVec3& v = vertices[i];
+        low = PxVec3(std::fmin(low.x, v.x), std::fmin(low.y, v.y), std::fmin(low.z, v.z));
+        high = PxVec3(std::fmax(high.x, v.x), std::fmax(high.y, v.y), std::fmax(high.z, v.z));
+    }
+    if (count == 0)
+        return {pose.p, pose.p};
+    const PxVec3 half = (high - low) * 0.5f;
+    const PxVec3 centre = pose.transform(scale.transform((low + high) * 0.5f));
+    // Each local axis's half length carried into the world, summed per world axis.
+    PxVec3 world;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        PxVec3 edge;
+        (axis == 0 ? edge.x : axis == 1 ? edge.y : edge.z) = half[axis];
+        const PxVec3 e = pose.q.rotate(scale.transform(edge));
+        world += PxVec3(std::fabs(e.x), std::fabs(e.y), std::fabs(e.z));
+    }
+    world = world * inflation;
+    return {centre - world, centre + world};
 }
 
 PxVec3 HalfExtentsOf(const PxGeometry& geometry, const PxQuat& rotation)
@@ -40,6 +69,18 @@ PxVec3 HalfExtentsOf(const PxGeometry& geometry, const PxQuat& rotation)
 
 PxBounds3 PxGeometryQuery::getWorldBounds(const PxGeometry& geometry, const PxTransform& pose, PxReal inflation)
 {
+    if (geometry.getType() == PxGeometryType::eCONVEXMESH)
+    {
+        const auto& convex = static_cast<const PxConvexMeshGeometry&>(geometry);
+        return MeshBounds(convex.convexMesh->getVertices(), convex.convexMesh->getNbVertices(), convex.scale, pose,
+                          inflation);
+    }
+    if (geometry.getType() == PxGeometryType::eTRIANGLEMESH)
+    {
+        const auto& triangles = static_cast<const PxTriangleMeshGeometry&>(geometry);
+        return MeshBounds(triangles.triangleMesh->getVertices(), triangles.triangleMesh->getNbVertices(),
+                          triangles.scale, pose, inflation);
+    }
     const PxVec3 half = HalfExtentsOf(geometry, pose.q) * inflation;
     return {pose.p - half, pose.p + half};
 }
@@ -53,8 +94,14 @@ PxBounds3 PxGeometryQuery::getWorldBounds(const PxShape& shape, const PxTransfor
         return getWorldBounds(sphere, pose, inflation);
     if (shape.getCapsuleGeometry(capsule))
         return getWorldBounds(capsule, pose, inflation);
+    PxConvexMeshGeometry convex;
+    PxTriangleMeshGeometry triangles;
     if (shape.getBoxGeometry(box))
         return getWorldBounds(box, pose, inflation);
+    if (shape.getConvexMeshGeometry(convex))
+        return getWorldBounds(convex, pose, inflation);
+    if (shape.getTriangleMeshGeometry(triangles))
+        return getWorldBounds(triangles, pose, inflation);
     return {pose.p, pose.p};
 }
 } // namespace physkit

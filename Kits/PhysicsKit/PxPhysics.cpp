@@ -4,6 +4,7 @@
 
 #include "Kits/PhysicsKit/PxFoundation.h"
 #include "Kits/PhysicsKit/PxMaterial.h"
+#include "Kits/PhysicsKit/PxMeshes.h"
 #include "Kits/PhysicsKit/PxRigidActor.h"
 #include "Kits/PhysicsKit/PxScene.h"
 
@@ -59,6 +60,11 @@ void PxPhysics::release()
         m_Actors.back()->release();
     while (!m_Materials.empty())
         m_Materials.back()->release();
+    // Nothing loads any more once the physics object goes.
+    while (getNbConvexMeshes() != 0)
+        m_ConvexMeshes.back()->destroy();
+    while (getNbTriangleMeshes() != 0)
+        m_TriangleMeshes.back()->destroy();
     s_Physics = nullptr;
     --detail::FoundationUsers();
     detail::Delete(this);
@@ -135,5 +141,63 @@ void PxPhysics::forgetActor(PxRigidActor& actor)
 void PxPhysics::forgetMaterial(PxMaterial& material)
 {
     Forget(m_Materials, material);
+}
+
+PxConvexMesh* PxPhysics::createConvexMesh(PxInputStream& stream)
+{
+    PxConvexMesh* mesh = PxConvexMesh::create(*this, stream);
+    if (mesh != nullptr)
+    {
+        std::lock_guard<std::mutex> lock(m_MeshLock);
+        m_ConvexMeshes.push_back(mesh);
+    }
+    return mesh;
+}
+
+PxTriangleMesh* PxPhysics::createTriangleMesh(PxInputStream& stream)
+{
+    PxTriangleMesh* mesh = PxTriangleMesh::create(*this, stream);
+    if (mesh != nullptr)
+    {
+        std::lock_guard<std::mutex> lock(m_MeshLock);
+        m_TriangleMeshes.push_back(mesh);
+    }
+    return mesh;
+}
+
+PxU32 PxPhysics::getNbConvexMeshes() const
+{
+    std::lock_guard<std::mutex> lock(m_MeshLock);
+    return PxU32(m_ConvexMeshes.size());
+}
+
+PxU32 PxPhysics::getNbTriangleMeshes() const
+{
+    std::lock_guard<std::mutex> lock(m_MeshLock);
+    return PxU32(m_TriangleMeshes.size());
+}
+
+bool PxPhysics::hasConvexMesh(const PxConvexMesh* mesh) const
+{
+    std::lock_guard<std::mutex> lock(m_MeshLock);
+    return std::find(m_ConvexMeshes.begin(), m_ConvexMeshes.end(), mesh) != m_ConvexMeshes.end();
+}
+
+bool PxPhysics::hasTriangleMesh(const PxTriangleMesh* mesh) const
+{
+    std::lock_guard<std::mutex> lock(m_MeshLock);
+    return std::find(m_TriangleMeshes.begin(), m_TriangleMeshes.end(), mesh) != m_TriangleMeshes.end();
+}
+
+void PxPhysics::forgetConvexMesh(PxConvexMesh& mesh)
+{
+    std::lock_guard<std::mutex> lock(m_MeshLock);
+    Forget(m_ConvexMeshes, mesh);
+}
+
+void PxPhysics::forgetTriangleMesh(PxTriangleMesh& mesh)
+{
+    std::lock_guard<std::mutex> lock(m_MeshLock);
+    Forget(m_TriangleMeshes, mesh);
 }
 } // namespace physkit

@@ -1,10 +1,15 @@
 #pragma once
+#include <mutex>
+
 #include "Kits/PhysicsKit/KitMemory.h"
 #include "Kits/PhysicsKit/PxMath.h"
 
 namespace physkit
 {
+class PxConvexMesh;
 class PxFoundation;
+class PxInputStream;
+class PxTriangleMesh;
 class PxMaterial;
 class PxRigidActor;
 class PxRigidDynamic;
@@ -37,11 +42,23 @@ public:
     PxU32 getNbMaterials() const { return PxU32(m_Materials.size()); }
     PxU32 getMaterials(PxMaterial** buffer, PxU32 bufferSize, PxU32 startIndex = 0) const;
     PxU32 getNbScenes() const { return PxU32(m_Scenes.size()); }
+    // Meshes from cooked bytes; null, with an error, for bytes that are cut short or do not hold
+    // together.
+    PxConvexMesh* createConvexMesh(PxInputStream& stream);
+    PxTriangleMesh* createTriangleMesh(PxInputStream& stream);
+    PxU32 getNbConvexMeshes() const;
+    PxU32 getNbTriangleMeshes() const;
+    // Whether the mesh is one of this object's that is still there. The mesh calls may come from
+    // loading threads while the main thread releases other meshes.
+    bool hasConvexMesh(const PxConvexMesh* mesh) const;
+    bool hasTriangleMesh(const PxTriangleMesh* mesh) const;
 
     // The kit's own.
     void forgetScene(PxScene& scene);
     void forgetActor(PxRigidActor& actor);
     void forgetMaterial(PxMaterial& material);
+    void forgetConvexMesh(PxConvexMesh& mesh);
+    void forgetTriangleMesh(PxTriangleMesh& mesh);
     PxU32 nextShapeId() { return ++m_ShapeIds; }
 
 private:
@@ -52,6 +69,9 @@ private:
     detail::Vector<PxScene*> m_Scenes;
     detail::Vector<PxRigidActor*> m_Actors;
     detail::Vector<PxMaterial*> m_Materials;
+    mutable std::mutex m_MeshLock;
+    detail::Vector<PxConvexMesh*> m_ConvexMeshes;
+    detail::Vector<PxTriangleMesh*> m_TriangleMeshes;
     PxU32 m_ShapeIds = 0;
 };
 

@@ -1,12 +1,18 @@
 #include "Kits/PhysicsKit/PxShape.h"
 
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
+#include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
 #include <BulletCollision/CollisionShapes/btCapsuleShape.h>
+#include <BulletCollision/CollisionShapes/btConvexHullShape.h>
+#include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
+#include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
+#include <LinearMath/btConvexHullComputer.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
 #include "Kits/PhysicsKit/BulletConversions.h"
 #include "Kits/PhysicsKit/PxMaterial.h"
+#include "Kits/PhysicsKit/PxMeshes.h"
 #include "Kits/PhysicsKit/PxPhysics.h"
 #include "Kits/PhysicsKit/PxRigidActor.h"
 #include "Kits/PhysicsKit/PxScene.h"
@@ -26,10 +32,18 @@ bool IsValidGeometry(const PxGeometry& geometry)
         return static_cast<const PxCapsuleGeometry&>(geometry).isValid();
     case PxGeometryType::eBOX:
         return static_cast<const PxBoxGeometry&>(geometry).isValid();
+    case PxGeometryType::eCONVEXMESH:
+        return static_cast<const PxConvexMeshGeometry&>(geometry).isValid();
+    case PxGeometryType::eTRIANGLEMESH:
+        return static_cast<const PxTriangleMeshGeometry&>(geometry).isValid();
     default:
         return false;
     }
 }
+
+// Hull shapes keep their margin outside their corners: the hull is shrunk by it first, so that
+// the rounded shape keeps the hull's size.
+const btScalar kHullMargin = 0.01f;
 
 bool IsValidFlags(PxShapeFlags flags)
 {
@@ -95,8 +109,55 @@ void PxShape::destroy()
 {
     for (PxMaterial* material : m_Materials)
         material->releaseReference();
-    detail::Delete(m_BulletShape);
+    releaseGeometry(m_BulletShape);
     detail::Delete(this);
+}
+
+void PxShape::releaseGeometry(btCollisionShape* bulletShape)
+{
+    detail::Delete(bulletShape);
+    detail::Delete(m_ScaledArray);
+    m_ScaledArray = nullptr;
+    m_ScaledVertices.clear();
+    if (m_ConvexMesh != nullptr)
+        m_ConvexMesh->releaseReference();
+    if (m_TriangleMesh != nullptr)
+        m_TriangleMesh->releaseReference();
+    m_ConvexMesh = nullptr;
+    m_TriangleMesh = nullptr;
+}
+
+btCollisionShape* PxShape::makeConvexMeshShape(const PxConvexMeshGeometry& geometry)
+{
+    const PxConvexMesh& mesh = *geometry.convexMesh;
+    detail::Vector<PxVec3> corners(mesh.getNbVertices());
+    for (PxU32 i = 0; i < mesh.getNbVertices(); ++i)
+        corners[i] = geometry.scale.transform(mesh.getVertices()[i]);
+    btConvexHullComputer shrunk;
+    const btScalar margin = shrunk.compute(&corners[0].x, int(sizeof(PxVec3)), int(corners.size()), kHullMargin, 0.25f);
+    btConvexHullShape* hull = detail::New<btConvexHullShape>();
+    if (hull == nullptr)
+        return nullptr;
+    for (int i = 0; i < shrunk.vertices.size(); ++i)
+        hull->addPoint(shrunk.vertices[i], false);
+    hull->recalcLocalAabb();
+    hull->setMargin(margin > 0 ? margin : 0);
+    return hull;
+}
+
+btCollisionShape* PxShape::makeTriangleMeshShape(const PxTriangleMeshGeometry& geometry)
+{
+    PxTriangleMesh& mesh = *geometry.triangleMesh;
+    if (geometry.scale.isIdentityRotation())
+        return detail::New<btScaledBvhTriangleMeshShape>(mesh.getBulletShape(), detail::ToBullet(geometry.scale.scale));
+    m_ScaledVertices.resize(mesh.getNbVertices());
+    for (PxU32 i = 0; i < mesh.getNbVertices(); ++i)
+        m_ScaledVertices[i] = geometry.scale.transform(mesh.getVertices()[i]);
+    m_ScaledArray = detail::NewBulletTriangleArray(m_ScaledVertices.data(), mesh.getNbVertices(), mesh.getTriangles(),
+                                                   mesh.getNbTriangles());
+    if (m_ScaledArray == nullptr)
+        return nullptr;
+    return detail::New<btBvhTriangleMeshShape>(m_ScaledArray, true);
 }
 
 bool PxShape::assignGeometry(const PxGeometry& geometry)
@@ -120,6 +181,25 @@ bool PxShape::assignGeometry(const PxGeometry& geometry)
         m_HalfExtents = static_cast<const PxBoxGeometry&>(geometry).halfExtents;
         bulletShape = detail::New<btBoxShape>(detail::ToBullet(m_HalfExtents));
         break;
+    case PxGeometryType::eCONVEXMESH:
+    {
+        const auto& convex = static_cast<const PxConvexMeshGeometry&>(geometry);
+        m_MeshScale = convex.scale;
+        m_ConvexMesh = convex.convexMesh;
+        m_ConvexMesh->acquireReference();
+        bulletShape = makeConvexMeshShape(convex);
+        break;
+    }
+    case PxGeometryType::eTRIANGLEMESH:
+    {
+        const auto& triangles = static_cast<const PxTriangleMeshGeometry&>(geometry);
+        m_MeshScale = triangles.scale;
+        m_MeshFlags = triangles.meshFlags;
+        m_TriangleMesh = triangles.triangleMesh;
+        m_TriangleMesh->acquireReference();
+        bulletShape = makeTriangleMeshShape(triangles);
+        break;
+    }
     default:
         break;
     }
@@ -155,22 +235,60 @@ bool PxShape::getBoxGeometry(PxBoxGeometry& geometry) const
     return true;
 }
 
+bool PxShape::getConvexMeshGeometry(PxConvexMeshGeometry& geometry) const
+{
+    if (m_Type != PxGeometryType::eCONVEXMESH)
+        return false;
+    geometry = PxConvexMeshGeometry(m_ConvexMesh, m_MeshScale);
+    return true;
+}
+
+bool PxShape::getTriangleMeshGeometry(PxTriangleMeshGeometry& geometry) const
+{
+    if (m_Type != PxGeometryType::eTRIANGLEMESH)
+        return false;
+    geometry = PxTriangleMeshGeometry(m_TriangleMesh, m_MeshScale, m_MeshFlags);
+    return true;
+}
+
 void PxShape::setGeometry(const PxGeometry& geometry)
 {
     if (geometry.getType() != m_Type)
         return PHYSKIT_ERROR(PxErrorCode::eINVALID_PARAMETER, "PxShape::setGeometry: the geometry type cannot change");
     if (!IsValidGeometry(geometry))
         return PHYSKIT_ERROR(PxErrorCode::eINVALID_PARAMETER, "PxShape::setGeometry: invalid geometry");
-    // The old collision shape goes once the actor no longer holds it.
+    // The old collision shape and its meshes go once the actor no longer holds them.
     btCollisionShape* old = m_BulletShape;
+    PxConvexMesh* oldConvex = m_ConvexMesh;
+    PxTriangleMesh* oldTriangles = m_TriangleMesh;
+    btTriangleIndexVertexArray* oldArray = m_ScaledArray;
+    detail::Vector<PxVec3> oldVertices;
+    oldVertices.swap(m_ScaledVertices);
+    const PxMeshScale oldScale = m_MeshScale;
+    const PxU32 oldFlags = m_MeshFlags;
     m_BulletShape = nullptr;
+    m_ConvexMesh = nullptr;
+    m_TriangleMesh = nullptr;
+    m_ScaledArray = nullptr;
     if (!assignGeometry(geometry))
     {
+        releaseGeometry(nullptr);
         m_BulletShape = old;
+        m_ConvexMesh = oldConvex;
+        m_TriangleMesh = oldTriangles;
+        m_ScaledArray = oldArray;
+        m_ScaledVertices.swap(oldVertices);
+        m_MeshScale = oldScale;
+        m_MeshFlags = oldFlags;
         return;
     }
     m_Actor->shapesChanged();
     detail::Delete(old);
+    detail::Delete(oldArray);
+    if (oldConvex != nullptr)
+        oldConvex->releaseReference();
+    if (oldTriangles != nullptr)
+        oldTriangles->releaseReference();
 }
 
 void PxShape::setLocalPose(const PxTransform& pose)

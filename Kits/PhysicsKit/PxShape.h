@@ -6,6 +6,7 @@
 
 class btCollisionShape;
 class btCollisionObject;
+class btTriangleIndexVertexArray;
 
 namespace physkit
 {
@@ -35,6 +36,8 @@ public:
     bool getSphereGeometry(PxSphereGeometry& geometry) const;
     bool getCapsuleGeometry(PxCapsuleGeometry& geometry) const;
     bool getBoxGeometry(PxBoxGeometry& geometry) const;
+    bool getConvexMeshGeometry(PxConvexMeshGeometry& geometry) const;
+    bool getTriangleMeshGeometry(PxTriangleMeshGeometry& geometry) const;
     // Replaces the geometry in place; the type cannot change.
     void setGeometry(const PxGeometry& geometry);
 
@@ -81,12 +84,23 @@ public:
 private:
     PxShape() = default;
     bool assignGeometry(const PxGeometry& geometry);
+    btCollisionShape* makeConvexMeshShape(const PxConvexMeshGeometry& geometry);
+    btCollisionShape* makeTriangleMeshShape(const PxTriangleMeshGeometry& geometry);
+    // Gives back the meshes and the collision shapes made for them.
+    void releaseGeometry(btCollisionShape* bulletShape);
 
     PxRigidActor* m_Actor = nullptr;
     PxGeometryType::Enum m_Type = PxGeometryType::eINVALID;
     PxReal m_Radius = 0;
     PxReal m_HalfHeight = 0;
     PxVec3 m_HalfExtents;
+    PxMeshScale m_MeshScale;
+    PxU32 m_MeshFlags = 0;
+    PxConvexMesh* m_ConvexMesh = nullptr;
+    PxTriangleMesh* m_TriangleMesh = nullptr;
+    // A triangle mesh under a rotated scale collides as a copy of its own.
+    detail::Vector<PxVec3> m_ScaledVertices;
+    btTriangleIndexVertexArray* m_ScaledArray = nullptr;
     btCollisionShape* m_BulletShape = nullptr;
     PxTransform m_LocalPose;
     PxFilterData m_SimulationFilterData;

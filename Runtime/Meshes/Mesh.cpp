@@ -560,6 +560,9 @@ void Mesh::AwakeAfterLoadThreaded()
 
 void* Mesh::GetTriangleCollisionMesh()
 {
+    // Shapes still holding the old kit mesh keep it until they are rebuilt.
+    if (m_CollisionDirty)
+        ReleaseCollisionMeshes();
     if (m_TriangleCollisionMesh == nullptr)
         if (IPhysics* physics = GetPhysicsModule())
             m_TriangleCollisionMesh = physics->CreateCollisionMesh(*this, false, Matrix4x4f(), 0);
@@ -568,6 +571,8 @@ void* Mesh::GetTriangleCollisionMesh()
 
 void* Mesh::GetConvexCollisionMesh()
 {
+    if (m_CollisionDirty)
+        ReleaseCollisionMeshes();
     if (m_ConvexCollisionMesh == nullptr)
         if (IPhysics* physics = GetPhysicsModule())
             m_ConvexCollisionMesh = physics->CreateCollisionMesh(*this, true, Matrix4x4f(), 0);

@@ -117,7 +117,8 @@ class Mesh : public NamedObject
     // The per-owner copy behind a filter's "mesh" property.
     static Mesh* CreateInstance(Mesh* current, Object& owner);
 
-    // Physics meshes made on first request (null without a physics module).
+    // Physics meshes made on first request and again after the mesh changed (null without a physics
+    // module).
     void* GetTriangleCollisionMesh();
     void* GetConvexCollisionMesh();
     bool IsCollisionCacheDirty() const { return m_CollisionDirty; }

@@ -184,6 +184,15 @@ void PhysicsManager::AddDeferredColliderError(const char* message, const Collide
     m_DeferredColliderErrors.push_back(DeferredColliderError{message, collider.GetInstanceID()});
 }
 
+void PhysicsManager::RemoveDeferredColliderErrors(const Collider& collider)
+{
+    const int id = collider.GetInstanceID();
+    m_DeferredColliderErrors.erase(
+        std::remove_if(m_DeferredColliderErrors.begin(), m_DeferredColliderErrors.end(),
+                       [id](const DeferredColliderError& entry) { return entry.colliderInstanceID == id; }),
+        m_DeferredColliderErrors.end());
+}
+
 PhysicsManager* GetPhysicsManagerPtr()
 {
     return dynamic_cast<PhysicsManager*>(GetGlobalManagerSlot(kPhysicsManager));

@@ -114,6 +114,8 @@ public:
     List<RigidbodyInterpolationInfo>& GetInterpolatedBodies() { return m_InterpolatedBodies; }
     // A collider's configuration error, logged with its scene and mesh context at the next fixed step.
     void AddDeferredColliderError(const char* message, const Collider& collider);
+    void RemoveDeferredColliderErrors(const Collider& collider);
+    size_t GetDeferredColliderErrorCount() const { return m_DeferredColliderErrors.size(); }
 
     // The scripts' ray queries (unit directions).
     bool RaycastTest(const Vector3f& origin, const Vector3f& direction, float maxDistance, uint32_t layerMask,

@@ -7,7 +7,9 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
+#include "Runtime/Physics/CollisionMeshData.h"
 #include "Runtime/Physics/CompletionTask.h"
+#include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicsConversions.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
@@ -120,7 +122,11 @@ void PhysicsManager::LogDeferredColliderErrors()
 {
     for (const DeferredColliderError& entry : m_DeferredColliderErrors)
     {
-        const std::string context = FormatSceneHierarchyPath(FindInstanceIDInMap(entry.colliderInstanceID));
+        Object* collider = FindInstanceIDInMap(entry.colliderInstanceID);
+        std::string context = FormatSceneHierarchyPath(collider);
+        if (auto* meshCollider = dynamic_cast<MeshCollider*>(collider))
+            if (Mesh* mesh = meshCollider->GetSharedMesh().Resolve())
+                context += MeshNameContext(*mesh);
         ErrorStringWithInstanceID(entry.message + " " + context, entry.colliderInstanceID);
     }
     m_DeferredColliderErrors.clear();

@@ -1,5 +1,6 @@
 #include "Runtime/Physics/PhysicsModule.h"
 
+#include "Kits/PhysicsKit/PxMeshes.h"
 #include "Kits/PhysicsKit/PxPhysics.h"
 #include "Kits/PhysicsKit/PxRigidActor.h"
 #include "Runtime/Core/EngineModuleCallbacks.h"
@@ -7,6 +8,8 @@
 #include "Runtime/Physics/CapsuleCollider.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/Collision.h"
+#include "Runtime/Physics/CollisionMeshData.h"
+#include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicsConversions.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
@@ -64,6 +67,44 @@ ScriptingObjectPtr PhysicsModule::CreateScriptingCollision(const Collision& coll
 int PhysicsModule::GetColliderMaterial(Collider& collider)
 {
     return collider.GetMaterial().GetInstanceID();
+}
+
+int PhysicsModule::GetMeshColliderMesh(Tovra::Component& meshCollider)
+{
+    auto* collider = dynamic_cast<MeshCollider*>(&meshCollider);
+    return collider != nullptr ? collider->GetSharedMesh().GetInstanceID() : 0;
+}
+
+void* PhysicsModule::CreateCollisionMesh(Mesh& mesh, bool convex, const Matrix4x4f& matrix, int transformFlags)
+{
+    return ::CreateCollisionMesh(mesh, convex, matrix, transformFlags);
+}
+
+bool PhysicsModule::CookCollisionMeshToBuffer(Mesh& mesh, bool convex, int targetPlatform,
+                                              dynamic_array<uint8_t>& bytes)
+{
+    return ::CookCollisionMeshToBuffer(mesh, convex, targetPlatform, bytes);
+}
+
+void PhysicsModule::ReleaseTriangleMesh(void* triangleMesh)
+{
+    physkit::PxPhysics* physics = PhysicsManager::GetKitPhysics();
+    auto* mesh = static_cast<physkit::PxTriangleMesh*>(triangleMesh);
+    if (physics != nullptr && physics->hasTriangleMesh(mesh))
+        mesh->release();
+}
+
+void PhysicsModule::ReleaseConvexMesh(void* convexMesh)
+{
+    physkit::PxPhysics* physics = PhysicsManager::GetKitPhysics();
+    auto* mesh = static_cast<physkit::PxConvexMesh*>(convexMesh);
+    if (physics != nullptr && physics->hasConvexMesh(mesh))
+        mesh->release();
+}
+
+void* PhysicsModule::CreateMeshFromCookedData(bool convex, const void* bytes, size_t size)
+{
+    return ::CreateMeshFromCookedData(convex, bytes, size);
 }
 
 void PhysicsModule::ReleaseKitObject(void* kitObject)

@@ -4,8 +4,7 @@
 struct EngineModuleCallbacks;
 
 // The engine's IPhysics: stateless glue from the rest of the engine to the 3D physics. Made and
-// freed by the engine-module callbacks; the mesh and cloth operations come with mesh colliders
-// and cloth.
+// freed by the engine-module callbacks; the cloth operations come with cloth.
 class PhysicsModule : public IPhysics
 {
 public:
@@ -20,8 +19,15 @@ public:
     void SetCapsuleHeight(Tovra::Component& capsuleCollider, float height) override;
     ScriptingObjectPtr CreateScriptingCollision(const Collision& collision) override;
     int GetColliderMaterial(Collider& collider) override;
+    int GetMeshColliderMesh(Tovra::Component& meshCollider) override;
+    void* CreateCollisionMesh(Mesh& mesh, bool convex, const Matrix4x4f& matrix, int transformFlags) override;
+    bool CookCollisionMeshToBuffer(Mesh& mesh, bool convex, int targetPlatform, dynamic_array<uint8_t>& bytes) override;
     void ReleaseKitObject(void* kitObject) override;
     void* CreateKitObject(const Vector3f& position) override;
+    // Kit meshes are released only while the kit that made them runs.
+    void ReleaseTriangleMesh(void* triangleMesh) override;
+    void ReleaseConvexMesh(void* convexMesh) override;
+    void* CreateMeshFromCookedData(bool convex, const void* bytes, size_t size) override;
     void FreeCookedData(void* block) override;
 };
 

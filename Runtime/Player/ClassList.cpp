@@ -29,6 +29,7 @@
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/CapsuleCollider.h"
 #include "Runtime/Physics/CharacterController.h"
+#include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics2D/CircleCollider2D.h"
@@ -204,7 +205,7 @@ const ClassEntry kClassEntries[] = {
     {54, &Rigidbody::RegisterInClassRegistry, &Rigidbody::InitializeClass, nullptr, nullptr},
     {55, &PhysicsManager::RegisterInClassRegistry, &PhysicsManager::InitializeClass, nullptr, &PhysicsManager::CleanupClass},
     {56, &Collider::RegisterInClassRegistry, &Collider::InitializeClass, nullptr, nullptr},
-    {58, &CircleCollider2D::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(64), {65, &BoxCollider::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {74, &AnimationClip::RegisterInClassRegistry, &AnimationClip::InitializeClass, nullptr, &AnimationClip::CleanupClass}, {78, &TagManager::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {81, &AudioListener::RegisterInClassRegistry, &AudioListener::InitializeClass, nullptr, nullptr}, {82, &AudioSource::RegisterInClassRegistry, &AudioSource::InitializeClass, nullptr, nullptr}, {83, &AudioClip::RegisterInClassRegistry, nullptr, nullptr, nullptr},
+    {58, &CircleCollider2D::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {64, &MeshCollider::RegisterInClassRegistry, &MeshCollider::InitializeClass, nullptr, nullptr}, {65, &BoxCollider::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {74, &AnimationClip::RegisterInClassRegistry, &AnimationClip::InitializeClass, nullptr, &AnimationClip::CleanupClass}, {78, &TagManager::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {81, &AudioListener::RegisterInClassRegistry, &AudioListener::InitializeClass, nullptr, nullptr}, {82, &AudioSource::RegisterInClassRegistry, &AudioSource::InitializeClass, nullptr, nullptr}, {83, &AudioClip::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     {84, &RenderTexture::RegisterInClassRegistry, &RenderTexture::InitializeClass, nullptr, &RenderTexture::CleanupClass},
     LISTED(88), {89, &Cubemap::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {92, &GUILayer::RegisterInClassRegistry, &GUILayer::InitializeClass, nullptr, &GUILayer::CleanupClass}, LISTED(93), {94, &ScriptMapper::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(95),
     {98, &DelayedCallManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},

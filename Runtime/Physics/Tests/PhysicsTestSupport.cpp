@@ -3,6 +3,8 @@
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Qorvax/InternalCallRegistration.h"
 #include "Runtime/Qorvax/ScriptingEngineSlots.h"
+#include "Runtime/Physics/PhysicsModule.h"
+#include "Runtime/Settings/TimeManager.h"
 #include "Runtime/Physics/Tests/PhysicsTestSupport.h"
 
 #include "Runtime/Objects/BatchDelete.h"
@@ -101,6 +103,57 @@ BoxCollider& PhysicsWorld::MakeActiveBox(const char* name)
     BoxCollider& box = Add<BoxCollider>(gameObject);
     gameObject.Activate();
     return box;
+}
+
+FixedStepClock::FixedStepClock()
+    : m_Time(static_cast<TimeManager*>(Object::Produce(TimeManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault)))
+{
+    m_Time->Reset();
+    m_Time->SetFixedDeltaTime(0.02f);
+    m_Time->ResetClocks(true);
+    SetGlobalManagerSlot(kTimeManager, m_Time);
+}
+
+FixedStepClock::~FixedStepClock()
+{
+    SetGlobalManagerSlot(kTimeManager, nullptr);
+    Object::DeleteObjectNow(m_Time);
+}
+
+void PhysicsMeshWorld::SetUp()
+{
+    PhysicsWorld::SetUp();
+    m_MadeModule = GetPhysicsModule() == nullptr;
+    if (m_MadeModule)
+        CreatePhysicsModule();
+}
+
+void PhysicsMeshWorld::TearDown()
+{
+    for (int id : m_Meshes)
+        if (Object* mesh = FindInstanceIDInMap(id))
+            Object::DeleteObjectNow(mesh);
+    m_Meshes.clear();
+    if (m_MadeModule)
+        DestroyPhysicsModule();
+    PhysicsWorld::TearDown();
+}
+
+Mesh& PhysicsMeshWorld::MakeMesh(const char* name, const std::vector<Vector3f>& positions,
+                                 const std::vector<uint16_t>& indices, int topology)
+{
+    Mesh* mesh = NewObjectWithLabel<Mesh>(kMemBaseObject, kMemBaseObject);
+    Object::AssignNewInstanceID(mesh);
+    mesh->SetName(name);
+    mesh->SetVertices(positions.data(), uint32_t(positions.size()));
+    mesh->SetIndexData(indices.data(), uint32_t(indices.size()));
+    SubMesh subMesh;
+    subMesh.topology = topology;
+    subMesh.indexCount = uint32_t(indices.size());
+    subMesh.vertexCount = uint32_t(positions.size());
+    mesh->SetSubMeshes(&subMesh, 1);
+    m_Meshes.push_back(mesh->GetInstanceID());
+    return *mesh;
 }
 
 std::vector<physkit::PxRigidActor*> StaticActors()

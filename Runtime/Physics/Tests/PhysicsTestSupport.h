@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Kits/PhysicsKit/PhysicsKit.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/PhysicsManager.h"
@@ -15,6 +16,8 @@
 #include "Runtime/Serialize/Tests/ObjectStoredForm.h"
 #include "Runtime/Threads/Tests/ThreadTestSupport.h"
 #include "Runtime/Transform/Transform.h"
+
+class TimeManager;
 
 namespace physics_tests
 {
@@ -63,6 +66,34 @@ protected:
     }
     PhysicsManager* m_Manager = nullptr;
     std::vector<int> m_GameObjects;
+};
+
+// A time manager in its slot stepping 0.02 s at a time, while it lives.
+class FixedStepClock
+{
+public:
+    FixedStepClock();
+    ~FixedStepClock();
+    FixedStepClock(const FixedStepClock&) = delete;
+    FixedStepClock& operator=(const FixedStepClock&) = delete;
+    TimeManager& GetTimeManager() const { return *m_Time; }
+
+private:
+    TimeManager* m_Time;
+};
+
+// The world with the physics module in its slot (for the meshes' kit meshes) and meshes that go
+// before the kit does.
+class PhysicsMeshWorld : public PhysicsWorld
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // A readable mesh of the positions with one sub-mesh of the indices in the topology.
+    Mesh& MakeMesh(const char* name, const std::vector<Vector3f>& positions, const std::vector<uint16_t>& indices,
+                   int topology = kMeshTopologyTriangles);
+    std::vector<int> m_Meshes;
+    bool m_MadeModule = false;
 };
 
 // The managed runtime with the engine's assembly and internal calls, and a scripting manager in

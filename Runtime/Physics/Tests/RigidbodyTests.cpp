@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,17 +37,13 @@ protected:
     void SetUp() override
     {
         PhysicsWorld::SetUp();
-        m_Time = static_cast<TimeManager*>(Object::Produce(TimeManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        m_Time->Reset();
-        m_Time->SetFixedDeltaTime(0.02f);
-        m_Time->ResetClocks(true);
-        SetGlobalManagerSlot(kTimeManager, m_Time);
+        m_Clock.emplace();
+        m_Time = &m_Clock->GetTimeManager();
     }
     void TearDown() override
     {
         PhysicsWorld::TearDown();
-        SetGlobalManagerSlot(kTimeManager, nullptr);
-        Object::DeleteObjectNow(m_Time);
+        m_Clock.reset();
     }
     // An active root body at the height, with a unit box collider unless told otherwise.
     Rigidbody& MakeBody(const char* name, float height = 0.0f, bool box = true, uint32_t layer = 0)
@@ -59,6 +56,7 @@ protected:
         gameObject.Activate();
         return body;
     }
+    std::optional<FixedStepClock> m_Clock;
     TimeManager* m_Time = nullptr;
 };
 } // namespace
