@@ -1,16 +1,30 @@
 #pragma once
 
 #include "Runtime/Animation/Evaluation/AvatarConstant.h"
+#include "Runtime/Animation/Evaluation/ClipValueBindings.h"
 #include "Runtime/Animation/Evaluation/HumanPose.h"
 #include "Runtime/Animation/Evaluation/MotionOutput.h"
 #include "Runtime/Animation/Evaluation/ValueArray.h"
 
-// What the Animator hands to every animation playable: its value layout with the defaults, its
-// avatar, and whether the graph carries root motion and a human pose.
+class AnimationClip;
+
+// One clip the Animator's bindings know: how many of its curves are bound (0: all of them) and
+// where they land in the value array.
+struct AnimationSetClip
+{
+    AnimationClip* m_Clip = nullptr;
+    uint32_t m_CurveCount = 0;
+    ClipValueBindings m_Bindings;
+};
+
+// What the Animator hands to every animation playable: its value layout with the defaults, the
+// clips it bound, its avatar, and whether the graph carries root motion and a human pose.
 struct AnimatorEvaluationConstant
 {
     const ValueArrayConstant* m_Values = nullptr;
     const ValueArray* m_DefaultValues = nullptr;
+    const AnimationSetClip* m_Clips = nullptr;
+    uint32_t m_ClipCount = 0;
     const AvatarConstant* m_Avatar = nullptr;
     bool m_HasRootMotion = false;
     bool m_IsHuman = false;

@@ -57,6 +57,7 @@ public:
     static void DisconnectTracked(Playable* playable, int input);
 
     bool GetInputsChanged() const { return m_InputsChanged; }
+    void ClearInputsChanged() { m_InputsChanged = false; }
 
     template <class T> static T* Create(pravik::memory::Allocator& allocator)
     {
