@@ -56,12 +56,6 @@ const EulerSigns kEulerSigns;
 float4 EulerDegreesToQuaternion(const float4& degrees, int order)
 {
     if (order < 0 || order >= kEulerOrderCount) order = 0;
-    const float halfTurns = 0.017453292f * 0.5f * 0.15915494f;
-    float sx, cx, sy, cy, sz, cz;
-    SinCosTurns(degrees.x * halfTurns, sx, cx);
-    SinCosTurns(degrees.y * halfTurns, sy, cy);
-    SinCosTurns(degrees.z * halfTurns, sz, cz);
-    const float4 direct = {sx * cy * cz, cx * sy * cz, cx * cy * sz, cx * cy * cz};
-    const float4 crossed = {cx * sy * sz, sx * cy * sz, sx * sy * cz, sx * sy * sz};
-    return direct * kEulerSigns.direct[order] + crossed * kEulerSigns.crossed[order];
+    const float radians = 0.017453292f;
+    return EulerToQuat(radians * degrees, kEulerSigns.direct[order], kEulerSigns.crossed[order]);
 }
