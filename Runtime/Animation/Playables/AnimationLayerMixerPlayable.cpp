@@ -23,7 +23,7 @@ AnimationNodeOutput* AnimationLayerMixerPlayable::GetLayerOutput(int index)
 
 void AnimationLayerMixerPlayable::BindEvaluation(const AnimatorEvaluationConstant& constant)
 {
-    if (!m_PerInputOutputs) return;
+    if (!m_PerInputOutputs || m_Outputs.size() == size_t(GetInputCount())) return;
     FreeEvaluationMemory();
     for (int i = 0; i < GetInputCount(); ++i)
         m_Outputs.push_back(CreateAnimationNodeOutput(constant, m_Allocator));

@@ -493,11 +493,12 @@ Playable* AnimatorControllerPlayable::CreateClipPlayable(AnimationClip* clip)
     return playable;
 }
 
-Playable* AnimatorControllerPlayable::CreatePosePlayable(bool interrupted)
+Playable* AnimatorControllerPlayable::CreatePosePlayable(bool)
 {
+    // Whether it stands for a state without motion or for an interrupted one, it holds the layer's
+    // result of the frame before.
     auto* pose = Create<AnimationPosePlayable>(m_Allocator);
-    // A state without motion holds the pose of the frame before; an interrupted one its own.
-    if (!interrupted) pose->RequestCapture();
+    pose->RequestCapture();
     return pose;
 }
 
