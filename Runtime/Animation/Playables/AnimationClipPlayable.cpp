@@ -96,6 +96,18 @@ void AnimationClipPlayable::Evaluate(const AnimatorEvaluationConstant& constant,
                              m_Fields.m_CycleOffset + muscle.m_CycleOffset, muscle.m_LoopTime, m_Fields.m_TimeScale,
                              normalized, integerPart, normalizedTime < 0.0f);
 
+    // A generic avatar's root motion comes from the clip's motion (or root) curves before sampling.
+    MotionOutput* motion = output.m_MotionOutput;
+    const bool genericRootMotion = motion != nullptr && constant.m_HasRootMotion && !constant.m_IsHuman;
+    if (motion != nullptr) MotionOutputReset(*motion);
+    if (genericRootMotion)
+    {
+        const float previousNormalizedTime = length != 0.0f ? m_Fields.m_PreviousTime / length : 0.0f;
+        const ClipTimeInfo info = {normalizedTime,   previousNormalizedTime, 0, 0.0f, m_Fields.m_TimeScale,
+                                   m_Fields.m_Mirror, m_Fields.m_CycleOffset};
+        EvaluateGenericRootMotion(muscle, info, *motion, *m_ClipMemory);
+    }
+
     ClipOutput* sampled = CreateClipOutput(*muscle.m_Clip, m_Allocator);
     EvaluateClip(*muscle.m_Clip, *m_ClipMemory, clipTime, *sampled);
     const bool keepValues = m_Fields.m_FlagB;
@@ -120,11 +132,15 @@ void AnimationClipPlayable::Evaluate(const AnimatorEvaluationConstant& constant,
         DestroyValueArray(stop, m_Allocator);
         DestroyValueArray(start, m_Allocator);
     }
-    if (output.m_MotionOutput != nullptr)
+    if (motion != nullptr)
     {
-        // A generic clip without a root motion bone moves nothing; its gravity weight is full.
-        MotionOutputReset(*output.m_MotionOutput);
-        output.m_MotionOutput->m_GravityWeight = 1.0f;
+        motion->m_GravityWeight = genericRootMotion ? (muscle.m_LoopBlendPositionY ? 1.0f : 0.0f) : 1.0f;
+        // Parents blend per-frame deltas; completing the graph's output makes velocities again.
+        if (!state.m_VelocitiesPerSecond)
+        {
+            motion->m_LinearVelocity = motion->m_DeltaTime * motion->m_LinearVelocity;
+            motion->m_AngularVelocity = motion->m_DeltaTime * motion->m_AngularVelocity;
+        }
     }
     DestroyClipOutput(sampled, m_Allocator);
 }

@@ -196,4 +196,38 @@ TEST_F(ClipPlayableFixture, EventRangesFollowTheEventFlags)
     m_Playable.CollectClipInfo(0.5f, list);
     EXPECT_FLOAT_EQ(list[0].m_Time, 1.5f);
 }
+TEST_F(ClipPlayableFixture, AGenericAvatarTakesItsRootMotionFromTheMotionCurves)
+{
+    // Curve 0 runs x from 0 to 2 in 2 s, curve 1 stays 0, curve 2 stays 1: the motion moves 1 m/s.
+    AnimationClip* moving = m_Clips.Make(2.0f, {{0, 2}, {0, 0}, {1, 1}}, false);
+    BindChannels(*m_Clips.Muscle(1).constant, 0, {0, 1, 1, 1, 1, 1, 2});
+    m_Clips.Muscle(1).constant->m_LoopBlendPositionY = true;
+    AnimationSetClip entry;
+    entry.m_Clip = moving;
+    AnimatorEvaluationConstant constant = m_Constant;
+    constant.m_Clips = &entry;
+    constant.m_HasRootMotion = true;
+    AnimationNodeOutput* output = CreateAnimationNodeOutput(constant, m_Allocator);
+    AnimationClipPlayable playable;
+    playable.SetClip(moving);
+    BindEvaluationTree(playable, constant);
+    playable.GetFields().m_PreviousTime = 0.5f;
+    playable.GetFields().m_Time = 1.0f;
+
+    playable.Evaluate(constant, {}, *output);
+    const MotionOutput& motion = *output->m_MotionOutput;
+    EXPECT_NEAR(motion.m_LinearVelocity.x, 0.5f, 1e-4f); // the frame's delta, for parents to blend
+    EXPECT_EQ(motion.m_GravityWeight, 1.0f);
+    AnimatorEvaluationState perSecond;
+    perSecond.m_VelocitiesPerSecond = true;
+    playable.Evaluate(constant, perSecond, *output);
+    EXPECT_NEAR(motion.m_LinearVelocity.x, 1.0f, 1e-4f);
+
+    // Without root motion the record stays still.
+    constant.m_HasRootMotion = false;
+    playable.Evaluate(constant, {}, *output);
+    EXPECT_EQ(motion.m_LinearVelocity.x, 0.0f);
+    ReleaseEvaluationTree(playable);
+    DestroyAnimationNodeOutput(output, m_Allocator);
+}
 } // namespace
