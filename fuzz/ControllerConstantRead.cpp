@@ -1,62 +1,65 @@
 // Stored controller records as a loader receives them, in both byte orders: what the read accepts
-// gets a memory, a workspace and an evaluation input and is evaluated for a run of steps with its
-// parameters stepped through values that fire conditions, so an accepted constant never leads the
-// state machines outside their lists.
+// is played by a controller playable for a run of steps with its parameters stepped through values
+// that fire conditions, so an accepted constant never leads the state machines outside their lists.
 #include <cstddef>
 #include <cstdint>
 
 #include "Runtime/Animation/Evaluation/ControllerConstantTransfer.h"
-#include "Runtime/Animation/Evaluation/ControllerEvaluation.h"
-#include "Runtime/Animation/Evaluation/PravikAllocator.h"
+#include "Runtime/Animation/Evaluation/StateMachineConstant.h"
+#include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
+#include "Runtime/Director/PlayableFrameInfo.h"
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 
 namespace
 {
-class ContinuingSender final : public StateMachineBehaviourSender
+class AcceptedControllerSource final : public AnimatorControllerSource
 {
 public:
-    bool ContinueEvaluation() override { return true; }
-    bool AcceptsMessages() override { return true; }
-    void SendStateMachineMessage(uint32_t, int32_t, int) override {}
+    explicit AcceptedControllerSource(const ControllerConstant& constant) : m_Constant(constant) {}
+    const ControllerConstant* GetAsset() const override { return &m_Constant; }
+    const std::vector<AnimationClip*>& GetAnimationClips() const override { return m_Clips; }
+    bool IsParameterDrivenByCurve(uint32_t) const override { return false; }
+
+private:
+    const ControllerConstant& m_Constant;
+    std::vector<AnimationClip*> m_Clips;
 };
 
 void EvaluateAccepted(const ControllerConstant& constant)
 {
-    pravik::memory::PravikAllocator allocator(kMemTempAlloc);
-    ControllerMemory* memory = CreateControllerMemory(constant, allocator);
-    ControllerWorkspace* workspace = CreateControllerWorkspace(constant, allocator);
-    ControllerEvaluationInput* input = CreateControllerEvaluationInput(constant, allocator);
-    ContinuingSender sender;
-    StateMachineInput frame{};
-    frame.m_DeltaTime = 0.05f;
-    frame.m_Speed = 1.0f;
-    frame.m_BehaviourSender = &sender;
-    ValueArray& values = *memory->m_Values;
+    AcceptedControllerSource source(constant);
+    AnimatorControllerPlayable playable;
+    playable.SetController(&source);
+    const ValueArrayConstant& parameters = *constant.m_Values;
+    PlayableFrameInfo frame;
     for (int step = 0; step < 40; ++step)
     {
-        for (uint32_t i = 0; i < values.m_FloatCount; ++i)
-            values.m_FloatValues[i] = float(step % 5) * 0.3f - 0.2f;
-        for (uint32_t i = 0; i < values.m_IntCount; ++i)
-            values.m_IntValues[i] = step % 3;
-        for (uint32_t i = 0; i < values.m_BoolCount; ++i)
-            values.m_BoolValues[i] = (step + i) % 2 == 0;
-        if (step == 20 && input->m_GotoStateRequests != nullptr)
+        for (uint32_t i = 0; i < parameters.m_Count; ++i)
+        {
+            const ValueConstant& parameter = parameters.m_ValueArray[i];
+            if (parameter.m_Type == kFloatType)
+                playable.SetFloat(parameter.m_ID, float(step % 5) * 0.3f - 0.2f);
+            else if (parameter.m_Type == kInt32Type)
+                playable.SetInteger(parameter.m_ID, step % 3);
+            else
+                playable.SetBool(parameter.m_ID, (step + i) % 2 == 0);
+        }
+        if (step == 20)
             for (uint32_t l = 0; l < constant.m_LayerCount; ++l)
                 if (constant.m_LayerArray[l]->m_StateMachineIndex < constant.m_StateMachineCount)
                 {
                     StateMachineConstant& machine =
                         *constant.m_StateMachineArray[constant.m_LayerArray[l]->m_StateMachineIndex];
-                    input->m_GotoStateRequests[l].m_StateID =
-                        machine.m_StateConstantCount > 0 ? machine.m_StateConstantArray[0]->m_NameID : 1;
-                    memory->m_StateMachineMemory[constant.m_LayerArray[l]->m_StateMachineIndex]
-                        ->m_ActiveGotoState = true;
+                    playable.GotoState(int32_t(l),
+                                       machine.m_StateConstantCount > 0 ? machine.m_StateConstantArray[0]->m_NameID : 1,
+                                       0.0f, 0.0f, 0.0f);
                 }
-        EvaluateControllerStateMachines(constant, *input, *memory, *workspace, frame);
+        frame.previousTime = frame.time;
+        frame.time += 0.05;
+        ++frame.updateCounter;
+        playable.PrepareFrame(frame, nullptr);
     }
-    DestroyControllerEvaluationInput(input, allocator);
-    DestroyControllerWorkspace(workspace, allocator);
-    DestroyControllerMemory(memory, allocator);
 }
 
 template <class Transfer> void ReadControllerConstant(const dynamic_array<UInt8>& bytes)

@@ -159,6 +159,11 @@ float4 TanHalfAngle(const float4& a)
 
 float4 EulerToQuat(const float4& a)
 {
+    return EulerToQuat(a, EulerSignTable[0], EulerSignTable[1]);
+}
+
+float4 EulerToQuat(const float4& a, const float4& directSigns, const float4& crossedSigns)
+{
     const float halfTurns = 0.5f * kTurnsPerRadian;
     float sx, cx, sy, cy, sz, cz;
     SinCosTurns(a.x * halfTurns, sx, cx);
@@ -166,5 +171,5 @@ float4 EulerToQuat(const float4& a)
     SinCosTurns(a.z * halfTurns, sz, cz);
     const float4 direct = {sx * cy * cz, cx * sy * cz, cx * cy * sz, cx * cy * cz};
     const float4 crossed = {cx * sy * sz, sx * cy * sz, sx * sy * cz, sx * sy * sz};
-    return direct * EulerSignTable[0] + crossed * EulerSignTable[1];
+    return direct * directSigns + crossed * crossedSigns;
 }

@@ -78,6 +78,8 @@ float4 TanHalfAngle(const float4& a);
 
 // Rotation about x by a.x, then y by a.y, then z by a.z: qz ⊗ qy ⊗ qx, not normalised.
 float4 EulerToQuat(const float4& a);
+// The same product with the signs of its one-sine and two-sine terms given, for another order.
+float4 EulerToQuat(const float4& a, const float4& directSigns, const float4& crossedSigns);
 
 // Sign vectors of the three-angle rotations; EulerToQuat uses entries 0 and 1.
 extern const float4 EulerSignTable[12];

@@ -1,0 +1,210 @@
+#include "Runtime/Animation/Playables/AnimationClipPlayable.h"
+
+#include <bit>
+
+#include "Runtime/Animation/Clips/AnimationClip.h"
+#include "Runtime/Animation/Evaluation/ClipRootMotion.h"
+#include "Runtime/Animation/Evaluation/StateMachineRecords.h"
+#include "Runtime/Animation/Evaluation/ValueArrayBlend.h"
+#include "Runtime/Director/PlayableFrameInfo.h"
+
+namespace
+{
+float ClipLength(const ClipMuscleConstant* constant)
+{
+    return constant != nullptr ? constant->m_StopTime - constant->m_StartTime : 0.0f;
+}
+} // namespace
+
+void AnimationClipPlayable::SetClip(AnimationClip* clip)
+{
+    m_Clip = clip;
+    m_Fields.m_ClipLength = clip != nullptr ? ClipLength(clip->GetRuntimeAsset()) : 0.0f;
+}
+
+Object* AnimationClipPlayable::GetAsset() const
+{
+    return m_Clip;
+}
+
+void AnimationClipPlayable::PrepareFrame(const PlayableFrameInfo& info, Playable*)
+{
+    if (GetPlayState() != kPlayStatePlaying || (m_Advanced && info.updateCounter == m_UpdateCounter)) return;
+    m_Fields.m_PreviousTime = m_Fields.m_Time;
+    m_Fields.m_Time += m_PlaybackRate * float(info.time - info.previousTime);
+    m_UpdateCounter = info.updateCounter;
+    m_Advanced = true;
+}
+
+void AnimationClipPlayable::SetTime(double time)
+{
+    m_Fields.m_PreviousTime = m_Fields.m_Time;
+    m_Fields.m_Time = float(time);
+}
+
+void AnimationClipPlayable::BindEvaluation(const AnimatorEvaluationConstant& constant)
+{
+    if (m_EvaluationMemoryAllocated || m_Clip == nullptr) return;
+    for (uint32_t i = 0; i < constant.m_ClipCount; ++i)
+    {
+        if (constant.m_Clips[i].m_Clip != m_Clip) continue;
+        ClipMuscleConstant* muscle = m_Clip->GetRuntimeAsset();
+        if (muscle == nullptr || muscle->m_Clip.IsNull()) return;
+        m_SetClip = &constant.m_Clips[i];
+        m_Constant = muscle;
+        const uint32_t curves = m_SetClip->m_CurveCount != 0 ? m_SetClip->m_CurveCount : ClipCurveCount(*muscle);
+        m_ClipMemory = CreateClipMemory(*muscle->m_Clip, curves, m_Allocator);
+        m_EvaluationMemoryAllocated = true;
+        return;
+    }
+}
+
+void AnimationClipPlayable::FreeEvaluationMemory()
+{
+    if (m_Constant != nullptr) DestroyClipMemory(m_ClipMemory, m_Allocator);
+    m_ClipMemory = nullptr;
+    m_Constant = nullptr;
+    m_SetClip = nullptr;
+}
+
+void AnimationClipPlayable::ResetOutput(const AnimatorEvaluationConstant& constant, AnimationNodeOutput& output) const
+{
+    ResetAnimationNodeOutput(constant, output);
+    // Without a clip to sample, a playable that does not keep values writes the defaults.
+    if (!m_Fields.m_FlagB && output.m_Weights != nullptr && constant.m_DefaultValues != nullptr)
+    {
+        CopyValueArray(*constant.m_DefaultValues, *output.m_Values);
+        FillValueArrayMask(*output.m_Weights, true);
+    }
+}
+
+void AnimationClipPlayable::Evaluate(const AnimatorEvaluationConstant& constant, const AnimatorEvaluationState& state,
+                                     AnimationNodeOutput& output)
+{
+    if (m_Constant == nullptr || m_ClipMemory == nullptr || output.m_Values == nullptr ||
+        constant.m_DefaultValues == nullptr)
+    {
+        ResetOutput(constant, output);
+        return;
+    }
+    const ClipMuscleConstant& muscle = *m_Constant;
+    const float length = ClipLength(&muscle);
+    const float normalizedTime = length != 0.0f ? m_Fields.m_Time / length : 0.0f;
+    float normalized = 0.0f, integerPart = 0.0f;
+    const float clipTime =
+        NormalizedToClipTime(normalizedTime, muscle.m_StartTime, muscle.m_StopTime,
+                             m_Fields.m_CycleOffset + muscle.m_CycleOffset, muscle.m_LoopTime, m_Fields.m_TimeScale,
+                             normalized, integerPart, normalizedTime < 0.0f);
+
+    // A generic avatar's root motion comes from the clip's motion (or root) curves before sampling.
+    MotionOutput* motion = output.m_MotionOutput;
+    const bool genericRootMotion = motion != nullptr && constant.m_HasRootMotion && !constant.m_IsHuman;
+    if (motion != nullptr) MotionOutputReset(*motion);
+    if (genericRootMotion)
+    {
+        const float previousNormalizedTime = length != 0.0f ? m_Fields.m_PreviousTime / length : 0.0f;
+        const ClipTimeInfo info = {normalizedTime,   previousNormalizedTime, 0, 0.0f, m_Fields.m_TimeScale,
+                                   m_Fields.m_Mirror, m_Fields.m_CycleOffset};
+        EvaluateGenericRootMotion(muscle, info, *motion, *m_ClipMemory);
+    }
+
+    ClipOutput* sampled = CreateClipOutput(*muscle.m_Clip, m_Allocator);
+    EvaluateClip(*muscle.m_Clip, *m_ClipMemory, clipTime, *sampled);
+    const bool keepValues = m_Fields.m_FlagB;
+    WriteValuesFromClip(*constant.m_DefaultValues, sampled->m_Values, m_SetClip->m_Bindings, *output.m_Values,
+                        *output.m_Weights, !keepValues);
+
+    const bool loopBlend = muscle.m_LoopTime && muscle.m_LoopBlend;
+    if (state.m_Additive || loopBlend)
+    {
+        ValueArray* start = CreateValueArray(*constant.m_Values, m_Allocator);
+        ValueArray* stop = CreateValueArray(*constant.m_Values, m_Allocator);
+        ValueArray* reference = CreateValueArray(*constant.m_Values, m_Allocator);
+        CopyValueArray(*constant.m_DefaultValues, *start);
+        CopyValueArray(*constant.m_DefaultValues, *stop);
+        CopyValueArray(*constant.m_DefaultValues, *reference);
+        WriteClipStartStopValues(muscle, m_SetClip->m_Bindings, *output.m_Weights, *start, *stop, reference);
+        // A clip without its own reference set is referenced to its start.
+        if (muscle.m_ValueArrayReferencePoseCount == 0) CopyValueArray(*start, *reference);
+        if (state.m_Additive) SubtractReferenceValues(*reference, *output.m_Values, *output.m_Weights);
+        if (loopBlend) ApplyLoopBlendValues(*start, *stop, *output.m_Values, normalized, *output.m_Weights);
+        DestroyValueArray(reference, m_Allocator);
+        DestroyValueArray(stop, m_Allocator);
+        DestroyValueArray(start, m_Allocator);
+    }
+    if (motion != nullptr)
+    {
+        motion->m_GravityWeight = genericRootMotion ? (muscle.m_LoopBlendPositionY ? 1.0f : 0.0f) : 1.0f;
+        // Parents blend per-frame deltas; completing the graph's output makes velocities again.
+        if (!state.m_VelocitiesPerSecond)
+        {
+            motion->m_LinearVelocity = motion->m_DeltaTime * motion->m_LinearVelocity;
+            motion->m_AngularVelocity = motion->m_DeltaTime * motion->m_AngularVelocity;
+        }
+    }
+    DestroyClipOutput(sampled, m_Allocator);
+}
+
+void AnimationClipPlayable::CollectClipInfo(float weight, std::vector<AnimationClipEventInfo>& list)
+{
+    const uint32_t flags = m_Fields.m_EventCode;
+    ClipMuscleConstant* muscle = m_Clip != nullptr ? m_Clip->GetRuntimeAsset() : nullptr;
+    if (m_Clip != nullptr && muscle != nullptr && !m_Clip->m_Events.empty() && (weight > 0.0f || (flags & 3u) != 0))
+    {
+        const float length = ClipLength(muscle);
+        const float divisor = length != 0.0f ? length : 1.0f;
+        AnimationClipEventInfo info = {};
+        info.m_Clip = m_Clip;
+        info.m_StateInfo = {int32_t(m_Fields.m_StateIDs[0]), int32_t(m_Fields.m_StateIDs[1]),
+                            int32_t(m_Fields.m_StateIDs[2]), m_Fields.m_NormalizedTime,
+                            m_Fields.m_Duration, m_Fields.m_Speed,
+                            m_Fields.m_SpeedModifier, int32_t(m_Fields.m_StateIDs[3]),
+                            m_Fields.m_FlagC ? 1 : 0};
+        info.m_ClipInfo = {m_Clip->GetInstanceID(), weight};
+        info.m_Weight = weight;
+        info.m_Speed = m_Fields.m_TimeScale * m_Fields.m_SpeedModifier;
+
+        const float offset = m_Fields.m_CycleOffset + muscle->m_CycleOffset;
+        const bool wrap = m_Fields.m_Time < 0.0f;
+        float normalized = 0.0f, integerPart = 0.0f;
+        const auto clipTime = [&](float t, bool loop) {
+            return NormalizedToClipTime(t, muscle->m_StartTime, muscle->m_StopTime, offset, loop, m_Fields.m_TimeScale,
+                                        normalized, integerPart, wrap);
+        };
+        info.m_Time = clipTime(m_Fields.m_Time / divisor, muscle->m_LoopTime);
+        info.m_PreviousTime = clipTime(m_Fields.m_PreviousTime / divisor, muscle->m_LoopTime);
+
+        bool adjusted = false;
+        if ((flags & 1u) != 0)
+        {
+            // Events at the very start or end of the clip fire on the frame the state begins.
+            if (info.m_Time == 0.0f || info.m_PreviousTime == 0.0f)
+            {
+                info.m_PreviousTime = std::bit_cast<float>(0xB58637BDu);
+                adjusted = true;
+            }
+            else if (info.m_Time == 1.0f || info.m_PreviousTime == 1.0f)
+            {
+                info.m_PreviousTime = std::bit_cast<float>(0x3F800008u);
+                adjusted = true;
+            }
+        }
+        const StateMachineMemory* machine = m_Fields.m_Memory;
+        if (!adjusted && (flags & 2u) != 0 && muscle->m_LoopTime && machine != nullptr)
+        {
+            // A state being left stops firing where the transition ends.
+            float end = NormalizedToClipTime(machine->m_TransitionStartTime, muscle->m_StartTime, muscle->m_StopTime,
+                                             offset, true, m_Fields.m_TimeScale, normalized, integerPart,
+                                             machine->m_TransitionStartTime < 0.0f);
+            if (integerPart != 0.0f && end == 0.0f) end += length;
+            end += machine->m_FixedTransition ? machine->m_TransitionDuration : length * machine->m_TransitionDuration;
+            if (!(end > muscle->m_StopTime))
+            {
+                info.m_Time = end;
+                if (info.m_PreviousTime > end) info.m_PreviousTime = end;
+            }
+        }
+        list.push_back(info);
+    }
+    AnimationPlayable::CollectClipInfo(weight, list);
+}

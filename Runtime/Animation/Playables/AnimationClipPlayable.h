@@ -1,0 +1,49 @@
+#pragma once
+#include <cstdint>
+
+#include "Runtime/Animation/Evaluation/ClipSampling.h"
+#include "Runtime/Animation/Evaluation/StateMachinePlayables.h"
+#include "Runtime/Animation/Playables/AnimationPlayable.h"
+
+struct ClipMuscleConstant;
+
+// Samples one clip. Its time advances with the graph's clock while it plays; a state machine
+// keeps it paused and writes its times and state fields itself.
+class AnimationClipPlayable : public AnimationPlayable
+{
+public:
+    AnimationClipPlayable() { m_Fields.m_FlagB = true; } // keeps values until a state says otherwise
+    ~AnimationClipPlayable() override { FreeEvaluationMemory(); }
+
+    void SetClip(AnimationClip* clip);
+    AnimationClip* GetClip() const { return m_Clip; }
+
+    void PrepareFrame(const PlayableFrameInfo& info, Playable* parent) override;
+    void SetTime(double time) override;
+    double GetTime() const override { return double(m_Fields.m_Time); }
+
+    void BindEvaluation(const AnimatorEvaluationConstant& constant) override;
+    void Evaluate(const AnimatorEvaluationConstant& constant, const AnimatorEvaluationState& state,
+                  AnimationNodeOutput& output) override;
+    void CollectClipInfo(float weight, std::vector<AnimationClipEventInfo>& list) override;
+    Object* GetAsset() const override;
+    void SetEventFlags(uint32_t flags) override { m_Fields.m_EventCode = flags; }
+
+    // The state machine's view: times, speed, mirror, cycle offset, keep-values flag, event flags.
+    StateClipFields& GetFields() { return m_Fields; }
+    void SetPlaybackRate(float rate) { m_PlaybackRate = rate; }
+
+private:
+    void FreeEvaluationMemory() override;
+    void ResetOutput(const AnimatorEvaluationConstant& constant, AnimationNodeOutput& output) const;
+
+
+    ClipMuscleConstant* m_Constant = nullptr;
+    const AnimationSetClip* m_SetClip = nullptr;
+    ClipMemory* m_ClipMemory = nullptr;
+    StateClipFields m_Fields;
+    AnimationClip* m_Clip = nullptr;
+    float m_PlaybackRate = 1.0f;
+    uint32_t m_UpdateCounter = 0;
+    bool m_Advanced = false; // m_UpdateCounter holds a counter
+};

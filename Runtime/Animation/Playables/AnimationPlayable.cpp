@@ -1,0 +1,87 @@
+#include "Runtime/Animation/Playables/AnimationPlayable.h"
+
+#include <new>
+
+bool AnimationPlayable::SetInputConnection(Playable* input, int port)
+{
+    const bool connected = Playable::SetInputConnection(input, port);
+    m_InputsChanged = true;
+    return connected;
+}
+
+void AnimationPlayable::ReleaseResources()
+{
+    FreeEvaluationMemory();
+    m_EvaluationMemoryAllocated = false;
+    Playable::ReleaseResources();
+}
+
+AnimationPlayable* AnimationPlayable::AnimationInput(const Playable& playable, int index)
+{
+    return dynamic_cast<AnimationPlayable*>(playable.GetInput(index));
+}
+
+void AnimationPlayable::ResetInputsChanged(const AnimatorEvaluationConstant& constant, AnimationNodeOutput* output)
+{
+    m_InputsChanged = false;
+    for (int i = 0; i < GetInputCount(); ++i)
+        if (AnimationPlayable* input = AnimationInput(*this, i)) input->ResetInputsChanged(constant, output);
+}
+
+void AnimationPlayable::CollectClipInfo(float weight, std::vector<AnimationClipEventInfo>& list)
+{
+    for (int i = 0; i < GetInputCount(); ++i)
+        if (AnimationPlayable* input = AnimationInput(*this, i))
+            input->CollectClipInfo(weight * GetInputWeight(i), list);
+}
+
+void AnimationPlayable::CollectControllerPlayables(std::vector<AnimatorControllerPlayable*>& list)
+{
+    for (int i = 0; i < GetInputCount(); ++i)
+        if (AnimationPlayable* input = AnimationInput(*this, i)) input->CollectControllerPlayables(list);
+}
+
+bool AnimationPlayable::HasChangedInputs() const
+{
+    if (m_InputsChanged) return true;
+    for (int i = 0; i < GetInputCount(); ++i)
+        if (AnimationPlayable* input = AnimationInput(*this, i); input != nullptr && input->HasChangedInputs())
+            return true;
+    return false;
+}
+
+void AnimationPlayable::DestroySubtree(pravik::memory::Allocator& allocator)
+{
+    for (int i = 0; i < GetInputCount(); ++i)
+        if (AnimationPlayable* input = AnimationInput(*this, i)) input->DestroySubtree(allocator);
+    this->~AnimationPlayable();
+    allocator.Deallocate(this);
+}
+
+bool AnimationPlayable::ConnectTracked(Playable* child, Playable* parent, int childPort, int parentPort)
+{
+    const bool connected = Playable::Connect(child, parent, childPort, parentPort);
+    if (auto* animation = dynamic_cast<AnimationPlayable*>(child)) animation->m_InputsChanged = false;
+    if (auto* animation = dynamic_cast<AnimationPlayable*>(parent)) animation->m_InputsChanged = false;
+    return connected;
+}
+
+void AnimationPlayable::DisconnectTracked(Playable* playable, int input)
+{
+    Playable::Disconnect(playable, input);
+    if (auto* animation = dynamic_cast<AnimationPlayable*>(playable)) animation->m_InputsChanged = false;
+}
+
+void BindEvaluationTree(AnimationPlayable& playable, const AnimatorEvaluationConstant& constant)
+{
+    playable.BindEvaluation(constant);
+    for (int i = 0; i < playable.GetInputCount(); ++i)
+        if (auto* input = dynamic_cast<AnimationPlayable*>(playable.GetInput(i))) BindEvaluationTree(*input, constant);
+}
+
+void ReleaseEvaluationTree(AnimationPlayable& playable)
+{
+    for (int i = 0; i < playable.GetInputCount(); ++i)
+        if (auto* input = dynamic_cast<AnimationPlayable*>(playable.GetInput(i))) ReleaseEvaluationTree(*input);
+    playable.ReleaseResources();
+}

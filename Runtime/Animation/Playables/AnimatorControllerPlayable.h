@@ -1,0 +1,119 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Animation/Evaluation/ControllerConstant.h"
+#include "Runtime/Animation/Evaluation/StateMachinePlayables.h"
+#include "Runtime/Animation/Evaluation/StateMachineRecords.h"
+#include "Runtime/Animation/Playables/AnimationPlayable.h"
+
+class AnimationLayerMixerPlayable;
+struct ClipMuscleConstant;
+
+// What a controller playable plays: a controller asset's constant, its clips by the blend trees'
+// clip indices, and which parameters the controller's own curves drive.
+class AnimatorControllerSource
+{
+public:
+    virtual ~AnimatorControllerSource() = default;
+    // Null when the controller has none (or a damaged one).
+    virtual const ControllerConstant* GetAsset() const = 0;
+    virtual const std::vector<AnimationClip*>& GetAnimationClips() const = 0;
+    virtual bool IsParameterDrivenByCurve(uint32_t id) const = 0;
+};
+
+// Parameter operations answer one of these.
+enum AnimatorParameterResult
+{
+    kParameterOk = 1,
+    kParameterTypeMismatch = 2,
+    kParameterMissing = 4,
+    kParameterNotValid = 8,
+    kParameterDrivenByCurve = 16,
+};
+
+// Runs a controller's state machines and owns the tree they drive: a layer mixer with one mixer
+// per layer, each holding the current and the next state's motion.
+class AnimatorControllerPlayable : public AnimationPlayable,
+                                   public StateMachinePlayables,
+                                   public StateMachineBehaviourSender
+{
+public:
+    ~AnimatorControllerPlayable() override;
+
+    // A different controller is stored and the state and tree rebuilt.
+    void SetController(const AnimatorControllerSource* controller);
+    const AnimatorControllerSource* GetController() const { return m_Controller; }
+    bool IsValid() const { return m_Memory != nullptr; }
+
+    void PrepareFrame(const PlayableFrameInfo& info, Playable* parent) override;
+    void Evaluate(const AnimatorEvaluationConstant& constant, const AnimatorEvaluationState& state,
+                  AnimationNodeOutput& output) override;
+    void ResetInputsChanged(const AnimatorEvaluationConstant& constant, AnimationNodeOutput* output) override;
+    void CollectControllerPlayables(std::vector<AnimatorControllerPlayable*>& list) override;
+    // Rebuilds when the controller's constant changed since the last build.
+    void Revalidate();
+
+    AnimatorParameterResult GetFloat(uint32_t id, float& value) const;
+    AnimatorParameterResult SetFloat(uint32_t id, float value);
+    AnimatorParameterResult GetInteger(uint32_t id, int32_t& value) const;
+    AnimatorParameterResult SetInteger(uint32_t id, int32_t value);
+    AnimatorParameterResult GetBool(uint32_t id, bool& value) const;
+    AnimatorParameterResult SetBool(uint32_t id, bool value);
+    AnimatorParameterResult ResetTrigger(uint32_t id);
+    AnimatorParameterResult SetTrigger(uint32_t id);
+
+    int32_t GetLayerCount() const;
+    // Warns "Invalid Layer Index '%d'" for an index outside a valid controller's layers.
+    bool IsValidLayerIndex(int32_t layer) const;
+    // which: 0 the current state, 1 the next (only in a transition), 2 the one just left.
+    bool GetStateInfo(int32_t layer, int32_t which, AnimatorStateInfo& info) const;
+    bool GotoState(int32_t layer, uint32_t stateID, float normalizedTime, float transitionDuration,
+                   float transitionTime);
+
+    // The live memory becomes one relocatable block kept by the playable.
+    bool SnapshotMemory();
+    // Takes over another memory of the same controller; the state machines rebuild the states'
+    // playables from it at their next update. False, with an error, for a memory of another shape.
+    bool RestoreMemory(const ControllerMemory& memory);
+    const ControllerMemory* GetMemory() const { return m_Memory; }
+    size_t GetMemoryBlobSize() const { return m_MemoryBlobSize; }
+
+    AnimationLayerMixerPlayable* GetLayerMixer() const;
+    Playable* GetLayerMotionMixer(int32_t layer) const;
+
+    // StateMachinePlayables
+    Playable* CreateMixerPlayable() override;
+    Playable* CreateClipPlayable(AnimationClip* clip) override;
+    Playable* CreatePosePlayable(bool interrupted) override;
+    StateClipFields* GetClipFields(Playable* playable) override;
+    void DestroySubtree(Playable* playable) override;
+
+    // StateMachineBehaviourSender: the evaluation goes on while the memory lives; this playable
+    // has no behaviour instances to pass state machine messages to.
+    bool ContinueEvaluation() override { return IsValid(); }
+    bool AcceptsMessages() override { return false; }
+    void SendStateMachineMessage(uint32_t, int32_t, int) override {}
+
+private:
+    void FreeEvaluationMemory() override;
+    void Rebuild();
+    void DestroyControllerState();
+    void RebuildTree();
+    void DestroyStateSubtree(Playable* mixer, int input);
+    const ValueConstant* FindParameter(uint32_t id) const;
+    template <class T>
+    AnimatorParameterResult GetParameter(uint32_t id, uint32_t type, T& value) const;
+    template <class T>
+    AnimatorParameterResult SetParameter(uint32_t id, uint32_t type, T value);
+
+    const AnimatorControllerSource* m_Controller = nullptr;
+    const ControllerConstant* m_Constant = nullptr;
+    ControllerEvaluationInput* m_Input = nullptr;
+    ControllerMemory* m_Memory = nullptr;
+    ControllerWorkspace* m_Workspace = nullptr;
+    size_t m_MemoryBlobSize = 0; // 0 while the memory is live records
+    std::vector<std::vector<Playable*>> m_MotionSetMixers; // per state machine, per motion set
+    std::vector<const ClipMuscleConstant*> m_ClipConstants;
+};

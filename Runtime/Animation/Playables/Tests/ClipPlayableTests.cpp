@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+
+#include "Runtime/Animation/Evaluation/StateMachineRecords.h"
+#include "Runtime/Animation/Evaluation/Tests/ValueArrayTestSupport.h"
+#include "Runtime/Animation/Playables/AnimationClipPlayable.h"
+#include "Runtime/Animation/Playables/Tests/PlayableTestSupport.h"
+#include "Runtime/Director/PlayableFrameInfo.h"
+
+namespace
+{
+class ClipPlayableFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // Curves 0-2 a position, 3-5 Euler degrees about y (0 to 90), 6 a float, 7 an integer pick.
+        m_Clip = m_Clips.Make(2.0f, {{0, 2}, {1, 1}, {0, 0}, {0, 0}, {0, 90}, {0, 0}, {5, 7}, {1, 1}});
+        m_Values = MakeValueConstant(
+            {{1, kPositionType}, {2, kQuaternionType}, {3, kFloatType}, {4, kFloatType}, {5, kInt32Type}},
+            m_Allocator);
+        m_Defaults = CreateValueArray(*m_Values, m_Allocator);
+        m_Defaults->m_PositionValues[0] = {9, 9, 9, 0};
+        m_Defaults->m_QuaternionValues[0] = {0, 0, 0, 1};
+        m_Defaults->m_FloatValues[1] = -4.0f;
+        m_Defaults->m_IntValues[0] = -1;
+        m_Bindings.m_PositionCurves = m_PositionCurves;
+        m_Bindings.m_RotationCurves = m_RotationCurves;
+        m_Bindings.m_RotationOrders = m_RotationOrders;
+        m_Bindings.m_FloatCurves = m_FloatCurves;
+        m_Bindings.m_IntCurves = m_IntCurves;
+        m_Bindings.m_ObjectReferences = m_References;
+        m_Bindings.m_ObjectReferenceCount = 2;
+        m_Bindings.m_ObjectReferenceStride = 2;
+        m_SetClip.m_Clip = m_Clip;
+        m_SetClip.m_Bindings = m_Bindings;
+        m_Constant.m_Values = m_Values;
+        m_Constant.m_DefaultValues = m_Defaults;
+        m_Constant.m_Clips = &m_SetClip;
+        m_Constant.m_ClipCount = 1;
+        m_Output = CreateAnimationNodeOutput(m_Constant, m_Allocator);
+        m_Playable.SetClip(m_Clip);
+    }
+    void TearDown() override
+    {
+        ReleaseEvaluationTree(m_Playable);
+        DestroyAnimationNodeOutput(m_Output, m_Allocator);
+        DestroyValueArray(m_Defaults, m_Allocator);
+        DestroyValueArrayConstant(m_Values, m_Allocator);
+        EXPECT_EQ(m_Allocator.LiveBlocks(), 0u);
+    }
+
+    TestClips m_Clips;
+    AnimationClip* m_Clip = nullptr;
+    CountingAllocator m_Allocator;
+    ValueArrayConstant* m_Values = nullptr;
+    ValueArray* m_Defaults = nullptr;
+    int32_t m_PositionCurves[1] = {0};
+    int32_t m_RotationCurves[1] = {3};
+    uint8_t m_RotationOrders[1] = {kOrderZXYForTests};
+    int32_t m_FloatCurves[2] = {6, -1};
+    int32_t m_IntCurves[1] = {7};
+    int32_t m_References[4] = {111, 0, 222, 0};
+    ClipValueBindings m_Bindings;
+    AnimationSetClip m_SetClip;
+    AnimatorEvaluationConstant m_Constant;
+    AnimationNodeOutput* m_Output = nullptr;
+    AnimationClipPlayable m_Playable;
+
+    static constexpr uint8_t kOrderZXYForTests = 4;
+};
+
+TEST_F(ClipPlayableFixture, TimeAdvancesOncePerUpdateWhilePlaying)
+{
+    PlayableFrameInfo frame;
+    frame.updateCounter = 1;
+    frame.previousTime = 1.0;
+    frame.time = 1.25;
+    m_Playable.PrepareFrame(frame, nullptr);
+    m_Playable.PrepareFrame(frame, nullptr); // the same update: no second advance
+    EXPECT_FLOAT_EQ(float(m_Playable.GetTime()), 0.25f);
+    m_Playable.SetPlaybackRate(2.0f);
+    frame.updateCounter = 2;
+    m_Playable.PrepareFrame(frame, nullptr);
+    EXPECT_FLOAT_EQ(float(m_Playable.GetTime()), 0.75f);
+    EXPECT_FLOAT_EQ(m_Playable.GetFields().m_PreviousTime, 0.25f);
+
+    m_Playable.SetPlayState(kPlayStatePaused);
+    frame.updateCounter = 3;
+    m_Playable.PrepareFrame(frame, nullptr);
+    EXPECT_FLOAT_EQ(float(m_Playable.GetTime()), 0.75f);
+    m_Playable.SetTime(1.5);
+    EXPECT_FLOAT_EQ(float(m_Playable.GetTime()), 1.5f);
+    EXPECT_FLOAT_EQ(m_Playable.GetFields().m_PreviousTime, 0.75f);
+}
+
+TEST_F(ClipPlayableFixture, SamplingWritesTheBoundValuesAndLeavesTheRest)
+{
+    BindEvaluationTree(m_Playable, m_Constant);
+    m_Playable.GetFields().m_Time = 1.0f; // halfway
+    m_Playable.Evaluate(m_Constant, {}, *m_Output);
+    const ValueArray& v = *m_Output->m_Values;
+    ExpectFloat4Near(v.m_PositionValues[0], {1, 1, 0, 0}, 1e-4f);
+    // 45 degrees about y, by the polynomial sine and cosine.
+    ExpectFloat4Near(v.m_QuaternionValues[0], {0, std::sin(3.14159265f / 8), 0, std::cos(3.14159265f / 8)}, 1e-3f);
+    EXPECT_NEAR(v.m_FloatValues[0], 6.0f, 1e-4f);
+    EXPECT_EQ(v.m_IntValues[0], 222); // the pick 1 at stride 2
+    // Unbound: the default, unwritten while the playable keeps values.
+    EXPECT_EQ(v.m_FloatValues[1], -4.0f);
+    EXPECT_FALSE(m_Output->m_Weights->m_FloatValues[1]);
+    EXPECT_TRUE(m_Output->m_Weights->m_FloatValues[0]);
+    m_Playable.GetFields().m_FlagB = false;
+    m_Playable.Evaluate(m_Constant, {}, *m_Output);
+    EXPECT_TRUE(m_Output->m_Weights->m_FloatValues[1]);
+
+    // Additive: the values become deltas against the clip's start.
+    AnimatorEvaluationState additive;
+    additive.m_Additive = true;
+    m_Playable.Evaluate(m_Constant, additive, *m_Output);
+    ExpectFloat4Near(m_Output->m_Values->m_PositionValues[0], {1, 0, 0, 0}, 1e-4f);
+    EXPECT_NEAR(m_Output->m_Values->m_FloatValues[0], 1.0f, 1e-4f);
+}
+
+TEST_F(ClipPlayableFixture, WithoutItsClipBoundNothingIsSampled)
+{
+    AnimatorEvaluationConstant unbound = m_Constant;
+    unbound.m_ClipCount = 0;
+    BindEvaluationTree(m_Playable, unbound);
+    m_Playable.Evaluate(unbound, {}, *m_Output);
+    EXPECT_FALSE(m_Output->m_Weights->m_FloatValues[0]);
+    m_Playable.GetFields().m_FlagB = false; // not keeping values: the defaults
+    m_Playable.Evaluate(unbound, {}, *m_Output);
+    EXPECT_TRUE(m_Output->m_Weights->m_PositionValues[0]);
+    ExpectFloat4Near(m_Output->m_Values->m_PositionValues[0], {9, 9, 9, 0});
+}
+
+TEST_F(ClipPlayableFixture, EventRangesFollowTheEventFlags)
+{
+    AnimationEvent event;
+    event.time = 0.5f;
+    m_Clip->m_Events.push_back(event);
+    StateClipFields& fields = m_Playable.GetFields();
+    fields.m_SpeedModifier = 1.0f;
+    std::vector<AnimationClipEventInfo> list;
+
+    // Unweighted, without flag bits: nothing to report.
+    m_Playable.CollectClipInfo(0.0f, list);
+    EXPECT_TRUE(list.empty());
+
+    struct Case
+    {
+        const char* what;
+        uint32_t flags;
+        float time, previousTime;
+        float expectedTime, expectedPrevious;
+    };
+    const float before = std::bit_cast<float>(0xB58637BDu);
+    const float after = std::bit_cast<float>(0x3F800008u);
+    const Case cases[] = {
+        {"plain", 0, 1.5f, 0.5f, 1.5f, 0.5f},
+        {"bit 0 at time 0", 1, 0.0f, 0.0f, 0.0f, before},
+        {"bit 0 at 1 second", 1, 1.0f, 0.5f, 1.0f, after},
+        // The transition started at normalized 0.25 (0.5 s) and lasts 0.25 s fixed: it ends at 0.75 s.
+        {"bit 1 ends at the transition's end", 2, 1.5f, 1.0f, 0.75f, 0.75f},
+        {"bit 0 takes precedence", 3, 0.0f, 0.5f, 0.0f, before},
+    };
+    StateMachineMemory machine = {};
+    machine.m_TransitionStartTime = 0.25f;
+    machine.m_TransitionDuration = 0.25f;
+    machine.m_FixedTransition = true;
+    fields.m_Memory = &machine;
+    for (const Case& c : cases)
+    {
+        list.clear();
+        fields.m_EventCode = c.flags;
+        fields.m_Time = c.time;
+        fields.m_PreviousTime = c.previousTime;
+        m_Playable.CollectClipInfo(0.5f, list);
+        ASSERT_EQ(list.size(), 1u) << c.what;
+        EXPECT_EQ(list[0].m_Clip, m_Clip) << c.what;
+        EXPECT_EQ(list[0].m_Weight, 0.5f) << c.what;
+        EXPECT_EQ(list[0].m_ClipInfo.clipInstanceID, m_Clip->GetInstanceID()) << c.what;
+        EXPECT_FLOAT_EQ(list[0].m_Time, c.expectedTime) << c.what;
+        EXPECT_FLOAT_EQ(list[0].m_PreviousTime, c.expectedPrevious) << c.what;
+    }
+
+    // Past the stop time the transition's end does not bound the range.
+    machine.m_TransitionStartTime = 0.9f;
+    machine.m_TransitionDuration = 0.5f;
+    list.clear();
+    fields.m_EventCode = 2;
+    fields.m_Time = 1.5f;
+    fields.m_PreviousTime = 1.0f;
+    m_Playable.CollectClipInfo(0.5f, list);
+    EXPECT_FLOAT_EQ(list[0].m_Time, 1.5f);
+}
+TEST_F(ClipPlayableFixture, AGenericAvatarTakesItsRootMotionFromTheMotionCurves)
+{
+    // Curve 0 runs x from 0 to 2 in 2 s, curve 1 stays 0, curve 2 stays 1: the motion moves 1 m/s.
+    AnimationClip* moving = m_Clips.Make(2.0f, {{0, 2}, {0, 0}, {1, 1}}, false);
+    BindChannels(*m_Clips.Muscle(1).constant, 0, {0, 1, 1, 1, 1, 1, 2});
+    m_Clips.Muscle(1).constant->m_LoopBlendPositionY = true;
+    AnimationSetClip entry;
+    entry.m_Clip = moving;
+    AnimatorEvaluationConstant constant = m_Constant;
+    constant.m_Clips = &entry;
+    constant.m_HasRootMotion = true;
+    AnimationNodeOutput* output = CreateAnimationNodeOutput(constant, m_Allocator);
+    AnimationClipPlayable playable;
+    playable.SetClip(moving);
+    BindEvaluationTree(playable, constant);
+    playable.GetFields().m_PreviousTime = 0.5f;
+    playable.GetFields().m_Time = 1.0f;
+
+    playable.Evaluate(constant, {}, *output);
+    const MotionOutput& motion = *output->m_MotionOutput;
+    EXPECT_NEAR(motion.m_LinearVelocity.x, 0.5f, 1e-4f); // the frame's delta, for parents to blend
+    EXPECT_EQ(motion.m_GravityWeight, 1.0f);
+    AnimatorEvaluationState perSecond;
+    perSecond.m_VelocitiesPerSecond = true;
+    playable.Evaluate(constant, perSecond, *output);
+    EXPECT_NEAR(motion.m_LinearVelocity.x, 1.0f, 1e-4f);
+
+    // Without root motion the record stays still.
+    constant.m_HasRootMotion = false;
+    playable.Evaluate(constant, {}, *output);
+    EXPECT_EQ(motion.m_LinearVelocity.x, 0.0f);
+    ReleaseEvaluationTree(playable);
+    DestroyAnimationNodeOutput(output, m_Allocator);
+}
+} // namespace
