@@ -12,29 +12,13 @@
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Settings/ModuleInterfaces.h"
+#include "Runtime/Physics/Tests/EngineClassesEnvironment.h"
 
 namespace particle_tests
 {
 namespace
 {
-// Start-up as the engine runs it; the physics kit that class initialisation starts is stopped
-// again, nothing here simulates.
-class ParticleEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        RegisterGeneratedClassList();
-        RegisterAllClasses();
-        CreateMessageRegistry();
-        InitializeGlobalManagerSlots();
-        InitializeAllClasses();
-        BuildMessageHandlerTable();
-        PhysicsManager::CleanupClass();
-    }
-    void TearDown() override { CleanupAllClasses(); }
-};
-::testing::Environment* const gParticleEnvironment = ::testing::AddGlobalTestEnvironment(new ParticleEnvironment);
+::testing::Environment* const gParticleEnvironment = ::testing::AddGlobalTestEnvironment(new EngineClassesEnvironment);
 } // namespace
 
 void ParticleWorld::TearDown()

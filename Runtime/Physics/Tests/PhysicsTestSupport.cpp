@@ -12,29 +12,13 @@
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Physics/Tests/EngineClassesEnvironment.h"
 
 namespace physics_tests
 {
 namespace
 {
-// Start-up as the engine runs it, for the class, message and manager tables; the kit the class
-// initialisation started is stopped again until a test asks for it.
-class PhysicsEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        RegisterGeneratedClassList();
-        RegisterAllClasses();
-        CreateMessageRegistry();
-        InitializeGlobalManagerSlots();
-        InitializeAllClasses();
-        BuildMessageHandlerTable();
-        PhysicsManager::CleanupClass();
-    }
-    void TearDown() override { CleanupAllClasses(); }
-};
-::testing::Environment* const gEnvironment = ::testing::AddGlobalTestEnvironment(new PhysicsEnvironment);
+::testing::Environment* const gEnvironment = ::testing::AddGlobalTestEnvironment(new EngineClassesEnvironment);
 } // namespace
 
 int CountContaining(const LogCapture& log, const std::string& text)

@@ -16,25 +16,11 @@
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Rendering/Renderers/MeshRenderer.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Physics/Tests/EngineClassesEnvironment.h"
 
 namespace
 {
-class BinderEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        RegisterGeneratedClassList();
-        RegisterAllClasses();
-        CreateMessageRegistry();
-        InitializeGlobalManagerSlots();
-        InitializeAllClasses();
-        BuildMessageHandlerTable();
-        PhysicsManager::CleanupClass();
-    }
-    void TearDown() override { CleanupAllClasses(); }
-};
-::testing::Environment* const gBinderEnvironment = ::testing::AddGlobalTestEnvironment(new BinderEnvironment);
+::testing::Environment* const gBinderEnvironment = ::testing::AddGlobalTestEnvironment(new EngineClassesEnvironment);
 
 // Matches one attribute name and binds to its component, recording what it was handed.
 class NamedBinding : public IAnimationBinding

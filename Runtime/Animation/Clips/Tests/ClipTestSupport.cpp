@@ -8,6 +8,7 @@
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/TypeTreeReadTransfer.h"
+#include "Runtime/Physics/Tests/EngineClassesEnvironment.h"
 
 namespace clip_tests
 {
@@ -19,25 +20,13 @@ void RecordMotionMessage(Object* receiver, int messageID, MessageData&)
         {receiver->GetInstanceID(), GetMessageHandlerRegistry().GetMessageName(messageID)});
 }
 
-// Start-up as the engine runs it; the physics kit that class initialisation starts is stopped again.
-class ClipEnvironment : public ::testing::Environment
+void RegisterMotionMessageHandlers()
 {
-public:
-    void SetUp() override
-    {
-        RegisterGeneratedClassList();
-        RegisterAllClasses();
-        CreateMessageRegistry();
-        RegisterMessageHandler(kUserClassID, kDidModifyMotion, &RecordMotionMessage, 0);
-        RegisterMessageHandler(kUserClassID, kDidDeleteMotion, &RecordMotionMessage, 0);
-        InitializeGlobalManagerSlots();
-        InitializeAllClasses();
-        BuildMessageHandlerTable();
-        PhysicsManager::CleanupClass();
-    }
-    void TearDown() override { CleanupAllClasses(); }
-};
-::testing::Environment* const gClipEnvironment = ::testing::AddGlobalTestEnvironment(new ClipEnvironment);
+    RegisterMessageHandler(kUserClassID, kDidModifyMotion, &RecordMotionMessage, 0);
+    RegisterMessageHandler(kUserClassID, kDidDeleteMotion, &RecordMotionMessage, 0);
+}
+::testing::Environment* const gClipEnvironment =
+    ::testing::AddGlobalTestEnvironment(new EngineClassesEnvironment(&RegisterMotionMessageHandlers));
 } // namespace
 
 std::vector<ReceivedMessage>& ReceivedMotionMessages()

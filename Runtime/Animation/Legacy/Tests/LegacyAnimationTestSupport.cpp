@@ -10,28 +10,13 @@
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Serialize/Tests/LogCapture.h"
+#include "Runtime/Physics/Tests/EngineClassesEnvironment.h"
 
 namespace legacy_tests
 {
 namespace
 {
-// Start-up as the engine runs it; the physics kit that class initialisation starts is stopped again.
-class LegacyEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        RegisterGeneratedClassList();
-        RegisterAllClasses();
-        CreateMessageRegistry();
-        InitializeGlobalManagerSlots();
-        InitializeAllClasses();
-        BuildMessageHandlerTable();
-        PhysicsManager::CleanupClass();
-    }
-    void TearDown() override { CleanupAllClasses(); }
-};
-::testing::Environment* const gLegacyEnvironment = ::testing::AddGlobalTestEnvironment(new LegacyEnvironment);
+::testing::Environment* const gLegacyEnvironment = ::testing::AddGlobalTestEnvironment(new EngineClassesEnvironment);
 } // namespace
 
 void LegacyWorld::SetUp()

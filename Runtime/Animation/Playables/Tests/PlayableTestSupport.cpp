@@ -7,27 +7,11 @@
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/Tests/EngineClassesEnvironment.h"
 
 namespace
 {
-// Start-up as the engine runs it; the physics kit that class initialisation starts is stopped again.
-class PlayablesEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        RegisterGeneratedClassList();
-        RegisterAllClasses();
-        CreateMessageRegistry();
-        InitializeGlobalManagerSlots();
-        InitializeAllClasses();
-        BuildMessageHandlerTable();
-        PhysicsManager::CleanupClass();
-    }
-    void TearDown() override { CleanupAllClasses(); }
-};
-::testing::Environment* const gPlayablesEnvironment =
-    ::testing::AddGlobalTestEnvironment(new PlayablesEnvironment);
+::testing::Environment* const gPlayablesEnvironment = ::testing::AddGlobalTestEnvironment(new EngineClassesEnvironment);
 } // namespace
 
 TestClips::~TestClips()

@@ -1,0 +1,33 @@
+#pragma once
+// Start-up as the engine runs it, for the class, message and manager tables; the physics kit that
+// class initialisation starts is stopped again until a test asks for it. A test program adds one
+// with ::testing::AddGlobalTestEnvironment.
+#include <gtest/gtest.h>
+
+#include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Physics/PhysicsManager.h"
+
+class EngineClassesEnvironment : public ::testing::Environment
+{
+public:
+    // `registerHandlers` adds message handlers of the program's own before the table is built.
+    explicit EngineClassesEnvironment(void (*registerHandlers)() = nullptr) : m_RegisterHandlers(registerHandlers) {}
+
+    void SetUp() override
+    {
+        RegisterGeneratedClassList();
+        RegisterAllClasses();
+        CreateMessageRegistry();
+        if (m_RegisterHandlers != nullptr) m_RegisterHandlers();
+        InitializeGlobalManagerSlots();
+        InitializeAllClasses();
+        BuildMessageHandlerTable();
+        PhysicsManager::CleanupClass();
+    }
+    void TearDown() override { CleanupAllClasses(); }
+
+private:
+    void (*m_RegisterHandlers)();
+};
