@@ -20,6 +20,7 @@
 #include "Managed/SampleScripts/PathMover.h"
 #include "Managed/SampleScripts/Ray2DReporter.h"
 #include "Managed/SampleScripts/SceneHopper.h"
+#include "Managed/SampleScripts/SkinReporter.h"
 #include "Managed/SampleScripts/SoundPlayer.h"
 #include "Managed/SampleScripts/TextGeneratorProbe.h"
 #include "Managed/SampleScripts/TextSetter.h"
@@ -64,6 +65,7 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::WebFetcher>();
     qorvax::ClassOf<SampleScripts::ParticleDriver>();
     qorvax::ClassOf<SampleScripts::LayoutReporter>();
+    qorvax::ClassOf<SampleScripts::SkinReporter>();
     qorvax::ClassOf<SampleScripts::CollisionLogger>();
     qorvax::ClassOf<SampleScripts::web_fetcher::FetchRoutine>();
 }

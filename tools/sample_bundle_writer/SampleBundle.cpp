@@ -63,6 +63,10 @@
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Managed/SampleScripts/CanvasPainter.h"
+#include "Managed/SampleScripts/SkinReporter.h"
+#include "Managed/TovraEngine/GUISkin.h"
+#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/Qorvax/ScriptingRuntimeCast.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 #include "tools/sample_bundle_writer/AudioSceneLayout.h"
@@ -2057,6 +2061,56 @@ bool AddLayoutScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64&
     return true;
 }
 
+// The skin scene: a GUISkin asset whose custom style "Badge" draws its normal state over a texture
+// of the level, in the built-in font, and a game object whose SkinReporter holds the skin. Both are
+// written through their bound instances, as a build stores a skin asset and a script's reference.
+bool AddSkinScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& next, const SampleBundleOptions& options,
+                  const ScriptAssetSet& scripts, std::string& error)
+{
+    QorvaxScript* skinScript = scripts.Find("TovraEngine.GUISkin");
+    QorvaxScript* reporterScript = scripts.Find("SampleScripts.SkinReporter");
+    auto* background = static_cast<Texture2D*>(objects.Produce(Texture2D::kClassID));
+    auto* font = static_cast<TextRenderingPrivate::Font*>(objects.Produce(TextRenderingPrivate::Font::kClassID));
+    auto* skin = static_cast<QorvaxBehaviour*>(objects.Produce(QorvaxBehaviour::kClassID));
+    GameObject* holder = CreateGameObject("Skin Holder", "Transform", nullptr);
+    if (skinScript == nullptr || reporterScript == nullptr || background == nullptr || font == nullptr ||
+        skin == nullptr || holder == nullptr || !background->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, 1, nullptr))
+    {
+        error = "could not make the skin scene";
+        return false;
+    }
+    objects.Keep(*holder);
+    background->SetName("Badge Background");
+    file.Add(*background, next++);
+    file.AddExternal(*font, kDefaultResources, builtin_font::kFontIdentifier);
+
+    skin->Reset();
+    skin->SetName("Sample Skin");
+    skin->SetScript(PPtr<QorvaxScript>(skinScript));
+    auto* managedSkin = reinterpret_cast<TovraEngine::GUISkin*>(scripting_detail::Kit(skin->GetInstance()));
+    auto* badge = qorvax::New<TovraEngine::GUIStyle>();
+    badge->set_name(qorvax::StringNew("Badge"));
+    badge->set_fontSize(18);
+    badge->set_fixedHeight(22.0f);
+    badge->get_margin()->set_left(3);
+    auto& native = *reinterpret_cast<::GUIStyle*>(badge->m_Ptr.value);
+    native.m_Font.SetInstanceID(font->GetInstanceID());
+    native.m_States[::GUIStyle::kNormal].m_Background.SetInstanceID(background->GetInstanceID());
+    auto* customs = qorvax::NewArray<TovraEngine::GUIStyle*>(1);
+    customs->Data()[0] = badge;
+    managedSkin->set_customStyles(customs);
+    file.Add(*skin, next++);
+
+    // Script objects of two classes share the file's one script-object type, so the level is read,
+    // as a player build is, in each script's own layout.
+    file.SetWriteTypeTrees(options.scriptTypeTrees);
+    AddScriptComponent(*holder, *reporterScript);
+    auto* reporter = static_cast<QorvaxBehaviour*>(holder->QueryComponentExactClassID(QorvaxBehaviour::kClassID));
+    reinterpret_cast<SampleScripts::SkinReporter*>(scripting_detail::Kit(reporter->GetInstance()))->skin = managedSkin;
+    PlacedObjects placed;
+    return AddGameObjectToFile(file, next, *holder, options, placed, error);
+}
+
 bool WriteLevel(const std::string& path, const SampleBundleOptions& options, const ScriptAssetSet& scripts,
                 std::string& error)
 {
@@ -2070,7 +2124,7 @@ bool WriteLevel(const std::string& path, const SampleBundleOptions& options, con
     if (options.litScene || options.physicsScene || options.physics2dScene || options.controllerScene ||
         options.cubeGridCount >= 0 || options.textScene || options.eventScene || options.canvasScene ||
         options.audioScene || options.clickScene || options.particleScene ||
-        options.layoutScene)
+        options.layoutScene || options.skinScene)
     {
         if (options.clickScene && !AddClickScene(objects, file, next, options, scripts, error)) return false;
         if (options.audioScene &&
@@ -2080,6 +2134,7 @@ bool WriteLevel(const std::string& path, const SampleBundleOptions& options, con
         if (options.particleScene && !AddParticleScene(objects, file, next, options, scripts, error)) return false;
         if (options.canvasScene && !AddCanvasScene(objects, file, next, options, scripts, error)) return false;
         if (options.layoutScene && !AddLayoutScene(objects, file, next, options, scripts, error)) return false;
+        if (options.skinScene && !AddSkinScene(objects, file, next, options, scripts, error)) return false;
         if (options.eventScene && !AddEventScene(objects, file, next, options, scripts, error)) return false;
         if (options.litScene && !AddLitScene(objects, file, next, options, scripts, error)) return false;
         if (options.physicsScene && !AddPhysicsScene(objects, file, next, scripts, error)) return false;

@@ -157,6 +157,10 @@ struct SampleBundleOptions
     // settings are stored from their field lists, and SampleScripts.LayoutReporter printing the
     // laid-out rectangles; scriptClasses must hold the reporter and the UI classes.
     bool layoutScene = false;
+    // "level0" is the skin scene instead: a GUISkin asset with the custom style "Badge" (a
+    // background texture of the level, the built-in font) and SampleScripts.SkinReporter holding it;
+    // scriptClasses must hold the reporter and TovraEngine.GUISkin. Needs the built-in resources file.
+    bool skinScene = false;
     // "level0" is the event scene instead: the game objects "Listener" and "Doomed" with the sample
     // script EventListener and "Raiser" with EventRaiser, whose stored event names methods of both
     // (ScriptFieldList.cpp). scriptClasses must hold both scripts.

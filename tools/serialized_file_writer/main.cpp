@@ -23,7 +23,12 @@
 #include <string>
 #include <vector>
 
+#include "Managed/TovraEngine/TovraEngineAssembly.h"
 #include "Runtime/Core/InitCleanup.h"
+#include "Runtime/IMGUI/IMGUIModule.h"
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Qorvax/QorvaxManager.h"
+#include "Runtime/Qorvax/QorvaxRuntime.h"
 #include "Runtime/Core/PathUtility.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Memory/AllocatorRegistry.h"
@@ -34,6 +39,7 @@
 #include "tools/serialized_file_writer/BuiltinFont.h"
 #include "tools/serialized_file_writer/SampleAudioClips.h"
 #include "tools/serialized_file_writer/BuiltinShaders.h"
+#include "tools/serialized_file_writer/BuiltinSkin.h"
 #include "tools/serialized_file_writer/SampleCanvas.h"
 #include "tools/serialized_file_writer/SampleFonts.h"
 #include "tools/serialized_file_writer/SampleLights.h"
@@ -430,7 +436,19 @@ int main(int argc, char** argv)
         RunInitCallbacks();
         RegisterGeneratedClassList();
         RegisterAllClasses();
-        if (!AddBuiltinShaders(writer) || AddBuiltinMeshes(writer) != 4 ||
+        // The default skin is a script object, written through a bound instance of its class.
+        InitializeGlobalManagerSlots();
+        RegisterTovraEngineAssembly();
+        static const char* const runtimeArguments[] = {""};
+        const std::string folder = DeleteLastPathComponent(output);
+        QorvaxInitializeRuntime(folder.c_str(), folder.c_str(), 1, runtimeArguments);
+        auto* scripts = static_cast<QorvaxManager*>(
+            Object::Produce(QorvaxManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        scripts->m_AssemblyNames = {"TovraEngine.dll"};
+        scripts->AwakeAfterLoad(0);
+        CreateIMGUIModule();
+        const bool skinWritten = builtin_skin::AddBuiltinSkin(writer);
+        if (!skinWritten || !AddBuiltinShaders(writer) || AddBuiltinMeshes(writer) != 4 ||
             !builtin_font::AddBuiltinFont(writer, builtin_font::ReadFontFile(builtinFontFile)) ||
             !writer.WriteToFile(output))
         {
