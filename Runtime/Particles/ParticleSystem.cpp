@@ -33,8 +33,14 @@ void OnParticleSystemTransformChanged(Object* receiver, int, MessageData& data)
 // A scene that finished loading steps its systems once at once.
 void UpdateAllAfterSceneLoad()
 {
+    ParticleSystem::ClearCollisionCaches();
     ParticleSystem::BeginUpdateAll();
     ParticleSystem::EndUpdateAll();
+}
+
+void ClearCollisionCachesAfterSceneUnload(int)
+{
+    ParticleSystem::ClearCollisionCaches();
 }
 
 ParticleSystem* ParticleSystemOn(GameObject* gameObject)
@@ -60,6 +66,7 @@ void ParticleSystem::InitializeClass()
     loop.ParticleSystemUpdate = &BeginUpdateAll;
     loop.ParticleSystemEndUpdate = &EndUpdateAll;
     GetGlobalCallbacks().sceneLoadIntegrated.Register(&UpdateAllAfterSceneLoad);
+    GetGlobalCallbacks().sceneUnloaded.Register(&ClearCollisionCachesAfterSceneUnload);
 }
 
 void ParticleSystem::CleanupClass()
@@ -67,6 +74,7 @@ void ParticleSystem::CleanupClass()
     // No job may still step a system once the list is gone.
     SyncJobs();
     GetGlobalCallbacks().sceneLoadIntegrated.Unregister(&UpdateAllAfterSceneLoad);
+    GetGlobalCallbacks().sceneUnloaded.Unregister(&ClearCollisionCachesAfterSceneUnload);
     DestroyParticleSystemManager();
 }
 
@@ -88,6 +96,7 @@ ParticleSystem::~ParticleSystem()
     RemoveFromManagerList();
     // Records of a frame that was prepared but never finished.
     ExternalForcesModule::ReleaseWindSources(*m_State);
+    CollisionModule::FreePlanes(*m_State);
     // The other modules and the states go with the members; a renderer job still holding the
     // particles keeps what it reads until it lets go.
     ReleaseParticleRenderData(m_Particles, m_RenderModules);
@@ -119,6 +128,7 @@ void ParticleSystem::CompleteModuleRead(bool versionedRead, bool firstForm, int3
     m_EmissionModule.CheckConsistency();
     m_ClampVelocityModule->CheckConsistency();
     m_RenderModules.uv->CheckConsistency();
+    m_CollisionModule->CheckConsistency();
     CheckSpeedRanges();
     if (!versionedRead)
         return;
@@ -135,6 +145,15 @@ void ParticleSystem::CompleteModuleRead(bool versionedRead, bool firstForm, int3
     m_State->supportsProcedural = ComputeSupportsProcedural();
     if (m_ReadOnlyState->scalingMode != scalingModeBefore)
         m_State->transformNeedsUpdate = true;
+}
+
+void ParticleSystem::ClearCollisionCaches()
+{
+    SyncJobs();
+    dynamic_array<Object*> systems(kMemTempAlloc);
+    Object::CollectObjectsOfClass(kClassID, systems, 0);
+    for (Object* object : systems)
+        static_cast<ParticleSystem*>(object)->m_CollisionModule->collisionCache.Clear();
 }
 
 void ParticleSystem::AwakeAfterLoad(int mode)

@@ -59,6 +59,8 @@ public:
     static void DispatchCollisionMessages();
     static void SetRenderFence(uint32_t fence);
     static void WaitForRenderFence();
+    // The world-collision planes cached by every system go stale when scenes load or unload.
+    static void ClearCollisionCaches();
     // The frame's share of world-collision rays for each listed system.
     static void DistributeRaycastBudget();
 
@@ -81,7 +83,7 @@ public:
     void UpdateParticles(ParticleSystemParticles& ps, size_t from, float step);
     void UpdateModules(ParticleSystemParticles& ps, size_t from, size_t to, float dt);
     void AgeAndIntegrate(ParticleSystemParticles& ps, size_t from, float dt);
-    // The passes after integration: the birth sub-emitters.
+    // The passes after integration: the birth sub-emitters, then the collisions.
     void UpdateModulesPostSimulation(ParticleSystemParticles& ps, size_t from, float dt);
     // Starts count particles at cycle time t, born over the last dt; offset shifts them further
     // back along the emitter's path by that many steps.

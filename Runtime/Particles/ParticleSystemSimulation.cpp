@@ -65,6 +65,8 @@ void ParticleSystem::Update(float dt, bool fixedStep, bool procedural, int32_t r
         st.emitterVelocity =
             rs.moveWithTransform ? Vector3f::zero : (emitterPosition - st.previousEmitterPosition) * (1.0f / dt);
     SwitchOnParticleArrays();
+    if (m_CollisionModule->enabled)
+        m_CollisionModule->PlanesToLocal(rs, st);
 
     const float scaledDt = std::max(rs.speed, 0.0f) * dt;
     const float step = StepSize(fixedStep, scaledDt);
@@ -210,6 +212,8 @@ void ParticleSystem::UpdateModulesPostSimulation(ParticleSystemParticles& ps, si
 {
     if (m_SubModule->enabled)
         SubModule::Update(*m_ReadOnlyState, *m_State, ps, from, ps.GetParticleCount(), dt);
+    if (m_CollisionModule->enabled)
+        m_CollisionModule->Update(*this, *m_ReadOnlyState, *m_State, ps, from, dt);
 }
 
 namespace
