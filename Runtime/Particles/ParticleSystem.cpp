@@ -225,7 +225,7 @@ void ParticleSystem::Deactivate(int mode)
     RemoveFromManagerList();
 }
 
-void ParticleSystem::Play(bool /*allowPrewarm*/)
+void ParticleSystem::Play(bool allowPrewarm)
 {
     if (GetGameObjectPtr() == nullptr || !GetGameObject().IsActiveInHierarchy())
         return;
@@ -253,6 +253,9 @@ void ParticleSystem::Play(bool /*allowPrewarm*/)
             XorShift128 random(rs.randomSeed);
             st.delayT = rs.startDelay.Evaluate(0.0f, random.NextFloat());
         }
+        else if (allowPrewarm)
+            TryPrewarm();
+        st.playing = true;
         st.t = 0.0f;
         st.numLoops = 0;
         st.invalidateProcedural = false;
@@ -260,7 +263,9 @@ void ParticleSystem::Play(bool /*allowPrewarm*/)
         st.emissionState = EmissionAccumulator();
     }
     // A system paused by culling on the procedural path stays paused until it is seen again.
-    if (!(st.culled && st.supportsProcedural))
+    if (st.culled && st.supportsProcedural)
+        Cull();
+    else
         AddToManagerList();
 }
 

@@ -108,12 +108,7 @@ void ParticleSystem::SimulateSteps(float frameStep, bool procedural)
 {
     const ParticleSystemReadOnlyState& rs = *m_ReadOnlyState;
     ParticleSystemState& st = *m_State;
-    if (st.delayT > 0.0f)
-    {
-        st.delayT -= st.accumulatedDt;
-        st.accumulatedDt = std::max(-st.delayT, 0.0f);
-        st.delayT = std::max(st.delayT, 0.0f);
-    }
+    ConsumeStartDelay(st.delayT, st.accumulatedDt);
     const EmissionModule& emission = m_EmissionModule;
     float step = frameStep;
     while (st.accumulatedDt >= step)
