@@ -450,4 +450,21 @@ void ParticleSystem::OnTransformChanged(int changeMask)
         ParticleSystem* root = FindRootSystem();
         root->SetPlayOnAwakeRecursive(root->m_ReadOnlyState->playOnAwake);
     }
+    // A culled system is not stepped, yet its visibility must follow the transform; the paused
+    // simulation keeps its own space.
+    ParticleSystemState& st = *m_State;
+    if (!st.culled)
+        return;
+    const Matrix4x4f localToWorld = st.localToWorld;
+    const Matrix4x4f worldToLocal = st.worldToLocal;
+    const Vector3f shapeScale = st.shapeScale;
+    const Vector3f emitterScale = st.emitterScale;
+    ComputeEmitterSpace();
+    ComputeBounds();
+    if (ParticleSystemRenderer* renderer = FindRenderer())
+        renderer->SetWorldBounds(GetWorldBounds());
+    st.localToWorld = localToWorld;
+    st.worldToLocal = worldToLocal;
+    st.shapeScale = shapeScale;
+    st.emitterScale = emitterScale;
 }

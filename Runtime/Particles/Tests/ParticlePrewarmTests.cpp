@@ -157,6 +157,23 @@ TEST_F(ParticleFastForward, LoopingSystemCulledForTwelveAndAHalfSecondsCatchesUp
     EXPECT_NEAR(OldestAge(), 2.4f, 0.03f);
 }
 
+TEST_F(ParticleFastForward, CulledSystemBoundsFollowTheTransform)
+{
+    m_System->Play(true);
+    Frame(0.5f);
+    ASSERT_GT(m_System->GetParticles().GetParticleCount(), 0u);
+    m_Renderer->SetSceneHandle(0);
+    m_Renderer->BecameInvisible();
+    ASSERT_TRUE(State().culled);
+    const Vector3f before = m_Renderer->GetStoredWorldBounds().m_Center;
+    const Matrix4x4f space = State().localToWorld;
+    TransformOf(*m_Object).SetPosition(Vector3f(10, 0, 0));
+    const Vector3f after = m_Renderer->GetStoredWorldBounds().m_Center;
+    EXPECT_NEAR(after.x - before.x, 10.0f, 1e-3f);
+    EXPECT_EQ(State().localToWorld.GetPosition(), space.GetPosition());
+    m_Renderer->SetSceneHandle(-1);
+}
+
 TEST_F(ParticleFastForward, NonLoopingSystemCulledPastItsEndIsFoundFinished)
 {
     m_System->GetReadOnlyState().looping = false;
