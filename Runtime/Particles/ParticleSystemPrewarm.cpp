@@ -141,8 +141,13 @@ bool ParticleSystem::Prewarm(float& simulateTime, float t)
     }
     const bool ahead = f >= 0.0f;
     const float behind = std::fabs(f);
-    while (f < 0.0f)
-        f += length;
+    // Into the cycle in one go: adding cycles one by one never ends once f is too large for them.
+    if (f < 0.0f)
+    {
+        f = std::fmod(f, length);
+        if (f < 0.0f)
+            f += length;
+    }
     st.t = std::fmod(f, length);
 
     const float span = behind + f;

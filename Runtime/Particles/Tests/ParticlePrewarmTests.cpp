@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "Runtime/Particles/Tests/ParticleSystemTestSupport.h"
 #include "Runtime/Serialize/Tests/LogCapture.h"
@@ -106,6 +107,20 @@ TEST_F(ParticleFastForward, PrewarmBeyondFloatPrecisionWarnsAndPrewarmsNothing)
     EXPECT_EQ(m_System->GetParticles().GetParticleCount(), 0u);
     EXPECT_TRUE(m_System->IsPlaying());
     EXPECT_EQ(State().t, 0.0f);
+}
+
+TEST_F(ParticleFastForward, PrewarmOfHugeOrBrokenLifetimesEndsWithTheWarning)
+{
+    m_System->GetReadOnlyState().prewarm = true;
+    m_System->GetReadOnlyState().lengthInSec = 0.1f;
+    for (const float lifetime : {1e30f, std::numeric_limits<float>::infinity()})
+    {
+        SetScalar(m_System->GetInitialModule().startLifetime, lifetime);
+        serialize_test::LogCapture log;
+        float simulateTime = 0.0f;
+        EXPECT_FALSE(m_System->Prewarm(simulateTime, 0.0f)) << lifetime;
+        EXPECT_EQ(log.Count(kPrecisionMessage), 1) << lifetime;
+    }
 }
 
 TEST_F(ParticleFastForward, ChainLifetimeFollowsSubEmittersAndStopsAtCycles)
