@@ -33,8 +33,14 @@ void OnParticleSystemTransformChanged(Object* receiver, int, MessageData& data)
 // A scene that finished loading steps its systems once at once.
 void UpdateAllAfterSceneLoad()
 {
+    ParticleSystem::ClearCollisionCaches();
     ParticleSystem::BeginUpdateAll();
     ParticleSystem::EndUpdateAll();
+}
+
+void ClearCollisionCachesAfterSceneUnload(int)
+{
+    ParticleSystem::ClearCollisionCaches();
 }
 
 ParticleSystem* ParticleSystemOn(GameObject* gameObject)
@@ -60,6 +66,7 @@ void ParticleSystem::InitializeClass()
     loop.ParticleSystemUpdate = &BeginUpdateAll;
     loop.ParticleSystemEndUpdate = &EndUpdateAll;
     GetGlobalCallbacks().sceneLoadIntegrated.Register(&UpdateAllAfterSceneLoad);
+    GetGlobalCallbacks().sceneUnloaded.Register(&ClearCollisionCachesAfterSceneUnload);
 }
 
 void ParticleSystem::CleanupClass()
@@ -67,6 +74,7 @@ void ParticleSystem::CleanupClass()
     // No job may still step a system once the list is gone.
     SyncJobs();
     GetGlobalCallbacks().sceneLoadIntegrated.Unregister(&UpdateAllAfterSceneLoad);
+    GetGlobalCallbacks().sceneUnloaded.Unregister(&ClearCollisionCachesAfterSceneUnload);
     DestroyParticleSystemManager();
 }
 
@@ -88,6 +96,7 @@ ParticleSystem::~ParticleSystem()
     RemoveFromManagerList();
     // Records of a frame that was prepared but never finished.
     ExternalForcesModule::ReleaseWindSources(*m_State);
+    CollisionModule::FreePlanes(*m_State);
     // The other modules and the states go with the members; a renderer job still holding the
     // particles keeps what it reads until it lets go.
     ReleaseParticleRenderData(m_Particles, m_RenderModules);
@@ -119,6 +128,7 @@ void ParticleSystem::CompleteModuleRead(bool versionedRead, bool firstForm, int3
     m_EmissionModule.CheckConsistency();
     m_ClampVelocityModule->CheckConsistency();
     m_RenderModules.uv->CheckConsistency();
+    m_CollisionModule->CheckConsistency();
     CheckSpeedRanges();
     if (!versionedRead)
         return;
@@ -135,6 +145,15 @@ void ParticleSystem::CompleteModuleRead(bool versionedRead, bool firstForm, int3
     m_State->supportsProcedural = ComputeSupportsProcedural();
     if (m_ReadOnlyState->scalingMode != scalingModeBefore)
         m_State->transformNeedsUpdate = true;
+}
+
+void ParticleSystem::ClearCollisionCaches()
+{
+    SyncJobs();
+    dynamic_array<Object*> systems(kMemTempAlloc);
+    Object::CollectObjectsOfClass(kClassID, systems, 0);
+    for (Object* object : systems)
+        static_cast<ParticleSystem*>(object)->m_CollisionModule->collisionCache.Clear();
 }
 
 void ParticleSystem::AwakeAfterLoad(int mode)
@@ -206,7 +225,7 @@ void ParticleSystem::Deactivate(int mode)
     RemoveFromManagerList();
 }
 
-void ParticleSystem::Play(bool /*allowPrewarm*/)
+void ParticleSystem::Play(bool allowPrewarm)
 {
     if (GetGameObjectPtr() == nullptr || !GetGameObject().IsActiveInHierarchy())
         return;
@@ -234,6 +253,9 @@ void ParticleSystem::Play(bool /*allowPrewarm*/)
             XorShift128 random(rs.randomSeed);
             st.delayT = rs.startDelay.Evaluate(0.0f, random.NextFloat());
         }
+        else if (allowPrewarm)
+            TryPrewarm();
+        st.playing = true;
         st.t = 0.0f;
         st.numLoops = 0;
         st.invalidateProcedural = false;
@@ -241,7 +263,9 @@ void ParticleSystem::Play(bool /*allowPrewarm*/)
         st.emissionState = EmissionAccumulator();
     }
     // A system paused by culling on the procedural path stays paused until it is seen again.
-    if (!(st.culled && st.supportsProcedural))
+    if (st.culled && st.supportsProcedural)
+        Cull();
+    else
         AddToManagerList();
 }
 
@@ -426,4 +450,21 @@ void ParticleSystem::OnTransformChanged(int changeMask)
         ParticleSystem* root = FindRootSystem();
         root->SetPlayOnAwakeRecursive(root->m_ReadOnlyState->playOnAwake);
     }
+    // A culled system is not stepped, yet its visibility must follow the transform; the paused
+    // simulation keeps its own space.
+    ParticleSystemState& st = *m_State;
+    if (!st.culled)
+        return;
+    const Matrix4x4f localToWorld = st.localToWorld;
+    const Matrix4x4f worldToLocal = st.worldToLocal;
+    const Vector3f shapeScale = st.shapeScale;
+    const Vector3f emitterScale = st.emitterScale;
+    ComputeEmitterSpace();
+    ComputeBounds();
+    if (ParticleSystemRenderer* renderer = FindRenderer())
+        renderer->SetWorldBounds(GetWorldBounds());
+    st.localToWorld = localToWorld;
+    st.worldToLocal = worldToLocal;
+    st.shapeScale = shapeScale;
+    st.emitterScale = emitterScale;
 }

@@ -59,6 +59,8 @@ public:
     static void DispatchCollisionMessages();
     static void SetRenderFence(uint32_t fence);
     static void WaitForRenderFence();
+    // The world-collision planes cached by every system go stale when scenes load or unload.
+    static void ClearCollisionCaches();
     // The frame's share of world-collision rays for each listed system.
     static void DistributeRaycastBudget();
 
@@ -81,7 +83,7 @@ public:
     void UpdateParticles(ParticleSystemParticles& ps, size_t from, float step);
     void UpdateModules(ParticleSystemParticles& ps, size_t from, size_t to, float dt);
     void AgeAndIntegrate(ParticleSystemParticles& ps, size_t from, float dt);
-    // The passes after integration: the birth sub-emitters.
+    // The passes after integration: the birth sub-emitters, then the collisions.
     void UpdateModulesPostSimulation(ParticleSystemParticles& ps, size_t from, float dt);
     // Starts count particles at cycle time t, born over the last dt; offset shifts them further
     // back along the emitter's path by that many steps.
@@ -128,6 +130,24 @@ public:
     bool IsProcedural() const;
     void RecordProceduralBatch(float t, float step, int32_t continuousCount, size_t count);
     void UpdateProcedural();
+
+    // Main thread, more than a frame at once: the synchronous step (sub-emitters served at once),
+    // the fast-forward by t that leaves the system paused there (prewarmMode: restarted and
+    // prewarmed from play), the prewarm of a looping system, and what the prewarm simulates
+    // (false when nothing, or when the times are too large for float steps).
+    void SimulateNow(float dt, bool fixedStep, bool procedural, int32_t raycastBudgetOfFrame);
+    void Simulate(float t, bool prewarmMode);
+    void TryPrewarm();
+    bool Prewarm(float& simulateTime, float t);
+    // The longest run of start lifetimes from base through the sub-emitter references.
+    static float MaxSubEmitterChainLifetime(ParticleSystem& system, float base);
+    // The start delay takes the pending time first; what exceeds it is left in time.
+    static void ConsumeStartDelay(float& delay, float& time);
+    // Culling of procedural systems while their renderer is invisible: paused at the cull time,
+    // caught up in one fast-forward when seen again.
+    void Cull();
+    void Uncull();
+    void OnRendererInvisible();
 
     // The box of the particles in simulation space (minBounds, maxBounds), and in world space.
     void ComputeBounds();
@@ -210,6 +230,8 @@ public:
 private:
     // Switches on the optional particle arrays the enabled features need, in both containers.
     void SwitchOnParticleArrays();
+    // needRestart and stopEmitting set, the cull time forgotten, the particles cleared.
+    void StopAndClear();
     // Made ready, on the main thread, to be driven by a parent this frame.
     void PrepareAsSubEmitter();
     // The transform the emitter space follows: the shape's mesh renderer's when it names a live one.

@@ -312,6 +312,8 @@ void ParticleSystem::PrepareUpdate()
     }
     // Filled here rather than in the job: scripts may move or change the zones during LateUpdate,
     // while the jobs run.
+    if (m_CollisionModule->enabled)
+        m_CollisionModule->BuildPlanes(st);
     if (m_ExternalForcesModule->enabled)
     {
         ExternalForcesModule::PrepareWindSources(st);
@@ -324,6 +326,7 @@ void ParticleSystem::FinishUpdate()
     ProcessSubEmitterRequests();
     ReleaseSubEmitterStates();
     ExternalForcesModule::ReleaseWindSources(*m_State);
+    CollisionModule::FreePlanes(*m_State);
     MergeStagingParticles();
     if (ParticleSystemRenderer* renderer = FindRenderer())
         renderer->SetWorldBounds(GetWorldBounds());

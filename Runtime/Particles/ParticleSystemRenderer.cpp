@@ -207,3 +207,17 @@ ParticleSystem* ParticleSystemRenderer::FindParticleSystem() const
                ? static_cast<ParticleSystem*>(gameObject->QueryComponentExactClassID(ParticleSystem::kClassID))
                : nullptr;
 }
+
+void ParticleSystemRenderer::BecameVisible()
+{
+    Renderer::BecameVisible();
+    if (ParticleSystem* system = FindParticleSystem())
+        system->Uncull();
+}
+
+void ParticleSystemRenderer::BecameInvisible()
+{
+    Renderer::BecameInvisible();
+    if (ParticleSystem* system = FindParticleSystem())
+        system->OnRendererInvisible();
+}

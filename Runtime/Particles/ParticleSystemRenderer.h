@@ -110,6 +110,9 @@ public:
     void RenderMultiple(const BatchRenderingArgs& batch, const ChannelAssigns& channels) override;
     const ParticleRenderCache& GetRenderCache() const { return m_RenderCache; }
     float GetSortingDistanceOffset() const override { return m_Data.m_SortingFudge; }
+    // The system on the game object resumes when seen and may pause while unseen.
+    void BecameVisible() override;
+    void BecameInvisible() override;
 
     // The particle system's box in world space after its update; drawn and culled as given.
     void SetWorldBounds(const AABB& bounds);

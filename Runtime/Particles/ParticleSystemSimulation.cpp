@@ -65,6 +65,8 @@ void ParticleSystem::Update(float dt, bool fixedStep, bool procedural, int32_t r
         st.emitterVelocity =
             rs.moveWithTransform ? Vector3f::zero : (emitterPosition - st.previousEmitterPosition) * (1.0f / dt);
     SwitchOnParticleArrays();
+    if (m_CollisionModule->enabled)
+        m_CollisionModule->PlanesToLocal(rs, st);
 
     const float scaledDt = std::max(rs.speed, 0.0f) * dt;
     const float step = StepSize(fixedStep, scaledDt);
@@ -106,12 +108,7 @@ void ParticleSystem::SimulateSteps(float frameStep, bool procedural)
 {
     const ParticleSystemReadOnlyState& rs = *m_ReadOnlyState;
     ParticleSystemState& st = *m_State;
-    if (st.delayT > 0.0f)
-    {
-        st.delayT -= st.accumulatedDt;
-        st.accumulatedDt = std::max(-st.delayT, 0.0f);
-        st.delayT = std::max(st.delayT, 0.0f);
-    }
+    ConsumeStartDelay(st.delayT, st.accumulatedDt);
     const EmissionModule& emission = m_EmissionModule;
     float step = frameStep;
     while (st.accumulatedDt >= step)
@@ -210,6 +207,8 @@ void ParticleSystem::UpdateModulesPostSimulation(ParticleSystemParticles& ps, si
 {
     if (m_SubModule->enabled)
         SubModule::Update(*m_ReadOnlyState, *m_State, ps, from, ps.GetParticleCount(), dt);
+    if (m_CollisionModule->enabled)
+        m_CollisionModule->Update(*this, *m_ReadOnlyState, *m_State, ps, from, dt);
 }
 
 namespace

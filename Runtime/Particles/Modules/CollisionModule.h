@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/CollisionPlaneCache.h"
+#include "Runtime/Core/dynamic_array.h"
 #include "Runtime/Math/BitField.h"
 #include "Runtime/Math/XorShift128.h"
 #include "Runtime/Objects/PPtr.h"
@@ -9,7 +10,33 @@
 #include "Runtime/Particles/Modules/ParticleSystemModule.h"
 #include "Runtime/Transform/Transform.h"
 
+class ParticleSystem;
+class ParticleSystemParticles;
 struct ParticleSystemReadOnlyState;
+struct ParticleSystemState;
+
+// What a step found for one particle: the surface its last movement crossed.
+struct ParticleCollisionResult
+{
+    static constexpr float kNoCollision = 3.4028235e38f;
+    static constexpr uint32_t kExactFlag = 1u; // the plane comes from a ray cast, not from the cache
+
+    Vector3f normal;
+    float distance = kNoCollision; // the surface is Dot(normal, x) + distance = 0
+    uint32_t flags = 0;            // bit 0 kExactFlag, bits 1-31 the hit collider's instance ID
+    int32_t receiverInstanceID = -1;
+
+    // Read back arithmetically, so that run-time colliders (negative IDs) keep theirs.
+    int32_t GetColliderInstanceID() const { return int32_t(flags) >> 1; }
+};
+
+// What one collision step did, for the ray budget and for tests.
+struct ParticleCollisionCounters
+{
+    int32_t raysCast = 0;
+    int32_t cached = 0;
+    int32_t planeHits = 0;
+};
 
 // Collisions of particles with up to six planes, or with the physics world by ray casts.
 class CollisionModule : public ParticleSystemModule
@@ -37,7 +64,22 @@ public:
     PPtr<Transform> planes[kMaxPlanes];
     XorShift128 random;
 
+    // Entries beyond this make the cache start over, so that a long session does not grow it
+    // without bound.
+    static constexpr size_t kMaxCacheEntries = 65536;
+
     void Seed(const ParticleSystemReadOnlyState& rs);
+    void CheckConsistency();
+
+    // Main thread, around a frame: the planes of the transforms that resolve, in world space.
+    void BuildPlanes(ParticleSystemState& st) const;
+    static void FreePlanes(ParticleSystemState& st);
+    // In the job, before the steps: the planes taken into a local-space system's space.
+    void PlanesToLocal(const ParticleSystemReadOnlyState& rs, ParticleSystemState& st) const;
+    // The step pass over particles [from, count) after integration: detection, then the response
+    // (reflection, damping, lifetime loss, kills, collision sub-emitters and events).
+    ParticleCollisionCounters Update(ParticleSystem& system, const ParticleSystemReadOnlyState& rs,
+                                     ParticleSystemState& st, ParticleSystemParticles& ps, size_t from, float dt);
 
     static const char* GetTypeString() { return "CollisionModule"; }
 
@@ -71,6 +113,15 @@ public:
     }
 
 private:
+    void DetectPlanes(const ParticleSystemState& st, const ParticleSystemParticles& ps, size_t from,
+                      ParticleCollisionResult* results, ParticleCollisionCounters& counters) const;
+    void DetectWorld(const ParticleSystemReadOnlyState& rs, const ParticleSystemState& st,
+                     const ParticleSystemParticles& ps, size_t from, size_t cursor, int32_t budget, float dt,
+                     ParticleCollisionResult* results, ParticleCollisionCounters& counters);
+    void Respond(ParticleSystem& system, const ParticleSystemReadOnlyState& rs, ParticleSystemState& st,
+                 ParticleSystemParticles& ps, size_t from, float dt, bool world,
+                 dynamic_array<ParticleCollisionResult>& results);
+
     // The first form kept the three response values as plain floats.
     template <class TransferFunction>
     void TransferFirstForm(TransferFunction& transfer)
