@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "Kits/Qorvax/Exception.h"
 #include "Managed/TovraEngine/Audio.h"
@@ -133,6 +134,30 @@ TEST_F(AudioBindingTest, AReaderThatRaisesReachesTheEnginesInvocationWhichLogsIt
     EXPECT_NE(invocation.exception, nullptr);
     EXPECT_EQ(log.Count("reader failed"), 1);
     m_ManagedClip->pcmReaderCallback = nullptr;
+}
+
+TEST_F(AudioBindingTest, AScriptFedClipWhoseReaderRaisesKeepsTheKitsBuffer)
+{
+    const AudioScriptingClasses& classes = GetAudioScriptingClasses();
+    ASSERT_TRUE(classes.invokePCMReaderCallbackFound);
+    AudioClip* fed = AudioClip::CreateScriptFed("fed", 4410, 1, 44100, true, classes.invokePCMReaderCallback,
+                                                classes.invokePCMSetPositionCallback);
+    ASSERT_NE(fed, nullptr);
+    m_Clips.push_back(fed);
+    ASSERT_TRUE(fed->m_Sound.IsValid());
+    auto* managed = reinterpret_cast<te::AudioClip*>(GetOrCreateScriptingWrapper(fed));
+    managed->pcmReaderCallback = static_cast<te::PCMReaderCallback*>(qorvax::DelegateCreate(
+        qorvax::ClassOf<te::PCMReaderCallback>(), nullptr, qorvax::ClassOf<ThrowingReader>()->GetMethod("Read")));
+    std::vector<float> buffer(64, 0.5f);
+    LogCapture log;
+    EXPECT_EQ(AudioClip::ScriptPCMReadCallback(fed->m_Sound->GetKitSound(), buffer.data(), 256), audiokit::AUDIOKIT_OK);
+    EXPECT_EQ(log.Count("reader failed"), 1);
+    EXPECT_EQ(buffer, std::vector<float>(64, 0.5f));
+    managed->pcmReaderCallback = nullptr;
+    // No length: no clip.
+    EXPECT_EQ(AudioClip::CreateScriptFed("bad", 0, 1, 44100, true, classes.invokePCMReaderCallback,
+                                         classes.invokePCMSetPositionCallback),
+              nullptr);
 }
 
 TEST_F(AudioBindingTest, ADestroyedSourceRaisesNullReference)
