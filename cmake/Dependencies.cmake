@@ -58,3 +58,4 @@ pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
 # Ogg Vorbis encoding of the sample clips (tools/serialized_file_writer and the audio tests).
 pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
+pkg_check_modules(XMP REQUIRED IMPORTED_TARGET libxmp)

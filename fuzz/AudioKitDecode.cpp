@@ -1,5 +1,6 @@
 // Sound data from bundles and downloads reaches the audio kit's decoders: the container is told
-// from its first bytes, then Vorbis or WAV decoding runs to the end. A first byte 'R' instead
+// from its first bytes (or, for tracker modules, by libxmp), then Vorbis, WAV, MPEG or tracker
+// decoding runs to the end. A first byte 'R' instead
 // decodes the rest as raw PCM of a layout taken from the next bytes. Checks that nothing reads
 // outside its buffers and that the decoders keep their stated layout.
 #include <cstdint>

@@ -26,8 +26,8 @@ packages=(
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   # Rigid bodies, shapes and contacts under the physics kit (single precision).
   libbullet-dev
-  # Ogg Vorbis and WAV decoding and the WAV output of the audio kit.
-  libvorbis-dev libogg-dev libsndfile1-dev
+  # Ogg Vorbis, WAV, MPEG audio and tracker-module decoding and the WAV output of the audio kit.
+  libvorbis-dev libogg-dev libsndfile1-dev libxmp-dev
   # The sanitizer builds of the tests and the fuzz targets (libFuzzer) compile with clang.
   clang libclang-rt-14-dev
 )

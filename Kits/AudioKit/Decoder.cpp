@@ -1,11 +1,13 @@
 #include "Kits/AudioKit/Decoder.h"
 
 #include <sndfile.h>
+#include <xmp.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace audiokit
 {
@@ -178,6 +180,105 @@ private:
     std::unique_ptr<ByteSource> m_Source;
     SNDFILE* m_File = nullptr;
 };
+
+// Tracker modules (IT, MOD, S3M, XM) rendered by libxmp: 16-bit stereo at kTrackerRate, played
+// once through, frame by frame; a block left over from a frame waits for the next read.
+constexpr int kTrackerRate = 44100;
+// The largest module read into memory for libxmp.
+constexpr uint64_t kMaxTrackerBytes = 64u << 20;
+
+class TrackerDecoder : public Decoder
+{
+public:
+    TrackerDecoder() : m_Context(xmp_create_context()) {}
+    ~TrackerDecoder() override
+    {
+        if (m_Playing) xmp_end_player(m_Context);
+        if (m_Loaded) xmp_release_module(m_Context);
+        xmp_free_context(m_Context);
+    }
+    TrackerDecoder(const TrackerDecoder&) = delete;
+    TrackerDecoder& operator=(const TrackerDecoder&) = delete;
+
+    AUDIOKIT_RESULT Open(const std::vector<uint8_t>& bytes)
+    {
+        if (m_Context == nullptr) return AUDIOKIT_ERR_MEMORY;
+        const int loaded = xmp_load_module_from_memory(m_Context, bytes.data(), static_cast<long>(bytes.size()));
+        if (loaded == -XMP_ERROR_FORMAT) return AUDIOKIT_ERR_FORMAT;
+        if (loaded != 0) return AUDIOKIT_ERR_FILE_BAD;
+        m_Loaded = true;
+        if (xmp_start_player(m_Context, kTrackerRate, 0) != 0) return AUDIOKIT_ERR_FILE_BAD;
+        m_Playing = true;
+        xmp_frame_info info{};
+        xmp_get_frame_info(m_Context, &info);
+        m_Channels = 2;
+        m_SampleRate = kTrackerRate;
+        m_SourceFormat = AUDIOKIT_SOUND_FORMAT_PCM16;
+        m_LengthFrames = static_cast<uint64_t>(info.total_time > 0 ? info.total_time : 0) * kTrackerRate / 1000;
+        return AUDIOKIT_OK;
+    }
+
+    AUDIOKIT_RESULT Read(float* out, uint64_t frames, uint64_t* decoded) override
+    {
+        uint64_t done = 0;
+        while (done < frames)
+        {
+            if (m_Next == m_Block.size())
+            {
+                if (m_Ended || !RenderFrame()) break;
+                continue;
+            }
+            const size_t take = static_cast<size_t>(std::min<uint64_t>((m_Block.size() - m_Next) / 2, frames - done));
+            for (size_t i = 0; i < take * 2; ++i) out[done * 2 + i] = static_cast<float>(m_Block[m_Next + i]) / 32768.0f;
+            m_Next += take * 2;
+            done += take;
+        }
+        *decoded = done;
+        return AUDIOKIT_OK;
+    }
+
+    AUDIOKIT_RESULT Seek(uint64_t frame) override
+    {
+        // A fresh player: the loop count that ended the last pass starts again from 0.
+        xmp_end_player(m_Context);
+        m_Playing = xmp_start_player(m_Context, kTrackerRate, 0) == 0;
+        if (!m_Playing) return AUDIOKIT_ERR_FILE_COULDNOTSEEK;
+        if (frame > 0 && xmp_seek_time(m_Context, static_cast<int>(frame * 1000 / kTrackerRate)) < 0)
+            return AUDIOKIT_ERR_FILE_COULDNOTSEEK;
+        m_Block.clear();
+        m_Next = 0;
+        m_Ended = false;
+        return AUDIOKIT_OK;
+    }
+
+private:
+    // One player frame into the block; false at the module's end (its first loop back).
+    bool RenderFrame()
+    {
+        if (xmp_play_frame(m_Context) != 0) return !(m_Ended = true);
+        xmp_frame_info info{};
+        xmp_get_frame_info(m_Context, &info);
+        if (info.loop_count > 0) return !(m_Ended = true);
+        const int16_t* samples = static_cast<const int16_t*>(info.buffer);
+        m_Block.assign(samples, samples + info.buffer_size / 2);
+        m_Next = 0;
+        return true;
+    }
+
+    xmp_context m_Context;
+    bool m_Loaded = false;
+    bool m_Playing = false;
+    bool m_Ended = false;
+    std::vector<int16_t> m_Block;
+    size_t m_Next = 0;
+};
+
+// An MPEG audio stream: an ID3v2 tag or a frame sync (11 set bits) first.
+bool IsMpegAudioStart(const uint8_t* head, size_t size)
+{
+    if (size >= 3 && std::memcmp(head, "ID3", 3) == 0) return true;
+    return size >= 2 && head[0] == 0xFF && (head[1] & 0xE0) == 0xE0;
+}
 } // namespace
 
 AUDIOKIT_RESULT OpenDecoder(std::unique_ptr<ByteSource> source, const RawFormat* raw, std::unique_ptr<Decoder>& out)
@@ -206,6 +307,22 @@ AUDIOKIT_RESULT OpenDecoder(std::unique_ptr<ByteSource> source, const RawFormat*
         if (opened == AUDIOKIT_OK) out = std::move(decoder);
         return opened;
     }
-    return AUDIOKIT_ERR_FORMAT;
+    if (IsMpegAudioStart(head, got))
+    {
+        auto decoder = std::make_unique<SndFileDecoder>(std::move(source));
+        AUDIOKIT_RESULT opened = decoder->Open(nullptr);
+        // A sync-like first word that libsndfile does not take is damaged MPEG audio.
+        if (opened == AUDIOKIT_ERR_FORMAT) opened = AUDIOKIT_ERR_FILE_BAD;
+        if (opened == AUDIOKIT_OK) out = std::move(decoder);
+        return opened;
+    }
+    // Tracker modules have no signature at a common place: libxmp reads the whole module.
+    if (source->Size() == 0 || source->Size() > kMaxTrackerBytes) return AUDIOKIT_ERR_FORMAT;
+    std::vector<uint8_t> bytes(static_cast<size_t>(source->Size()));
+    if (source->Read(bytes.data(), bytes.size()) != bytes.size()) return AUDIOKIT_ERR_FILE_BAD;
+    auto decoder = std::make_unique<TrackerDecoder>();
+    const AUDIOKIT_RESULT opened = decoder->Open(bytes);
+    if (opened == AUDIOKIT_OK) out = std::move(decoder);
+    return opened;
 }
 } // namespace audiokit

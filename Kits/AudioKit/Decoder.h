@@ -5,7 +5,8 @@
 #include "Kits/AudioKit/ByteSource.h"
 
 // Turns encoded bytes into interleaved float frames. The container is told from its first bytes:
-// "OggS" goes to the Vorbis decoder, "RIFF....WAVE" to the WAV decoder; raw PCM is only decoded
+// "OggS" goes to the Vorbis decoder, "RIFF....WAVE" to the WAV decoder, an ID3 tag or an MPEG frame
+// sync to libsndfile's MPEG decoder, anything else to libxmp (tracker modules); raw PCM is only decoded
 // when the caller says so and gives its format.
 namespace audiokit
 {

@@ -494,8 +494,15 @@ AUDIOKIT_RESULT System::OpenSound(Sound& sound, const char* nameOrData, const AU
         }
         else
         {
+            FileCallbacks files = m_Files;
+            if (info != nullptr && info->fileUserOpen != nullptr)
+            {
+                if (info->fileUserClose == nullptr || info->fileUserRead == nullptr || info->fileUserSeek == nullptr)
+                    return AUDIOKIT_ERR_INVALID_PARAM;
+                files = {info->fileUserOpen, info->fileUserClose, info->fileUserRead, info->fileUserSeek};
+            }
             const AUDIOKIT_RESULT opened =
-                OpenFileSource(m_Files, nameOrData, info != nullptr ? info->fileOffset : 0, info != nullptr ? info->length : 0, source);
+                OpenFileSource(files, nameOrData, info != nullptr ? info->fileOffset : 0, info != nullptr ? info->length : 0, source);
             if (opened != AUDIOKIT_OK) return opened;
         }
         RawFormat raw;

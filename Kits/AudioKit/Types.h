@@ -159,6 +159,11 @@ struct AUDIOKIT_CREATESOUNDEXINFO
     AUDIOKIT_SOUND_PCMREADCALLBACK pcmReadCallback = nullptr;
     AUDIOKIT_SOUND_PCMSETPOSCALLBACK pcmSetPosCallback = nullptr;
     void* userData = nullptr; // becomes the sound's user data
+    // File callbacks of this sound alone, in place of the system's: all four or none.
+    AUDIOKIT_FILE_OPENCALLBACK fileUserOpen = nullptr;
+    AUDIOKIT_FILE_CLOSECALLBACK fileUserClose = nullptr;
+    AUDIOKIT_FILE_READCALLBACK fileUserRead = nullptr;
+    AUDIOKIT_FILE_SEEKCALLBACK fileUserSeek = nullptr;
 };
 
 // Per-channel reverb send: 16 bytes.

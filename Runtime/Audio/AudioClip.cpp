@@ -1,12 +1,14 @@
 #include "Runtime/Audio/AudioClip.h"
 
 #include "Kits/AudioKit/Channel.h"
+#include "Runtime/Audio/AudioClipLegacyData.h"
 #include "Runtime/Audio/AudioKitCheck.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/ObjectTransfer.h"
+#include "Runtime/WebRequest/WWW.h"
 
 using namespace audiokit;
 
@@ -43,11 +45,22 @@ AudioClip::~AudioClip()
     // Prepared but never handed over (the clip died between the two awake steps): the kit sound
     // is released with the instance.
     if (m_PreparedSound != nullptr) DeleteObjectWithLabel(m_PreparedSound, kMemAudio);
+    if (m_LegacyData != nullptr)
+    {
+        std::lock_guard<std::mutex> lock(AudioClipLegacyData::GetQueueMutex());
+        DeleteObjectWithLabel(m_LegacyData, kMemAudio);
+    }
 }
 
 void AudioClip::CleanupBeforeDestroy()
 {
     ReleaseSound();
+    if (m_LegacyData != nullptr && m_LegacyData->request != nullptr)
+    {
+        m_LegacyData->request->SetAudioClip(nullptr);
+        m_LegacyData->request->Release();
+        m_LegacyData->request = nullptr;
+    }
     Super::CleanupBeforeDestroy();
 }
 
@@ -98,6 +111,8 @@ void AudioClip::ReleaseSound()
 SoundHandle AudioClip::CreateSound()
 {
     if (IsAudioDisabled()) return SoundHandle();
+    if (m_LegacyData != nullptr && (m_LegacyData->externalSource || m_LegacyData->scriptFed))
+        return CreateLegacySound();
     CreateSoundFromResource();
     return m_Sound;
 }
@@ -113,7 +128,7 @@ bool AudioClip::ReloadSound()
 SoundChannel AudioClip::CreateChannel(bool paused, uint64_t startTime)
 {
     if (IsAudioDisabled()) return SoundChannel();
-    if (!m_Sound.IsValid()) CreateSoundFromResource();
+    if (!m_Sound.IsValid()) m_Sound = CreateSound();
     SoundChannel channel = m_Sound.CreateChannel(paused);
     if (startTime != 0 && channel.IsValid())
         AUDIOKIT_CHECK_CALL(kClipSource, channel->setDelay (AUDIOKIT_DELAYTYPE_DSPCLOCK_START, Tovra_HiWord(startTime), Tovra_LoWord(startTime)));

@@ -1,8 +1,13 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "Runtime/Audio/SampleClip.h"
 #include "Runtime/Audio/sound/SoundChannel.h"
+#include "Runtime/Qorvax/ScriptingTypes.h"
+
+struct AudioClipLegacyData;
+class WWW;
 
 // The audio clip asset: a sample clip with its stored settings. Preloaded clips get their kit
 // sound on the loading thread, handed to the sound manager when the clip awakes.
@@ -28,7 +33,36 @@ public:
     void ReleaseSound();
     SoundHandle CreateSound();
 
+    // Clips fed from a download or from movie audio (AudioClipLegacy.cpp).
+    void EnsureLegacyData();
+    AudioClipLegacyData* GetLegacyData() const { return m_LegacyData; }
+    // `request` null attaches movie audio when `movie` is not 0. Refuses a download whose type is
+    // unknown, a streamed tracker module and Ogg Vorbis (logged, the clip as context).
+    bool InitFromWWW(WWW* request, int movie, bool stream, bool passThrough, int audioType);
+    static int AudioTypeFromExtension(std::string extension);
+    static bool IsSupportedAudioExtension(const std::string& extension);
+    bool IsMovieAudio() const;
+    // Copies `size` bytes from the queue's front to *destination and consumes them, or, when
+    // fewer are queued, consumes nothing and answers false.
+    bool GetQueuedAudioData(void** destination, unsigned int size);
+    // The movie producer's side of the queue.
+    void AppendQueuedAudioData(const void* data, size_t size);
+    static audiokit::AUDIOKIT_RESULT moviepcmread(audiokit::Sound* sound, void* data, unsigned int size);
+
+    // A clip whose samples `reader` (called with a float array to fill) and `setPosition` (with a
+    // sample frame) produce on the kit's threads, both invoked on the clip's managed object. Float
+    // samples, `sampleCount` frames long; a stream unless `stream` is false.
+    static AudioClip* CreateScriptFed(const char* name, int sampleCount, int channels, int frequency, bool stream,
+                                      ScriptingMethodHandle reader, ScriptingMethodHandle setPosition);
+    static audiokit::AUDIOKIT_RESULT ScriptPCMReadCallback(audiokit::Sound* sound, void* data, unsigned int size);
+    static audiokit::AUDIOKIT_RESULT ScriptPCMSetPositionCallback(audiokit::Sound* sound, int subSound,
+                                                                  unsigned int position,
+                                                                  audiokit::AUDIOKIT_TIMEUNIT unit);
+
 private:
+    SoundHandle CreateLegacySound();
+
+    AudioClipLegacyData* m_LegacyData = nullptr;
     // Made on the loading thread, not yet the manager's.
     SoundHandle::Instance* m_PreparedSound = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioScriptBufferManager.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/ScriptThreadAttachment.h"
 #include "Runtime/Qorvax/QorvaxBehaviour.h"
 #include "Runtime/Qorvax/QorvaxScriptCache.h"
 #include "Runtime/Qorvax/ScriptingInvocation.h"
@@ -23,25 +24,6 @@ const char* SoundUserDataGeneric<AudioCustomFilter>::GetUserDataString()
 namespace
 {
 const char* const kFilterSourcePath = "Runtime/Audio/AudioCustomFilter";
-
-// The mixing thread holds the managed runtime for the length of one block.
-class CountedAttachment
-{
-public:
-    explicit CountedAttachment(ScriptingDomainPtr domain)
-        : m_Attached(!CurrentThreadIsMainThread() && ScriptingAttachCurrentThreadCounted(domain) != nullptr)
-    {
-    }
-    ~CountedAttachment()
-    {
-        if (m_Attached) ScriptingDetachCurrentThreadCounted();
-    }
-    CountedAttachment(const CountedAttachment&) = delete;
-    CountedAttachment& operator=(const CountedAttachment&) = delete;
-
-private:
-    bool m_Attached;
-};
 } // namespace
 
 AudioCustomFilter::AudioCustomFilter(QorvaxBehaviour& owner)
@@ -113,7 +95,7 @@ void AudioCustomFilter::Process(const float* inBuffer, float* outBuffer, size_t 
     if (!m_Owner.GetEnabled()) return;
     AudioManager* manager = GetAudioManagerPtr();
     if (manager == nullptr) return;
-    CountedAttachment attachment(m_RootDomain);
+    ScriptThreadAttachment attachment(m_RootDomain);
     AudioScriptBufferManager& buffers = manager->GetAudioScriptBufferManager();
     std::lock_guard<std::recursive_mutex> lock(buffers.GetFilterLock());
     ScriptingArrayPtr array = buffers.GetFilterArray(count);

@@ -16,6 +16,7 @@
 #include "Runtime/Audio/AudioScriptingClasses.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/ReverbZone.h"
+#include "Runtime/Audio/WWWSoundFile.h"
 #include "Runtime/Audio/mixer/AudioMixer.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Core/CommandLine.h"
@@ -606,6 +607,32 @@ AudioScriptBufferManager& AudioManager::GetAudioScriptBufferManager()
 {
     if (m_ScriptBufferManager == nullptr) m_ScriptBufferManager = std::make_unique<AudioScriptBufferManager>();
     return *m_ScriptBufferManager;
+}
+
+SoundHandle::Instance* AudioManager::CreateWWWSound(void* request, int soundType, int format, int frequency,
+                                                   int channels, bool stream, bool compressed, SampleClip* clip)
+{
+    if (m_SoundManager == nullptr || request == nullptr) return nullptr;
+    AUDIOKIT_CREATESOUNDEXINFO exinfo;
+    exinfo.userData = request;
+    exinfo.suggestedSoundType = soundType;
+    exinfo.format = AUDIOKIT_SOUND_FORMAT(format);
+    exinfo.defaultFrequency = frequency;
+    exinfo.numChannels = channels;
+    exinfo.decodeBufferSize = 16384;
+    exinfo.fileUserOpen = &WWWSoundFileOpen;
+    exinfo.fileUserClose = &WWWSoundFileClose;
+    exinfo.fileUserRead = &WWWSoundFileRead;
+    exinfo.fileUserSeek = &WWWSoundFileSeek;
+    const AUDIOKIT_MODE base = soundType == 13 ? 0x8051 : 0x2000051;
+    AUDIOKIT_MODE mode = stream ? base | AUDIOKIT_CREATESTREAM
+                                : base | (compressed ? AUDIOKIT_CREATECOMPRESSEDSAMPLE : AUDIOKIT_CREATESAMPLE);
+    if (soundType == 16) mode |= AUDIOKIT_OPENRAW;
+    SoundHandle::Instance* instance = nullptr;
+    if (m_SoundManager->CreateSound(&instance, static_cast<const char*>(request), mode, clip, 0, 0, &exinfo) !=
+        AUDIOKIT_OK)
+        return nullptr;
+    return instance;
 }
 
 void AudioManager::ReleaseFilterUnits()

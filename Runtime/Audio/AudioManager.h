@@ -6,6 +6,7 @@
 
 #include "Kits/AudioKit/Result.h"
 #include "Runtime/Core/LinkedList.h"
+#include "Runtime/Audio/sound/SoundHandle.h"
 #include "Runtime/Objects/GameManager.h"
 
 namespace audiokit
@@ -20,6 +21,7 @@ class AudioMixer;
 class AudioScriptBufferManager;
 class AudioSource;
 class ReverbZone;
+class SampleClip;
 class SoundManager;
 namespace Tovra
 {
@@ -104,6 +106,10 @@ public:
     AudioListener* GetActiveAudioListener() const;
     // Made on first request, kept for the manager's lifetime.
     AudioScriptBufferManager& GetAudioScriptBufferManager();
+    // The kit sound of a download (`request`, a WWW), read through the web-request file callbacks;
+    // null when the kit refuses it (logged).
+    SoundHandle::Instance* CreateWWWSound(void* request, int soundType, int format, int frequency, int channels,
+                                          bool stream, bool compressed, SampleClip* clip);
 
     void SetListenerAttributes(const float position[3], const float velocity[3], const float up[3],
                                const float forward[3]);

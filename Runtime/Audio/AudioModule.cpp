@@ -1,12 +1,14 @@
 #include "Runtime/Audio/AudioModule.h"
 
 #include "Kits/AudioKit/DSP.h"
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Core/EngineModuleCallbacks.h"
 #include "Runtime/Loading/SceneLoadServices.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Objects/DestroyObject.h"
 
 namespace
 {
@@ -39,6 +41,22 @@ void AudioModule::Update()
 {
     if (AudioManager* manager = GetAudioManagerPtr()) manager->Update();
     if (SoundManager* sounds = GetSoundManager()) sounds->Update();
+}
+
+Object* AudioModule::CreateAudioClipFromWWW(WWW& request, bool stream, bool passThrough, int audioType)
+{
+    AudioClip* clip = NewObjectWithLabel<AudioClip>(kMemBaseObject, kMemBaseObject);
+    Object::AssignNewInstanceID(clip);
+    clip->EnsureLegacyData();
+    clip->Reset();
+    if (clip->InitFromWWW(&request, 0, stream, passThrough, audioType)) return clip;
+    DestroyObjectWithChecks(clip, true);
+    return nullptr;
+}
+
+bool AudioModule::IsSupportedAudioExtension(const char* extension)
+{
+    return extension != nullptr && AudioClip::IsSupportedAudioExtension(extension);
 }
 
 void* AudioModule::GetOrCreateAudioCustomFilterDSP(AudioCustomFilter* filter)

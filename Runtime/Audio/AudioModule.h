@@ -2,8 +2,7 @@
 #include "Runtime/Settings/ModuleInterfaces.h"
 
 // The audio subsystem behind `IAudio`: every operation goes to the audio manager or to a script's
-// custom filter. Web-request clips have no class yet, so that operation answers "none"; no video
-// texture registers, so their hooks have nothing to walk.
+// custom filter. No video texture registers, so their hooks have nothing to walk.
 class AudioModule : public IAudio
 {
 public:
@@ -11,6 +10,8 @@ public:
     void SetPause(bool paused) override;
     void FixedUpdate() override;
     void Update() override;
+    Object* CreateAudioClipFromWWW(WWW& request, bool stream, bool passThrough, int audioType) override;
+    bool IsSupportedAudioExtension(const char* extension) override;
     void* GetOrCreateAudioCustomFilterDSP(AudioCustomFilter* filter) override;
     AudioCustomFilter* CreateAudioCustomFilter(QorvaxBehaviour& behaviour) override;
     void ReleaseAudioCustomFilter(AudioCustomFilter* filter) override;

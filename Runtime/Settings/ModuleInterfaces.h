@@ -257,7 +257,8 @@ public:
     virtual void SceneChangeVideoTextures() {}
     virtual void PauseVideoTextures() {}
     virtual void ResumeVideoTextures() {}
-    virtual Object* CreateAudioClipFromWWW(WWW& /*request*/, bool /*threeD*/, bool /*stream*/, int /*audioType*/)
+    // A clip decoding the download (the flags go to AudioClip::InitFromWWW), or null when refused.
+    virtual Object* CreateAudioClipFromWWW(WWW& /*request*/, bool /*stream*/, bool /*passThrough*/, int /*audioType*/)
     {
         return nullptr;
     }

@@ -1,7 +1,9 @@
 // Scripts' audio calls through the managed classes into the sources and clips.
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "Kits/Qorvax/Exception.h"
 #include "Managed/TovraEngine/Audio.h"
@@ -133,6 +135,77 @@ TEST_F(AudioBindingTest, AReaderThatRaisesReachesTheEnginesInvocationWhichLogsIt
     EXPECT_NE(invocation.exception, nullptr);
     EXPECT_EQ(log.Count("reader failed"), 1);
     m_ManagedClip->pcmReaderCallback = nullptr;
+}
+
+TEST_F(AudioBindingTest, AScriptFedClipWhoseReaderRaisesKeepsTheKitsBuffer)
+{
+    const AudioScriptingClasses& classes = GetAudioScriptingClasses();
+    ASSERT_TRUE(classes.invokePCMReaderCallbackFound);
+    AudioClip* fed = AudioClip::CreateScriptFed("fed", 4410, 1, 44100, true, classes.invokePCMReaderCallback,
+                                                classes.invokePCMSetPositionCallback);
+    ASSERT_NE(fed, nullptr);
+    m_Clips.push_back(fed);
+    ASSERT_TRUE(fed->m_Sound.IsValid());
+    auto* managed = reinterpret_cast<te::AudioClip*>(GetOrCreateScriptingWrapper(fed));
+    managed->pcmReaderCallback = static_cast<te::PCMReaderCallback*>(qorvax::DelegateCreate(
+        qorvax::ClassOf<te::PCMReaderCallback>(), nullptr, qorvax::ClassOf<ThrowingReader>()->GetMethod("Read")));
+    std::vector<float> buffer(64, 0.5f);
+    LogCapture log;
+    EXPECT_EQ(AudioClip::ScriptPCMReadCallback(fed->m_Sound->GetKitSound(), buffer.data(), 256), audiokit::AUDIOKIT_OK);
+    EXPECT_EQ(log.Count("reader failed"), 1);
+    EXPECT_EQ(buffer, std::vector<float>(64, 0.5f));
+    managed->pcmReaderCallback = nullptr;
+    // No length: no clip.
+    EXPECT_EQ(AudioClip::CreateScriptFed("bad", 0, 1, 44100, true, classes.invokePCMReaderCallback,
+                                         classes.invokePCMSetPositionCallback),
+              nullptr);
+}
+
+TEST_F(AudioBindingTest, AScriptFedClipMixesWhatItsReaderWritesReadOnAKitThread)
+{
+    const AudioScriptingClasses& classes = GetAudioScriptingClasses();
+    ASSERT_TRUE(classes.invokePCMReaderCallbackFound);
+    int rate = 0;
+    Kit().getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr);
+    SineReader::Reset(2, rate);
+    AudioClip* fed = AudioClip::CreateScriptFed("sine", rate, 2, rate, true, classes.invokePCMReaderCallback,
+                                                classes.invokePCMSetPositionCallback);
+    ASSERT_NE(fed, nullptr);
+    m_Clips.push_back(fed);
+    auto* managed = reinterpret_cast<te::AudioClip*>(GetOrCreateScriptingWrapper(fed));
+    managed->pcmReaderCallback = static_cast<te::PCMReaderCallback*>(qorvax::DelegateCreate(
+        qorvax::ClassOf<te::PCMReaderCallback>(), nullptr, qorvax::ClassOf<SineReader>()->GetMethod("Read")));
+    managed->pcmSetPositionCallback = static_cast<te::PCMSetPositionCallback*>(
+        qorvax::DelegateCreate(qorvax::ClassOf<te::PCMSetPositionCallback>(), nullptr,
+                               qorvax::ClassOf<SineReader>()->GetMethod("SetPosition")));
+    SoundChannel channel = fed->CreateChannel(false, 0);
+    ASSERT_TRUE(channel.IsValid());
+    for (int frame = 0; frame < 20 && ReadOutput().size() < size_t(rate); ++frame)
+        Frame(0.02);
+    EXPECT_GT(SineReader::OffMainThreadBlocks().load(), 0);
+    channel->Stop();
+    managed->pcmReaderCallback = nullptr;
+    managed->pcmSetPositionCallback = nullptr;
+
+    // The output is the reader's 440 Hz sine at one gain per side, whatever phase the voice
+    // started at: every frame follows from the two before it (x[n+1] = 2 cos(w) x[n] - x[n-1]).
+    const std::vector<float> output = ReadOutput();
+    size_t start = 0;
+    while (start < output.size() && output[start] == 0.0f) ++start;
+    start -= start % 2;
+    ASSERT_GT(output.size(), start + 2 * 4096);
+    const double twoCos = 2.0 * std::cos(2.0 * M_PI * SineReader::kSineHz / double(rate));
+    for (int side = 0; side < 2; ++side)
+    {
+        float peak = 0.0f;
+        for (size_t n = 2; n < 4000; ++n)
+        {
+            const size_t at = start + 2 * n + size_t(side);
+            peak = std::max(peak, std::fabs(output[at]));
+            ASSERT_NEAR(output[at + 2], twoCos * output[at] - output[at - 2], 1e-4) << side << " " << n;
+        }
+        EXPECT_GT(peak, 0.25f) << side;
+    }
 }
 
 TEST_F(AudioBindingTest, ADestroyedSourceRaisesNullReference)

@@ -17,6 +17,7 @@
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Settings/TimeManager.h"
+#include "Runtime/Threads/MainThread.h"
 
 namespace audio_tests
 {
@@ -27,7 +28,12 @@ void DeclareAudioTestClasses()
     qorvax::ClassOf<ThrowingFilter>();
     qorvax::ClassOf<CountingFilter>();
     qorvax::ClassOf<ThrowingReader>();
+    qorvax::ClassOf<SineReader>();
 }
+
+std::atomic<uint64_t> gSineFrame{0};
+std::atomic<int> gSineChannels{1};
+std::atomic<int> gSineRate{44100};
 
 // One runtime for the whole program, started before the first test, as the player starts it.
 class RuntimeEnvironment : public ::testing::Environment
@@ -59,6 +65,43 @@ void ThrowingFilter::OnAudioFilterRead(qorvax::Array<float>*, int32_t)
 void ThrowingReader::Read(qorvax::Array<float>*)
 {
     qorvax::RaiseByName("System", "InvalidOperationException", "reader failed");
+}
+
+void SineReader::Read(qorvax::Array<float>* data)
+{
+    if (!CurrentThreadIsMainThread()) ++OffMainThreadBlocks();
+    const int channels = gSineChannels.load();
+    const int rate = gSineRate.load();
+    float* samples = data->Data();
+    for (size_t i = 0; i + size_t(channels) <= data->GetLength(); i += size_t(channels))
+    {
+        const float value = float(Sample(gSineFrame++, rate));
+        for (int c = 0; c < channels; ++c) samples[i + size_t(c)] = value;
+    }
+}
+
+void SineReader::SetPosition(int32_t frame)
+{
+    gSineFrame = uint64_t(frame);
+}
+
+double SineReader::Sample(uint64_t frame, int rate)
+{
+    return 0.5 * std::sin(2.0 * M_PI * kSineHz * double(frame) / double(rate));
+}
+
+void SineReader::Reset(int channels, int rate)
+{
+    gSineFrame = 0;
+    gSineChannels = channels;
+    gSineRate = rate;
+    OffMainThreadBlocks() = 0;
+}
+
+std::atomic<int>& SineReader::OffMainThreadBlocks()
+{
+    static std::atomic<int> count{0};
+    return count;
 }
 
 void CountingFilter::OnAudioFilterRead(qorvax::Array<float>* data, int32_t)

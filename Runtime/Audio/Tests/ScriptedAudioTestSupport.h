@@ -54,6 +54,24 @@ public:
     }
 };
 
+// A script's PCM reader writing a 0.5 sine of kSineHz into every channel, its phase carried from
+// block to block; counts the blocks it was called for off the main thread.
+class SineReader : public qorvax::Object
+{
+public:
+    static constexpr double kSineHz = 440.0;
+    static void Read(qorvax::Array<float>* data);
+    static void SetPosition(int32_t frame);
+    static double Sample(uint64_t frame, int rate);
+    static void Reset(int channels, int rate);
+    static std::atomic<int>& OffMainThreadBlocks();
+    QORVAX_CLASS(SineReader, qorvax::Object, "AudioTests.dll", "AudioTests", "SineReader")
+    {
+        c.Method("Read", &SineReader::Read);
+        c.Method("SetPosition", &SineReader::SetPosition);
+    }
+};
+
 class ScriptedAudioTest : public sound_tests::SoundTest
 {
 protected:

@@ -88,7 +88,9 @@ AUDIOKIT_RESULT SoundManager::CreateSound(SoundHandle::Instance** instance, cons
     }
     if (result != AUDIOKIT_OK)
     {
-        ErrorString(FormatString("Error: Cannot create AudioKit::Sound instance for resource %s, (%s)", name,
+        // A sound read through its own file callbacks is named by a handle, not a text.
+        const char* shown = info->fileUserOpen != nullptr ? "(download)" : name;
+        ErrorString(FormatString("Error: Cannot create AudioKit::Sound instance for resource %s, (%s)", shown,
                                  (audiokit::ErrorString)(result)));
         DeleteObjectWithLabel(made, kMemAudio);
         return result;
