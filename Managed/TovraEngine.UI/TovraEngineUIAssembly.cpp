@@ -12,6 +12,7 @@
 #include "Managed/TovraEngine.UI/EventSystem/RaycasterRegistry.h"
 #include "Managed/TovraEngine.UI/Graphics/CanvasRebuildRegistry.h"
 #include "Managed/TovraEngine.UI/Graphics/Graphic.h"
+#include "Managed/TovraEngine.UI/Graphics/Image.h"
 #include "Managed/TovraEngine.UI/Graphics/Mask.h"
 #include "Managed/TovraEngine.UI/Graphics/MaskUtility.h"
 #include "Managed/TovraEngine.UI/Graphics/MiscObjectUtil.h"
@@ -126,6 +127,9 @@ void DeclareTovraEngineUIClasses()
     qorvax::ClassOf<ui::ClipRectUtility>();
     qorvax::ClassOf<ui::RectMask2D>();
     qorvax::ClassOf<ui::RawImage>();
+    qorvax::ClassOf<ui::ImageType>();
+    qorvax::ClassOf<ui::FillMethod>();
+    qorvax::ClassOf<ui::Image>();
     qorvax::ClassOf<ui::ILayoutSizeSource>();
     qorvax::ClassOf<ui::ILayoutDriver>();
     qorvax::ClassOf<ui::ILayoutSelfDriver>();
