@@ -11,6 +11,7 @@
 #include "Managed/TovraEngine.UI/EventSystem/PointerInputModule.h"
 #include "Managed/TovraEngine.UI/EventSystem/RaycasterRegistry.h"
 #include "Managed/TovraEngine.UI/Graphics/CanvasRebuildRegistry.h"
+#include "Managed/TovraEngine.UI/Graphics/FontRebuildTracker.h"
 #include "Managed/TovraEngine.UI/Graphics/Graphic.h"
 #include "Managed/TovraEngine.UI/Graphics/Image.h"
 #include "Managed/TovraEngine.UI/Graphics/Mask.h"
@@ -21,6 +22,7 @@
 #include "Managed/TovraEngine.UI/Graphics/RectMask2D.h"
 #include "Managed/TovraEngine.UI/Graphics/StencilMaterialCache.h"
 #include "Managed/TovraEngine.UI/Graphics/Shadow.h"
+#include "Managed/TovraEngine.UI/Graphics/Text.h"
 #include "Managed/TovraEngine.UI/Layout/AspectRatioFitter.h"
 #include "Managed/TovraEngine.UI/Layout/CanvasScaler.h"
 #include "Managed/TovraEngine.UI/Layout/ContentSizeFitter.h"
@@ -130,6 +132,11 @@ void DeclareTovraEngineUIClasses()
     qorvax::ClassOf<ui::ImageType>();
     qorvax::ClassOf<ui::FillMethod>();
     qorvax::ClassOf<ui::Image>();
+    qorvax::ClassOf<ui::HorizontalWrapMode>();
+    qorvax::ClassOf<ui::VerticalWrapMode>();
+    qorvax::ClassOf<ui::TextFontSettings>();
+    qorvax::ClassOf<ui::Text>();
+    qorvax::ClassOf<ui::FontRebuildTracker>();
     qorvax::ClassOf<ui::ILayoutSizeSource>();
     qorvax::ClassOf<ui::ILayoutDriver>();
     qorvax::ClassOf<ui::ILayoutSelfDriver>();
