@@ -1,13 +1,16 @@
-// The stored fields of a stencil mask, a rectangle clipper or a raw image (the first byte picks
-// which) read from damaged data through the script-field reader, then what the stored values feed:
-// the mask's switch, the raw image's UV rectangle and texture, and the persistent calls of the
-// cull-state event raised both ways. Nothing reads past the data and nothing crashes.
+// The stored fields of a stencil mask, a rectangle clipper, a raw image, an image or a text (the
+// first byte picks which) read from damaged data through the script-field reader, then what the
+// stored values feed: the mask's switch, the raw image's UV rectangle and texture, the persistent
+// calls of the cull-state event raised both ways, and the repairs loading makes to an image's fill
+// and a text's sizes. Nothing reads past the data and nothing crashes.
 #include <cstdint>
 #include <cstdlib>
 
+#include "Managed/TovraEngine.UI/Graphics/Image.h"
 #include "Managed/TovraEngine.UI/Graphics/Mask.h"
 #include "Managed/TovraEngine.UI/Graphics/RawImage.h"
 #include "Managed/TovraEngine.UI/Graphics/RectMask2D.h"
+#include "Managed/TovraEngine.UI/Graphics/Text.h"
 #include "Runtime/Qorvax/ScriptSerialization.h"
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
@@ -22,13 +25,17 @@ struct MaskingCaches
     QorvaxScriptCache* mask;
     QorvaxScriptCache* clipper;
     QorvaxScriptCache* rawImage;
+    QorvaxScriptCache* image;
+    QorvaxScriptCache* text;
 };
 
 const MaskingCaches& StartMaskingRuntimeOnce()
 {
     static const MaskingCaches caches{UIScriptCacheOf<ui::Mask>(),
                                       UIScriptCacheOf<ui::RectMask2D>(),
-                                      UIScriptCacheOf<ui::RawImage>()};
+                                      UIScriptCacheOf<ui::RawImage>(),
+                                      UIScriptCacheOf<ui::Image>(),
+                                      UIScriptCacheOf<ui::Text>()};
     return caches;
 }
 
@@ -51,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const MaskingCaches& caches = StartMaskingRuntimeOnce();
     if (size == 0) return 0;
-    switch (data[0] % 3)
+    switch (data[0] % 5)
     {
     case 0:
     {
@@ -62,6 +69,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 1:
         ReadStored<ui::RectMask2D>(data + 1, size - 1, caches.clipper);
         break;
+    case 3:
+    {
+        // Loading repairs the fill: an origin in the method's range, an amount in [0, 1].
+        ui::Image* image = ReadStored<ui::Image>(data + 1, size - 1, caches.image);
+        const int32_t lastOrigin =
+            image->get_fillMethod() == ui::FillMethod::Horizontal || image->get_fillMethod() == ui::FillMethod::Vertical
+                ? 1
+                : 3;
+        if (image->get_fillOrigin() < 0 || image->get_fillOrigin() > lastOrigin) std::abort();
+        if (image->get_fillAmount() < 0 || image->get_fillAmount() > 1) std::abort();
+        (void)TovraEngine::Object::op_Equality(image->get_sprite(), nullptr);
+        break;
+    }
+    case 4:
+    {
+        ui::Text* text = ReadStored<ui::Text>(data + 1, size - 1, caches.text);
+        if (text->m_FontData == nullptr) break;
+        const int32_t fontSize = text->get_fontSize();
+        if (fontSize < 0 || fontSize > ui::TextFontSettings::kLargestFontSize) std::abort();
+        if (text->get_resizeTextMinSize() > fontSize || text->get_resizeTextMaxSize() < fontSize) std::abort();
+        (void)qorvax::StringLength(text->get_text());
+        (void)ui::Text::AnchorPivot(text->get_alignment());
+        break;
+    }
     default:
     {
         ui::RawImage* image = ReadStored<ui::RawImage>(data + 1, size - 1, caches.rawImage);

@@ -15,7 +15,9 @@
 #include "Managed/TovraEngine.UI/EventSystem/StandaloneInputModule.h"
 #include "Managed/TovraEngine.UI/EventSystem/TouchInputModule.h"
 #include "Managed/TovraEngine.UI/Graphics/CanvasRebuildRegistry.h"
+#include "Managed/TovraEngine.UI/Graphics/FontRebuildTracker.h"
 #include "Managed/TovraEngine.UI/Graphics/Graphic.h"
+#include "Managed/TovraEngine.UI/Graphics/Image.h"
 #include "Managed/TovraEngine.UI/Graphics/Mask.h"
 #include "Managed/TovraEngine.UI/Graphics/MaskUtility.h"
 #include "Managed/TovraEngine.UI/Graphics/MiscObjectUtil.h"
@@ -24,6 +26,7 @@
 #include "Managed/TovraEngine.UI/Graphics/RectMask2D.h"
 #include "Managed/TovraEngine.UI/Graphics/StencilMaterialCache.h"
 #include "Managed/TovraEngine.UI/Graphics/Shadow.h"
+#include "Managed/TovraEngine.UI/Graphics/Text.h"
 #include "Managed/TovraEngine.UI/Layout/AspectRatioFitter.h"
 #include "Managed/TovraEngine.UI/Layout/CanvasScaler.h"
 #include "Managed/TovraEngine.UI/Layout/ContentSizeFitter.h"
@@ -136,6 +139,14 @@ void DeclareTovraEngineUIClasses()
     qorvax::ClassOf<ui::ClipRectUtility>();
     qorvax::ClassOf<ui::RectMask2D>();
     qorvax::ClassOf<ui::RawImage>();
+    qorvax::ClassOf<ui::ImageType>();
+    qorvax::ClassOf<ui::FillMethod>();
+    qorvax::ClassOf<ui::Image>();
+    qorvax::ClassOf<ui::HorizontalWrapMode>();
+    qorvax::ClassOf<ui::VerticalWrapMode>();
+    qorvax::ClassOf<ui::TextFontSettings>();
+    qorvax::ClassOf<ui::Text>();
+    qorvax::ClassOf<ui::FontRebuildTracker>();
     qorvax::ClassOf<ui::ILayoutSizeSource>();
     qorvax::ClassOf<ui::ILayoutDriver>();
     qorvax::ClassOf<ui::ILayoutSelfDriver>();

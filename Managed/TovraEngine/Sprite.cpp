@@ -16,11 +16,16 @@ template <class T> T ReadSpriteValue(SpriteValueCall<T>& call, Sprite* sprite)
 
 Sprite* Sprite::Create(Texture2D* texture, Rect rect, Vector2 pivot)
 {
+    return Create(texture, rect, pivot, 100.0f, 0u, SpriteMeshType::Tight, Vector4{0.0f, 0.0f, 0.0f, 0.0f});
+}
+
+Sprite* Sprite::Create(Texture2D* texture, Rect rect, Vector2 pivot, float pixelsPerUnit, uint32_t extrude,
+                       SpriteMeshType meshType, Vector4 border)
+{
     static qorvax::InternalCall<Sprite*(Texture2D*, Rect*, Vector2*, float, uint32_t, SpriteMeshType, Vector4*)>
         s_Call("TovraEngine.Sprite::INTERNAL_CALL_Create(TovraEngine.Texture2D,TovraEngine.Rect&,TovraEngine."
                "Vector2&,System.Single,System.UInt32,TovraEngine.SpriteMeshType,TovraEngine.Vector4&)");
-    Vector4 border{0.0f, 0.0f, 0.0f, 0.0f};
-    return s_Call(texture, &rect, &pivot, 100.0f, 0u, SpriteMeshType::Tight, &border);
+    return s_Call(texture, &rect, &pivot, pixelsPerUnit, extrude, meshType, &border);
 }
 
 Rect Sprite::get_rect()

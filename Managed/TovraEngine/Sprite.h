@@ -26,6 +26,9 @@ public:
     // 100 pixels per unit, no extrusion, a tight mesh and no border. A rectangle outside the
     // texture raises System.ArgumentException; a null texture gives null.
     static Sprite* Create(Texture2D* texture, Rect rect, Vector2 pivot);
+    // The border (left, bottom, right, top in pixels) is what nine-slicing keeps unscaled.
+    static Sprite* Create(Texture2D* texture, Rect rect, Vector2 pivot, float pixelsPerUnit, uint32_t extrude,
+                          SpriteMeshType meshType, Vector4 border);
 
     Rect get_rect();
     // Raises TovraException for a sprite packed without rectangle packing.
@@ -37,7 +40,9 @@ public:
     QORVAX_CLASS(Sprite, Object, "TovraEngine.dll", "TovraEngine", "Sprite")
     {
         c.Sealed();
-        c.Method("Create", &Sprite::Create);
+        c.Method("Create", static_cast<Sprite* (*)(Texture2D*, Rect, Vector2)>(&Sprite::Create));
+        c.Method("Create", static_cast<Sprite* (*)(Texture2D*, Rect, Vector2, float, uint32_t, SpriteMeshType, Vector4)>(
+                               &Sprite::Create));
         c.Property("rect", &Sprite::get_rect);
         c.Property("textureRect", &Sprite::get_textureRect);
         c.Property("border", &Sprite::get_border);
