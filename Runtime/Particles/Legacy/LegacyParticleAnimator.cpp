@@ -99,7 +99,10 @@ void LegacyParticleAnimator::Update(LegacyParticleArray& particles, LegacyPartic
         }
         if (m_AnimateColor)
         {
-            const float t = std::min(p.energy * 4.0f / p.startEnergy, 4.0f - 0.00001f);
+            float t = std::min(p.energy * 4.0f / p.startEnergy, 4.0f - 0.00001f);
+            // A kind's negative or NaN start energy must not index past the keys.
+            if (!(t >= 0.0f))
+                t = 0.0f;
             const int n = static_cast<int>(t);
             const int w = static_cast<int>((t - static_cast<float>(n)) * 255.0f + 0.5f);
             const ColorRGBA32& a = m_ColorKeys[4 - n];

@@ -1,6 +1,7 @@
 #include "Runtime/Particles/Legacy/ParticleEmitter.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Objects/ClassRegistry.h"
@@ -23,6 +24,17 @@ constexpr float kMinEmissionDelta = 0.00001f;
 constexpr double kReserveRoundUp = 0.99999994;
 
 XorShift128 g_LegacyEmissionRandom(kEmissionSeed);
+
+// The truncated count of a value that settings steer: NaN and negative values are none, and
+// anything past the particle limit is one more than it (cut later), so no conversion overflows.
+int WholeCount(double value)
+{
+    if (!(value >= 1.0))
+        return 0;
+    if (value >= ParticleEmitter::kMaxParticles + 1)
+        return ParticleEmitter::kMaxParticles + 1;
+    return static_cast<int>(value);
+}
 List<ParticleEmitter> g_LegacyEmitters;
 
 Transform* TransformOf(const Tovra::Component& component)
@@ -160,16 +172,12 @@ void ParticleEmitter::Update(float dt)
 
 void ParticleEmitter::UpdateEmission(float dt)
 {
-    size_t reserved;
+    int reserved;
     if (m_OneShot)
-        reserved = m_MaxEmission > kMaxParticles ? kMaxParticles : static_cast<size_t>(std::max(m_MaxEmission + 0.5f, 0.0f));
+        reserved = m_MaxEmission > kMaxParticles ? kMaxParticles : WholeCount(m_MaxEmission + 0.5f);
     else
-    {
-        const float product = m_MaxEmission * m_MaxEnergy;
-        reserved = product > kMaxParticles ? kMaxParticles + 1
-                                            : static_cast<size_t>(std::max(product + kReserveRoundUp, 0.0));
-    }
-    if (reserved > m_Particles.capacity())
+        reserved = WholeCount(static_cast<double>(m_MaxEmission * m_MaxEnergy) + kReserveRoundUp);
+    if (static_cast<size_t>(reserved) > m_Particles.capacity())
         m_Particles.reserve(reserved);
 
     const float r = g_LegacyEmissionRandom.NextFloat();
@@ -177,12 +185,14 @@ void ParticleEmitter::UpdateEmission(float dt)
 
     int count = 0;
     if (m_OneShot)
-        count = m_Particles.size() == 0 ? static_cast<int>(std::max(rate + 0.5f, 0.0f)) : 0;
+        count = m_Particles.size() == 0 ? WholeCount(rate + 0.5f) : 0;
     else
     {
         const float accumulated = rate * dt + m_EmissionAccumulator;
-        count = static_cast<int>(std::max(accumulated, 0.0f));
-        m_EmissionAccumulator = accumulated - static_cast<float>(count);
+        const float whole = std::trunc(accumulated);
+        count = WholeCount(whole);
+        // A NaN or infinite rate must not stick in the accumulator.
+        m_EmissionAccumulator = std::isfinite(accumulated) ? accumulated - whole : 0.0f;
     }
     count = std::min(count, static_cast<int>(m_Particles.capacity() - m_Particles.size()));
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
@@ -116,6 +118,45 @@ TEST_F(LegacyEmitter, ASteadyRateNeverPassesItsReservedCountAndCarriesOnlyTheFra
         ASSERT_EQ(Emitter().GetParticles().capacity(), 10u);
     }
     EXPECT_EQ(live, 10);
+}
+
+TEST_F(LegacyEmitter, NaNOrNegativeRatesEmitNothingAndLeaveNoNaNBehind)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        float minEmission, maxEmission, maxEnergy;
+        bool oneShot;
+    };
+    const Case cases[] = {{nan, nan, 1.0f, false}, {1.0f, 5.0f, nan, false}, {-5.0f, -5.0f, 1.0f, false},
+                          {nan, nan, 1.0f, true}, {-5.0f, -5.0f, 1.0f, true}};
+    for (const Case& c : cases)
+    {
+        Emitter().ClearParticles();
+        Emitter().m_MinEmission = c.minEmission;
+        Emitter().m_MaxEmission = c.maxEmission;
+        Emitter().m_MaxEnergy = c.maxEnergy;
+        Emitter().m_OneShot = c.oneShot;
+        Emitter().SetEmit(true);
+        for (int frame = 0; frame < 3; ++frame)
+            Emitter().Update(kFrame30);
+        EXPECT_EQ(Emitter().GetParticleCount(), 0) << c.minEmission << " " << c.maxEnergy << " " << c.oneShot;
+        EXPECT_FALSE(std::isnan(Emitter().GetEmissionAccumulator()));
+    }
+}
+
+TEST_F(LegacyEmitter, AHugeRateReservesOneMoreThanTheCapAndFillsUpToIt)
+{
+    Emitter().m_MinEmission = Emitter().m_MaxEmission = 1e9f;
+    Emitter().m_MaxEnergy = 1.0f;
+    Emitter().SetEmit(true);
+    Emitter().Update(kFrame30);
+    EXPECT_EQ(Emitter().GetParticles().capacity(), static_cast<size_t>(ParticleEmitter::kMaxParticles + 1));
+    // The rate is cut to the reserved count.
+    EXPECT_EQ(Emitter().GetParticleCount(), static_cast<int>(16251.0f * kFrame30));
+    for (int frame = 0; frame < 40; ++frame)
+        Emitter().Update(kFrame30);
+    EXPECT_EQ(Emitter().GetParticleCount(), ParticleEmitter::kMaxParticles);
 }
 
 TEST_F(LegacyEmitter, DirectEmissionStopsAtTheCapAndIgnoresNegativeCounts)
