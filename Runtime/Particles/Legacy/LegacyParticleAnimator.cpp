@@ -63,10 +63,10 @@ void LegacyParticleAnimator::Update(LegacyParticleArray& particles, LegacyPartic
 {
     if (particles.size() == 0)
     {
-        if (ShouldSelfDestruct(frame))
-            if (DelayedCallManager* calls = GetDelayedCallManagerPtr())
-                calls->ScheduleCall(&DelayedDestroyCall, GetGameObjectPtr()->GetInstanceID(), kSelfDestructDelay,
-                                    nullptr, 0.0f, nullptr, kAnimatorDestroyModes);
+        DelayedCallManager* calls = GetDelayedCallManagerPtr();
+        if (calls != nullptr && GetGameObjectPtr() != nullptr && ShouldSelfDestruct(frame))
+            calls->ScheduleCall(&DelayedDestroyCall, GetGameObjectPtr()->GetInstanceID(), kSelfDestructDelay, nullptr,
+                                0.0f, nullptr, kAnimatorDestroyModes);
         return;
     }
     if (m_SelfDestructState == 1)
@@ -78,7 +78,9 @@ void LegacyParticleAnimator::Update(LegacyParticleArray& particles, LegacyPartic
     frame.boundsMin = Vector3f(kInfinity, kInfinity, kInfinity);
     frame.boundsMax = Vector3f(-kInfinity, -kInfinity, -kInfinity);
 
-    const Transform* transform = static_cast<const Transform*>(GetGameObject().QueryTransform());
+    Tovra::GameObject* gameObject = GetGameObjectPtr();
+    const Transform* transform =
+        gameObject != nullptr ? static_cast<const Transform*>(gameObject->QueryTransform()) : nullptr;
     const Quaternionf worldRotation = transform != nullptr ? transform->GetRotation() : Quaternionf();
     const Vector3f axis = frame.worldSpace
                               ? m_RotationAxisWorld + RotateVectorByQuat(worldRotation, m_RotationAxisLocal)
