@@ -23,6 +23,7 @@
 #include "Managed/TovraEngine/Graphics.h"
 #include "Managed/TovraEngine/Input.h"
 #include "Managed/TovraEngine/Light.h"
+#include "Managed/TovraEngine/ParticleEmitter.h"
 #include "Managed/TovraEngine/ParticleSystem.h"
 #include "Managed/TovraEngine/Material.h"
 #include "Managed/TovraEngine/Mathf.h"
@@ -257,6 +258,7 @@ void DeclareTovraEngineClasses()
     qorvax::ClassOf<TovraEngine::Light>();
     qorvax::ClassOf<TovraEngine::SystemVisitor>();
     qorvax::ClassOf<TovraEngine::ParticleSystem>();
+    qorvax::ClassOf<TovraEngine::ParticleEmitter>();
     qorvax::ClassOf<TovraEngine::Gizmos>();
     qorvax::ClassOf<TovraEngine::CullingStateRecord>();
     qorvax::ClassOf<TovraEngine::CullingStateChanged>();

@@ -24,6 +24,9 @@
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/NamedObject.h"
+#include "Runtime/Particles/Legacy/LegacyParticleAnimator.h"
+#include "Runtime/Particles/Legacy/LegacyParticleWorldCollider.h"
+#include "Runtime/Particles/Legacy/ParticleEmitter.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Physics/BoxCollider.h"
@@ -185,6 +188,7 @@ const ClassEntry kClassEntries[] = {
     {8, &Behaviour::RegisterInClassRegistry, &CreateBehaviourManagers, nullptr, &DestroyBehaviourManagers},
     {9, &GameManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     {11, &AudioManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},
+    {12, &LegacyParticleAnimator::RegisterInClassRegistry, &LegacyParticleAnimator::InitializeClass, nullptr, nullptr},
     {13, &InputManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     {18, &EditorExtension::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     {19, &Physics2DSettings::RegisterInClassRegistry, &Physics2DSettings::InitializeClass, nullptr,
@@ -205,9 +209,9 @@ const ClassEntry kClassEntries[] = {
     {54, &Rigidbody::RegisterInClassRegistry, &Rigidbody::InitializeClass, nullptr, nullptr},
     {55, &PhysicsManager::RegisterInClassRegistry, &PhysicsManager::InitializeClass, nullptr, &PhysicsManager::CleanupClass},
     {56, &Collider::RegisterInClassRegistry, &Collider::InitializeClass, nullptr, nullptr},
-    {58, &CircleCollider2D::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {64, &MeshCollider::RegisterInClassRegistry, &MeshCollider::InitializeClass, nullptr, nullptr}, {65, &BoxCollider::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {74, &AnimationClip::RegisterInClassRegistry, &AnimationClip::InitializeClass, nullptr, &AnimationClip::CleanupClass}, {78, &TagManager::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {81, &AudioListener::RegisterInClassRegistry, &AudioListener::InitializeClass, nullptr, nullptr}, {82, &AudioSource::RegisterInClassRegistry, &AudioSource::InitializeClass, nullptr, nullptr}, {83, &AudioClip::RegisterInClassRegistry, nullptr, nullptr, nullptr},
+    {58, &CircleCollider2D::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {64, &MeshCollider::RegisterInClassRegistry, &MeshCollider::InitializeClass, nullptr, nullptr}, {65, &BoxCollider::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {74, &AnimationClip::RegisterInClassRegistry, &AnimationClip::InitializeClass, nullptr, &AnimationClip::CleanupClass}, {76, &LegacyParticleWorldCollider::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {78, &TagManager::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {81, &AudioListener::RegisterInClassRegistry, &AudioListener::InitializeClass, nullptr, nullptr}, {82, &AudioSource::RegisterInClassRegistry, &AudioSource::InitializeClass, nullptr, nullptr}, {83, &AudioClip::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     {84, &RenderTexture::RegisterInClassRegistry, &RenderTexture::InitializeClass, nullptr, &RenderTexture::CleanupClass},
-    LISTED(88), {89, &Cubemap::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {92, &GUILayer::RegisterInClassRegistry, &GUILayer::InitializeClass, nullptr, &GUILayer::CleanupClass}, LISTED(93), {94, &ScriptMapper::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(95),
+    {88, &ParticleEmitter::RegisterInClassRegistry, &ParticleEmitter::InitializeClass, nullptr, &ParticleEmitter::CleanupClass}, {89, &Cubemap::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {92, &GUILayer::RegisterInClassRegistry, &GUILayer::InitializeClass, nullptr, &GUILayer::CleanupClass}, LISTED(93), {94, &ScriptMapper::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(95),
     {98, &DelayedCallManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     {102, &TextRenderingPrivate::TextMesh::RegisterInClassRegistry, &TextRenderingPrivate::TextMesh::InitializeClass, nullptr, nullptr},
     {104, &RenderSettings::RegisterInClassRegistry, &RenderSettings::InitializeClass, &RenderSettings::PostInitializeClass, &RenderSettings::CleanupClass},

@@ -27,6 +27,7 @@ const ExpectedClass kExpectedClasses[] = {
     {8, "Behaviour", 2, true},
     {9, "GameManager", 0, true},
     {11, "AudioManager", 6, false},
+    {12, "LegacyParticleAnimator", 2, false},
     {13, "InputManager", 6, false},
     {18, "EditorExtension", 0, false},
     {19, "Physics2DSettings", 6, false},
@@ -51,6 +52,7 @@ const ExpectedClass kExpectedClasses[] = {
     {64, "MeshCollider", 56, false},
     {65, "BoxCollider", 56, false},
     {74, "AnimationClip", 207, false},
+    {76, "LegacyParticleWorldCollider", 2, false},
     {78, "TagManager", 6, false},
     {81, "AudioListener", 180, false},
     {82, "AudioSource", 180, false},
@@ -128,7 +130,7 @@ bool ExpectedDerives(int derived, int base)
 
 TEST(ClassRegistry, EveryClassHasItsIdentifierNameBaseAndAbstractFlag)
 {
-    ASSERT_EQ(std::size(kExpectedClasses), 89u);
+    ASSERT_EQ(std::size(kExpectedClasses), 91u);
     for (const ExpectedClass& expected : kExpectedClasses)
     {
         SCOPED_TRACE(expected.name);
@@ -146,7 +148,7 @@ TEST(ClassRegistry, EveryClassHasItsIdentifierNameBaseAndAbstractFlag)
     // Nothing else is registered.
     dynamic_array<int> all(kMemTempAlloc);
     Object::CollectDerivedClassIDs(0, all, 0);
-    EXPECT_EQ(all.size(), 89u);
+    EXPECT_EQ(all.size(), 91u);
 }
 
 TEST(ClassRegistry, DerivationBitsMatchTheBaseChainsForEveryPair)

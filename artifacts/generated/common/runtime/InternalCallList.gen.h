@@ -374,6 +374,12 @@ TOVRA_INTERNAL_CALL_DECLARATION(void Component_CUSTOM_BroadcastMessage(Scripting
 TOVRA_INTERNAL_CALL_DECLARATION(void Object_CUSTOM_Destroy(ScriptingObjectPtr object, float delay))
 TOVRA_INTERNAL_CALL_DECLARATION(void Object_CUSTOM_DestroyObject(ScriptingObjectPtr object, float delay))
 TOVRA_INTERNAL_CALL_DECLARATION(void Object_CUSTOM_DestroyImmediate(ScriptingObjectPtr object, bool allowDestroyingAssets))
+TOVRA_INTERNAL_CALL_DECLARATION(void ParticleEmitter_Set_Custom_PropEmit(ScriptingObjectPtr self, bool value))
+TOVRA_INTERNAL_CALL_DECLARATION(float ParticleEmitter_Get_Custom_PropMinEmission(ScriptingObjectPtr self))
+TOVRA_INTERNAL_CALL_DECLARATION(float ParticleEmitter_Get_Custom_PropMaxEmission(ScriptingObjectPtr self))
+TOVRA_INTERNAL_CALL_DECLARATION(int ParticleEmitter_Get_Custom_PropParticleCount(ScriptingObjectPtr self))
+TOVRA_INTERNAL_CALL_DECLARATION(void ParticleEmitter_CUSTOM_INTERNAL_CALL_ClearParticles(ScriptingObjectPtr self))
+TOVRA_INTERNAL_CALL_DECLARATION(void ParticleEmitter_CUSTOM_Emit2(ScriptingObjectPtr self, int count))
 TOVRA_INTERNAL_CALL_DECLARATION(bool ParticleSystem_Get_Custom_PropIsPlaying(ScriptingObjectPtr self))
 TOVRA_INTERNAL_CALL_DECLARATION(float ParticleSystem_Get_Custom_PropEmissionRate(ScriptingObjectPtr self))
 TOVRA_INTERNAL_CALL_DECLARATION(void ParticleSystem_Set_Custom_PropEmissionRate(ScriptingObjectPtr self, float value))
@@ -1074,6 +1080,14 @@ TOVRA_INTERNAL_CALL(ObjectServiceBindings, "TovraEngine.Component::BroadcastMess
 TOVRA_INTERNAL_CALL(ObjectServiceBindings, "TovraEngine.Object::Destroy", Object_CUSTOM_Destroy)
 TOVRA_INTERNAL_CALL(ObjectServiceBindings, "TovraEngine.Object::DestroyObject", Object_CUSTOM_DestroyObject)
 TOVRA_INTERNAL_CALL(ObjectServiceBindings, "TovraEngine.Object::DestroyImmediate", Object_CUSTOM_DestroyImmediate)
+// module ParticleEmitterBindings
+// class TovraEngine.ParticleEmitter
+TOVRA_INTERNAL_CALL(ParticleEmitterBindings, "TovraEngine.ParticleEmitter::set_emit", ParticleEmitter_Set_Custom_PropEmit)
+TOVRA_INTERNAL_CALL(ParticleEmitterBindings, "TovraEngine.ParticleEmitter::get_minEmission", ParticleEmitter_Get_Custom_PropMinEmission)
+TOVRA_INTERNAL_CALL(ParticleEmitterBindings, "TovraEngine.ParticleEmitter::get_maxEmission", ParticleEmitter_Get_Custom_PropMaxEmission)
+TOVRA_INTERNAL_CALL(ParticleEmitterBindings, "TovraEngine.ParticleEmitter::get_particleCount", ParticleEmitter_Get_Custom_PropParticleCount)
+TOVRA_INTERNAL_CALL(ParticleEmitterBindings, "TovraEngine.ParticleEmitter::INTERNAL_CALL_ClearParticles", ParticleEmitter_CUSTOM_INTERNAL_CALL_ClearParticles)
+TOVRA_INTERNAL_CALL(ParticleEmitterBindings, "TovraEngine.ParticleEmitter::Emit2", ParticleEmitter_CUSTOM_Emit2)
 // module ParticleSystemBindings
 // class TovraEngine.ParticleSystem
 TOVRA_INTERNAL_CALL(ParticleSystemBindings, "TovraEngine.ParticleSystem::get_isPlaying", ParticleSystem_Get_Custom_PropIsPlaying)
