@@ -222,6 +222,10 @@ public:
     void ctor(qorvax::Array<GUIContent*>* contents, int32_t columnCount, GUIStyle* buttonStyle,
               GUILayoutConstraints* constraints);
     int32_t get_rows() const { return columns > 0 ? (count + columns - 1) / columns : 0; }
+    // The grid's cell in the current layout: added in the layout pass (answering the zero
+    // rectangle), taken in the later passes.
+    static Rect GetRect(qorvax::Array<GUIContent*>* contents, int32_t columns, GUIStyle* style,
+                        GUILayoutConstraints* constraints);
 
     QORVAX_CLASS(GUIGridCell, GUILayoutCell, "TovraEngine.dll", "TovraEngine", "GUIGridCell")
     {
@@ -233,6 +237,7 @@ public:
         c.Field("maxButtonHeight", &GUIGridCell::maxButtonHeight);
         c.Constructor(&GUIGridCell::ctor);
         c.Property("rows", &GUIGridCell::get_rows);
+        c.Method("GetRect", &GUIGridCell::GetRect);
     }
 };
 

@@ -267,12 +267,12 @@ void GUIStyle::Draw(Rect position, bool isHover, bool isActive, bool on, bool ha
 void GUIStyle::DrawText(Rect position, qorvax::String* text, bool isHover, bool isActive, bool on,
                         bool hasKeyboardFocus)
 {
-    DrawContent(position, GUIContent::Temp(text), isHover, isActive, on, hasKeyboardFocus);
+    DrawContent(position, GUIContent::Scratch(text), isHover, isActive, on, hasKeyboardFocus);
 }
 
 void GUIStyle::DrawImage(Rect position, Texture* image, bool isHover, bool isActive, bool on, bool hasKeyboardFocus)
 {
-    DrawContent(position, GUIContent::TempImage(image), isHover, isActive, on, hasKeyboardFocus);
+    DrawContent(position, GUIContent::ScratchImage(image), isHover, isActive, on, hasKeyboardFocus);
 }
 
 void GUIStyle::DrawContent(Rect position, GUIContent* content, bool isHover, bool isActive, bool on,

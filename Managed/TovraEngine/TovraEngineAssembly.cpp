@@ -17,7 +17,12 @@
 #include "Managed/TovraEngine/Event.h"
 #include "Managed/TovraEngine/GUIElements.h"
 #include "Managed/TovraEngine/GUILayoutCells.h"
+#include "Managed/TovraEngine/GUI.h"
+#include "Managed/TovraEngine/GUIAutoLayout.h"
+#include "Managed/TovraEngine/GUILayoutUtility.h"
 #include "Managed/TovraEngine/GUISkin.h"
+#include "Managed/TovraEngine/GUITargetAttribute.h"
+#include "Managed/TovraEngine/GUIUtility.h"
 #include "Managed/TovraEngine/GameCenterPlatform.h"
 #include "Managed/TovraEngine/Gizmos.h"
 #include "Managed/TovraEngine/Graphics.h"
@@ -191,6 +196,15 @@ void DeclareTovraEngineClasses()
     qorvax::ClassOf<TovraEngine::GUILayoutContainer>();
     qorvax::ClassOf<TovraEngine::GUIScrollContainer>();
     qorvax::ClassOf<TovraEngine::GUIGridCell>();
+    qorvax::ClassOf<TovraEngine::GUIExitSignal>();
+    qorvax::ClassOf<TovraEngine::GUIUtility>();
+    qorvax::ClassOf<TovraEngine::GUITargetAttribute>();
+    qorvax::ClassOf<TovraEngine::WindowFunction>();
+    qorvax::ClassOf<TovraEngine::GUIClip>();
+    qorvax::ClassOf<TovraEngine::GUI>();
+    qorvax::ClassOf<TovraEngine::GUILayoutState>();
+    qorvax::ClassOf<TovraEngine::GUILayoutUtility>();
+    qorvax::ClassOf<TovraEngine::GUIAutoLayout>();
     qorvax::ClassOf<TovraEngine::GUIWrappedTextCell>();
     qorvax::ClassOf<TovraEngine::SerializeField>();
     qorvax::ClassOf<TovraEngine::SerializePrivateVariables>();

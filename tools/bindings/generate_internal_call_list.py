@@ -25,7 +25,11 @@ def collect():
             match = MARKER.match(line)
             if not match:
                 continue
-            for following in lines[i + 1:]:
+            for j, following in enumerate(lines[i + 1:], i + 1):
+                # A signature may wrap: join its lines up to the closing parenthesis.
+                while "(" in following and ")" not in following and j + 1 < len(lines):
+                    j += 1
+                    following += " " + lines[j].strip()
                 function = FUNCTION.match(following)
                 if function:
                     entries.append((path.stem, match.group(1), function.group(2), function.group(1)))

@@ -3,6 +3,8 @@
 #include <cfloat>
 
 #include "Managed/TovraEngine/Event.h"
+#include "Managed/TovraEngine/GUIContent.h"
+#include "Managed/TovraEngine/GUIUtility.h"
 #include "Runtime/GraphicsDevice/Tests/LogCapture.h"
 #include "Runtime/IMGUI/GUIContent.h"
 #include "Runtime/IMGUI/GUIControls.h"
@@ -73,12 +75,19 @@ TEST_F(Dispatch, InputGoesFrontToBackAndRepaintsBackToFront)
 TEST_F(Dispatch, EveryCallIsBracketedByTheManagedBeginAndEnd)
 {
     QorvaxBehaviour& plain = AddScript("Plain", false);
-    (void)plain;
+    int ownerInOnGUI = 0, depthInOnGUI = 0;
+    OnGUIActions()[plain.GetInstanceID()] = [&](IMGUIState& state)
+    {
+        ownerInOnGUI = TovraEngine::GUIUtility::s_OwnerId;
+        depthInOnGUI = state.onGUIDepth;
+    };
     TakeCalls();
     InputEvent key = MakeEvent(kInputEventKeyDown, 0, 0, 0);
     key.character = 'a';
     Dispatcher().Dispatch(key, true);
-    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"BeginGUI 0 Plain 0", "OnGUI Plain 4", "EndGUI 0"}));
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"OnGUI Plain 4"}));
+    EXPECT_EQ(ownerInOnGUI, plain.GetInstanceID()) << "GUIUtility.BeginGUI ran first";
+    EXPECT_GT(depthInOnGUI, 0);
     // The managed master event is the display's current event.
     TovraEngine::Event* master = TovraEngine::Event::get_current();
     ASSERT_NE(master, nullptr);
@@ -146,9 +155,7 @@ TEST_F(Dispatch, AnUnusedPressClearsTheKeyboardControl)
 
 TEST_F(Dispatch, TheTargetMaskChoosesTheDisplays)
 {
-    TargetedScriptMask() = 2;
     AddScript("Targeted", true, scripting_detail::Engine(qorvax::ClassOf<TargetedScript>()));
-    EXPECT_EQ(TakeCalls()[0], "GetGUITargetAttrValue OnGUI");
     for (int display : {0, 1, 2})
     {
         InputEvent press = MakeEvent(kInputEventMouseDown, 0, 0, display);
@@ -159,29 +166,21 @@ TEST_F(Dispatch, TheTargetMaskChoosesTheDisplays)
     IIMGUI& module = *GetIMGUIModule();
     EXPECT_EQ(module.GetGUITargetDisplayMask(nullptr), 1);
     EXPECT_EQ(module.GetGUITargetDisplayMask(scripting_detail::Engine(qorvax::ClassOf<GUIScript>())), 1);
-    EXPECT_EQ(module.GetGUITargetDisplayMask(scripting_detail::Engine(qorvax::ClassOf<ThrowingTargetScript>())), 1);
-    TargetedScriptMask() = 6;
-    EXPECT_EQ(module.GetGUITargetDisplayMask(scripting_detail::Engine(qorvax::ClassOf<TargetedScript>())), 6);
-
-    // Scripts reloaded without the attribute's class: the lookup is made again and finds nothing.
-    Object::DeleteObjectNow(m_Manager);
-    m_Manager = static_cast<QorvaxManager*>(
-        Object::Produce(QorvaxManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    m_Manager->m_AssemblyNames = {"TovraEngine.dll"};
-    m_Manager->AwakeAfterLoad(0);
-    EXPECT_EQ(module.GetGUITargetDisplayMask(scripting_detail::Engine(qorvax::ClassOf<TargetedScript>())), 1);
+    EXPECT_EQ(module.GetGUITargetDisplayMask(scripting_detail::Engine(qorvax::ClassOf<DerivedTargetScript>())), 1)
+        << "a derived attribute class is not the target attribute";
+    EXPECT_EQ(module.GetGUITargetDisplayMask(scripting_detail::Engine(qorvax::ClassOf<TargetedScript>())), 10);
 }
 
 TEST_F(Dispatch, AnOnGUIThatThrowsLeavesAClearedClipStack)
 {
     for (bool endsGUI : {false, true})
     {
-        ExceptionEndsGUI() = endsGUI;
         QorvaxBehaviour& thrower = AddScript("Thrower", false);
         QorvaxBehaviour& next = AddScript("Next", false);
-        OnGUIActions()[thrower.GetInstanceID()] = [](IMGUIState& state) {
+        OnGUIActions()[thrower.GetInstanceID()] = [endsGUI](IMGUIState& state) {
             state.clipStack.Push(state.GetCurrentEvent(), Rectf(0, 0, 10, 10), Vector2f(0, 0), Vector2f(0, 0), false);
             state.clipStack.Push(state.GetCurrentEvent(), Rectf(0, 0, 5, 5), Vector2f(0, 0), Vector2f(0, 0), false);
+            if (endsGUI) qorvax::Raise(qorvax::New<TovraEngine::GUIExitSignal>());
             qorvax::RaiseInvalidOperation("OnGUI failed on purpose");
         };
         size_t clipsSeenByNext = 99;
@@ -192,9 +191,7 @@ TEST_F(Dispatch, AnOnGUIThatThrowsLeavesAClearedClipStack)
         TakeCalls();
         InputEvent press = MakeEvent(kInputEventMouseDown);
         Dispatcher().Dispatch(press, true);
-        const std::vector<std::string> calls = TakeCalls();
-        EXPECT_EQ(std::count(calls.begin(), calls.end(), "EndGUIFromException"), 1);
-        EXPECT_EQ(std::count(calls.begin(), calls.end(), "EndGUI 0"), 1) << "only Next ends normally";
+        TakeCalls();
         EXPECT_EQ(clipsSeenByNext, 1u);
         EXPECT_EQ(GetIMGUIState(0).clipStack.GetCount(), 0u);
         EXPECT_EQ(GetIMGUIState(0).objectState, nullptr);
@@ -243,7 +240,7 @@ TEST_F(Dispatch, TabMovesKeyboardFocusAcrossComponentsBothWays)
 
 TEST_F(Dispatch, ContentIsReadFromTheManagedFields)
 {
-    auto* managed = qorvax::New<GUIContentDouble>();
+    auto* managed = qorvax::New<TovraEngine::GUIContent>();
     managed->m_Text = qorvax::StringNew("Play");
     managed->m_Tooltip = qorvax::StringNew("Starts");
     GUIContent& content = ConvertToGUIContent(scripting_detail::Engine(managed));

@@ -1,9 +1,11 @@
 #include "Runtime/IMGUI/Tests/IMGUITestSupport.h"
 
+#include "Managed/TovraEngine/GUI.h"
 #include "Managed/TovraEngine/TovraEngineAssembly.h"
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/IMGUI/IMGUIState.h"
+#include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/DestroyObject.h"
@@ -39,18 +41,6 @@ std::map<int, WindowAction>& WindowActions()
     return actions;
 }
 
-int& TargetedScriptMask()
-{
-    static int mask = -1;
-    return mask;
-}
-
-bool& ExceptionEndsGUI()
-{
-    static bool ends = false;
-    return ends;
-}
-
 void GUIScript::OnGUI()
 {
     const int instanceID = ScriptingObjectGetInstanceID(scripting_detail::Engine(this));
@@ -62,67 +52,22 @@ void GUIScript::OnGUI()
     if (action != OnGUIActions().end() && action->second) action->second(state);
 }
 
-// The managed entry points the GUI calls by name, recording what they are given.
-class GUIUtilityDouble : public qorvax::Object
+void WindowRecorder::Draw(int32_t id)
 {
-public:
-    static void BeginGUI(int32_t skinMode, int32_t instanceID, int32_t layoutFlag)
-    {
-        ::Object* native = FindInstanceIDInMap(instanceID);
-        Calls().push_back("BeginGUI " + std::to_string(skinMode) + " " +
-                                       std::string(native != nullptr ? native->GetName() : "?") + " " +
-                                       std::to_string(layoutFlag));
-    }
-    static void EndGUI(int32_t layoutFlag) { Calls().push_back("EndGUI " + std::to_string(layoutFlag)); }
-    static bool EndGUIFromException(qorvax::Exception* exception)
-    {
-        Calls().push_back(exception != nullptr ? "EndGUIFromException" : "EndGUIFromException null");
-        return ExceptionEndsGUI();
-    }
-    QORVAX_CLASS(GUIUtilityDouble, qorvax::Object, "IMGUITests.dll", "TovraEngine", "GUIUtility")
-    {
-        c.Method("BeginGUI", &GUIUtilityDouble::BeginGUI);
-        c.Method("EndGUI", &GUIUtilityDouble::EndGUI);
-        c.Method("EndGUIFromException", &GUIUtilityDouble::EndGUIFromException);
-    }
-};
+    IMGUIState& state = GetCurrentIMGUIState();
+    const GUIWindowRecord* window = state.windows != nullptr ? state.windows->currentWindow : nullptr;
+    const Rectf rect = window != nullptr ? window->rect : Rectf();
+    Calls().push_back("window " + std::to_string(id) + " " + std::to_string(state.GetCurrentEvent().type) + " " +
+                      std::to_string(int(rect.width)) + "x" + std::to_string(int(rect.height)));
+    auto action = WindowActions().find(id);
+    if (action != WindowActions().end() && action->second) action->second(state);
+}
 
-class GUIDouble : public qorvax::Object
+ScriptingObjectPtr WindowRecorder::NewFunction()
 {
-public:
-    static void CallWindowDelegate(qorvax::Object* function, int32_t id, qorvax::Object* /*skin*/, int32_t forceRect,
-                                   float width, float height, qorvax::Object* /*style*/)
-    {
-        Calls().push_back("window " + std::to_string(id) + " " +
-                          std::to_string(GetCurrentIMGUIState().GetCurrentEvent().type) + " " +
-                          std::to_string(int(width)) + "x" + std::to_string(int(height)) +
-                          (forceRect != 0 ? " forced" : "") + (function == nullptr ? " no function" : ""));
-        auto action = WindowActions().find(id);
-        if (action != WindowActions().end() && action->second) action->second(GetCurrentIMGUIState());
-    }
-    QORVAX_CLASS(GUIDouble, qorvax::Object, "IMGUITests.dll", "TovraEngine", "GUI")
-    {
-        c.Method("CallWindowDelegate", &GUIDouble::CallWindowDelegate);
-    }
-};
-
-class GUITargetAttributeDouble : public qorvax::Object
-{
-public:
-    static int32_t GetGUITargetAttrValue(qorvax::Object* type, qorvax::String* methodName)
-    {
-        ScriptingClassPtr klass = ScriptingClassFromSystemType(scripting_detail::Engine(type));
-        Calls().push_back("GetGUITargetAttrValue " + qorvax::StringToUTF8(methodName));
-        if (klass == scripting_detail::Engine(qorvax::ClassOf<ThrowingTargetScript>()))
-            qorvax::RaiseInvalidOperation("no target");
-        if (klass == scripting_detail::Engine(qorvax::ClassOf<TargetedScript>())) return TargetedScriptMask();
-        return -1;
-    }
-    QORVAX_CLASS(GUITargetAttributeDouble, qorvax::Object, "IMGUITests.dll", "TovraEngine", "GUITargetAttribute")
-    {
-        c.Method("GetGUITargetAttrValue", &GUITargetAttributeDouble::GetGUITargetAttrValue);
-    }
-};
+    return scripting_detail::Engine(qorvax::DelegateCreate(qorvax::ClassOf<TovraEngine::WindowFunction>(), nullptr,
+                                                           qorvax::ClassOf<WindowRecorder>()->GetMethod("Draw")));
+}
 
 namespace
 {
@@ -130,11 +75,9 @@ void DeclareIMGUITestClasses()
 {
     qorvax::ClassOf<GUIScript>();
     qorvax::ClassOf<TargetedScript>();
-    qorvax::ClassOf<ThrowingTargetScript>();
-    qorvax::ClassOf<GUIContentDouble>();
-    qorvax::ClassOf<GUIUtilityDouble>();
-    qorvax::ClassOf<GUITargetAttributeDouble>();
-    qorvax::ClassOf<GUIDouble>();
+    qorvax::ClassOf<DerivedTarget>();
+    qorvax::ClassOf<DerivedTargetScript>();
+    qorvax::ClassOf<WindowRecorder>();
 }
 
 void EnsureGUIWorld()
@@ -165,6 +108,8 @@ void EnsureGUIWorld()
 void GUIWorld::SetUp()
 {
     EnsureGUIWorld();
+    m_SavedScreen = GetScreenManagerPtr();
+    SetScreenManager(&m_Screen);
     m_Manager = static_cast<QorvaxManager*>(
         Object::Produce(QorvaxManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     m_Manager->m_AssemblyNames = {"TovraEngine.dll", "IMGUITests.dll"};
@@ -174,8 +119,6 @@ void GUIWorld::SetUp()
     Calls().clear();
     OnGUIActions().clear();
     WindowActions().clear();
-    TargetedScriptMask() = -1;
-    ExceptionEndsGUI() = false;
 }
 
 void GUIWorld::TearDown()
@@ -188,6 +131,7 @@ void GUIWorld::TearDown()
     GetGUIEventManager().Clear();
     DestroyIMGUIModule();
     Object::DeleteObjectNow(m_Manager);
+    SetScreenManager(m_SavedScreen);
 }
 
 QorvaxBehaviour& GUIWorld::AddScript(const char* name, bool useLayout, ScriptingClassPtr klass)

@@ -1,8 +1,7 @@
 #pragma once
 // A world for GUI tests: the engine's classes, a ready script manager over "TovraEngine.dll" and
-// "IMGUITests.dll", the GUI module made as engine start-up makes it, and a recording double of the
-// managed GUI entry points that have no code yet (GUI, GUIUtility, GUITargetAttribute,
-// GUIContent). Script components of class GUIScript run the OnGUI the test gives them.
+// "IMGUITests.dll", the GUI module made as engine start-up makes it, and the engine's own managed
+// GUI entry points. Script components of class GUIScript run the OnGUI the test gives them.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,9 +11,11 @@
 #include <vector>
 
 #include "Kits/Qorvax/Qorvax.h"
+#include "Managed/TovraEngine/GUITargetAttribute.h"
 #include "Managed/TovraEngine/Object.h"
 #include "Runtime/Qorvax/QorvaxBehaviour.h"
 #include "Runtime/Settings/InputEvent.h"
+#include "Runtime/Textures/ScreenManager.h"
 
 class QorvaxManager;
 class IMGUIState;
@@ -38,39 +39,58 @@ public:
     }
 };
 
-// Two script classes whose OnGUI target the double answers as set in TargetMasks().
+// A script whose OnGUI draws on displays 1 and 3 (mask 2 | 8), and one whose OnGUI carries an
+// attribute of a class derived from GUITargetAttribute, which does not count.
 class TargetedScript : public GUIScript
 {
-    QORVAX_CLASS(TargetedScript, GUIScript, "IMGUITests.dll", "IMGUITests", "TargetedScript") {}
+    QORVAX_CLASS(TargetedScript, GUIScript, "IMGUITests.dll", "IMGUITests", "TargetedScript")
+    {
+        c.Method("OnGUI", &GUIScript::OnGUI).Attribute(qorvax::type<TovraEngine::GUITargetAttribute>, 10);
+    }
 };
 
-class ThrowingTargetScript : public GUIScript
+class DerivedTarget : public TovraEngine::GUITargetAttribute
 {
-    QORVAX_CLASS(ThrowingTargetScript, GUIScript, "IMGUITests.dll", "IMGUITests", "ThrowingTargetScript") {}
+    QORVAX_CLASS(DerivedTarget, TovraEngine::GUITargetAttribute, "IMGUITests.dll", "IMGUITests", "DerivedTarget") {}
+};
+
+class DerivedTargetScript : public GUIScript
+{
+    QORVAX_CLASS(DerivedTargetScript, GUIScript, "IMGUITests.dll", "IMGUITests", "DerivedTargetScript")
+    {
+        c.Method("OnGUI", &GUIScript::OnGUI).Attribute(qorvax::type<DerivedTarget>, 2);
+    }
+};
+
+// The window function of the tests: records "window <id> <event type> <width>x<height>" and runs
+// the window's action.
+class WindowRecorder : public qorvax::Object
+{
+public:
+    static void Draw(int32_t id);
+    // A new TovraEngine.WindowFunction over Draw.
+    static ScriptingObjectPtr NewFunction();
+    QORVAX_CLASS(WindowRecorder, qorvax::Object, "IMGUITests.dll", "IMGUITests", "WindowRecorder")
+    {
+        c.Method("Draw", &WindowRecorder::Draw);
+    }
 };
 
 // Per window identifier: what its window function does when GUI.CallWindowDelegate runs it.
 using WindowAction = std::function<void(IMGUIState& state)>;
 std::map<int, WindowAction>& WindowActions();
 
-// The answer of GUITargetAttribute.GetGUITargetAttrValue for TargetedScript.
-int& TargetedScriptMask();
-// The answer of GUIUtility.EndGUIFromException.
-bool& ExceptionEndsGUI();
 
-// The managed content: text, image and tooltip fields.
-class GUIContentDouble : public qorvax::Object
+// The screen automatic layout fills.
+class GUITestScreen : public ScreenManager
 {
 public:
-    qorvax::String* m_Text = nullptr;
-    qorvax::Object* m_Image = nullptr;
-    qorvax::String* m_Tooltip = nullptr;
-    QORVAX_CLASS(GUIContentDouble, qorvax::Object, "IMGUITests.dll", "TovraEngine", "GUIContent")
-    {
-        c.Field("m_Text", &GUIContentDouble::m_Text);
-        c.Field("m_Image", &GUIContentDouble::m_Image);
-        c.Field("m_Tooltip", &GUIContentDouble::m_Tooltip);
-    }
+    int GetWidth() override { return 800; }
+    int GetHeight() override { return 600; }
+    bool SetResolutionImmediate(int, int, int, int) override { return false; }
+    void ConfineCursor(bool) override {}
+    void ApplyCursorState(bool) override {}
+    bool IsCursorLocked() override { return false; }
 };
 
 class GUIWorld : public testing::Test
@@ -86,6 +106,8 @@ public:
 
     QorvaxManager* m_Manager = nullptr;
     std::vector<int> m_Objects;
+    GUITestScreen m_Screen;
+    ScreenManager* m_SavedScreen = nullptr;
 };
 
 // An event of the type at the mouse position on a display.
