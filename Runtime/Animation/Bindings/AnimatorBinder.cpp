@@ -139,8 +139,10 @@ void BindClip(const ControllerValueSet& set, const std::vector<GatheredBinding>&
         const uint32_t value = order.at(binding);
         const int32_t kind = set.m_ValueKinds[value];
         const int32_t index = set.m_KindIndices[value];
-        if (!sorted[value].constant)
-            evaluated = position;
+        // A shared constant is never sampled: the defaults carry its value.
+        if (sorted[value].constant)
+            continue;
+        evaluated = position;
         switch (kind)
         {
         case kPositionType: positions[index] = int32_t(first); break;

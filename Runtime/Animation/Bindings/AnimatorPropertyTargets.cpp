@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/Animation/Bindings/AnimatedPropertyBinder.h"
+#include "Runtime/Animation/Evaluation/EulerRotation.h"
 #include "Runtime/Animation/Evaluation/QuaternionMath.h"
 #include "Runtime/Core/CRC32.h"
 #include "Runtime/Transform/RectTransform.h"
@@ -198,6 +199,7 @@ AnimatorPropertyTargets* BindPropertyTargets(const ControllerValueSet& set, Tran
     CollectHierarchy(root, std::string(), avatar, hierarchy);
 
     auto* targets = new (allocator.AllocateRecord<AnimatorPropertyTargets>()) AnimatorPropertyTargets();
+    targets->m_Set = &set;
     targets->m_Root = &root;
     std::vector<const HierarchyEntry*> bound(set.m_TransformCount, nullptr);
     std::vector<Transform*> humanDriven;
@@ -365,6 +367,28 @@ void CaptureDefaultValues(const AnimatorPropertyTargets& targets, ValueArray& va
     for (uint32_t i = 0; i < targets.m_ReferenceCount; ++i)
         if (targets.m_References[i].targetObject != nullptr)
             values.m_IntValues[i] = AnimatedPropertyBinder::ReadReference(targets.m_References[i]);
+
+    const ControllerValueSet& set = *targets.m_Set;
+    int32_t next[3] = {};
+    const float* constant = set.m_ConstantValues;
+    for (uint32_t i = 0; i < set.m_TransformCount; ++i)
+    {
+        const uint32_t attribute = set.m_TransformBindings[i].m_Attribute;
+        const int kind = attribute == kTransformPosition ? 0 : attribute == kTransformScale ? 2 : 1;
+        const int32_t slot = next[kind]++;
+        if (i < set.m_ConstantStart)
+            continue;
+        const float* c = constant;
+        constant += TransformValueWidth(attribute);
+        if (kind == 0)
+            values.m_PositionValues[slot] = {c[0], c[1], c[2], 0.0f};
+        else if (kind == 2)
+            values.m_ScaleValues[slot] = {c[0], c[1], c[2], 1.0f};
+        else if (attribute == kTransformEuler)
+            values.m_QuaternionValues[slot] = EulerDegreesToQuaternion({c[0], c[1], c[2], 0.0f}, kOrderZXY);
+        else
+            values.m_QuaternionValues[slot] = {c[0], c[1], c[2], c[3]};
+    }
 }
 
 void ApplyTransformValues(const AnimatorPropertyTargets& targets, const ValueArray& values, const Transform* excluded)

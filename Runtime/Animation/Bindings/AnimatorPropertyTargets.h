@@ -18,6 +18,7 @@ struct AnimatorTransformTarget
 // every write skips them.
 struct AnimatorPropertyTargets
 {
+    const ControllerValueSet* m_Set = nullptr;
     Transform* m_Root = nullptr;
     uint32_t m_TransformCount = 0; // the set's transform values kept, a prefix of them
     AnimatorTransformTarget* m_Transforms = nullptr;
@@ -50,7 +51,8 @@ AnimatorPropertyTargets* BindPropertyTargets(const ControllerValueSet& set, Tran
                                              pravik::memory::Allocator& allocator);
 void ReleasePropertyTargets(AnimatorPropertyTargets* targets, pravik::memory::Allocator& allocator);
 
-// The current local transforms, floats and references of the bound targets into their slots.
+// The current local transforms, floats and references of the bound targets into their slots, then
+// the set's shared constants into theirs.
 void CaptureDefaultValues(const AnimatorPropertyTargets& targets, ValueArray& values);
 // Every bound transform but `excluded` (normally the root) from the values.
 void ApplyTransformValues(const AnimatorPropertyTargets& targets, const ValueArray& values, const Transform* excluded);

@@ -11,6 +11,7 @@
 #include "Runtime/Animation/Bindings/AnimatorPropertyTargets.h"
 #include "Runtime/Animation/Bindings/Tests/ValueSetTestSupport.h"
 #include "Runtime/Animation/Evaluation/Tests/CountingAllocator.h"
+#include "Runtime/Animation/Playables/AnimationClipPlayable.h"
 #include "Runtime/Core/CRC32.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Rendering/Renderers/MeshRenderer.h"
@@ -54,7 +55,8 @@ protected:
     }
     void Bind(std::vector<ClipCurve> curves, bool trim = true, const AvatarConstant* avatar = nullptr)
     {
-        AnimationClip* clip = m_Clips.Make(curves);
+        m_Clip = m_Clips.Make(curves);
+        AnimationClip* clip = m_Clip;
         m_Set = AnimatorBinder::BuildValueSet({&clip, 1}, m_Allocator);
         m_Defaults = CreateValueArray(*m_Set->m_Values, m_Allocator);
         m_Targets = AnimatorBinder::BindPropertyTargets(*m_Set, *m_Root, avatar, true, trim, *m_Defaults, m_Allocator);
@@ -71,6 +73,7 @@ protected:
     std::vector<int> m_Objects;
     Transform *m_Root = nullptr, *m_A = nullptr, *m_B = nullptr, *m_C = nullptr;
     MeshRenderer* m_Renderer = nullptr;
+    AnimationClip* m_Clip = nullptr;
     ControllerValueSet* m_Set = nullptr;
     ValueArray* m_Defaults = nullptr;
     AnimatorPropertyTargets* m_Targets = nullptr;
@@ -224,5 +227,36 @@ TEST_F(PropertyTargetsTest, ADestroyedTargetIsForgottenAndWritingGoesOn)
     AnimatorBinder::ApplyFloatValues(t, *m_Defaults);
     AnimatorBinder::CaptureDefaultValues(t, *m_Defaults);
     EXPECT_EQ(m_B->GetLocalPosition(), Vector3f(0, 7, 0));
+}
+TEST_F(PropertyTargetsTest, AClipPlayableEvaluatedThroughTheSetMovesTheBoundTransforms)
+{
+    // Each animated curve runs 0 → 2 over 2 s; B's rotation is a constant a quarter turn about z.
+    const float half = 0.70710678f;
+    Bind({{TransformBinding(PathHash("A"), kTransformPosition), {}},
+          {TransformBinding(PathHash("A/C"), kTransformScale), {}},
+          {TransformBinding(PathHash("B"), kTransformRotation), {0, 0, half, half}}});
+    ASSERT_EQ(m_Targets->m_TransformCount, 3u) << "B's rotation differs from the scene: kept";
+
+    AnimatorEvaluationConstant constant;
+    constant.m_Values = m_Set->m_Values;
+    constant.m_DefaultValues = m_Defaults;
+    constant.m_Clips = m_Set->m_Clips;
+    constant.m_ClipCount = m_Set->m_ClipCount;
+    AnimationNodeOutput* output = CreateAnimationNodeOutput(constant, m_Allocator);
+    AnimationClipPlayable playable;
+    playable.SetClip(m_Clip);
+    BindEvaluationTree(playable, constant);
+    playable.GetFields().m_Time = 1.0f;
+    playable.Evaluate(constant, {}, *output);
+    CompleteAnimationNodeOutput(constant, {}, *output);
+    AnimatorBinder::ApplyTransformValues(*m_Targets, *output->m_Values, m_Root);
+    ReleaseEvaluationTree(playable);
+    DestroyAnimationNodeOutput(output, m_Allocator);
+
+    EXPECT_NEAR(m_A->GetLocalPosition().x, 1.0f, 1e-4f);
+    EXPECT_NEAR(m_A->GetLocalPosition().z, 1.0f, 1e-4f);
+    EXPECT_NEAR(m_C->GetLocalScale().y, 1.0f, 1e-4f);
+    EXPECT_NEAR(m_B->GetLocalRotation().z, half, 1e-5f);
+    EXPECT_NEAR(m_B->GetLocalRotation().w, half, 1e-5f);
 }
 } // namespace

@@ -96,25 +96,25 @@ TEST_F(ControllerValueSetTest, TwoClipsGiveTheirBindingsInValueOrderWithTheirKin
             << i;
     }
 
-    // Clip a: position 20 at curve 0, the light at 3, its rotation constant at 4 (not evaluated).
+    // Clip a: position 20 at curve 0, the light at 3; its shared rotation constant is not read.
     ASSERT_EQ(set.m_ClipCount, 2u);
     const ClipValueBindings& ca = set.m_Clips[0].m_Bindings;
     EXPECT_EQ(set.m_Clips[0].m_Clip, a);
     EXPECT_EQ(ca.m_PositionCurves[0], 0);
     EXPECT_EQ(ca.m_PositionCurves[1], -1);
-    EXPECT_EQ(ca.m_RotationCurves[0], 4);
+    EXPECT_EQ(ca.m_RotationCurves[0], -1);
     EXPECT_EQ(ca.m_RotationOrders[0], kQuaternionCurves);
     EXPECT_EQ(ca.m_ScaleCurves[0], -1);
     EXPECT_EQ(ca.m_FloatCurves[0], 3);
     EXPECT_EQ(ca.m_IntCurves[0], -1);
     EXPECT_EQ(set.m_Clips[0].m_CurveCount, 4u);
-    // Clip b: the reference at 0 picks from its two objects, scale at 1, the constants from 4.
+    // Clip b: the reference at 0 picks from its two objects, scale at 1.
     const ClipValueBindings& cb = set.m_Clips[1].m_Bindings;
     EXPECT_EQ(cb.m_IntCurves[0], 0);
     EXPECT_EQ(cb.m_ScaleCurves[0], 1);
     EXPECT_EQ(cb.m_PositionCurves[0], -1);
-    EXPECT_EQ(cb.m_PositionCurves[1], 4);
-    EXPECT_EQ(cb.m_RotationCurves[0], 7);
+    EXPECT_EQ(cb.m_PositionCurves[1], -1);
+    EXPECT_EQ(cb.m_RotationCurves[0], -1);
     EXPECT_EQ(cb.m_FloatCurves[0], -1);
     ASSERT_EQ(cb.m_ObjectReferenceCount, 2u);
     EXPECT_EQ(cb.m_ObjectReferences[1], 42);
