@@ -112,10 +112,13 @@ void OnTargetEvent(void* userData, Object* sender, int event)
     for (uint32_t i = 0; i < targets.m_HumanDrivenCount; ++i)
         if (targets.m_HumanDriven[i] == sender)
             targets.m_HumanDriven[i] = nullptr;
-    for (BoundCurve* curves : {targets.m_Floats, targets.m_References})
-        for (uint32_t i = 0, n = curves == targets.m_Floats ? targets.m_FloatCount : targets.m_ReferenceCount; i < n; ++i)
+    auto forget = [sender](BoundCurve* curves, uint32_t count) {
+        for (uint32_t i = 0; i < count; ++i)
             if (curves[i].targetObject == sender)
                 curves[i] = BoundCurve();
+    };
+    forget(targets.m_Floats, targets.m_FloatCount);
+    forget(targets.m_References, targets.m_ReferenceCount);
     if (targets.m_Root == sender)
         targets.m_Root = nullptr;
 }
