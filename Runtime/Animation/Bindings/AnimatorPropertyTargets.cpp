@@ -3,54 +3,17 @@
 #include <cmath>
 #include <cstring>
 #include <new>
-#include <string>
 #include <vector>
 
 #include "Runtime/Animation/Bindings/AnimatedPropertyBinder.h"
+#include "Runtime/Animation/Bindings/TransformPathList.h"
 #include "Runtime/Animation/Evaluation/EulerRotation.h"
 #include "Runtime/Animation/Evaluation/QuaternionMath.h"
-#include "Runtime/Core/CRC32.h"
 #include "Runtime/Transform/RectTransform.h"
 
 namespace
 {
 using pravik::memory::Allocator;
-
-struct HierarchyEntry
-{
-    uint32_t path;
-    Transform* transform;
-    int32_t node; // avatar skeleton node, -1 for none
-};
-
-int32_t FindAvatarNode(const AvatarConstant* avatar, uint32_t path)
-{
-    if (avatar == nullptr || avatar->m_AvatarSkeleton.IsNull())
-        return -1;
-    return SkeletonFindNode(*avatar->m_AvatarSkeleton, path);
-}
-
-// Depth first from the root, each transform with the CRC-32 of its "/"-joined path (the root's is 0).
-void CollectHierarchy(Transform& transform, const std::string& path, const AvatarConstant* avatar,
-                      std::vector<HierarchyEntry>& out)
-{
-    const uint32_t hash = path.empty() ? 0u : Crc32OfString(path.c_str());
-    out.push_back({hash, &transform, FindAvatarNode(avatar, hash)});
-    for (int i = 0; i < transform.GetChildrenCount(); ++i)
-    {
-        Transform& child = transform.GetChild(i);
-        CollectHierarchy(child, path.empty() ? std::string(child.GetName()) : path + "/" + child.GetName(), avatar,
-                         out);
-    }
-}
-
-const HierarchyEntry* FindEntry(const std::vector<HierarchyEntry>& hierarchy, uint32_t path)
-{
-    for (const HierarchyEntry& entry : hierarchy)
-        if (entry.path == path)
-            return &entry;
-    return nullptr;
-}
 
 bool IsHumanBone(const AvatarConstant* avatar, int32_t node)
 {
@@ -66,20 +29,20 @@ bool IsHumanBone(const AvatarConstant* avatar, int32_t node)
 
 // The floats a constant binding is compared with: the transform's own local value, or the avatar's
 // default pose for the node.
-void ReferenceValue(uint32_t attribute, const HierarchyEntry& entry, const AvatarConstant* avatar,
+void ReferenceValue(uint32_t attribute, const TransformPathEntry& entry, const AvatarConstant* avatar,
                     bool transformHierarchy, float out[4])
 {
     Vector3f t, s;
     Quaternionf q;
     if (transformHierarchy)
     {
-        t = entry.transform->GetLocalPosition();
-        q = entry.transform->GetLocalRotation();
-        s = entry.transform->GetLocalScale();
+        t = entry.m_Transform->GetLocalPosition();
+        q = entry.m_Transform->GetLocalRotation();
+        s = entry.m_Transform->GetLocalScale();
     }
     else
     {
-        const xform& x = avatar->m_DefaultPose->x[entry.node];
+        const xform& x = avatar->m_DefaultPose->x[entry.m_Node];
         t = Vector3f(x.t.x, x.t.y, x.t.z);
         q = Quaternionf(x.q.x, x.q.y, x.q.z, x.q.w);
         s = Vector3f(x.s.x, x.s.y, x.s.z);
@@ -198,19 +161,18 @@ AnimatorPropertyTargets* BindPropertyTargets(const ControllerValueSet& set, Tran
                                              bool transformHierarchy, bool trimConstantBindings, ValueArray& defaults,
                                              Allocator& allocator)
 {
-    std::vector<HierarchyEntry> hierarchy;
-    CollectHierarchy(root, std::string(), avatar, hierarchy);
+    const std::vector<TransformPathEntry> hierarchy = CollectTransformPaths(root, avatar);
 
     auto* targets = new (allocator.AllocateRecord<AnimatorPropertyTargets>()) AnimatorPropertyTargets();
     targets->m_Set = &set;
     targets->m_Root = &root;
-    std::vector<const HierarchyEntry*> bound(set.m_TransformCount, nullptr);
+    std::vector<const TransformPathEntry*> bound(set.m_TransformCount, nullptr);
     std::vector<Transform*> humanDriven;
     for (uint32_t i = 0; i < set.m_TransformCount; ++i)
     {
-        const HierarchyEntry* entry = FindEntry(hierarchy, set.m_TransformBindings[i].m_Path);
-        if (entry != nullptr && IsHumanBone(avatar, entry->node))
-            humanDriven.push_back(entry->transform);
+        const TransformPathEntry* entry = FindTransformPath(hierarchy, set.m_TransformBindings[i].m_Path);
+        if (entry != nullptr && IsHumanBone(avatar, entry->m_Node))
+            humanDriven.push_back(entry->m_Transform);
         else
             bound[i] = entry;
     }
@@ -225,8 +187,8 @@ AnimatorPropertyTargets* BindPropertyTargets(const ControllerValueSet& set, Tran
         {
             const uint32_t attribute = set.m_TransformBindings[i].m_Attribute;
             const uint32_t width = TransformValueWidth(attribute);
-            const HierarchyEntry* entry = bound[i];
-            if (entry != nullptr && (transformHierarchy || entry->node >= 0))
+            const TransformPathEntry* entry = bound[i];
+            if (entry != nullptr && (transformHierarchy || entry->m_Node >= 0))
             {
                 float reference[4];
                 ReferenceValue(attribute, *entry, avatar, transformHierarchy, reference);
@@ -244,7 +206,7 @@ AnimatorPropertyTargets* BindPropertyTargets(const ControllerValueSet& set, Tran
     targets->m_UsesSetters = dynamic_cast<UI::RectTransform*>(&root) != nullptr;
     for (uint32_t i = 0; i < kept; ++i)
     {
-        Transform* target = bound[i] != nullptr ? bound[i]->transform : nullptr;
+        Transform* target = bound[i] != nullptr ? bound[i]->m_Transform : nullptr;
         targets->m_Transforms[i] = {set.m_TransformBindings[i].m_Attribute, target};
         if (target == nullptr)
             continue;
@@ -264,8 +226,8 @@ AnimatorPropertyTargets* BindPropertyTargets(const ControllerValueSet& set, Tran
     for (uint32_t i = 0; i < set.m_FloatCount; ++i)
     {
         BoundCurve& curve = *new (&targets->m_Floats[i]) BoundCurve();
-        const HierarchyEntry* entry = FindEntry(hierarchy, set.m_FloatBindings[i].path);
-        if (entry == nullptr || AnimatedPropertyBinder::ResolveBinding(set.m_FloatBindings[i], *entry->transform,
+        const TransformPathEntry* entry = FindTransformPath(hierarchy, set.m_FloatBindings[i].path);
+        if (entry == nullptr || AnimatedPropertyBinder::ResolveBinding(set.m_FloatBindings[i], *entry->m_Transform,
                                                                        curve) == kAnimationBindingFailed)
             curve = BoundCurve();
     }
@@ -274,9 +236,9 @@ AnimatorPropertyTargets* BindPropertyTargets(const ControllerValueSet& set, Tran
     for (uint32_t i = 0; i < set.m_ReferenceCount; ++i)
     {
         BoundCurve& curve = *new (&targets->m_References[i]) BoundCurve();
-        const HierarchyEntry* entry = FindEntry(hierarchy, set.m_ReferenceBindings[i].path);
+        const TransformPathEntry* entry = FindTransformPath(hierarchy, set.m_ReferenceBindings[i].path);
         const bool resolved =
-            entry != nullptr && AnimatedPropertyBinder::ResolveBinding(set.m_ReferenceBindings[i], *entry->transform,
+            entry != nullptr && AnimatedPropertyBinder::ResolveBinding(set.m_ReferenceBindings[i], *entry->m_Transform,
                                                                        curve) != kAnimationBindingFailed;
         if (!resolved || (curve.customBinding == nullptr && curve.kind != BoundCurve::kScriptReference))
             curve = BoundCurve();
@@ -297,10 +259,10 @@ AnimatorPropertyTargets* BindPropertyTargets(const ControllerValueSet& set, Tran
             targets->m_SkeletonMap[n] = {-1, -1, -1};
         uint32_t i = 0;
         ForEachTransformSlot(*targets, [&](const AnimatorTransformTarget& t, int32_t slot) {
-            const HierarchyEntry* entry = bound[i++];
-            if (entry == nullptr || entry->node < 0)
+            const TransformPathEntry* entry = bound[i++];
+            if (entry == nullptr || entry->m_Node < 0)
                 return;
-            SkeletonTQSMap& map = targets->m_SkeletonMap[entry->node];
+            SkeletonTQSMap& map = targets->m_SkeletonMap[entry->m_Node];
             (t.m_Attribute == kTransformPosition ? map.m_TIndex
              : t.m_Attribute == kTransformScale  ? map.m_SIndex
                                                  : map.m_QIndex) = slot;

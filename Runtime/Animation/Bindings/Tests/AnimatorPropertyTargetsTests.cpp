@@ -9,6 +9,7 @@
 #include "Runtime/Animation/Bindings/AnimatedPropertyBinder.h"
 #include "Runtime/Animation/Bindings/AnimatorBinder.h"
 #include "Runtime/Animation/Bindings/AnimatorPropertyTargets.h"
+#include "Runtime/Animation/Bindings/AnimatorSkeletonBindings.h"
 #include "Runtime/Animation/Bindings/Tests/ValueSetTestSupport.h"
 #include "Runtime/Animation/Evaluation/Tests/CountingAllocator.h"
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
@@ -83,6 +84,29 @@ uint32_t PathHash(const char* path)
 {
     return Crc32OfString(path);
 }
+
+// Avatar nodes: the root, A (the one human bone) and C below it, not a bone.
+struct TinyHumanAvatar
+{
+    explicit TinyHumanAvatar(pravik::memory::Allocator& allocator) : allocator(allocator)
+    {
+        skeleton.nodeCount = 3;
+        skeleton.nodes = nodes;
+        skeleton.ids = ids;
+        human->skeleton = &skeleton;
+        std::fill(std::begin(human->boneIndex), std::end(human->boneIndex), -1);
+        human->boneIndex[0] = 1;
+        avatar = CreateAvatarConstant(&skeleton, nullptr, nullptr, human.get(), nullptr, -1, {}, allocator);
+    }
+    ~TinyHumanAvatar() { DestroyAvatarConstant(avatar, allocator); }
+
+    pravik::memory::Allocator& allocator;
+    uint32_t ids[3] = {0, PathHash("A"), PathHash("A/C")};
+    SkeletonNode nodes[3] = {{-1, -1}, {0, -1}, {1, -1}};
+    Skeleton skeleton{};
+    std::unique_ptr<Human> human = std::make_unique<Human>();
+    AvatarConstant* avatar = nullptr;
+};
 
 TEST_F(PropertyTargetsTest, BindsByPathCapturesTheSceneAndWritesValuesBack)
 {
@@ -173,18 +197,8 @@ TEST_F(PropertyTargetsTest, ConstantsAlreadyInPlaceAreTrimmedAfterTheLastThatDif
 
 TEST_F(PropertyTargetsTest, HumanBonesAreLeftToThePoseAndSkeletonNodesGetTheirSlots)
 {
-    // Avatar nodes: the root and A (a human bone) and C.
-    uint32_t ids[3] = {0, PathHash("A"), PathHash("A/C")};
-    SkeletonNode nodes[3] = {{-1, -1}, {0, -1}, {1, -1}};
-    Skeleton skeleton{};
-    skeleton.nodeCount = 3;
-    skeleton.nodes = nodes;
-    skeleton.ids = ids;
-    auto human = std::make_unique<Human>();
-    human->skeleton = &skeleton;
-    std::fill(std::begin(human->boneIndex), std::end(human->boneIndex), -1);
-    human->boneIndex[0] = 1;
-    AvatarConstant* avatar = CreateAvatarConstant(&skeleton, nullptr, nullptr, human.get(), nullptr, -1, {}, m_Allocator);
+    TinyHumanAvatar tiny(m_Allocator);
+    AvatarConstant* avatar = tiny.avatar;
 
     Bind({{TransformBinding(PathHash("A"), kTransformPosition), {}},
           {TransformBinding(PathHash("A/C"), kTransformPosition), {}},
@@ -208,7 +222,6 @@ TEST_F(PropertyTargetsTest, HumanBonesAreLeftToThePoseAndSkeletonNodesGetTheirSl
 
     AnimatorBinder::ReleasePropertyTargets(m_Targets, m_Allocator);
     m_Targets = nullptr;
-    DestroyAvatarConstant(avatar, m_Allocator);
 }
 
 TEST_F(PropertyTargetsTest, ADestroyedTargetIsForgottenAndWritingGoesOn)
@@ -258,5 +271,35 @@ TEST_F(PropertyTargetsTest, AClipPlayableEvaluatedThroughTheSetMovesTheBoundTran
     EXPECT_NEAR(m_C->GetLocalScale().y, 1.0f, 1e-4f);
     EXPECT_NEAR(m_B->GetLocalRotation().z, half, 1e-5f);
     EXPECT_NEAR(m_B->GetLocalRotation().w, half, 1e-5f);
+}
+TEST_F(PropertyTargetsTest, AHumanSkeletonBindsItsBonesAndTheirAncestorsAndTakesThePose)
+{
+    TinyHumanAvatar tiny(m_Allocator);
+    AvatarConstant* avatar = tiny.avatar;
+    Skeleton& skeleton = tiny.skeleton;
+
+    AnimatorSkeletonBindings* bindings = AnimatorBinder::BindSkeletonTransforms(*m_Root, *avatar, m_Allocator);
+    ASSERT_EQ(bindings->m_NodeCount, 3u);
+    EXPECT_EQ(bindings->m_Transforms[0], m_Root);
+    EXPECT_EQ(bindings->m_Transforms[1], m_A);
+    EXPECT_EQ(bindings->m_Transforms[2], nullptr);
+    EXPECT_EQ(bindings->m_ChannelBits, 3u);
+    EXPECT_EQ(bindings->m_RootGameObjectID, m_Root->GetGameObject().GetInstanceID());
+    EXPECT_EQ(bindings->m_DefaultPose->x[1].t.y, 2.0f) << "A's own position replaces the default";
+
+    SkeletonPose* pose = CreateSkeletonPose(skeleton, m_Allocator);
+    pose->x[1].t = {7, 8, 9, 0};
+    pose->x[1].q = {0, 0, 0, 2};
+    pose->x[2].t = {5, 5, 5, 0};
+    AnimatorBinder::ApplySkeletonPose(*bindings, *pose, 1);
+    EXPECT_EQ(m_A->GetLocalPosition(), Vector3f(7, 8, 9));
+    EXPECT_FLOAT_EQ(m_A->GetLocalRotation().w, 1.0f);
+    EXPECT_EQ(m_C->GetLocalPosition(), Vector3f(0, 5, 0)) << "not a bone";
+
+    DestroyObjectWithChecks(&m_A->GetGameObject(), true);
+    EXPECT_EQ(bindings->m_Transforms[1], nullptr);
+    AnimatorBinder::ApplySkeletonPose(*bindings, *pose, 0);
+    DestroySkeletonPose(pose, m_Allocator);
+    AnimatorBinder::ReleaseSkeletonTransforms(bindings, m_Allocator);
 }
 } // namespace
