@@ -5,6 +5,11 @@
 
 #include "Runtime/Animation/Bindings/TransformPathList.h"
 #include "Runtime/Animation/Evaluation/QuaternionMath.h"
+#include "Runtime/Core/CRC32.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Objects/ClassIDs.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Rendering/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Transform/Transform.h"
 
 namespace
@@ -17,6 +22,24 @@ void OnSkeletonTransformEvent(void* userData, Object* sender, int event)
     for (uint32_t i = 0; i < bindings.m_NodeCount; ++i)
         if (bindings.m_Transforms[i] == sender)
             bindings.m_Transforms[i] = nullptr;
+}
+
+void OnSkinnedRootEvent(void* userData, Object* sender, int event)
+{
+    if (event != kWillDestroyEvent)
+        return;
+    auto& roots = *static_cast<AnimatorSkinnedMeshRoots*>(userData);
+    for (uint32_t i = 0; i < roots.m_Count; ++i)
+        if (roots.m_Entries[i].m_Transform == sender)
+            roots.m_Entries[i].m_Transform = nullptr;
+}
+
+int32_t FindNodeByPathHash(const Skeleton* skeleton, uint32_t hash)
+{
+    for (uint32_t i = 0; skeleton != nullptr && i < skeleton->nodeCount; ++i)
+        if (skeleton->ids[i] == hash)
+            return int32_t(i);
+    return -1;
 }
 
 // Avatar nodes of the human bones, and the chain from the first bone's parent up to the root.
@@ -107,5 +130,48 @@ void ApplySkeletonPose(const AnimatorSkeletonBindings& bindings, const SkeletonP
         const float4 q = QuaternionNormalize(x.q);
         transform->SetLocalRotationDeferred(Quaternionf(q.x, q.y, q.z, q.w));
     }
+}
+AnimatorSkinnedMeshRoots* BindSkinnedMeshRoots(Transform& root, const AvatarConstant& avatar,
+                                               pravik::memory::Allocator& allocator)
+{
+    const Skeleton* skeleton = avatar.m_AvatarSkeleton.Get();
+    std::vector<SkinnedMeshRootBinding> entries;
+    for (int i = 0; i < root.GetChildrenCount(); ++i)
+    {
+        Transform& child = root.GetChild(i);
+        const int32_t node = FindNodeByPathHash(skeleton, Crc32OfString(child.GetName()));
+        int32_t rootBone = node;
+        auto* skin = static_cast<SkinnedMeshRenderer*>(
+            child.GetGameObject().QueryComponentDerivedFrom(kSkinnedMeshRendererClassID));
+        const Mesh* mesh = skin != nullptr ? skin->GetMesh() : nullptr;
+        if (mesh != nullptr && mesh->GetRootBoneNameHash() != 0)
+        {
+            const int32_t found = FindNodeByPathHash(skeleton, mesh->GetRootBoneNameHash());
+            if (found >= 0)
+                rootBone = found;
+        }
+        if (node >= 0 || rootBone >= 0)
+            entries.push_back({&child, node, rootBone});
+    }
+    auto* roots = new (allocator.AllocateRecord<AnimatorSkinnedMeshRoots>()) AnimatorSkinnedMeshRoots();
+    roots->m_Count = uint32_t(entries.size());
+    roots->m_Entries = allocator.AllocateArray<SkinnedMeshRootBinding>(entries.size());
+    for (uint32_t i = 0; i < roots->m_Count; ++i)
+    {
+        roots->m_Entries[i] = entries[i];
+        entries[i].m_Transform->AddEventListener(OnSkinnedRootEvent, roots);
+    }
+    return roots;
+}
+
+void ReleaseSkinnedMeshRoots(AnimatorSkinnedMeshRoots* roots, pravik::memory::Allocator& allocator)
+{
+    if (roots == nullptr)
+        return;
+    for (uint32_t i = 0; i < roots->m_Count; ++i)
+        if (roots->m_Entries[i].m_Transform != nullptr)
+            roots->m_Entries[i].m_Transform->RemoveEventListener(OnSkinnedRootEvent, roots);
+    allocator.Deallocate(roots->m_Entries);
+    allocator.Deallocate(roots);
 }
 } // namespace AnimatorBinder

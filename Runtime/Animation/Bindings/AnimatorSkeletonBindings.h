@@ -16,6 +16,20 @@ struct AnimatorSkeletonBindings
     SkeletonPose* m_DefaultPose = nullptr; // the avatar's, bound nodes at their transforms' values
 };
 
+// A direct child of the root, its avatar node and the node of the bone its skin hangs from.
+struct SkinnedMeshRootBinding
+{
+    Transform* m_Transform; // null once destroyed
+    int32_t m_Node;
+    int32_t m_RootBoneNode;
+};
+
+struct AnimatorSkinnedMeshRoots
+{
+    uint32_t m_Count = 0;
+    SkinnedMeshRootBinding* m_Entries = nullptr;
+};
+
 namespace AnimatorBinder
 {
 AnimatorSkeletonBindings* BindSkeletonTransforms(Transform& root, const AvatarConstant& avatar,
@@ -23,4 +37,8 @@ AnimatorSkeletonBindings* BindSkeletonTransforms(Transform& root, const AvatarCo
 void ReleaseSkeletonTransforms(AnimatorSkeletonBindings* bindings, pravik::memory::Allocator& allocator);
 // Local positions and normalised rotations of the bound nodes from `fromNode` on.
 void ApplySkeletonPose(const AnimatorSkeletonBindings& bindings, const SkeletonPose& pose, uint32_t fromNode);
+// The root's direct children with an avatar node, or with a skinned mesh whose root bone is one.
+AnimatorSkinnedMeshRoots* BindSkinnedMeshRoots(Transform& root, const AvatarConstant& avatar,
+                                               pravik::memory::Allocator& allocator);
+void ReleaseSkinnedMeshRoots(AnimatorSkinnedMeshRoots* roots, pravik::memory::Allocator& allocator);
 } // namespace AnimatorBinder

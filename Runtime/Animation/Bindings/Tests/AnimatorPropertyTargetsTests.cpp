@@ -15,7 +15,9 @@
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
 #include "Runtime/Core/CRC32.h"
 #include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Rendering/Renderers/MeshRenderer.h"
+#include "Runtime/Rendering/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Transform/Transform.h"
 
 namespace
@@ -301,5 +303,31 @@ TEST_F(PropertyTargetsTest, AHumanSkeletonBindsItsBonesAndTheirAncestorsAndTakes
     AnimatorBinder::ApplySkeletonPose(*bindings, *pose, 0);
     DestroySkeletonPose(pose, m_Allocator);
     AnimatorBinder::ReleaseSkeletonTransforms(bindings, m_Allocator);
+}
+TEST_F(PropertyTargetsTest, SkinnedMeshRootsAreTheChildrenWithANodeOrASkinRootedAtOne)
+{
+    TinyHumanAvatar tiny(m_Allocator);
+    // B has no node of its own; its skin hangs from A/C.
+    auto* mesh = static_cast<Mesh*>(Object::Produce(kMeshClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    m_Objects.insert(m_Objects.begin(), mesh->GetInstanceID());
+    mesh->SetRootBoneNameHash(PathHash("A/C"));
+    auto* skin = static_cast<SkinnedMeshRenderer*>(
+        Object::Produce(kSkinnedMeshRendererClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    skin->FullReset();
+    m_B->GetGameObject().AddComponentNoAwake(skin);
+    skin->SetMesh(mesh);
+    NewTransform("D", m_Root); // neither: not listed
+
+    AnimatorSkinnedMeshRoots* roots = AnimatorBinder::BindSkinnedMeshRoots(*m_Root, *tiny.avatar, m_Allocator);
+    ASSERT_EQ(roots->m_Count, 2u);
+    EXPECT_EQ(roots->m_Entries[0].m_Transform, m_A);
+    EXPECT_EQ(roots->m_Entries[0].m_Node, 1);
+    EXPECT_EQ(roots->m_Entries[0].m_RootBoneNode, 1);
+    EXPECT_EQ(roots->m_Entries[1].m_Transform, m_B);
+    EXPECT_EQ(roots->m_Entries[1].m_Node, -1);
+    EXPECT_EQ(roots->m_Entries[1].m_RootBoneNode, 2);
+    DestroyObjectWithChecks(&m_B->GetGameObject(), true);
+    EXPECT_EQ(roots->m_Entries[1].m_Transform, nullptr);
+    AnimatorBinder::ReleaseSkinnedMeshRoots(roots, m_Allocator);
 }
 } // namespace
