@@ -27,7 +27,7 @@
 #include "Managed/TovraEngine.UI/Graphics/StencilMaterialCache.h"
 #include "Managed/TovraEngine.UI/Graphics/Shadow.h"
 #include "Managed/TovraEngine.UI/Graphics/Text.h"
-#include "Managed/TovraEngine.UI/Layout/AspectRatioFitter.h"
+#include "Managed/TovraEngine.UI/Layout/RatioFitter.h"
 #include "Managed/TovraEngine.UI/Layout/CanvasScaler.h"
 #include "Managed/TovraEngine.UI/Layout/ContentSizeFitter.h"
 #include "Managed/TovraEngine.UI/Layout/GridLayoutGroup.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Managed/TovraEngine.UI/Graphics/CanvasRebuildRegistry.h"
-#include "Managed/TovraEngine.UI/Layout/AspectRatioFitter.h"
+#include "Managed/TovraEngine.UI/Layout/RatioFitter.h"
 #include "Managed/TovraEngine.UI/Layout/ContentSizeFitter.h"
 #include "Managed/TovraEngine.UI/Layout/LayoutElement.h"
 #include "Managed/TovraEngine.UI/Layout/VerticalLayoutGroup.h"

@@ -124,7 +124,7 @@ TEST(AudioMixerFader, TheGainRampsOverTheBlockThenHolds)
     }
     for (float sample : unit.Process(std::vector<float>(2 * 64, 1.0f), 2))
         ASSERT_EQ(sample, 0.5f);
-    // Within 0.001 of unity the block passes unchanged.
+    // Within 0.001 of a gain of 1 the block passes unchanged.
     fader.targetGain = 0.9995f;
     for (float sample : unit.Process(std::vector<float>(2 * 64, 0.25f), 2))
         ASSERT_EQ(sample, 0.25f);

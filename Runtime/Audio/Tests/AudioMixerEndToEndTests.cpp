@@ -93,7 +93,7 @@ TEST_F(AudioMixerEndToEnd, TheSceneThroughAMixerGroupFollowsTheSnapshotTransitio
     farSource.SetOutputMixerGroup(output);
 
     const double frameTime = 1.0 / audio_scene::kFramesPerSecond;
-    // Silent frames first: the meter unit's first ramp, from unity to -6 dB, ends before the voices.
+    // Silent frames first: the meter unit's first ramp, from a gain of 1 to -6 dB, ends before the voices.
     for (int frame = 0; frame < 2; ++frame)
     {
         clock.Advance(frameTime);
@@ -140,13 +140,13 @@ TEST_F(AudioMixerEndToEnd, TheSceneThroughAMixerGroupFollowsTheSnapshotTransitio
     int rampedFrames = 0;
     for (const FrameMix& frame : frames)
     {
-        const bool unity = std::fabs(frame.target - 1.0f) < 0.001f;
+        const bool unitGain = std::fabs(frame.target - 1.0f) < 0.001f;
         const uint64_t firstBlock = std::min<uint64_t>(blockLength, frame.end - frame.begin);
-        if (!unity && frame.target != previous) ++rampedFrames;
+        if (!unitGain && frame.target != previous) ++rampedFrames;
         for (uint64_t n = frame.begin; n < frame.end; ++n)
         {
             float gain = frame.target;
-            if (unity)
+            if (unitGain)
                 gain = 1.0f;
             else if (n - frame.begin < firstBlock)
                 gain = previous + (frame.target - previous) * float(n - frame.begin + 1) / float(firstBlock);

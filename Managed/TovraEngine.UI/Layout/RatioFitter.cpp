@@ -1,4 +1,4 @@
-#include "Managed/TovraEngine.UI/Layout/AspectRatioFitter.h"
+#include "Managed/TovraEngine.UI/Layout/RatioFitter.h"
 
 #include "Managed/TovraEngine.UI/Core/PropertySetHelper.h"
 #include "Managed/TovraEngine.UI/Layout/LayoutComponents.h"
