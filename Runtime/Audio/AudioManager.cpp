@@ -612,6 +612,7 @@ AudioScriptBufferManager& AudioManager::GetAudioScriptBufferManager()
 SoundHandle::Instance* AudioManager::CreateWWWSound(void* request, int soundType, int format, int frequency,
                                                    int channels, bool stream, bool compressed, SampleClip* clip)
 {
+    using namespace audiokit;
     if (m_SoundManager == nullptr || request == nullptr) return nullptr;
     AUDIOKIT_CREATESOUNDEXINFO exinfo;
     exinfo.userData = request;
