@@ -538,7 +538,10 @@ qorvax::String* GUILayoutContainer::ToString()
     std::string text = GUILayoutCell::ToString()->ToUTF8();
     ++indentLevel;
     for (int32_t i = 0; i < cells->get_Count(); ++i)
-        text += "\n" + CellAt(cells, i)->ToString()->ToUTF8();
+    {
+        text += '\n';
+        text += CellAt(cells, i)->ToString()->ToUTF8();
+    }
     --indentLevel;
     return qorvax::StringNew(text);
 }
