@@ -78,6 +78,7 @@
 #include "tools/sample_bundle_writer/CubeGridLayout.h"
 #include "tools/sample_bundle_writer/LitSceneLayout.h"
 #include "tools/sample_bundle_writer/ControllerSceneLayout.h"
+#include "tools/sample_bundle_writer/ParticleCollisionLayout.h"
 #include "tools/sample_bundle_writer/ParticleSceneLayout.h"
 #include "tools/sample_bundle_writer/Physics2DSceneLayout.h"
 #include "tools/sample_bundle_writer/PhysicsSceneLayout.h"
@@ -224,6 +225,8 @@ public:
             classes.push_back(physics2d_scene::kRay2DReporterClass);
         if (options.audioScene) classes.push_back(audio_scene::kSoundPlayerClass);
         if (options.particleScene) classes.push_back(particle_scene::kDriverClass);
+        if (options.particleScene && options.particleCollisionMode >= 0)
+            classes.push_back(particle_collision_scene::kLoggerClass);
         classes.insert(classes.end(), options.listedScriptClasses.begin(), options.listedScriptClasses.end());
         if (classes.empty()) return true;
         m_Manager = static_cast<QorvaxManager*>(
@@ -1871,8 +1874,51 @@ void SetUpParticleSystem(ParticleSystem& system, const particle_scene::SystemLay
     }
 }
 
-// The sample particle scene (ParticleSceneLayout.h): its shader, materials, sheet texture and
-// target, the camera, and the systems under the driver's game object.
+// The collision variant's module and collider (ParticleCollisionLayout.h): the system collides
+// with the world through the chosen physics and sends collision messages, which the loggers on its
+// game object and on the collider's log.
+bool AddParticleCollider(TemporaryObjects& objects, const SampleBundleOptions& options, const ScriptAssetSet& scripts,
+                         ParticleSystem& system, std::vector<GameObject*>& placed, std::string& error)
+{
+    using namespace particle_collision_scene;
+    CollisionModule& collision = system.GetCollisionModule();
+    collision.enabled = true;
+    collision.type = 1;
+    collision.collisionMode = options.particleCollisionMode;
+    SetConstant(collision.bounce, kBounce);
+    SetConstant(collision.dampen, kDampen);
+    SetConstant(collision.lifetimeLoss, kLifetimeLoss);
+    collision.radiusScale = kRadiusScale;
+    collision.quality = 0;
+    collision.collisionMessages = true;
+
+    const bool box = options.particleCollisionMode == 0;
+    QorvaxScript* logger = scripts.Find(kLoggerClass);
+    GameObject* go = CreateGameObject(kColliderName, "Transform", nullptr);
+    Object* made = objects.Produce(box ? int(BoxCollider::kClassID) : int(CircleCollider2D::kClassID));
+    auto* collider = dynamic_cast<Tovra::Component*>(made);
+    if (logger == nullptr || go == nullptr || collider == nullptr)
+    {
+        error = "could not make the particle collision scene's collider";
+        return false;
+    }
+    objects.Keep(*go);
+    const Vec3& at = box ? kBoxPosition : kCirclePosition;
+    static_cast<Transform*>(go->QueryComponentExactClassID(Transform::kClassID))
+        ->SetPosition(Vector3f(at.x, at.y, at.z));
+    if (box)
+        static_cast<BoxCollider*>(collider)->SetSize(Vector3f(kBoxSize.x, kBoxSize.y, kBoxSize.z));
+    else
+        static_cast<CircleCollider2D*>(collider)->SetRadius(kCircleRadius);
+    go->AddComponentNoAwake(collider);
+    AddScriptComponent(system.GetGameObject(), *logger);
+    AddScriptComponent(*go, *logger);
+    placed.push_back(go);
+    return true;
+}
+
+// The sample particle scene (ParticleSceneLayout.h), or its collision variant: its shader,
+// materials, sheet texture and target, the camera, and the systems under the driver's game object.
 bool AddParticleScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& next,
                       const SampleBundleOptions& options, const ScriptAssetSet& scripts, std::string& error)
 {
@@ -1937,7 +1983,9 @@ bool AddParticleScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt6
     std::vector<GameObject*> placed;
     GameObject* cameraObject = place(kCameraName, kCameraPosition, Quat{0.0f, 0.0f, 0.0f, 1.0f});
     auto* camera = static_cast<Camera*>(objects.Produce(Camera::kClassID));
-    GameObject* parent = place(kDriverName, Vec3{0.0f, 0.0f, 0.0f}, Quat{0.0f, 0.0f, 0.0f, 1.0f});
+    const bool collision = options.particleCollisionMode >= 0;
+    GameObject* parent = place(collision ? particle_collision_scene::kDriverName : kDriverName,
+                               Vec3{0.0f, 0.0f, 0.0f}, Quat{0.0f, 0.0f, 0.0f, 1.0f});
     if (cameraObject == nullptr || camera == nullptr || parent == nullptr)
     {
         error = "could not make the particle scene's camera and driver";
@@ -1956,7 +2004,10 @@ bool AddParticleScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt6
     placed.push_back(parent);
     Transform* parentTransform = static_cast<Transform*>(parent->QueryComponentExactClassID(Transform::kClassID));
     std::vector<ParticleSystem*> systems;
-    for (const SystemLayout* layout : kSystems)
+    std::vector<const SystemLayout*> layouts(std::begin(kSystems), std::end(kSystems));
+    if (collision)
+        layouts.assign(std::begin(particle_collision_scene::kSystems), std::end(particle_collision_scene::kSystems));
+    for (const SystemLayout* layout : layouts)
     {
         GameObject* go = place(layout->name, layout->position, layout->rotation);
         auto* system = static_cast<ParticleSystem*>(objects.Produce(ParticleSystem::kClassID));
@@ -1976,12 +2027,13 @@ bool AddParticleScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt6
         systems.push_back(system);
     }
     for (size_t i = 0; i < systems.size(); ++i)
-        if (const int sub = kSystems[i]->deathSubEmitter; sub >= 0)
+        if (const int sub = layouts[i]->deathSubEmitter; sub >= 0)
         {
             SubModule& module = systems[i]->GetSubModule();
             module.enabled = true;
             module.subEmitterDeath = PPtr<ParticleSystem>(systems[size_t(sub)]);
         }
+    if (collision && !AddParticleCollider(objects, options, scripts, *systems.front(), placed, error)) return false;
     PlacedObjects references;
     for (GameObject* go : placed)
         if (!AddGameObjectToFile(file, next, *go, options, references, error)) return false;

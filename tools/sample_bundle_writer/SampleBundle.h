@@ -176,6 +176,10 @@ struct SampleBundleOptions
     // drawing into a render texture, and three particle systems on the "Sample/ParticleBlend"
     // material under a parent with the ParticleDriver script.
     bool particleScene = false;
+    // With the particle scene: its collision variant instead (ParticleCollisionLayout.h), one
+    // system colliding through the 3D physics (0) or the 2D physics (1) with a box or a circle, both
+    // with the CollisionLogger script; -1 for the plain particle scene.
+    int particleCollisionMode = -1;
     // The level's script fields (of a class with a field list) are stored with type trees.
     bool scriptTypeTrees = false;
     // The level is stored big-endian.

@@ -6,6 +6,7 @@
 #include "tools/sample_bundle_writer/CanvasSceneLayout.h"
 #include "tools/sample_bundle_writer/LayoutSceneLayout.h"
 #include "tools/sample_bundle_writer/LitSceneLayout.h"
+#include "tools/sample_bundle_writer/ParticleCollisionLayout.h"
 #include "tools/sample_bundle_writer/ParticleSceneLayout.h"
 
 namespace
@@ -132,6 +133,13 @@ int64_t Find(const std::map<std::string, int64_t>& objects, const char* name)
     const auto found = objects.find(name);
     return found != objects.end() ? found->second : 0;
 }
+// The name of the game object that holds the script; scripts of one class take their values by it.
+std::string HolderName(const ScriptFieldReferences& references)
+{
+    for (const auto& [name, identifier] : references.gameObjects)
+        if (identifier == references.gameObject) return name;
+    return std::string();
+}
 
 // One stored listener of a serializable event, its arguments record included.
 struct StoredListener
@@ -218,9 +226,7 @@ std::vector<StoredField> LayoutSceneFields(const std::string& className, const S
     if (className == "TovraEngine.UI.AspectRatioFitter")
         return {Value("m_AspectMode", K::Int32, {3}), Value("m_AspectRatio", K::Single, {kFramedRatio})};
     if (className != "TovraEngine.UI.LayoutElement") return {};
-    std::string holder;
-    for (const auto& [name, identifier] : references.gameObjects)
-        if (identifier == references.gameObject) holder = name;
+    const std::string holder = HolderName(references);
     float minHeight = -1, preferredWidth = -1, preferredHeight = -1;
     if (holder == "Row Cell A" || holder == "Row Cell B")
     {
@@ -269,8 +275,16 @@ std::vector<StoredField> SampleScriptFields(const std::string& className, const 
     if (className == particle_scene::kDriverClass)
     {
         using namespace particle_scene;
+        // The collision scene's driver only logs: frame 0 never comes.
+        if (HolderName(references) == particle_collision_scene::kDriverName)
+            return {Value("pauseAt", K::Int32, {0}), Value("playAt", K::Int32, {0}), Value("quitAt", K::Int32, {0})};
         return {Value("pauseAt", K::Int32, {double(kPauseFrame)}), Value("playAt", K::Int32, {double(kPlayFrame)}),
                 Value("quitAt", K::Int32, {double(kQuitFrame)})};
+    }
+    if (className == particle_collision_scene::kLoggerClass)
+    {
+        using namespace particle_collision_scene;
+        return {Value("quitAfter", K::Int32, {HolderName(references) == kColliderName ? double(kQuitAfter) : 0.0})};
     }
     if (className == "SampleScripts.WebFetcher") return {Text("url", references.webFetcherUrl.c_str())};
     if (className == "SampleScripts.TexturePainter")
