@@ -1883,7 +1883,7 @@ bool AddParticleCollider(TemporaryObjects& objects, const SampleBundleOptions& o
     using namespace particle_collision_scene;
     CollisionModule& collision = system.GetCollisionModule();
     collision.enabled = true;
-    collision.type = 1;
+    collision.type = 1; // the physics world, not planes
     collision.collisionMode = options.particleCollisionMode;
     SetConstant(collision.bounce, kBounce);
     SetConstant(collision.dampen, kDampen);
