@@ -6,8 +6,8 @@
 // dynamic font. Every sprite is cut from one sheet whose texels come from SheetTexel. Each element
 // is anchored at the canvas's lower left corner with its pivot at its centre, so its rectangle is
 // given in reference units from that corner. The bundle writer builds the scene from here and
-// tools/text_scene_check --ui-scene computes the pixels it leaves; further elements join the
-// element list and get their own drawing in the check.
+// tools/text_scene_check --ui-scene computes the pixels it leaves; a further element takes its
+// rectangle here, its components in UIScene.cpp and its model in the check.
 #include <cstdint>
 
 namespace ui_scene

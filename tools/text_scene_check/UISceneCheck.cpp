@@ -132,7 +132,7 @@ std::vector<ImageModel> Images(const Breakage& broken)
 }
 
 // The frame the scene should leave, with the pixels not to compare.
-struct ExpectedFrame
+struct UIExpectedFrame
 {
     static constexpr size_t kPixels = size_t(us::kWidth) * us::kHeight;
     std::vector<C> colour = std::vector<C>(kPixels, C{us::kClear[0] / 255.0, us::kClear[1] / 255.0, us::kClear[2] / 255.0});
@@ -144,7 +144,7 @@ struct ExpectedFrame
 
 // Each pixel of an image's rectangle: the paint at its centre and at four points around it, on the
 // canvas (reference units, the screen scaled by the canvas's factor).
-void DrawImage(ExpectedFrame& frame, const ImageModel& image)
+void DrawUIImage(UIExpectedFrame& frame, const ImageModel& image)
 {
     const int left = int(std::floor(image.rect.x * us::kScale)) - 1;
     const int right = int(std::ceil((image.rect.x + image.rect.width) * us::kScale)) + 1;
@@ -167,7 +167,7 @@ void DrawImage(ExpectedFrame& frame, const ImageModel& image)
                 else
                     certain = certain && paint == first;
             }
-            const size_t at = ExpectedFrame::Index(px, py);
+            const size_t at = UIExpectedFrame::Index(px, py);
             if (!certain)
                 frame.skipped[at] = true;
             else if (first.drawn)
@@ -181,7 +181,7 @@ void DrawImage(ExpectedFrame& frame, const ImageModel& image)
 // The label's one line from its rectangle's upper left corner, in pixels: the glyphs rasterised at
 // the label's size times the canvas's scale, rounded advances from pen 0, the baseline the rounded
 // ascent below the corner, each bitmap at its bearing, blending the text colour by coverage.
-bool DrawLabel(ExpectedFrame& frame, const Breakage& broken)
+bool DrawUILabel(UIExpectedFrame& frame, const Breakage& broken)
 {
     glyph_face::Face face;
     const int pixelSize = int(std::floor(us::kLabelSize * us::kScale));
@@ -212,7 +212,7 @@ bool DrawLabel(ExpectedFrame& frame, const Breakage& broken)
                 }
                 const double a = glyph.coverage[size_t(r) * size_t(glyph.width) + size_t(column)] / 255.0 *
                                  (us::kLabelColor[3] / 255.0);
-                const size_t at = ExpectedFrame::Index(x, y);
+                const size_t at = UIExpectedFrame::Index(x, y);
                 frame.colour[at] = pixel_check::Stored(frame.colour[at] * (1.0 - a) + text * a);
                 frame.drawn[at] = "label glyph";
             }
@@ -233,11 +233,11 @@ int CheckUIScene(const char* screenshot, const char* brokenRule)
     pixel_check::Frame frame;
     frame.program = "ui_scene_check";
     if (!frame.Read(screenshot, us::kWidth, us::kHeight)) return 1;
-    ExpectedFrame expected;
+    UIExpectedFrame expected;
     const std::vector<ImageModel> images = Images(broken);
     for (const ImageModel& image : images)
-        DrawImage(expected, image);
-    if (!DrawLabel(expected, broken)) return 1;
+        DrawUIImage(expected, image);
+    if (!DrawUILabel(expected, broken)) return 1;
 
     // Compared pixels by what the frame shows there, in the order the scene names them.
     std::vector<std::pair<std::string, int>> compared = {{"clear colour", 0}};
@@ -249,7 +249,7 @@ int CheckUIScene(const char* screenshot, const char* brokenRule)
     for (int y = 0; y < us::kHeight; ++y)
         for (int x = 0; x < us::kWidth; ++x)
         {
-            const size_t at = ExpectedFrame::Index(x, y);
+            const size_t at = UIExpectedFrame::Index(x, y);
             if (expected.skipped[at])
             {
                 ++skipped;
