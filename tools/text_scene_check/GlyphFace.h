@@ -68,4 +68,28 @@ private:
     int m_PixelSize = text_scene::kFontSize;
 };
 
+// Every bitmap pixel of a one-line, left-aligned text whose line's top edge starts at the corner
+// (pixels, y up): the pen moves by rounded advances from `pen`, the baseline lies the rounded
+// ascent below the corner and each bitmap sits at its bearing. `cover(x, y, coverage)` sees each
+// pixel with its coverage from 0 to 1 and answers false to stop. False when a glyph cannot be
+// rendered or `cover` stopped; `glyphs` counts the glyphs that have a bitmap.
+template <class Cover>
+bool CoverLine(const Face& face, const char* text, int cornerX, int cornerY, int pen, int& glyphs, Cover cover)
+{
+    const int baseline = int(std::floor(face.ascent + 0.5f));
+    for (const char* c = text; *c != '\0'; ++c)
+    {
+        Glyph glyph;
+        if (!face.Render(*c, glyph)) return false;
+        const int left = cornerX + pen + glyph.left;
+        const int top = cornerY - (baseline - glyph.top) - 1;
+        for (int r = 0; r < glyph.rows; ++r)
+            for (int column = 0; column < glyph.width; ++column)
+                if (!cover(left + column, top - r, glyph.coverage[size_t(r) * size_t(glyph.width) + size_t(column)] / 255.0))
+                    return false;
+        glyphs += glyph.width > 0 && glyph.rows > 0 ? 1 : 0;
+        pen += glyph.advance;
+    }
+    return true;
+}
 } // namespace glyph_face

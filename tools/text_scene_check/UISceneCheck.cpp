@@ -193,32 +193,20 @@ bool DrawUILabel(UIExpectedFrame& frame, const Breakage& broken)
     const C text{us::kLabelColor[0] / 255.0, us::kLabelColor[1] / 255.0, us::kLabelColor[2] / 255.0};
     const int cornerX = int(us::kLabel.x * us::kScale);
     const int cornerY = int((us::kLabel.y + us::kLabel.height) * us::kScale);
-    const int baseline = int(std::floor(face.ascent + 0.5f));
-    int pen = broken.glyphs ? 1 : 0;
-    for (const char* c = us::kLabelText; *c != '\0'; ++c)
-    {
-        glyph_face::Glyph glyph;
-        if (!face.Render(*c, glyph)) return false;
-        const int left = cornerX + pen + glyph.left;
-        const int top = cornerY - (baseline - glyph.top) - 1;
-        for (int r = 0; r < glyph.rows; ++r)
-            for (int column = 0; column < glyph.width; ++column)
-            {
-                const int x = left + column, y = top - r;
-                if (x < 0 || x >= us::kWidth || y < 0 || y >= us::kHeight)
-                {
-                    std::fprintf(stderr, "ui_scene_check: the label leaves the screen\n");
-                    return false;
-                }
-                const double a = glyph.coverage[size_t(r) * size_t(glyph.width) + size_t(column)] / 255.0 *
-                                 (us::kLabelColor[3] / 255.0);
-                const size_t at = UIExpectedFrame::Index(x, y);
-                frame.colour[at] = pixel_check::Stored(frame.colour[at] * (1.0 - a) + text * a);
-                frame.drawn[at] = "label glyph";
-            }
-        pen += glyph.advance;
-    }
-    return true;
+    int glyphs = 0;
+    return glyph_face::CoverLine(face, us::kLabelText, cornerX, cornerY, broken.glyphs ? 1 : 0, glyphs,
+                                 [&](int x, int y, double coverage) {
+                                     if (x < 0 || x >= us::kWidth || y < 0 || y >= us::kHeight)
+                                     {
+                                         std::fprintf(stderr, "ui_scene_check: the label leaves the screen\n");
+                                         return false;
+                                     }
+                                     const double a = coverage * (us::kLabelColor[3] / 255.0);
+                                     const size_t at = UIExpectedFrame::Index(x, y);
+                                     frame.colour[at] = pixel_check::Stored(frame.colour[at] * (1.0 - a) + text * a);
+                                     frame.drawn[at] = "label glyph";
+                                     return true;
+                                 });
 }
 } // namespace
 
