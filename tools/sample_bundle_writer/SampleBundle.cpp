@@ -83,7 +83,9 @@
 #include "tools/sample_bundle_writer/Physics2DSceneLayout.h"
 #include "tools/sample_bundle_writer/PhysicsSceneLayout.h"
 #include "tools/sample_bundle_writer/ScriptFieldList.h"
+#include "tools/sample_bundle_writer/TemporaryObjects.h"
 #include "tools/sample_bundle_writer/TextSceneLayout.h"
+#include "tools/sample_bundle_writer/UIScene.h"
 #include "tools/serialized_file_writer/BuiltinFont.h"
 #include "tools/serialized_file_writer/CanvasShaders.h"
 #include "tools/serialized_file_writer/DeferredShaders.h"
@@ -160,34 +162,6 @@ public:
 
 private:
     PersistentManagerInterface* m_Previous;
-};
-
-// Objects made for writing only; they leave the registry when the folder is written.
-class TemporaryObjects
-{
-public:
-    TemporaryObjects() = default;
-    TemporaryObjects(const TemporaryObjects&) = delete;
-    TemporaryObjects& operator=(const TemporaryObjects&) = delete;
-    ~TemporaryObjects()
-    {
-        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
-            if (Object* object = FindInstanceIDInMap(*it)) Object::DeleteObjectNow(object);
-    }
-    Object* Produce(int classID)
-    {
-        Object* object = Object::Produce(classID, 0, kMemBaseObject, kCreateObjectDefault);
-        if (object != nullptr)
-        {
-            object->Reset();
-            m_Objects.push_back(object->GetInstanceID());
-        }
-        return object;
-    }
-    void Keep(Object& object) { m_Objects.push_back(object.GetInstanceID()); }
-
-private:
-    std::vector<int> m_Objects;
 };
 
 // The script assets of the requested classes and the QorvaxManager that lists them, made with the
@@ -2163,6 +2137,16 @@ bool AddSkinScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& n
     return AddGameObjectToFile(file, next, *holder, options, placed, error);
 }
 
+// The UI scene (UISceneLayout.h, UIScene.cpp) over the sample font.
+bool AddUISceneWithFont(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& next,
+                        const ScriptAssetSet& scripts, std::string& error)
+{
+    TextRenderingPrivate::Font* font = AddSampleFont(objects, file, next, error);
+    return font != nullptr &&
+           AddUIScene(objects, file, next, *font,
+                      [&scripts](const char* fullName) { return scripts.Find(fullName); }, error);
+}
+
 bool WriteLevel(const std::string& path, const SampleBundleOptions& options, const ScriptAssetSet& scripts,
                 std::string& error)
 {
@@ -2176,7 +2160,7 @@ bool WriteLevel(const std::string& path, const SampleBundleOptions& options, con
     if (options.litScene || options.physicsScene || options.physics2dScene || options.controllerScene ||
         options.cubeGridCount >= 0 || options.textScene || options.eventScene || options.canvasScene ||
         options.audioScene || options.clickScene || options.particleScene ||
-        options.layoutScene || options.skinScene)
+        options.layoutScene || options.skinScene || options.uiScene)
     {
         if (options.clickScene && !AddClickScene(objects, file, next, options, scripts, error)) return false;
         if (options.audioScene &&
@@ -2187,6 +2171,7 @@ bool WriteLevel(const std::string& path, const SampleBundleOptions& options, con
         if (options.canvasScene && !AddCanvasScene(objects, file, next, options, scripts, error)) return false;
         if (options.layoutScene && !AddLayoutScene(objects, file, next, options, scripts, error)) return false;
         if (options.skinScene && !AddSkinScene(objects, file, next, options, scripts, error)) return false;
+        if (options.uiScene && !AddUISceneWithFont(objects, file, next, scripts, error)) return false;
         if (options.eventScene && !AddEventScene(objects, file, next, options, scripts, error)) return false;
         if (options.litScene && !AddLitScene(objects, file, next, options, scripts, error)) return false;
         if (options.physicsScene && !AddPhysicsScene(objects, file, next, scripts, error)) return false;

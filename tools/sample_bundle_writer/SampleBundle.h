@@ -161,6 +161,12 @@ struct SampleBundleOptions
     // background texture of the level, the built-in font) and SampleScripts.SkinReporter holding it;
     // scriptClasses must hold the reporter and TovraEngine.GUISkin. Needs the built-in resources file.
     bool skinScene = false;
+    // "level0" is the UI scene instead (UISceneLayout.h): the sample font, a sheet and the sprites
+    // cut from it, a camera, and an overlay canvas scaled by a CanvasScaler with images of every kind
+    // and a text label, the UI components' settings stored by their bound instances; scriptClasses
+    // must hold the scaler, Image and Text. Needs the built-in resources file (the default UI
+    // material's shader and the font's).
+    bool uiScene = false;
     // "level0" is the event scene instead: the game objects "Listener" and "Doomed" with the sample
     // script EventListener and "Raiser" with EventRaiser, whose stored event names methods of both
     // (ScriptFieldList.cpp). scriptClasses must hold both scripts.

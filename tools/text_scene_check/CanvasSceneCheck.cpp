@@ -125,31 +125,16 @@ bool DrawLabel(ExpectedFrame& frame, int& glyphCount)
         return false;
     }
     const C text{cs::kLabelColor[0] / 255.0, cs::kLabelColor[1] / 255.0, cs::kLabelColor[2] / 255.0};
-    const int baseline = int(std::floor(face.ascent + 0.5f));
-    int pen = 0;
-    for (const char* c = cs::kLabelText; *c != '\0'; ++c)
-    {
-        glyph_face::Glyph glyph;
-        if (!face.Render(*c, glyph)) return false;
-        const int left = int(cs::kLabelCorner[0]) + pen + glyph.left;
-        const int top = int(cs::kLabelCorner[1]) - (baseline - glyph.top) - 1;
-        for (int r = 0; r < glyph.rows; ++r)
-            for (int column = 0; column < glyph.width; ++column)
-            {
-                const int x = left + column, y = top - r;
-                if (x < 0 || x >= cs::kWidth || y < 0 || y >= cs::kHeight)
-                {
-                    std::fprintf(stderr, "text_scene_check: the label leaves the screen\n");
-                    return false;
-                }
-                const double a = glyph.coverage[size_t(r) * size_t(glyph.width) + size_t(column)] / 255.0 *
-                                 (cs::kLabelColor[3] / 255.0);
-                frame.Blend(x, y, text, a, "label glyph");
-            }
-        glyphCount += glyph.width > 0 && glyph.rows > 0 ? 1 : 0;
-        pen += glyph.advance;
-    }
-    return true;
+    return glyph_face::CoverLine(face, cs::kLabelText, int(cs::kLabelCorner[0]), int(cs::kLabelCorner[1]), 0,
+                                 glyphCount, [&](int x, int y, double coverage) {
+                                     if (x < 0 || x >= cs::kWidth || y < 0 || y >= cs::kHeight)
+                                     {
+                                         std::fprintf(stderr, "text_scene_check: the label leaves the screen\n");
+                                         return false;
+                                     }
+                                     frame.Blend(x, y, text, coverage * (cs::kLabelColor[3] / 255.0), "label glyph");
+                                     return true;
+                                 });
 }
 
 // The script's lines: its four renderers filled, then willRenderCanvases k after update k for

@@ -8,8 +8,9 @@
 // (within 2 per channel); every pixel outside the glyphs and outside the text mesh's box (its line
 // projected by the camera, with a margin) must be the clear colour, and the text mesh's box must
 // show drawn text. The output must hold the script's line. Nothing is taken from an earlier run.
-// --canvas checks the canvas scene's screenshot and output instead (CanvasSceneCheck.h).
-// usage: text_scene_check [--canvas] SCREENSHOT LOG
+// --canvas checks the canvas scene's screenshot and output instead (CanvasSceneCheck.h), --ui-scene
+// the UI scene's screenshot, optionally with one rule of the check broken (UISceneCheck.h).
+// usage: text_scene_check [--canvas] SCREENSHOT LOG | --ui-scene SCREENSHOT [--break RULE]
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include "tools/lit_scene_check/PixelCheck.h"
 #include "tools/text_scene_check/CanvasSceneCheck.h"
 #include "tools/text_scene_check/GlyphFace.h"
+#include "tools/text_scene_check/UISceneCheck.h"
 #include "tools/sample_bundle_writer/TextSceneLayout.h"
 
 namespace
@@ -116,9 +118,14 @@ int main(int argc, char** argv)
 {
     if (argc == 4 && std::string(argv[1]) == "--canvas")
         return CheckCanvasScene(argv[2], argv[3]);
+    if (argc >= 3 && std::string(argv[1]) == "--ui-scene")
+    {
+        if (argc == 3) return CheckUIScene(argv[2], nullptr);
+        if (argc == 5 && std::string(argv[3]) == "--break") return CheckUIScene(argv[2], argv[4]);
+    }
     if (argc != 3)
     {
-        std::fprintf(stderr, "usage: text_scene_check [--canvas] SCREENSHOT LOG\n");
+        std::fprintf(stderr, "usage: text_scene_check [--canvas] SCREENSHOT LOG | --ui-scene SCREENSHOT [--break RULE]\n");
         return 2;
     }
     Face face;

@@ -3,7 +3,6 @@
 // or partly, grown by a fill amount along a line or around a pivot. It reports layout sizes from
 // the sprite and can refuse raycasts over transparent texels.
 #include "Managed/TovraEngine.UI/Graphics/MaskableGraphic.h"
-#include "Managed/TovraEngine.UI/Graphics/RectMask2D.h" // the base's description names its clipper
 #include "Managed/TovraEngine.UI/Layout/LayoutInterfaces.h"
 #include "Managed/TovraEngine/EngineAttributes.h"
 #include "Managed/TovraEngine/Serialization.h"

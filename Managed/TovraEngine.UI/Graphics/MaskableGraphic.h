@@ -4,12 +4,11 @@
 // the clip rectangle (and cull state) of the nearest clipper.
 #include "Managed/TovraEngine.UI/Graphics/Graphic.h"
 #include "Managed/TovraEngine.UI/Graphics/MaskingInterfaces.h"
+#include "Managed/TovraEngine.UI/Graphics/RectMask2D.h"
 #include "Managed/TovraEngine/Events/PersistentEvent.h"
 
 namespace TovraEngine::UI
 {
-class RectMask2D;
-
 class CullStateChangedEvent : public Events::PersistentEvent<bool>
 {
     QORVAX_CLASS(CullStateChangedEvent, Events::PersistentEvent<bool>, "TovraEngine.UI.dll", "TovraEngine.UI",

@@ -3,7 +3,6 @@
 // preferred sizes for the layout, and a refresh whenever the font's glyph texture is rebuilt.
 #include "Managed/TovraEngine.UI/Core/PropertySetHelper.h"
 #include "Managed/TovraEngine.UI/Graphics/MaskableGraphic.h"
-#include "Managed/TovraEngine.UI/Graphics/RectMask2D.h" // the base's description names its clipper
 #include "Managed/TovraEngine.UI/Graphics/TextFontSettings.h"
 #include "Managed/TovraEngine.UI/Layout/LayoutInterfaces.h"
 #include "Managed/TovraEngine/EngineAttributes.h"

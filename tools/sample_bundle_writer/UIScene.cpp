@@ -1,0 +1,230 @@
+#include "tools/sample_bundle_writer/UIScene.h"
+
+#include <vector>
+
+#include "Managed/TovraEngine.UI/Graphics/Image.h"
+#include "Managed/TovraEngine.UI/Graphics/Text.h"
+#include "Managed/TovraEngine.UI/Layout/CanvasScaler.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Qorvax/QorvaxBehaviour.h"
+#include "Runtime/Qorvax/QorvaxScript.h"
+#include "Runtime/Qorvax/ScriptingObjectWrapper.h"
+#include "Runtime/Qorvax/ScriptingRuntimeCast.h"
+#include "Runtime/Rendering/Camera/Camera.h"
+#include "Runtime/Rendering/Sprites/Sprite.h"
+#include "Runtime/TextRendering/Font.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Transform/RectTransform.h"
+#include "Runtime/UI/Canvas.h"
+#include "Runtime/UI/CanvasRenderer.h"
+#include "tools/sample_bundle_writer/UISceneLayout.h"
+
+namespace
+{
+namespace ui = TovraEngine::UI;
+
+// The scene's game objects in the order they are stored, each made with its transform.
+class UISceneBuilder
+{
+public:
+    UISceneBuilder(TemporaryObjects& objects, const ScriptFinder& findScript)
+        : m_Objects(objects)
+        , m_FindScript(findScript)
+    {
+    }
+
+    GameObject* Make(const char* name, const char* transformClass)
+    {
+        GameObject* go = CreateGameObject(name, transformClass, nullptr);
+        if (go == nullptr) return Fail();
+        m_Objects.Keep(*go);
+        m_Made.push_back(go);
+        return go;
+    }
+    template <class T> T* Add(GameObject* go)
+    {
+        auto* component = go != nullptr ? static_cast<T*>(m_Objects.Produce(T::kClassID)) : nullptr;
+        if (component == nullptr) return Fail();
+        go->AddComponentNoAwake(component);
+        return component;
+    }
+    // A script component of the class, bound as loading binds it; its managed instance, made by the
+    // class's constructor, takes the settings to store.
+    template <class T> T* AddScript(GameObject* go, const char* fullName)
+    {
+        QorvaxScript* script = m_FindScript(fullName);
+        auto* behaviour = go != nullptr && script != nullptr
+                              ? static_cast<QorvaxBehaviour*>(m_Objects.Produce(QorvaxBehaviour::kClassID))
+                              : nullptr;
+        if (behaviour == nullptr) return Fail();
+        go->AddComponentNoAwake(behaviour);
+        behaviour->SetScript(PPtr<QorvaxScript>(script));
+        auto* instance = reinterpret_cast<T*>(scripting_detail::Kit(behaviour->GetInstance()));
+        return instance != nullptr ? instance : Fail();
+    }
+    // An element of the canvas: a rect transform anchored at the canvas's lower left corner with
+    // its pivot at the centre of `rect`, and the canvas renderer its graphic draws through.
+    GameObject* Element(GameObject* canvas, const char* name, const ui_scene::Rect& rect)
+    {
+        GameObject* go = Make(name, "RectTransform");
+        if (go == nullptr || canvas == nullptr || Add<UI::CanvasRenderer>(go) == nullptr) return Fail();
+        auto* transform = static_cast<UI::RectTransform*>(go->QueryComponentExactClassID(UI::RectTransform::kClassID));
+        transform->SetParent(static_cast<Transform*>(canvas->QueryTransform()), false);
+        transform->SetAnchorMin(Vector2f(0, 0));
+        transform->SetAnchorMax(Vector2f(0, 0));
+        transform->SetPivot(Vector2f(0.5f, 0.5f));
+        transform->SetSizeDelta(Vector2f(rect.width, rect.height));
+        transform->SetAnchoredPosition(Vector2f(rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f));
+        return go;
+    }
+    bool Complete() const { return m_Complete; }
+    void AddTo(ContentFileBuilder& file, SInt64& next) const
+    {
+        for (GameObject* go : m_Made)
+        {
+            file.Add(*go, next++);
+            for (int c = 0; c < go->GetComponentCount(); ++c)
+                file.Add(go->GetComponentAtIndex(c), next++);
+        }
+    }
+
+private:
+    std::nullptr_t Fail()
+    {
+        m_Complete = false;
+        return nullptr;
+    }
+
+    TemporaryObjects& m_Objects;
+    const ScriptFinder& m_FindScript;
+    std::vector<GameObject*> m_Made;
+    bool m_Complete = true;
+};
+
+// The managed object a stored reference to the engine object is taken from: it carries the object's
+// instance identifier, which the file builder turns into a reference into the file.
+template <class T> T* ManagedReference(Object& object)
+{
+    auto* managed = qorvax::New<T>();
+    return reinterpret_cast<T*>(scripting_detail::Kit(BindScriptingWrapper(scripting_detail::Engine(managed), &object)));
+}
+
+Texture2D* MakeSheet(TemporaryObjects& objects)
+{
+    using namespace ui_scene;
+    auto* sheet = static_cast<Texture2D*>(objects.Produce(Texture2D::kClassID));
+    if (sheet == nullptr || !sheet->InitTexture(kSheetWidth, kSheetHeight, kTexFormatRGBA32, 0, 1, 1, nullptr))
+        return nullptr;
+    sheet->SetName("UI Sheet");
+    std::vector<ColorRGBA32> texels;
+    texels.reserve(size_t(kSheetWidth) * kSheetHeight);
+    for (int y = 0; y < kSheetHeight; ++y)
+        for (int x = 0; x < kSheetWidth; ++x)
+        {
+            const Rgb t = SheetTexel(x, y);
+            texels.emplace_back(t.r, t.g, t.b, 255);
+        }
+    sheet->SetPixels32(0, texels.data(), int(texels.size()));
+    sheet->SetFilterMode(0);
+    sheet->SetWrapMode(1);
+    // Texels are compared one for one: anisotropic filtering, which quality levels may force,
+    // would only blur them.
+    sheet->GetSettings().m_Aniso = 0;
+    return sheet;
+}
+
+// A sprite of the sheet made as Sprite.Create makes one.
+Sprite* CutSprite(TemporaryObjects& objects, Texture2D& sheet, const ui_scene::SpriteCut& cut)
+{
+    const ui_scene::Rect& r = cut.rect;
+    Sprite* sprite = CreateSpriteFromTexture(&sheet, Rectf(r.x, r.y, r.width, r.height), Vector2f(0.5f, 0.5f),
+                                             ui_scene::kPixelsPerUnit, 0, Sprite::kSpriteMeshTypeFullRect,
+                                             Vector4f(cut.border[0], cut.border[1], cut.border[2], cut.border[3]),
+                                             nullptr);
+    if (sprite == nullptr) return nullptr;
+    objects.Keep(*sprite);
+    sprite->SetName(cut.name);
+    return sprite;
+}
+} // namespace
+
+bool AddUIScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& next, TextRenderingPrivate::Font& font,
+                const ScriptFinder& findScript, std::string& error)
+{
+    using namespace ui_scene;
+    Texture2D* sheet = MakeSheet(objects);
+    if (sheet == nullptr)
+    {
+        error = "could not make the UI scene's sheet";
+        return false;
+    }
+    file.Add(*sheet, next++);
+    TovraEngine::Sprite* sprites[4] = {};
+    const SpriteCut* cuts[4] = {&kSimpleSprite, &kSlicedSprite, &kTiledSprite, &kRadialSprite};
+    for (int i = 0; i < 4; ++i)
+    {
+        Sprite* sprite = CutSprite(objects, *sheet, *cuts[i]);
+        if (sprite == nullptr)
+        {
+            error = std::string("could not cut ") + cuts[i]->name + " from the sheet";
+            return false;
+        }
+        file.Add(*sprite, next++);
+        sprites[i] = ManagedReference<TovraEngine::Sprite>(*sprite);
+    }
+
+    UISceneBuilder scene(objects, findScript);
+    // Canvases update only when a camera renders.
+    auto* camera = scene.Add<Camera>(scene.Make("Main Camera", "Transform"));
+    if (camera != nullptr)
+    {
+        camera->SetClearFlags(Camera::kClearSolidColor);
+        camera->SetBackgroundColor(ColorRGBAf(kClear[0] / 255.0f, kClear[1] / 255.0f, kClear[2] / 255.0f, 1.0f));
+    }
+    GameObject* canvasObject = scene.Make("UI Canvas", "RectTransform");
+    if (auto* canvas = scene.Add<UI::Canvas>(canvasObject)) canvas->SetRenderMode(UI::Canvas::kScreenSpaceOverlay);
+    if (auto* scaler = scene.AddScript<ui::CanvasScaler>(canvasObject, "TovraEngine.UI.CanvasScaler"))
+    {
+        scaler->m_UiScaleMode = ui::ScaleMode::ScaleWithScreenSize;
+        scaler->m_ReferenceResolution = TovraEngine::Vector2{kReference[0], kReference[1]};
+    }
+
+    auto image = [&](const char* name, const Rect& rect, TovraEngine::Sprite* sprite,
+                     ui::ImageType type) -> ui::Image* {
+        auto* made = scene.AddScript<ui::Image>(scene.Element(canvasObject, name, rect), "TovraEngine.UI.Image");
+        if (made != nullptr)
+        {
+            made->m_Sprite = sprite;
+            made->m_Type = type;
+        }
+        return made;
+    };
+    if (auto* simple = image("Simple Image", kSimpleImage, sprites[0], ui::ImageType::Simple))
+        simple->m_PreserveAspect = true;
+    image("Sliced Image", kSlicedImage, sprites[1], ui::ImageType::Sliced);
+    image("Tiled Image", kTiledImage, sprites[2], ui::ImageType::Tiled);
+    if (auto* radial = image("Radial Image", kRadialImage, sprites[3], ui::ImageType::Filled))
+    {
+        radial->m_FillMethod = ui::FillMethod::Radial360;
+        radial->m_FillAmount = kRadialAmount;
+    }
+    if (auto* label = scene.AddScript<ui::Text>(scene.Element(canvasObject, "Label", kLabel), "TovraEngine.UI.Text"))
+    {
+        label->m_FontData->m_Font = ManagedReference<TovraEngine::Font>(font);
+        label->m_FontData->m_FontSize = kLabelSize;
+        label->m_Text = qorvax::StringNew(kLabelText);
+        label->m_Color = TovraEngine::Color{kLabelColor[0] / 255.0f, kLabelColor[1] / 255.0f, kLabelColor[2] / 255.0f,
+                                            kLabelColor[3] / 255.0f};
+    }
+    if (!scene.Complete())
+    {
+        error = "could not make the UI scene's camera, canvas or graphics";
+        return false;
+    }
+    scene.AddTo(file, next);
+    // Script components of several classes share the file's one script-object type: the level is
+    // read, as a player build is, in each script's own layout.
+    file.SetWriteTypeTrees(false);
+    return true;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The UI scene's game objects and assets (UISceneLayout.h), written into a level.
+#include <functional>
+#include <string>
+
+#include "tools/sample_bundle_writer/SampleBundle.h"
+#include "tools/sample_bundle_writer/TemporaryObjects.h"
+
+class QorvaxScript;
+namespace TextRenderingPrivate
+{
+class Font;
+}
+
+// The script asset of a class by full name ("Namespace.Name"); null when the bundle has none.
+using ScriptFinder = std::function<QorvaxScript*(const char* fullName)>;
+
+// Adds the sheet, its sprites, the camera and the canvas with its graphics to the file; the label
+// draws in `font`, already in the file. The UI components are bound script components whose
+// fields are set here and stored by their own transfer, so the level is written without type
+// trees. False with a reason when something cannot be made.
+bool AddUIScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& next, TextRenderingPrivate::Font& font,
+                const ScriptFinder& findScript, std::string& error);

@@ -1,0 +1,75 @@
+#pragma once
+// The UI scene: a camera clearing the screen to a solid colour and an overlay canvas whose
+// CanvasScaler scales it with the screen against an 800 x 600 reference, holding the library's own
+// graphics as a build stores them: a simple image keeping its sprite's aspect, a sliced image
+// narrower than its sprite's borders, a tiled image, a radial fill and a text label in the bundle's
+// dynamic font. Every sprite is cut from one sheet whose texels come from SheetTexel. Each element
+// is anchored at the canvas's lower left corner with its pivot at its centre, so its rectangle is
+// given in reference units from that corner. The bundle writer builds the scene from here and
+// tools/text_scene_check --ui-scene computes the pixels it leaves; a further element takes its
+// rectangle here, its components in UIScene.cpp and its model in the check.
+#include <cstdint>
+
+namespace ui_scene
+{
+// The rendering size the scene is drawn at (the player's --render-size): half the reference, so
+// the canvas's scale factor is exactly 0.5 (the scaler interpolates logarithms of the two ratios).
+inline constexpr int kWidth = 400;
+inline constexpr int kHeight = 300;
+inline constexpr float kReference[2] = {800, 600};
+inline constexpr float kScale = 0.5f;
+inline constexpr uint8_t kClear[3] = {36, 44, 60};
+
+// A rectangle: lower left corner and size (reference units on the canvas, pixels on the sheet).
+struct Rect
+{
+    float x, y, width, height;
+};
+
+// The sheet: opaque texels in blocks of kBlock x kBlock, each block its own colour, neighbours far
+// apart in some channel, none near the clear colour. Point-filtered, so a pixel shows one texel.
+inline constexpr int kSheetWidth = 256;
+inline constexpr int kSheetHeight = 128;
+inline constexpr int kBlock = 10;
+struct Rgb
+{
+    uint8_t r, g, b;
+};
+inline constexpr Rgb SheetTexel(int x, int y)
+{
+    const int bx = x / kBlock, by = y / kBlock;
+    return {uint8_t(128 + (bx * 53 + by * 19) % 128), uint8_t((bx * 29 + by * 71) % 256),
+            uint8_t((bx * 97 + by * 43 + 64) % 256)};
+}
+
+// Sprites of the sheet, all at 100 pixels per unit (the canvas's reference, so one sprite pixel is
+// one reference unit); borders are left, bottom, right, top.
+struct SpriteCut
+{
+    const char* name;
+    Rect rect;
+    float border[4];
+};
+inline constexpr float kPixelsPerUnit = 100;
+inline constexpr SpriteCut kSimpleSprite = {"Simple Sprite", {0, 0, 80, 40}, {0, 0, 0, 0}};
+inline constexpr SpriteCut kSlicedSprite = {"Sliced Sprite", {80, 0, 100, 100}, {40, 40, 40, 40}};
+inline constexpr SpriteCut kTiledSprite = {"Tiled Sprite", {180, 0, 40, 30}, {0, 0, 0, 0}};
+inline constexpr SpriteCut kRadialSprite = {"Radial Sprite", {0, 40, 80, 80}, {0, 0, 0, 0}};
+
+// The images. The simple one is square, so its 2:1 sprite keeps its aspect in a band through the
+// middle; the sliced one is narrower than its borders (40 + 40 in 60: each becomes 30); the tiled
+// one cuts its last column and row of tiles; the radial one shows 0.3 of a turn clockwise from the
+// bottom.
+inline constexpr Rect kSimpleImage = {40, 320, 240, 240};
+inline constexpr Rect kSlicedImage = {320, 320, 60, 240};
+inline constexpr Rect kTiledImage = {420, 320, 340, 220};
+inline constexpr Rect kRadialImage = {40, 40, 240, 240};
+inline constexpr float kRadialAmount = 0.3f;
+
+// The label: upper left aligned in its rectangle, one line in the bundle's dynamic font (the
+// fixture font, TextSceneLayout.h) at this size, drawn from glyphs rasterised at size x scale.
+inline constexpr Rect kLabel = {320, 160, 440, 80};
+inline constexpr const char* kLabelText = "Tovra UI 24";
+inline constexpr int kLabelSize = 24;
+inline constexpr uint8_t kLabelColor[4] = {255, 226, 120, 255};
+} // namespace ui_scene

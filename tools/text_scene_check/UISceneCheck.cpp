@@ -1,0 +1,278 @@
+#include "tools/text_scene_check/UISceneCheck.h"
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tools/lit_scene_check/PixelCheck.h"
+#include "tools/sample_bundle_writer/UISceneLayout.h"
+#include "tools/text_scene_check/GlyphFace.h"
+
+namespace
+{
+// Qualified, not a using-directive: the other scenes' checks share the folder and its names.
+namespace us = ui_scene;
+using pixel_check::C;
+
+// Which rule the check computes wrongly on purpose; the right frame must then fail.
+struct Breakage
+{
+    bool aspect = false, borders = false, tiles = false, fill = false, glyphs = false;
+
+    bool Parse(const std::string& name)
+    {
+        for (auto [known, flag] : {std::pair{"aspect", &aspect}, {"borders", &borders}, {"tiles", &tiles},
+                                   {"fill", &fill}, {"glyphs", &glyphs}})
+            if (name == known) return *flag = true;
+        return name.empty();
+    }
+};
+
+// What an image leaves at a point of the canvas: the sheet texel under it, or nothing.
+struct Paint
+{
+    bool drawn = false;
+    us::Rgb texel{};
+
+    bool operator==(const Paint& other) const
+    {
+        return drawn == other.drawn && (!drawn || (texel.r == other.texel.r && texel.g == other.texel.g &&
+                                                   texel.b == other.texel.b));
+    }
+};
+
+Paint TexelAt(const us::SpriteCut& sprite, double sx, double sy)
+{
+    // Sprite pixels from its rectangle's corner; the sheet is point-filtered.
+    return {true, us::SheetTexel(int(std::floor(sprite.rect.x + sx)), int(std::floor(sprite.rect.y + sy)))};
+}
+
+// One image: its name, and what it paints at a point given relative to its rectangle's corner.
+struct ImageModel
+{
+    const char* name;
+    us::Rect rect;
+    std::function<Paint(double x, double y)> paint;
+};
+
+// The sprite stretched over the rectangle, or, keeping its aspect, over the largest band of that
+// aspect centred on the pivot (the rectangle's centre).
+Paint Stretched(const us::SpriteCut& sprite, const us::Rect& rect, bool keepAspect, double x, double y)
+{
+    double x0 = 0, y0 = 0, w = rect.width, h = rect.height;
+    const double aspect = sprite.rect.width / sprite.rect.height;
+    if (keepAspect && aspect > w / h)
+    {
+        y0 = (h - w / aspect) * 0.5;
+        h = w / aspect;
+    }
+    else if (keepAspect)
+    {
+        x0 = (w - h * aspect) * 0.5;
+        w = h * aspect;
+    }
+    if (x < x0 || x >= x0 + w || y < y0 || y >= y0 + h) return {};
+    return TexelAt(sprite, (x - x0) / w * sprite.rect.width, (y - y0) / h * sprite.rect.height);
+}
+
+// One axis of a nine-slice: the borders (sprite pixels, one reference unit each) keep their size
+// unless the two do not fit, when both shrink alike; the middle stretches. Maps a position along
+// the rectangle to one along the sprite.
+double SlicedAxis(double position, double size, double spriteSize, double low, double high, bool unscaled)
+{
+    double drawnLow = low, drawnHigh = high;
+    if (!unscaled && low + high > size)
+    {
+        drawnLow = low * size / (low + high);
+        drawnHigh = high * size / (low + high);
+    }
+    if (position < drawnLow) return position / drawnLow * low;
+    if (position >= size - drawnHigh) return spriteSize - high + (position - (size - drawnHigh)) / drawnHigh * high;
+    const double middle = size - drawnLow - drawnHigh;
+    return low + (position - drawnLow) / middle * (spriteSize - low - high);
+}
+
+// The fill's wedge: the part of the turn from the bottom, clockwise on the screen, measured with
+// the rectangle's sides as the unit on each axis.
+bool InWedge(const us::Rect& rect, double amount, double x, double y)
+{
+    const double dx = x / rect.width - 0.5, dy = y / rect.height - 0.5;
+    double turn = std::atan2(-dx, -dy) / (2.0 * pixel_check::kPi);
+    if (turn < 0) turn += 1.0;
+    return turn < amount;
+}
+
+std::vector<ImageModel> Images(const Breakage& broken)
+{
+    std::vector<ImageModel> images;
+    images.push_back({"simple image", us::kSimpleImage, [keep = !broken.aspect](double x, double y) {
+                          return Stretched(us::kSimpleSprite, us::kSimpleImage, keep, x, y);
+                      }});
+    images.push_back({"sliced image", us::kSlicedImage, [unscaled = broken.borders](double x, double y) {
+                          const us::SpriteCut& s = us::kSlicedSprite;
+                          const us::Rect& r = us::kSlicedImage;
+                          return TexelAt(s, SlicedAxis(x, r.width, s.rect.width, s.border[0], s.border[2], unscaled),
+                                         SlicedAxis(y, r.height, s.rect.height, s.border[1], s.border[3], unscaled));
+                      }});
+    images.push_back({"tiled image", us::kTiledImage, [stretch = broken.tiles ? 1.05 : 1.0](double x, double y) {
+                          // Tiles of the sprite's size in reference units from the corner, the last
+                          // ones cut where the rectangle ends.
+                          const us::SpriteCut& s = us::kTiledSprite;
+                          const double w = s.rect.width * stretch, h = s.rect.height * stretch;
+                          return TexelAt(s, std::fmod(x, w) / w * s.rect.width, std::fmod(y, h) / h * s.rect.height);
+                      }});
+    images.push_back({"radial image", us::kRadialImage, [amount = broken.fill ? 0.32 : double(us::kRadialAmount)](
+                                                             double x, double y) {
+                          if (!InWedge(us::kRadialImage, amount, x, y)) return Paint{};
+                          return Stretched(us::kRadialSprite, us::kRadialImage, false, x, y);
+                      }});
+    return images;
+}
+
+// The frame the scene should leave, with the pixels not to compare.
+struct UIExpectedFrame
+{
+    static constexpr size_t kPixels = size_t(us::kWidth) * us::kHeight;
+    std::vector<C> colour = std::vector<C>(kPixels, C{us::kClear[0] / 255.0, us::kClear[1] / 255.0, us::kClear[2] / 255.0});
+    std::vector<bool> skipped = std::vector<bool>(kPixels, false);
+    std::vector<std::string> drawn = std::vector<std::string>(kPixels, "clear colour");
+
+    static size_t Index(int x, int y) { return size_t(y) * us::kWidth + size_t(x); }
+};
+
+// Each pixel of an image's rectangle: the paint at its centre and at four points around it, on the
+// canvas (reference units, the screen scaled by the canvas's factor).
+void DrawUIImage(UIExpectedFrame& frame, const ImageModel& image)
+{
+    const int left = int(std::floor(image.rect.x * us::kScale)) - 1;
+    const int right = int(std::ceil((image.rect.x + image.rect.width) * us::kScale)) + 1;
+    const int bottom = int(std::floor(image.rect.y * us::kScale)) - 1;
+    const int top = int(std::ceil((image.rect.y + image.rect.height) * us::kScale)) + 1;
+    for (int py = bottom; py < top; ++py)
+        for (int px = left; px < right; ++px)
+        {
+            Paint first;
+            bool certain = true;
+            int sample = 0;
+            for (const auto& [dx, dy] : {std::pair{0.0, 0.0}, {-0.3, -0.3}, {0.3, -0.3}, {-0.3, 0.3}, {0.3, 0.3}})
+            {
+                const double x = (px + 0.5 + dx) / us::kScale - image.rect.x;
+                const double y = (py + 0.5 + dy) / us::kScale - image.rect.y;
+                const bool inside = x >= 0 && x < image.rect.width && y >= 0 && y < image.rect.height;
+                const Paint paint = inside ? image.paint(x, y) : Paint{};
+                if (sample++ == 0)
+                    first = paint;
+                else
+                    certain = certain && paint == first;
+            }
+            const size_t at = UIExpectedFrame::Index(px, py);
+            if (!certain)
+                frame.skipped[at] = true;
+            else if (first.drawn)
+            {
+                frame.colour[at] = C{first.texel.r / 255.0, first.texel.g / 255.0, first.texel.b / 255.0};
+                frame.drawn[at] = image.name;
+            }
+        }
+}
+
+// The label's one line from its rectangle's upper left corner, in pixels: the glyphs rasterised at
+// the label's size times the canvas's scale, rounded advances from pen 0, the baseline the rounded
+// ascent below the corner, each bitmap at its bearing, blending the text colour by coverage.
+bool DrawUILabel(UIExpectedFrame& frame, const Breakage& broken)
+{
+    glyph_face::Face face;
+    const int pixelSize = int(std::floor(us::kLabelSize * us::kScale));
+    if (!face.Open(text_scene::kFontFile, pixelSize))
+    {
+        std::fprintf(stderr, "ui_scene_check: cannot open %s\n", text_scene::kFontFile);
+        return false;
+    }
+    const C text{us::kLabelColor[0] / 255.0, us::kLabelColor[1] / 255.0, us::kLabelColor[2] / 255.0};
+    const int cornerX = int(us::kLabel.x * us::kScale);
+    const int cornerY = int((us::kLabel.y + us::kLabel.height) * us::kScale);
+    int glyphs = 0;
+    return glyph_face::CoverLine(face, us::kLabelText, cornerX, cornerY, broken.glyphs ? 1 : 0, glyphs,
+                                 [&](int x, int y, double coverage) {
+                                     if (x < 0 || x >= us::kWidth || y < 0 || y >= us::kHeight)
+                                     {
+                                         std::fprintf(stderr, "ui_scene_check: the label leaves the screen\n");
+                                         return false;
+                                     }
+                                     const double a = coverage * (us::kLabelColor[3] / 255.0);
+                                     const size_t at = UIExpectedFrame::Index(x, y);
+                                     frame.colour[at] = pixel_check::Stored(frame.colour[at] * (1.0 - a) + text * a);
+                                     frame.drawn[at] = "label glyph";
+                                     return true;
+                                 });
+}
+} // namespace
+
+int CheckUIScene(const char* screenshot, const char* brokenRule)
+{
+    Breakage broken;
+    if (!broken.Parse(brokenRule != nullptr ? brokenRule : ""))
+    {
+        std::fprintf(stderr, "ui_scene_check: no rule \"%s\" to break\n", brokenRule);
+        return 2;
+    }
+    pixel_check::Frame frame;
+    frame.program = "ui_scene_check";
+    if (!frame.Read(screenshot, us::kWidth, us::kHeight)) return 1;
+    UIExpectedFrame expected;
+    const std::vector<ImageModel> images = Images(broken);
+    for (const ImageModel& image : images)
+        DrawUIImage(expected, image);
+    if (!DrawUILabel(expected, broken)) return 1;
+
+    // Compared pixels by what the frame shows there, in the order the scene names them.
+    std::vector<std::pair<std::string, int>> compared = {{"clear colour", 0}};
+    for (const ImageModel& image : images)
+        compared.emplace_back(image.name, 0);
+    compared.emplace_back("label glyph", 0);
+    int checked = 0, failed = 0, skipped = 0;
+    const double tolerance = 3.0 / 255.0;
+    for (int y = 0; y < us::kHeight; ++y)
+        for (int x = 0; x < us::kWidth; ++x)
+        {
+            const size_t at = UIExpectedFrame::Index(x, y);
+            if (expected.skipped[at])
+            {
+                ++skipped;
+                continue;
+            }
+            ++checked;
+            for (auto& [what, count] : compared)
+                count += what == expected.drawn[at] ? 1 : 0;
+            const C want = expected.colour[at], got = frame.At(x, y);
+            if (std::fabs(got.r - want.r) <= tolerance && std::fabs(got.g - want.g) <= tolerance &&
+                std::fabs(got.b - want.b) <= tolerance)
+                continue;
+            if (++failed <= 10)
+                std::fprintf(stderr, "ui_scene_check: %s at pixel %d,%d is (%.0f, %.0f, %.0f), expected (%.0f, %.0f, %.0f)\n",
+                             expected.drawn[at].c_str(), x, y, got.r * 255, got.g * 255, got.b * 255, want.r * 255,
+                             want.g * 255, want.b * 255);
+        }
+    std::string counts;
+    bool everyPartShows = true;
+    for (const auto& [what, count] : compared)
+    {
+        counts += (counts.empty() ? "" : ", ") + what + " " + std::to_string(count);
+        everyPartShows = everyPartShows && count > 0;
+    }
+    std::printf("ui_scene_check: compared %s; %d pixels on edges not compared\n", counts.c_str(), skipped);
+    if (!everyPartShows)
+    {
+        std::printf("ui_scene_check: a part of the scene has no pixel to compare\n");
+        return 1;
+    }
+    if (failed != 0)
+    {
+        std::printf("ui_scene_check: %d of %d pixels differ\n", failed, checked);
+        return 1;
+    }
+    std::printf("ui_scene_check: all %d pixels match\n", checked);
+    return 0;
+}

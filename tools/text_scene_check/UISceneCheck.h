@@ -1,0 +1,14 @@
+#pragma once
+// Checks the player's screenshot of the UI scene (sample_bundle_writer --ui-scene,
+// UISceneLayout.h). The expected frame is computed here from the layout alone: the canvas's scale
+// (screen over reference); for each image the sheet texel its mode puts under a point (the simple
+// image's aspect fit, the sliced image's borders scaled down to fit its width, the tiled image's
+// repeats cut at its far edges, the radial fill's wedge of the turn measured clockwise from the
+// bottom, with the background outside it); for the label FreeType's own glyphs of the fixture font
+// at the label's size times the scale, placed by the text layout's rules from its upper left corner
+// and blending the text colour by coverage. A pixel is compared where its centre and four points
+// around it expect the same (texel blocks, edges and the wedge's sides cross the others); every
+// other pixel keeps the clear colour. Each image and the label must have pixels compared.
+// `broken` names one rule to compute wrongly ("aspect", "borders", "tiles", "fill", "glyphs"),
+// with which a right frame must fail. Prints the summary line; answers the program's status.
+int CheckUIScene(const char* screenshot, const char* broken);
