@@ -165,7 +165,8 @@ int main(int argc, char** argv)
     const int otherLevels = int(options.litScene) + int(options.physicsScene) + int(options.controllerScene) +
                             int(options.textScene) + int(options.canvasScene) + int(options.eventScene) +
                             int(options.audioScene) + int(options.clickScene) + int(options.particleScene) +
-                            int(options.layoutScene) + int(options.skinScene) + int(options.uiScene) + int(options.secondLevel) + int(options.cubeGridCount >= 0);
+                            int(options.layoutScene) + int(options.skinScene) + int(options.uiScene) +
+                            int(options.secondLevel) + int(options.cubeGridCount >= 0);
     if (bundle == nullptr || options.gameObjectCount < 1 || options.gameObjectCount > 100000 ||
         (options.physics2dScene && otherLevels > 0) ||
         (options.cubeGridCount >= 0 && (options.litScene || options.physicsScene)) ||
