@@ -31,10 +31,8 @@ inline TovraEngine::Vector2 VolumeAndPitch(TovraEngine::AudioSource* source)
 inline TovraEngine::Vector2 VolumeAndPitchFrom(qorvax::Hashtable* table, TovraEngine::Vector2 base)
 {
     using namespace TweenArguments;
-    if (Has(table, "volume"))
-        base.x = Read<float>(table, "volume");
-    if (Has(table, "pitch"))
-        base.y = Read<float>(table, "pitch");
+    if (Has(table, "volume")) base.x = Read<float>(table, "volume");
+    if (Has(table, "pitch")) base.y = Read<float>(table, "pitch");
     return base;
 }
 
@@ -60,12 +58,14 @@ qorvax::Hashtable* TweenBehaviour<State>::AudioTable(float volume, float pitch, 
 }
 
 template <class State>
-void TweenBehaviour<State>::TweenAudioFrom(TovraEngine::GameObject* target, float volume, float pitch, float seconds)
+void TweenBehaviour<State>::TweenAudioFrom(TovraEngine::GameObject* target, float volume, float pitch,
+                                           float seconds)
 {
     TweenAudioFrom(target, AudioTable(volume, pitch, seconds));
 }
 
-template <class State> void TweenBehaviour<State>::TweenAudioFrom(TovraEngine::GameObject* target, qorvax::Hashtable* table)
+template <class State>
+void TweenBehaviour<State>::TweenAudioFrom(TovraEngine::GameObject* target, qorvax::Hashtable* table)
 {
     using TovraEngine::Vector2;
     table = Normalized(table);
@@ -87,13 +87,15 @@ template <class State> void TweenBehaviour<State>::TweenAudioFrom(TovraEngine::G
 }
 
 template <class State>
-void TweenBehaviour<State>::TweenAudioTo(TovraEngine::GameObject* target, float volume, float pitch, float seconds)
+void TweenBehaviour<State>::TweenAudioTo(TovraEngine::GameObject* target, float volume, float pitch,
+                                         float seconds)
 {
     TweenAudioTo(target, AudioTable(volume, pitch, seconds));
 }
 
 // The source is looked for when the tween begins.
-template <class State> void TweenBehaviour<State>::TweenAudioTo(TovraEngine::GameObject* target, qorvax::Hashtable* table)
+template <class State>
+void TweenBehaviour<State>::TweenAudioTo(TovraEngine::GameObject* target, qorvax::Hashtable* table)
 {
     table = Normalized(table);
     AddDefaultEase(table);
@@ -101,7 +103,8 @@ template <class State> void TweenBehaviour<State>::TweenAudioTo(TovraEngine::Gam
 }
 
 template <class State>
-void TweenBehaviour<State>::TweenOneShot(TovraEngine::GameObject* target, TovraEngine::AudioClip* clip, float delay)
+void TweenBehaviour<State>::TweenOneShot(TovraEngine::GameObject* target, TovraEngine::AudioClip* clip,
+                                         float delay)
 {
     auto* args = qorvax::NewArray<qorvax::Object*>(4);
     (*args)[0] = qorvax::StringNew("audio_clip");
@@ -111,7 +114,8 @@ void TweenBehaviour<State>::TweenOneShot(TovraEngine::GameObject* target, TovraE
     TweenOneShot(target, MakeArgumentTable(args));
 }
 
-template <class State> void TweenBehaviour<State>::TweenOneShot(TovraEngine::GameObject* target, qorvax::Hashtable* table)
+template <class State>
+void TweenBehaviour<State>::TweenOneShot(TovraEngine::GameObject* target, qorvax::Hashtable* table)
 {
     table = Normalized(table);
     table->set_Item(qorvax::StringNew("type"), qorvax::StringNew(TweenCodes::kOneShot));
@@ -162,13 +166,11 @@ template <class State> void TweenBehaviour<State>::PrepareOneShot()
         audio_source = own->GetComponent<AudioSource>();
         audio_source->set_playOnAwake(false);
     }
-    audio_source->set_clip(Has(arguments, "audio_clip") ? qorvax::DownCast<TovraEngine::AudioClip>(
-                                                              Get(arguments, "audio_clip"))
-                                                        : nullptr);
-    if (Has(arguments, "pitch"))
-        audio_source->set_pitch(Read<float>(arguments, "pitch"));
-    if (Has(arguments, "volume"))
-        audio_source->set_volume(Read<float>(arguments, "volume"));
+    audio_source->set_clip(Has(arguments, "audio_clip")
+                               ? qorvax::DownCast<TovraEngine::AudioClip>(Get(arguments, "audio_clip"))
+                               : nullptr);
+    if (Has(arguments, "pitch")) audio_source->set_pitch(Read<float>(arguments, "pitch"));
+    if (Has(arguments, "volume")) audio_source->set_volume(Read<float>(arguments, "volume"));
     // The clip and pitch of the source that plays: those of another object's source count when
     // one is given. A backward pitch plays as long as a forward one.
     TovraEngine::AudioClip* clip = audio_source->get_clip();
@@ -179,7 +181,8 @@ template <class State> void TweenBehaviour<State>::PrepareOneShot()
         TovraEngine::Debug::LogError(qorvax::StringNew(
             !TovraEngine::Object::op_Implicit(clip)
                 ? "Tween error: a one-shot tween has no 'audio_clip' to play; the tween ends at once."
-                : "Tween error: a one-shot tween plays at pitch 0, which never ends; the tween ends at once."));
+                : "Tween error: a one-shot tween plays at pitch 0, which never ends; the tween ends at "
+                  "once."));
         time = 0.0f;
         return;
     }
@@ -190,12 +193,14 @@ template <class State> void TweenBehaviour<State>::PrepareOneShot()
 template <class State> void TweenBehaviour<State>::ApplyOneShot() {}
 
 template <class State>
-void TweenBehaviour<State>::StepAudio(TovraEngine::GameObject* target, float volume, float pitch, float seconds)
+void TweenBehaviour<State>::StepAudio(TovraEngine::GameObject* target, float volume, float pitch,
+                                      float seconds)
 {
     StepAudio(target, AudioTable(volume, pitch, seconds));
 }
 
-template <class State> void TweenBehaviour<State>::StepAudio(TovraEngine::GameObject* target, qorvax::Hashtable* table)
+template <class State>
+void TweenBehaviour<State>::StepAudio(TovraEngine::GameObject* target, qorvax::Hashtable* table)
 {
     using TovraEngine::Mathf;
     using TovraEngine::Vector2;
@@ -205,9 +210,9 @@ template <class State> void TweenBehaviour<State>::StepAudio(TovraEngine::GameOb
     TovraEngine::AudioSource* source = TweenValues::SourceFor(target, table);
     if (!source)
     {
-        TovraEngine::Debug::LogError(qorvax::StringNew(
-            "Tween error: StepAudio found no audio source (none given under 'audio_source', none on the object); "
-            "nothing changes."));
+        TovraEngine::Debug::LogError(qorvax::StringNew("Tween error: StepAudio found no audio source (none "
+                                                       "given under 'audio_source', none on the object); "
+                                                       "nothing changes."));
         return;
     }
     const TovraEngine::Vector2 current = TweenValues::VolumeAndPitch(source);

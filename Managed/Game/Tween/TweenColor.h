@@ -27,8 +27,7 @@ inline TovraEngine::Color MainColorOf(TovraEngine::GameObject* gameObject)
         return Present(text->get_material())->get_color();
     if (TovraEngine::Renderer* renderer = LiveComponent<TovraEngine::Renderer>(gameObject))
         return Present(renderer->get_material())->get_color();
-    if (TovraEngine::Light* light = LiveComponent<TovraEngine::Light>(gameObject))
-        return light->get_color();
+    if (TovraEngine::Light* light = LiveComponent<TovraEngine::Light>(gameObject)) return light->get_color();
     return {0.0f, 0.0f, 0.0f, 0.0f};
 }
 
@@ -49,16 +48,11 @@ inline TovraEngine::Color ColorFrom(qorvax::Hashtable* table, TovraEngine::Color
 {
     using TweenArguments::Has;
     using TweenArguments::Read;
-    if (Has(table, "color"))
-        return Read<TovraEngine::Color>(table, "color");
-    if (Has(table, "r"))
-        base.r = Read<float>(table, "r");
-    if (Has(table, "g"))
-        base.g = Read<float>(table, "g");
-    if (Has(table, "b"))
-        base.b = Read<float>(table, "b");
-    if (Has(table, "a"))
-        base.a = Read<float>(table, "a");
+    if (Has(table, "color")) return Read<TovraEngine::Color>(table, "color");
+    if (Has(table, "r")) base.r = Read<float>(table, "r");
+    if (Has(table, "g")) base.g = Read<float>(table, "g");
+    if (Has(table, "b")) base.b = Read<float>(table, "b");
+    if (Has(table, "a")) base.a = Read<float>(table, "a");
     return base;
 }
 
@@ -72,17 +66,19 @@ inline qorvax::Array<TovraEngine::Color>* OneColor(TovraEngine::Color color)
 // The tweens' alpha key: `amount` before `alpha`; null when neither is there.
 inline const char* AlphaKey(qorvax::Hashtable* table)
 {
-    return TweenArguments::Has(table, "amount") ? "amount" : TweenArguments::Has(table, "alpha") ? "alpha" : nullptr;
+    return TweenArguments::Has(table, "amount")  ? "amount"
+           : TweenArguments::Has(table, "alpha") ? "alpha"
+                                                 : nullptr;
 }
 } // namespace TweenValues
 
 template <class State>
 template <class Visit>
-void TweenBehaviour<State>::ForEachChild(TovraEngine::GameObject* target, qorvax::Hashtable* table, Visit visit)
+void TweenBehaviour<State>::ForEachChild(TovraEngine::GameObject* target, qorvax::Hashtable* table,
+                                         Visit visit)
 {
     using namespace TweenArguments;
-    if (Has(table, "include_children") && !Read<bool>(table, "include_children"))
-        return;
+    if (Has(table, "include_children") && !Read<bool>(table, "include_children")) return;
     TovraEngine::Transform* parent = TweenValues::Present(target)->get_transform();
     // The count is read again at every step: a child's work may change the hierarchy.
     for (int32_t i = 0; i < parent->get_childCount(); ++i)
@@ -102,30 +98,36 @@ template <class State> qorvax::Hashtable* TweenBehaviour<State>::ChildTable(qorv
 }
 
 template <class State>
-void TweenBehaviour<State>::TweenColorTo(TovraEngine::GameObject* target, TovraEngine::Color color, float seconds)
+void TweenBehaviour<State>::TweenColorTo(TovraEngine::GameObject* target, TovraEngine::Color color,
+                                         float seconds)
 {
     TweenColorTo(target, PairTable("color", qorvax::BoxValue(color), seconds));
 }
 
-template <class State> void TweenBehaviour<State>::TweenColorTo(TovraEngine::GameObject* target, qorvax::Hashtable* table)
+template <class State>
+void TweenBehaviour<State>::TweenColorTo(TovraEngine::GameObject* target, qorvax::Hashtable* table)
 {
     table = Normalized(table);
-    ForEachChild(target, table, [table](TovraEngine::GameObject* child) { TweenColorTo(child, ChildTable(table)); });
+    ForEachChild(target, table,
+                 [table](TovraEngine::GameObject* child) { TweenColorTo(child, ChildTable(table)); });
     AddDefaultEase(table);
     LaunchWithCodes(target, table, TweenCodes::kColor, TweenCodes::kTo);
 }
 
 template <class State>
-void TweenBehaviour<State>::TweenColorFrom(TovraEngine::GameObject* target, TovraEngine::Color color, float seconds)
+void TweenBehaviour<State>::TweenColorFrom(TovraEngine::GameObject* target, TovraEngine::Color color,
+                                           float seconds)
 {
     TweenColorFrom(target, PairTable("color", qorvax::BoxValue(color), seconds));
 }
 
-template <class State> void TweenBehaviour<State>::TweenColorFrom(TovraEngine::GameObject* target, qorvax::Hashtable* table)
+template <class State>
+void TweenBehaviour<State>::TweenColorFrom(TovraEngine::GameObject* target, qorvax::Hashtable* table)
 {
     using namespace TweenArguments;
     table = Normalized(table);
-    ForEachChild(target, table, [table](TovraEngine::GameObject* child) { TweenColorFrom(child, ChildTable(table)); });
+    ForEachChild(target, table,
+                 [table](TovraEngine::GameObject* child) { TweenColorFrom(child, ChildTable(table)); });
     AddDefaultEase(table);
     const TovraEngine::Color prior = TweenValues::MainColorOf(target);
     TovraEngine::Color start = TweenValues::ColorFrom(table, prior);
@@ -148,7 +150,8 @@ void TweenBehaviour<State>::TweenAlphaTo(TovraEngine::GameObject* target, float 
     TweenColorTo(target, PairTable("alpha", qorvax::BoxValue(alpha), seconds));
 }
 
-template <class State> void TweenBehaviour<State>::TweenAlphaTo(TovraEngine::GameObject* target, qorvax::Hashtable* table)
+template <class State>
+void TweenBehaviour<State>::TweenAlphaTo(TovraEngine::GameObject* target, qorvax::Hashtable* table)
 {
     TweenColorTo(target, table);
 }
@@ -159,7 +162,8 @@ void TweenBehaviour<State>::TweenAlphaFrom(TovraEngine::GameObject* target, floa
     TweenColorFrom(target, PairTable("alpha", qorvax::BoxValue(alpha), seconds));
 }
 
-template <class State> void TweenBehaviour<State>::TweenAlphaFrom(TovraEngine::GameObject* target, qorvax::Hashtable* table)
+template <class State>
+void TweenBehaviour<State>::TweenAlphaFrom(TovraEngine::GameObject* target, qorvax::Hashtable* table)
 {
     TweenColorFrom(target, table);
 }
@@ -200,8 +204,7 @@ template <class State> void TweenBehaviour<State>::PrepareColorTo()
         auto* row = qorvax::NewArray<TovraEngine::Color>(3);
         (*row)[0] = (*now)[i];
         (*row)[1] = ColorFrom(arguments, (*now)[i]);
-        if (alphaKey)
-            (*row)[1].a = TweenArguments::Read<float>(arguments, alphaKey);
+        if (alphaKey) (*row)[1].a = TweenArguments::Read<float>(arguments, alphaKey);
         (*colors)[i] = row;
     }
 }
@@ -235,12 +238,14 @@ template <class State> void TweenBehaviour<State>::ApplyColorTo()
 }
 
 template <class State>
-void TweenBehaviour<State>::StepColor(TovraEngine::GameObject* target, TovraEngine::Color color, float seconds)
+void TweenBehaviour<State>::StepColor(TovraEngine::GameObject* target, TovraEngine::Color color,
+                                      float seconds)
 {
     StepColor(target, PairTable("color", qorvax::BoxValue(color), seconds));
 }
 
-template <class State> void TweenBehaviour<State>::StepColor(TovraEngine::GameObject* target, qorvax::Hashtable* table)
+template <class State>
+void TweenBehaviour<State>::StepColor(TovraEngine::GameObject* target, qorvax::Hashtable* table)
 {
     using TovraEngine::Color;
     using TovraEngine::Mathf;
@@ -266,10 +271,10 @@ void TweenBehaviour<State>::StepAlpha(TovraEngine::GameObject* target, float alp
 }
 
 // `alpha` is the step's `a`: it counts only where the table has no `color`.
-template <class State> void TweenBehaviour<State>::StepAlpha(TovraEngine::GameObject* target, qorvax::Hashtable* table)
+template <class State>
+void TweenBehaviour<State>::StepAlpha(TovraEngine::GameObject* target, qorvax::Hashtable* table)
 {
-    if (!table)
-        qorvax::RaiseNullReference("");
+    if (!table) qorvax::RaiseNullReference("");
     table->set_Item(qorvax::StringNew("a"), TweenArguments::Get(table, "alpha"));
     StepColor(target, table);
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The value family: a float, TovraEngine::Vector2, TovraEngine::Vector3, TovraEngine::Rect or TovraEngine::Color carried from `from` to `to` and handed
-// to the `onupdate` callback under `onupdateparams`; nothing on the object changes. The step
-// functions move a value one frame toward a target at a speed.
+// The value family: a float, TovraEngine::Vector2, TovraEngine::Vector3, TovraEngine::Rect or
+// TovraEngine::Color carried from `from` to `to` and handed to the `onupdate` callback under
+// `onupdateparams`; nothing on the object changes. The step functions move a value one frame toward a target
+// at a speed.
 #include "Managed/Game/Tween/TweenFamilies.h"
 #include "Managed/TovraEngine/Time.h"
 
@@ -17,29 +18,32 @@ inline float StepToward(float current, float target, float speed, float dt)
 }
 } // namespace TweenValues
 
-template <class State> void TweenBehaviour<State>::TweenValue(TovraEngine::GameObject* target, qorvax::Hashtable* table)
+template <class State>
+void TweenBehaviour<State>::TweenValue(TovraEngine::GameObject* target, qorvax::Hashtable* table)
 {
     using namespace TweenArguments;
     table = Normalized(table);
     if (!Has(table, "onupdate") || !Has(table, "from") || !Has(table, "to"))
     {
-        TovraEngine::Debug::LogError(qorvax::StringNew(
-            "Tween error: a value tween needs an 'onupdate' callback and a 'from' and a 'to' value; nothing is launched."));
+        TovraEngine::Debug::LogError(
+            qorvax::StringNew("Tween error: a value tween needs an 'onupdate' callback and a 'from' and a "
+                              "'to' value; nothing is launched."));
         return;
     }
     table->set_Item(qorvax::StringNew("type"), qorvax::StringNew(TweenCodes::kValue));
     qorvax::Object* from = TweenValues::Required(table, "from");
     // The exact run-time type picks the kind, in this order; integers were made floats above.
-    const char* kind = qorvax::HoldsExactly<TovraEngine::Vector2>(from)  ? TweenCodes::kVector2
+    const char* kind = qorvax::HoldsExactly<TovraEngine::Vector2>(from)   ? TweenCodes::kVector2
                        : qorvax::HoldsExactly<TovraEngine::Vector3>(from) ? TweenCodes::kVector3
                        : qorvax::HoldsExactly<TovraEngine::Rect>(from)    ? TweenCodes::kRect
-                       : qorvax::HoldsExactly<float>(from)   ? TweenCodes::kFloat
+                       : qorvax::HoldsExactly<float>(from)                ? TweenCodes::kFloat
                        : qorvax::HoldsExactly<TovraEngine::Color>(from)   ? TweenCodes::kColor
-                                                             : nullptr;
+                                                                          : nullptr;
     if (!kind)
     {
-        TovraEngine::Debug::LogError(qorvax::StringNew("Tween error: a value tween's 'from' must be a float, TovraEngine::Vector2, TovraEngine::Vector3, TovraEngine::Rect "
-                                          "or Color; nothing is launched."));
+        TovraEngine::Debug::LogError(
+            qorvax::StringNew("Tween error: a value tween's 'from' must be a float, Vector2, Vector3, Rect "
+                              "or Color; nothing is launched."));
         return;
     }
     table->set_Item(qorvax::StringNew("method"), qorvax::StringNew(kind));
@@ -110,9 +114,12 @@ template <class State> void TweenBehaviour<State>::PrepareRectValue()
 
 // The value the callback is handed: the end itself once the percentage is 1, whatever the curve
 // gives there.
-template <class State> template <class T> void TweenBehaviour<State>::ReportValue(const T& current, const T& end)
+template <class State>
+template <class T>
+void TweenBehaviour<State>::ReportValue(const T& current, const T& end)
 {
-    arguments->set_Item(TweenArguments::Key<"onupdateparams">(), qorvax::BoxValue(percentage == 1.0f ? end : current));
+    arguments->set_Item(TweenArguments::Key<"onupdateparams">(),
+                        qorvax::BoxValue(percentage == 1.0f ? end : current));
 }
 
 template <class State> void TweenBehaviour<State>::ApplyFloatValue()
@@ -171,8 +178,8 @@ template <class State> float TweenBehaviour<State>::StepFloat(float current, flo
 }
 
 template <class State>
-TovraEngine::Vector2 TweenBehaviour<State>::StepVector2(TovraEngine::Vector2 current, TovraEngine::Vector2 target,
-                                                         float speed)
+TovraEngine::Vector2 TweenBehaviour<State>::StepVector2(TovraEngine::Vector2 current,
+                                                        TovraEngine::Vector2 target, float speed)
 {
     using TweenValues::StepToward;
     const float dt = TovraEngine::Time::get_deltaTime();
@@ -180,8 +187,8 @@ TovraEngine::Vector2 TweenBehaviour<State>::StepVector2(TovraEngine::Vector2 cur
 }
 
 template <class State>
-TovraEngine::Vector3 TweenBehaviour<State>::StepVector3(TovraEngine::Vector3 current, TovraEngine::Vector3 target,
-                                                         float speed)
+TovraEngine::Vector3 TweenBehaviour<State>::StepVector3(TovraEngine::Vector3 current,
+                                                        TovraEngine::Vector3 target, float speed)
 {
     using TweenValues::StepToward;
     const float dt = TovraEngine::Time::get_deltaTime();
@@ -190,7 +197,8 @@ TovraEngine::Vector3 TweenBehaviour<State>::StepVector3(TovraEngine::Vector3 cur
 }
 
 template <class State>
-TovraEngine::Rect TweenBehaviour<State>::StepRect(TovraEngine::Rect current, TovraEngine::Rect target, float speed)
+TovraEngine::Rect TweenBehaviour<State>::StepRect(TovraEngine::Rect current, TovraEngine::Rect target,
+                                                  float speed)
 {
     using TweenValues::StepToward;
     const float dt = TovraEngine::Time::get_deltaTime();
