@@ -15,6 +15,7 @@
 #include "Managed/Game/Tween/TweenArguments.h"
 #include "Managed/Game/Tween/TweenDispatch.h"
 #include "Managed/Game/Tween/TweenRoutine.h"
+#include "Managed/TovraEngine/Audio.h"
 #include "Managed/TovraEngine/Object.h"
 #include "Managed/TovraEngine/Physics.h"
 #include "Managed/TovraEngine/Transform.h"
@@ -102,6 +103,7 @@ public:
     TovraEngine::Space space;
     EasingFunction* ease;
     ApplyFunction apply;
+    TovraEngine::AudioSource* audio_source;
     qorvax::Array<TovraEngine::Vector3>* vectors3;
     qorvax::Array<TovraEngine::Vector2>* vectors2;
     qorvax::Array<qorvax::Array<TovraEngine::Color>*>* colors;
@@ -249,6 +251,53 @@ public:
     void ApplyRotationPunch();
     void ApplyScalePunch();
 
+    // Values (TweenValue.h): reported to `onupdate`, nothing on the object changes.
+    static void TweenValue(TovraEngine::GameObject* target, qorvax::Hashtable* table);
+    static float StepFloat(float current, float target, float speed);
+    static TovraEngine::Vector2 StepVector2(TovraEngine::Vector2 current, TovraEngine::Vector2 target, float speed);
+    static TovraEngine::Vector3 StepVector3(TovraEngine::Vector3 current, TovraEngine::Vector3 target, float speed);
+    static TovraEngine::Rect StepRect(TovraEngine::Rect current, TovraEngine::Rect target, float speed);
+    void PrepareFloatValue();
+    void PrepareVector2Value();
+    void PrepareVector3Value();
+    void PrepareColorValue();
+    void PrepareRectValue();
+    void ApplyFloatValue();
+    void ApplyVector2Value();
+    void ApplyVector3Value();
+    void ApplyColorValue();
+    void ApplyRectValue();
+
+    // Colour and alpha (TweenColor.h): the first colour-bearing component, children included.
+    static void TweenColorTo(TovraEngine::GameObject* target, TovraEngine::Color color, float time);
+    static void TweenColorTo(TovraEngine::GameObject* target, qorvax::Hashtable* table);
+    static void TweenColorFrom(TovraEngine::GameObject* target, TovraEngine::Color color, float time);
+    static void TweenColorFrom(TovraEngine::GameObject* target, qorvax::Hashtable* table);
+    static void TweenAlphaTo(TovraEngine::GameObject* target, float alpha, float time);
+    static void TweenAlphaTo(TovraEngine::GameObject* target, qorvax::Hashtable* table);
+    static void TweenAlphaFrom(TovraEngine::GameObject* target, float alpha, float time);
+    static void TweenAlphaFrom(TovraEngine::GameObject* target, qorvax::Hashtable* table);
+    static void StepColor(TovraEngine::GameObject* target, TovraEngine::Color color, float time);
+    static void StepColor(TovraEngine::GameObject* target, qorvax::Hashtable* table);
+    static void StepAlpha(TovraEngine::GameObject* target, float alpha, float time);
+    static void StepAlpha(TovraEngine::GameObject* target, qorvax::Hashtable* table);
+    void PrepareColorTo();
+    void ApplyColorTo();
+
+    // Audio (TweenAudio.h): volume and pitch of an audio source; one-shot clips.
+    static void TweenAudioFrom(TovraEngine::GameObject* target, float volume, float pitch, float time);
+    static void TweenAudioFrom(TovraEngine::GameObject* target, qorvax::Hashtable* table);
+    static void TweenAudioTo(TovraEngine::GameObject* target, float volume, float pitch, float time);
+    static void TweenAudioTo(TovraEngine::GameObject* target, qorvax::Hashtable* table);
+    static void StepAudio(TovraEngine::GameObject* target, float volume, float pitch, float time);
+    static void StepAudio(TovraEngine::GameObject* target, qorvax::Hashtable* table);
+    static void TweenOneShot(TovraEngine::GameObject* target, TovraEngine::AudioClip* clip, float delay);
+    static void TweenOneShot(TovraEngine::GameObject* target, qorvax::Hashtable* table);
+    void PrepareAudioTo();
+    void ApplyAudioTo();
+    void PrepareOneShot();
+    void ApplyOneShot();
+
     static qorvax::Hashtable* MakeArgumentTable(qorvax::Array<qorvax::Object*>* args)
     {
         return TweenArguments::MakeArgumentTable(args);
@@ -374,6 +423,7 @@ public:
         c.Field("arguments", &TweenBehaviour::arguments);
         c.Field("space", &TweenBehaviour::space);
         c.Field("ease", &TweenBehaviour::ease);
+        c.Field("audio_source", &TweenBehaviour::audio_source);
         c.Field("vectors3", &TweenBehaviour::vectors3);
         c.Field("vectors2", &TweenBehaviour::vectors2);
         c.Field("colors", &TweenBehaviour::colors);
@@ -468,6 +518,17 @@ private:
     void ApplySpeed(float distance);
     // The convenience forms' table {key: value, "time": time}.
     static qorvax::Hashtable* PairTable(const char* key, TovraEngine::Vector3 value, float time);
+    static qorvax::Hashtable* PairTable(const char* key, qorvax::Object* value, float time);
+    // {"volume": volume, "pitch": pitch, "time": time}.
+    static qorvax::Hashtable* AudioTable(float volume, float pitch, float time);
+    // `ease_type` 21 (linear) where the table names none: the value, colour and audio default.
+    static void AddDefaultEase(qorvax::Hashtable* table);
+    // Each direct child's game object, unless `include_children` is false.
+    template <class Visit> static void ForEachChild(TovraEngine::GameObject* target, qorvax::Hashtable* table, Visit visit);
+    static qorvax::Hashtable* ChildTable(qorvax::Hashtable* table);
+    qorvax::String* ColorPropertyName() const;
+    TovraEngine::Color EasedColor(TovraEngine::Color start, TovraEngine::Color end);
+    template <class T> void ReportValue(const T& current, const T& end);
     // The table form's launch: normalised, codes written.
     static void LaunchWithCodes(TovraEngine::GameObject* target, qorvax::Hashtable* table, const char* type,
                                 const char* method);
@@ -638,6 +699,59 @@ private:
         c.Method("ApplyPositionPunch", &TweenBehaviour::ApplyPositionPunch);
         c.Method("ApplyRotationPunch", &TweenBehaviour::ApplyRotationPunch);
         c.Method("ApplyScalePunch", &TweenBehaviour::ApplyScalePunch);
+        DeclareValueFamilies(c);
+    }
+
+    template <class Builder> static void DeclareValueFamilies(Builder& c)
+    {
+        using GO = TovraEngine::GameObject;
+        using H = qorvax::Hashtable;
+        using ByTable = void (*)(GO*, H*);
+        using ByColor = void (*)(GO*, TovraEngine::Color, float);
+        using ByFloat = void (*)(GO*, float, float);
+        using ByAudio = void (*)(GO*, float, float, float);
+        c.Method("TweenValue", &TweenBehaviour::TweenValue);
+        c.Method("StepFloat", &TweenBehaviour::StepFloat);
+        c.Method("StepVector2", &TweenBehaviour::StepVector2);
+        c.Method("StepVector3", &TweenBehaviour::StepVector3);
+        c.Method("StepRect", &TweenBehaviour::StepRect);
+        c.Method("PrepareFloatValue", &TweenBehaviour::PrepareFloatValue);
+        c.Method("PrepareVector2Value", &TweenBehaviour::PrepareVector2Value);
+        c.Method("PrepareVector3Value", &TweenBehaviour::PrepareVector3Value);
+        c.Method("PrepareColorValue", &TweenBehaviour::PrepareColorValue);
+        c.Method("PrepareRectValue", &TweenBehaviour::PrepareRectValue);
+        c.Method("ApplyFloatValue", &TweenBehaviour::ApplyFloatValue);
+        c.Method("ApplyVector2Value", &TweenBehaviour::ApplyVector2Value);
+        c.Method("ApplyVector3Value", &TweenBehaviour::ApplyVector3Value);
+        c.Method("ApplyColorValue", &TweenBehaviour::ApplyColorValue);
+        c.Method("ApplyRectValue", &TweenBehaviour::ApplyRectValue);
+        c.Method("TweenColorTo", static_cast<ByColor>(&TweenBehaviour::TweenColorTo));
+        c.Method("TweenColorTo", static_cast<ByTable>(&TweenBehaviour::TweenColorTo));
+        c.Method("TweenColorFrom", static_cast<ByColor>(&TweenBehaviour::TweenColorFrom));
+        c.Method("TweenColorFrom", static_cast<ByTable>(&TweenBehaviour::TweenColorFrom));
+        c.Method("TweenAlphaTo", static_cast<ByFloat>(&TweenBehaviour::TweenAlphaTo));
+        c.Method("TweenAlphaTo", static_cast<ByTable>(&TweenBehaviour::TweenAlphaTo));
+        c.Method("TweenAlphaFrom", static_cast<ByFloat>(&TweenBehaviour::TweenAlphaFrom));
+        c.Method("TweenAlphaFrom", static_cast<ByTable>(&TweenBehaviour::TweenAlphaFrom));
+        c.Method("StepColor", static_cast<ByColor>(&TweenBehaviour::StepColor));
+        c.Method("StepColor", static_cast<ByTable>(&TweenBehaviour::StepColor));
+        c.Method("StepAlpha", static_cast<ByFloat>(&TweenBehaviour::StepAlpha));
+        c.Method("StepAlpha", static_cast<ByTable>(&TweenBehaviour::StepAlpha));
+        c.Method("PrepareColorTo", &TweenBehaviour::PrepareColorTo);
+        c.Method("ApplyColorTo", &TweenBehaviour::ApplyColorTo);
+        c.Method("TweenAudioFrom", static_cast<ByAudio>(&TweenBehaviour::TweenAudioFrom));
+        c.Method("TweenAudioFrom", static_cast<ByTable>(&TweenBehaviour::TweenAudioFrom));
+        c.Method("TweenAudioTo", static_cast<ByAudio>(&TweenBehaviour::TweenAudioTo));
+        c.Method("TweenAudioTo", static_cast<ByTable>(&TweenBehaviour::TweenAudioTo));
+        c.Method("StepAudio", static_cast<ByAudio>(&TweenBehaviour::StepAudio));
+        c.Method("StepAudio", static_cast<ByTable>(&TweenBehaviour::StepAudio));
+        c.Method("TweenOneShot",
+                 static_cast<void (*)(GO*, TovraEngine::AudioClip*, float)>(&TweenBehaviour::TweenOneShot));
+        c.Method("TweenOneShot", static_cast<ByTable>(&TweenBehaviour::TweenOneShot));
+        c.Method("PrepareAudioTo", &TweenBehaviour::PrepareAudioTo);
+        c.Method("ApplyAudioTo", &TweenBehaviour::ApplyAudioTo);
+        c.Method("PrepareOneShot", &TweenBehaviour::PrepareOneShot);
+        c.Method("ApplyOneShot", &TweenBehaviour::ApplyOneShot);
     }
 
     // One method per selectable curve, named as its EaseType member, for SelectEasing to bind.
@@ -688,4 +802,7 @@ private:
 #include "Managed/Game/Tween/TweenScale.h"
 #include "Managed/Game/Tween/TweenPosition.h"
 #include "Managed/Game/Tween/TweenShake.h"
+#include "Managed/Game/Tween/TweenValue.h"
+#include "Managed/Game/Tween/TweenColor.h"
+#include "Managed/Game/Tween/TweenAudio.h"
 #include "Managed/Game/Tween/TweenRoutes.h"

@@ -24,6 +24,21 @@ inline qorvax::Object* Required(qorvax::Hashtable* table, const char* key)
     return value;
 }
 
+// An empty reference where an object is needed is the null-reference failure.
+template <class T> T* Present(T* object)
+{
+    if (!object)
+        qorvax::RaiseNullReference("");
+    return object;
+}
+
+// The first live component of the class on the object, else null.
+template <class T> T* LiveComponent(TovraEngine::GameObject* gameObject)
+{
+    T* component = Present(gameObject)->template GetComponent<T>();
+    return TovraEngine::Object::op_Implicit(component) ? component : nullptr;
+}
+
 // Only an object of exactly the engine's transform class counts as a transform.
 inline TovraEngine::Transform* AsTransform(qorvax::Object* value)
 {
@@ -185,9 +200,15 @@ template <class State> float TweenBehaviour<State>::StepSmoothing(qorvax::Hashta
 template <class State>
 qorvax::Hashtable* TweenBehaviour<State>::PairTable(const char* key, TovraEngine::Vector3 value, float seconds)
 {
+    return PairTable(key, qorvax::BoxValue(value), seconds);
+}
+
+template <class State>
+qorvax::Hashtable* TweenBehaviour<State>::PairTable(const char* key, qorvax::Object* value, float seconds)
+{
     auto* args = qorvax::NewArray<qorvax::Object*>(4);
     (*args)[0] = qorvax::StringNew(key);
-    (*args)[1] = qorvax::BoxValue(value);
+    (*args)[1] = value;
     (*args)[2] = qorvax::StringNew("time");
     (*args)[3] = qorvax::BoxValue(seconds);
     return MakeArgumentTable(args);

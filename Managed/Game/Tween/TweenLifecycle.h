@@ -124,6 +124,13 @@ template <class State> void TweenBehaviour<State>::BeginTween()
     }
     if (m_Retired)
         return;
+    // Every leg of a one-shot plays its clip once, beside the source's own playback.
+    if (qorvax::StringEquals(type, qorvax::StringNew(TweenCodes::kOneShot)))
+    {
+        if (!audio_source)
+            qorvax::RaiseNullReference("");
+        audio_source->PlayOneShot(audio_source->get_clip());
+    }
     is_running = true;
 }
 

@@ -25,6 +25,14 @@ std::array<typename TweenBehaviour<State>::Route, kTweenRowCount> TweenBehaviour
     routes[size_t(TweenRow::PositionPunch)] = {&Run<&T::PreparePositionPunch>, &Run<&T::ApplyPositionPunch>};
     routes[size_t(TweenRow::RotationPunch)] = {&Run<&T::PrepareRotationPunch>, &Run<&T::ApplyRotationPunch>};
     routes[size_t(TweenRow::ScalePunch)] = {&Run<&T::PrepareScalePunch>, &Run<&T::ApplyScalePunch>};
+    routes[size_t(TweenRow::FloatValue)] = {&Run<&T::PrepareFloatValue>, &Run<&T::ApplyFloatValue>};
+    routes[size_t(TweenRow::Vector2Value)] = {&Run<&T::PrepareVector2Value>, &Run<&T::ApplyVector2Value>};
+    routes[size_t(TweenRow::Vector3Value)] = {&Run<&T::PrepareVector3Value>, &Run<&T::ApplyVector3Value>};
+    routes[size_t(TweenRow::ColorValue)] = {&Run<&T::PrepareColorValue>, &Run<&T::ApplyColorValue>};
+    routes[size_t(TweenRow::RectValue)] = {&Run<&T::PrepareRectValue>, &Run<&T::ApplyRectValue>};
+    routes[size_t(TweenRow::ColorTo)] = {&Run<&T::PrepareColorTo>, &Run<&T::ApplyColorTo>};
+    routes[size_t(TweenRow::AudioTo)] = {&Run<&T::PrepareAudioTo>, &Run<&T::ApplyAudioTo>};
+    routes[size_t(TweenRow::OneShot)] = {&Run<&T::PrepareOneShot>, &Run<&T::ApplyOneShot>};
     return routes;
 }
 } // namespace Game

@@ -54,6 +54,37 @@ std::string Describe(qorvax::Object* value)
         std::snprintf(text, sizeof text, "%g", double(qorvax::UnboxValue<float>(value)));
         return text;
     }
+    // Values of the value types as their components: "(x, y)", "(r, g, b, a)".
+    auto components = [](std::initializer_list<float> parts) {
+        std::string text = "(";
+        for (float part : parts)
+        {
+            char number[32];
+            std::snprintf(number, sizeof number, "%g", double(part));
+            text += (text.size() > 1 ? ", " : "") + std::string(number);
+        }
+        return text + ")";
+    };
+    if (qorvax::HoldsExactly<te::Vector2>(value))
+    {
+        const auto v = qorvax::UnboxValue<te::Vector2>(value);
+        return components({v.x, v.y});
+    }
+    if (qorvax::HoldsExactly<te::Vector3>(value))
+    {
+        const auto v = qorvax::UnboxValue<te::Vector3>(value);
+        return components({v.x, v.y, v.z});
+    }
+    if (qorvax::HoldsExactly<te::Rect>(value))
+    {
+        const auto r = qorvax::UnboxValue<te::Rect>(value);
+        return components({r.get_x(), r.get_y(), r.get_width(), r.get_height()});
+    }
+    if (qorvax::HoldsExactly<te::Color>(value))
+    {
+        const auto c = qorvax::UnboxValue<te::Color>(value);
+        return components({c.r, c.g, c.b, c.a});
+    }
     if (qorvax::HoldsExactly<qorvax::String>(value))
         return qorvax::StringToUTF8(static_cast<qorvax::String*>(value));
     if (value->GetClass()->IsSubclassOf(qorvax::ClassOf<te::Object>()))
