@@ -132,12 +132,16 @@ int ChooseParticleMesh(uint32_t randomSeed, int meshCount)
     if (meshCount <= 1)
         return 0;
     XorShift128 random(randomSeed + kMeshChoiceSeedOffset);
-    const float r = random.NextFloat();
+    return MeshForDraw(random.NextFloat(), meshCount);
+}
+
+int MeshForDraw(float r, int meshCount)
+{
     const float k = float(meshCount);
     for (int m = 0; m < meshCount; ++m)
         if (float(m) / k <= r && r <= float(m + 1) / k)
             return m;
-    return meshCount - 1;
+    return std::max(meshCount - 1, 0);
 }
 
 void SetupMeshParticles(const ParticleSystemRenderer& renderer, MeshParticleDrawInfo& info,

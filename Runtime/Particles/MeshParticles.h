@@ -60,6 +60,8 @@ void ReleaseMeshParticleSources(MeshParticleDrawInfo& info);
 
 // The mesh particle j is drawn as, from its seed: with one mesh always mesh 0.
 int ChooseParticleMesh(uint32_t randomSeed, int meshCount);
+// The first m with m / k <= r <= (m + 1) / k for a draw r in [0, 1].
+int MeshForDraw(float r, int meshCount);
 
 // How one particle places its mesh: scaled = translation × rotation with the columns scaled by
 // size × emitter scale; the pivot offset goes before it.
