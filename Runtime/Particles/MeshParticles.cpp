@@ -17,7 +17,7 @@ namespace
 {
 // randomSeed[j] − 1135456673.
 constexpr uint32_t kMeshChoiceSeedOffset = 0xBC524E5Fu;
-constexpr float kMinAxisLength = 1e-5f;
+constexpr float kMinRotationAxisLength = 1e-5f;
 constexpr int kTexcoordChannel0 = kShaderChannelTexCoord0;
 const float kZeros[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 const ColorRGBA32 kWhite(255, 255, 255, 255);
@@ -108,13 +108,10 @@ uint8_t* WriteVertices(const MeshParticleSource& mesh, const MeshParticleDrawInf
         }
         if constexpr (Tangents)
         {
-            const float* t = reinterpret_cast<const float*>(tangents.base + size_t(tangents.stride) * v);
-            Vector3f xyz;
-            float w;
-            std::memcpy(&xyz, t, sizeof xyz);
-            std::memcpy(&w, t + 3, sizeof w);
-            out = Write(out, rotation.MultiplyVector3(xyz));
-            out = Write(out, w);
+            float t[4];
+            std::memcpy(t, tangents.base + size_t(tangents.stride) * v, sizeof t);
+            out = Write(out, rotation.MultiplyVector3(Vector3f(t[0], t[1], t[2])));
+            out = Write(out, t[3]);
         }
     }
     return out;
@@ -256,7 +253,7 @@ MeshParticleTransform ComputeMeshParticleTransform(const ParticleSystemParticles
     {
         Vector3f axis = ps.usesAxisOfRotation ? ps.axisOfRotation[j] : Vector3f::zero;
         const float length = Magnitude(axis);
-        axis = length > kMinAxisLength ? axis / length : Vector3f::yAxis;
+        axis = length > kMinRotationAxisLength ? axis / length : Vector3f::yAxis;
         q = AxisAngleToQuaternion(axis, ps.rotation[j]);
     }
     MeshParticleTransform out;

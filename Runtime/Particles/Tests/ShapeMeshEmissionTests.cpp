@@ -15,7 +15,7 @@ using serialize_test::LogCapture;
 
 namespace
 {
-constexpr size_t kDraws = 10000;
+constexpr size_t kSurfaceDraws = 10000;
 
 // Two triangles apart on x: areas 1 (listed first) and 3.
 MeshContents TwoTriangles()
@@ -86,16 +86,16 @@ TEST_F(MeshShapes, TriangleAreasWeightTheChoiceOfTriangle)
     EXPECT_EQ(shape.triangles[0].area, 3.0f);
     EXPECT_EQ(shape.totalArea, 4.0f);
     ParticleSystemParticles ps;
-    Emit(shape, ps, kDraws);
+    Emit(shape, ps, kSurfaceDraws);
     size_t onLarge = 0;
-    for (size_t i = 0; i < kDraws; ++i)
+    for (size_t i = 0; i < kSurfaceDraws; ++i)
         onLarge += ps.position[i].x < 5.0f ? 1 : 0;
     // Chi-squared of the two counts against 3:1, one degree of freedom, below its 0.999 quantile.
-    const double expectLarge = 0.75 * kDraws, expectSmall = 0.25 * kDraws;
-    const double small = double(kDraws - onLarge);
+    const double expectLarge = 0.75 * kSurfaceDraws, expectSmall = 0.25 * kSurfaceDraws;
+    const double small = double(kSurfaceDraws - onLarge);
     const double chi2 = (onLarge - expectLarge) * (onLarge - expectLarge) / expectLarge +
                         (small - expectSmall) * (small - expectSmall) / expectSmall;
-    EXPECT_LT(chi2, 10.83) << onLarge << " of " << kDraws << " on the larger triangle";
+    EXPECT_LT(chi2, 10.83) << onLarge << " of " << kSurfaceDraws << " on the larger triangle";
 }
 
 TEST_F(MeshShapes, EdgePlacementLiesOnTheTwoEdgesBesideTheLastVertex)
@@ -103,9 +103,9 @@ TEST_F(MeshShapes, EdgePlacementLiesOnTheTwoEdgesBesideTheLastVertex)
     Mesh& mesh = MakeMesh(OneTriangle());
     ShapeModule& shape = MeshShape(&mesh, PlacementEdge);
     ParticleSystemParticles ps;
-    Emit(shape, ps, kDraws);
+    Emit(shape, ps, kSurfaceDraws);
     size_t onEdge12 = 0, onEdge02 = 0;
-    for (size_t i = 0; i < kDraws; ++i)
+    for (size_t i = 0; i < kSurfaceDraws; ++i)
     {
         const Vector3f p = ps.position[i];
         // Weights of P1 and P2 are x and y.
@@ -116,8 +116,8 @@ TEST_F(MeshShapes, EdgePlacementLiesOnTheTwoEdgesBesideTheLastVertex)
         onEdge12 += edge12 ? 1 : 0;
         onEdge02 += edge02 ? 1 : 0;
     }
-    EXPECT_GT(onEdge12, kDraws * 4 / 10);
-    EXPECT_GT(onEdge02, kDraws * 4 / 10);
+    EXPECT_GT(onEdge12, kSurfaceDraws * 4 / 10);
+    EXPECT_GT(onEdge02, kSurfaceDraws * 4 / 10);
 }
 
 TEST_F(MeshShapes, TheSurfaceNormalGivesTheDirectionAndNoNormalGivesNoSpeed)
