@@ -82,6 +82,15 @@ void ScheduleGroup(GfxDevice& device, GeometryJobInstruction* instructions, Dyna
     device.SyncGeometryJob(handle);
 }
 
+// The entry's particle renderer, or null for any other kind.
+const ParticleSystemRenderer* ParticleRendererOf(const BatchEntry& entry)
+{
+    const BaseRenderer* base = entry.renderer;
+    return base != nullptr && base->GetRendererType() == ParticleSystemRenderer::kRendererType
+               ? static_cast<const ParticleSystemRenderer*>(base)
+               : nullptr;
+}
+
 void DrawRanges(DynamicVBO& vbo, const DynamicVBOChunkHandle& chunk, const ChannelAssigns& channels,
                 const dynamic_array<DynamicVBOSubRange>& ranges)
 {
@@ -232,10 +241,10 @@ void ParticleSystemRenderer::RenderMultiple(const BatchRenderingArgs& batch, con
     // Mesh particles: each renderer in its particle space, one draw per chunk.
     for (size_t n = 0; n < batch.count; ++n)
     {
-        BaseRenderer* base = batch.entries[n].renderer;
-        if (base == nullptr || base->GetRendererType() != kRendererType)
+        const ParticleSystemRenderer* particleRenderer = ParticleRendererOf(batch.entries[n]);
+        if (particleRenderer == nullptr)
             continue;
-        const ParticleSystemRenderer& renderer = *static_cast<const ParticleSystemRenderer*>(base);
+        const ParticleSystemRenderer& renderer = *particleRenderer;
         const ParticleRenderCache& cache = renderer.m_RenderCache;
         const MeshParticleDrawInfo& info = cache.meshDrawInfo;
         if (renderer.GetRenderMode() != kParticleRenderMesh || cache.particleCount == 0 || info.meshCount == 0 ||
@@ -264,10 +273,10 @@ void ParticleSystemRenderer::RenderMultiple(const BatchRenderingArgs& batch, con
     DynamicVBOChunkHandle chunk;
     for (size_t n = 0; n < batch.count; ++n)
     {
-        BaseRenderer* base = batch.entries[n].renderer;
-        if (base == nullptr || base->GetRendererType() != kRendererType)
+        const ParticleSystemRenderer* particleRenderer = ParticleRendererOf(batch.entries[n]);
+        if (particleRenderer == nullptr)
             continue;
-        const ParticleSystemRenderer& renderer = *static_cast<const ParticleSystemRenderer*>(base);
+        const ParticleSystemRenderer& renderer = *particleRenderer;
         const ParticleRenderCache& cache = renderer.m_RenderCache;
         if (renderer.GetRenderMode() == kParticleRenderMesh || cache.particleCount == 0 ||
             !vbo.IsHandleValid(cache.geometryChunk))

@@ -65,6 +65,22 @@ protected:
         return shape;
     }
 
+    // A skinned renderer on its own game object drawing mesh, awake (its bones set by the caller
+    // first, through prepare).
+    SkinnedMeshRenderer& MakeSkinned(Mesh& mesh, void (*prepare)(SkinnedMeshRenderer&, GameObject&) = nullptr)
+    {
+        GameObject& owner = MakeGameObject();
+        auto* renderer = static_cast<SkinnedMeshRenderer*>(
+            Object::Produce(SkinnedMeshRenderer::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        renderer->Reset();
+        owner.AddComponentInternal(renderer);
+        if (prepare != nullptr)
+            prepare(*renderer, owner);
+        renderer->SetMesh(&mesh);
+        renderer->AwakeAfterLoad(0);
+        return *renderer;
+    }
+
     // Born particles, then the shape's Start with the frame's mesh data.
     static void Emit(ShapeModule& shape, ParticleSystemParticles& ps, size_t n, float speed = 3.0f,
                      ColorRGBA32 color = ColorRGBA32(255, 128, 200, 255))
@@ -313,14 +329,8 @@ TEST_F(MeshShapes, SkinnedFetchBlendsOneTwoOrFourBones)
 
 TEST_F(MeshShapes, ASkinnedRendererWithoutBonesEmitsFromTheUnskinnedVertices)
 {
-    GameObject& owner = MakeGameObject();
-    auto* renderer = static_cast<SkinnedMeshRenderer*>(
-        Object::Produce(SkinnedMeshRenderer::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    renderer->Reset();
-    owner.AddComponentInternal(renderer);
     Mesh& mesh = MakeMesh(OneTriangle());
-    renderer->SetMesh(&mesh);
-    renderer->AwakeAfterLoad(0);
+    SkinnedMeshRenderer* renderer = &MakeSkinned(mesh);
     ShapeModule& shape = MeshShape(nullptr, PlacementVertex, ShapeSkinnedMeshRenderer);
     shape.m_SkinnedMeshRenderer = PPtr<SkinnedMeshRenderer>(renderer);
     shape.ResolveMesh();
@@ -390,21 +400,16 @@ TEST_F(MeshShapes, IndicesBeyondTheVerticesDropTheMeshWithOneError)
 
 TEST_F(MeshShapes, InfluencesNamingMissingBonesDropTheSkinnedMeshWithOneError)
 {
-    GameObject& owner = MakeGameObject();
-    auto* renderer = static_cast<SkinnedMeshRenderer*>(
-        Object::Produce(SkinnedMeshRenderer::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    renderer->Reset();
-    owner.AddComponentInternal(renderer);
     Mesh& mesh = MakeMesh(OneTriangle());
     SharedMeshData& data = mesh.GetWritableMeshData();
     data.m_BindPose.resize_initialized(1, Matrix4x4f());
     data.m_Skin.resize_initialized(3, BoneInfluence{{1, 0, 0, 0}, {0, 0, 0, 0}});
     data.m_Skin[2].boneIndex[0] = 3;
-    dynamic_array<PPtr<Transform>> bones(kMemTempAlloc);
-    bones.push_back(PPtr<Transform>(&TransformOf(owner)));
-    renderer->SetBones(bones);
-    renderer->SetMesh(&mesh);
-    renderer->AwakeAfterLoad(0);
+    SkinnedMeshRenderer* renderer = &MakeSkinned(mesh, [](SkinnedMeshRenderer& skinned, GameObject& owner) {
+        dynamic_array<PPtr<Transform>> bones(kMemTempAlloc);
+        bones.push_back(PPtr<Transform>(static_cast<Transform*>(owner.QueryTransform())));
+        skinned.SetBones(bones);
+    });
     LogCapture log;
     ShapeModule& shape = MeshShape(nullptr, PlacementTriangle, ShapeSkinnedMeshRenderer);
     shape.m_SkinnedMeshRenderer = PPtr<SkinnedMeshRenderer>(renderer);
