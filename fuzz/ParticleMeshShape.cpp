@@ -1,7 +1,8 @@
 // A mesh's stored form read from damaged data (first byte: byte order), then the particle paths
 // that walk its indices and vertices: the mesh shape's triangle table and its three placements,
 // and the mesh particles' setup and vertex writers. Every table entry must name a vertex of the
-// mesh, and every index the job writes a vertex of its own chunk.
+// mesh, and every index the job writes a vertex of its own chunk. A read claiming more bytes than
+// it was given aborts.
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -13,9 +14,8 @@
 #include "Runtime/Particles/ParticleSystemParticles.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Particles/ParticleSystemState.h"
-#include "Runtime/Serialize/MemoryCacheReader.h"
-#include "Runtime/Serialize/Transfer.h"
 #include "fuzz/FuzzObjectModel.h"
+#include "fuzz/MeshFuzzRead.h"
 
 namespace
 {
@@ -105,22 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     StartObjectModelOnce();
     if (size == 0)
         return 0;
-    dynamic_array<UInt8> buffer;
-    buffer.assign(data + 1, data + size);
-    MemoryCacheReader reader(buffer);
-    Mesh* mesh = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    if (data[0] & 1)
-    {
-        SwappedBinaryReadTransfer transfer;
-        transfer.SetupRead(reader, 0, buffer.size());
-        mesh->TransferSwappedBinaryRead(transfer);
-    }
-    else
-    {
-        BinaryReadTransfer transfer;
-        transfer.SetupRead(reader, 0, buffer.size());
-        mesh->TransferBinaryRead(transfer);
-    }
+    Mesh* mesh = ReadFuzzedMesh(data, size);
     EmitFromTheMesh(*mesh);
     DrawAsMeshParticles(*mesh);
     Object::DeleteObjectNow(mesh);

@@ -24,8 +24,10 @@ inline constexpr float kCycleLength = 10.0f;
 
 // The strip's system: shape type 14 (skinned mesh renderer) on the strip, placement on vertices,
 // no start speed, pushed along the strip's normal (0, 0, -1) towards the camera so that the squares
-// lie in front of the strip. The strip's mesh colours are not used.
+// lie in front of the strip. The strip's mesh colours are not used. The system's own game object
+// stands elsewhere: the strip's root bone (its own transform) is the emitter.
 inline constexpr char kStripSystemName[] = "Strip Sparks";
+inline constexpr Vec3 kStripSystemPosition{2.0f, -1.0f, 3.0f};
 inline constexpr uint32_t kStripSystemSeed = 2024u;
 inline constexpr int kStripBurst = 48;
 inline constexpr float kStripSparkSize = 0.45f;

@@ -1032,7 +1032,7 @@ bool AddLitScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& ne
             placed.push_back(go);
             return {system, renderer};
         };
-        const auto sparks = addSystem(particle_shapes::kStripSystemName, ToVector(lit_scene::kStripCorner));
+        const auto sparks = addSystem(particle_shapes::kStripSystemName, ToVector(particle_shapes::kStripSystemPosition));
         if (sparks.first == nullptr || stripRenderer == nullptr)
         {
             error = "could not make the lit scene's particle systems";

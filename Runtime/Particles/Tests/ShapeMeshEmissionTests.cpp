@@ -421,3 +421,32 @@ TEST_F(MeshShapes, InfluencesNamingMissingBonesDropTheSkinnedMeshWithOneError)
     for (size_t i = 0; i < 5; ++i)
         EXPECT_EQ(ps.position[i], Vector3f::zero);
 }
+
+TEST_F(MeshShapes, StripsBecomeTrianglesAndOtherTopologiesEmitNothing)
+{
+    MeshContents strip;
+    strip.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+    strip.indices = {0, 1, 2, 3, 3}; // the repeated index makes no triangle
+    strip.topology = kMeshTopologyTriangleStrip;
+    ShapeModule& fromStrip = MeshShape(&MakeMesh(strip), PlacementTriangle);
+    ASSERT_EQ(fromStrip.triangles.size(), 2u);
+    EXPECT_EQ(fromStrip.totalArea, 1.0f);
+    // Every other winding is flipped back: both triangles turn the same way.
+    for (const ShapeTriangle& t : fromStrip.triangles)
+    {
+        const Vector3f& p0 = strip.positions[t.index0];
+        const Vector3f e1 = strip.positions[t.index1] - p0, e2 = strip.positions[t.index2] - p0;
+        EXPECT_GT(e1.x * e2.y - e1.y * e2.x, 0.0f) << t.index0 << t.index1 << t.index2;
+    }
+
+    MeshContents lines = strip;
+    lines.indices = {0, 1, 2, 3};
+    lines.topology = kMeshTopologyLines;
+    ShapeModule& fromLines = MeshShape(&MakeMesh(lines), PlacementTriangle);
+    EXPECT_EQ(fromLines.mesh, nullptr);
+    EXPECT_TRUE(fromLines.triangles.empty());
+    ParticleSystemParticles ps;
+    Emit(fromLines, ps, 5);
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(ps.position[i], Vector3f::zero);
+}
