@@ -322,3 +322,69 @@ TEST_F(MeshParticles, TheSetupTakesItsLayoutFromTheMeshes)
         ReleaseMeshParticleSources(info);
     }
 }
+
+// The setup walks the particles before the job sorts them; with meshes of different sizes the
+// sorted order may split elsewhere, and the job hands on the chunks it wrote.
+TEST_F(MeshParticles, TheJobSplitsTheChunksOfTheOrderItWrites)
+{
+    MeshContents large;
+    large.positions.assign(20000, Vector3f(0, 0, 0));
+    large.indices = {0, 1, 19999};
+    MeshContents small;
+    small.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    small.indices = {0, 1, 2};
+    Mesh& big = MakeMesh(large);
+    Mesh& little = MakeMesh(small);
+    ParticleSystemRenderer& renderer = MakeRenderer(big, 0);
+    renderer.SetMeshReference(1, PPtr<Mesh>(&little));
+    renderer.RebuildMeshCache();
+    // Seeds that choose the large mesh and the small one.
+    std::vector<uint32_t> seeds[2];
+    for (uint32_t seed = 1; seeds[0].size() < 3 || seeds[1].size() < 3; ++seed)
+        seeds[ChooseParticleMesh(seed, 2)].push_back(seed);
+    const uint32_t before[6] = {seeds[0][0], seeds[1][0], seeds[1][1], seeds[1][2], seeds[0][1], seeds[0][2]};
+    ParticleSystemParticles ps;
+    ps.Resize(6);
+    for (size_t j = 0; j < 6; ++j)
+    {
+        ps.position[j] = Vector3f::zero;
+        ps.rotation[j] = 0.0f;
+        ps.randomSeed[j] = before[j];
+    }
+    MeshParticleDrawInfo info;
+    SetupMeshParticles(renderer, info, ps);
+    ASSERT_EQ(info.meshCount, 2u);
+    ASSERT_EQ(info.chunkCount, 3u);
+    EXPECT_EQ(info.chunkParticleEnd[0], 4u);
+    EXPECT_EQ(info.chunkVertexEnd[0], 20009u);
+
+    // The sort reversed them.
+    for (size_t j = 0; j < 6; ++j)
+        ps.randomSeed[j] = before[5 - j];
+    std::vector<uint8_t> vertices(size_t(info.GetVertexCount()) * info.vertexStride);
+    std::vector<uint16_t> indices(info.GetIndexCount());
+    ParticleRenderTemp temp;
+    AllocateParticleRenderTemp(temp, 6, false);
+    for (size_t j = 0; j < 6; ++j)
+    {
+        temp.colors[j] = ColorRGBA32(255, 255, 255, 255);
+        temp.sizes[j] = 1.0f;
+    }
+    BuildMeshParticles(ParticleRenderParams(), Vector3f::zero, ps, temp, info, vertices.data(), info.GetVertexCount(),
+                       indices.data(), info.GetIndexCount());
+    ASSERT_EQ(info.chunkCount, 3u);
+    const uint32_t particleEnds[3] = {1, 5, 6}, vertexEnds[3] = {20000, 40009, 60009}, indexEnds[3] = {3, 15, 18};
+    for (int c = 0; c < 3; ++c)
+    {
+        EXPECT_EQ(info.chunkParticleEnd[c], particleEnds[c]) << c;
+        EXPECT_EQ(info.chunkVertexEnd[c], vertexEnds[c]) << c;
+        EXPECT_EQ(info.chunkIndexEnd[c], indexEnds[c]) << c;
+    }
+    // Chunk 1 holds the second large mesh from its own first vertex, then the small ones after it.
+    EXPECT_EQ(indices[5], 19999);
+    EXPECT_EQ(indices[6], 20000);
+    EXPECT_EQ(indices[14], 20008);
+    EXPECT_EQ(indices[17], 19999);
+    FreeParticleRenderTemp(temp);
+    ReleaseMeshParticleSources(info);
+}
