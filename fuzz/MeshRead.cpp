@@ -8,10 +8,10 @@
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/MessageHandler.h"
-#include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/Transfer.h"
 #include "fuzz/FuzzObjectModel.h"
+#include "fuzz/MeshFuzzRead.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -19,26 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
 
-    dynamic_array<UInt8> buffer;
-    buffer.assign(data + 1, data + size);
-    MemoryCacheReader reader(buffer);
-    Mesh* mesh = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    if (data[0] & 1)
-    {
-        SwappedBinaryReadTransfer transfer;
-        transfer.SetupRead(reader, 0, buffer.size());
-        mesh->TransferSwappedBinaryRead(transfer);
-        if (transfer.EndReading() > buffer.size())
-            std::abort();
-    }
-    else
-    {
-        BinaryReadTransfer transfer;
-        transfer.SetupRead(reader, 0, buffer.size());
-        mesh->TransferBinaryRead(transfer);
-        if (transfer.EndReading() > buffer.size())
-            std::abort();
-    }
+    Mesh* mesh = ReadFuzzedMesh(data, size);
 
     for (uint32_t s = 0; s < mesh->GetSubMeshCount(); ++s)
         if (mesh->IsSubMeshDrawable(s) && mesh->GetSubMeshIndexData(s) == nullptr && mesh->GetSubMesh(s).indexCount)

@@ -1,6 +1,8 @@
 #include "Runtime/Particles/ParticleGeometryJob.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <new>
 #include <type_traits>
 
@@ -214,15 +216,33 @@ void ParticleGeometryJob(void* data, uint32_t /*index*/)
     if (job->output.vertexWrite != nullptr && job->particles != nullptr)
     {
         PrepareParticleRenderParams(job->modules, job->temp, *job->particles, job->params, job->rendererData);
-        const size_t fit = job->output.vertexCount / 4;
-        ParticleRenderTemp built = job->temp;
-        built.count = std::min(built.count, fit);
-        BuildBillboardGeometry(job->params, job->rendererData, *job->particles, built,
-                               static_cast<ParticleBillboardVertex*>(job->output.vertexWrite));
+        if (job->meshInfo.meshCount > 0)
+        {
+            MeshParticleDrawInfo& info = job->meshInfo;
+            BuildMeshParticles(job->params, job->rendererData.m_Pivot, *job->particles, job->temp, info,
+                               static_cast<uint8_t*>(job->output.vertexWrite), job->output.vertexCount,
+                               job->output.indexWrite, job->output.indexWrite != nullptr ? job->output.indexCount : 0);
+            if (MeshParticleDrawInfo* drawn = job->drawnMeshInfo)
+            {
+                drawn->chunkCount = info.chunkCount;
+                std::copy(std::begin(info.chunkParticleEnd), std::end(info.chunkParticleEnd), drawn->chunkParticleEnd);
+                std::copy(std::begin(info.chunkVertexEnd), std::end(info.chunkVertexEnd), drawn->chunkVertexEnd);
+                std::copy(std::begin(info.chunkIndexEnd), std::end(info.chunkIndexEnd), drawn->chunkIndexEnd);
+            }
+        }
+        else
+        {
+            const size_t fit = job->output.vertexCount / 4;
+            ParticleRenderTemp built = job->temp;
+            built.count = std::min(built.count, fit);
+            BuildBillboardGeometry(job->params, job->rendererData, *job->particles, built,
+                                   static_cast<ParticleBillboardVertex*>(job->output.vertexWrite));
+        }
     }
     else if (job->output.indexWrite != nullptr)
         WriteQuadIndices(job->output.indexWrite, job->output.indexCount);
 
+    ReleaseMeshParticleSources(job->meshInfo);
     if (job->particles != nullptr)
         ReleaseParticleRenderData(job->particles, job->modules);
     FreeParticleRenderTemp(job->temp);

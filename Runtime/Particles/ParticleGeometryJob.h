@@ -56,6 +56,10 @@ struct ParticleGeometryJobData
 {
     GeometryJobOutput output;
     ParticleRenderParams params;
+    MeshParticleDrawInfo meshInfo; // no meshes in the billboard modes
+    // The render cache's copy, which takes the chunks as the job wrote them (the renderer waits for
+    // its job before it draws).
+    MeshParticleDrawInfo* drawnMeshInfo = nullptr;
     ParticleRenderTemp temp;
     ParticleSystemRendererData rendererData;
     ParticleSystemParticles* particles = nullptr; // shared with the system, one reference held

@@ -82,6 +82,15 @@ void ScheduleGroup(GfxDevice& device, GeometryJobInstruction* instructions, Dyna
     device.SyncGeometryJob(handle);
 }
 
+// The entry's particle renderer, or null for any other kind.
+const ParticleSystemRenderer* ParticleRendererOf(const BatchEntry& entry)
+{
+    const BaseRenderer* base = entry.renderer;
+    return base != nullptr && base->GetRendererType() == ParticleSystemRenderer::kRendererType
+               ? static_cast<const ParticleSystemRenderer*>(base)
+               : nullptr;
+}
+
 void DrawRanges(DynamicVBO& vbo, const DynamicVBOChunkHandle& chunk, const ChannelAssigns& channels,
                 const dynamic_array<DynamicVBOSubRange>& ranges)
 {
@@ -105,7 +114,10 @@ void ParticleSystemRenderer::PrepareRenderers(BaseRenderer** renderers, int coun
         return;
     TempArray<GeometryJobInstruction> billboards(size_t(count) + 1);
     TempArray<DynamicVBOChunkHandle*> billboardTargets(size_t(count) + 1);
+    TempArray<GeometryJobInstruction> meshes{size_t(count)};
+    TempArray<DynamicVBOChunkHandle*> meshTargets{size_t(count)};
     int billboardCount = 0;
+    int meshCount = 0;
 
     GfxDevice& device = GetGfxDevice();
     DynamicVBO& vbo = device.GetDynamicVBO();
@@ -114,6 +126,8 @@ void ParticleSystemRenderer::PrepareRenderers(BaseRenderer** renderers, int coun
     const float viewWidth = ComputeViewWidth(camera);
 
     uint32_t billboardBytes = 0;
+    uint32_t meshVertexBytes = 0;
+    uint32_t meshIndexBytes = 0;
     uint32_t largest = 0;
     for (int r = 0; r < count; ++r)
     {
@@ -130,12 +144,43 @@ void ParticleSystemRenderer::PrepareRenderers(BaseRenderer** renderers, int coun
         cache.particleCount = system != nullptr ? uint32_t(system->GetParticles().GetParticleCount()) : 0;
         cache.cachedCameraMatrix = worldToClip;
         cache.cachedCameraId = cameraId;
-        // Mesh particles have no geometry job yet: a mesh renderer draws nothing.
-        if (renderer.GetRenderMode() == kParticleRenderMesh || cache.particleCount == 0)
+        cache.meshDrawInfo = MeshParticleDrawInfo();
+        const bool meshMode = renderer.GetRenderMode() == kParticleRenderMesh;
+        const Mesh* firstMesh = renderer.GetCachedMesh(0);
+        if (cache.particleCount == 0 || (meshMode && (firstMesh == nullptr || firstMesh->GetVertexCount() == 0)))
             continue;
 
         ParticleGeometryJobData* job = CreateParticleGeometryJob(renderer.m_Data, *system);
         PrepareGeometryJob(renderer, *system, camera, viewWidth, job->params);
+        cache.drawMatrix = job->params.particleToWorld;
+        if (meshMode)
+        {
+            MeshParticleDrawInfo& info = job->meshInfo;
+            SetupMeshParticles(renderer, info, system->GetParticles());
+            if (info.meshCount == 0 || info.GetVertexCount() == 0)
+            {
+                ParticleGeometryJob(&job->output, 0); // releases what it holds
+                continue;
+            }
+            GeometryJobInstruction& instruction = meshes[size_t(meshCount)];
+            instruction.output = &job->output;
+            instruction.jobData = job;
+            instruction.vertexStride = info.vertexStride;
+            instruction.vertexCount = info.GetVertexCount();
+            instruction.indexCount = info.GetIndexCount();
+            // The scheduler lays each job's vertices out at a multiple of its own stride.
+            cache.vertexByteOffset = (meshVertexBytes + info.vertexStride - 1) / info.vertexStride * info.vertexStride;
+            cache.indexByteOffset = meshIndexBytes;
+            meshVertexBytes = cache.vertexByteOffset + instruction.vertexCount * info.vertexStride;
+            meshIndexBytes += instruction.indexCount * 2;
+            cache.meshDrawInfo = info;
+            for (MeshParticleSource& source : cache.meshDrawInfo.meshes)
+                source = MeshParticleSource{};
+            job->drawnMeshInfo = &cache.meshDrawInfo;
+            meshTargets[size_t(meshCount)] = &cache.geometryChunk;
+            ++meshCount;
+            continue;
+        }
         GeometryJobInstruction& instruction = billboards[size_t(billboardCount)];
         instruction.output = &job->output;
         instruction.jobData = job;
@@ -145,7 +190,6 @@ void ParticleSystemRenderer::PrepareRenderers(BaseRenderer** renderers, int coun
         cache.vertexByteOffset = billboardBytes;
         cache.indexByteOffset = 0;
         billboardBytes += kBillboardBytesPerParticle * cache.particleCount;
-        cache.drawMatrix = job->params.particleToWorld;
         billboardTargets[size_t(billboardCount)] = &cache.geometryChunk;
         ++billboardCount;
         largest = std::max(largest, cache.particleCount);
@@ -163,8 +207,9 @@ void ParticleSystemRenderer::PrepareRenderers(BaseRenderer** renderers, int coun
         billboardTargets[size_t(billboardCount)] = nullptr;
         ++billboardCount;
     }
-    if (billboardCount == 0)
+    if (billboardCount == 0 && meshCount == 0)
         return;
+    ScheduleGroup(device, meshes.data(), meshTargets.data(), meshCount, kPrimitiveTriangles);
     ScheduleGroup(device, billboards.data(), billboardTargets.data(), billboardCount,
                   nativeQuads ? kPrimitiveQuads : kPrimitiveTriangles);
     ParticleSystem::SetRenderFence(device.InsertCPUFence());
@@ -192,18 +237,46 @@ void ParticleSystemRenderer::RenderMultiple(const BatchRenderingArgs& batch, con
         return;
     GfxDevice& device = GetGfxDevice();
     DynamicVBO& vbo = device.GetDynamicVBO();
+
+    // Mesh particles: each renderer in its particle space, one draw per chunk.
+    for (size_t n = 0; n < batch.count; ++n)
+    {
+        const ParticleSystemRenderer* particleRenderer = ParticleRendererOf(batch.entries[n]);
+        if (particleRenderer == nullptr)
+            continue;
+        const ParticleSystemRenderer& renderer = *particleRenderer;
+        const ParticleRenderCache& cache = renderer.m_RenderCache;
+        const MeshParticleDrawInfo& info = cache.meshDrawInfo;
+        if (renderer.GetRenderMode() != kParticleRenderMesh || cache.particleCount == 0 || info.meshCount == 0 ||
+            !vbo.IsHandleValid(cache.geometryChunk))
+            continue;
+        device.SetWorldMatrixAndType(cache.drawMatrix, 0);
+        if (ThreadSharedObject* properties = renderer.GetPropertyBlock())
+            device.SetShaderPropertiesShared(*static_cast<const ShaderPropertySheet*>(properties));
+        const uint32_t stride = info.vertexStride;
+        for (int c = 0; c < info.chunkCount; ++c)
+        {
+            const uint32_t vStart = c > 0 ? info.chunkVertexEnd[c - 1] : 0;
+            const uint32_t iStart = c > 0 ? info.chunkIndexEnd[c - 1] : 0;
+            if (info.chunkIndexEnd[c] == iStart)
+                continue;
+            const DynamicVBOSubRange range{stride, cache.vertexByteOffset + vStart * stride, info.chunkVertexEnd[c] - vStart,
+                                           cache.indexByteOffset + iStart * 2, info.chunkIndexEnd[c] - iStart};
+            vbo.DrawChunk(cache.geometryChunk, channels.sourceMask, info.channelMask, info.vertexDeclaration, &range, 1);
+        }
+    }
+
     // Billboard vertices are in world space.
     device.SetWorldMatrixAndType(Matrix4x4f(), 0);
-
     dynamic_array<DynamicVBOSubRange> ranges(kMemTempAlloc);
     ranges.reserve(2 * batch.count);
     DynamicVBOChunkHandle chunk;
     for (size_t n = 0; n < batch.count; ++n)
     {
-        BaseRenderer* base = batch.entries[n].renderer;
-        if (base == nullptr || base->GetRendererType() != kRendererType)
+        const ParticleSystemRenderer* particleRenderer = ParticleRendererOf(batch.entries[n]);
+        if (particleRenderer == nullptr)
             continue;
-        const ParticleSystemRenderer& renderer = *static_cast<const ParticleSystemRenderer*>(base);
+        const ParticleSystemRenderer& renderer = *particleRenderer;
         const ParticleRenderCache& cache = renderer.m_RenderCache;
         if (renderer.GetRenderMode() == kParticleRenderMesh || cache.particleCount == 0 ||
             !vbo.IsHandleValid(cache.geometryChunk))

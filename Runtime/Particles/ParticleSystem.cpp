@@ -30,6 +30,19 @@ void OnParticleSystemTransformChanged(Object* receiver, int, MessageData& data)
     static_cast<ParticleSystem*>(receiver)->OnTransformChanged(data.GetInt());
 }
 
+// The job of the frame keeps reading the vertex data it holds: the shape only forgets the mesh.
+void OnParticleSystemMeshDelete(Object* receiver, int, MessageData&)
+{
+    static_cast<ParticleSystem*>(receiver)->GetShapeModule().OnMeshDeleted();
+}
+
+void OnParticleSystemMeshModified(Object* receiver, int, MessageData&)
+{
+    // The table is rebuilt in place, so no job may be reading it.
+    ParticleSystem::SyncJobs();
+    static_cast<ParticleSystem*>(receiver)->GetShapeModule().BuildTriangleTable();
+}
+
 // A scene that finished loading steps its systems once at once.
 void UpdateAllAfterSceneLoad()
 {
@@ -62,6 +75,8 @@ void ParticleSystem::InitializeClass()
 {
     CreateParticleSystemManager();
     RegisterMessageHandler(kClassID, kTransformChanged, &OnParticleSystemTransformChanged, kMessageParameterInt);
+    RegisterMessageHandler(kClassID, kDidModifyMeshDelete, &OnParticleSystemMeshDelete, Mesh::kClassID);
+    RegisterMessageHandler(kClassID, kDidModifyMesh, &OnParticleSystemMeshModified, kMessageParameterNone);
     PlayerLoopCallbacks& loop = GetPlayerLoopCallbacks();
     loop.ParticleSystemUpdate = &BeginUpdateAll;
     loop.ParticleSystemEndUpdate = &EndUpdateAll;
@@ -102,12 +117,15 @@ ParticleSystem::~ParticleSystem()
     ReleaseParticleRenderData(m_Particles, m_RenderModules);
 }
 
-void ParticleSystem::ReseedModules()
+void ParticleSystem::ReseedModules(bool onLoad)
 {
     const ParticleSystemReadOnlyState& rs = *m_ReadOnlyState;
     m_RenderModules.initial->Reseed(rs);
     m_EmissionModule.Reseed(rs);
-    m_ShapeModule.Seed(rs);
+    if (onLoad)
+        m_ShapeModule.AwakeFromLoad(*this, rs);
+    else
+        m_ShapeModule.Seed(rs);
     m_CollisionModule->Seed(rs);
 }
 
@@ -159,7 +177,7 @@ void ParticleSystem::ClearCollisionCaches()
 void ParticleSystem::AwakeAfterLoad(int mode)
 {
     Super::AwakeAfterLoad(mode);
-    ReseedModules();
+    ReseedModules(true);
     if (GetGameObjectPtr() != nullptr && GetGameObject().IsActiveInHierarchy() && mode != kDefaultAwakeMode)
     {
         ComputeEmitterSpace();

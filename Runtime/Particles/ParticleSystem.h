@@ -237,8 +237,9 @@ private:
     // The transform the emitter space follows: the shape's mesh renderer's when it names a live one.
     Transform* EmitterTransform();
 
-    // The load hooks of the modules that draw from their own generators.
-    void ReseedModules();
+    // The load hooks of the modules that draw from their own generators (on load the shape also
+    // resolves its mesh).
+    void ReseedModules(bool onLoad);
     // Everything a stored form of the first version lacks or keeps elsewhere.
     template <class TransferFunction>
     void TransferFirstFormStartDelay(TransferFunction& transfer);

@@ -319,6 +319,8 @@ void ParticleSystem::PrepareUpdate()
         ExternalForcesModule::PrepareWindSources(st);
         ExternalForcesModule::FillWindSources(st);
     }
+    if (m_ShapeModule.enabled)
+        m_ShapeModule.PrepareMeshData(st.worldToLocal);
 }
 
 void ParticleSystem::FinishUpdate()
@@ -327,6 +329,7 @@ void ParticleSystem::FinishUpdate()
     ReleaseSubEmitterStates();
     ExternalForcesModule::ReleaseWindSources(*m_State);
     CollisionModule::FreePlanes(*m_State);
+    m_ShapeModule.ReleaseMeshData();
     MergeStagingParticles();
     if (ParticleSystemRenderer* renderer = FindRenderer())
         renderer->SetWorldBounds(GetWorldBounds());

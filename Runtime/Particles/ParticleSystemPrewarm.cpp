@@ -83,7 +83,7 @@ void ParticleSystem::Simulate(float t, bool prewarmMode)
     ParticleSystemState& st = *m_State;
     if (prewarmMode)
     {
-        ReseedModules();
+        ReseedModules(false);
         StopAndClear();
         Play(false);
         ConsumeStartDelay(st.delayT, t);

@@ -120,6 +120,7 @@ void ParticleSystemRenderer::FullReset()
     {
         m_Meshes[j] = PPtr<Mesh>();
         m_MeshIndices[j].clear();
+        m_MeshIndexedVertices[j] = 0;
     }
     m_WorldBounds = AABB::zero;
     m_RenderCache = ParticleRenderCache();
@@ -178,6 +179,8 @@ void ParticleSystemRenderer::RebuildMeshCache()
             continue;
         }
         d.cachedMeshes[k] = mesh;
+        const dynamic_array<uint16_t>& list = m_MeshIndices[k];
+        m_MeshIndexedVertices[k] = list.empty() ? 0 : uint32_t(*std::max_element(list.begin(), list.end())) + 1;
         bool listed = false;
         for (int i = 0; i < k; ++i)
             listed = listed || d.cachedMeshes[i] == mesh;
@@ -187,7 +190,10 @@ void ParticleSystemRenderer::RebuildMeshCache()
         ++k;
     }
     for (int j = k; j < ParticleSystemRendererData::kMaxMeshes; ++j)
+    {
         m_MeshIndices[j].clear();
+        m_MeshIndexedVertices[j] = 0;
+    }
 }
 
 void ParticleSystemRenderer::OnMeshDeleted(const Mesh& mesh)

@@ -8,6 +8,7 @@
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Objects/PPtr.h"
+#include "Runtime/Particles/MeshParticles.h"
 #include "Runtime/Rendering/Renderers/Renderer.h"
 
 class Camera;
@@ -67,6 +68,7 @@ struct ParticleRenderCache
     uint32_t indexByteOffset = 0;
     uint32_t particleCount = 0;
     Matrix4x4f drawMatrix;
+    MeshParticleDrawInfo meshDrawInfo; // its chunks as the job wrote them; holds no mesh data
     Matrix4x4f cachedCameraMatrix;
     int cachedCameraId = 0;
 };
@@ -128,6 +130,8 @@ public:
     void SetMeshReference(int slot, PPtr<Mesh> mesh) { m_Meshes[slot] = mesh; }
     Mesh* GetCachedMesh(int slot) const { return m_Data.cachedMeshes[slot]; }
     const dynamic_array<uint16_t>& GetMeshIndices(int slot) const { return m_MeshIndices[slot]; }
+    // One more than the largest index of the slot's triangle list (0 when empty).
+    uint32_t GetMeshIndexedVertices(int slot) const { return m_MeshIndexedVertices[slot]; }
 
     // Resolves the four references into the packed cache (AwakeAfterLoad runs it).
     void RebuildMeshCache();
@@ -146,6 +150,7 @@ private:
     ParticleSystemRendererData m_Data;
     MeshUserNode m_MeshUserNodes[ParticleSystemRendererData::kMaxMeshes];
     dynamic_array<uint16_t> m_MeshIndices[ParticleSystemRendererData::kMaxMeshes];
+    uint32_t m_MeshIndexedVertices[ParticleSystemRendererData::kMaxMeshes] = {};
     PPtr<Mesh> m_Meshes[ParticleSystemRendererData::kMaxMeshes];
     AABB m_WorldBounds = AABB::zero;
     ParticleRenderCache m_RenderCache;

@@ -25,9 +25,11 @@
 // material's green and blue evaluated here from the layout's keys by the Hermite formula, the top
 // vertices (weighted fully to bone 1, bound where they lie) turned with it about the bone.
 // --cube-grid N checks the player's screenshot of the cube-grid scene instead (CubeGridCheck.h).
+// --particle-shapes checks the lit scene's sparks on the skinned strip and its cube particles
+// alone (ParticleShapesCheck.h).
 // usage: lit_scene_check FILE [--sprite-only] [--driven N [--log LOG] | --painted | --built] [--directed LOG]
 //        [--tweened LOG [--at SECONDS]] [--animated SECONDS] |
-//        lit_scene_check --cube-grid N FILE
+//        lit_scene_check --cube-grid N FILE | lit_scene_check --particle-shapes FILE
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +40,7 @@
 #include <vector>
 
 #include "tools/lit_scene_check/CubeGridCheck.h"
+#include "tools/lit_scene_check/ParticleShapesCheck.h"
 #include "tools/lit_scene_check/PixelCheck.h"
 #include "tools/sample_bundle_writer/LitSceneLayout.h"
 
@@ -595,7 +598,8 @@ bool PlaceTweenedQuads(const char* log, double at)
 int Usage()
 {
     std::fprintf(stderr, "usage: lit_scene_check FILE [--sprite-only] [--driven N [--log LOG] | --painted | --built] "
-                         "[--directed LOG] [--tweened LOG [--at SECONDS]] [--animated SECONDS] | lit_scene_check --cube-grid N FILE\n");
+                         "[--directed LOG] [--tweened LOG [--at SECONDS]] [--animated SECONDS] | lit_scene_check --cube-grid N FILE | "
+                         "lit_scene_check --particle-shapes FILE\n");
     return 2;
 }
 
@@ -615,6 +619,7 @@ int main(int argc, char** argv)
         const long count = CountArgument(argv[2]);
         return count >= 0 ? CheckCubeGrid(argv[3], int(count)) : Usage();
     }
+    if (argc == 3 && std::string(argv[1]) == "--particle-shapes") return CheckParticleShapes(argv[2]);
     if (argc < 2 || argv[1][0] == '-') return Usage();
     bool spriteOnly = false, painted = false;
     long drivenFrames = 0;

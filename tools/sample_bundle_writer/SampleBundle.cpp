@@ -80,6 +80,9 @@
 #include "tools/sample_bundle_writer/ControllerSceneLayout.h"
 #include "tools/sample_bundle_writer/ParticleCollisionLayout.h"
 #include "tools/sample_bundle_writer/ParticleSceneLayout.h"
+#include "tools/sample_bundle_writer/ParticleShapeScene.h"
+#include "tools/sample_bundle_writer/ParticleShapeSceneLayout.h"
+#include "tools/serialized_file_writer/SampleMeshes.h"
 #include "tools/sample_bundle_writer/Physics2DSceneLayout.h"
 #include "tools/sample_bundle_writer/PhysicsSceneLayout.h"
 #include "tools/sample_bundle_writer/ScriptFieldList.h"
@@ -889,6 +892,7 @@ bool AddLitScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& ne
     }
 
     // The skinned strip and its two bones, the second lifted above where it was bound.
+    SkinnedMeshRenderer* stripRenderer = nullptr;
     {
         const Vector3f corner = ToVector(lit_scene::kStripCorner);
         GameObject* go = place("Skinned Strip", corner, Quaternionf());
@@ -909,6 +913,7 @@ bool AddLitScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& ne
             bones.push_back(PPtr<Transform>(static_cast<Transform*>(bone->QueryComponentExactClassID(Transform::kClassID))));
         renderer->SetBones(bones);
         renderer->SetMesh(strip);
+        stripRenderer = renderer;
         if (options.animatedScene)
         {
             auto transformOf = [](GameObject* object) {
@@ -962,6 +967,66 @@ bool AddLitScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& ne
         go->AddComponentNoAwake(renderer);
         renderer->SetSprite(PPtr<Sprite>(sprite));
         placed.push_back(go);
+    }
+
+    // Sparks on the strip's posed vertices and two cube particles of the built-in cube
+    // (ParticleShapeSceneLayout.h), on the particle shader over one white texel.
+    if (options.particleShapes)
+    {
+        std::vector<uint8_t> shaderBytes;
+        Shader* shader = MakeStoredShader(
+            objects, ColoredTexturedSource("ParticleBlend", kParticleBlendShaderText, kParticleBlendProgram),
+            shaderBytes);
+        auto* white = static_cast<Texture2D*>(objects.Produce(Texture2D::kClassID));
+        auto* made = static_cast<Material*>(objects.Produce(Material::kClassID));
+        auto* cube = static_cast<Mesh*>(objects.Produce(Mesh::kClassID));
+        if (shader == nullptr || white == nullptr || made == nullptr || cube == nullptr ||
+            !white->InitTexture(1, 1, kTexFormatRGBA32, 0, 1, 1, nullptr))
+        {
+            error = "could not make the lit scene's particle assets";
+            return false;
+        }
+        white->SetName("Particle White");
+        const ColorRGBA32 opaqueWhite(255, 255, 255, 255);
+        white->SetPixels32(0, &opaqueWhite, 1);
+        made->SetName("ParticleBlend");
+        made->SetShader(shader);
+        made->GetSavedProperties().m_TexEnvs[ShaderPropertyID::GetID("_MainTex").index].m_Texture = PPtr<Texture>(white);
+        cube->SetName("Cube");
+        file.AddStoredForm(*shader, next++, std::move(shaderBytes));
+        file.Add(*white, next++);
+        file.Add(*made, next++);
+        file.AddExternal(*cube, kDefaultResources, kBuiltinCubeMeshID);
+        auto addSystem = [&](const char* name, const Vector3f& position) -> std::pair<ParticleSystem*, ParticleSystemRenderer*> {
+            GameObject* go = place(name, position, Quaternionf());
+            auto* system = static_cast<ParticleSystem*>(objects.Produce(ParticleSystem::kClassID));
+            auto* renderer = static_cast<ParticleSystemRenderer*>(objects.Produce(ParticleSystemRenderer::kClassID));
+            if (go == nullptr || system == nullptr || renderer == nullptr) return {nullptr, nullptr};
+            renderer->FullReset();
+            renderer->SetMaterial(PPtr<Material>(made), 0);
+            go->AddComponentNoAwake(system);
+            go->AddComponentNoAwake(renderer);
+            placed.push_back(go);
+            return {system, renderer};
+        };
+        const auto sparks = addSystem(particle_shapes::kStripSystemName, ToVector(particle_shapes::kStripSystemPosition));
+        if (sparks.first == nullptr || stripRenderer == nullptr)
+        {
+            error = "could not make the lit scene's particle systems";
+            return false;
+        }
+        particle_shapes::SetUpStripSparks(*sparks.first, *stripRenderer);
+        for (const particle_shapes::CubeSystem& layout : particle_shapes::kCubes)
+        {
+            const auto cubeSystem =
+                addSystem(layout.name, Vector3f(layout.position.x, layout.position.y, layout.position.z));
+            if (cubeSystem.first == nullptr)
+            {
+                error = "could not make the lit scene's particle systems";
+                return false;
+            }
+            particle_shapes::SetUpCubeParticle(*cubeSystem.first, *cubeSystem.second, layout, *cube);
+        }
     }
 
     const struct

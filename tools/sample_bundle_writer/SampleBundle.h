@@ -114,6 +114,10 @@ struct SampleBundleOptions
     // clip through an Animation: bone 1 turning about z, the material's colour changing
     // (LitSceneLayout.h).
     bool animatedScene = false;
+    // The lit scene also holds three particle systems (ParticleShapeSceneLayout.h): sparks emitted
+    // from the skinned strip's posed vertices and two particles drawn as the built-in cube. Needs the
+    // built-in resources file (the cube).
+    bool particleShapes = false;
     // The lit scene's main camera bears the "MainCamera" tag and the sample script CameraDirector
     // with the layout's clear colour, sun colour and the textured quad's centre (LitSceneLayout.h).
     bool directedCameras = false;

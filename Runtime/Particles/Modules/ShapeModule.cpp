@@ -77,11 +77,20 @@ float PositiveOrZero(float v)
 }
 } // namespace
 
+ShapeModule::ShapeModule(const ShapeModule& other) : ParticleSystemModule(other), random(other.random)
+{
+    CopySettings(other);
+}
+
 ShapeModule& ShapeModule::operator=(const ShapeModule& other)
 {
-    const bool wasEnabled = enabled;
-    const XorShift128 ownRandom = random;
-    ParticleSystemModule::operator=(other);
+    if (this != &other)
+        CopySettings(other);
+    return *this;
+}
+
+void ShapeModule::CopySettings(const ShapeModule& other)
+{
     type = other.type;
     radius = other.radius;
     angle = other.angle;
@@ -100,16 +109,18 @@ ShapeModule& ShapeModule::operator=(const ShapeModule& other)
     randomDirection = other.randomDirection;
     m_UseMeshMaterialIndex = other.m_UseMeshMaterialIndex;
     m_UseMeshColors = other.m_UseMeshColors;
-    enabled = wasEnabled;
-    random = ownRandom;
-    return *this;
 }
 
 void ShapeModule::Start(const ParticleSystemState& st, ParticleSystemParticles& ps, const Matrix4x4f& emitMatrix,
                         size_t from)
 {
-    // Mesh shapes place nothing until their mesh is resolved; unknown types place nothing at all.
-    if (type < 0 || type > kLastShapeType || IsMesh(type))
+    if (IsMesh(type))
+    {
+        StartOnMesh(st, ps, emitMatrix, from);
+        return;
+    }
+    // Unknown types place nothing at all.
+    if (type < 0 || type > kLastShapeType)
         return;
     const float a = angle / 360.0f * 2.0f * kPi;
     const float sinA = std::sin(a);

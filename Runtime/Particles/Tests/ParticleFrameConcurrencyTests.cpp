@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <vector>
 
 #include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
+#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Particles/ParticleSystemManager.h"
 #include "Runtime/Particles/Tests/ParticleSystemTestSupport.h"
 #include "Runtime/Rendering/TreeWind.h"
@@ -183,5 +185,65 @@ TEST_F(ParticleFrameConcurrency, HundredSystemsRunBesideLateUpdateAndBeforeTheNe
     {
         EXPECT_GT(read.systems[size_t(k)]->GetParticles().GetParticleCount(), 0u) << k;
         EXPECT_NE(read.sums[size_t(k)], 0.0f) << k;
+    }
+}
+
+namespace
+{
+// The scripts' LateUpdate destroying the meshes the shapes emit from while the jobs read them.
+struct MeshDestroyWork
+{
+    std::vector<Mesh*> meshes;
+};
+
+void DestroyMeshes(void* userData)
+{
+    for (Mesh* mesh : static_cast<MeshDestroyWork*>(userData)->meshes)
+        DestroyObjectWithChecks(mesh, true);
+}
+} // namespace
+
+TEST_F(ParticleFrameConcurrency, MeshesDestroyedBesideTheJobsStayReadableUntilTheFrameEnds)
+{
+    ASSERT_GT(GetWorkerThreadCount(), 0);
+    const Vector3f corners[3] = {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}};
+    const uint16_t triangle[3] = {0, 1, 2};
+    MeshDestroyWork work;
+    std::vector<ParticleSystem*> systems;
+    for (int k = 0; k < 16; ++k)
+    {
+        Mesh* mesh = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        mesh->SetVertices(corners, 3);
+        mesh->SetIndexData(triangle, 3);
+        SubMesh subMesh;
+        subMesh.indexCount = 3;
+        subMesh.vertexCount = 3;
+        mesh->SetSubMeshes(&subMesh, 1);
+        work.meshes.push_back(mesh);
+        GameObject& object = MakeGameObject();
+        ParticleSystem& system = AddSystem(object);
+        object.Activate();
+        MakePlain(system, 2000.0f, 700u + uint32_t(k));
+        ShapeModule& shape = system.GetShapeModule();
+        shape.enabled = true;
+        shape.type = ShapeMesh;
+        shape.placementMode = PlacementVertex;
+        shape.m_Mesh = PPtr<Mesh>(mesh);
+        shape.AwakeFromLoad(system, system.GetReadOnlyState());
+        system.Play(true);
+        systems.push_back(&system);
+    }
+    Frame(0.0f);
+    Frame(0.02f, &DestroyMeshes, &work);
+    ParticleSystem::SyncJobs();
+    for (ParticleSystem* system : systems)
+    {
+        const ParticleSystemParticles& ps = system->GetParticles();
+        ASSERT_GT(ps.GetParticleCount(), 0u);
+        // Born on a vertex, then moved at most 0.02 s at speed 1.
+        for (size_t i = 0; i < ps.GetParticleCount(); ++i)
+            ASSERT_LE(std::fabs(ps.position[i].x) + std::fabs(ps.position[i].y), 2.0f + 1e-4f) << i;
+        EXPECT_EQ(system->GetShapeModule().meshData, nullptr);
+        EXPECT_EQ(system->GetShapeModule().mesh, nullptr);
     }
 }

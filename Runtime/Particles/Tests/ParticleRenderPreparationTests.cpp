@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
+#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Particles/BillboardGeometry.h"
 #include "Runtime/Particles/Tests/ParticleSystemTestSupport.h"
 #include "Runtime/Rendering/Camera/Camera.h"
@@ -234,6 +235,52 @@ TEST_F(ParticleRenderPreparation, RenderersWithoutParticlesMakeNoJobAndDrawNothi
         EXPECT_EQ(m_Device.Sequence(), onlyTheWorldMatrix);
         EXPECT_EQ(m_Renderers[0]->GetRenderCache().particleCount, c.particles);
     }
+}
+
+// Mesh particles go in their own group, drawn in their particle space one chunk at a time.
+TEST_F(ParticleRenderPreparation, MeshParticlesDrawOneRangePerChunk)
+{
+    Mesh* cube = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    std::vector<Vector3f> positions;
+    std::vector<uint16_t> indices;
+    for (uint16_t f = 0; f < 6; ++f)
+    {
+        for (int v = 0; v < 4; ++v)
+            positions.push_back(Vector3f(float(v & 1), float(v >> 1), float(f)));
+        for (const int i : {0, 1, 2, 0, 2, 3})
+            indices.push_back(uint16_t(4 * f + i));
+    }
+    cube->SetVertices(positions.data(), 24);
+    cube->SetIndexData(indices.data(), 36);
+    SubMesh subMesh;
+    subMesh.indexCount = 36;
+    subMesh.vertexCount = 24;
+    cube->SetSubMeshes(&subMesh, 1);
+    ParticleSystemRenderer& renderer = MakeRenderer(2000);
+    renderer.GetWritableData().m_RenderMode = kParticleRenderMesh;
+    renderer.SetMeshReference(0, PPtr<Mesh>(cube));
+    renderer.RebuildMeshCache();
+    DrawWith(MakeCamera(Vector3f(0.0f, 0.0f, -10.0f)));
+    const std::vector<std::string> expected = {"ScheduleGeometryJobs 1", "SyncGeometryJob",  "InsertCPUFence 1",
+                                               "SetWorldMatrix",         "DynamicVBO::DrawChunk", "DynamicVBO::DrawChunk",
+                                               "SetWorldMatrix"};
+    EXPECT_EQ(m_Device.Sequence(), expected);
+    const MeshParticleDrawInfo& info = renderer.GetRenderCache().meshDrawInfo;
+    ASSERT_EQ(info.chunkCount, 2u);
+    EXPECT_EQ(info.vertexStride, 16u);
+    // The last draw is the second chunk: particles 1365 on, their indices from its first vertex.
+    const std::vector<DynamicVBOSubRange>& ranges = m_Device.Vbo().GetLastDrawRanges();
+    ASSERT_EQ(ranges.size(), 1u);
+    EXPECT_EQ(ranges[0].vertexStride, 16u);
+    EXPECT_EQ(ranges[0].vertexStartByte, renderer.GetRenderCache().vertexByteOffset + 32760u * 16u);
+    EXPECT_EQ(ranges[0].vertexCount, 48000u - 32760u);
+    EXPECT_EQ(ranges[0].indexStartByte, renderer.GetRenderCache().indexByteOffset + 1365u * 36u * 2u);
+    EXPECT_EQ(ranges[0].indexCount, 635u * 36u);
+    const std::vector<uint16_t>& written = m_Device.Vbo().GetIndices();
+    ASSERT_EQ(written.size(), 72000u);
+    EXPECT_EQ(written[1365 * 36 - 1], 1364 * 24 + 23);
+    EXPECT_EQ(written[1365 * 36], 0);
+    DestroyObjectWithChecks(cube, true);
 }
 
 // Drawn alone, a renderer prepares itself for the render manager's current camera.

@@ -113,6 +113,11 @@ public:
 
     SkinMeshInfo* PrepareSkin(int flags, JobGroupHandle* batch);
     SkinMeshInfo* PrepareSkinForDraw(int flags, JobGroupHandle* batch);
+    // The pose for a particle shape that emits from this renderer: skin matrices matrix × bone
+    // world × bind pose with the mesh's influences, no output, never for the GPU. Null without
+    // bind poses or bone weights, when the animator binding fails, or when the influences name
+    // bones the mesh lacks (logged).
+    SkinMeshInfo* PrepareShapeSkin(const Matrix4x4f& matrix);
     void ScheduleSkin(SkinMeshInfo* info, bool lastGPUSkin, GfxDevice& device, GeometryJobInstruction* jobs,
                       int& jobCount);
     bool SkinNow();

@@ -227,6 +227,51 @@ TEST_F(SkinnedMeshRendererComponent, MismatchedBoneDataIsRefusedWithItsMessage)
     }
 }
 
+// A particle shape's pose: skin matrices in the given space, nothing to write, never for the GPU.
+TEST_F(SkinnedMeshRendererComponent, ShapeSkinCarriesMatrixTimesBoneTimesBindPose)
+{
+    SkinnedMeshRenderer* renderer = MakeSkinnedRenderer(MakeSkinnedStrip({}));
+    Mesh* mesh = renderer->GetCachedMesh();
+    mesh->GetWritableMeshData().m_BindPose[1] = Matrix4x4f::MakeTranslation(Vector3f(-2, 0, 0));
+    m_Bones[0]->SetPosition(Vector3f(0, 1, 0));
+    m_Bones[1]->SetPosition(Vector3f(2, 3, 0));
+    renderer->SetQuality(2);
+    const Matrix4x4f matrix = Matrix4x4f::MakeTranslation(Vector3f(-10, 0, 0));
+    SkinMeshInfo* info = renderer->PrepareShapeSkin(matrix);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->boneCount, 2);
+    EXPECT_EQ(info->bonesPerVertex, 2);
+    EXPECT_EQ(info->influences, mesh->GetSkinInfluence(2));
+    EXPECT_EQ(info->vertexCount, 4);
+    EXPECT_EQ(info->blendShapeCount, 0);
+    EXPECT_EQ(info->output, nullptr);
+    EXPECT_FALSE(info->skinOnGPU);
+    EXPECT_NE(info->sharedMeshData, nullptr);
+    // Bone 0: (-10, 0, 0) + (0, 1, 0); bone 1: (-10, 0, 0) + (2, 3, 0) + (-2, 0, 0).
+    const Vector3f origins[2] = {{-10, 1, 0}, {-10, 3, 0}};
+    for (int b = 0; b < 2; ++b)
+    {
+        EXPECT_EQ(info->boneMatrices[b].GetPosition(), origins[b]) << b;
+        EXPECT_EQ(info->boneMatrices[b].MultiplyVector3(Vector3f(1, 2, 3)), Vector3f(1, 2, 3)) << b;
+    }
+    SkinMeshInfo::Release(info);
+}
+
+TEST_F(SkinnedMeshRendererComponent, ShapeSkinIsNullWithoutBindPosesOrBonesAndForBadInfluences)
+{
+    SkinnedStripShape unposed;
+    unposed.bindPoses = 0;
+    EXPECT_EQ(MakeSkinnedRenderer(MakeSkinnedStrip(unposed))->PrepareShapeSkin(Matrix4x4f()), nullptr);
+    // No bones and no animator to bind to.
+    EXPECT_EQ(MakeSkinnedRenderer(MakeSkinnedStrip({}), false)->PrepareShapeSkin(Matrix4x4f()), nullptr);
+    SkinnedStripShape oneBindPose;
+    oneBindPose.bindPoses = 1;
+    SkinnedMeshRenderer* renderer = MakeSkinnedRenderer(MakeSkinnedStrip(oneBindPose));
+    LogCapture log;
+    EXPECT_EQ(renderer->PrepareShapeSkin(Matrix4x4f()), nullptr);
+    EXPECT_EQ(log.Count("Bone influences do not match bones."), 1);
+}
+
 TEST_F(SkinnedMeshRendererComponent, QualityTwoOrFourMarksNonUniformScale)
 {
     struct Case
