@@ -161,6 +161,10 @@ struct SampleBundleOptions
     // background texture of the level, the built-in font) and SampleScripts.SkinReporter holding it;
     // scriptClasses must hold the reporter and TovraEngine.GUISkin. Needs the built-in resources file.
     bool skinScene = false;
+    // "level0" is the immediate-mode GUI scene instead (IMGUISceneLayout.h): a camera and a game
+    // object with SampleScripts.GUIPresser (which scriptClasses must hold), drawing in OnGUI with the
+    // built-in skin. Needs the built-in resources file (the skin, its font and the GUI shaders).
+    bool imguiScene = false;
     // "level0" is the event scene instead: the game objects "Listener" and "Doomed" with the sample
     // script EventListener and "Raiser" with EventRaiser, whose stored event names methods of both
     // (ScriptFieldList.cpp). scriptClasses must hold both scripts.

@@ -1,6 +1,6 @@
 #pragma once
 // The fixture font as the bundle's dynamic font and the built-in font draw it, from FreeType alone:
-// at the scenes' size without hinting, each glyph's bitmap, bearing and rounded advance, and the
+// at the scenes' size (or another one) without hinting, each glyph's bitmap, bearing and rounded advance, and the
 // font's ascent and line spacing at that size.
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -21,12 +21,13 @@ struct Glyph
 class Face
 {
 public:
-    bool Open(const char* path)
+    bool Open(const char* path, int size = text_scene::kFontSize)
     {
+        m_Size = size;
         if (FT_Init_FreeType(&m_Library) != 0 || FT_New_Face(m_Library, path, 0, &m_Face) != 0)
             return false;
         // The font's metrics at its size, as a dynamic font computes them on load.
-        FT_Set_Pixel_Sizes(m_Face, FT_UInt(text_scene::kFontSize), 0);
+        FT_Set_Pixel_Sizes(m_Face, FT_UInt(m_Size), 0);
         const float pixelsPerEm = float(m_Face->size->metrics.y_ppem);
         ascent = float(m_Face->ascender) * pixelsPerEm / float(m_Face->units_per_EM);
         lineSpacing = float(m_Face->height) * pixelsPerEm / float(m_Face->units_per_EM);
@@ -39,7 +40,7 @@ public:
     }
     bool Render(char ch, Glyph& glyph) const
     {
-        FT_Set_Char_Size(m_Face, 0, FT_F26Dot6(text_scene::kFontSize * 64), 72, 72);
+        FT_Set_Char_Size(m_Face, 0, FT_F26Dot6(m_Size * 64), 72, 72);
         const FT_UInt index = FT_Get_Char_Index(m_Face, FT_ULong(static_cast<unsigned char>(ch)));
         if (index == 0 || FT_Load_Glyph(m_Face, index, FT_LOAD_NO_HINTING) != 0 ||
             FT_Render_Glyph(m_Face->glyph, FT_RENDER_MODE_NORMAL) != 0)
@@ -62,6 +63,7 @@ public:
 private:
     FT_Library m_Library = nullptr;
     FT_Face m_Face = nullptr;
+    int m_Size = text_scene::kFontSize;
 };
 
 } // namespace glyph_face

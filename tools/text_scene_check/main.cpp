@@ -8,8 +8,9 @@
 // (within 2 per channel); every pixel outside the glyphs and outside the text mesh's box (its line
 // projected by the camera, with a margin) must be the clear colour, and the text mesh's box must
 // show drawn text. The output must hold the script's line. Nothing is taken from an earlier run.
-// --canvas checks the canvas scene's screenshot and output instead (CanvasSceneCheck.h).
-// usage: text_scene_check [--canvas] SCREENSHOT LOG
+// --canvas checks the canvas scene's screenshot and output instead (CanvasSceneCheck.h), --imgui
+// the immediate-mode GUI scene's (IMGUISceneCheck.h).
+// usage: text_scene_check [--canvas | --imgui] SCREENSHOT LOG
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include "tools/lit_scene_check/PixelCheck.h"
 #include "tools/text_scene_check/CanvasSceneCheck.h"
 #include "tools/text_scene_check/GlyphFace.h"
+#include "tools/text_scene_check/IMGUISceneCheck.h"
 #include "tools/sample_bundle_writer/TextSceneLayout.h"
 
 namespace
@@ -116,9 +118,11 @@ int main(int argc, char** argv)
 {
     if (argc == 4 && std::string(argv[1]) == "--canvas")
         return CheckCanvasScene(argv[2], argv[3]);
+    if (argc == 4 && std::string(argv[1]) == "--imgui")
+        return CheckIMGUIScene(argv[2], argv[3]);
     if (argc != 3)
     {
-        std::fprintf(stderr, "usage: text_scene_check [--canvas] SCREENSHOT LOG\n");
+        std::fprintf(stderr, "usage: text_scene_check [--canvas | --imgui] SCREENSHOT LOG\n");
         return 2;
     }
     Face face;
