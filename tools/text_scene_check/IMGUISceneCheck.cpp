@@ -42,12 +42,12 @@ enum Side
     kBottom
 };
 
-C Rgb(const uint8_t (&c)[4])
+C SkinColour(const uint8_t (&c)[4])
 {
     return {c[0] / 255.0, c[1] / 255.0, c[2] / 255.0};
 }
 
-C Rgb(const float (&c)[4])
+C SkinColour(const float (&c)[4])
 {
     return {c[0], c[1], c[2]};
 }
@@ -69,13 +69,13 @@ struct GUIFrame
 };
 
 // A texel of a skin texture; rows and columns clamped to the texture.
-C Texel(const skin::SkinTexture& texture, int column, int row)
+C SkinTexel(const skin::SkinTexture& texture, int column, int row)
 {
     const int last = skin::kTextureSize - 1;
     column = std::clamp(column, 0, last);
     row = std::clamp(row, 0, last);
     const bool edge = column == 0 || row == 0 || column == last || row == last;
-    return Rgb(edge ? texture.edge : texture.middle);
+    return SkinColour(edge ? texture.edge : texture.middle);
 }
 
 // Where a pixel centre at offset p into a span of `length` pixels falls in texture coordinates
@@ -101,8 +101,8 @@ void DrawNineSlice(GUIFrame& frame, const gs::Rect& rect, const skin::SkinTextur
             const double v = SliceCoordinate(y + 0.5 - y0, y1 - y0, skin::kBorder[kTop], skin::kBorder[kBottom]) - 0.5;
             const int c = int(std::floor(u)), r = int(std::floor(v));
             const double fu = u - c, fv = v - r;
-            const C top = Texel(texture, c, r) * (1 - fu) + Texel(texture, c + 1, r) * fu;
-            const C bottom = Texel(texture, c, r + 1) * (1 - fu) + Texel(texture, c + 1, r + 1) * fu;
+            const C top = SkinTexel(texture, c, r) * (1 - fu) + SkinTexel(texture, c + 1, r) * fu;
+            const C bottom = SkinTexel(texture, c, r + 1) * (1 - fu) + SkinTexel(texture, c + 1, r + 1) * fu;
             frame.Put(x, y, top * (1 - fv) + bottom * fv, what);
         }
 }
@@ -145,7 +145,7 @@ bool DrawButton(GUIFrame& frame, const glyph_face::Face& face, const gs::Rect& r
 }
 
 // The script's lines: one press, logged once.
-bool CheckLog(const char* path)
+bool CheckPressLog(const char* path)
 {
     std::ifstream log(path);
     const std::string press = std::string("GUIPresser: ") + gs::kCountPrefix + "1";
@@ -176,7 +176,7 @@ int CheckIMGUIScene(const char* screenshot, const char* log)
         return 1;
     }
     const double lineHeight = std::floor(face.lineSpacing + 0.5f);
-    const C labelText = Rgb(skin::kLetteredNormalText);
+    const C labelText = SkinColour(skin::kLetteredNormalText);
 
     GUIFrame expected;
     int glyphs = 0;
@@ -200,7 +200,7 @@ int CheckIMGUIScene(const char* screenshot, const char* log)
     for (int y = 0; y < gs::kHeight; ++y)
         for (int x = 0; x < gs::kWidth; ++x)
             tally.Expect(frame, x, gs::kHeight - 1 - y, expected.At(x, y), expected.drawn[size_t(y) * gs::kWidth + size_t(x)]);
-    const bool logMatches = CheckLog(log);
+    const bool logMatches = CheckPressLog(log);
     std::printf("text_scene_check: GUI scene: %d glyphs; the column's button at %g, %g size %g x %g\n", glyphs,
                 double(columnButton.x), double(columnButton.y), double(columnButton.width), double(columnButton.height));
     return tally.Report() != 0 || !logMatches ? 1 : 0;

@@ -267,14 +267,14 @@ void GUITexture::DrawNineSlice(const Rectf& rect)
 void DrawGUITexture(const Rectf& rect, Texture* texture, const Rectf& source, int left, int right, int top,
                     int bottom, ColorRGBA32 color, Material* material)
 {
-    Material* gui = GetGUITextureMaterial();
     if (texture == nullptr)
     {
         ErrorString("DrawGUITexture: texture is null");
         return;
     }
+    // The GUI texture material only when no other is given: it is made on first use.
     if (material == nullptr)
-        material = gui;
+        material = GetGUITextureMaterial();
     PassRenderContext* context = GetPassRenderContext();
     if (material == nullptr || context == nullptr || !HasGfxDevice())
         return;
