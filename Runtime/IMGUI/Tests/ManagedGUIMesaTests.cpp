@@ -13,21 +13,17 @@
 
 #include "Managed/TovraEngine/GUI.h"
 #include "Managed/TovraEngine/GUIUtility.h"
-#include "Runtime/GraphicsDevice/OpenGLES/Tests/GLESDeviceSurfaces.h"
 #include "Runtime/IMGUI/GUIClipStack.h"
 #include "Runtime/IMGUI/GUIMaterials.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/IMGUIDispatcher.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/IMGUI/IMGUIState.h"
+#include "Runtime/IMGUI/Tests/GUIMesaDevice.h"
 #include "Runtime/IMGUI/Tests/IMGUITestSupport.h"
-#include "Runtime/Image/ImageReference.h"
-#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Materials/Material.h"
-#include "Runtime/Materials/PassRenderContext.h"
 #include "Runtime/Objects/PPtr.h"
-#include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Qorvax/ScriptingRuntimeCast.h"
 #include "Runtime/Qorvax/ScriptingObjectWrapper.h"
 #include "Runtime/Settings/InputEvent.h"
@@ -41,15 +37,6 @@ namespace te = TovraEngine;
 
 namespace
 {
-int SurfaceWidth()
-{
-    return kMainSurfaceWidth;
-}
-int SurfaceHeight()
-{
-    return kMainSurfaceHeight;
-}
-
 const ColorRGBA32 kBackdrop(20, 40, 200, 255);
 
 te::Rect GUIRect(float x, float y, float w, float h)
@@ -72,21 +59,7 @@ protected:
     void SetUp() override
     {
         GUIWorld::SetUp();
-        m_Mesa = std::make_unique<GLESDeviceSurfaces>();
-        if (m_Mesa->device == nullptr)
-        {
-            m_Mesa.reset();
-            GTEST_SKIP() << "no OpenGL ES device over Mesa";
-        }
-        SetGfxDevice(m_Mesa->device);
-        if (GetPassRenderContext() == nullptr)
-        {
-            InitPassRenderContext();
-            m_OwnsContext = true;
-        }
-        m_Services = GetPlayerLoopServices();
-        GetPlayerLoopServices().getScreenWidth = &SurfaceWidth;
-        GetPlayerLoopServices().getScreenHeight = &SurfaceHeight;
+        if (!m_Mesa.Open()) GTEST_SKIP() << "no OpenGL ES device over Mesa";
         // The clip shader at the built-in identifier the GUI materials look it up by.
         const int clipShader =
             GetBuiltinResourceManager().GetResourceInstanceID(Shader::kClassID, "Internal-GUITextureClip.shader");
@@ -102,40 +75,23 @@ protected:
     }
     void TearDown() override
     {
-        if (m_Mesa != nullptr)
+        if (m_Mesa.device() != nullptr)
         {
             if (Material* material = GetGUIClipMaterial()) Object::DeleteObjectNow(material);
             if (Texture2D* clipTexture = PPtr<Texture2D>(GetGUIClipTextureInstanceID()).Resolve())
                 Object::DeleteObjectNow(clipTexture);
             for (int id : m_Textures)
                 if (Object* texture = FindInstanceIDInMap(id)) Object::DeleteObjectNow(texture);
-            GetPlayerLoopServices() = m_Services;
-            if (m_OwnsContext) CleanupPassRenderContext();
         }
-        // The built-in shader goes with the built-in resources.
+        // The built-in shader goes with the built-in resources, before the device.
         GUIWorld::TearDown();
-        if (m_Mesa != nullptr) SetGfxDevice(nullptr);
+        m_Mesa.Close();
     }
 
-    // A point-sampled, clamped RGBA32 texture; texels bottom row first.
     Texture2D* MakeTexture(int width, int height, const std::vector<ColorRGBA32>& texels)
     {
-        Texture2D* texture = NewObjectWithLabel<Texture2D>(kMemBaseObject, kMemBaseObject);
-        Object::AssignNewInstanceID(texture);
+        Texture2D* texture = NewPointTexture(width, height, texels);
         m_Textures.push_back(texture->GetInstanceID());
-        EXPECT_TRUE(texture->InitTexture(width, height, kTexFormatRGBA32, 0, 1, -1, nullptr));
-        texture->SetFilterMode(0);
-        texture->SetWrapMode(1);
-        ImageReference level;
-        EXPECT_TRUE(texture->GetWriteImageReference(0, 0, level));
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-            {
-                const ColorRGBA32 c = texels[size_t(y * width + x)];
-                uint8_t* p = level.GetRowPtr(y) + 4 * x;
-                p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
-            }
-        texture->Apply(false, false);
         return texture;
     }
 
@@ -143,7 +99,7 @@ protected:
     std::vector<uint8_t> Repaint(const std::function<void()>& draw)
     {
         m_Draw = draw;
-        GfxDevice& device = *m_Mesa->device;
+        GfxDevice& device = *m_Mesa.device();
         device.BeginFrame();
         device.SetViewport(RectT<int>(0, 0, kMainSurfaceWidth, kMainSurfaceHeight));
         device.Clear(kGfxClearAll,
@@ -185,9 +141,7 @@ protected:
         return static_cast<te::Texture*>(scripting_detail::Kit(GetOrCreateScriptingWrapper(texture)));
     }
 
-    std::unique_ptr<GLESDeviceSurfaces> m_Mesa;
-    bool m_OwnsContext = false;
-    PlayerLoopServices m_Services;
+    GUIMesaDevice m_Mesa;
     std::vector<int> m_Textures;
     std::function<void()> m_Draw;
 };
