@@ -11,6 +11,7 @@
 #include "Managed/SampleScripts/EventRaiser.h"
 #include "Managed/SampleScripts/FieldReporter.h"
 #include "Managed/SampleScripts/GainFilter.h"
+#include "Managed/SampleScripts/GUIPresser.h"
 #include "Managed/SampleScripts/LayoutReporter.h"
 #include "Managed/SampleScripts/LifecycleLogger.h"
 #include "Managed/SampleScripts/MeshBuilder.h"
@@ -67,6 +68,7 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::LayoutReporter>();
     qorvax::ClassOf<SampleScripts::SkinReporter>();
     qorvax::ClassOf<SampleScripts::CollisionLogger>();
+    qorvax::ClassOf<SampleScripts::GUIPresser>();
     qorvax::ClassOf<SampleScripts::web_fetcher::FetchRoutine>();
 }
 } // namespace

@@ -6,6 +6,7 @@
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Qorvax/QorvaxBehaviour.h"
+#include "Runtime/Qorvax/QorvaxScript.h"
 #include "Runtime/Rendering/Effects/HiddenShaders.h"
 
 namespace
@@ -48,6 +49,9 @@ QorvaxBehaviour* GetDefaultGUISkin()
     if (QorvaxBehaviour* kept = PPtr<QorvaxBehaviour>(s_Skin).Resolve()) return kept;
     BuiltinResourceManager* resources = GetBuiltinResourceManagerPtr();
     if (resources == nullptr) return nullptr;
+    // Reading the skin's fields needs its script's class, and no object may be loaded while the
+    // skin is read: its script, stored beside it, is loaded first.
+    resources->GetResource<QorvaxScript>("GUISkin");
     QorvaxBehaviour* skin = resources->GetResource<QorvaxBehaviour>("GameSkin/GameSkin.guiskin");
     s_Skin = skin != nullptr ? skin->GetInstanceID() : 0;
     return skin;

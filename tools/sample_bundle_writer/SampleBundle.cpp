@@ -74,6 +74,7 @@
 #include "Runtime/UI/CanvasRenderer.h"
 #include "tools/sample_bundle_writer/CanvasSceneLayout.h"
 #include "tools/sample_bundle_writer/ClickSceneLayout.h"
+#include "tools/sample_bundle_writer/IMGUISceneLayout.h"
 #include "tools/sample_bundle_writer/LayoutSceneLayout.h"
 #include "tools/sample_bundle_writer/CubeGridLayout.h"
 #include "tools/sample_bundle_writer/LitSceneLayout.h"
@@ -2212,6 +2213,32 @@ bool AddUISceneWithFont(TemporaryObjects& objects, ContentFileBuilder& file, SIn
                       [&scripts](const char* fullName) { return scripts.Find(fullName); }, error);
 }
 
+// The immediate-mode GUI scene: a camera clearing to the layout's colour and a game object whose
+// GUIPresser draws in OnGUI with the built-in skin, its rectangles and texts stored as its fields.
+bool AddIMGUIScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& next, const SampleBundleOptions& options,
+                   const ScriptAssetSet& scripts, std::string& error)
+{
+    using namespace imgui_scene;
+    QorvaxScript* presser = scripts.Find(kPresserClass);
+    auto* camera = static_cast<Camera*>(objects.Produce(Camera::kClassID));
+    GameObject* cameraObject = CreateGameObject("Main Camera", "Transform", nullptr);
+    GameObject* panel = CreateGameObject("GUI Panel", "Transform", nullptr);
+    if (presser == nullptr || camera == nullptr || cameraObject == nullptr || panel == nullptr)
+    {
+        error = "could not make the GUI scene's camera or script";
+        return false;
+    }
+    objects.Keep(*cameraObject);
+    objects.Keep(*panel);
+    camera->SetClearFlags(Camera::kClearSolidColor);
+    camera->SetBackgroundColor(ColorRGBAf(kClear[0] / 255.0f, kClear[1] / 255.0f, kClear[2] / 255.0f, 1.0f));
+    cameraObject->AddComponentNoAwake(camera);
+    AddScriptComponent(*panel, *presser);
+    PlacedObjects placed;
+    return AddGameObjectToFile(file, next, *cameraObject, options, placed, error) &&
+           AddGameObjectToFile(file, next, *panel, options, placed, error);
+}
+
 bool WriteLevel(const std::string& path, const SampleBundleOptions& options, const ScriptAssetSet& scripts,
                 std::string& error)
 {
@@ -2225,7 +2252,8 @@ bool WriteLevel(const std::string& path, const SampleBundleOptions& options, con
     if (options.litScene || options.physicsScene || options.physics2dScene || options.controllerScene ||
         options.cubeGridCount >= 0 || options.textScene || options.eventScene || options.canvasScene ||
         options.audioScene || options.clickScene || options.particleScene ||
-        options.layoutScene || options.skinScene || options.uiScene)
+        options.layoutScene || options.skinScene || options.uiScene ||
+        options.imguiScene)
     {
         if (options.clickScene && !AddClickScene(objects, file, next, options, scripts, error)) return false;
         if (options.audioScene &&
@@ -2237,6 +2265,7 @@ bool WriteLevel(const std::string& path, const SampleBundleOptions& options, con
         if (options.layoutScene && !AddLayoutScene(objects, file, next, options, scripts, error)) return false;
         if (options.skinScene && !AddSkinScene(objects, file, next, options, scripts, error)) return false;
         if (options.uiScene && !AddUISceneWithFont(objects, file, next, scripts, error)) return false;
+        if (options.imguiScene && !AddIMGUIScene(objects, file, next, options, scripts, error)) return false;
         if (options.eventScene && !AddEventScene(objects, file, next, options, scripts, error)) return false;
         if (options.litScene && !AddLitScene(objects, file, next, options, scripts, error)) return false;
         if (options.physicsScene && !AddPhysicsScene(objects, file, next, scripts, error)) return false;

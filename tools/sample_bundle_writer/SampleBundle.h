@@ -171,6 +171,10 @@ struct SampleBundleOptions
     // must hold the scaler, Image and Text. Needs the built-in resources file (the default UI
     // material's shader and the font's).
     bool uiScene = false;
+    // "level0" is the immediate-mode GUI scene instead (IMGUISceneLayout.h): a camera and a game
+    // object with SampleScripts.GUIPresser (which scriptClasses must hold), drawing in OnGUI with the
+    // built-in skin. Needs the built-in resources file (the skin, its font and the GUI shaders).
+    bool imguiScene = false;
     // "level0" is the event scene instead: the game objects "Listener" and "Doomed" with the sample
     // script EventListener and "Raiser" with EventRaiser, whose stored event names methods of both
     // (ScriptFieldList.cpp). scriptClasses must hold both scripts.

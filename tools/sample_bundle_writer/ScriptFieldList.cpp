@@ -4,6 +4,7 @@
 
 #include "tools/sample_bundle_writer/AudioSceneLayout.h"
 #include "tools/sample_bundle_writer/CanvasSceneLayout.h"
+#include "tools/sample_bundle_writer/IMGUISceneLayout.h"
 #include "tools/sample_bundle_writer/LayoutSceneLayout.h"
 #include "tools/sample_bundle_writer/LitSceneLayout.h"
 #include "tools/sample_bundle_writer/ParticleCollisionLayout.h"
@@ -313,6 +314,15 @@ std::vector<StoredField> SampleScriptFields(const std::string& className, const 
                 Text("label", kLabelText),
                 Value("labelColor", K::Singles,
                       {kLabelColor[0] / 255.0, kLabelColor[1] / 255.0, kLabelColor[2] / 255.0, kLabelColor[3] / 255.0})};
+    }
+    if (className == imgui_scene::kPresserClass)
+    {
+        using namespace imgui_scene;
+        auto rect = [](const char* name, const Rect& r) { return Value(name, K::Singles, {r.x, r.y, r.width, r.height}); };
+        return {rect("buttonRect", kButton),        Text("buttonText", kButtonText),
+                rect("countRect", kCountLabel),     Text("countPrefix", kCountPrefix),
+                rect("regionRect", kRegion),        Text("columnLabel", kColumnLabelText),
+                Text("columnButton", kColumnButtonText)};
     }
     if (className == "SampleScripts.EventRaiser") return EventRaiserFields(references);
     if (className.rfind("TovraEngine.UI.", 0) == 0) return LayoutSceneFields(className, references);

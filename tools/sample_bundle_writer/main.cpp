@@ -1,6 +1,6 @@
 // Writes a sample player bundle: <bundle>/Data with the settings managers and one level.
 // usage: sample_bundle_writer [--objects N] [--build-version TEXT] [--app-version TEXT] [--script Namespace.Name]...
-//        [--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads] [--particle-shapes]] [--animated-scene] [--cube-grid N] [--builtin-resources] [--deferred] [--physics-scene] [--physics2d-scene] [--controller-scene] [--audio-scene] [--click-scene] [--particle-scene | --particle-collision 3d|2d] [--text] [--canvas] [--layout] [--skin] [--ui-scene]
+//        [--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads] [--particle-shapes]] [--animated-scene] [--cube-grid N] [--builtin-resources] [--deferred] [--physics-scene] [--physics2d-scene] [--controller-scene] [--audio-scene] [--click-scene] [--particle-scene | --particle-collision 3d|2d] [--text] [--canvas] [--layout] [--skin] [--ui-scene] [--imgui]
 //        [--scene-hopper] [--web-fetcher URL] [--events] [--type-trees] [--big-endian] [--older-layout] bundle-folder
 // A script class (of the sample scripts' assembly) is attached to every game object of the level.
 #include <cstdio>
@@ -12,6 +12,7 @@
 #include "Managed/TovraEngine.UI/TovraEngineUIAssembly.h"
 #include "Managed/TovraEngine/TovraEngineAssembly.h"
 #include "tools/sample_bundle_writer/ControllerSceneLayout.h"
+#include "tools/sample_bundle_writer/IMGUISceneLayout.h"
 #include "Runtime/Core/PathUtility.h"
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/Loading/EngineInitialization.h"
@@ -27,7 +28,7 @@ const long kMaxCubeGridCount = 100000;
 int Usage()
 {
     std::fprintf(stderr, "usage: sample_bundle_writer [--objects N] [--build-version TEXT] [--app-version TEXT] [--script Namespace.Name]... "
-                         "[--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads] [--particle-shapes]] [--animated-scene] [--cube-grid N] [--builtin-resources] [--deferred] [--physics-scene] [--physics2d-scene] [--controller-scene] [--audio-scene] [--click-scene] [--particle-scene | --particle-collision 3d|2d] [--text] [--canvas] [--layout] [--skin] [--ui-scene] [--scene-hopper] [--web-fetcher URL] [--events] "
+                         "[--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads] [--particle-shapes]] [--animated-scene] [--cube-grid N] [--builtin-resources] [--deferred] [--physics-scene] [--physics2d-scene] [--controller-scene] [--audio-scene] [--click-scene] [--particle-scene | --particle-collision 3d|2d] [--text] [--canvas] [--layout] [--skin] [--ui-scene] [--imgui] [--scene-hopper] [--web-fetcher URL] [--events] "
                          "[--type-trees] [--big-endian] [--older-layout] bundle-folder\n");
     return 2;
 }
@@ -133,6 +134,11 @@ int main(int argc, char** argv)
             options.uiScene = options.builtinResources = true;
             options.scriptClasses = {"TovraEngine.UI.CanvasScaler", "TovraEngine.UI.Image", "TovraEngine.UI.Text"};
         }
+        else if (arg == "--imgui")
+        {
+            options.imguiScene = options.builtinResources = true;
+            options.scriptClasses = {imgui_scene::kPresserClass};
+        }
         else if (arg == "--scene-hopper")
         {
             options.scriptClasses = {"SampleScripts.SceneHopper"};
@@ -167,7 +173,7 @@ int main(int argc, char** argv)
     const int otherLevels = int(options.litScene) + int(options.physicsScene) + int(options.controllerScene) +
                             int(options.textScene) + int(options.canvasScene) + int(options.eventScene) +
                             int(options.audioScene) + int(options.clickScene) + int(options.particleScene) +
-                            int(options.layoutScene) + int(options.skinScene) + int(options.uiScene) +
+                            int(options.layoutScene) + int(options.skinScene) + int(options.uiScene) + int(options.imguiScene) +
                             int(options.secondLevel) + int(options.cubeGridCount >= 0);
     if (bundle == nullptr || options.gameObjectCount < 1 || options.gameObjectCount > 100000 ||
         (options.physics2dScene && otherLevels > 0) ||
@@ -182,7 +188,7 @@ int main(int argc, char** argv)
         (options.textScene && (options.litScene || options.physicsScene || options.cubeGridCount >= 0)) ||
         (options.canvasScene && (options.textScene || options.litScene || options.physicsScene ||
                                  options.cubeGridCount >= 0 || options.eventScene || options.secondLevel)) ||
-        ((options.skinScene || options.uiScene) && otherLevels > 1) ||
+        ((options.skinScene || options.uiScene || options.imguiScene) && otherLevels > 1) ||
         (options.layoutScene && (options.canvasScene || options.textScene || options.litScene || options.physicsScene ||
                                  options.cubeGridCount >= 0 || options.eventScene || options.secondLevel ||
                                  options.audioScene || options.controllerScene || options.clickScene ||

@@ -25,6 +25,7 @@ bool AddBuiltinFont(SerializedFileWriter& writer, const std::vector<char>& fontF
                                     {kTextureInstance, kFontTextureIdentifier}});
 
     sample_fonts::StoredFont font = sample_fonts::SampleDynamicFont("Arial", fontFile);
+    font.fontSize = float(kFontSize);
     font.material.SetInstanceID(kMaterialInstance);
     font.texture.SetInstanceID(kTextureInstance);
     writer.AddObjectFromTransfer(kFontIdentifier, kFontClassID, font, "Font", kTransferFileReferences);

@@ -14,6 +14,8 @@ namespace builtin_font
 inline constexpr long long kFontMaterialIdentifier = 10100;
 inline constexpr long long kFontIdentifier = 10102;
 inline constexpr long long kFontTextureIdentifier = 10103;
+// The font's own size: what styles and texts of size 0 draw it at.
+inline constexpr int kFontSize = 16;
 // Installed by scripts/setup.sh (fonts-dejavu-core).
 inline const char kDefaultFontFile[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 

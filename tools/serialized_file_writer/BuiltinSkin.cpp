@@ -23,23 +23,6 @@ namespace
 const SInt32 kSkinFontInstance = 1;
 const SInt32 kFirstSkinTextureInstance = 100;
 
-struct SkinTexture
-{
-    SInt64 identifier;
-    const char* name;
-    ColorRGBA32 edge;
-    ColorRGBA32 middle;
-};
-const SkinTexture kSkinTextures[] = {
-    {11006, "button", {72, 72, 72, 255}, {110, 110, 110, 255}},
-    {11003, "button hover", {88, 88, 88, 255}, {132, 132, 132, 255}},
-    {11002, "button active", {40, 40, 40, 255}, {80, 80, 80, 255}},
-    {11005, "button on", {40, 56, 88, 255}, {70, 96, 140, 255}},
-    {11004, "button on hover", {56, 72, 104, 255}, {90, 116, 160, 255}},
-    {11023, "window", {30, 30, 30, 240}, {60, 60, 60, 240}},
-    {11022, "window on", {36, 36, 48, 240}, {72, 72, 90, 240}},
-};
-
 // A live object stored with its class's own layout, its references through the table installed.
 void AddLiveObject(SerializedFileWriter& writer, SInt64 localIdentifier, Object& object)
 {
@@ -67,12 +50,12 @@ void SetBackground(TovraEngine::GUIStyle* style, ::GUIStyle::StateIndex state, i
     NativeStyle(style).m_States[state].m_Background.SetInstanceID(kFirstSkinTextureInstance + texture);
 }
 
-void SetOffsets(TovraEngine::RectOffset* offset, int left, int right, int top, int bottom)
+void SetOffsets(TovraEngine::RectOffset* offset, const int (&sides)[4])
 {
-    offset->set_left(left);
-    offset->set_right(right);
-    offset->set_top(top);
-    offset->set_bottom(bottom);
+    offset->set_left(sides[0]);
+    offset->set_right(sides[1]);
+    offset->set_top(sides[2]);
+    offset->set_bottom(sides[3]);
 }
 } // namespace
 
@@ -84,18 +67,18 @@ bool AddBuiltinSkin(SerializedFileWriter& writer)
         const SkinTexture& made = kSkinTextures[i];
         Texture2D texture(kMemBaseObject);
         texture.SetName(made.name);
-        if (!texture.InitTexture(4, 4, kTexFormatRGBA32, 0, 1, -1, nullptr)) return false;
+        // Nine-sliced texel for texel on screen-aligned quads: anisotropic filtering, which
+        // quality levels may force, would only smear the borders into the middle.
+        texture.GetSettings().m_Aniso = 0;
+        if (!texture.InitTexture(kTextureSize, kTextureSize, kTexFormatRGBA32, 0, 1, -1, nullptr)) return false;
         UInt8* texels = texture.GetWriteImageData(0);
-        for (int y = 0; y < 4; ++y)
-            for (int x = 0; x < 4; ++x)
+        for (int y = 0; y < kTextureSize; ++y)
+            for (int x = 0; x < kTextureSize; ++x)
             {
-                const bool edge = x == 0 || y == 0 || x == 3 || y == 3;
-                const ColorRGBA32 colour = edge ? made.edge : made.middle;
-                UInt8* texel = texels + (y * 4 + x) * 4;
-                texel[0] = colour.r;
-                texel[1] = colour.g;
-                texel[2] = colour.b;
-                texel[3] = colour.a;
+                const bool edge = x == 0 || y == 0 || x == kTextureSize - 1 || y == kTextureSize - 1;
+                const uint8_t* colour = edge ? made.edge : made.middle;
+                UInt8* texel = texels + (y * kTextureSize + x) * 4;
+                for (int channel = 0; channel < 4; ++channel) texel[channel] = colour[channel];
             }
         writer.AddObjectFromTransfer(made.identifier, Texture2D::kClassID, texture, "Texture2D");
         references.emplace_back(kFirstSkinTextureInstance + SInt32(i), made.identifier);
@@ -128,14 +111,15 @@ bool AddBuiltinSkin(SerializedFileWriter& writer)
     SetBackground(window, ::GUIStyle::kOnNormal, 6);
     for (TovraEngine::GUIStyle* bordered : {button, window})
     {
-        SetOffsets(bordered->get_border(), 1, 1, 1, 1);
-        SetOffsets(bordered->get_padding(), 6, 6, 3, 3);
-        SetOffsets(bordered->get_margin(), 4, 4, 4, 4);
+        SetOffsets(bordered->get_border(), kBorder);
+        SetOffsets(bordered->get_padding(), kPadding);
+        SetOffsets(bordered->get_margin(), kMargin);
     }
     for (TovraEngine::GUIStyle* lettered : {managed->get_label(), managed->get_toggle()})
     {
-        NativeStyle(lettered).m_States[::GUIStyle::kNormal].m_TextColor = ColorRGBAf(0.9f, 0.9f, 0.9f, 1.0f);
-        NativeStyle(lettered).m_States[::GUIStyle::kOnNormal].m_TextColor = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
+        const auto colour = [](const float (&c)[4]) { return ColorRGBAf(c[0], c[1], c[2], c[3]); };
+        NativeStyle(lettered).m_States[::GUIStyle::kNormal].m_TextColor = colour(kLetteredNormalText);
+        NativeStyle(lettered).m_States[::GUIStyle::kOnNormal].m_TextColor = colour(kLetteredOnText);
     }
     for (int slot = 0; slot < TovraEngine::GUISkin::kSlotCount; ++slot)
         managed->GetSlot(slot)->set_name(qorvax::StringNew(TovraEngine::GUISkin::kSlotNames[slot]));

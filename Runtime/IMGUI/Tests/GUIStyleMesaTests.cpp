@@ -9,23 +9,19 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/GraphicsDevice/OpenGLES/Tests/GLESDeviceSurfaces.h"
 #include "Runtime/IMGUI/GUIClipStack.h"
 #include "Runtime/IMGUI/GUIContent.h"
 #include "Runtime/IMGUI/GUIControls.h"
 #include "Runtime/IMGUI/GUIMaterials.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/IMGUIState.h"
-#include "Runtime/Image/ImageReference.h"
-#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/IMGUI/Tests/GUIMesaDevice.h"
 #include "Runtime/Loading/EngineLifecycleServices.h"
 #include "Runtime/Materials/Material.h"
-#include "Runtime/Materials/PassRenderContext.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
-#include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Settings/InputEvent.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
@@ -59,22 +55,8 @@ protected:
     void SetUp() override
     {
         FontSystemTest::SetUp();
-        m_Mesa = std::make_unique<GLESDeviceSurfaces>();
-        if (m_Mesa->device == nullptr)
-        {
-            m_Mesa.reset();
-            GTEST_SKIP() << "no OpenGL ES device over Mesa";
-        }
-        SetGfxDevice(m_Mesa->device);
-        if (GetPassRenderContext() == nullptr)
-        {
-            InitPassRenderContext();
-            m_OwnsContext = true;
-        }
+        if (!m_Mesa.Open()) GTEST_SKIP() << "no OpenGL ES device over Mesa";
         InitializeBuiltinTextures();
-        m_Services = GetPlayerLoopServices();
-        GetPlayerLoopServices().getScreenWidth = &MainSurfaceWidth;
-        GetPlayerLoopServices().getScreenHeight = &MainSurfaceHeight;
         m_SavedHooks = GetPlayerLoopCallbacks();
         m_SavedLifecycle = GetEngineLifecycleServices();
         TextRenderingPrivate::CreateTextRenderingModule();
@@ -87,7 +69,7 @@ protected:
     }
     void TearDown() override
     {
-        if (m_Mesa == nullptr)
+        if (m_Mesa.device() == nullptr)
         {
             FontSystemTest::TearDown();
             return;
@@ -102,9 +84,7 @@ protected:
         SetGlobalManagerSlot(kScriptMapper, m_SavedMapper);
         FontSystemTest::TearDown();
         CleanupBuiltinTextures();
-        GetPlayerLoopServices() = m_Services;
-        if (m_OwnsContext) CleanupPassRenderContext();
-        SetGfxDevice(nullptr);
+        m_Mesa.Close();
     }
 
     void AddShader(const ShaderAssetSource& source, const char* name)
@@ -116,26 +96,9 @@ protected:
         m_Mapper->AddShader(shader, name);
     }
 
-    // An RGBA32 texture, point-sampled and clamped; texels bottom row first.
     Texture2D* MakeTexture(int width, int height, const std::vector<ColorRGBA32>& texels)
     {
-        Texture2D* texture = NewObjectWithLabel<Texture2D>(kMemBaseObject, kMemBaseObject);
-        Object::AssignNewInstanceID(texture);
-        Track(texture);
-        EXPECT_TRUE(texture->InitTexture(width, height, kTexFormatRGBA32, 0, 1, -1, nullptr));
-        texture->SetFilterMode(0);
-        texture->SetWrapMode(1);
-        ImageReference level;
-        EXPECT_TRUE(texture->GetWriteImageReference(0, 0, level));
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-            {
-                const ColorRGBA32 c = texels[size_t(y * width + x)];
-                uint8_t* p = level.GetRowPtr(y) + 4 * x;
-                p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
-            }
-        texture->Apply(false, false);
-        return texture;
+        return Track(NewPointTexture(width, height, texels));
     }
 
     Font* MakeFont(const std::vector<char>& file, int size)
@@ -151,7 +114,7 @@ protected:
     // A repaint's frame: clear, the root clip (and the group given) set up, the drawing, read back.
     template <class Drawing> std::vector<uint8_t> Repaint(Drawing draw, const Rectf* group = nullptr)
     {
-        GfxDevice& device = *m_Mesa->device;
+        GfxDevice& device = *m_Mesa.device();
         device.BeginFrame();
         device.SetViewport(RectT<int>(0, 0, kMainSurfaceWidth, kMainSurfaceHeight));
         device.Clear(kGfxClearAll, ColorRGBAf(kClear.r / 255.0f, kClear.g / 255.0f, kClear.b / 255.0f, 1),
@@ -168,7 +131,7 @@ protected:
         m_Draws = device.GetFrameStats().GetCounters().draw[GfxDeviceStats::kDrawCalls] - m_Draws;
         std::vector<uint8_t> pixels(size_t(kMainSurfaceWidth) * kMainSurfaceHeight * 4);
         EXPECT_TRUE(
-            m_Mesa->device->CaptureScreenshot(0, 0, kMainSurfaceWidth, kMainSurfaceHeight, pixels.data()));
+            m_Mesa.device()->CaptureScreenshot(0, 0, kMainSurfaceWidth, kMainSurfaceHeight, pixels.data()));
         m_State.clipStack.Clear();
         device.EndFrame();
         return pixels;
@@ -201,9 +164,7 @@ protected:
         return content;
     }
 
-    std::unique_ptr<GLESDeviceSurfaces> m_Mesa;
-    bool m_OwnsContext = false;
-    PlayerLoopServices m_Services;
+    GUIMesaDevice m_Mesa;
     PlayerLoopCallbacks m_SavedHooks;
     EngineLifecycleServices m_SavedLifecycle;
     Object* m_SavedMapper = nullptr;

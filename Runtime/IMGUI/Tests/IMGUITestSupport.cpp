@@ -1,11 +1,15 @@
 #include "Runtime/IMGUI/Tests/IMGUITestSupport.h"
 
 #include "Managed/TovraEngine/GUI.h"
+#include "Managed/TovraEngine/GUISkin.h"
 #include "Managed/TovraEngine/TovraEngineAssembly.h"
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/IMGUI/IMGUIState.h"
 #include "Runtime/IMGUI/GUIWindows.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Loading/BuiltinResourceManager.h"
+#include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/DestroyObject.h"
@@ -103,6 +107,33 @@ void EnsureGUIWorld()
         SetGlobalManagerSlot(kDelayedCallManager, Object::Produce(DelayedCallManager::kClassID, 0, kMemBaseObject,
                                                                   kCreateObjectDefault));
 }
+
+// An object of the built-in resources at the identifier the resources file gives it.
+Object* ProduceBuiltin(int classID, const char* name)
+{
+    const int id = GetBuiltinResourceManager().GetResourceInstanceID(classID, name);
+    return id != 0 ? Object::Produce(classID, id, kMemBaseObject, kCreateObjectDefault) : nullptr;
+}
+
+void MakeDefaultSkin()
+{
+    auto* script = static_cast<QorvaxScript*>(ProduceBuiltin(QorvaxScript::kClassID, "GUISkin"));
+    auto* skin = static_cast<QorvaxBehaviour*>(ProduceBuiltin(QorvaxBehaviour::kClassID, "GameSkin/GameSkin.guiskin"));
+    ASSERT_NE(script, nullptr);
+    ASSERT_NE(skin, nullptr);
+    script->Reset();
+    script->Init("", "GUISkin", "TovraEngine", "TovraEngine.dll", false);
+    script->AwakeAfterLoad(4);
+    skin->Reset();
+    skin->SetName("GameSkin");
+    skin->SetScript(PPtr<QorvaxScript>(script));
+    auto* managed = reinterpret_cast<TovraEngine::GUISkin*>(scripting_detail::Kit(skin->GetInstance()));
+    ASSERT_NE(managed, nullptr);
+    managed->m_CustomStyles = qorvax::NewArray<TovraEngine::GUIStyle*>(0);
+    managed->Apply();
+    for (int slot = 0; slot < TovraEngine::GUISkin::kSlotCount; ++slot)
+        managed->GetSlot(slot)->set_name(qorvax::StringNew(TovraEngine::GUISkin::kSlotNames[slot]));
+}
 } // namespace
 
 void GUIWorld::SetUp()
@@ -114,6 +145,14 @@ void GUIWorld::SetUp()
         Object::Produce(QorvaxManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     m_Manager->m_AssemblyNames = {"TovraEngine.dll", "IMGUITests.dll"};
     m_Manager->AwakeAfterLoad(0);
+    if (GetPersistentManagerPtr() == nullptr)
+    {
+        CreateFileSystem();
+        InitPathNamePersistentManager();
+        m_OwnsPersistence = true;
+    }
+    GetBuiltinResourceManager().InitializeResources();
+    MakeDefaultSkin();
     CreateIMGUIModule();
     GetGUIEventManager().Clear();
     Calls().clear();
@@ -130,8 +169,17 @@ void GUIWorld::TearDown()
     GetDelayedCallManager().ClearAll();
     GetGUIEventManager().Clear();
     DestroyIMGUIModule();
+    GetBuiltinResourceManager().DestroyAllResources();
+    if (m_OwnsPersistence) CleanupPersistentManager();
+    m_OwnsPersistence = false;
     Object::DeleteObjectNow(m_Manager);
     SetScreenManager(m_SavedScreen);
+}
+
+TovraEngine::GUISkin* GUIWorld::DefaultSkin()
+{
+    QorvaxBehaviour* skin = GetBuiltinResourceManager().GetResource<QorvaxBehaviour>("GameSkin/GameSkin.guiskin");
+    return skin != nullptr ? reinterpret_cast<TovraEngine::GUISkin*>(scripting_detail::Kit(skin->GetInstance())) : nullptr;
 }
 
 QorvaxBehaviour& GUIWorld::AddScript(const char* name, bool useLayout, ScriptingClassPtr klass)

@@ -19,6 +19,10 @@
 
 class QorvaxManager;
 class IMGUIState;
+namespace TovraEngine
+{
+class GUISkin;
+}
 
 namespace imgui_tests
 {
@@ -103,8 +107,13 @@ public:
     // A game object with a GUIScript (or the class given) component, active and enabled.
     QorvaxBehaviour& AddScript(const char* name, bool useLayout = true, ScriptingClassPtr klass = nullptr);
     std::vector<std::string> TakeCalls();
+    // The skin every pass starts with: the built-in resource "GameSkin/GameSkin.guiskin", made in
+    // memory as the player's resources file gives it, its styles named after their slots.
+    TovraEngine::GUISkin* DefaultSkin();
 
     QorvaxManager* m_Manager = nullptr;
+    // The persistent manager the built-in resources are registered with, when the world made it.
+    bool m_OwnsPersistence = false;
     std::vector<int> m_Objects;
     GUITestScreen m_Screen;
     ScreenManager* m_SavedScreen = nullptr;

@@ -335,3 +335,84 @@ TEST_F(ManagedGUIPass, ARegionPlacesItsChildrenFromItsOwnOriginInsideAClipGroup)
     EXPECT_EQ(child[1], 0);
     EXPECT_EQ(clipsInside, clipsOutside + 1);
 }
+
+TEST_F(ManagedGUIPass, AButtonRowMeasuresOneContentWithItsStyleAndTwoWithTheMiddleThenTheLast)
+{
+    te::GUISkin* skin = DefaultSkin();
+    ASSERT_NE(skin, nullptr);
+    // Fixed sizes measure without a font; each style's own size and side margins tell them apart.
+    auto sized = [](te::GUIStyle* style, float width, float height, int left, int right)
+    {
+        style->set_fixedWidth(width);
+        style->set_fixedHeight(height);
+        style->get_margin()->set_left(left);
+        style->get_margin()->set_right(right);
+        return style;
+    };
+    auto named = [&](const char* name, float width, float height, int left, int right)
+    {
+        auto* style = qorvax::New<te::GUIStyle>();
+        style->set_name(qorvax::StringNew(name));
+        return sized(style, width, height, left, right);
+    };
+    sized(skin->get_button(), 30, 20, 4, 4);
+    auto* suffixed = qorvax::NewArray<te::GUIStyle*>(3);
+    (*suffixed)[0] = named("buttonleft", 10, 25, 1, 2);
+    (*suffixed)[1] = named("buttonmid", 50, 12, 5, 6);
+    (*suffixed)[2] = named("buttonright", 70, 8, 3, 9);
+    skin->set_customStyles(suffixed);
+
+    std::vector<std::vector<float>> measured;
+    OnEveryPass([&](int type)
+    {
+        for (int count : {1, 2})
+        {
+            qorvax::Array<qorvax::String*>* texts = qorvax::NewArray<qorvax::String*>(count);
+            for (int i = 0; i < count; ++i) (*texts)[i] = qorvax::StringNew("");
+            te::GUIAutoLayout::ButtonRow(-1, texts, nullptr);
+        }
+        if (type != kInputEventLayout) return;
+        te::GUILayoutContainer* top = te::GUILayoutUtility::get_current()->topLevel;
+        for (int i = 0; i < top->cells->get_Count(); ++i)
+            measured.push_back({top->cells->get_Item(i)->minWidth, top->cells->get_Item(i)->minHeight});
+    });
+    Send(kInputEventMouseDown);
+    // One content: 30 x 20 and the style's margins 4 + 4. Two: the widest of the middle's 50 and the
+    // last's 70 twice, the tallest of their 12 and 8, and the margins first.left 1 +
+    // max(middle.right 6, last.left 3) + last.right 9; the first style's 10 x 25 measures nothing.
+    EXPECT_EQ(measured, (std::vector<std::vector<float>>{{38, 20}, {156, 12}}));
+}
+
+TEST_F(ManagedGUIPass, AWindowAndAScriptOfOneIdKeepTheirOwnTrees)
+{
+    ScriptingObjectPtr function = WindowRecorder::NewFunction();
+    ScriptingGCHandle handle = ScriptingGCHandleNew(function);
+    auto* windowFunction = static_cast<te::WindowFunction*>(scripting_detail::Kit(function));
+    std::vector<std::vector<float>> script, window;
+    int32_t owner = 0;
+    OnEveryPass([&](int type)
+    {
+        owner = te::GUIUtility::s_OwnerId;
+        WindowActions()[owner] = [&](IMGUIState& state)
+        {
+            const te::Rect cell = te::GUILayoutUtility::GetRectForSize(50, 10, te::GUIStyle::get_none(), nullptr);
+            if (state.GetCurrentEvent().type == kInputEventRepaint) window.push_back(Sides(cell));
+        };
+        const te::Rect before = te::GUILayoutUtility::GetRectForSize(30, 20, te::GUIStyle::get_none(), nullptr);
+        te::GUI::Window(owner, MakeRect(200, 100, 120, 80), windowFunction, qorvax::StringNew(""));
+        const te::Rect after = te::GUILayoutUtility::GetRectForSize(40, 5, te::GUIStyle::get_none(), nullptr);
+        if (type == kInputEventRepaint) script = {Sides(before), Sides(after)};
+    });
+    LogCapture log;
+    // Windows are laid out in the layout pass and drawn in the repaint, after the script.
+    Send(kInputEventRepaint, 5, 5);
+    EXPECT_NE(owner, 0);
+    // The script's column is as wide as its widest cell; the window's tree holds only its own cell,
+    // stretched across the window's forced width. One shared map would hand the window's root to
+    // the script's repaint, which would raise on its missing second cell.
+    EXPECT_EQ(script, (std::vector<std::vector<float>>{{0, 0, 40, 20}, {0, 20, 40, 5}}));
+    ASSERT_EQ(window.size(), 1u) << "the window's function ran in the repaint";
+    EXPECT_EQ(window[0], (std::vector<float>{0, 0, 120, 10}));
+    EXPECT_EQ(log.CountContaining("Exception"), 0);
+    ScriptingGCHandleFree(handle);
+}

@@ -14,6 +14,7 @@
 #include "Runtime/Meshes/MeshVertexFormat.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/ObjectTransfer.h"
+#include "Runtime/Objects/PPtr.h"
 #include "Runtime/Rendering/Effects/HiddenShaders.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/Texture.h"
@@ -21,7 +22,9 @@
 
 namespace
 {
-Material* s_GUIMaterial = nullptr;
+// By instance identifier: the engine's shut-down deletes every object, this material too, before
+// the classes clean up.
+int s_GUIMaterial = 0;
 
 struct GUIVertex
 {
@@ -104,13 +107,12 @@ Vector2f GUITextureScale(const Texture& texture, int w, int h)
 
 Material* GetGUITextureMaterial()
 {
-    if (s_GUIMaterial == nullptr)
-    {
-        // Where no built-in resources file is read, the shader may still be found by its name.
-        Shader* shader = FindBuiltinResourceShader("Internal-GUITexture.shader");
-        s_GUIMaterial = CreateHiddenMaterial(shader != nullptr ? shader : FindHiddenShader("Hidden/Internal-GUITexture"));
-    }
-    return s_GUIMaterial;
+    if (Material* kept = PPtr<Material>(s_GUIMaterial).Resolve()) return kept;
+    // Where no built-in resources file is read, the shader may still be found by its name.
+    Shader* shader = FindBuiltinResourceShader("Internal-GUITexture.shader");
+    Material* material = CreateHiddenMaterial(shader != nullptr ? shader : FindHiddenShader("Hidden/Internal-GUITexture"));
+    s_GUIMaterial = material != nullptr ? material->GetInstanceID() : 0;
+    return material;
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(GUITexture)
@@ -122,9 +124,9 @@ void GUITexture::RegisterInClassRegistry()
 
 void GUITexture::CleanupClass()
 {
-    if (s_GUIMaterial != nullptr)
-        Object::DeleteObjectNow(s_GUIMaterial);
-    s_GUIMaterial = nullptr;
+    if (Material* material = PPtr<Material>(s_GUIMaterial).Resolve())
+        Object::DeleteObjectNow(material);
+    s_GUIMaterial = 0;
 }
 
 GUITexture::GUITexture(MemoryLabel label) : GUIElement(label)
@@ -265,14 +267,14 @@ void GUITexture::DrawNineSlice(const Rectf& rect)
 void DrawGUITexture(const Rectf& rect, Texture* texture, const Rectf& source, int left, int right, int top,
                     int bottom, ColorRGBA32 color, Material* material)
 {
-    Material* gui = GetGUITextureMaterial();
     if (texture == nullptr)
     {
         ErrorString("DrawGUITexture: texture is null");
         return;
     }
+    // The GUI texture material only when no other is given: it is made on first use.
     if (material == nullptr)
-        material = gui;
+        material = GetGUITextureMaterial();
     PassRenderContext* context = GetPassRenderContext();
     if (material == nullptr || context == nullptr || !HasGfxDevice())
         return;

@@ -40,12 +40,14 @@ inline ShaderAssetSource GlslPassShader(const std::string& name, const std::stri
     return source;
 }
 
-// Writes the shader's stored form and reads it into a new shader (null when writing fails).
-inline Shader* LoadGlslPassShader(const ShaderAssetSource& source)
+// Writes the shader's stored form and reads it into a new shader (null when writing fails), under
+// the instance identifier given (0: a new one).
+inline Shader* LoadGlslPassShader(const ShaderAssetSource& source, int instanceID = 0)
 {
     std::vector<uint8_t> bytes;
     if (!WriteShaderAssetBytes(source, bytes)) return nullptr;
-    Shader* shader = static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemShader, kCreateObjectDefault));
+    Shader* shader =
+        static_cast<Shader*>(Object::Produce(Shader::kClassID, instanceID, kMemShader, kCreateObjectDefault));
     dynamic_array<UInt8> data(kMemTempAlloc);
     data.assign(bytes.begin(), bytes.end());
     MemoryCacheReader reader(data);
