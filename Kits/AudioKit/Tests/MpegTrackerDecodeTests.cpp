@@ -10,6 +10,7 @@
 
 #include "Kits/AudioKit/Decoder.h"
 #include "Kits/AudioKit/Result.h"
+#include "Kits/AudioKit/Tests/AudioKitTestSupport.h"
 #include "Kits/AudioKit/Tests/MpegFixture.h"
 
 using namespace audiokit;
@@ -110,6 +111,30 @@ TEST(MpegTrackerDecode, TrackerModuleEqualsLibxmpsRendering)
     std::vector<float> again = DecodeAll(*decoder);
     ASSERT_GE(again.size(), 2000u);
     EXPECT_TRUE(std::equal(again.begin(), again.begin() + 2000, expected.begin()));
+}
+
+TEST(MpegTrackerDecode, AStreamedMpegSoundPlaysItsDecodeAcrossWindows)
+{
+    // Stereo at the output rate: what the file driver writes is the decode itself, frame by frame,
+    // over several of the stream's 4096-frame windows.
+    const std::vector<uint8_t> mp3 = WriteMp3(48000, 2, 20000);
+    const std::vector<float> expected = DecodeWithSndFile(mp3);
+    ASSERT_GE(expected.size(), 2u * 20000u);
+    TestSystem kit(true);
+    AUDIOKIT_CREATESOUNDEXINFO info;
+    info.length = static_cast<unsigned int>(mp3.size());
+    Sound* sound = nullptr;
+    ASSERT_EQ(kit.system->createSound(reinterpret_cast<const char*>(mp3.data()),
+                                      AUDIOKIT_OPENMEMORY | AUDIOKIT_CREATESTREAM | AUDIOKIT_2D, &info, &sound),
+              AUDIOKIT_OK);
+    ASSERT_EQ(kit.system->playSound(sound, nullptr, false, nullptr), AUDIOKIT_OK);
+    const uint64_t frames = expected.size() / 2;
+    kit.UpdateToFrame(frames + 1024);
+    const std::vector<float> out = ReadWav(kit.wavPath);
+    ASSERT_GE(out.size(), expected.size() + 2);
+    for (size_t n = 0; n < expected.size(); ++n) ASSERT_EQ(out[n], expected[n]) << n / 2;
+    EXPECT_EQ(out[expected.size()], 0.0f);
+    sound->release();
 }
 
 TEST(MpegTrackerDecode, DamagedDataIsRefused)
