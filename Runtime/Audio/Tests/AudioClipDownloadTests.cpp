@@ -5,11 +5,9 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
-#include <xmp.h>
 
 #include <chrono>
 #include <condition_variable>
-#include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -18,6 +16,7 @@
 #include "Classes/Tovra/WWWTransferCallbacks.h"
 #include "Classes/Tovra/iPhoneWWW.h"
 #include "Kits/AudioKit/Tests/MpegFixture.h"
+#include "Kits/AudioKit/Tests/TrackerFixture.h"
 #include "Kits/Network/URLConnection.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/Tests/SoundTestSupport.h"
@@ -127,49 +126,6 @@ private:
     std::thread m_Thread;
 };
 
-// A 4-channel MOD: a 256-byte square wave played at C-3 on channel 0, again on channel 1 at row 16.
-std::vector<uint8_t> WriteSquareMod()
-{
-    std::vector<uint8_t> mod(1084 + 1024 + 256, 0);
-    std::memcpy(mod.data(), "tovra download", 14);
-    uint8_t* sample = mod.data() + 20;
-    std::memcpy(sample, "square", 6);
-    sample[23] = 128; // length in words, big-endian
-    sample[25] = 64;  // volume
-    sample[29] = 1;   // no loop
-    mod[950] = 1;     // song length
-    mod[951] = 127;
-    std::memcpy(mod.data() + 1080, "M.K.", 4);
-    const uint8_t note[4] = {0x01, 0xAC, 0x10, 0x00}; // period 428, sample 1
-    std::memcpy(mod.data() + 1084, note, 4);
-    std::memcpy(mod.data() + 1084 + 16 * 16 + 4, note, 4);
-    for (int i = 0; i < 256; ++i) mod[1084 + 1024 + size_t(i)] = uint8_t(i % 32 < 16 ? 100 : 256 - 100);
-    return mod;
-}
-
-// libxmp's own rendering of one pass through the module, interleaved stereo at 44100 Hz.
-std::vector<float> RenderModWithXmp(const std::vector<uint8_t>& bytes)
-{
-    std::vector<float> frames;
-    xmp_context context = xmp_create_context();
-    if (xmp_load_module_from_memory(context, bytes.data(), long(bytes.size())) == 0)
-    {
-        xmp_start_player(context, 44100, 0);
-        xmp_frame_info info{};
-        while (xmp_play_frame(context) == 0)
-        {
-            xmp_get_frame_info(context, &info);
-            if (info.loop_count > 0) break;
-            const int16_t* samples = static_cast<const int16_t*>(info.buffer);
-            for (int i = 0; i < info.buffer_size / 2; ++i) frames.push_back(float(samples[i]) / 32768.0f);
-        }
-        xmp_end_player(context);
-        xmp_release_module(context);
-    }
-    xmp_free_context(context);
-    return frames;
-}
-
 class AudioClipDownloadTest : public SoundTest
 {
 protected:
@@ -213,7 +169,7 @@ protected:
 TEST_F(AudioClipDownloadTest, SlowDownloadsPlayToTheEndAsTheirCodecsDecodeThem)
 {
     const std::vector<uint8_t> mp3 = audiokit_test::WriteMp3(48000, 2, 48000);
-    const std::vector<uint8_t> mod = WriteSquareMod();
+    const std::vector<uint8_t> mod = audiokit_test::WriteMod();
     ASSERT_GT(mp3.size(), 4000u);
     struct Case
     {
@@ -227,7 +183,7 @@ TEST_F(AudioClipDownloadTest, SlowDownloadsPlayToTheEndAsTheirCodecsDecodeThem)
         // MPEG audio is read from its end (its trailing tag) when opened: a stream opens once the
         // download is whole, and plays through the download callbacks.
         {"/tone.mp3?x=1", true, &mp3, audiokit_test::DecodeWithSndFile(mp3)},
-        {"/square.mod", false, &mod, RenderModWithXmp(mod)},
+        {"/square.mod", false, &mod, audiokit_test::RenderWithXmp(mod)},
     };
     for (const Case& c : cases)
     {
