@@ -211,7 +211,10 @@ TEST_F(AudioClipDownloadTest, SlowDownloadsPlayToTheEndAsTheirCodecsDecodeThem)
             server.Release(part * quarter);
             ASSERT_TRUE(WaitFor([&] { return Received(*request) >= part * quarter; }));
             EXPECT_LT(request->GetProgress(), 1.0f);
-            if (!c.stream) EXPECT_FALSE(clip->ReloadSound());
+            if (!c.stream)
+            {
+                EXPECT_FALSE(clip->ReloadSound());
+            }
         }
         server.Release(c.bytes->size());
         ASSERT_TRUE(WaitFor([&] { return request->IsDone(); }));
