@@ -8,8 +8,9 @@
 // With --stats it also serves the statistics service over TLS (StatsEndpoint), under a
 // certificate for 127.0.0.1 signed by an authority made for this run, whose PEM it writes to the
 // authority file; the TLS port is the port file's second line. "/page" is answered only once the
-// expected number of hardware reports came (or the lifetime ran out), so that the sample's run
-// outlasts them; the exit status is then also whether exactly that many came, each as expected.
+// expected numbers of hardware reports and of refused handshakes (clients that do not trust the
+// authority) came, or the lifetime ran out, so that the sample's run outlasts them; the exit
+// status is then also whether exactly that many came, each report as expected.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -150,19 +151,20 @@ void WriteWhole(const std::string& path, const std::string& text)
 
 int main(int argc, char** argv)
 {
-    const bool withStats = argc == 9 && std::strcmp(argv[2], "--stats") == 0;
+    const bool withStats = argc == 10 && std::strcmp(argv[2], "--stats") == 0;
     if (argc != 2 && !withStats)
     {
-        std::fprintf(stderr, "usage: web_fixture_server port-file [--stats authority-file hardware-reports shared-text "
-                             "app-id build project-id]\n");
+        std::fprintf(stderr, "usage: web_fixture_server port-file [--stats authority-file hardware-reports "
+                             "refused-handshakes shared-text app-id build project-id]\n");
         return 2;
     }
     const int expectedReports = withStats ? std::atoi(argv[4]) : 0;
+    const int expectedRefusals = withStats ? std::atoi(argv[5]) : 0;
     std::unique_ptr<StatsEndpoint> stats;
     std::unique_ptr<WWWLoopbackServer> statsServer;
     if (withStats)
     {
-        stats = std::make_unique<StatsEndpoint>(StatsExpectation{argv[5], argv[6], argv[7], argv[8]});
+        stats = std::make_unique<StatsEndpoint>(StatsExpectation{argv[6], argv[7], argv[8], argv[9]});
         const WWWTestCertificates& certificates = WWWTestCertificates::Get();
         statsServer = std::make_unique<WWWLoopbackServer>(
             [&stats](const WWWLoopbackServer::Request& request, const std::atomic<bool>&) { return stats->Answer(request); },
@@ -201,7 +203,9 @@ int main(int argc, char** argv)
         if (ReadRequest(fd, request))
         {
             if (stats && request.target == "/page")
-                while (stats->HardwareReports() < expectedReports && std::chrono::steady_clock::now() < deadline)
+                while ((stats->HardwareReports() < expectedReports ||
+                        statsServer->FailedHandshakes() < expectedRefusals) &&
+                       std::chrono::steady_clock::now() < deadline)
                     std::this_thread::sleep_for(std::chrono::milliseconds(10));
             const std::string answer = Answer(request, image, done);
             for (size_t sent = 0; sent < answer.size();)
@@ -217,12 +221,14 @@ int main(int argc, char** argv)
     bool reportsAsExpected = true;
     if (stats)
     {
+        const int refusals = statsServer->FailedHandshakes();
         statsServer.reset(); // every report received has been checked
-        std::printf("web_fixture_server: hardware reports %d, update reports %d\n", stats->HardwareReports(),
-                    stats->UpdateReports());
+        std::printf("web_fixture_server: hardware reports %d, update reports %d, refused handshakes %d\n",
+                    stats->HardwareReports(), stats->UpdateReports(), refusals);
         const std::vector<std::string> problems = stats->Problems();
         for (const std::string& problem : problems) std::printf("web_fixture_server: %s\n", problem.c_str());
-        reportsAsExpected = problems.empty() && stats->HardwareReports() == expectedReports;
+        reportsAsExpected =
+            problems.empty() && stats->HardwareReports() == expectedReports && refusals == expectedRefusals;
         if (reportsAsExpected) std::printf("web_fixture_server: reports as expected\n");
     }
     std::fflush(stdout);
