@@ -5,9 +5,11 @@
 // which is never presented).
 // With --audio-out the audio kit mixes on the run loop's virtual clock into that WAV file; without
 // it the kit lists no output driver.
+// --trusted-authority adds a PEM certificate authority to the system's for HTTPS, as installing a
+// profile does on the device (tests' loopback servers).
 // usage: tovra-player [--frames N] [--screenshot FILE] [--save-texture NAME FILE] [--events FILE]
-//                     [--sensors FILE] [--render-size WxH] [--audio-out FILE] [-engine-option ...]
-//                     bundle-folder
+//                     [--sensors FILE] [--render-size WxH] [--audio-out FILE] [--trusted-authority FILE]
+//                     [-engine-option ...] bundle-folder
 #include <sys/stat.h>
 #include <syslog.h>
 
@@ -15,11 +17,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "Classes/TovraAppController.h"
 #include "Kits/AudioKit/HostOutput.h"
 #include "Kits/CoreMotion/SensorScript.h"
+#include "Kits/Network/URLLoading.h"
 #include "Kits/UIKit/NSBundle.h"
 #include "Kits/UIKit/RunLoop.h"
 #include "Kits/UIKit/SystemLog.h"
@@ -57,7 +62,7 @@ PlayerRun gRun;
 int Usage()
 {
     std::fprintf(stderr, "usage: tovra-player [--frames N] [--screenshot FILE] [--save-texture NAME FILE] [--events FILE] "
-                         "[--sensors FILE] [--render-size WxH] [--audio-out FILE] [-engine-option ...] bundle-folder\n");
+                         "[--sensors FILE] [--render-size WxH] [--audio-out FILE] [--trusted-authority FILE] [-engine-option ...] bundle-folder\n");
     return 2;
 }
 
@@ -141,6 +146,18 @@ int main(int argc, char** argv)
             gRun.sensors = argv[++i];
         else if (arg == "--audio-out" && i + 1 < argc)
             gRun.audioOut = argv[++i];
+        else if (arg == "--trusted-authority" && i + 1 < argc)
+        {
+            std::ifstream file(argv[++i], std::ios::binary);
+            std::ostringstream pem;
+            pem << file.rdbuf();
+            if (!file || pem.str().find("-----BEGIN CERTIFICATE-----") == std::string::npos)
+            {
+                std::fprintf(stderr, "tovra-player: no certificate in %s\n", argv[i]);
+                return 1;
+            }
+            network::SetAdditionalTrustedAuthorities(pem.str());
+        }
         else if (arg == "--render-size" && i + 1 < argc)
         {
             char x = 0, end = 0;

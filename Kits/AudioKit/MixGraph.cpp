@@ -306,8 +306,9 @@ void MixGraph::MixChannel(System& system, Channel& channel, float* out, unsigned
             const double fraction = channel.m_Position - static_cast<double>(i);
             const bool hasNext = i + 1 <= last || looping;
             const uint64_t next = i + 1 <= last ? i + 1 : sound.m_LoopStart;
+            float thisFrame[kMaxSoundChannels] = {};
             float nextFrame[kMaxSoundChannels] = {};
-            const float* a = nullptr;
+            const float* a = thisFrame;
             const float* b = nextFrame;
             if (!stream)
             {
@@ -316,15 +317,17 @@ void MixGraph::MixChannel(System& system, Channel& channel, float* out, unsigned
             }
             else
             {
-                // The next frame is copied first: reading frame i may move the window.
-                if (hasNext && sound.FillWindow(next))
-                    std::copy_n(sound.m_Window.data() + (next - sound.m_WindowStart) * static_cast<uint64_t>(soundChannels), soundChannels, nextFrame);
+                // Frame i is copied out before the next one is read: at the window's end the window
+                // moves on, and reading frame i after it would seek the decoder back (which MPEG
+                // audio cannot do exactly).
                 if (!sound.FillWindow(i))
                 {
                     channel.m_Ended = true;
                     return;
                 }
-                a = sound.m_Window.data() + (i - sound.m_WindowStart) * static_cast<uint64_t>(soundChannels);
+                std::copy_n(sound.m_Window.data() + (i - sound.m_WindowStart) * static_cast<uint64_t>(soundChannels), soundChannels, thisFrame);
+                if (hasNext && sound.FillWindow(next))
+                    std::copy_n(sound.m_Window.data() + (next - sound.m_WindowStart) * static_cast<uint64_t>(soundChannels), soundChannels, nextFrame);
             }
             float* frame = out + k * static_cast<unsigned int>(channels);
             float* sendFrame = send != nullptr ? send + k * static_cast<unsigned int>(channels) : nullptr;

@@ -108,6 +108,17 @@ std::string PrefsGetString(const char* key, const char* defaultValue)
     return defaultValue != nullptr ? defaultValue : "";
 }
 
+bool ReadBoolPreference(const char* key, bool defaultValue)
+{
+    const std::string value = PrefsGetString(key, "");
+    return value == "yes" ? true : value == "no" ? false : defaultValue;
+}
+
+bool WriteBoolPreference(const char* key, bool value)
+{
+    return PrefsSetString(key, value ? "yes" : "no");
+}
+
 bool PrefsHasKey(const char* key)
 {
     return Store().valueForKey(StoreKey(key)) != nullptr;

@@ -13,6 +13,9 @@ int32_t PrefsGetInt(const char* key, int32_t defaultValue);
 float PrefsGetFloat(const char* key, float defaultValue);
 std::string PrefsGetString(const char* key, const char* defaultValue);
 bool PrefsHasKey(const char* key);
+// A flag kept as the text "yes" or "no"; any other value (or none) reads as the default.
+bool ReadBoolPreference(const char* key, bool defaultValue);
+bool WriteBoolPreference(const char* key, bool value);
 void PrefsDeleteKey(const char* key);
 // Removes every key the store lists, as listed (no "@" replacement).
 void PrefsDeleteAll();

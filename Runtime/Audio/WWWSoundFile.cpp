@@ -45,6 +45,8 @@ AUDIOKIT_RESULT WWWSoundFileOpen(const char* name, int /*unicode*/, unsigned int
     const double estimate = std::min(double(received) / double(progress), double(UINT32_MAX));
     WWWReadPosition* block = NewObjectWithLabel<WWWReadPosition>(kMemAudio);
     *block = {request, 0, uint32_t(estimate)};
+    // The open sound holds the request until the kit closes it, which may be after its clip let go.
+    request->Retain();
     if (fileSize != nullptr) *fileSize = block->estimatedSize;
     *handle = request;
     *userData = block;
@@ -55,8 +57,11 @@ AUDIOKIT_RESULT WWWSoundFileClose(void* handle, void* userData)
 {
     if (handle == nullptr) return AUDIOKIT_ERR_INVALID_PARAM;
     WWW* request = static_cast<WWW*>(handle);
-    PartialDataAccess access(*request);
-    DeleteObjectWithLabel(static_cast<WWWReadPosition*>(userData), kMemAudio);
+    {
+        PartialDataAccess access(*request);
+        DeleteObjectWithLabel(static_cast<WWWReadPosition*>(userData), kMemAudio);
+    }
+    request->Release();
     return AUDIOKIT_OK;
 }
 

@@ -369,6 +369,13 @@ bool WriteManagers(const std::string& path, const SampleBundleOptions& options, 
             physics2d->SetGravity(Vector2f(physics2d_scene::kGravityX, physics2d_scene::kGravityY));
         if (PlayerSettings* player = dynamic_cast<PlayerSettings*>(manager); player != nullptr && options.deferred)
             player->m_RenderingPath = player->m_MobileRenderingPath = kRenderPathDeferred;
+        if (PlayerSettings* player = dynamic_cast<PlayerSettings*>(manager);
+            player != nullptr && !options.usageReportHost.empty())
+        {
+            player->submitAnalytics = true;
+            player->bundleIdentifier = kUsageReportBundleIdentifier;
+            player->cloudProjectId = kUsageReportProjectId;
+        }
         if (options.builtinResources && !ReferBuiltinResources(objects, file, *manager))
         {
             error = "could not make the references into the built-in resources";
@@ -2452,9 +2459,18 @@ bool ContentFileBuilder::Write(const std::string& path)
     return writer.WriteToFile(path.c_str());
 }
 
-bool WriteBundleInfo(const std::string& bundleFolder, const std::string& applicationVersion, std::string& error)
+bool WriteBundleInfo(const std::string& bundleFolder, const std::string& applicationVersion,
+                     const SampleBundleOptions& options, std::string& error)
 {
-    const uikit::NSDictionary::Entries entries = {{"CFBundleVersion", std::make_shared<uikit::NSString>(applicationVersion)}};
+    uikit::NSDictionary::Entries entries;
+    if (!applicationVersion.empty())
+        entries["CFBundleVersion"] = std::make_shared<uikit::NSString>(applicationVersion);
+    if (!options.usageReportHost.empty())
+    {
+        entries["TovraUsageReportHost"] = std::make_shared<uikit::NSString>(options.usageReportHost);
+        entries["TovraUsageReportSharedText"] = std::make_shared<uikit::NSString>(options.usageReportSharedText);
+        entries["TovraUsageReportSending"] = uikit::NSNumber::WithBool(true);
+    }
     const std::string text = uikit::WritePropertyList(std::make_shared<uikit::NSDictionary>(entries));
     const std::string path = JoinPath(bundleFolder, "Info.plist");
     if (WriteBytesToFile(text.data(), text.size(), path.c_str())) return true;

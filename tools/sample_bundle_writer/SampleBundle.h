@@ -71,6 +71,10 @@ struct SampleBundleOptions
     std::vector<std::string> scriptClasses;
     // The server URL stored in the WebFetcher sample script's field.
     std::string webFetcherUrl;
+    // With a host, the player settings submit analytics with kUsageReportBundleIdentifier and
+    // kUsageReportProjectId, and the Info.plist sends the usage report there (WriteBundleInfo).
+    std::string usageReportHost;
+    std::string usageReportSharedText;
     // The scripts' execution orders, in the order of scriptClasses (0 for those not given).
     std::vector<int> scriptExecutionOrders;
     // Script classes whose assets are only listed, after those of scriptClasses: scriptable objects
@@ -203,9 +207,15 @@ struct SampleBundleOptions
     bool olderScriptLayout = false;
 };
 
-// Writes the bundle's "Info.plist" with the application's version as "CFBundleVersion". False with
-// a reason when it cannot be written.
-bool WriteBundleInfo(const std::string& bundleFolder, const std::string& applicationVersion, std::string& error);
+// The player settings of a bundle that sends the usage report.
+constexpr const char* kUsageReportBundleIdentifier = "com.tovra.usage report";
+constexpr const char* kUsageReportProjectId = "usage-check";
+
+// Writes the bundle's "Info.plist" with the application's version as "CFBundleVersion" (when not
+// empty) and, with the options' usage-report host, the usage report's settings with sending on.
+// False with a reason when it cannot be written.
+bool WriteBundleInfo(const std::string& bundleFolder, const std::string& applicationVersion,
+                     const SampleBundleOptions& options, std::string& error);
 
 // Writes the Data folder (created when missing): "globalgamemanagers" with the settings managers
 // in their slots, "globalgamemanagers.assets", "level0" and "sharedassets0.assets". The engine's

@@ -1,7 +1,7 @@
 // Writes a sample player bundle: <bundle>/Data with the settings managers and one level.
 // usage: sample_bundle_writer [--objects N] [--build-version TEXT] [--app-version TEXT] [--script Namespace.Name]...
 //        [--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads] [--particle-shapes]] [--animated-scene] [--cube-grid N] [--builtin-resources] [--deferred] [--physics-scene] [--physics2d-scene] [--controller-scene] [--audio-scene] [--click-scene] [--particle-scene | --particle-collision 3d|2d] [--text] [--canvas] [--layout] [--skin] [--ui-scene] [--imgui]
-//        [--scene-hopper] [--web-fetcher URL] [--events] [--type-trees] [--big-endian] [--older-layout] bundle-folder
+//        [--scene-hopper] [--web-fetcher URL] [--usage-report HOST SHARED-TEXT] [--events] [--type-trees] [--big-endian] [--older-layout] bundle-folder
 // A script class (of the sample scripts' assembly) is attached to every game object of the level.
 #include <cstdio>
 #include <cstdlib>
@@ -28,7 +28,7 @@ const long kMaxCubeGridCount = 100000;
 int Usage()
 {
     std::fprintf(stderr, "usage: sample_bundle_writer [--objects N] [--build-version TEXT] [--app-version TEXT] [--script Namespace.Name]... "
-                         "[--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads] [--particle-shapes]] [--animated-scene] [--cube-grid N] [--builtin-resources] [--deferred] [--physics-scene] [--physics2d-scene] [--controller-scene] [--audio-scene] [--click-scene] [--particle-scene | --particle-collision 3d|2d] [--text] [--canvas] [--layout] [--skin] [--ui-scene] [--imgui] [--scene-hopper] [--web-fetcher URL] [--events] "
+                         "[--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads] [--particle-shapes]] [--animated-scene] [--cube-grid N] [--builtin-resources] [--deferred] [--physics-scene] [--physics2d-scene] [--controller-scene] [--audio-scene] [--click-scene] [--particle-scene | --particle-collision 3d|2d] [--text] [--canvas] [--layout] [--skin] [--ui-scene] [--imgui] [--scene-hopper] [--web-fetcher URL] [--usage-report HOST SHARED-TEXT] [--events] "
                          "[--type-trees] [--big-endian] [--older-layout] bundle-folder\n");
     return 2;
 }
@@ -153,6 +153,11 @@ int main(int argc, char** argv)
             options.webFetcherUrl = argv[++i];
             options.gameObjectCount = 1;
         }
+        else if (arg == "--usage-report" && i + 2 < argc)
+        {
+            options.usageReportHost = argv[++i];
+            options.usageReportSharedText = argv[++i];
+        }
         else if (arg == "--events")
         {
             options.eventScene = true;
@@ -235,7 +240,8 @@ int main(int argc, char** argv)
         error = std::string("could not create ") + bundle;
     else
         written = WriteSampleDataFolder(JoinPath(bundle, "Data"), options, error) &&
-                  (applicationVersion.empty() || WriteBundleInfo(bundle, applicationVersion, error));
+                  ((applicationVersion.empty() && options.usageReportHost.empty()) ||
+                   WriteBundleInfo(bundle, applicationVersion, options, error));
     CleanupEngine();
     if (withScripts) QorvaxShutdownRuntime();
     // No final clean-up: the allocators stay active for the static tables that free their blocks

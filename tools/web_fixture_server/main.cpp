@@ -4,6 +4,13 @@
 // with "hello web" and the field "picture" with the served PNG, under the boundary the request's
 // content type names. It writes its port to the given file, and stops after the form's answer or
 // after two minutes.
+//
+// With --stats it also serves the statistics service over TLS (StatsEndpoint), under a
+// certificate for 127.0.0.1 signed by an authority made for this run, whose PEM it writes to the
+// authority file; the TLS port is the port file's second line. "/page" is answered only once the
+// expected numbers of hardware reports and of refused handshakes (clients that do not trust the
+// authority) came, or the lifetime ran out, so that the sample's run outlasts them; the exit
+// status is then also whether exactly that many came, each report as expected.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -12,14 +19,19 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Runtime/Image/ImageEncoders.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "tools/web_fixture_server/StatsEndpoint.h"
 
 namespace
 {
@@ -125,14 +137,39 @@ std::string Answer(const Request& request, const std::string& image, bool& done)
     }
     return "HTTP/1.1 404 Not Found\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
 }
+
+// Written under another name and renamed into place, so that a reader never sees half of it.
+void WriteWhole(const std::string& path, const std::string& text)
+{
+    {
+        std::ofstream file(path + ".part", std::ios::binary);
+        file << text;
+    }
+    std::rename((path + ".part").c_str(), path.c_str());
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    const bool withStats = argc == 10 && std::strcmp(argv[2], "--stats") == 0;
+    if (argc != 2 && !withStats)
     {
-        std::fprintf(stderr, "usage: web_fixture_server port-file\n");
+        std::fprintf(stderr, "usage: web_fixture_server port-file [--stats authority-file hardware-reports "
+                             "refused-handshakes shared-text app-id build project-id]\n");
         return 2;
+    }
+    const int expectedReports = withStats ? std::atoi(argv[4]) : 0;
+    const int expectedRefusals = withStats ? std::atoi(argv[5]) : 0;
+    std::unique_ptr<StatsEndpoint> stats;
+    std::unique_ptr<WWWLoopbackServer> statsServer;
+    if (withStats)
+    {
+        stats = std::make_unique<StatsEndpoint>(StatsExpectation{argv[6], argv[7], argv[8], argv[9]});
+        const WWWTestCertificates& certificates = WWWTestCertificates::Get();
+        statsServer = std::make_unique<WWWLoopbackServer>(
+            [&stats](const WWWLoopbackServer::Request& request, const std::atomic<bool>&) { return stats->Answer(request); },
+            certificates.serverCert, certificates.serverKey);
+        WriteWhole(argv[3], certificates.authorityCert);
     }
     const int listener = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
@@ -145,12 +182,13 @@ int main(int argc, char** argv)
         std::perror("web_fixture_server");
         return 1;
     }
+    std::string ports = std::to_string(ntohs(address.sin_port)) + "\n";
+    if (statsServer)
     {
-        std::ofstream portFile(std::string(argv[1]) + ".part");
-        portFile << ntohs(address.sin_port) << "\n";
+        const std::string url = statsServer->URL("");
+        ports += url.substr(url.rfind(':') + 1) + "\n";
     }
-    // Renamed into place so that a reader never sees half a number.
-    std::rename((std::string(argv[1]) + ".part").c_str(), argv[1]);
+    WriteWhole(argv[1], ports);
 
     const std::string image = ImageBytes();
     const auto deadline = std::chrono::steady_clock::now() + kLifetime;
@@ -164,6 +202,11 @@ int main(int argc, char** argv)
         Request request;
         if (ReadRequest(fd, request))
         {
+            if (stats && request.target == "/page")
+                while ((stats->HardwareReports() < expectedReports ||
+                        statsServer->FailedHandshakes() < expectedRefusals) &&
+                       std::chrono::steady_clock::now() < deadline)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
             const std::string answer = Answer(request, image, done);
             for (size_t sent = 0; sent < answer.size();)
             {
@@ -175,6 +218,19 @@ int main(int argc, char** argv)
         close(fd);
     }
     close(listener);
+    bool reportsAsExpected = true;
+    if (stats)
+    {
+        const int refusals = statsServer->FailedHandshakes();
+        statsServer.reset(); // every report received has been checked
+        std::printf("web_fixture_server: hardware reports %d, update reports %d, refused handshakes %d\n",
+                    stats->HardwareReports(), stats->UpdateReports(), refusals);
+        const std::vector<std::string> problems = stats->Problems();
+        for (const std::string& problem : problems) std::printf("web_fixture_server: %s\n", problem.c_str());
+        reportsAsExpected =
+            problems.empty() && stats->HardwareReports() == expectedReports && refusals == expectedRefusals;
+        if (reportsAsExpected) std::printf("web_fixture_server: reports as expected\n");
+    }
     std::fflush(stdout);
-    return done ? 0 : 1;
+    return done && reportsAsExpected ? 0 : 1;
 }

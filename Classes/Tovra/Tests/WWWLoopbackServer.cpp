@@ -199,6 +199,7 @@ void WWWLoopbackServer::Serve(int fd)
         SSL_set_fd(tls, fd);
         if (SSL_accept(tls) != 1)
         {
+            ++m_FailedHandshakes;
             SSL_free(tls);
             close(fd);
             return;

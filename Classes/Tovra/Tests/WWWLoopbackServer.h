@@ -40,6 +40,8 @@ public:
 
     std::string URL(const std::string& target, const std::string& userInfo = {}) const;
     std::vector<Request> Requests() const;
+    // TLS connections that ended in the handshake (a client that did not trust the certificate).
+    int FailedHandshakes() const { return m_FailedHandshakes.load(); }
 
     static std::string Response(int status, const std::string& reason, const std::string& body,
                                 const std::vector<std::string>& extraHeaders = {}, bool withLength = true);
@@ -53,6 +55,7 @@ private:
     int m_Listen = -1;
     int m_Port = 0;
     std::atomic<bool> m_Stopping{false};
+    std::atomic<int> m_FailedHandshakes{0};
     std::thread m_Acceptor;
     mutable std::mutex m_Lock;
     std::vector<std::thread> m_Workers;

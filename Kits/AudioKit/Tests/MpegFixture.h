@@ -49,20 +49,25 @@ inline SF_VIRTUAL_IO MemoryIO()
     return {SndMemoryFile::Length, SndMemoryFile::Seek, SndMemoryFile::Read, SndMemoryFile::Write, SndMemoryFile::Tell};
 }
 
-// Half a second of a 440 Hz mono tone as MPEG layer III.
-inline std::vector<uint8_t> WriteMp3()
+// A 440 Hz tone as MPEG layer III: half a second, mono, at 44100 Hz unless asked otherwise (a
+// second channel plays a fifth above).
+inline std::vector<uint8_t> WriteMp3(int rate = 44100, int channels = 1, size_t frames = 22050)
 {
     SndMemoryFile file;
     SF_VIRTUAL_IO io = MemoryIO();
     SF_INFO info{};
-    info.samplerate = 44100;
-    info.channels = 1;
+    info.samplerate = rate;
+    info.channels = channels;
     info.format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
     SNDFILE* out = sf_open_virtual(&io, SFM_WRITE, &info, &file);
     if (out == nullptr) return {};
-    std::vector<float> tone(22050);
-    for (size_t n = 0; n < tone.size(); ++n) tone[n] = 0.5f * std::sin(2.0f * 3.14159265f * 440.0f * float(n) / 44100.0f);
-    sf_writef_float(out, tone.data(), sf_count_t(tone.size()));
+    std::vector<float> tone(frames * size_t(channels));
+    for (size_t n = 0; n < tone.size(); ++n)
+    {
+        const float hz = n % size_t(channels) == 0 ? 440.0f : 660.0f;
+        tone[n] = 0.5f * std::sin(2.0f * 3.14159265f * hz * float(n / size_t(channels)) / float(rate));
+    }
+    sf_writef_float(out, tone.data(), sf_count_t(frames));
     sf_close(out);
     return file.bytes;
 }

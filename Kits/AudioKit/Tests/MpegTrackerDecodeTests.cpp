@@ -1,7 +1,6 @@
 // MPEG audio through libsndfile and tracker modules through libxmp, compared with each library's
 // own decode of the same bytes.
 #include <gtest/gtest.h>
-#include <xmp.h>
 
 #include <cmath>
 #include <cstring>
@@ -10,64 +9,15 @@
 
 #include "Kits/AudioKit/Decoder.h"
 #include "Kits/AudioKit/Result.h"
+#include "Kits/AudioKit/Tests/AudioKitTestSupport.h"
 #include "Kits/AudioKit/Tests/MpegFixture.h"
+#include "Kits/AudioKit/Tests/TrackerFixture.h"
 
 using namespace audiokit;
 using namespace audiokit_test;
 
 namespace
 {
-// A 4-channel MOD with one pattern: a 256-byte square wave sample played at C-3 on channel 0,
-// then a note on channel 1 at row 16.
-std::vector<uint8_t> WriteMod()
-{
-    std::vector<uint8_t> mod(1084 + 1024 + 256, 0);
-    std::memcpy(mod.data(), "tovra test", 10);
-    uint8_t* sample = mod.data() + 20;
-    std::memcpy(sample, "square", 6);
-    sample[22] = 0;
-    sample[23] = 128; // length in words, big-endian
-    sample[25] = 64;  // volume
-    sample[28] = 0;
-    sample[29] = 1; // no loop
-    mod[950] = 1;   // song length
-    mod[951] = 127;
-    std::memcpy(mod.data() + 1080, "M.K.", 4);
-    uint8_t* pattern = mod.data() + 1084;
-    const uint8_t note[4] = {0x01, 0xAC, 0x10, 0x00}; // period 428, sample 1
-    std::memcpy(pattern, note, 4);
-    std::memcpy(pattern + 16 * 16 + 4, note, 4);
-    uint8_t* data = mod.data() + 1084 + 1024;
-    for (int i = 0; i < 256; ++i) data[i] = uint8_t(i % 32 < 16 ? 100 : 256 - 100);
-    return mod;
-}
-
-// libxmp's own rendering: one pass through the module, frame by frame.
-std::vector<float> RenderWithXmp(const std::vector<uint8_t>& bytes)
-{
-    std::vector<float> frames;
-    xmp_context context = xmp_create_context();
-    if (xmp_load_module_from_memory(context, bytes.data(), long(bytes.size())) != 0)
-    {
-        xmp_free_context(context);
-        return frames;
-    }
-    xmp_start_player(context, 44100, 0);
-    for (;;)
-    {
-        if (xmp_play_frame(context) != 0) break;
-        xmp_frame_info info{};
-        xmp_get_frame_info(context, &info);
-        if (info.loop_count > 0) break;
-        const int16_t* samples = static_cast<const int16_t*>(info.buffer);
-        for (int i = 0; i < info.buffer_size / 2; ++i) frames.push_back(float(samples[i]) / 32768.0f);
-    }
-    xmp_end_player(context);
-    xmp_release_module(context);
-    xmp_free_context(context);
-    return frames;
-}
-
 std::vector<float> DecodeAll(Decoder& decoder)
 {
     std::vector<float> all;
@@ -110,6 +60,30 @@ TEST(MpegTrackerDecode, TrackerModuleEqualsLibxmpsRendering)
     std::vector<float> again = DecodeAll(*decoder);
     ASSERT_GE(again.size(), 2000u);
     EXPECT_TRUE(std::equal(again.begin(), again.begin() + 2000, expected.begin()));
+}
+
+TEST(MpegTrackerDecode, AStreamedMpegSoundPlaysItsDecodeAcrossWindows)
+{
+    // Stereo at the output rate: what the file driver writes is the decode itself, frame by frame,
+    // over several of the stream's 4096-frame windows.
+    const std::vector<uint8_t> mp3 = WriteMp3(48000, 2, 20000);
+    const std::vector<float> expected = DecodeWithSndFile(mp3);
+    ASSERT_GE(expected.size(), 2u * 20000u);
+    TestSystem kit(true);
+    AUDIOKIT_CREATESOUNDEXINFO info;
+    info.length = static_cast<unsigned int>(mp3.size());
+    Sound* sound = nullptr;
+    ASSERT_EQ(kit.system->createSound(reinterpret_cast<const char*>(mp3.data()),
+                                      AUDIOKIT_OPENMEMORY | AUDIOKIT_CREATESTREAM | AUDIOKIT_2D, &info, &sound),
+              AUDIOKIT_OK);
+    ASSERT_EQ(kit.system->playSound(sound, nullptr, false, nullptr), AUDIOKIT_OK);
+    const uint64_t frames = expected.size() / 2;
+    kit.UpdateToFrame(frames + 1024);
+    const std::vector<float> out = ReadWav(kit.wavPath);
+    ASSERT_GE(out.size(), expected.size() + 2);
+    for (size_t n = 0; n < expected.size(); ++n) ASSERT_EQ(out[n], expected[n]) << n / 2;
+    EXPECT_EQ(out[expected.size()], 0.0f);
+    sound->release();
 }
 
 TEST(MpegTrackerDecode, DamagedDataIsRefused)

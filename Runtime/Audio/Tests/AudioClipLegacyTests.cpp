@@ -179,6 +179,8 @@ TEST(WWWSoundFile, ReadsNeverPassTheBytesReceived)
     ASSERT_EQ(WWWSoundFileOpen(reinterpret_cast<const char*>(download), 0, &size, &handle, &block), AUDIOKIT_OK);
     EXPECT_EQ(size, 4000u);
     EXPECT_EQ(handle, download);
+    // The open file holds the request until it is closed.
+    EXPECT_EQ(download->GetReferenceCount(), 2);
     download->m_Bytes.resize(3000);
     for (size_t i = 0; i < 3000; ++i) download->m_Bytes[i] = uint8_t(i * 7 + 3);
 
@@ -208,6 +210,7 @@ TEST(WWWSoundFile, ReadsNeverPassTheBytesReceived)
     EXPECT_EQ(WWWSoundFileSeek(nullptr, 0, block), AUDIOKIT_ERR_INVALID_PARAM);
     EXPECT_EQ(WWWSoundFileClose(nullptr, block), AUDIOKIT_ERR_INVALID_PARAM);
     EXPECT_EQ(WWWSoundFileClose(handle, block), AUDIOKIT_OK);
+    EXPECT_EQ(download->GetReferenceCount(), 1);
     EXPECT_EQ(download->m_Locks, 0);
     download->Release();
 }
