@@ -25,7 +25,6 @@ public:
     // them for its size.
     bool Open(const char* path, int pixelSize = text_scene::kFontSize)
     {
-        m_Size = size;
         if (FT_Init_FreeType(&m_Library) != 0 || FT_New_Face(m_Library, path, 0, &m_Face) != 0)
             return false;
         m_PixelSize = pixelSize;
