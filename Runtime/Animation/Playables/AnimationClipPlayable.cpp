@@ -27,6 +27,12 @@ Object* AnimationClipPlayable::GetAsset() const
     return m_Clip;
 }
 
+void AnimationClipPlayable::CollectClips(std::vector<AnimationClip*>& list)
+{
+    if (m_Clip != nullptr) list.push_back(m_Clip);
+    AnimationPlayable::CollectClips(list);
+}
+
 void AnimationClipPlayable::PrepareFrame(const PlayableFrameInfo& info, Playable*)
 {
     if (GetPlayState() != kPlayStatePlaying || (m_Advanced && info.updateCounter == m_UpdateCounter)) return;

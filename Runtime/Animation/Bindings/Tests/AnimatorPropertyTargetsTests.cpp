@@ -60,7 +60,7 @@ protected:
     {
         m_Clip = m_Clips.Make(curves);
         AnimationClip* clip = m_Clip;
-        m_Set = AnimatorBinder::BuildValueSet({&clip, 1}, m_Allocator);
+        m_Set = AnimatorBinder::BuildValueSet({&clip, 1}, nullptr, m_Allocator);
         m_Defaults = CreateValueArray(*m_Set->m_Values, m_Allocator);
         m_Targets = AnimatorBinder::BindPropertyTargets(*m_Set, *m_Root, avatar, true, trim, *m_Defaults, m_Allocator);
     }

@@ -28,7 +28,7 @@ protected:
     }
     const ControllerValueSet& Build(std::vector<AnimationClip*> clips)
     {
-        m_Set.reset(AnimatorBinder::BuildValueSet(clips, m_Allocator));
+        m_Set.reset(AnimatorBinder::BuildValueSet(clips, nullptr, m_Allocator));
         return *m_Set;
     }
 
