@@ -148,7 +148,8 @@ void Animator::CreateControllerBindings(const ControllerValueSet& set)
     data.m_DefaultValues = CreateValueArray(*set.m_Values, allocator);
     data.m_PropertyTargets =
         AnimatorBinder::BindPropertyTargets(set, *GetTransformPtr(), data.m_AvatarConstant, m_HasTransformHierarchy,
-                                            m_AllowConstantClipSamplingOptimization, *data.m_DefaultValues, allocator);
+                                            data.m_SkinnedMeshRoots, m_AllowConstantClipSamplingOptimization,
+                                            *data.m_DefaultValues, allocator);
     AvatarOutput& output = *data.m_AvatarOutput;
     output.m_Values = CreateValueArray(*data.m_PropertyTargets->m_Values, allocator);
     output.m_Weights = CreateValueArrayWeights(*data.m_PropertyTargets->m_Values, allocator);

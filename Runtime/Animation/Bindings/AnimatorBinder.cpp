@@ -175,7 +175,7 @@ void BindClip(const ControllerValueSet& set, const std::vector<GatheredBinding>&
     bindings.m_ObjectReferences = references;
     bindings.m_ObjectReferenceCount = uint32_t(mapping.size());
     bindings.m_ObjectReferenceStride = 1;
-    entry.m_CurveCount = evaluated;
+    entry.m_CurveCount = int32_t(evaluated);
 }
 } // namespace
 
@@ -278,6 +278,7 @@ ControllerValueSet* BuildValueSet(std::span<AnimationClip* const> clips, const C
     {
         new (&set->m_Clips[i]) AnimationSetClip();
         set->m_Clips[i].m_Clip = clips[i];
+        set->m_Clips[i].m_CurveCount = 0; // a clip without a muscle clip evaluates nothing
         if (clips[i] != nullptr)
             BindClip(*set, gathered, order, next, *clips[i], set->m_Clips[i], allocator);
     }

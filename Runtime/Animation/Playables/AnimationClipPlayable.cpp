@@ -58,7 +58,8 @@ void AnimationClipPlayable::BindEvaluation(const AnimatorEvaluationConstant& con
         if (muscle == nullptr || muscle->m_Clip.IsNull()) return;
         m_SetClip = &constant.m_Clips[i];
         m_Constant = muscle;
-        const uint32_t curves = m_SetClip->m_CurveCount != 0 ? m_SetClip->m_CurveCount : ClipCurveCount(*muscle);
+        const uint32_t curves =
+            m_SetClip->m_CurveCount != kAllClipCurves ? uint32_t(m_SetClip->m_CurveCount) : ClipCurveCount(*muscle);
         m_ClipMemory = CreateClipMemory(*muscle->m_Clip, curves, m_Allocator);
         m_EvaluationMemoryAllocated = true;
         return;

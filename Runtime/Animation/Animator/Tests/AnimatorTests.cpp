@@ -167,6 +167,14 @@ TEST_F(AnimatorComponentTest, WithoutControllerOrGraphItNeverBindsNorPlays)
     EXPECT_EQ(data.m_AvatarConstant->m_AvatarSkeleton->nodeCount, 3u);
     EXPECT_EQ(data.m_AvatarConstant->m_RootMotionBoneIndex, -1);
     EXPECT_EQ(data.m_AvatarConstant->m_Human.Get(), nullptr);
+    // The avatar's place follows the Animator's transform.
+    TransformOf(*m_Root).SetPosition(Vector3f(4, 5, 6));
+    TransformOf(*m_Root).SetLocalScale(Vector3f(2, 3, 4));
+    const xform& avatarX = data.m_AvatarMemory->m_AvatarX;
+    EXPECT_EQ(avatarX.t.x, 4.0f);
+    EXPECT_EQ(avatarX.t.z, 6.0f);
+    EXPECT_EQ(avatarX.s.y, 3.0f);
+    EXPECT_EQ(avatarX.s.w, 1.0f);
     // Triggers have nobody to answer: 64, and the Animator reports nothing.
     LogCapture log;
     const int result = animator.SetTrigger(Animator::StringToHash("Jump"));
