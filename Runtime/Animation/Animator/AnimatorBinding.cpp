@@ -9,14 +9,9 @@
 #include "Runtime/Animation/Animator/RuntimeAnimatorController.h"
 #include "Runtime/Animation/Bindings/AnimatorBinder.h"
 #include "Runtime/Director/PlayerBinding.h"
+#include "Runtime/Rendering/Animation/RendererAnimationBinding.h"
 #include "Runtime/Rendering/Renderers/Renderer.h"
 #include "Runtime/Transform/Transform.h"
-
-namespace
-{
-// Custom bindings of this kind animate material properties through the renderer's property block.
-constexpr int kMaterialPropertyBinding = 22;
-} // namespace
 
 bool Animator::EnsureBindings()
 {
@@ -307,7 +302,7 @@ void Animator::CollectMaterialRenderers()
     auto collect = [this](const BoundCurve* curves, uint32_t count) {
         for (uint32_t i = 0; i < count; ++i)
         {
-            if (curves[i].customBinding == nullptr || curves[i].kind != kMaterialPropertyBinding)
+            if (curves[i].customBinding == nullptr || curves[i].kind != kRendererMaterialPropertyBinding)
                 continue;
             const int renderer = static_cast<Object*>(curves[i].targetObject)->GetInstanceID();
             if (std::find(m_MaterialRenderers.begin(), m_MaterialRenderers.end(), renderer) == m_MaterialRenderers.end())

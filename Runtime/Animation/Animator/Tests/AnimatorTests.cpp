@@ -5,13 +5,16 @@
 #include <vector>
 
 #include "Runtime/Animation/Animator/Tests/AnimatorTestSupport.h"
+#include "Runtime/Animation/Bindings/AnimatedPropertyBinder.h"
 #include "Runtime/Animation/Bindings/AnimatorBinder.h"
+#include "Runtime/Animation/Bindings/PravikAnimation.h"
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
 #include "Runtime/Core/CRC32.h"
 #include "Runtime/Director/PlayerBinding.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
+#include "Runtime/Rendering/Animation/RendererAnimationBinding.h"
 #include "Runtime/Rendering/Renderers/MeshRenderer.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/Tests/LogCapture.h"
@@ -360,5 +363,49 @@ TEST_F(AnimatorComponentTest, AGraphGivenToPlayIsBoundAndADestroyedChildIsForgot
     // The Animator going unlinks it from the clip.
     DestroyObjectWithChecks(&animator, true);
     EXPECT_EQ(clip->GetUserList().size(), 0u);
+    playable->DestroySubtree(m_PlayableAllocator);
+}
+
+// The animation module with the renderers' bindings while it lives, as the engine starts them.
+struct ScopedRendererBindings
+{
+    ScopedRendererBindings()
+    {
+        CreatePravikAnimation();
+        InitializeRendererAnimationBindings();
+    }
+    ~ScopedRendererBindings()
+    {
+        CleanupRendererAnimationBindings();
+        DestroyPravikAnimation();
+    }
+};
+
+TEST_F(AnimatorComponentTest, AnimatedMaterialPropertiesAreDroppedWhenTheGameObjectGoesInactive)
+{
+    ASSERT_EQ(GetDizezidAnimation(), nullptr);
+    const ScopedRendererBindings bindings;
+    auto* renderer = static_cast<Renderer*>(AddComponent(m_A->GetGameObject(), MeshRenderer::kClassID, nullptr, nullptr));
+    GenericBinding red;
+    AnimatedPropertyBinder::MakeBinding("A", kRendererClassID, 0, "material._Color.r", false, red);
+    ASSERT_EQ(red.customType, kRendererMaterialPropertyBinding);
+    AnimationClip* clip = m_Clips.Make({{red, {}}});
+    Animator& animator = AddAnimator(*m_Root);
+    auto* playable = AnimationPlayable::Create<AnimationClipPlayable>(m_PlayableAllocator);
+    playable->SetClip(clip);
+    animator.Play(playable, nullptr);
+    ASSERT_TRUE(animator.EnsureBindings());
+    const AnimatorPropertyTargets& targets = *animator.GetDataSet().m_PropertyTargets;
+    ASSERT_EQ(targets.m_FloatCount, 1u);
+    ASSERT_EQ(targets.m_Floats[0].targetObject, renderer);
+    ValueArray& values = *animator.GetDataSet().m_AvatarOutput->m_Values;
+    values.m_FloatValues[0] = 0.5f;
+    AnimatorBinder::ApplyFloatValues(targets, values);
+    EXPECT_NE(renderer->GetPropertyBlock(), nullptr) << "the write made the renderer's block";
+
+    m_Root->SetActive(false);
+    EXPECT_EQ(renderer->GetPropertyBlock(), nullptr);
+    EXPECT_FALSE(animator.HasBindings());
+    DestroyObjectWithChecks(&animator, true);
     playable->DestroySubtree(m_PlayableAllocator);
 }
