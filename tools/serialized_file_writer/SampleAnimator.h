@@ -170,9 +170,10 @@ inline void FillBendClip(AnimationClip& clip)
     }
     frames.m_SampleArray = samples;
     curves->m_ConstantClip.m_DataSize = kConstants;
-    curves->m_ConstantClip.m_Data = arena.AllocateArray<float>(kConstants, 4);
+    float* constants = arena.AllocateArray<float>(kConstants, 4);
     for (uint32_t c = 0; c < kConstants; ++c)
-        curves->m_ConstantClip.m_Data[c] = kNodes[3].position[c];
+        constants[c] = kNodes[3].position[c];
+    curves->m_ConstantClip.m_Data = constants;
     constant->m_StopTime = kClipLength;
     clip.SetMuscleClip(constant, size);
     for (const SampleBinding& binding : kBindings)
