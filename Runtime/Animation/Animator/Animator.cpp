@@ -4,6 +4,8 @@
 
 #include "Runtime/Animation/Animator/Avatar.h"
 #include "Runtime/Animation/Animator/RuntimeAnimatorController.h"
+#include "Runtime/Animation/Evaluation/ControllerConstant.h"
+#include "Runtime/Animation/Evaluation/HumanCurveNames.h"
 #include "Runtime/Core/CRC32.h"
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/Log.h"
@@ -49,6 +51,9 @@ void Animator::InitializeClass()
          {&kDidModifyAnimatorController, &kDidModifyMotion, &kDidDeleteMotion, &kDidModifyAvatar})
         RegisterMessageHandler(kClassID, *message, &OnAnimatorSourceChanged, kMessageParameterNone);
     RegisterMessageHandler(kClassID, kDidAddComponent, &OnAnimatorDidAddComponent, kComponentClassID);
+    RegisterControllerConstantRenames();
+    RegisterStateConstantRenames();
+    BuildHumanCurveNames();
     // The controller bindings hold script field bindings, which a script reload invalidates.
     CallbackArray<CallbackFunction>& reloaded = GetGlobalCallbacks().scriptsReloaded;
     if (!reloaded.IsRegistered(&Animator::ReleaseAllControllerBindings))
@@ -57,6 +62,7 @@ void Animator::InitializeClass()
 
 void Animator::CleanupClass()
 {
+    ClearHumanCurveNames();
     GetGlobalCallbacks().scriptsReloaded.Unregister(&Animator::ReleaseAllControllerBindings);
 }
 
