@@ -283,9 +283,17 @@ TEST_F(AnimatorComponentTest, ChangesToControllerMotionOrAvatarRebuildBeforeTheN
         EXPECT_EQ(c.users->size(), 0u) << c.what;
         EXPECT_TRUE(animator.EnsureBindings()) << c.what;
     }
+    // Every Animator using the avatar hears of a change to its data.
+    Animator& other = AddAnimator(NewGameObject("Other"));
+    other.SetAvatar(&avatar);
+    other.SetRuntimeAnimatorController(&controller);
+    ASSERT_TRUE(other.EnsureBindings());
+    ASSERT_EQ(avatar.GetUserList().size(), 2u);
     avatar.NotifyUsersOfChange();
     EXPECT_FALSE(animator.HasBindings());
+    EXPECT_FALSE(other.HasBindings());
     EXPECT_TRUE(animator.EnsureBindings());
+    EXPECT_TRUE(other.EnsureBindings());
     // The clip's motion messages reach the Animator the same way.
     Tovra::GameObject& messaged = *m_Root;
     MessageData none;
