@@ -46,6 +46,9 @@ public:
     void CollectControllerPlayables(std::vector<AnimatorControllerPlayable*>& list) override;
     void CollectClips(std::vector<AnimationClip*>& list) override;
     void ReleaseEvaluation() override;
+    // Only a change to its own input counts: the playables below the layer mixer are its state
+    // machines' to make and replace every frame.
+    bool HasChangedInputs() const override { return m_InputsChanged; }
     Object* GetAsset() const override;
     // Rebuilds when the controller's constant changed since the last build.
     void Revalidate();

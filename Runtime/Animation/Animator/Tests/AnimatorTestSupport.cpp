@@ -42,7 +42,7 @@ TestController& AnimatorWorld::NewController(std::vector<AnimationClip*> clips)
 {
     ControllerDesc desc;
     MachineDesc base;
-    base.states = {ClipState(1, 0), ClipState(2, clips.size() > 1 ? 1 : 0)};
+    base.states = {ClipState(kFirstState, 0), ClipState(kSecondState, clips.size() > 1 ? 1 : 0)};
     desc.machines = {base};
     desc.layers = {LayerDesc{0}};
     desc.parameters = {{kSpeed, kFloatType}, {kCount, kInt32Type}, {kJump, kTriggerType}};

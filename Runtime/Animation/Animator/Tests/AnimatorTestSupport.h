@@ -33,8 +33,8 @@ protected:
     }
     // Added as the engine adds components: reset, told to the game object, awoken.
     Animator& AddAnimator(Tovra::GameObject& gameObject, int cullingMode = Animator::kCullAlwaysAnimate);
-    // A registered controller (two layers over the clips, parameters kSpeed, kCount, kJump) the
-    // world destroys.
+    // A registered controller (one layer, states kFirstState and kSecondState over the first two
+    // clips, parameters kSpeed, kCount, kJump) the world destroys.
     TestController& NewController(std::vector<AnimationClip*> clips);
     TestAvatar& NewAvatar();
 
@@ -43,6 +43,9 @@ protected:
         kSpeed = 100,
         kCount = 101,
         kJump = 102,
+        // State names; their path and full path identifiers are the name's + 1 and + 2.
+        kFirstState = 10,
+        kSecondState = 20,
     };
 
     ValueSetClips m_Clips;

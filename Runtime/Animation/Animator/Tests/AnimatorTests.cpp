@@ -10,6 +10,7 @@
 #include "Runtime/Animation/Bindings/PravikAnimation.h"
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
 #include "Runtime/Core/CRC32.h"
+#include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/PlayerBinding.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
@@ -220,8 +221,6 @@ TEST_F(AnimatorComponentTest, AControllerGivenInCodeIsPlayedAndAnswersTriggers)
     Animator::ReportParameterError(unknown, "Nope");
     EXPECT_EQ(log.Count("Parameter 'Nope' does not exist."), 1);
 
-    // A cross-fade reaches every controller playable as a goto request.
-    animator.CrossFade(0, 2, 0.0f, 0.25f, 0.0f);
     // Disabling stops the playing; enabling plays the same controller playable again.
     animator.SetEnabled(false);
     EXPECT_EQ(animator.GetBinding(), nullptr);
@@ -416,4 +415,48 @@ TEST_F(AnimatorComponentTest, AnimatedMaterialPropertiesAreDroppedWhenTheGameObj
     EXPECT_FALSE(animator.HasBindings());
     DestroyObjectWithChecks(&animator, true);
     playable->DestroySubtree(m_PlayableAllocator);
+}
+
+TEST_F(AnimatorComponentTest, TheDirectorPreparesTheControllerAtItsPhaseAndTheBindingsFollowTheGraph)
+{
+    TestController& controller = NewController({MoveA(), MoveA()});
+    Animator& animator = AddAnimator(*m_Root);
+    animator.SetRuntimeAnimatorController(&controller);
+    ASSERT_TRUE(animator.EnsureBindings());
+    AnimatorControllerPlayable& playable = *animator.GetControllerPlayable();
+    PlayerBinding& binding = *animator.GetBinding();
+    ASSERT_TRUE(binding.IsRegistered());
+    ASSERT_EQ(GetDirectorManager().GetMainThreadEntries(3).size(), 1u) << "animation playables prepare on the main thread";
+
+    // Each frame the binding's clock advances and phase 3 runs the state machines; the states'
+    // playables they make change the graph, and the Animator binds them.
+    AnimatorStateInfo info{};
+    float previous = -1.0f;
+    for (int frame = 1; frame <= 4; ++frame)
+    {
+        binding.AdvanceTime(0.1f);
+        GetDirectorManager().RunPhase(3);
+        ASSERT_TRUE(playable.GetStateInfo(0, 0, info)) << frame;
+        EXPECT_EQ(info.nameHash, kFirstState) << frame;
+        EXPECT_GT(info.normalizedTime, previous) << "the state goes on: " << frame;
+        previous = info.normalizedTime;
+        EXPECT_TRUE(animator.HasBindings()) << frame;
+        EXPECT_EQ(animator.GetRootPlayable(), &playable) << frame;
+    }
+    EXPECT_NE(playable.GetMemory()->m_FirstEval, 0) << "a controller update with time passing";
+    // The state's clip playable sits in its state mixer under the layer's mixer.
+    Playable* state = playable.GetLayerMotionMixer(0)->GetInput(0);
+    ASSERT_NE(state, nullptr);
+    auto* clip = dynamic_cast<AnimationClipPlayable*>(state->GetInput(0));
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->GetClip(), controller.clips[0]);
+    // A cross-fade is taken by the next updates.
+    animator.CrossFade(0, kSecondState, 0.0f, 0.0f, 0.0f);
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        binding.AdvanceTime(0.1f);
+        GetDirectorManager().RunPhase(3);
+    }
+    ASSERT_TRUE(playable.GetStateInfo(0, 0, info));
+    EXPECT_EQ(info.nameHash, kSecondState);
 }
