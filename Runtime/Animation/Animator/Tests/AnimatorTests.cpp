@@ -9,6 +9,7 @@
 #include "Runtime/Animation/Bindings/AnimatorBinder.h"
 #include "Runtime/Animation/Bindings/PravikAnimation.h"
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
+#include "Runtime/Animation/Playables/AnimationMixerPlayable.h"
 #include "Runtime/Core/CRC32.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/PlayerBinding.h"
@@ -459,4 +460,36 @@ TEST_F(AnimatorComponentTest, TheDirectorPreparesTheControllerAtItsPhaseAndTheBi
     }
     ASSERT_TRUE(playable.GetStateInfo(0, 0, info));
     EXPECT_EQ(info.nameHash, kSecondState);
+}
+
+TEST_F(AnimatorComponentTest, AClipConnectedIntoThePlayedGraphJoinsTheBindings)
+{
+    AnimationClip* moveA = MoveA();
+    AnimationClip* scaleB = m_Clips.Make({{TransformBinding(PathHash("B"), kTransformScale), {}}});
+    Animator& animator = AddAnimator(*m_Root);
+    auto* mixer = AnimationPlayable::Create<AnimationMixerPlayable>(m_PlayableAllocator);
+    auto* first = AnimationPlayable::Create<AnimationClipPlayable>(m_PlayableAllocator);
+    first->SetClip(moveA);
+    Playable::Connect(first, mixer, 0, -1);
+    animator.Play(mixer, nullptr);
+    ASSERT_TRUE(animator.EnsureBindings());
+    EXPECT_EQ(animator.GetAnimationClips(), std::vector<AnimationClip*>{moveA});
+    EXPECT_EQ(animator.GetDataSet().m_ValueSet->m_TransformCount, 1u);
+
+    // The director sees the graph change at the Animator's phase; the bindings are made anew.
+    auto* second = AnimationPlayable::Create<AnimationClipPlayable>(m_PlayableAllocator);
+    second->SetClip(scaleB);
+    Playable::Connect(second, mixer, 0, -1);
+    animator.GetBinding()->AdvanceTime(0.1f);
+    GetDirectorManager().RunPhase(3);
+    ASSERT_TRUE(animator.HasBindings());
+    EXPECT_EQ(animator.GetAnimationClips(), (std::vector<AnimationClip*>{moveA, scaleB}));
+    const AnimatorPropertyTargets& targets = *animator.GetDataSet().m_PropertyTargets;
+    ASSERT_EQ(targets.m_TransformCount, 2u);
+    EXPECT_EQ(targets.m_Transforms[0].m_Target, m_A);
+    EXPECT_EQ(targets.m_Transforms[1].m_Target, m_B);
+    EXPECT_EQ(animator.GetEvaluationConstant().m_ClipCount, 2u) << "the new clip is bound for evaluation";
+
+    DestroyObjectWithChecks(&animator, true);
+    static_cast<AnimationPlayable*>(mixer)->DestroySubtree(m_PlayableAllocator);
 }
