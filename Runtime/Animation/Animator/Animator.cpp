@@ -1,7 +1,5 @@
 #include "Runtime/Animation/Animator/Animator.h"
 
-#include <cstring>
-
 #include "Runtime/Animation/Animator/Avatar.h"
 #include "Runtime/Animation/Animator/RuntimeAnimatorController.h"
 #include "Runtime/Animation/Evaluation/ControllerConstant.h"
@@ -70,8 +68,10 @@ Animator::Animator(MemoryLabel label) : DirectorPlayer(label), m_AvatarUserNode(
 
 Animator::~Animator()
 {
-    // CleanupBeforeDestroy released everything; an Animator that never lived has nothing bound.
+    // Normally CleanupBeforeDestroy released all of it already; the playables are not touched here.
     ClearCullingRenderers();
+    FreeControllerBindings();
+    ReleaseAvatarDataSet();
 }
 
 void Animator::CleanupBeforeDestroy()

@@ -118,6 +118,8 @@ private:
     void CollectAnimationClips();
     void BuildControllerBindings();
     void CreateControllerBindings(const ControllerValueSet& set);
+    // The controller bindings' records, without touching the playables.
+    void FreeControllerBindings();
     void FillEvaluationConstant();
     void CreateControllerPlayable();
     void ReleaseControllerPlayable();

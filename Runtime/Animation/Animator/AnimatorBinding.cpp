@@ -153,12 +153,18 @@ void Animator::CreateControllerBindings(const ControllerValueSet& set)
 
 void Animator::ReleaseControllerBindings()
 {
-    AnimatorAvatarDataSet& data = m_DataSet;
-    pravik::memory::Allocator& allocator = data.m_BindingAllocator;
     m_AnimationClips.clear();
     // The playables' evaluation memory points into the value set's clip entries.
     if (m_RootPlayable != nullptr)
         m_RootPlayable->ReleaseEvaluation();
+    FreeControllerBindings();
+    FillEvaluationConstant();
+}
+
+void Animator::FreeControllerBindings()
+{
+    AnimatorAvatarDataSet& data = m_DataSet;
+    pravik::memory::Allocator& allocator = data.m_BindingAllocator;
     if (data.m_AvatarOutput != nullptr)
     {
         DestroyValueArray(data.m_AvatarOutput->m_Values, allocator);
@@ -173,7 +179,6 @@ void Animator::ReleaseControllerBindings()
     data.m_DefaultValues = nullptr;
     data.m_OwnedValueSet = nullptr;
     data.m_ValueSet = nullptr;
-    FillEvaluationConstant();
 }
 
 void Animator::FillEvaluationConstant()
