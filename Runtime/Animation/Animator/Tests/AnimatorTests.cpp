@@ -374,6 +374,8 @@ TEST_F(AnimatorComponentTest, AGraphGivenToPlayIsBoundAndADestroyedChildIsForgot
     playable->DestroySubtree(m_PlayableAllocator);
 }
 
+namespace
+{
 // The animation module with the renderers' bindings while it lives, as the engine starts them.
 struct ScopedRendererBindings
 {
@@ -388,6 +390,7 @@ struct ScopedRendererBindings
         DestroyPravikAnimation();
     }
 };
+} // namespace
 
 TEST_F(AnimatorComponentTest, AnimatedMaterialPropertiesAreDroppedWhenTheGameObjectGoesInactive)
 {
