@@ -1,6 +1,7 @@
 #pragma once
-// An Animator scene: the strip's root game object "Strip" with a Transform and an Animator
-// (version 3, no avatar, no controller), its children "Bone 0" (with "Bone 1" below it) and "Tip",
+// An Animator scene: the strip's root game object "Strip" with a Transform, a SkinnedMeshRenderer
+// over the bones "Bone 0" and "Bone 1" (no mesh yet) and an Animator (version 3, no avatar, no
+// controller), its children "Bone 0" (with "Bone 1" below it) and "Tip",
 // and the clip "Bend" whose runtime form animates three of them by dense curves (piecewise linear
 // between frames, kFrameCount frames at kFrameRate per second): Bone 0 turns about z, Bone 1 rises,
 // Tip stretches in x; Tip's position is a constant curve equal to its place in the scene. The
@@ -12,7 +13,9 @@
 #include "Runtime/Animation/Evaluation/ClipMuscleConstant.h"
 #include "Runtime/Core/CRC32.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
+#include "tools/serialized_file_writer/LocalFileReferences.h"
 #include "tools/serialized_file_writer/SampleParticles.h"
+#include "tools/serialized_file_writer/SampleRenderers.h"
 
 namespace sample_animator
 {
@@ -82,7 +85,7 @@ inline GenericBinding MakeBinding(const SampleBinding& sample)
 }
 
 // Path identifiers from the first: per node its game object then its Transform, the Animator on
-// the root, then the clip.
+// the root, the clip, then the root's skinned renderer.
 inline SInt64 GameObjectOffset(int node)
 {
     return 2 * node;
@@ -93,7 +96,9 @@ inline SInt64 TransformOffset(int node)
 }
 inline constexpr SInt64 kAnimatorOffset = 2 * kNodeCount;
 inline constexpr SInt64 kClipOffset = kAnimatorOffset + 1;
-inline constexpr int kObjectCount = int(kClipOffset) + 1;
+inline constexpr SInt64 kRendererOffset = kClipOffset + 1;
+inline constexpr int kObjectCount = int(kRendererOffset) + 1;
+inline constexpr int kStripBones[2] = {1, 2}; // nodes; bone 0 is the skin's root bone
 
 struct AvatarReference : sample_particles::StoredReference
 {
@@ -189,13 +194,15 @@ inline bool AddSampleAnimatorScene(SerializedFileWriter& writer, SInt64 first)
         const SampleNode& node = kNodes[n];
         sample_particles::StoredGameObject gameObject;
         gameObject.name = node.name;
-        gameObject.components.resize(n == 0 ? 2 : 1);
+        gameObject.components.resize(n == 0 ? 3 : 1);
         gameObject.components[0].classID = sample_particles::kTransformClassID;
         gameObject.components[0].component.pathID = first + TransformOffset(n);
         if (n == 0)
         {
-            gameObject.components[1].classID = kAnimatorClassID;
-            gameObject.components[1].component.pathID = first + kAnimatorOffset;
+            gameObject.components[1].classID = kSkinnedMeshRendererClassID;
+            gameObject.components[1].component.pathID = first + kRendererOffset;
+            gameObject.components[2].classID = kAnimatorClassID;
+            gameObject.components[2].component.pathID = first + kAnimatorOffset;
         }
         sample_particles::StoredTransform transform;
         transform.gameObject.pathID = first + GameObjectOffset(n);
@@ -219,7 +226,22 @@ inline bool AddSampleAnimatorScene(SerializedFileWriter& writer, SInt64 first)
     animator.gameObject.pathID = first + GameObjectOffset(0);
     AnimationClip clip(kMemBaseObject);
     FillBendClip(clip);
-    return ok && AddInByteOrder(writer, false, first + kAnimatorOffset, kAnimatorClassID, animator, "Animator") &&
-           AddInByteOrder(writer, false, first + kClipOffset, kAnimationClipClassID, clip, "AnimationClip");
+    ok = ok && AddInByteOrder(writer, false, first + kAnimatorOffset, kAnimatorClassID, animator, "Animator") &&
+         AddInByteOrder(writer, false, first + kClipOffset, kAnimationClipClassID, clip, "AnimationClip");
+
+    // The renderer refers to the game object and the bones by stand-in identifiers.
+    constexpr SInt32 kStandIn = 9300;
+    std::vector<std::pair<SInt32, SInt64>> pathIDs = {{kStandIn, first + GameObjectOffset(0)}};
+    for (int node : kStripBones)
+        pathIDs.push_back({kStandIn + node, first + TransformOffset(node)});
+    LocalFileReferences references(pathIDs);
+    sample_renderers::StoredSkinnedMeshRenderer renderer;
+    renderer.gameObject = sample_renderers::StoredReference<sample_renderers::kGameObjectReference>(kStandIn);
+    for (int node : kStripBones)
+        renderer.bones.emplace_back(kStandIn + node);
+    renderer.rootBone = sample_renderers::StoredReference<sample_renderers::kTransformReference>(kStandIn + kStripBones[0]);
+    writer.AddObjectFromTransfer(first + kRendererOffset, kSkinnedMeshRendererClassID, renderer, "SkinnedMeshRenderer",
+                                 kTransferFileReferences);
+    return ok;
 }
 } // namespace sample_animator

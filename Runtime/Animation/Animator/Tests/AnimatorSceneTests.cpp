@@ -12,6 +12,7 @@
 #include "Runtime/Files/Tests/TempDirectory.h"
 #include "Runtime/Loading/Tests/SceneFileLoad.h"
 #include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Rendering/Renderers/SkinnedMeshRenderer.h"
 #include "tools/serialized_file_writer/SampleAnimator.h"
 
 using namespace sample_animator;
@@ -50,6 +51,12 @@ TEST(AnimatorScene, AToolsWrittenSceneBindsThePlayedClipAndOneEvaluationMovesThe
     ASSERT_NE(clip, nullptr);
     ASSERT_NE(clip->GetRuntimeAsset(), nullptr);
     EXPECT_TRUE(animator->IsActiveAndEnabled());
+    auto* skin = dynamic_cast<SkinnedMeshRenderer*>(PPtrToObject(ids[size_t(kRendererOffset)]));
+    ASSERT_NE(skin, nullptr);
+    EXPECT_EQ(&skin->GetGameObject(), &animator->GetGameObject()) << "the Animator sits on the strip's root";
+    ASSERT_EQ(skin->GetBones().size(), 2u);
+    EXPECT_EQ(skin->GetBones()[0].Resolve(), &NodeTransform(ids, kStripBones[0]));
+    EXPECT_EQ(skin->GetBones()[1].Resolve(), &NodeTransform(ids, kStripBones[1]));
     EXPECT_FALSE(animator->EnsureBindings()) << "nothing to play yet";
 
     pravik::memory::PravikAllocator allocator(kMemAnimation);
