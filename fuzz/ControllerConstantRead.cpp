@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/Animation/Animator/RuntimeAnimatorController.h"
 #include "Runtime/Animation/Evaluation/ControllerConstantTransfer.h"
 #include "Runtime/Animation/Evaluation/StateMachineConstant.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
@@ -13,13 +14,16 @@
 
 namespace
 {
-class AcceptedControllerSource final : public AnimatorControllerSource
+class AcceptedController final : public RuntimeAnimatorController
 {
 public:
-    explicit AcceptedControllerSource(const ControllerConstant& constant) : m_Constant(constant) {}
+    explicit AcceptedController(const ControllerConstant& constant)
+        : RuntimeAnimatorController(kMemBaseObject), m_Constant(constant)
+    {
+    }
     const ControllerConstant* GetAsset() const override { return &m_Constant; }
+    const ControllerValueSet* GetAnimationSetBindings() const override { return nullptr; }
     const std::vector<AnimationClip*>& GetAnimationClips() const override { return m_Clips; }
-    bool IsParameterDrivenByCurve(uint32_t) const override { return false; }
 
 private:
     const ControllerConstant& m_Constant;
@@ -28,7 +32,7 @@ private:
 
 void EvaluateAccepted(const ControllerConstant& constant)
 {
-    AcceptedControllerSource source(constant);
+    AcceptedController source(constant);
     AnimatorControllerPlayable playable;
     playable.SetController(&source);
     const ValueArrayConstant& parameters = *constant.m_Values;

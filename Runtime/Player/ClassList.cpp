@@ -4,6 +4,8 @@
 // its own register function replaces the row's when the class arrives.
 #include <cstddef>
 
+#include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Animator/RuntimeAnimatorController.h"
 #include "Runtime/Animation/Clips/AnimationClip.h"
 #include "Runtime/Animation/Legacy/Animation.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
@@ -209,9 +211,9 @@ const ClassEntry kClassEntries[] = {
     {54, &Rigidbody::RegisterInClassRegistry, &Rigidbody::InitializeClass, nullptr, nullptr},
     {55, &PhysicsManager::RegisterInClassRegistry, &PhysicsManager::InitializeClass, nullptr, &PhysicsManager::CleanupClass},
     {56, &Collider::RegisterInClassRegistry, &Collider::InitializeClass, nullptr, nullptr},
-    {58, &CircleCollider2D::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {64, &MeshCollider::RegisterInClassRegistry, &MeshCollider::InitializeClass, nullptr, nullptr}, {65, &BoxCollider::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {74, &AnimationClip::RegisterInClassRegistry, &AnimationClip::InitializeClass, nullptr, &AnimationClip::CleanupClass}, {76, &LegacyParticleWorldCollider::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {78, &TagManager::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {81, &AudioListener::RegisterInClassRegistry, &AudioListener::InitializeClass, nullptr, nullptr}, {82, &AudioSource::RegisterInClassRegistry, &AudioSource::InitializeClass, nullptr, nullptr}, {83, &AudioClip::RegisterInClassRegistry, nullptr, nullptr, nullptr},
+    {58, &CircleCollider2D::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {64, &MeshCollider::RegisterInClassRegistry, &MeshCollider::InitializeClass, nullptr, nullptr}, {65, &BoxCollider::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {74, &AnimationClip::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {76, &LegacyParticleWorldCollider::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {78, &TagManager::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {81, &AudioListener::RegisterInClassRegistry, &AudioListener::InitializeClass, nullptr, nullptr}, {82, &AudioSource::RegisterInClassRegistry, &AudioSource::InitializeClass, nullptr, nullptr}, {83, &AudioClip::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     {84, &RenderTexture::RegisterInClassRegistry, &RenderTexture::InitializeClass, nullptr, &RenderTexture::CleanupClass},
-    {88, &ParticleEmitter::RegisterInClassRegistry, &ParticleEmitter::InitializeClass, nullptr, &ParticleEmitter::CleanupClass}, {89, &Cubemap::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {92, &GUILayer::RegisterInClassRegistry, &GUILayer::InitializeClass, nullptr, &GUILayer::CleanupClass}, LISTED(93), {94, &ScriptMapper::RegisterInClassRegistry, nullptr, nullptr, nullptr}, LISTED(95),
+    {88, &ParticleEmitter::RegisterInClassRegistry, &ParticleEmitter::InitializeClass, nullptr, &ParticleEmitter::CleanupClass}, {89, &Cubemap::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {92, &GUILayer::RegisterInClassRegistry, &GUILayer::InitializeClass, nullptr, &GUILayer::CleanupClass}, {93, &RuntimeAnimatorController::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {94, &ScriptMapper::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {95, &Animator::RegisterInClassRegistry, &Animator::InitializeClass, nullptr, &Animator::CleanupClass},
     {98, &DelayedCallManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     {102, &TextRenderingPrivate::TextMesh::RegisterInClassRegistry, &TextRenderingPrivate::TextMesh::InitializeClass, nullptr, nullptr},
     {104, &RenderSettings::RegisterInClassRegistry, &RenderSettings::InitializeClass, &RenderSettings::PostInitializeClass, &RenderSettings::CleanupClass},

@@ -6,7 +6,7 @@
 //        [--material NAME]... [--texture NAME,FORMAT,WIDTH,HEIGHT[,stream][,mips]]...
 //        [--cubemap NAME,FORMAT,SIZE[,stream][,mips]]... [--volume NAME,FORMAT,WIDTH,HEIGHT,DEPTH[,mips]]...
 //        [--procedural NAME]... [--font NAME,static|NAME,grid|NAME,dynamic,FONTFILE]...
-//        [--animation-clips] [--legacy-animation-scene]
+//        [--animation-clips] [--legacy-animation-scene] [--animator-scene]
 //        [--audio-clip NAME,ogg|wav,CHANNELS,FREQUENCY,FRAMES[,stream][,ondemand]]...
 //        [--canvas-scene | --particle-systems] [--builtin-resources [--builtin-font FONTFILE]] output
 // --builtin-resources writes the engine's built-in resources file (its shaders, meshes and default
@@ -47,6 +47,7 @@
 #include "tools/serialized_file_writer/SampleMeshes.h"
 #include "tools/serialized_file_writer/SampleClips.h"
 #include "tools/serialized_file_writer/SampleController.h"
+#include "tools/serialized_file_writer/SampleAnimator.h"
 #include "tools/serialized_file_writer/SampleLegacyAnimation.h"
 #include "tools/serialized_file_writer/SampleParticles.h"
 #include "tools/serialized_file_writer/SampleProcedural.h"
@@ -296,7 +297,7 @@ int Usage()
                  "[--cubemap NAME,FORMAT,SIZE[,stream][,mips]]... "
                  "[--volume NAME,FORMAT,WIDTH,HEIGHT,DEPTH[,mips]]... [--procedural NAME]... "
                  "[--font NAME,static|NAME,grid|NAME,dynamic,FONTFILE]... [--animation-clips] "
-                 "[--legacy-animation-scene] "
+                 "[--legacy-animation-scene] [--animator-scene] "
                  "[--audio-clip NAME,ogg|wav,CHANNELS,FREQUENCY,FRAMES[,stream][,ondemand]]... "
                  "[--canvas-scene | --particle-systems] "
                  "[--builtin-resources [--builtin-font FONTFILE]] "
@@ -319,6 +320,7 @@ int main(int argc, char** argv)
     bool particleSystems = false;
     bool animationClips = false;
     bool legacyAnimationScene = false;
+    bool animatorScene = false;
     bool builtinResources = false;
     bool canvasScene = false;
     std::string builtinFontFile = builtin_font::kDefaultFontFile;
@@ -360,6 +362,8 @@ int main(int argc, char** argv)
             animationClips = true;
         else if (arg == "--legacy-animation-scene")
             legacyAnimationScene = true;
+        else if (arg == "--animator-scene")
+            animatorScene = true;
         else if (arg == "--mesh-layout" && hasValue)
             meshLayout = std::atoi(argv[++i]);
         else if (arg == "--light-version" && hasValue)
@@ -407,6 +411,7 @@ int main(int argc, char** argv)
         (!materials.empty() && bigEndian) || (!fonts.empty() && bigEndian) || (canvasScene && bigEndian) ||
         (canvasScene && particleSystems) || (animationClips && bigEndian) ||
         (legacyAnimationScene && (bigEndian || canvasScene || particleSystems)) ||
+        (animatorScene && (bigEndian || canvasScene || particleSystems || legacyAnimationScene)) ||
         (lightVersion != 0 && (bigEndian || (lightVersion != 2 && lightVersion != 5 && lightVersion != 6))))
         return Usage();
 
@@ -544,6 +549,11 @@ int main(int argc, char** argv)
     const SInt64 sceneStart = clipStart + (animationClips ? sample_clips::kSampleClipCount : 0);
     if (canvasScene)
         sample_canvas::AddSampleCanvasScene(writer, sceneStart);
+    if (animatorScene && !sample_animator::AddSampleAnimatorScene(writer, sceneStart))
+    {
+        std::fprintf(stderr, "could not write the animator scene\n");
+        return 1;
+    }
     if (legacyAnimationScene && !sample_legacy_animation::AddSampleLegacyAnimationScene(writer, sceneStart))
     {
         std::fprintf(stderr, "could not write the legacy animation scene\n");

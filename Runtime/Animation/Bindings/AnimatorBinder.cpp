@@ -9,6 +9,7 @@
 
 #include "Runtime/Animation/Bindings/AnimatedPropertyBinder.h"
 #include "Runtime/Animation/Clips/AnimationClip.h"
+#include "Runtime/Animation/Evaluation/ControllerConstant.h"
 #include "Runtime/Objects/ClassIDs.h"
 
 namespace
@@ -174,13 +175,14 @@ void BindClip(const ControllerValueSet& set, const std::vector<GatheredBinding>&
     bindings.m_ObjectReferences = references;
     bindings.m_ObjectReferenceCount = uint32_t(mapping.size());
     bindings.m_ObjectReferenceStride = 1;
-    entry.m_CurveCount = evaluated;
+    entry.m_CurveCount = int32_t(evaluated);
 }
 } // namespace
 
 namespace AnimatorBinder
 {
-ControllerValueSet* BuildValueSet(std::span<AnimationClip* const> clips, Allocator& allocator)
+ControllerValueSet* BuildValueSet(std::span<AnimationClip* const> clips, const ControllerConstant* controller,
+                                  Allocator& allocator)
 {
     // Distinct bindings, and whether each is a transform constant shared bit for bit by every clip.
     std::map<GenericBinding, uint32_t, BindingKeyLess> order;
@@ -259,6 +261,11 @@ ControllerValueSet* BuildValueSet(std::span<AnimationClip* const> clips, Allocat
     set->m_KindIndices = CopyToAllocator(indices, allocator);
     set->m_FloatCount = uint32_t(floats.size());
     set->m_FloatBindings = CopyToAllocator(floats, allocator);
+    set->m_FloatParameters = allocator.AllocateArray<int32_t>(floats.size());
+    const ValueArrayConstant* parameters = controller != nullptr ? controller->m_Values.Get() : nullptr;
+    for (size_t i = 0; i < floats.size(); ++i)
+        set->m_FloatParameters[i] =
+            floats[i].classID == kAnimatorClassID ? FindValueIndex(parameters, floats[i].attribute) : -1;
     set->m_ReferenceCount = uint32_t(references.size());
     set->m_ReferenceBindings = CopyToAllocator(references, allocator);
     set->m_TransformCount = uint32_t(transforms.size());
@@ -271,6 +278,7 @@ ControllerValueSet* BuildValueSet(std::span<AnimationClip* const> clips, Allocat
     {
         new (&set->m_Clips[i]) AnimationSetClip();
         set->m_Clips[i].m_Clip = clips[i];
+        set->m_Clips[i].m_CurveCount = 0; // a clip without a muscle clip evaluates nothing
         if (clips[i] != nullptr)
             BindClip(*set, gathered, order, next, *clips[i], set->m_Clips[i], allocator);
     }

@@ -122,6 +122,31 @@ void WriteTransform(Transform& target, uint32_t attribute, const ValueArray& val
     }
 }
 
+// Skeleton nodes that a scale binding of the set reaches (its own, or an ancestor's): the skinned
+// children hanging from them are written with their scale.
+void MarkScaledSkinnedMeshRoots(const ControllerValueSet& set, const AvatarConstant* avatar,
+                                AnimatorSkinnedMeshRoots& roots)
+{
+    const Skeleton* skeleton = avatar != nullptr ? avatar->m_AvatarSkeleton.Get() : nullptr;
+    const uint32_t count = skeleton != nullptr ? skeleton->nodeCount : 0;
+    std::vector<bool> scaled(count, false);
+    for (uint32_t n = 0; n < count; ++n)
+    {
+        if (IsHumanBone(avatar, int32_t(n)))
+            continue;
+        const int32_t parent = skeleton->nodes[n].parentId;
+        scaled[n] = parent >= 0 && uint32_t(parent) < n && scaled[uint32_t(parent)];
+        for (uint32_t i = 0; i < set.m_TransformCount && !scaled[n]; ++i)
+            scaled[n] = set.m_TransformBindings[i].m_Attribute == kTransformScale &&
+                        set.m_TransformBindings[i].m_Path == skeleton->ids[n];
+    }
+    for (uint32_t i = 0; i < roots.m_Count; ++i)
+    {
+        const int32_t node = roots.m_Entries[i].m_Node;
+        roots.m_Entries[i].m_Scaled = node >= 0 && uint32_t(node) < count && scaled[uint32_t(node)];
+    }
+}
+
 // Slots of each transform value within its kind, in binding order.
 template <class Visit>
 void ForEachTransformSlot(const AnimatorPropertyTargets& targets, Visit visit)
@@ -158,8 +183,8 @@ void ApplyCurves(const BoundCurve* curves, uint32_t count, Write write)
 namespace AnimatorBinder
 {
 AnimatorPropertyTargets* BindPropertyTargets(const ControllerValueSet& set, Transform& root, const AvatarConstant* avatar,
-                                             bool transformHierarchy, bool trimConstantBindings, ValueArray& defaults,
-                                             Allocator& allocator)
+                                             bool transformHierarchy, AnimatorSkinnedMeshRoots* skinnedMeshRoots,
+                                             bool trimConstantBindings, ValueArray& defaults, Allocator& allocator)
 {
     const std::vector<TransformPathEntry> hierarchy = CollectTransformPaths(root, avatar);
 
@@ -268,6 +293,9 @@ AnimatorPropertyTargets* BindPropertyTargets(const ControllerValueSet& set, Tran
                                                  : map.m_QIndex) = slot;
         });
     }
+
+    if (!transformHierarchy && skinnedMeshRoots != nullptr)
+        MarkScaledSkinnedMeshRoots(set, avatar, *skinnedMeshRoots);
 
     Listen(*targets, &root);
     for (uint32_t i = 0; i < kept; ++i)

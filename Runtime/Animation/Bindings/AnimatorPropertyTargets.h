@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "Runtime/Animation/Bindings/AnimatorSkeletonBindings.h"
 #include "Runtime/Animation/Bindings/ControllerValueSet.h"
 #include "Runtime/Animation/Evaluation/AvatarConstant.h"
 #include "Runtime/Animation/Evaluation/SkeletonValues.h"
@@ -43,12 +44,13 @@ struct AnimatorPropertyTargets
 namespace AnimatorBinder
 {
 // `transformHierarchy`: the animator's transforms stand for the avatar's skeleton (references for
-// trimming are the transforms' own values); otherwise the avatar's default pose is. `defaults`,
+// trimming are the transforms' own values); otherwise the avatar's default pose is, and the
+// optimized variant's `skinnedMeshRoots` learn which of them a scale binding reaches. `defaults`,
 // made for the set's values, receives the values found in the scene.
 AnimatorPropertyTargets* BindPropertyTargets(const ControllerValueSet& set, Transform& root,
                                              const AvatarConstant* avatar, bool transformHierarchy,
-                                             bool trimConstantBindings, ValueArray& defaults,
-                                             pravik::memory::Allocator& allocator);
+                                             AnimatorSkinnedMeshRoots* skinnedMeshRoots, bool trimConstantBindings,
+                                             ValueArray& defaults, pravik::memory::Allocator& allocator);
 void ReleasePropertyTargets(AnimatorPropertyTargets* targets, pravik::memory::Allocator& allocator);
 
 // The current local transforms, floats and references of the bound targets into their slots, then

@@ -151,7 +151,7 @@ AnimatorSkinnedMeshRoots* BindSkinnedMeshRoots(Transform& root, const AvatarCons
                 rootBone = found;
         }
         if (node >= 0 || rootBone >= 0)
-            entries.push_back({&child, node, rootBone});
+            entries.push_back({&child, node, rootBone, false});
     }
     auto* roots = new (allocator.AllocateRecord<AnimatorSkinnedMeshRoots>()) AnimatorSkinnedMeshRoots();
     roots->m_Count = uint32_t(entries.size());

@@ -22,6 +22,9 @@ struct SkinnedMeshRootBinding
     Transform* m_Transform; // null once destroyed
     int32_t m_Node;
     int32_t m_RootBoneNode;
+    // The node or one of its ancestors has a scale binding (a human bone never counts); set when
+    // the controller bindings are made.
+    bool m_Scaled;
 };
 
 struct AnimatorSkinnedMeshRoots

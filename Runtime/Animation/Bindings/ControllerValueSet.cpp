@@ -5,6 +5,14 @@ uint32_t TransformValueWidth(uint32_t attribute)
     return attribute == kTransformRotation ? 4u : 3u;
 }
 
+int32_t FindDrivenParameterBinding(const ControllerValueSet& set, uint32_t id)
+{
+    for (uint32_t i = 0; i < set.m_FloatCount; ++i)
+        if (set.m_FloatParameters[i] >= 0 && set.m_FloatBindings[i].attribute == id)
+            return int32_t(i);
+    return -1;
+}
+
 void DestroyControllerValueSet(ControllerValueSet* set, pravik::memory::Allocator& allocator)
 {
     if (set == nullptr)
@@ -25,6 +33,7 @@ void DestroyControllerValueSet(ControllerValueSet* set, pravik::memory::Allocato
     allocator.Deallocate(set->m_ConstantValues);
     allocator.Deallocate(set->m_TransformBindings);
     allocator.Deallocate(set->m_ReferenceBindings);
+    allocator.Deallocate(set->m_FloatParameters);
     allocator.Deallocate(set->m_FloatBindings);
     allocator.Deallocate(set->m_KindIndices);
     allocator.Deallocate(set->m_ValueKinds);

@@ -39,6 +39,9 @@ struct ControllerValueSet
 
     uint32_t m_FloatCount = 0;
     GenericBinding* m_FloatBindings = nullptr;
+    // Per float binding: for an Animator binding (a parameter animated by the clips) the index of
+    // that parameter among the controller's values, else -1.
+    int32_t* m_FloatParameters = nullptr;
     uint32_t m_ReferenceCount = 0;
     GenericBinding* m_ReferenceBindings = nullptr;
     uint32_t m_TransformCount = 0;
@@ -51,6 +54,9 @@ struct ControllerValueSet
     // Floats (id = attribute), references (id = attribute), then transforms (id = path).
     ValueArrayConstant* m_Values = nullptr;
 };
+
+// The float binding that animates the controller parameter `id`, -1 when no clip animates it.
+int32_t FindDrivenParameterBinding(const ControllerValueSet& set, uint32_t id);
 
 void DestroyControllerValueSet(ControllerValueSet* set, pravik::memory::Allocator& allocator);
 

@@ -7,7 +7,6 @@
 
 #include "Runtime/Animation/Clips/AnimationClipRange.h"
 #include "Runtime/Animation/Clips/MuscleClipTransfer.h"
-#include "Runtime/Animation/Evaluation/ControllerConstant.h"
 #include "Runtime/Animation/Evaluation/HumanCurveNames.h"
 #include "Runtime/Core/CRC32.h"
 #include "Runtime/Core/Log.h"
@@ -62,19 +61,6 @@ IMPLEMENT_OBJECT_SERIALIZE(AnimationClip)
 void AnimationClip::RegisterInClassRegistry()
 {
     REGISTER_CLASS_RECORD(AnimationClip, Motion, &ProduceHelper<AnimationClip>, false);
-}
-
-// The animation area's start-up runs here until its animator class lands.
-void AnimationClip::InitializeClass()
-{
-    BuildHumanCurveNames();
-    RegisterControllerConstantRenames();
-    RegisterStateConstantRenames();
-}
-
-void AnimationClip::CleanupClass()
-{
-    ClearHumanCurveNames();
 }
 
 void AnimationClip::SetClipChangedCallback(ClipChangedCallback callback)

@@ -34,9 +34,6 @@ class AnimationClip : public Motion
     explicit AnimationClip(MemoryLabel label);
     ~AnimationClip() override;
 
-    // The human curve names the clips look their attributes up in.
-    static void InitializeClass();
-    static void CleanupClass();
     static void SetClipChangedCallback(ClipChangedCallback callback);
 
     void AwakeAfterLoad(int mode) override;

@@ -8,12 +8,14 @@
 
 class AnimationClip;
 
-// One clip the Animator's bindings know: how many of its curves are bound (0: all of them) and
-// where they land in the value array.
+// One clip the Animator's bindings know: how many of its curves to evaluate and where they land in
+// the value array. A value set counts them (0 when every value of the clip is a shared constant
+// that the defaults carry); a list made without one leaves kAllClipCurves.
+inline constexpr int32_t kAllClipCurves = -1;
 struct AnimationSetClip
 {
     AnimationClip* m_Clip = nullptr;
-    uint32_t m_CurveCount = 0;
+    int32_t m_CurveCount = kAllClipCurves;
     ClipValueBindings m_Bindings;
 };
 

@@ -27,6 +27,12 @@ Object* AnimationClipPlayable::GetAsset() const
     return m_Clip;
 }
 
+void AnimationClipPlayable::CollectClips(std::vector<AnimationClip*>& list)
+{
+    if (m_Clip != nullptr) list.push_back(m_Clip);
+    AnimationPlayable::CollectClips(list);
+}
+
 void AnimationClipPlayable::PrepareFrame(const PlayableFrameInfo& info, Playable*)
 {
     if (GetPlayState() != kPlayStatePlaying || (m_Advanced && info.updateCounter == m_UpdateCounter)) return;
@@ -52,7 +58,8 @@ void AnimationClipPlayable::BindEvaluation(const AnimatorEvaluationConstant& con
         if (muscle == nullptr || muscle->m_Clip.IsNull()) return;
         m_SetClip = &constant.m_Clips[i];
         m_Constant = muscle;
-        const uint32_t curves = m_SetClip->m_CurveCount != 0 ? m_SetClip->m_CurveCount : ClipCurveCount(*muscle);
+        const uint32_t curves =
+            m_SetClip->m_CurveCount != kAllClipCurves ? uint32_t(m_SetClip->m_CurveCount) : ClipCurveCount(*muscle);
         m_ClipMemory = CreateClipMemory(*muscle->m_Clip, curves, m_Allocator);
         m_EvaluationMemoryAllocated = true;
         return;

@@ -26,6 +26,7 @@ public:
     void Evaluate(const AnimatorEvaluationConstant& constant, const AnimatorEvaluationState& state,
                   AnimationNodeOutput& output) override;
     void CollectClipInfo(float weight, std::vector<AnimationClipEventInfo>& list) override;
+    void CollectClips(std::vector<AnimationClip*>& list) override;
     Object* GetAsset() const override;
     void SetEventFlags(uint32_t flags) override { m_Fields.m_EventCode = flags; }
 

@@ -2,6 +2,9 @@
 
 #include <new>
 
+#include "Runtime/Animation/Animator/RuntimeAnimatorController.h"
+#include "Runtime/Animation/Clips/Motion.h"
+
 bool AnimationPlayable::SetInputConnection(Playable* input, int port)
 {
     const bool connected = Playable::SetInputConnection(input, port);
@@ -26,6 +29,30 @@ void AnimationPlayable::ResetInputsChanged(const AnimatorEvaluationConstant& con
     m_InputsChanged = false;
     for (int i = 0; i < GetInputCount(); ++i)
         if (AnimationPlayable* input = AnimationInput(*this, i)) input->ResetInputsChanged(constant, output);
+}
+
+void AnimationPlayable::ReleaseEvaluation()
+{
+    FreeEvaluationMemory();
+    m_EvaluationMemoryAllocated = false;
+    for (int i = 0; i < GetInputCount(); ++i)
+        if (AnimationPlayable* input = AnimationInput(*this, i)) input->ReleaseEvaluation();
+}
+
+void AnimationPlayable::CollectClips(std::vector<AnimationClip*>& list)
+{
+    for (int i = 0; i < GetInputCount(); ++i)
+        if (AnimationPlayable* input = AnimationInput(*this, i)) input->CollectClips(list);
+}
+
+void AnimationPlayable::CollectDependencies(PeerLinkList& users)
+{
+    if (auto* motion = dynamic_cast<Motion*>(GetAsset()))
+        motion->AddUser(users);
+    else if (auto* controller = dynamic_cast<RuntimeAnimatorController*>(GetAsset()))
+        PeerLinkList::LinkLists(controller->GetUserList(), users);
+    for (int i = 0; i < GetInputCount(); ++i)
+        if (AnimationPlayable* input = AnimationInput(*this, i)) input->CollectDependencies(users);
 }
 
 void AnimationPlayable::CollectClipInfo(float weight, std::vector<AnimationClipEventInfo>& list)

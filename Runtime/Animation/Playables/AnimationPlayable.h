@@ -6,6 +6,7 @@
 #include "Runtime/Animation/Evaluation/AnimationNodeOutput.h"
 #include "Runtime/Animation/Evaluation/PravikAllocator.h"
 #include "Runtime/Director/Playable.h"
+#include "Runtime/Support/PeerLinkList.h"
 
 class AnimationClip;
 class AnimatorControllerPlayable;
@@ -43,11 +44,18 @@ public:
                           AnimationNodeOutput& output) = 0;
     // The base forms below visit every non-null input in index order.
     virtual void ResetInputsChanged(const AnimatorEvaluationConstant& constant, AnimationNodeOutput* output);
+    // Frees the evaluation memory bound for an Animator, in the subtree; a controller playable
+    // only revalidates. The playables stay, to be bound again.
+    virtual void ReleaseEvaluation();
+    // The clips the subtree plays, each once per playable that plays it.
+    virtual void CollectClips(std::vector<AnimationClip*>& list);
     // Clip information of the subtree, the weight multiplied by each input weight on the way down.
     virtual void CollectClipInfo(float weight, std::vector<AnimationClipEventInfo>& list);
     virtual void CollectControllerPlayables(std::vector<AnimatorControllerPlayable*>& list);
     virtual bool HasChangedInputs() const;
     virtual Object* GetAsset() const { return nullptr; }
+    // Links `users` with the asset of every playable of the subtree that has one.
+    void CollectDependencies(PeerLinkList& users);
     virtual void SetEventFlags(uint32_t) {}
     // The inputs' subtrees, then this playable, destroyed and given back to the allocator.
     void DestroySubtree(pravik::memory::Allocator& allocator);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Runtime/Animation/Animator/RuntimeAnimatorController.h"
 #include "Runtime/Animation/Clips/AnimationClip.h"
 #include "Runtime/Animation/Evaluation/ControllerEvaluation.h"
 #include "Runtime/Animation/Evaluation/ControllerStateBlob.h"
@@ -65,7 +66,7 @@ void AnimatorControllerPlayable::FreeEvaluationMemory()
     RebuildTree();
 }
 
-void AnimatorControllerPlayable::SetController(const AnimatorControllerSource* controller)
+void AnimatorControllerPlayable::SetController(RuntimeAnimatorController* controller)
 {
     if (controller == m_Controller) return;
     m_Controller = controller;
@@ -171,7 +172,7 @@ void AnimatorControllerPlayable::PrepareFrame(const PlayableFrameInfo& info, Pla
     const std::vector<AnimationClip*>& clips = m_Controller->GetAnimationClips();
     StateMachineInput frame{};
     frame.m_DeltaTime = dt;
-    frame.m_Speed = 1.0f;
+    frame.m_Speed = m_Speed;
     frame.m_Clips = clips.data();
     frame.m_ClipConstants = m_ClipConstants.data();
     frame.m_ClipCount = uint32_t(std::min(clips.size(), m_ClipConstants.size()));
@@ -231,6 +232,26 @@ void AnimatorControllerPlayable::CollectControllerPlayables(std::vector<Animator
 {
     list.push_back(this);
     AnimationPlayable::CollectControllerPlayables(list);
+}
+
+void AnimatorControllerPlayable::ReleaseEvaluation()
+{
+    Revalidate();
+    for (int i = 0; i < GetInputCount(); ++i)
+        if (AnimationPlayable* input = AnimationInput(*this, i)) input->ReleaseEvaluation();
+}
+
+void AnimatorControllerPlayable::CollectClips(std::vector<AnimationClip*>& list)
+{
+    // The states' clip playables come and go; the controller's clips are what it may play.
+    if (m_Controller != nullptr)
+        for (AnimationClip* clip : m_Controller->GetAnimationClips())
+            if (clip != nullptr) list.push_back(clip);
+}
+
+Object* AnimatorControllerPlayable::GetAsset() const
+{
+    return m_Controller;
 }
 
 const ValueConstant* AnimatorControllerPlayable::FindParameter(uint32_t id) const

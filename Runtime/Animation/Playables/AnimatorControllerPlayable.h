@@ -9,19 +9,8 @@
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
 
 class AnimationLayerMixerPlayable;
+class RuntimeAnimatorController;
 struct ClipMuscleConstant;
-
-// What a controller playable plays: a controller asset's constant, its clips by the blend trees'
-// clip indices, and which parameters the controller's own curves drive.
-class AnimatorControllerSource
-{
-public:
-    virtual ~AnimatorControllerSource() = default;
-    // Null when the controller has none (or a damaged one).
-    virtual const ControllerConstant* GetAsset() const = 0;
-    virtual const std::vector<AnimationClip*>& GetAnimationClips() const = 0;
-    virtual bool IsParameterDrivenByCurve(uint32_t id) const = 0;
-};
 
 // Parameter operations answer one of these.
 enum AnimatorParameterResult
@@ -31,6 +20,7 @@ enum AnimatorParameterResult
     kParameterMissing = 4,
     kParameterNotValid = 8,
     kParameterDrivenByCurve = 16,
+    kParameterNoControllerPlayable = 64, // answered by the Animator
 };
 
 // Runs a controller's state machines and owns the tree they drive: a layer mixer with one mixer
@@ -43,15 +33,23 @@ public:
     ~AnimatorControllerPlayable() override;
 
     // A different controller is stored and the state and tree rebuilt.
-    void SetController(const AnimatorControllerSource* controller);
-    const AnimatorControllerSource* GetController() const { return m_Controller; }
+    void SetController(RuntimeAnimatorController* controller);
+    RuntimeAnimatorController* GetController() const { return m_Controller; }
     bool IsValid() const { return m_Memory != nullptr; }
+    // The Animator's playback speed, handed to the state machines.
+    void SetSpeed(float speed) { m_Speed = speed; }
 
     void PrepareFrame(const PlayableFrameInfo& info, Playable* parent) override;
     void Evaluate(const AnimatorEvaluationConstant& constant, const AnimatorEvaluationState& state,
                   AnimationNodeOutput& output) override;
     void ResetInputsChanged(const AnimatorEvaluationConstant& constant, AnimationNodeOutput* output) override;
     void CollectControllerPlayables(std::vector<AnimatorControllerPlayable*>& list) override;
+    void CollectClips(std::vector<AnimationClip*>& list) override;
+    void ReleaseEvaluation() override;
+    // Only a change to its own input counts: the playables below the layer mixer are its state
+    // machines' to make and replace every frame.
+    bool HasChangedInputs() const override { return m_InputsChanged; }
+    Object* GetAsset() const override;
     // Rebuilds when the controller's constant changed since the last build.
     void Revalidate();
 
@@ -108,12 +106,13 @@ private:
     template <class T>
     AnimatorParameterResult SetParameter(uint32_t id, uint32_t type, T value);
 
-    const AnimatorControllerSource* m_Controller = nullptr;
+    RuntimeAnimatorController* m_Controller = nullptr;
     const ControllerConstant* m_Constant = nullptr;
     ControllerEvaluationInput* m_Input = nullptr;
     ControllerMemory* m_Memory = nullptr;
     ControllerWorkspace* m_Workspace = nullptr;
     size_t m_MemoryBlobSize = 0; // 0 while the memory is live records
+    float m_Speed = 1.0f;
     std::vector<std::vector<Playable*>> m_MotionSetMixers; // per state machine, per motion set
     std::vector<const ClipMuscleConstant*> m_ClipConstants;
 };

@@ -1,7 +1,4 @@
 #include "Runtime/Particles/Tests/ParticleSystemTestSupport.h"
-#include "Runtime/Files/FileSystem.h"
-#include "Runtime/Loading/PersistentManager.h"
-#include "Runtime/Serialize/Tests/LogCapture.h"
 
 #include "Runtime/Objects/BatchDelete.h"
 #include "Runtime/Objects/ClassRegistry.h"
@@ -136,39 +133,5 @@ void ParticleFrameWorld::Frame(float dt, void (*lateUpdate)(void*), void* user)
     loop.ParticleSystemEndUpdate();
     if (IParticleSystem* particles = GetParticlesModule())
         particles->SyncJobs();
-}
-ScopedPersistentManager::ScopedPersistentManager()
-    : m_OwnFileSystem(GetFileSystemIfExists() == nullptr), m_OwnManager(GetPersistentManagerPtr() == nullptr)
-{
-    if (m_OwnFileSystem)
-        CreateFileSystem();
-    if (m_OwnManager)
-        InitPathNamePersistentManager();
-}
-
-ScopedPersistentManager::~ScopedPersistentManager()
-{
-    if (m_OwnManager)
-        CleanupPersistentManager();
-    if (m_OwnFileSystem)
-        DestroyFileSystem();
-}
-
-std::vector<int> LoadAsScene(const std::string& path, int count)
-{
-    std::vector<SInt64> localIDs;
-    for (int k = 0; k < count; ++k)
-        localIDs.push_back(1 + k);
-    std::vector<int> instanceIDs(localIDs.size());
-    LogCapture log;
-    LoadProgress progress;
-    const int result = GetPersistentManager().LoadFileCompletelyThreaded(path, localIDs.data(), instanceIDs.data(),
-                                                                         count, true, progress);
-    EXPECT_EQ(result, 0) << path;
-    if (result != 0)
-        return {};
-    GetPersistentManager().AwakeThreadedObjects();
-    EXPECT_EQ(log.Total(), 0u);
-    return instanceIDs;
 }
 } // namespace particle_tests

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Loading/Tests/SceneFileLoad.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
@@ -41,24 +42,8 @@ void MakePlain(ParticleSystem& system, float rate, uint32_t seed = 77);
 // Appends one particle with the given motion and lifetime; its other values are those of a birth.
 size_t AddParticle(ParticleSystem& system, const Vector3f& position, const Vector3f& velocity, float lifetime);
 
-// The file system and path-name persistent manager that scene loads need, made when there are
-// none and removed with this.
-class ScopedPersistentManager
-{
-public:
-    ScopedPersistentManager();
-    ~ScopedPersistentManager();
-    ScopedPersistentManager(const ScopedPersistentManager&) = delete;
-    ScopedPersistentManager& operator=(const ScopedPersistentManager&) = delete;
-
-private:
-    bool m_OwnFileSystem;
-    bool m_OwnManager;
-};
-
-// Objects 1 … count of the file loaded as a scene loads them (every object, then one awake
-// pass), without a log entry; their instance identifiers, or none after a failure.
-std::vector<int> LoadAsScene(const std::string& path, int count);
+using ::LoadAsScene;
+using ::ScopedPersistentManager;
 
 // One plain system (MakePlain, no emission) on an active game object.
 class PlainSystemWorld : public ParticleWorld

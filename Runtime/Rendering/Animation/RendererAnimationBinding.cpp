@@ -7,6 +7,7 @@
 #include "Runtime/Core/SlotCensus.h"
 #include "Runtime/Materials/ShaderPropertySheet.h"
 #include "Runtime/Memory/MemoryLabels.h"
+#include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/ClassIDs.h"
 #include "Runtime/Rendering/Camera/BaseRenderer.h"
 
@@ -22,9 +23,10 @@ struct EmissionColorProperty
     EmissionColorProperty() { ShaderPropertyID::Init(id, "_EmissionColor"); }
 } s_EmissionColor;
 
+// The binder hands over the component: a Renderer, whose BaseRenderer part lies elsewhere in it.
 BaseRenderer& TargetRenderer(const BoundCurve& curve)
 {
-    return *static_cast<BaseRenderer*>(curve.targetObject);
+    return *dynamic_cast<BaseRenderer*>(static_cast<Object*>(curve.targetObject));
 }
 
 RendererAnimationBinding* s_SlotBinding = nullptr;

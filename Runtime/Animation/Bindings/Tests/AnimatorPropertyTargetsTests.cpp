@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "Runtime/Animation/Animator/HierarchyAvatar.h"
 #include "Runtime/Animation/Bindings/AnimatedPropertyBinder.h"
 #include "Runtime/Animation/Bindings/AnimatorBinder.h"
 #include "Runtime/Animation/Bindings/AnimatorPropertyTargets.h"
@@ -60,9 +61,9 @@ protected:
     {
         m_Clip = m_Clips.Make(curves);
         AnimationClip* clip = m_Clip;
-        m_Set = AnimatorBinder::BuildValueSet({&clip, 1}, m_Allocator);
+        m_Set = AnimatorBinder::BuildValueSet({&clip, 1}, nullptr, m_Allocator);
         m_Defaults = CreateValueArray(*m_Set->m_Values, m_Allocator);
-        m_Targets = AnimatorBinder::BindPropertyTargets(*m_Set, *m_Root, avatar, true, trim, *m_Defaults, m_Allocator);
+        m_Targets = AnimatorBinder::BindPropertyTargets(*m_Set, *m_Root, avatar, true, nullptr, trim, *m_Defaults, m_Allocator);
     }
     static GenericBinding ReceiveShadows(const char* path)
     {
@@ -328,6 +329,52 @@ TEST_F(PropertyTargetsTest, SkinnedMeshRootsAreTheChildrenWithANodeOrASkinRooted
     EXPECT_EQ(roots->m_Entries[1].m_RootBoneNode, 2);
     DestroyObjectWithChecks(&m_B->GetGameObject(), true);
     EXPECT_EQ(roots->m_Entries[1].m_Transform, nullptr);
+    AnimatorBinder::ReleaseSkinnedMeshRoots(roots, m_Allocator);
+}
+TEST_F(PropertyTargetsTest, OptimizedSkinnedRootsLearnWhetherAScaleBindingReachesThem)
+{
+    // The hierarchy's own skeleton: Root, A, A/C, B; the skinned roots are the children A and B.
+    AvatarConstant* generic = CreateHierarchyAvatarConstant(*m_Root, m_Allocator);
+    const struct
+    {
+        const char* name;
+        uint32_t path, attribute;
+        bool a, b;
+    } cases[] = {
+        {"the root's scale reaches every child", 0, kTransformScale, true, true},
+        {"A's own scale", PathHash("A"), kTransformScale, true, false},
+        {"a descendant's scale is not an ancestor's", PathHash("A/C"), kTransformScale, false, false},
+        {"a position is no scale", PathHash("B"), kTransformPosition, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AnimationClip* clip = m_Clips.Make({{TransformBinding(c.path, c.attribute), {}}});
+        ControllerValueSet* set = AnimatorBinder::BuildValueSet({&clip, 1}, nullptr, m_Allocator);
+        ValueArray* defaults = CreateValueArray(*set->m_Values, m_Allocator);
+        AnimatorSkinnedMeshRoots* roots = AnimatorBinder::BindSkinnedMeshRoots(*m_Root, *generic, m_Allocator);
+        ASSERT_EQ(roots->m_Count, 2u);
+        AnimatorPropertyTargets* targets = AnimatorBinder::BindPropertyTargets(*set, *m_Root, generic, false, roots,
+                                                                               true, *defaults, m_Allocator);
+        EXPECT_EQ(roots->m_Entries[0].m_Transform, m_A);
+        EXPECT_EQ(roots->m_Entries[0].m_Scaled, c.a);
+        EXPECT_EQ(roots->m_Entries[1].m_Scaled, c.b);
+        AnimatorBinder::ReleasePropertyTargets(targets, m_Allocator);
+        AnimatorBinder::ReleaseSkinnedMeshRoots(roots, m_Allocator);
+        DestroyValueArray(defaults, m_Allocator);
+        DestroyControllerValueSet(set, m_Allocator);
+    }
+    DestroyHierarchyAvatarConstant(generic, m_Allocator);
+
+    // A human bone is never reached, even below a scaled root.
+    TinyHumanAvatar tiny(m_Allocator);
+    Bind({{TransformBinding(0, kTransformScale), {}}}, true, tiny.avatar);
+    AnimatorSkinnedMeshRoots* roots = AnimatorBinder::BindSkinnedMeshRoots(*m_Root, *tiny.avatar, m_Allocator);
+    ASSERT_EQ(roots->m_Count, 1u);
+    AnimatorPropertyTargets* targets =
+        AnimatorBinder::BindPropertyTargets(*m_Set, *m_Root, tiny.avatar, false, roots, true, *m_Defaults, m_Allocator);
+    EXPECT_FALSE(roots->m_Entries[0].m_Scaled);
+    AnimatorBinder::ReleasePropertyTargets(targets, m_Allocator);
     AnimatorBinder::ReleaseSkinnedMeshRoots(roots, m_Allocator);
 }
 } // namespace

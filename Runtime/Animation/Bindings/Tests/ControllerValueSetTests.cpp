@@ -8,6 +8,7 @@
 
 #include "Runtime/Animation/Bindings/AnimatorBinder.h"
 #include "Runtime/Animation/Bindings/Tests/ValueSetTestSupport.h"
+#include "Runtime/Animation/Evaluation/Tests/ControllerBuilder.h"
 #include "Runtime/Animation/Evaluation/Tests/CountingAllocator.h"
 
 namespace
@@ -28,7 +29,7 @@ protected:
     }
     const ControllerValueSet& Build(std::vector<AnimationClip*> clips)
     {
-        m_Set.reset(AnimatorBinder::BuildValueSet(clips, m_Allocator));
+        m_Set.reset(AnimatorBinder::BuildValueSet(clips, nullptr, m_Allocator));
         return *m_Set;
     }
 
@@ -107,7 +108,7 @@ TEST_F(ControllerValueSetTest, TwoClipsGiveTheirBindingsInValueOrderWithTheirKin
     EXPECT_EQ(ca.m_ScaleCurves[0], -1);
     EXPECT_EQ(ca.m_FloatCurves[0], 3);
     EXPECT_EQ(ca.m_IntCurves[0], -1);
-    EXPECT_EQ(set.m_Clips[0].m_CurveCount, 4u);
+    EXPECT_EQ(set.m_Clips[0].m_CurveCount, 4);
     // Clip b: the reference at 0 picks from its two objects, scale at 1.
     const ClipValueBindings& cb = set.m_Clips[1].m_Bindings;
     EXPECT_EQ(cb.m_IntCurves[0], 0);
@@ -118,7 +119,7 @@ TEST_F(ControllerValueSetTest, TwoClipsGiveTheirBindingsInValueOrderWithTheirKin
     EXPECT_EQ(cb.m_FloatCurves[0], -1);
     ASSERT_EQ(cb.m_ObjectReferenceCount, 2u);
     EXPECT_EQ(cb.m_ObjectReferences[1], 42);
-    EXPECT_EQ(set.m_Clips[1].m_CurveCount, 4u);
+    EXPECT_EQ(set.m_Clips[1].m_CurveCount, 4);
 }
 
 TEST_F(ControllerValueSetTest, OnlyTransformConstantsEqualBitForBitInEveryClipAreShared)
@@ -158,7 +159,7 @@ TEST_F(ControllerValueSetTest, OnlyTransformConstantsEqualBitForBitInEveryClipAr
         if (c.shared)
             EXPECT_EQ(std::bit_cast<uint32_t>(set.m_ConstantValues[2]), std::bit_cast<uint32_t>(3.0f));
         // A shared constant is never evaluated; anything else is.
-        EXPECT_EQ(set.m_Clips[0].m_CurveCount, c.shared ? 0u : Width(c.binding));
+        EXPECT_EQ(set.m_Clips[0].m_CurveCount, c.shared ? 0 : int32_t(Width(c.binding)));
     }
 }
 
@@ -195,13 +196,45 @@ TEST_F(ControllerValueSetTest, EulerMusclesAndClipsWithoutMuscleData)
     EXPECT_EQ(bindings.m_RotationOrders[0], 4);
     EXPECT_EQ(bindings.m_RotationCurves[1], 4);
     EXPECT_EQ(bindings.m_RotationOrders[1], kQuaternionCurves);
-    EXPECT_EQ(set.m_Clips[0].m_CurveCount, 10u); // raised to the human curve 9
+    EXPECT_EQ(set.m_Clips[0].m_CurveCount, 10); // raised to the human curve 9
     ASSERT_EQ(set.m_ClipCount, 3u);
     for (uint32_t i : {1u, 2u})
     {
         EXPECT_EQ(set.m_Clips[i].m_Bindings.m_RotationCurves, nullptr);
-        EXPECT_EQ(set.m_Clips[i].m_CurveCount, 0u);
+        EXPECT_EQ(set.m_Clips[i].m_CurveCount, 0);
     }
     EXPECT_EQ(set.m_Clips[1].m_Clip, legacy);
+}
+TEST_F(ControllerValueSetTest, AnimatorFloatsLinkToTheControllersParametersByIdentifier)
+{
+    pravik::memory::ChainedAllocator arena;
+    ControllerDesc desc;
+    desc.parameters = {{100, kInt32Type}, {101, kFloatType}};
+    const ControllerConstant* controller = BuildController(desc, arena);
+    AnimationClip* clip = m_Clips.Make({{PropertyBinding(kAnimatorClassID, 101), {}},
+                                        {PropertyBinding(kAnimatorClassID, 555), {}},
+                                        {PropertyBinding(kLightClassID, 100), {}}});
+    const struct
+    {
+        const char* name;
+        const ControllerConstant* controller;
+        int32_t linked; // the parameter index of the Animator float 101
+    } cases[] = {{"with the controller", controller, 1}, {"played without one", nullptr, -1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Set.reset(AnimatorBinder::BuildValueSet({&clip, 1}, c.controller, m_Allocator));
+        const ControllerValueSet& set = *m_Set;
+        ASSERT_EQ(set.m_FloatCount, 3u);
+        for (uint32_t i = 0; i < set.m_FloatCount; ++i)
+        {
+            const GenericBinding& b = set.m_FloatBindings[i];
+            const bool linked = b.classID == kAnimatorClassID && b.attribute == 101;
+            EXPECT_EQ(set.m_FloatParameters[i], linked ? c.linked : -1) << b.classID << " " << b.attribute;
+        }
+        EXPECT_EQ(FindDrivenParameterBinding(set, 101) >= 0, c.controller != nullptr);
+        EXPECT_EQ(FindDrivenParameterBinding(set, 555), -1) << "no such parameter";
+        EXPECT_EQ(FindDrivenParameterBinding(set, 100), -1) << "a light's float drives nothing";
+    }
 }
 } // namespace

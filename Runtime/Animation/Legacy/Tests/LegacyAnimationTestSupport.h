@@ -9,6 +9,7 @@
 
 #include "Runtime/Animation/Clips/AnimationClip.h"
 #include "Runtime/Animation/Legacy/Animation.h"
+#include "Runtime/Loading/Tests/SceneFileLoad.h"
 #include "Runtime/Settings/TimeManager.h"
 
 namespace legacy_tests
@@ -50,21 +51,6 @@ protected:
     std::vector<int> m_Objects;
 };
 
-// A file system and a persistent manager while it lives, unless the program has them already.
-class ScopedPersistentManager
-{
-public:
-    ScopedPersistentManager();
-    ~ScopedPersistentManager();
-    ScopedPersistentManager(const ScopedPersistentManager&) = delete;
-    ScopedPersistentManager& operator=(const ScopedPersistentManager&) = delete;
-
-private:
-    bool m_OwnFileSystem;
-    bool m_OwnManager;
-};
-
-// Loads the objects of path identifiers 1 to count as a scene load does, awake; their instance
-// identifiers in that order (none when the load fails or logs).
-std::vector<int> LoadAsScene(const std::string& path, int count);
+using ::LoadAsScene;
+using ::ScopedPersistentManager;
 } // namespace legacy_tests

@@ -98,7 +98,7 @@ struct RunTimeline
 TEST(ControllerPlayableEndToEnd, TwoLayersBlendTheirClipsAlongTheTimelineFor240Steps)
 {
     TestClips clips;
-    TestControllerSource source(RunController());
+    TestController source(RunController());
     for (const RunClip& clip : kRunClips)
         source.clips.push_back(clips.Make(float(clip.length), {{float(clip.from), float(clip.to)}}));
 

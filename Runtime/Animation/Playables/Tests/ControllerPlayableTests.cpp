@@ -10,6 +10,7 @@
 #include "Runtime/Animation/Playables/AnimationLayerMixerPlayable.h"
 #include "Runtime/Animation/Playables/Tests/PlayableTestSupport.h"
 #include "Runtime/Director/PlayableFrameInfo.h"
+#include "Runtime/Objects/ClassIDs.h"
 #include "Runtime/Serialize/Tests/LogCapture.h"
 
 namespace
@@ -49,7 +50,12 @@ protected:
     {
         m_Source.clips = {m_Clips.Make(2.0f, {{0, 2}}), m_Clips.Make(1.0f, {{10, 20}}),
                           m_Clips.Make(0.8f, {{-1, 1}})};
-        m_Source.curveDriven = {kDriven};
+        // The first clip's curve animates the parameter kDriven.
+        GenericBinding driven;
+        driven.classID = kAnimatorClassID;
+        driven.attribute = kDriven;
+        m_Source.clips[0]->m_ClipBindingConstant.genericBindings.push_back(driven);
+        m_Source.BuildValueSet();
     }
 
     static void Step(AnimatorControllerPlayable& playable, float dt, PlayableFrameInfo& frame)
@@ -62,7 +68,7 @@ protected:
     void Step(AnimatorControllerPlayable& playable, float dt) { Step(playable, dt, m_Frame); }
 
     TestClips m_Clips;
-    TestControllerSource m_Source;
+    TestController m_Source;
     PlayableFrameInfo m_Frame;
 };
 
@@ -139,7 +145,7 @@ TEST_F(ControllerPlayableFixture, ADamagedControllerMakesNoTree)
 {
     ControllerDesc desc = TwoLayers();
     desc.layers[1].machine = 7;
-    TestControllerSource damaged(desc);
+    TestController damaged(desc);
     LogCapture log;
     AnimatorControllerPlayable playable;
     playable.SetController(&damaged);
@@ -238,7 +244,7 @@ TEST_F(ControllerPlayableFixture, ARestoredSnapshotContinuesTheSameTimeline)
     one.machines.resize(1);
     one.machines[0].states = {ClipState(kIdle, 0)};
     one.layers = {LayerDesc{0}};
-    TestControllerSource other(one);
+    TestController other(one);
     AnimatorControllerPlayable foreign;
     foreign.SetController(&other);
     LogCapture log;

@@ -1,9 +1,12 @@
 #pragma once
 // Clips for the animation playables: AnimationClip objects whose muscle clips are built in code
-// (one streamed line per curve), and a controller source over a code-built controller.
+// (one streamed line per curve), and a controller over a code-built controller constant.
 #include <memory>
 #include <vector>
 
+#include "Runtime/Animation/Animator/RuntimeAnimatorController.h"
+#include "Runtime/Animation/Bindings/AnimatorBinder.h"
+#include "Runtime/Animation/Bindings/ControllerValueSet.h"
 #include "Runtime/Animation/Clips/AnimationClip.h"
 #include "Runtime/Animation/Evaluation/Tests/ControllerBuilder.h"
 #include "Runtime/Animation/Evaluation/Tests/MuscleClipTestSupport.h"
@@ -29,21 +32,30 @@ private:
     std::vector<int> m_Objects;
 };
 
-class TestControllerSource final : public AnimatorControllerSource
+// A controller over a code-built constant; its value set is built from its clips on request.
+class TestController final : public RuntimeAnimatorController
 {
 public:
-    explicit TestControllerSource(const ControllerDesc& desc) : constant(BuildController(desc, arena)) {}
-    const ControllerConstant* GetAsset() const override { return constant; }
-    const std::vector<AnimationClip*>& GetAnimationClips() const override { return clips; }
-    bool IsParameterDrivenByCurve(uint32_t id) const override
+    explicit TestController(const ControllerDesc& desc)
+        : RuntimeAnimatorController(kMemBaseObject), constant(BuildController(desc, arena))
     {
-        for (uint32_t driven : curveDriven)
-            if (driven == id) return true;
-        return false;
+    }
+    ~TestController() override { DestroyControllerValueSet(m_Set, m_Allocator); }
+    const ControllerConstant* GetAsset() const override { return constant; }
+    const ControllerValueSet* GetAnimationSetBindings() const override { return m_Set; }
+    const std::vector<AnimationClip*>& GetAnimationClips() const override { return clips; }
+    // The value set of the clips as they are now.
+    void BuildValueSet()
+    {
+        DestroyControllerValueSet(m_Set, m_Allocator);
+        m_Set = AnimatorBinder::BuildValueSet(clips, constant, m_Allocator);
     }
 
     pravik::memory::ChainedAllocator arena;
     ControllerConstant* constant;
     std::vector<AnimationClip*> clips;
-    std::vector<uint32_t> curveDriven;
+
+private:
+    pravik::memory::PravikAllocator m_Allocator{kMemAnimation};
+    ControllerValueSet* m_Set = nullptr;
 };

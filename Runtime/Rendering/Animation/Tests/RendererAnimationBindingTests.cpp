@@ -8,6 +8,7 @@
 #include "Runtime/Materials/ShaderPropertySheet.h"
 #include "Runtime/Rendering/Animation/RendererAnimationBinding.h"
 #include "Runtime/Rendering/Camera/BaseRenderer.h"
+#include "Runtime/Rendering/Renderers/Renderer.h"
 
 namespace
 {
@@ -23,10 +24,11 @@ GenericBinding AttributeBinding(uint32_t attribute)
     return binding;
 }
 
-class AnimatedTestRenderer : public BaseRenderer
+// Handed to the bindings as the binder hands a component.
+class AnimatedTestRenderer : public Renderer
 {
 public:
-    AnimatedTestRenderer() : BaseRenderer(1) {}
+    AnimatedTestRenderer() : Renderer(kMemBaseObject, 1) {}
     void Render(int, const ChannelAssigns&) override {}
     int GetLayer() const override { return 0; }
     int GetMaterialCount() const override { return int(materials.size()); }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/GraphicsDevice/Tests/LogCapture.h"
 #include "Runtime/Rendering/Lights/LightPropertyBinding.h"
 #include "Runtime/Objects/Behaviour.h"
@@ -431,18 +432,6 @@ TEST_F(SkinnedMeshRendererComponent, WithoutBonesOrAnAnimatorTheMeshIsCopiedWith
         EXPECT_FLOAT_EQ(copied[size_t(i)], expected[i]) << i;
 }
 
-// Stands in for the animator component (class 95, built with animation): only found on the
-// renderer's game object or a parent, and a source of object events.
-class SkinAnimatorDouble : public Behaviour
-{
-    DECLARE_OBJECT_CLASS(SkinAnimatorDouble, Behaviour, 95, "Animator")
-
-public:
-    explicit SkinAnimatorDouble(MemoryLabel label) : Behaviour(label) {}
-    void AddToManager() override {}
-    void RemoveFromManager() override {}
-};
-
 namespace
 {
 // The animation module's skinning side: a skeleton of named bones (by name hash) each at a world
@@ -502,13 +491,12 @@ protected:
         rig->SetName("Rig");
         if (!animatorOnRenderer)
             static_cast<Transform*>(body.QueryTransform())->SetParent(static_cast<Transform*>(rig->QueryTransform()));
-        m_Animator = NewObjectWithLabel<SkinAnimatorDouble>(kMemBaseObject, kMemBaseObject);
-        Object::AssignNewInstanceID(m_Animator);
+        m_Animator = static_cast<Animator*>(Object::Produce(Animator::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
         rig->AddComponentInternal(m_Animator);
         return renderer;
     }
 
-    SkinAnimatorDouble* m_Animator = nullptr;
+    Animator* m_Animator = nullptr;
     SkinAnimationDouble m_Animation;
 };
 } // namespace
@@ -583,7 +571,8 @@ TEST_F(SkinnedMeshRendererAnimator, TheAnimatorsPoseSkinsTheStripUntilItGoes)
     for (int i = 0; i < 12; ++i)
         EXPECT_FLOAT_EQ(skinned[size_t(i)], expected[i]) << i;
 
-    m_Animator->NotifyEventListeners(3);
+    // Clearing its bindings tells the renderers bound to its skeleton (object event 3).
+    m_Animator->ClearBindings();
     EXPECT_EQ(renderer->GetBoundAnimator(), nullptr);
 }
 

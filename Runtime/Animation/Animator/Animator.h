@@ -1,0 +1,148 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Animation/Animator/AnimatorAvatarDataSet.h"
+#include "Runtime/Animation/Evaluation/AnimationNodeOutput.h"
+#include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
+#include "Runtime/Core/dynamic_array.h"
+#include "Runtime/Director/DirectorPlayer.h"
+#include "Runtime/Objects/PPtr.h"
+#include "Runtime/Support/PeerLinkList.h"
+
+class AnimationClip;
+class AnimationPlayable;
+class Avatar;
+class Renderer;
+class RuntimeAnimatorController;
+
+// Plays a controller (or a playable graph given to Play) on its game object and writes the result
+// into the hierarchy's transforms and animated properties. Its bindings to the avatar, the
+// controller and the scene are built on demand and cleared by any change to them.
+class Animator : public DirectorPlayer
+{
+    DECLARE_OBJECT_CLASS(Animator, DirectorPlayer, 95, "Animator")
+    DECLARE_OBJECT_SERIALIZE()
+
+public:
+    enum CullingMode : int32_t
+    {
+        kCullAlwaysAnimate = 0,
+        kCullUpdateTransforms = 1, // invisible: state machines, events and root motion only
+        kCullCompletely = 2,       // invisible: nothing after the first evaluation
+    };
+    enum UpdateMode : int32_t
+    {
+        kUpdateNormal = 0,
+        kUpdateAnimatePhysics = 1,
+        kUpdateUnscaledTime = 2,
+    };
+
+    explicit Animator(MemoryLabel label);
+    ~Animator() override;
+
+    // Message handlers, field renames, the human curve names and the release of every Animator's
+    // controller bindings when scripts reload.
+    static void InitializeClass();
+    static void CleanupClass();
+
+    void CleanupBeforeDestroy() override;
+    void AwakeAfterLoad(int mode) override;
+    void Reset() override;
+    void Deactivate(int mode) override;
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+    void OnGraphTopologyChanged(PlayableFrameInfo& info, Playable* root, int outputPort) override;
+    int GetTimeUpdateMode() override;
+    // The base operation; a root other than the Animator's controller playable becomes what it
+    // plays (its controller playable goes) and the bindings are built for it.
+    void Play(Playable* root, ScriptingObjectPtr playerData) override;
+    void ReleasePlayables() override;
+    void UpdateEvaluationPhase() override;
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
+    // Bindings.
+    // Builds what is missing; true when the avatar data set is ready and controller bindings exist.
+    bool EnsureBindings();
+    void BuildBindings();
+    // Tells the listeners (event 3: the skinned renderers bound to this Animator's skeleton), then
+    // releases the data set, the controller bindings and the controller playable's state.
+    void ClearBindings();
+    void ReleaseControllerBindings();
+    static void ReleaseAllControllerBindings();
+    bool HasBindings() const { return m_DataSet.m_Ready && m_DataSet.m_PropertyTargets != nullptr; }
+    void TransformChanged(int changeMask);
+
+    // Culling.
+    void RebuildCullingRenderers();
+    void SetVisible(bool visible);
+    bool IsVisible() const { return m_Visible; }
+    const dynamic_array<Renderer*>& GetCullingRenderers() const { return m_CullingRenderers; }
+    void OnAddComponent(Tovra::Component* component);
+
+    // What scripts reach.
+    static int32_t StringToHash(const char* name);
+    int SetTrigger(int32_t id);
+    int ResetTrigger(int32_t id);
+    void CrossFade(int32_t layer, int32_t stateID, float normalizedTime, float transitionDuration,
+                   float transitionTime);
+    RuntimeAnimatorController* GetRuntimeAnimatorController() const;
+    static void ReportParameterError(int result, const char* name);
+
+    // Set in code (no stored controller class exists); the bindings rebuild.
+    void SetRuntimeAnimatorController(RuntimeAnimatorController* controller);
+    void SetAvatar(Avatar* avatar);
+
+    const AnimatorAvatarDataSet& GetDataSet() const { return m_DataSet; }
+    const AnimatorEvaluationConstant& GetEvaluationConstant() const { return m_EvaluationConstant; }
+    AnimatorControllerPlayable* GetControllerPlayable() const { return m_ControllerPlayable; }
+    AnimationPlayable* GetRootPlayable() const { return m_RootPlayable; }
+    const std::vector<AnimationClip*>& GetAnimationClips() const { return m_AnimationClips; }
+
+    PPtr<Avatar> m_Avatar;
+    PPtr<RuntimeAnimatorController> m_Controller;
+    int32_t m_CullingMode = kCullAlwaysAnimate;
+    int32_t m_UpdateMode = kUpdateNormal;
+    bool m_ApplyRootMotion = false;
+    bool m_LinearVelocityBlending = false;
+    bool m_HasTransformHierarchy = true;
+    bool m_AllowConstantClipSamplingOptimization = true;
+
+private:
+    Transform* GetTransformPtr() const;
+    void BuildAvatarDataSet(const AvatarConstant* constant);
+    void ReleaseAvatarDataSet();
+    void CollectAnimationClips();
+    void BuildControllerBindings();
+    void CreateControllerBindings(const ControllerValueSet& set);
+    // The controller bindings' records, without touching the playables.
+    void FreeControllerBindings();
+    void FillEvaluationConstant();
+    void CreateControllerPlayable();
+    void ReleaseControllerPlayable();
+    void DestroyControllerPlayable();
+    void CollectControllerPlayables();
+    void CollectMaterialRenderers();
+    void ClearMaterialRenderers();
+    void ClearCullingRenderers();
+    // The first controller playable of the graph, collected when the list is empty.
+    AnimatorControllerPlayable* FirstControllerPlayable();
+    static void OnRendererEvent(void* userData, Object* sender, int event);
+
+    AnimatorEvaluationConstant m_EvaluationConstant;
+    bool m_Visible = true;
+    pravik::memory::PravikAllocator m_ControllerAllocator{kMemAnimation};
+    AnimatorAvatarDataSet m_DataSet;
+    float m_Speed = 1.0f;
+    dynamic_array<Renderer*> m_CullingRenderers{kMemDynamicArray};
+    dynamic_array<int> m_MaterialRenderers{kMemDynamicArray}; // instance IDs: they may go first
+    PeerLink m_AvatarUserNode;
+    PeerLinkList m_ControllerUsers;
+    std::vector<AnimatorControllerPlayable*> m_ControllerPlayables;
+    std::vector<AnimationClip*> m_AnimationClips;
+    AnimatorControllerPlayable* m_ControllerPlayable = nullptr; // owned
+    AnimationPlayable* m_RootPlayable = nullptr;
+};

@@ -1,0 +1,63 @@
+#include "Runtime/Animation/Animator/Tests/AnimatorTestSupport.h"
+
+#include "Runtime/Animation/Evaluation/Tests/ControllerHarness.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Physics/Tests/EngineClassesEnvironment.h"
+
+namespace
+{
+::testing::Environment* const gAnimatorEnvironment = ::testing::AddGlobalTestEnvironment(new EngineClassesEnvironment);
+} // namespace
+
+void AnimatorWorld::TearDown()
+{
+    for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
+        if (Object* object = FindInstanceIDInMap(*it))
+            DestroyObjectWithChecks(object, true);
+    m_Objects.clear();
+}
+
+Tovra::GameObject& AnimatorWorld::NewGameObject(const char* name, Transform* parent)
+{
+    Tovra::GameObject* gameObject = CreateGameObjectWithHideFlags(name, true, 0, "Transform", nullptr);
+    m_Objects.push_back(gameObject->GetInstanceID());
+    if (parent != nullptr)
+        TransformOf(*gameObject).SetParent(parent);
+    return *gameObject;
+}
+
+Animator& AnimatorWorld::AddAnimator(Tovra::GameObject& gameObject, int cullingMode)
+{
+    auto* animator = static_cast<Animator*>(AddComponent(gameObject, Animator::kClassID, nullptr, nullptr));
+    if (cullingMode != Animator::kCullAlwaysAnimate)
+    {
+        animator->m_CullingMode = cullingMode;
+        animator->RebuildCullingRenderers();
+    }
+    return *animator;
+}
+
+TestController& AnimatorWorld::NewController(std::vector<AnimationClip*> clips)
+{
+    ControllerDesc desc;
+    MachineDesc base;
+    base.states = {ClipState(kFirstState, 0), ClipState(kSecondState, clips.size() > 1 ? 1 : 0)};
+    desc.machines = {base};
+    desc.layers = {LayerDesc{0}};
+    desc.parameters = {{kSpeed, kFloatType}, {kCount, kInt32Type}, {kJump, kTriggerType}};
+    auto* controller = NewObjectWithLabel<TestController>(kMemBaseObject, desc);
+    Object::AssignNewInstanceID(controller);
+    m_Objects.insert(m_Objects.begin(), controller->GetInstanceID());
+    controller->clips = std::move(clips);
+    controller->BuildValueSet();
+    return *controller;
+}
+
+TestAvatar& AnimatorWorld::NewAvatar()
+{
+    auto* avatar = NewObjectWithLabel<TestAvatar>(kMemBaseObject);
+    Object::AssignNewInstanceID(avatar);
+    m_Objects.insert(m_Objects.begin(), avatar->GetInstanceID());
+    return *avatar;
+}

@@ -1,0 +1,53 @@
+#pragma once
+// A small animated hierarchy for Animator tests: a root game object with children, Animators added
+// as the engine adds components, controllers and avatars given in code.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Animator/Avatar.h"
+#include "Runtime/Animation/Bindings/Tests/ValueSetTestSupport.h"
+#include "Runtime/Animation/Playables/Tests/PlayableTestSupport.h"
+#include "Runtime/Transform/Transform.h"
+
+// An avatar whose constant the test owns; the test changes it and tells the users.
+class TestAvatar final : public Avatar
+{
+public:
+    TestAvatar() : Avatar(kMemBaseObject) {}
+    const AvatarConstant* GetAsset() const override { return constant; }
+    const AvatarConstant* constant = nullptr;
+};
+
+class AnimatorWorld : public ::testing::Test
+{
+protected:
+    void TearDown() override;
+
+    Tovra::GameObject& NewGameObject(const char* name, Transform* parent = nullptr);
+    Transform& TransformOf(Tovra::GameObject& gameObject)
+    {
+        return *static_cast<Transform*>(gameObject.QueryTransform());
+    }
+    // Added as the engine adds components: reset, told to the game object, awoken.
+    Animator& AddAnimator(Tovra::GameObject& gameObject, int cullingMode = Animator::kCullAlwaysAnimate);
+    // A registered controller (one layer, states kFirstState and kSecondState over the first two
+    // clips, parameters kSpeed, kCount, kJump) the world destroys.
+    TestController& NewController(std::vector<AnimationClip*> clips);
+    TestAvatar& NewAvatar();
+
+    enum : uint32_t
+    {
+        kSpeed = 100,
+        kCount = 101,
+        kJump = 102,
+        // State names; their path and full path identifiers are the name's + 1 and + 2.
+        kFirstState = 10,
+        kSecondState = 20,
+    };
+
+    ValueSetClips m_Clips;
+    std::vector<int> m_Objects;
+};
