@@ -222,30 +222,27 @@ void GfxDevice::DrawBuffers(IndexBuffer*, const VertexStreamSource*, int, const 
 {
 }
 
-namespace
-{
-bool AllHandlesLive(const VersionedHandlePool& handles, const GeometryJobInstruction* instructions, int count)
+bool GfxDevice::AreGeometryJobHandlesLive(const GeometryJobInstruction* instructions, int count) const
 {
     for (int i = 0; i < count; ++i)
-        if (!handles.IsValid(instructions[i].handle))
+        if (!m_GeometryJobHandles.IsValid(instructions[i].handle))
         {
             ErrorString("ScheduleGeometryJob: the handle is not a live geometry-job handle");
             return false;
         }
     return true;
 }
-} // namespace
 
 void GfxDevice::ScheduleGeometryJob(JobFunc* job, const GeometryJobInstruction* instructions, int count)
 {
-    if (count <= 0 || !AllHandlesLive(m_GeometryJobHandles, instructions, count)) return;
+    if (count <= 0 || !AreGeometryJobHandlesLive(instructions, count)) return;
     m_GeometryJobs.ScheduleGeometryJob(*this, job, instructions, count);
 }
 
 void GfxDevice::ScheduleGeometryJobs(JobFunc* job, const GeometryJobInstruction* instructions, int count,
                                      GfxPrimitiveType topology, DynamicVBOChunkHandle* chunkOut)
 {
-    if (count <= 0 || !AllHandlesLive(m_GeometryJobHandles, instructions, count)) return;
+    if (count <= 0 || !AreGeometryJobHandlesLive(instructions, count)) return;
     m_GeometryJobs.ScheduleGeometryJobs(*this, job, instructions, count, topology, chunkOut);
 }
 

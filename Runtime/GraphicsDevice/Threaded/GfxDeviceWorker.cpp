@@ -153,7 +153,7 @@ StreamRingBuffer& GfxDeviceWorker::RunCommand(StreamRingBuffer& stream)
         if (RunFrameCommand(stream, command) || RunStateCommand(stream, command) ||
             RunBufferCommand(stream, command) || RunSurfaceCommand(stream, command) ||
             RunTextureCommand(stream, command) || RunShaderCommand(stream, command) ||
-            RunComputeCommand(stream, command))
+            RunComputeCommand(stream, command) || RunJobCommand(stream, command))
             break;
         ReportUnhandledCommand(s_LastCommand.load(), command);
         Stop();

@@ -87,6 +87,8 @@ private:
     bool RunTextureCommand(StreamRingBuffer& stream, int32_t command);
     bool RunShaderCommand(StreamRingBuffer& stream, int32_t command);
     bool RunComputeCommand(StreamRingBuffer& stream, int32_t command);
+    // Geometry jobs, batch statistics, releases, immediate mode, asynchronous work, notifications.
+    bool RunJobCommand(StreamRingBuffer& stream, int32_t command);
     // A name as the client records it; valid until the stream's next release.
     const char* ReadName(StreamRingBuffer& stream);
     // The values a call carries for the list's patches, written into its bytes.
