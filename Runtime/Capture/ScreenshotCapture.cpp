@@ -10,6 +10,7 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/StringUtility.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevice/GfxDeviceCreation.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/ImageEncoders.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
@@ -60,7 +61,9 @@ void* ScreenshotWriterMain(void* record)
 
 bool ReadBackBuffer(const RectT<int>& rect, Image& image)
 {
-    return GetGfxDevice().CaptureScreenshot(rect.x, rect.y, rect.width, rect.height, image.GetImageData());
+    // The present captures on the thread executing the device (a render worker's): it reads there.
+    GfxDevice& device = IsRealGfxDeviceThread() ? GetRealGfxDevice() : GetGfxDevice();
+    return device.CaptureScreenshot(rect.x, rect.y, rect.width, rect.height, image.GetImageData());
 }
 
 // One frame's rendering of the display, as the player loop does it, without the present.

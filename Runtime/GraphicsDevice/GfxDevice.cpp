@@ -9,6 +9,7 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/ThreadSharedObject.h"
 #include "Runtime/GraphicsDevice/DynamicVBO.h"
+#include "Runtime/GraphicsDevice/GfxDeviceCreation.h"
 #include "Runtime/GraphicsDevice/ImmediateMode.h"
 #include "Runtime/GraphicsDevice/GpuProgram.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
@@ -36,8 +37,11 @@ public:
                           int32_t anisoLevel, float mipBias, bool hasMipMap, int32_t colorSpace,
                           int32_t compareMode) override
     {
-        GetRealGfxDevice().SetTextureParams(textureID, dimension, filterMode, wrapMode, anisoLevel, mipBias,
-                                            hasMipMap, colorSpace, compareMode);
+        // The executing device on its own thread; elsewhere the current one, which a threaded client
+        // records for its worker.
+        GfxDevice& device = IsRealGfxDeviceThread() ? GetRealGfxDevice() : GetGfxDevice();
+        device.SetTextureParams(textureID, dimension, filterMode, wrapMode, anisoLevel, mipBias, hasMipMap,
+                                colorSpace, compareMode);
     }
 } s_CurrentDeviceTextureParams;
 
