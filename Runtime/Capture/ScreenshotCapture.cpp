@@ -62,8 +62,7 @@ void* ScreenshotWriterMain(void* record)
 bool ReadBackBuffer(const RectT<int>& rect, Image& image)
 {
     // The present captures on the thread executing the device (a render worker's): it reads there.
-    GfxDevice& device = IsRealGfxDeviceThread() ? GetRealGfxDevice() : GetGfxDevice();
-    return device.CaptureScreenshot(rect.x, rect.y, rect.width, rect.height, image.GetImageData());
+    return GetGfxDeviceOfThisThread().CaptureScreenshot(rect.x, rect.y, rect.width, rect.height, image.GetImageData());
 }
 
 // One frame's rendering of the display, as the player loop does it, without the present.

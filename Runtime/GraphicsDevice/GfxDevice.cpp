@@ -39,9 +39,8 @@ public:
     {
         // The executing device on its own thread; elsewhere the current one, which a threaded client
         // records for its worker.
-        GfxDevice& device = IsRealGfxDeviceThread() ? GetRealGfxDevice() : GetGfxDevice();
-        device.SetTextureParams(textureID, dimension, filterMode, wrapMode, anisoLevel, mipBias, hasMipMap,
-                                colorSpace, compareMode);
+        GetGfxDeviceOfThisThread().SetTextureParams(textureID, dimension, filterMode, wrapMode, anisoLevel, mipBias,
+                                                    hasMipMap, colorSpace, compareMode);
     }
 } s_CurrentDeviceTextureParams;
 

@@ -150,6 +150,11 @@ bool IsRealGfxDeviceThread()
     return s_RealDevice == nullptr || s_RealDeviceThread.load() == std::this_thread::get_id();
 }
 
+GfxDevice& GetGfxDeviceOfThisThread()
+{
+    return IsRealGfxDeviceThread() ? GetRealGfxDevice() : GetGfxDevice();
+}
+
 int DestroyRealGfxDevice(int value)
 {
     if (s_RealDevice == nullptr) return value;

@@ -38,6 +38,9 @@ GfxDevice& GetRealGfxDeviceB();
 void SetRealGfxDevice(GfxDevice* device);
 void SetRealGfxDeviceThread();
 bool IsRealGfxDeviceThread();
+// The device a caller on this thread draws through: the executing device on its own thread (a
+// render worker's, or its callbacks), else the current one.
+GfxDevice& GetGfxDeviceOfThisThread();
 // Destroys the executing device and answers 0 when one exists; otherwise answers value.
 int DestroyRealGfxDevice(int value);
 // The threading request of the next CreateGfxDevice in place of the player setting (-1: the
