@@ -113,6 +113,7 @@ StreamRingBuffer& GfxDeviceWorker::RunCommand(StreamRingBuffer& stream)
         Stop();
         return stream;
     }
+    m_CommandCount.fetch_add(1, std::memory_order_relaxed);
     switch (command)
     {
     case kGfxCmd_Quit:
