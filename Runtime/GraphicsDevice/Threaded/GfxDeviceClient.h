@@ -404,6 +404,19 @@ private:
     bool ForwardsTextures() const { return !m_Threaded && !m_Serialize; }
     template <class Kind> Kind* CreateBuffer(GfxCommand command);
     void ReleaseShared(GfxCommand command, ThreadSharedObject* data);
+    // Rule S for an operation whose command carries its arguments: the real device's call while
+    // not serializing (false), else the command recorded (true; the caller submits where it must).
+    template <class Forward, class... Fields>
+    bool ForwardOrRecord(const Forward& forward, GfxCommand command, const Fields&... fields)
+    {
+        if (!m_Serialize)
+        {
+            if (m_RealDevice != nullptr) forward(*m_RealDevice);
+            return false;
+        }
+        Record(command, fields...);
+        return true;
+    }
     bool CreateRenderSurfacePlatform(RenderSurfaceBase* surface, uint32_t createFlags, GfxCommand command);
     // Drops a surface about to be freed from the active targets.
     void ForgetTarget(RenderSurfaceBase* surface);

@@ -5,13 +5,10 @@
 // restore) and the notifications it passes to the optional modules.
 void GfxDeviceClient::AsyncResourceUpload(int timeSliceMs, int bufferSizeMB)
 {
-    if (!m_Serialize)
-    {
-        if (m_RealDevice != nullptr) m_RealDevice->AsyncResourceUpload(timeSliceMs, bufferSizeMB);
+    if (!ForwardOrRecord([&](GfxDevice& real) { real.AsyncResourceUpload(timeSliceMs, bufferSizeMB); },
+                         kGfxCmd_AsyncResourceUpload, int32_t(timeSliceMs), int32_t(bufferSizeMB)))
         return;
-    }
     MarkNotReplayable();
-    Record(kGfxCmd_AsyncResourceUpload, int32_t(timeSliceMs), int32_t(bufferSizeMB));
     Submit();
 }
 
@@ -29,72 +26,43 @@ bool GfxDeviceClient::SyncAsyncResourceUpload(int unused, void* command, uint32_
 
 void GfxDeviceClient::IssuePluginEvent(int eventID)
 {
-    if (!m_Serialize)
-    {
-        if (m_RealDevice != nullptr) m_RealDevice->IssuePluginEvent(eventID);
-        return;
-    }
-    Record(kGfxCmd_InvokePluginEventCallbacks, int32_t(eventID));
+    ForwardOrRecord([&](GfxDevice& real) { real.IssuePluginEvent(eventID); }, kGfxCmd_InvokePluginEventCallbacks,
+                    int32_t(eventID));
 }
 
 void GfxDeviceClient::InvokeExternalCallback(ExternalDeviceCallback callback, int userValue)
 {
-    if (!m_Serialize)
-    {
-        if (m_RealDevice != nullptr) m_RealDevice->InvokeExternalCallback(callback, userValue);
-        return;
-    }
-    Record(kGfxCmd_InvokeExternalCallback, callback, int32_t(userValue));
+    ForwardOrRecord([&](GfxDevice& real) { real.InvokeExternalCallback(callback, userValue); },
+                    kGfxCmd_InvokeExternalCallback, callback, int32_t(userValue));
 }
 
 void GfxDeviceClient::SetStereoTarget(int eye)
 {
-    if (!m_Serialize)
-    {
-        if (m_RealDevice != nullptr) m_RealDevice->SetStereoTarget(eye);
-        return;
-    }
-    Record(kGfxCmd_SetStereoTarget, int32_t(eye));
+    ForwardOrRecord([&](GfxDevice& real) { real.SetStereoTarget(eye); }, kGfxCmd_SetStereoTarget, int32_t(eye));
 }
 
 void GfxDeviceClient::ForwardToStereoModuleA(int argument)
 {
-    if (!m_Serialize)
-    {
-        if (m_RealDevice != nullptr) m_RealDevice->ForwardToStereoModuleA(argument);
-        return;
-    }
-    Record(kGfxCmd_NotifyModuleFrameA, int32_t(argument));
+    ForwardOrRecord([&](GfxDevice& real) { real.ForwardToStereoModuleA(argument); }, kGfxCmd_NotifyModuleFrameA,
+                    int32_t(argument));
 }
 
 void GfxDeviceClient::ForwardToStereoModuleB(int argument)
 {
-    if (!m_Serialize)
-    {
-        if (m_RealDevice != nullptr) m_RealDevice->ForwardToStereoModuleB(argument);
-        return;
-    }
-    Record(kGfxCmd_NotifyModuleFrameB, int32_t(argument));
+    ForwardOrRecord([&](GfxDevice& real) { real.ForwardToStereoModuleB(argument); }, kGfxCmd_NotifyModuleFrameB,
+                    int32_t(argument));
 }
 
 void GfxDeviceClient::ForwardToStereoModuleC(int argument)
 {
-    if (!m_Serialize)
-    {
-        if (m_RealDevice != nullptr) m_RealDevice->ForwardToStereoModuleC(argument);
-        return;
-    }
-    Record(kGfxCmd_NotifyModuleFrameC, int32_t(argument));
+    ForwardOrRecord([&](GfxDevice& real) { real.ForwardToStereoModuleC(argument); }, kGfxCmd_NotifyModuleFrameC,
+                    int32_t(argument));
 }
 
 bool GfxDeviceClient::SetActiveDisplayIndex(int displayIndex)
 {
-    if (!m_Serialize)
-    {
-        if (m_RealDevice != nullptr) m_RealDevice->SetActiveDisplayIndex(displayIndex);
-        return true;
-    }
-    Record(kGfxCmd_SetAsyncOption, int32_t(displayIndex));
-    Submit();
+    if (ForwardOrRecord([&](GfxDevice& real) { real.SetActiveDisplayIndex(displayIndex); }, kGfxCmd_SetAsyncOption,
+                        int32_t(displayIndex)))
+        Submit();
     return true;
 }
