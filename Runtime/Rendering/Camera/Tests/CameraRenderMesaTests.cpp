@@ -610,10 +610,11 @@ TEST_F(ThreadedCameraRenderConcurrency, ThirtyFramesOfTheLitSceneMatchTheLambert
         m_Client->EndFrame();
         m_Client->PresentFrame();
     }
-    EXPECT_TRUE(m_Client->IsValidState());
-    EXPECT_EQ(m_Client->GetWorker()->GetPresentedCount() + 1, m_Client->GetPresentCount())
-        << "the main thread runs one present ahead at most";
     CheckLitSceneCameras(cameras);
+    // The read-backs waited for the worker, which had presented every frame before them.
+    EXPECT_TRUE(m_Client->IsValidState());
+    EXPECT_EQ(m_Client->GetWorker()->GetPresentedCount(), 30u);
+    EXPECT_EQ(m_Client->GetPresentCount(), 30u);
 }
 
 #if TOVRA_THREAD_SANITIZER
