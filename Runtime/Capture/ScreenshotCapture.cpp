@@ -16,6 +16,7 @@
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Support/GLTextureSettings.h"
+#include "Runtime/Threads/MainThread.h"
 #include "Runtime/Threads/ScreenshotWriterThread.h"
 
 namespace
@@ -206,7 +207,12 @@ std::unique_ptr<Image> CaptureScreen(int superSize)
                                  rect.height, superSize));
         return nullptr;
     }
-    if (factor >= 2) return CaptureSuperSized(rect, factor);
+    // Only the main thread renders the tiles; behind a render thread the present captures on the
+    // worker.
+    if (factor >= 2 && !CurrentThreadIsMainThread())
+        WarningString("A super-size screen shot is taken at the screen's size while a render thread draws");
+    else if (factor >= 2)
+        return CaptureSuperSized(rect, factor);
 
     std::unique_ptr<Image> image(new Image(rect.width, rect.height, kTexFormatRGBA32));
     if (!ReadBackBuffer(rect, *image)) image.reset();
