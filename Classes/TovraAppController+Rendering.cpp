@@ -1,6 +1,7 @@
 // The application controller's rendering: the rendering API chosen at launch, the display link
 // and what one frame does on the shell's side, and the graphics device's callbacks.
 #include <memory>
+#include <optional>
 
 #include "Classes/Tovra/DisplayManager.h"
 #include "Classes/Tovra/GlesHelper.h"
@@ -13,6 +14,7 @@
 #include "Platform/iOS/ProcessorCount.h"
 #include "Platform/iOS/ShellGLES.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevice/GfxDeviceCreation.h"
 #include "Runtime/Player/TargetFrameRate.h"
 
 namespace
@@ -155,14 +157,13 @@ void TovraAppController::callbackGfxInited()
         InitMainDisplayRendering();
         // The device renders in the main display's context and presents through the shell.
         SetMainDisplayGLContext(GetMainGLContext(), &NotifyFramePresent);
-        if (HasGfxDevice())
-        {
-            GetGfxDevice().AcquireThreadContext();
-            GetGfxDevice().RebindBackBuffer(0);
-        }
-        else
-            MakeMainGLContextCurrent();
+        if (HasGfxDevice()) GetGfxDevice().AcquireThreadContext();
+        // A device client without a worker thread leaves making the context current to its caller.
+        MakeMainGLContextCurrent();
+        if (HasGfxDevice()) GetGfxDevice().RebindBackBuffer(0);
         InitRenderingGLES();
+        // A render worker takes the context back for the frames; a direct device keeps it here.
+        if (RendersOnGfxWorkerThread()) GetGfxDevice().ReleaseThreadContext();
     }
     Shell().GfxInited = true;
     shouldAttachRenderDelegate();
@@ -184,7 +185,9 @@ void RunFrame()
     DisplayConnection* main = MainDisplayConnection();
     TovraDisplaySurfaceBase* surface = main != nullptr ? main->surface() : nullptr;
     {
-        GLContextScope scope(surface);
+        // A render worker keeps the context for the frames: this thread only records them.
+        std::optional<GLContextScope> scope;
+        if (!RendersOnGfxWorkerThread()) scope.emplace(surface);
         UpdateEngineInput();
         PlayerStartFrame(surface != nullptr ? surface->engineColorBuffer : nullptr,
                          surface != nullptr ? surface->engineDepthBuffer : nullptr);

@@ -13,6 +13,7 @@
 #include "Platform/iOS/ShellGLES.h"
 #include "Runtime/Core/SlotCensus.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevice/GfxDeviceCreation.h"
 #include "Runtime/GraphicsDevice/OpenGLES/ApiGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/BlitQuadGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/DeviceStateGLES.h"
@@ -71,6 +72,8 @@ RenderSurfaceMTL* MetalSurfaceFor(RenderSurfaceBase* existing, bool colour, cons
     return surface;
 }
 
+// The real device, whether current or behind a client. Its callers hold a GfxDeviceThreadScope:
+// off the thread the device executes on (a render worker's) they take the context first.
 GfxDeviceGLES* CurrentDeviceGLES()
 {
     DeviceStateGLES* state = GetCurrentDeviceStateGLES();
@@ -129,6 +132,7 @@ void ForgetShellSurface(GfxDeviceGLES& device, RenderSurfaceGLES& surface)
 RenderSurfaceBase* CreateRenderSurfaceGLES(RenderSurfaceBase* existing, bool colour, uint32_t glTexture,
                                            uint32_t glRenderbuffer, int sampleCount, const DisplaySurfaceDesc& desc)
 {
+    const GfxDeviceThreadScope deviceThread;
     GfxDeviceGLES* device = CurrentDeviceGLES();
     if (device == nullptr) return nullptr;
     RenderSurfaceGLES* surface = AsSurfaceGLES(existing);
@@ -202,6 +206,7 @@ RenderSurfaceBase* CreateUnbackedRenderSurface(RenderSurfaceBase* existing, bool
         surface->flags |= kSurfaceNoStorage;
         return surface;
     }
+    const GfxDeviceThreadScope deviceThread;
     GfxDeviceGLES* device = CurrentDeviceGLES();
     if (device == nullptr) return nullptr;
     RenderSurfaceGLES* surface = AsSurfaceGLES(existing);
@@ -223,6 +228,7 @@ void DestroyRenderSurface(RenderSurfaceBase*& surface)
         surface = nullptr;
         return;
     }
+    const GfxDeviceThreadScope deviceThread;
     GfxDeviceGLES* device = CurrentDeviceGLES();
     if (device == nullptr || surface == nullptr) return;
     RenderSurfaceGLES* gles = AsSurfaceGLES(surface);
@@ -267,6 +273,7 @@ void SetShellGLTable(const GLFunctionsGLES* table)
 
 void BindFramebufferGLES(int binding, uint32_t framebuffer)
 {
+    const GfxDeviceThreadScope deviceThread;
     GfxDeviceGLES* device = CurrentDeviceGLES();
     // The device's binding cache describes its own context only; in any other the call is made.
     if (device != nullptr && device->GetContextMap().GetCurrentKey() == GetCurrentNativeGLContext())
@@ -284,6 +291,7 @@ void BindFramebufferGLES(int binding, uint32_t framebuffer)
 
 void SetBackBufferSurfaces(RenderSurfaceBase* colour, RenderSurfaceBase* depth, uint32_t framebuffer)
 {
+    const GfxDeviceThreadScope deviceThread;
     GfxDeviceGLES* device = CurrentDeviceGLES();
     if (device == nullptr || colour == nullptr || depth == nullptr) return;
     // A framebuffer names nothing outside the context that made it: in another context the device
@@ -295,6 +303,7 @@ void SetBackBufferSurfaces(RenderSurfaceBase* colour, RenderSurfaceBase* depth, 
 
 void OnMainSurfaceRecreated(RenderSurfaceBase* colour, RenderSurfaceBase* depth)
 {
+    const GfxDeviceThreadScope deviceThread;
     GfxDeviceGLES* device = CurrentDeviceGLES();
     if (device == nullptr || colour == nullptr || depth == nullptr) return;
     device->SetBackBufferColorDepthSurface(colour, depth);
@@ -318,6 +327,19 @@ void PlayerStartFrame(RenderSurfaceBase* colour, RenderSurfaceBase* depth)
         if (hooks.startDisplayFrames != nullptr) hooks.startDisplayFrames();
         return;
     }
+    // Behind a render worker the surfaces are handed over only when they change: taking the context
+    // each frame would wait for the worker to finish the frame before.
+    static RenderSurfaceBase* s_WorkerColour = nullptr;
+    static RenderSurfaceBase* s_WorkerDepth = nullptr;
+    const bool onWorker = RendersOnGfxWorkerThread();
+    if (onWorker && colour == s_WorkerColour && depth == s_WorkerDepth)
+    {
+        if (GetDisplayShellHooks().startDisplayFrames != nullptr) GetDisplayShellHooks().startDisplayFrames();
+        return;
+    }
+    s_WorkerColour = onWorker ? colour : nullptr;
+    s_WorkerDepth = onWorker ? depth : nullptr;
+    const GfxDeviceThreadScope deviceThread;
     GfxDeviceGLES* device = CurrentDeviceGLES();
     if (device != nullptr && colour != nullptr && depth != nullptr)
     {
@@ -377,6 +399,7 @@ void BlitToSystemSurface(RenderSurfaceBase* engineColour, RenderSurfaceBase* sys
         BlitMetalSurface(*static_cast<RenderSurfaceMTL*>(engineColour), *static_cast<RenderSurfaceMTL*>(systemColour));
         return;
     }
+    const GfxDeviceThreadScope deviceThread;
     GfxDeviceGLES* device = CurrentDeviceGLES();
     if (device == nullptr || engineColour == nullptr || systemColour == nullptr) return;
     const RenderSurfaceGLES* source = AsSurfaceGLES(engineColour);
@@ -418,6 +441,7 @@ int SetScreenshotTarget(RenderSurfaceBase* colour, RenderSurfaceBase* depth)
 
 void OnDisplaySurfaceGone(RenderSurfaceBase* colour, RenderSurfaceBase* depth)
 {
+    const GfxDeviceThreadScope deviceThread;
     if (GfxDeviceGLES* device = CurrentDeviceGLES()) device->GetApi().FlushOrFinish(1);
     RenderManager* manager = GetRenderManager();
     if (manager == nullptr) return;

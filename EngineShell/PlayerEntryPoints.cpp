@@ -285,6 +285,9 @@ void PlayerShutdown()
         gAssetCatalog = nullptr;
     }
     PlayerCleanup();
+    // A render worker gives the context up for good: the displays go with their contexts, and the
+    // device is destroyed on this thread after them.
+    if (RendersOnGfxWorkerThread()) GetGfxDevice().AcquireThreadContext();
     if (GetPlayerShellCallbacks().releaseDisplays != nullptr)
     {
         MakeMainGLContextCurrent();

@@ -31,6 +31,7 @@
 #include "Kits/UIKit/UIApplication.h"
 #include "Runtime/Capture/RenderTextureCapture.h"
 #include "Runtime/Capture/ScreenshotCapture.h"
+#include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Textures/ScreenManager.h"
 
@@ -74,6 +75,8 @@ void Finish()
     std::fflush(stdout);
     // Terminated on the next turn of the run loop, outside the frame that ended the run.
     uikit::PerformAfterDelay(0, [] {
+        // A render worker presents the last frame after the main thread has recorded it.
+        if (HasGfxDevice()) GetGfxDevice().FinishRendering();
         if (!gRun.screenshot.empty() && IsScreenshotPending()) gRun.screenshotLost = true;
         uikit::UIApplication::sharedApplication().Terminate();
     });

@@ -3,6 +3,7 @@
 #include "Classes/Tovra/CVTextureCache.h"
 #include "Platform/iOS/ShellGLES.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/GraphicsDevice/GfxDeviceCreation.h"
 
 namespace
 {
@@ -24,6 +25,8 @@ void InitVideoSampling(CMVideoSampling* sampling)
 
 void ReleaseVideoSampling(CMVideoSampling* sampling)
 {
+    // The cache's textures go in the device's context: behind a render worker it is taken first.
+    const GfxDeviceThreadScope deviceThread;
     sampling->cvImageBuffer = nullptr;
     sampling->cvTextureCacheTexture = nullptr;
     FlushVideoTextureCache(sampling->cvTextureCache);
@@ -32,6 +35,7 @@ void ReleaseVideoSampling(CMVideoSampling* sampling)
 
 uintptr_t SampleVideoBuffer(CMVideoSampling* sampling, const avf::CMSampleBufferRef& buffer, int* width, int* height)
 {
+    const GfxDeviceThreadScope deviceThread;
     sampling->cvImageBuffer = buffer ? buffer->imageBuffer() : nullptr;
     const int w = sampling->cvImageBuffer ? sampling->cvImageBuffer->width() : 0;
     const int h = sampling->cvImageBuffer ? sampling->cvImageBuffer->height() : 0;

@@ -5,6 +5,7 @@
 
 #include "Classes/Tovra/DisplaySurface.h"
 #include "Kits/EAGL/EAGLContext.h"
+#include "Runtime/GraphicsDevice/GfxDeviceCreation.h"
 
 // A display's OpenGL ES objects: the layer's colour buffer and its framebuffer, an optional target
 // texture for rendering at another size, an optional multisample buffer, depth and stencil, and
@@ -42,7 +43,8 @@ void DetachLayerStorage(eagl::EAGLContext* context);
 void CheckGLError(const char* file, int line);
 
 // Makes a context current for its lifetime and restores the previous one after; scopes nest.
-// Opened with a Metal record it changes nothing.
+// Opened with a Metal record it changes nothing. Off the device's thread it first takes the
+// graphics context from a render worker, which gets it back at the end.
 class GLContextScope
 {
 public:
@@ -54,6 +56,7 @@ public:
 
 private:
     void Open(eagl::EAGLContext* context);
+    GfxDeviceThreadScope m_DeviceThread;
     eagl::EAGLContext* m_Previous = nullptr;
     bool m_Changed = false;
 };

@@ -10,11 +10,13 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/StringUtility.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevice/GfxDeviceCreation.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/ImageEncoders.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Support/GLTextureSettings.h"
+#include "Runtime/Threads/MainThread.h"
 #include "Runtime/Threads/ScreenshotWriterThread.h"
 
 namespace
@@ -60,7 +62,8 @@ void* ScreenshotWriterMain(void* record)
 
 bool ReadBackBuffer(const RectT<int>& rect, Image& image)
 {
-    return GetGfxDevice().CaptureScreenshot(rect.x, rect.y, rect.width, rect.height, image.GetImageData());
+    // The present captures on the thread executing the device (a render worker's): it reads there.
+    return GetGfxDeviceOfThisThread().CaptureScreenshot(rect.x, rect.y, rect.width, rect.height, image.GetImageData());
 }
 
 // One frame's rendering of the display, as the player loop does it, without the present.
@@ -204,7 +207,12 @@ std::unique_ptr<Image> CaptureScreen(int superSize)
                                  rect.height, superSize));
         return nullptr;
     }
-    if (factor >= 2) return CaptureSuperSized(rect, factor);
+    // Only the main thread renders the tiles; behind a render thread the present captures on the
+    // worker.
+    if (factor >= 2 && !CurrentThreadIsMainThread())
+        WarningString("A super-size screen shot is taken at the screen's size while a render thread draws");
+    else if (factor >= 2)
+        return CaptureSuperSized(rect, factor);
 
     std::unique_ptr<Image> image(new Image(rect.width, rect.height, kTexFormatRGBA32));
     if (!ReadBackBuffer(rect, *image)) image.reset();

@@ -194,8 +194,9 @@ void GfxDevice::EndDynamicBatch(uint32_t transformType)
     SetWorldMatrixAndType(Matrix4x4f::MakeIdentity(), transformType);
     vbo.DrawChunk(batch.chunk, batch.channels.sourceMask, batch.channelMask, batch.declaration);
     batch.chunk = DynamicVBOChunkHandle();
-    m_Stats.AddDynamicBatch(CountBatchPrimitives(batch.topology, int(batch.indices)), int(batch.vertices),
-                            int(batch.meshes));
+    // Through the device: a threaded client counts it on the worker with the draws.
+    AddDynamicBatchStats(CountBatchPrimitives(batch.topology, int(batch.indices)), int(batch.vertices),
+                         int(batch.meshes));
     m_Stats.AddDynamicBatchTicks(GetPlatformLayer().GetTicks() - batch.startTicks);
     batch.open = false;
     batch.vertexWrite = nullptr;

@@ -99,6 +99,9 @@ void GeometryJobTasks::ScheduleGeometryJobs(GfxDevice& device, JobFunc* job, con
 
     Entry& first = GetEntry(instructions[0].handle);
     if (!first.fence.IsEmpty()) SyncGeometryJob(device, instructions[0].handle & kIndexMask);
+    // A chunk the caller named already (a threaded client gave its handle out before the jobs ran).
+    m_Chunk = chunkOut != nullptr && chunkOut->chunkIndex != DynamicVBOChunkHandle::kNoChunk ? *chunkOut
+                                                                                           : DynamicVBOChunkHandle();
     uint8_t* vertexData = nullptr;
     uint16_t* indexData = nullptr;
     if (chunkVertices != 0 || indexTotal != 0)

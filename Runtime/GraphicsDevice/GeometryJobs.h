@@ -62,7 +62,8 @@ public:
     // Lays every instruction out in one dynamic-VBO chunk (vertices at multiples of their own
     // stride, the chunk's stride the least common multiple) and queues the jobs as one group on
     // the first instruction's entry; each job receives its output record.
-    // The chunk's handle goes to chunkOut (when given) for the draw after the sync.
+    // The chunk's handle goes to chunkOut (when given) for the draw after the sync; a handle already
+    // there names the chunk to fill.
     void ScheduleGeometryJobs(GfxDevice& device, JobFunc* job, const GeometryJobInstruction* instructions, int count,
                               GfxPrimitiveType topology, DynamicVBOChunkHandle* chunkOut);
     // Waits for the entry's jobs, then ends its buffer writes or releases its chunk.

@@ -9,6 +9,7 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/ThreadSharedObject.h"
 #include "Runtime/GraphicsDevice/DynamicVBO.h"
+#include "Runtime/GraphicsDevice/GfxDeviceCreation.h"
 #include "Runtime/GraphicsDevice/ImmediateMode.h"
 #include "Runtime/GraphicsDevice/GpuProgram.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
@@ -36,8 +37,10 @@ public:
                           int32_t anisoLevel, float mipBias, bool hasMipMap, int32_t colorSpace,
                           int32_t compareMode) override
     {
-        GetRealGfxDevice().SetTextureParams(textureID, dimension, filterMode, wrapMode, anisoLevel, mipBias,
-                                            hasMipMap, colorSpace, compareMode);
+        // The executing device on its own thread; elsewhere the current one, which a threaded client
+        // records for its worker.
+        GetGfxDeviceOfThisThread().SetTextureParams(textureID, dimension, filterMode, wrapMode, anisoLevel, mipBias,
+                                                    hasMipMap, colorSpace, compareMode);
     }
 } s_CurrentDeviceTextureParams;
 
@@ -222,30 +225,27 @@ void GfxDevice::DrawBuffers(IndexBuffer*, const VertexStreamSource*, int, const 
 {
 }
 
-namespace
-{
-bool AllHandlesLive(const VersionedHandlePool& handles, const GeometryJobInstruction* instructions, int count)
+bool GfxDevice::AreGeometryJobHandlesLive(const GeometryJobInstruction* instructions, int count) const
 {
     for (int i = 0; i < count; ++i)
-        if (!handles.IsValid(instructions[i].handle))
+        if (!m_GeometryJobHandles.IsValid(instructions[i].handle))
         {
             ErrorString("ScheduleGeometryJob: the handle is not a live geometry-job handle");
             return false;
         }
     return true;
 }
-} // namespace
 
 void GfxDevice::ScheduleGeometryJob(JobFunc* job, const GeometryJobInstruction* instructions, int count)
 {
-    if (count <= 0 || !AllHandlesLive(m_GeometryJobHandles, instructions, count)) return;
+    if (count <= 0 || !AreGeometryJobHandlesLive(instructions, count)) return;
     m_GeometryJobs.ScheduleGeometryJob(*this, job, instructions, count);
 }
 
 void GfxDevice::ScheduleGeometryJobs(JobFunc* job, const GeometryJobInstruction* instructions, int count,
                                      GfxPrimitiveType topology, DynamicVBOChunkHandle* chunkOut)
 {
-    if (count <= 0 || !AllHandlesLive(m_GeometryJobHandles, instructions, count)) return;
+    if (count <= 0 || !AreGeometryJobHandlesLive(instructions, count)) return;
     m_GeometryJobs.ScheduleGeometryJobs(*this, job, instructions, count, topology, chunkOut);
 }
 

@@ -435,6 +435,8 @@ public:
 
     // A handle for ScheduleGeometryJob; 0 when none is left.
     uint32_t CreateGeometryJobHandle() { return m_GeometryJobHandles.Allocate(); }
+    // The device's own job list: a threaded client's jobs run there under the client's handles.
+    GeometryJobTasks& GetGeometryJobTasks() { return m_GeometryJobs; }
 
     GfxDeviceRenderer GetRenderer() const { return m_Renderer; }
     bool IsInsideFrame() const { return m_InsideFrame; }
@@ -462,6 +464,10 @@ public:
     const GfxDeviceStats& GetFrameStats() const { return m_Stats; }
 
 protected:
+    VersionedHandlePool& GetGeometryJobHandles() { return m_GeometryJobHandles; }
+    // Logs an error when one of the instructions' handles is not live in this device's pool.
+    bool AreGeometryJobHandlesLive(const GeometryJobInstruction* instructions, int count) const;
+
     BuiltinShaderParamValues m_BuiltinParamValues;
     GfxDeviceStats m_Stats;
     GfxDeviceStats m_SavedStats;

@@ -26,10 +26,16 @@ int s_ThreadingState = 0;
 int s_ThreadingMode = 0;
 bool s_LastThreaded = false;
 
+int s_ThreadingRequestOverride = -1;
+
 bool CanRunBehindClient(GfxDeviceRenderer renderer)
 {
     switch (int(renderer))
     {
+    // The OpenGL ES device is threadable: asked for, it runs behind the client.
+    case kGfxRendererOpenGLES20:
+    case kGfxRendererOpenGLES3x:
+    case kGfxRendererOpenGLCore:
     case 0:
     case 1:
     case 2:
@@ -71,10 +77,11 @@ GfxDevice* CreateGfxDevice(uint32_t flags)
 GfxDevice* CreateGfxDeviceFor(int apiIdentifier, int processorCount, uint32_t flags)
 {
     GetGlobalCallbacks().beforeGraphicsDeviceCreation.Invoke();
-    // The render-thread request is the player's; the renderers of this platform's devices are
-    // still created directly whatever it says (they never run behind the client).
+    // The render-thread request is the player's setting, unless a test chose one.
     const PlayerSettings* settings = GetPlayerSettings();
-    s_ThreadingMode = settings != nullptr && settings->m_MobileMTRendering ? 1 : 0;
+    s_ThreadingMode = s_ThreadingRequestOverride >= 0                          ? s_ThreadingRequestOverride
+                      : settings != nullptr && settings->m_MobileMTRendering ? 1
+                                                                              : 0;
     const int mode = s_ThreadingMode;
     const bool interactive = !HasCommandLineArgument("batchmode") && !HasCommandLineArgument("automated");
     const bool threaded = mode == 1 || (processorCount > 1 && interactive && mode != 2);
@@ -143,12 +150,37 @@ bool IsRealGfxDeviceThread()
     return s_RealDevice == nullptr || s_RealDeviceThread.load() == std::this_thread::get_id();
 }
 
+GfxDevice& GetGfxDeviceOfThisThread()
+{
+    return IsRealGfxDeviceThread() ? GetRealGfxDevice() : GetGfxDevice();
+}
+
 int DestroyRealGfxDevice(int value)
 {
     if (s_RealDevice == nullptr) return value;
     DeleteObjectWithLabel(s_RealDevice, kMemGfxDevice);
     s_RealDevice = nullptr;
     return 0;
+}
+
+void OverrideGfxThreadingRequest(int request)
+{
+    s_ThreadingRequestOverride = request;
+}
+
+bool RendersOnGfxWorkerThread()
+{
+    return HasGfxDevice() && s_ThreadingState == 1;
+}
+
+GfxDeviceThreadScope::GfxDeviceThreadScope() : m_Taken(HasGfxDevice() && !IsRealGfxDeviceThread())
+{
+    if (m_Taken) GetGfxDevice().AcquireThreadContext();
+}
+
+GfxDeviceThreadScope::~GfxDeviceThreadScope()
+{
+    if (m_Taken) GetGfxDevice().ReleaseThreadContext();
 }
 
 void SetGfxThreadingMode(int state)

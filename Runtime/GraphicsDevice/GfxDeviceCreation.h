@@ -38,10 +38,33 @@ GfxDevice& GetRealGfxDeviceB();
 void SetRealGfxDevice(GfxDevice* device);
 void SetRealGfxDeviceThread();
 bool IsRealGfxDeviceThread();
+// The device a caller on this thread draws through: the executing device on its own thread (a
+// render worker's, or its callbacks), else the current one.
+GfxDevice& GetGfxDeviceOfThisThread();
 // Destroys the executing device and answers 0 when one exists; otherwise answers value.
 int DestroyRealGfxDevice(int value);
+// The threading request of the next CreateGfxDevice in place of the player setting (-1: the
+// setting again). Tests choose the client without thread (2) in process this way.
+void OverrideGfxThreadingRequest(int request);
 // 0 direct, 1 threaded client, 2 client without thread.
 void SetGfxThreadingMode(int mode);
+// Whether a render worker thread executes the current device's commands.
+bool RendersOnGfxWorkerThread();
+
+// Held by engine code outside the device that calls the graphics API itself: a thread other than
+// the device's takes the graphics context from the render worker for the scope (the current
+// device's AcquireThreadContext, nested). Nothing to do on the device's own thread.
+class GfxDeviceThreadScope
+{
+public:
+    GfxDeviceThreadScope();
+    ~GfxDeviceThreadScope();
+    GfxDeviceThreadScope(const GfxDeviceThreadScope&) = delete;
+    GfxDeviceThreadScope& operator=(const GfxDeviceThreadScope&) = delete;
+
+private:
+    bool m_Taken;
+};
 int GetGfxThreadingMode();
 // Whether the last CreateGfxDevice decided on a threaded device (passed on as bit 0x1).
 bool GetLastGfxDeviceThreadedDecision();

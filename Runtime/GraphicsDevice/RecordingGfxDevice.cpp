@@ -662,3 +662,46 @@ void RecordingGfxDevice::ReleaseThreadContext()
 {
     Record("ReleaseThreadContext");
 }
+
+void RecordingGfxDevice::ImmediateNormal(float x, float y, float z)
+{
+    Record(FormatString("ImmediateNormal %g %g %g", x, y, z));
+    GfxDevice::ImmediateNormal(x, y, z);
+}
+
+void RecordingGfxDevice::ImmediateTexCoord(int unit, float x, float y, float z)
+{
+    Record(FormatString("ImmediateTexCoord %d %g %g %g", unit, x, y, z));
+    GfxDevice::ImmediateTexCoord(unit, x, y, z);
+}
+
+void RecordingGfxDevice::IssuePluginEvent(int eventID)
+{
+    Record(FormatString("IssuePluginEvent %d", eventID));
+}
+
+void RecordingGfxDevice::SetStereoTarget(int eye)
+{
+    Record(FormatString("SetStereoTarget %d", eye));
+}
+
+void RecordingGfxDevice::ForwardToStereoModuleA(int argument)
+{
+    Record(FormatString("ForwardToStereoModuleA %d", argument));
+}
+
+void RecordingGfxDevice::ForwardToStereoModuleB(int argument)
+{
+    Record(FormatString("ForwardToStereoModuleB %d", argument));
+}
+
+void RecordingGfxDevice::ForwardToStereoModuleC(int argument)
+{
+    Record(FormatString("ForwardToStereoModuleC %d", argument));
+}
+
+bool RecordingGfxDevice::SetActiveDisplayIndex(int displayIndex)
+{
+    Record(FormatString("SetActiveDisplayIndex %d", displayIndex));
+    return false;
+}

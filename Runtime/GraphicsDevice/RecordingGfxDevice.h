@@ -157,6 +157,14 @@ public:
     void ImmediateColor(float r, float g, float b, float a) override;
     void ImmediateTexCoordAll(float x, float y, float z) override;
     void ImmediateEnd() override;
+    void ImmediateNormal(float x, float y, float z) override;
+    void ImmediateTexCoord(int unit, float x, float y, float z) override;
+    void IssuePluginEvent(int eventID) override;
+    void SetStereoTarget(int eye) override;
+    void ForwardToStereoModuleA(int argument) override;
+    void ForwardToStereoModuleB(int argument) override;
+    void ForwardToStereoModuleC(int argument) override;
+    bool SetActiveDisplayIndex(int displayIndex) override;
     // As a render worker's device: the hand-over of the thread context is recorded.
     void AcquireThreadContext() override;
     void ReleaseThreadContext() override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevice/GfxDeviceCreation.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
 namespace ShaderLang
@@ -56,7 +57,8 @@ void ProgramVariant::EnsureGpuProgram()
 void ProgramVariant::ReleaseGpuProgram()
 {
     if (gpuProgram == nullptr) return;
-    GetGfxDevice().DestroyGpuProgram(gpuProgram);
+    // A render worker destroys its sub-programs, and so this one, itself.
+    GetGfxDeviceOfThisThread().DestroyGpuProgram(gpuProgram);
     gpuProgram = nullptr;
 }
 

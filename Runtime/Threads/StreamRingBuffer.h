@@ -50,6 +50,8 @@ public:
     size_t GetDataSize() const { return m_Mode == kModeGrowable ? m_Writer.position : m_BufferSize; }
     // Larger data goes through WriteStreamingData.
     size_t GetMaxChunkSize() const { return m_BufferSize / 2; }
+    // Bytes the writer has passed since creation, laps and skipped tails included (writer only).
+    uint64_t GetWriterPosition() const { return m_Writer.base + m_Writer.position; }
 
     // Room for `size` bytes at `alignment` (waiting or growing as needed); null when the request
     // can never fit.

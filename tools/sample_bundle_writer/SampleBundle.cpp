@@ -367,14 +367,16 @@ bool WriteManagers(const std::string& path, const SampleBundleOptions& options, 
         }
         if (auto* physics2d = dynamic_cast<Physics2DSettings*>(manager); physics2d != nullptr && options.physics2dScene)
             physics2d->SetGravity(Vector2f(physics2d_scene::kGravityX, physics2d_scene::kGravityY));
-        if (PlayerSettings* player = dynamic_cast<PlayerSettings*>(manager); player != nullptr && options.deferred)
-            player->m_RenderingPath = player->m_MobileRenderingPath = kRenderPathDeferred;
-        if (PlayerSettings* player = dynamic_cast<PlayerSettings*>(manager);
-            player != nullptr && !options.usageReportHost.empty())
+        if (PlayerSettings* player = dynamic_cast<PlayerSettings*>(manager); player != nullptr)
         {
-            player->submitAnalytics = true;
-            player->bundleIdentifier = kUsageReportBundleIdentifier;
-            player->cloudProjectId = kUsageReportProjectId;
+            if (options.deferred) player->m_RenderingPath = player->m_MobileRenderingPath = kRenderPathDeferred;
+            player->m_MobileMTRendering = options.renderThread;
+            if (!options.usageReportHost.empty())
+            {
+                player->submitAnalytics = true;
+                player->bundleIdentifier = kUsageReportBundleIdentifier;
+                player->cloudProjectId = kUsageReportProjectId;
+            }
         }
         if (options.builtinResources && !ReferBuiltinResources(objects, file, *manager))
         {

@@ -138,6 +138,9 @@ struct SampleBundleOptions
     // and the lit scene's Lambert objects get the shader with a G-buffer pass. Needs the built-in
     // resources file.
     bool deferred = false;
+    // The player settings ask for the render thread ("m_MobileMTRendering"): the player renders
+    // through the threaded device client and its worker.
+    bool renderThread = false;
     // "level0" is the sample physics scene instead (PhysicsSceneLayout.h): a ground box, a trigger
     // capsule and boxes under scaled parents on layers 0, 2 and 31, with layers 8 and 9 kept apart
     // by the physics manager, and three boxes with rigidbodies above the ground that carry the

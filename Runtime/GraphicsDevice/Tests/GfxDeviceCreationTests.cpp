@@ -171,3 +171,29 @@ TEST(GfxDeviceCreation, TheRenderThreadSettingIsTheThreadingRequest)
     SetGlobalManagerSlot(kPlayerSettings, nullptr);
     Object::DeleteObjectNow(settings);
 }
+
+// Asked for, the OpenGL ES device runs behind the client: with the render thread (1) or without
+// (2); either way its clears reach the shell's surface.
+TEST(GfxDeviceCreation, AThreadingRequestPutsTheOpenGLESDeviceBehindTheClient)
+{
+    for (int request : {1, 2})
+    {
+        SCOPED_TRACE(testing::Message() << "request " << request);
+        OverrideGfxThreadingRequest(request);
+        GfxDevice* device = CreateGfxDeviceFor(3, 1, 0);
+        OverrideGfxThreadingRequest(-1);
+        ASSERT_NE(device, nullptr);
+        EXPECT_EQ(GetGfxThreadingMode(), request);
+        EXPECT_EQ(GetLastGfxDeviceThreadedDecision(), request == 1);
+        EXPECT_EQ(RendersOnGfxWorkerThread(), request == 1);
+        EXPECT_EQ(device->GetRenderer(), kGfxRendererOpenGLES3x) << "the client takes the real device's code";
+        EXPECT_NE(&GetRealGfxDevice(), device) << "the OpenGL ES device executes";
+        device->Clear(kGfxClearColor, ColorRGBAf(1.0f, 0.0f, 1.0f, 1.0f), 1.0f, 0);
+        uint8_t pixel[4] = {};
+        EXPECT_TRUE(device->CaptureScreenshot(0, 0, 1, 1, pixel));
+        EXPECT_EQ(std::vector<int>(pixel, pixel + 4), (std::vector<int>{255, 0, 255, 255}));
+        DestroyGfxDevice(device);
+        SetGfxThreadingMode(0);
+        ShutdownShellRendering();
+    }
+}

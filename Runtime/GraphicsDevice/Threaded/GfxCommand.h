@@ -44,7 +44,8 @@ enum GfxCommand
     kGfxCmd_AddBatchStats = 10039,
     kGfxCmd_AppendDynamicBatch = 10040,
     kGfxCmd_EndDynamicBatch = 10041,
-    kGfxCmd_AddStaticBatchStats = 10042,
+    // The batch-statistics command paired with AddBatchStats: the dynamic batches' counts.
+    kGfxCmd_AddDynamicBatchStats = 10042,
     kGfxCmd_AddSetPassCallStats = 10043,
     kGfxCmd_ReleaseSharedMeshData = 10044,
     kGfxCmd_ReleaseSharedTextureData = 10045,

@@ -315,10 +315,46 @@ public:
     // recording too: the recording then holds the list), else patched and played here.
     void CallDisplayList(ThreadedDisplayList& list, const ShaderPropertySheet* sheet);
 
-    // Not run on the render worker yet: they reach the real device only while the main thread may
-    // call it (GfxDeviceClientUntracked); otherwise they log an error and have no effect.
+    // Geometry jobs, batch statistics, the dynamic buffer's frame and the release of shared data
+    // (GfxDeviceClientJobs), all on the worker's timeline: jobs take the client's handles and run in
+    // the real device's job list, whose syncs the worker makes in stream order. Dynamic batches are
+    // the base device's, transformed here into the client's dynamic buffer, so the worker never
+    // reads mesh memory the main thread may change meanwhile; their counts travel.
+    void ScheduleGeometryJob(JobFunc* job, const GeometryJobInstruction* instructions, int count) override;
+    // Threaded, the chunk handle is the client's and reaches the caller before the worker ran.
+    void ScheduleGeometryJobs(JobFunc* job, const GeometryJobInstruction* instructions, int count,
+                              GfxPrimitiveType topology, DynamicVBOChunkHandle* chunkOut) override;
+    bool SyncGeometryJob(uint32_t handle) override;
+    void SyncAllGeometryJobs() override;
+    void AddBatchStats(int primitives, int vertices, int objects) override;
+    void AddDynamicBatchStats(int primitives, int vertices, int objects) override;
+    void SetDynamicVBOFrameHint(uint16_t frame) override;
+    // The last reference goes on the worker, after every command recorded before that may use it.
+    void ReleaseSharedMeshData(ThreadSharedObject* data) override;
+    void ReleaseSharedTextureData(ThreadSharedObject* data) override;
+    void ReleaseAsyncCommandArg(ThreadSharedObject* argument) override;
+
+    // Immediate mode (GfxDeviceClientImmediate): each call travels; the worker's device collects.
+    void ImmediateVertex(float x, float y, float z) override;
+    void ImmediateNormal(float x, float y, float z) override;
+    void ImmediateColor(float r, float g, float b, float a) override;
+    void ImmediateTexCoordAll(float x, float y, float z) override;
+    void ImmediateTexCoord(int unit, float x, float y, float z) override;
+    void ImmediateBegin(GfxPrimitiveType type, const ChannelAssigns* channels) override;
+    void ImmediateEnd() override;
+
+    // Asynchronous uploads, plug-in events, external callbacks and module notifications
+    // (GfxDeviceClientAsync): run by the real device where it executes.
     void AsyncResourceUpload(int timeSliceMs, int bufferSizeMB) override;
     bool SyncAsyncResourceUpload(int unused, void* command, uint32_t fence, int stagingBufferSizeMB) override;
+    void IssuePluginEvent(int eventID) override;
+    void InvokeExternalCallback(ExternalDeviceCallback callback, int userValue) override;
+    void SetStereoTarget(int eye) override;
+    void ForwardToStereoModuleA(int argument) override;
+    void ForwardToStereoModuleB(int argument) override;
+    void ForwardToStereoModuleC(int argument) override;
+    // The asynchronous option: passed on, and true either way.
+    bool SetActiveDisplayIndex(int displayIndex) override;
 
 protected:
     DynamicVBO* CreateDynamicVBO() override;
@@ -328,9 +364,6 @@ private:
     void FillPresets();
     void CreatePresetStates();
     bool AttachStartedDevice(GfxThreadableDevice* device);
-    // For the operations the worker does not run yet: whether the call may go to the real device
-    // now; logs the refusal otherwise.
-    bool CanForwardUntracked(const char* operation) const;
 
     // Commands go to the current stream (GfxCommandStream); operations that submit publish them.
     StreamRingBuffer& Stream() { return *m_CurrentStream; }
@@ -370,6 +403,20 @@ private:
     // Rule E: uploads and sampler settings run on the calling thread only without a worker.
     bool ForwardsTextures() const { return !m_Threaded && !m_Serialize; }
     template <class Kind> Kind* CreateBuffer(GfxCommand command);
+    void ReleaseShared(GfxCommand command, ThreadSharedObject* data);
+    // Rule S for an operation whose command carries its arguments: the real device's call while
+    // not serializing (false), else the command recorded (true; the caller submits where it must).
+    template <class Forward, class... Fields>
+    bool ForwardOrRecord(const Forward& forward, GfxCommand command, const Fields&... fields)
+    {
+        if (!m_Serialize)
+        {
+            if (m_RealDevice != nullptr) forward(*m_RealDevice);
+            return false;
+        }
+        Record(command, fields...);
+        return true;
+    }
     bool CreateRenderSurfacePlatform(RenderSurfaceBase* surface, uint32_t createFlags, GfxCommand command);
     // Drops a surface about to be freed from the active targets.
     void ForgetTarget(RenderSurfaceBase* surface);

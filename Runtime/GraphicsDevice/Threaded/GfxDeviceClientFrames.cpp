@@ -73,12 +73,15 @@ void GfxDeviceClient::FinishRendering()
 
 void GfxDeviceClient::RebindBackBuffer(int contextKey)
 {
+    if (m_RealDevice == nullptr) return;
     if (ForwardsWaits())
-    {
-        if (m_RealDevice != nullptr) m_RealDevice->RebindBackBuffer(contextKey);
-        return;
-    }
-    RecordOnMainRingAndWait(kGfxCmd_SetActiveContext, int32_t(contextKey));
+        m_RealDevice->RebindBackBuffer(contextKey);
+    else
+        RecordOnMainRingAndWait(kGfxCmd_SetActiveContext, int32_t(contextKey));
+    // The context's back buffer has records of its own: the client's stand for those from now on
+    // (the worker has answered, so its device is not changing them).
+    m_BackBufferColorRecord.realSurface = m_RealDevice->GetBackBufferColorSurface();
+    m_BackBufferDepthRecord.realSurface = m_RealDevice->GetBackBufferDepthSurface();
 }
 
 uint32_t GfxDeviceClient::InsertCPUFence()

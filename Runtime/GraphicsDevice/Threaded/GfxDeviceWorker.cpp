@@ -113,6 +113,7 @@ StreamRingBuffer& GfxDeviceWorker::RunCommand(StreamRingBuffer& stream)
         Stop();
         return stream;
     }
+    m_CommandCount.fetch_add(1, std::memory_order_relaxed);
     switch (command)
     {
     case kGfxCmd_Quit:
@@ -153,7 +154,7 @@ StreamRingBuffer& GfxDeviceWorker::RunCommand(StreamRingBuffer& stream)
         if (RunFrameCommand(stream, command) || RunStateCommand(stream, command) ||
             RunBufferCommand(stream, command) || RunSurfaceCommand(stream, command) ||
             RunTextureCommand(stream, command) || RunShaderCommand(stream, command) ||
-            RunComputeCommand(stream, command))
+            RunComputeCommand(stream, command) || RunJobCommand(stream, command))
             break;
         ReportUnhandledCommand(s_LastCommand.load(), command);
         Stop();

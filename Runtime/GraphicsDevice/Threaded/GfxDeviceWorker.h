@@ -69,6 +69,8 @@ public:
     uint32_t GetPassedFence() const { return m_PassedFence.load(); }
     uint32_t GetPresentedCount() const { return m_PresentedCount.load(); }
     int GetNestingDepth() const { return m_NestingDepth; }
+    // Commands read so far, those of display lists included.
+    uint64_t GetCommandCount() const { return m_CommandCount.load(std::memory_order_relaxed); }
 
 private:
     struct Level
@@ -87,6 +89,8 @@ private:
     bool RunTextureCommand(StreamRingBuffer& stream, int32_t command);
     bool RunShaderCommand(StreamRingBuffer& stream, int32_t command);
     bool RunComputeCommand(StreamRingBuffer& stream, int32_t command);
+    // Geometry jobs, batch statistics, releases, immediate mode, asynchronous work, notifications.
+    bool RunJobCommand(StreamRingBuffer& stream, int32_t command);
     // A name as the client records it; valid until the stream's next release.
     const char* ReadName(StreamRingBuffer& stream);
     // The values a call carries for the list's patches, written into its bytes.
@@ -110,6 +114,7 @@ private:
     Level* m_Levels = nullptr;
     std::atomic<uint32_t> m_PassedFence{0};
     std::atomic<uint32_t> m_PresentedCount{0};
+    std::atomic<uint64_t> m_CommandCount{0};
     std::atomic<bool> m_OwnsContext{true};
     std::atomic<bool> m_Quit{false};
     std::atomic<bool> m_Stopped{false};

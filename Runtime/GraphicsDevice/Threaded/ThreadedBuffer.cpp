@@ -46,3 +46,16 @@ GPUSkinningInfo RealSkinningInfo(const GPUSkinningInfo& info)
     real.poseBuffer = RealPoseBufferOf(info.poseBuffer);
     return real;
 }
+
+void ScheduleThreadedGeometryJob(GfxDevice& realDevice, JobFunc* job, const GeometryJobInstruction* instructions,
+                                 int count)
+{
+    dynamic_array<GeometryJobInstruction> real(kMemTempAlloc);
+    real.assign(instructions, instructions + count);
+    for (GeometryJobInstruction& instruction : real)
+    {
+        instruction.vertexBuffer = RealBufferOf(instruction.vertexBuffer);
+        instruction.indexBuffer = RealBufferOf(instruction.indexBuffer);
+    }
+    realDevice.GetGeometryJobTasks().ScheduleGeometryJob(realDevice, job, real.data(), count);
+}

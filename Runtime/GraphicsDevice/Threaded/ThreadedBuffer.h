@@ -4,6 +4,7 @@
 
 #include "Runtime/GraphicsDevice/GPUSkinning.h"
 #include "Runtime/GraphicsDevice/GfxBuffer.h"
+#include "Runtime/Threads/JobTypes.h"
 
 // What the client keeps of a buffer it handed out before the worker made the real one. Only the
 // worker writes `real` while threaded, and the main thread never reads it then; the stream orders
@@ -59,6 +60,7 @@ inline GPUSkinPoseBuffer* RealPoseBufferOf(GPUSkinPoseBuffer* poseBuffer)
 
 class GfxDevice;
 struct DrawBuffersRange;
+struct GeometryJobInstruction;
 struct VertexStreamSource;
 class VertexDeclaration;
 
@@ -71,3 +73,7 @@ void DrawThreadedBuffers(GfxDevice& realDevice, IndexBuffer* indexBuffer,
                          const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
                          uint32_t channelMask);
 GPUSkinningInfo RealSkinningInfo(const GPUSkinningInfo& info);
+// The buffer form of the geometry jobs in the real device's job list, the instructions' wrappers
+// replaced by their real buffers.
+void ScheduleThreadedGeometryJob(GfxDevice& realDevice, JobFunc* job, const GeometryJobInstruction* instructions,
+                                 int count);

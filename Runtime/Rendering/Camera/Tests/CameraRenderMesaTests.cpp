@@ -14,6 +14,9 @@
 
 #include "Runtime/Core/Log.h"
 #include "Runtime/GraphicsDevice/OpenGLES/Tests/MesaDeviceFixture.h"
+#include "Runtime/GraphicsDevice/Threaded/GfxDeviceClient.h"
+#include "Runtime/GraphicsDevice/Threaded/GfxDeviceWorker.h"
+#include "Runtime/GraphicsDevice/GfxDeviceCreation.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Rendering/Camera/Tests/CameraSceneTestSupport.h"
@@ -35,6 +38,17 @@ int QuietCameraMesaConsole(int, const char*, va_list)
     return 0;
 }
 
+// Which face of the sky cube a direction meets: +z, -z, +x, -x, +y, -y.
+int SkyFace(const Vector3f& d)
+{
+    const float ax = std::fabs(d.x), ay = std::fabs(d.y), az = std::fabs(d.z);
+    if (az >= ax && az >= ay)
+        return d.z > 0 ? 0 : 1;
+    if (ax >= ay)
+        return d.x > 0 ? 2 : 3;
+    return d.y > 0 ? 4 : 5;
+}
+
 class CameraRenderOnMesa : public ::testing::Test, public CameraSceneFixture, public MesaDeviceFixture
 {
 protected:
@@ -54,88 +68,100 @@ protected:
         SetConsoleCallback(nullptr);
     }
 
-    ShadedColor ReadPixel(RenderTexture* target, int x, int y) { return ReadShadedPixel(*m_Mesa->device, target, x, y); }
+    // Through the current device: the threaded fixture's client waits for its worker's answer.
+    ShadedColor ReadPixel(RenderTexture* target, int x, int y) { return ReadShadedPixel(GetGfxDevice(), target, x, y); }
+
+    // The lit quads with a yellow quad only the second camera draws: the main camera into a 128x96
+    // target with the sky behind, the second into a 64x48 one cleared to a solid colour.
+    struct LitSceneCameras
+    {
+        LitQuadsScene scene;
+        Camera* camera = nullptr;
+        Camera* overview = nullptr;
+        RenderTexture* target = nullptr;
+        RenderTexture* second = nullptr;
+        ColorRGBAf clearColor{0.25f, 0.5f, 0.75f, 1.0f};
+    };
+    void MakeLitSceneCameras(LitSceneCameras& out)
+    {
+        Shader* lambert = LoadSceneShader(scene_shaders::LambertShader());
+        Shader* sky = LoadSceneShader(scene_shaders::SkyboxShader());
+        ASSERT_NE(lambert, nullptr);
+        ASSERT_NE(sky, nullptr);
+        ASSERT_TRUE(lambert->IsSupported());
+        ASSERT_TRUE(sky->IsSupported());
+        m_Settings->m_SkyboxMaterial.SetInstanceID(MakeColorMaterial(sky, ColorRGBAf(1, 1, 1, 1))->GetInstanceID());
+
+        out.scene = MakeLitQuadsScene(*this, lambert);
+        // In front of the green quad, on a layer the main camera does not draw.
+        MakeMeshObject(out.scene.quad, MakeColorMaterial(lambert, ColorRGBAf(1, 1, 0, 1)), Vector3f(0.0f, 1.4f, -1.0f),
+                       Quaternionf(), 8);
+        out.target = MakeTarget(128, 96);
+        out.camera = MakeSceneCamera(LitQuadsScene::kCameraPosition);
+        out.camera->SetTargetTexture(out.target->GetInstanceID());
+        out.camera->SetCullingMask(~(1u << 8));
+        out.camera->SetClearFlags(Camera::kClearSkybox);
+        out.second = MakeTarget(64, 48);
+        out.overview = MakeSceneCamera(Vector3f(0, 3.0f, -12.0f));
+        out.overview->SetTargetTexture(out.second->GetInstanceID());
+        out.overview->SetClearFlags(Camera::kClearSolidColor);
+        out.overview->SetBackgroundColor(out.clearColor);
+    }
+    void RenderLitSceneCameras(const LitSceneCameras& cameras)
+    {
+        cameras.camera->StandaloneRender(Camera::kRenderFlagSetTarget, nullptr, "");
+        cameras.overview->StandaloneRender(Camera::kRenderFlagSetTarget, nullptr, "");
+    }
+    // Each surface at its probes is the Lambert formula with the sun, the ambient and the point
+    // light; above the quads the sky's +z face; the second camera's yellow quad and clear colour.
+    void CheckLitSceneCameras(const LitSceneCameras& cameras)
+    {
+        const LitQuadsScene& scene = cameras.scene;
+        const ShadedColor ambient = ShadedColorOf(m_Settings->m_AmbientSkyColor);
+        auto checkSurface = [&](const Camera& seenBy, RenderTexture* into, const LitQuadsScene::Surface& surface) {
+            for (const Vector3f& probe : surface.probes)
+            {
+                int x = 0, y = 0;
+                Vector3f p;
+                ASSERT_TRUE(PixelOnPlane(seenBy, probe, surface.planePoint, surface.normal, x, y, p));
+                const double sunTerm = std::max(0.0f, Dot(surface.normal, scene.toSun));
+                const ShadedColor base =
+                    Stored(surface.albedo * (ambient + ShadedColorOf(LitQuadsScene::kSunColor) * sunTerm));
+                const Vector3f toLight = LitQuadsScene::kPointPosition - p;
+                const double pointTerm = std::max(0.0f, Dot(surface.normal, Normalize(toLight)));
+                const double attenuation = ExpectedPointAttenuation(SqrMagnitude(toLight), LitQuadsScene::kPointRange);
+                const ShadedColor added =
+                    Stored(surface.albedo * ShadedColorOf(LitQuadsScene::kPointColor) * (pointTerm * attenuation));
+                ExpectShadedColorNear(ReadPixel(into, x, y), Saturate(base + added), 3.0 / 255.0,
+                                std::string(surface.name) + " at pixel " + std::to_string(x) + "," + std::to_string(y));
+            }
+        };
+        for (const LitQuadsScene::Surface& surface : scene.surfaces)
+            checkSurface(*cameras.camera, cameras.target, surface);
+        for (const int x : {4, 64, 123})
+        {
+            const Ray ray = cameras.camera->ScreenPointToRay(Vector2f(float(x) + 0.5f, 92.5f));
+            const float* face = scene_shaders::kSkyFaceColors[SkyFace(ray.direction)];
+            ExpectShadedColorNear(ReadPixel(cameras.target, x, 92), {face[0], face[1], face[2]}, 2.0 / 255.0,
+                            "sky at column " + std::to_string(x));
+        }
+        checkSurface(*cameras.overview, cameras.second,
+                     {"yellow", {1.0, 1.0, 0.0}, Vector3f(0, 1.4f, -1.0f), Vector3f(0, 0, -1), {Vector3f(0.3f, 1.5f, -1.0f)}});
+        checkSurface(*cameras.overview, cameras.second, scene.surfaces[1]);
+        ExpectShadedColorNear(ReadPixel(cameras.second, 32, 46), ShadedColorOf(cameras.clearColor), 1.0 / 255.0,
+                              "second camera's clear");
+    }
 };
 
-// Which face of the sky cube a direction meets: +z, -z, +x, -x, +y, -y.
-int SkyFace(const Vector3f& d)
-{
-    const float ax = std::fabs(d.x), ay = std::fabs(d.y), az = std::fabs(d.z);
-    if (az >= ax && az >= ay)
-        return d.z > 0 ? 0 : 1;
-    if (ax >= ay)
-        return d.x > 0 ? 2 : 3;
-    return d.y > 0 ? 4 : 5;
-}
 } // namespace
 
 TEST_F(CameraRenderOnMesa, LitSceneSkyAndSecondCameraMatchTheLambertFormula)
 {
-    Shader* lambert = LoadSceneShader(scene_shaders::LambertShader());
-    Shader* sky = LoadSceneShader(scene_shaders::SkyboxShader());
-    ASSERT_NE(lambert, nullptr);
-    ASSERT_NE(sky, nullptr);
-    ASSERT_TRUE(lambert->IsSupported());
-    ASSERT_TRUE(sky->IsSupported());
-    m_Settings->m_SkyboxMaterial.SetInstanceID(MakeColorMaterial(sky, ColorRGBAf(1, 1, 1, 1))->GetInstanceID());
-
-    const LitQuadsScene scene = MakeLitQuadsScene(*this, lambert);
-    // In front of the green quad, on a layer the main camera does not draw.
-    MakeMeshObject(scene.quad, MakeColorMaterial(lambert, ColorRGBAf(1, 1, 0, 1)), Vector3f(0.0f, 1.4f, -1.0f),
-                   Quaternionf(), 8);
-
-    RenderTexture* target = MakeTarget(128, 96);
-    Camera* camera = MakeSceneCamera(LitQuadsScene::kCameraPosition);
-    camera->SetTargetTexture(target->GetInstanceID());
-    camera->SetCullingMask(~(1u << 8));
-    camera->SetClearFlags(Camera::kClearSkybox);
-    // A second camera clearing to a solid colour, drawing everything into a smaller texture.
-    RenderTexture* second = MakeTarget(64, 48);
-    Camera* overview = MakeSceneCamera(Vector3f(0, 3.0f, -12.0f));
-    overview->SetTargetTexture(second->GetInstanceID());
-    overview->SetClearFlags(Camera::kClearSolidColor);
-    const ColorRGBAf clearColor(0.25f, 0.5f, 0.75f, 1.0f);
-    overview->SetBackgroundColor(clearColor);
-
-    camera->StandaloneRender(Camera::kRenderFlagSetTarget, nullptr, "");
-    overview->StandaloneRender(Camera::kRenderFlagSetTarget, nullptr, "");
-
-    const ShadedColor ambient = ShadedColorOf(m_Settings->m_AmbientSkyColor);
-    auto checkSurface = [&](const Camera& seenBy, RenderTexture* into, const LitQuadsScene::Surface& surface) {
-        for (const Vector3f& probe : surface.probes)
-        {
-            int x = 0, y = 0;
-            Vector3f p;
-            ASSERT_TRUE(PixelOnPlane(seenBy, probe, surface.planePoint, surface.normal, x, y, p));
-            const double sunTerm = std::max(0.0f, Dot(surface.normal, scene.toSun));
-            const ShadedColor base =
-                Stored(surface.albedo * (ambient + ShadedColorOf(LitQuadsScene::kSunColor) * sunTerm));
-            const Vector3f toLight = LitQuadsScene::kPointPosition - p;
-            const double pointTerm = std::max(0.0f, Dot(surface.normal, Normalize(toLight)));
-            const double attenuation = ExpectedPointAttenuation(SqrMagnitude(toLight), LitQuadsScene::kPointRange);
-            const ShadedColor added =
-                Stored(surface.albedo * ShadedColorOf(LitQuadsScene::kPointColor) * (pointTerm * attenuation));
-            ExpectShadedColorNear(ReadPixel(into, x, y), Saturate(base + added), 3.0 / 255.0,
-                            std::string(surface.name) + " at pixel " + std::to_string(x) + "," + std::to_string(y));
-        }
-    };
-    for (const LitQuadsScene::Surface& surface : scene.surfaces)
-        checkSurface(*camera, target, surface);
-
-    // Above the quads the view rays meet the sky's +z face.
-    for (const int x : {4, 64, 123})
-    {
-        const Ray ray = camera->ScreenPointToRay(Vector2f(float(x) + 0.5f, 92.5f));
-        const float* face = scene_shaders::kSkyFaceColors[SkyFace(ray.direction)];
-        ExpectShadedColorNear(ReadPixel(target, x, 92), {face[0], face[1], face[2]}, 2.0 / 255.0,
-                        "sky at column " + std::to_string(x));
-    }
-
-    // The second camera sees the yellow quad the first one left out, and its clear colour above.
-    checkSurface(*overview, second,
-                 {"yellow", {1.0, 1.0, 0.0}, Vector3f(0, 1.4f, -1.0f), Vector3f(0, 0, -1), {Vector3f(0.3f, 1.5f, -1.0f)}});
-    checkSurface(*overview, second, scene.surfaces[1]);
-    ExpectShadedColorNear(ReadPixel(second, 32, 46), ShadedColorOf(clearColor), 1.0 / 255.0, "second camera's clear");
+    LitSceneCameras cameras;
+    MakeLitSceneCameras(cameras);
+    if (HasFatalFailure()) return;
+    RenderLitSceneCameras(cameras);
+    CheckLitSceneCameras(cameras);
 }
 
 TEST_F(CameraRenderOnMesa, TransparentQuadsBlendBackToFrontOverAnOpaqueOne)
@@ -538,3 +564,70 @@ TEST_F(ShadowMapsOnMesa, PointLightCubeFaces)
         StartCameraScene(m_Mesa->device);
     }
 }
+
+namespace
+{
+// The OpenGL ES device on Mesa behind a threaded client: the cameras record on this thread and the
+// render worker draws.
+class ThreadedCameraRenderConcurrency : public CameraRenderOnMesa
+{
+protected:
+    void SetUp() override
+    {
+        SetConsoleCallback(&QuietCameraMesaConsole);
+        GfxThreadableDevice* real = CreateGfxDeviceGLES(kGfxRendererOpenGLES3x);
+        SKIP_WITHOUT_MESA_DEVICE(real);
+        m_Client = NewObjectWithLabel<GfxDeviceClient>(kMemGfxDevice, true, kGfxCreateThreaded);
+        ASSERT_TRUE(m_Client->StartWorker(real));
+        StartCameraScene(m_Client);
+    }
+    void TearDown() override
+    {
+        if (m_Client != nullptr)
+        {
+            StopCameraScene();
+            // The worker destroys the real device as it goes.
+            DeleteObjectWithLabel(m_Client, kMemGfxDevice);
+            m_Client = nullptr;
+            ShutdownShellRendering();
+        }
+        SetConsoleCallback(nullptr);
+    }
+
+    GfxDeviceClient* m_Client = nullptr;
+};
+} // namespace
+
+TEST_F(ThreadedCameraRenderConcurrency, ThirtyFramesOfTheLitSceneMatchTheLambertFormula)
+{
+    LitSceneCameras cameras;
+    MakeLitSceneCameras(cameras);
+    if (HasFatalFailure()) return;
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        m_Client->BeginFrame();
+        RenderLitSceneCameras(cameras);
+        m_Client->EndFrame();
+        m_Client->PresentFrame();
+    }
+    CheckLitSceneCameras(cameras);
+    // The read-backs waited for the worker, which had presented every frame before them.
+    EXPECT_TRUE(m_Client->IsValidState());
+    EXPECT_EQ(m_Client->GetWorker()->GetPresentedCount(), 30u);
+    EXPECT_EQ(m_Client->GetPresentCount(), 30u);
+}
+
+#if TOVRA_THREAD_SANITIZER
+// Mesa's threads and its own locking are not ours to check: its libraries are left out.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "called_from_lib:swrast_dri.so\n"
+           "called_from_lib:libglapi.so.0\n"
+           "called_from_lib:libEGL_mesa.so.0\n"
+           "race:swrast_dri.so\n"
+           "race:libglapi.so.0\n"
+           "race:libEGL_mesa.so.0\n"
+           "race:libGLdispatch.so.0\n"
+           "deadlock:swrast_dri.so\n";
+}
+#endif
