@@ -32,14 +32,6 @@
 
 namespace
 {
-class CameraEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override { StartCameraSceneEngine(); }
-    void TearDown() override { StopCameraSceneEngine(); }
-};
-::testing::Environment* const gEnvironment = ::testing::AddGlobalTestEnvironment(new CameraEnvironment);
-
 int s_ScreenWidth = 1000;
 int s_ScreenHeight = 500;
 
