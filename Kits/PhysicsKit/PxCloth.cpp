@@ -21,7 +21,7 @@ bool InUnitRange(PxReal value)
 template <class T>
 bool Differs(const detail::Vector<T>& current, const T* next, size_t count)
 {
-    return current.size() != count || std::memcmp(current.data(), next, count * sizeof(T)) != 0;
+    return current.size() != count || (count > 0 && std::memcmp(current.data(), next, count * sizeof(T)) != 0);
 }
 } // namespace
 
