@@ -221,6 +221,21 @@ TEST_F(ClothTest, InitialisedClothLivesInTheClothSceneUntilReleased)
     EXPECT_EQ(PhysicsManager::FindClothScene(), nullptr);
 }
 
+// The cloth scene takes the manager's gravity; when the scenes are made again (an unload left the
+// main scene empty) the cloths give their kit cloths up instead of keeping cloths of a gone scene.
+TEST_F(ClothTest, RecreatedScenesTakeTheCloths)
+{
+    Cloth& cloth = MakeSheetCloth(MakeSheet(3, 0.5f));
+    cloth.Initialize();
+    ASSERT_NE(PhysicsManager::FindClothScene(), nullptr);
+    EXPECT_EQ(PhysicsManager::FindClothScene()->getGravity().y, m_Manager->GetGravity().y);
+    PhysicsManager::RecreateSceneIfEmpty();
+    EXPECT_EQ(PhysicsManager::FindClothScene(), nullptr);
+    EXPECT_EQ(cloth.GetKitCloth(), nullptr);
+    EXPECT_EQ(m_Renderer->GetCloth(), nullptr);
+    EXPECT_EQ(PhysicsManager::GetKitPhysics()->getNbCloths(), 0u);
+}
+
 TEST(ClothMesh, DegenerateTrianglesAreReplacedByTheLast)
 {
     struct Case
