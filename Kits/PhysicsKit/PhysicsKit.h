@@ -1,5 +1,7 @@
 #pragma once
 // The physics kit, whole.
+#include "Kits/PhysicsKit/PxCloth.h"
+#include "Kits/PhysicsKit/PxClothFabric.h"
 #include "Kits/PhysicsKit/PxController.h"
 #include "Kits/PhysicsKit/PxCooking.h"
 #include "Kits/PhysicsKit/PxExtensions.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Kits/PhysicsKit/PxCloth.h"
 #include "Kits/PhysicsKit/PxFoundation.h"
 #include "Kits/PhysicsKit/PxMaterial.h"
 #include "Kits/PhysicsKit/PxMeshes.h"
@@ -54,6 +55,11 @@ PxPhysics* PxGetPhysics()
 
 void PxPhysics::release()
 {
+    while (!m_Cloths.empty())
+        m_Cloths.back()->release();
+    // Fabrics the caller still holds: the cloths gave theirs back above.
+    while (!m_Fabrics.empty())
+        m_Fabrics.back()->destroy();
     while (!m_Scenes.empty())
         m_Scenes.back()->release();
     while (!m_Actors.empty())
@@ -126,6 +132,25 @@ PxU32 PxPhysics::getMaterials(PxMaterial** buffer, PxU32 bufferSize, PxU32 start
     for (PxU32 i = startIndex; i < m_Materials.size() && written < bufferSize; ++i)
         buffer[written++] = m_Materials[i];
     return written;
+}
+
+PxCloth* PxPhysics::createCloth(const PxTransform& globalPose, PxClothFabric& fabric, const PxClothParticle* particles,
+                               PxU16 flags)
+{
+    PxCloth* cloth = PxCloth::create(*this, globalPose, fabric, particles, flags);
+    if (cloth != nullptr)
+        m_Cloths.push_back(cloth);
+    return cloth;
+}
+
+void PxPhysics::forgetCloth(PxCloth& cloth)
+{
+    Forget(m_Cloths, cloth);
+}
+
+void PxPhysics::forgetClothFabric(PxClothFabric& fabric)
+{
+    Forget(m_Fabrics, fabric);
 }
 
 void PxPhysics::forgetScene(PxScene& scene)

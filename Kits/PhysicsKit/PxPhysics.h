@@ -6,6 +6,9 @@
 
 namespace physkit
 {
+class PxCloth;
+class PxClothFabric;
+struct PxClothParticle;
 class PxConvexMesh;
 class PxFoundation;
 class PxInputStream;
@@ -38,6 +41,12 @@ public:
     PxScene* createScene(const PxSceneDesc& desc);
     PxRigidDynamic* createRigidDynamic(const PxTransform& pose);
     PxRigidStatic* createRigidStatic(const PxTransform& pose);
+    // A cloth of the fabric's particles (as many as the fabric has) at the pose; null, with an
+    // error, for an invalid pose or particles. Flags: PxClothFlag.
+    PxCloth* createCloth(const PxTransform& globalPose, PxClothFabric& fabric, const PxClothParticle* particles,
+                         PxU16 flags);
+    PxU32 getNbCloths() const { return PxU32(m_Cloths.size()); }
+    PxU32 getNbClothFabrics() const { return PxU32(m_Fabrics.size()); }
     PxMaterial* createMaterial(PxReal staticFriction, PxReal dynamicFriction, PxReal restitution);
     PxU32 getNbMaterials() const { return PxU32(m_Materials.size()); }
     PxU32 getMaterials(PxMaterial** buffer, PxU32 bufferSize, PxU32 startIndex = 0) const;
@@ -57,6 +66,9 @@ public:
     void forgetScene(PxScene& scene);
     void forgetActor(PxRigidActor& actor);
     void forgetMaterial(PxMaterial& material);
+    void forgetCloth(PxCloth& cloth);
+    void adoptClothFabric(PxClothFabric& fabric) { m_Fabrics.push_back(&fabric); }
+    void forgetClothFabric(PxClothFabric& fabric);
     void forgetConvexMesh(PxConvexMesh& mesh);
     void forgetTriangleMesh(PxTriangleMesh& mesh);
     PxU32 nextShapeId() { return ++m_ShapeIds; }
@@ -69,6 +81,8 @@ private:
     detail::Vector<PxScene*> m_Scenes;
     detail::Vector<PxRigidActor*> m_Actors;
     detail::Vector<PxMaterial*> m_Materials;
+    detail::Vector<PxCloth*> m_Cloths;
+    detail::Vector<PxClothFabric*> m_Fabrics;
     mutable std::mutex m_MeshLock;
     detail::Vector<PxConvexMesh*> m_ConvexMeshes;
     detail::Vector<PxTriangleMesh*> m_TriangleMeshes;

@@ -4,6 +4,7 @@
 
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
 
+#include "Kits/PhysicsKit/PxCloth.h"
 #include "Kits/PhysicsKit/PxPhysics.h"
 #include "Kits/PhysicsKit/PxSimulationEventCallback.h"
 #include "Kits/PhysicsKit/SceneSimulation.h"
@@ -56,6 +57,8 @@ void PxScene::release()
         fetchResults(true);
     while (!m_Actors.empty())
         removeActor(*m_Actors.back(), false);
+    while (!m_Cloths.empty())
+        removeActor(*m_Cloths.back());
     m_Physics->forgetScene(*this);
     detail::Delete(m_Simulation);
     detail::Delete(this);
@@ -98,6 +101,41 @@ void PxScene::removeActor(PxRigidActor& actor, bool wakeOnLostTouch)
     actor.removeFromScene(wakeOnLostTouch);
 }
 
+void PxScene::addActor(PxCloth& cloth)
+{
+    if (m_Simulating)
+        return PHYSKIT_ERROR(PxErrorCode::eINVALID_OPERATION, "PxScene::addActor: not while the scene simulates");
+    if (cloth.getScene() != nullptr)
+        return PHYSKIT_ERROR(PxErrorCode::eINVALID_OPERATION, "PxScene::addActor: the cloth is in a scene already");
+    m_Cloths.push_back(&cloth);
+    cloth.setScene(this);
+}
+
+void PxScene::removeActor(PxCloth& cloth)
+{
+    if (m_Simulating)
+        return PHYSKIT_ERROR(PxErrorCode::eINVALID_OPERATION, "PxScene::removeActor: not while the scene simulates");
+    auto found = std::find(m_Cloths.begin(), m_Cloths.end(), &cloth);
+    if (found == m_Cloths.end())
+        return PHYSKIT_ERROR(PxErrorCode::eINVALID_PARAMETER, "PxScene::removeActor: the cloth is not in this scene");
+    m_Cloths.erase(found);
+    cloth.setScene(nullptr);
+}
+
+PxU32 PxScene::getCloths(PxCloth** buffer, PxU32 bufferSize, PxU32 startIndex) const
+{
+    PxU32 written = 0;
+    for (size_t i = startIndex; i < m_Cloths.size() && written < bufferSize; ++i)
+        buffer[written++] = m_Cloths[i];
+    return written;
+}
+
+void PxScene::stepCloths(PxReal elapsedTime)
+{
+    for (PxCloth* cloth : m_Cloths)
+        cloth->simulate(elapsedTime, m_Gravity);
+}
+
 namespace
 {
 bool OfTypes(const PxRigidActor& actor, PxActorTypeFlags types)
@@ -110,8 +148,9 @@ bool OfTypes(const PxRigidActor& actor, PxActorTypeFlags types)
 
 PxU32 PxScene::getNbActors(PxActorTypeFlags types) const
 {
-    return PxU32(std::count_if(m_Actors.begin(), m_Actors.end(),
-                               [types](const PxRigidActor* actor) { return OfTypes(*actor, types); }));
+    const PxU32 cloths = (types & PxActorTypeFlag::eCLOTH) != 0 ? PxU32(m_Cloths.size()) : 0u;
+    return cloths + PxU32(std::count_if(m_Actors.begin(), m_Actors.end(),
+                                        [types](const PxRigidActor* actor) { return OfTypes(*actor, types); }));
 }
 
 PxU32 PxScene::getActors(PxActorTypeFlags types, PxRigidActor** buffer, PxU32 bufferSize, PxU32 startIndex) const

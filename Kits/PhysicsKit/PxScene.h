@@ -9,6 +9,7 @@
 namespace physkit
 {
 class PxBaseTask;
+class PxCloth;
 class PxCpuDispatcher;
 class PxPhysics;
 class PxSimulationEventCallback;
@@ -71,8 +72,14 @@ public:
     void addActor(PxRigidActor& actor);
     // What touched the actor is told it lost the touch and, when asked, woken.
     void removeActor(PxRigidActor& actor, bool wakeOnLostTouch = true);
+    // Cloths step with the scene, after its bodies, under the scene's gravity.
+    void addActor(PxCloth& cloth);
+    void removeActor(PxCloth& cloth);
+    // Cloths count as eCLOTH.
     PxU32 getNbActors(PxActorTypeFlags types) const;
     PxU32 getActors(PxActorTypeFlags types, PxRigidActor** buffer, PxU32 bufferSize, PxU32 startIndex = 0) const;
+
+    PxU32 getCloths(PxCloth** buffer, PxU32 bufferSize, PxU32 startIndex = 0) const;
 
     // Advances the scene by elapsedTime. The completion task (optional) loses one reference
     // when the step is done. Scratch memory is not needed: the kit allocates its own.
@@ -99,6 +106,8 @@ public:
     detail::SceneSimulation& getSimulation() const { return *m_Simulation; }
     bool isSimulating() const { return m_Simulating; }
     const detail::Vector<PxRigidActor*>& getActorList() const { return m_Actors; }
+    // The step task's: every cloth's step.
+    void stepCloths(PxReal elapsedTime);
     static PxScene* create(PxPhysics& physics, const PxSceneDesc& desc);
 
 private:
@@ -113,6 +122,7 @@ private:
     PxVec3 m_Gravity;
     PxReal m_BounceThreshold;
     detail::Vector<PxRigidActor*> m_Actors;
+    detail::Vector<PxCloth*> m_Cloths;
     bool m_Simulating = false;
 };
 } // namespace physkit

@@ -245,6 +245,7 @@ void SceneSimulation::step()
             actor->placeTriggerObjects();
     }
     m_Pairs.update(*m_Dispatcher, *m_World->getPairCache());
+    m_Scene->stepCloths(m_StepTime);
 }
 
 void SceneSimulation::finishStep()

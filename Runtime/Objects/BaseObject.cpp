@@ -1,6 +1,7 @@
 #include "Runtime/Objects/BaseObject.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 
 #include "Runtime/Core/EngineString.h"
@@ -368,6 +369,21 @@ void DeleteObjectByInstanceID(int instanceID)
     RecursiveMutexGuard lock(gObjectRegistryLock);
     if (Object* object = FindInstanceIDInMap(instanceID))
         Object::DeleteUnderRegistryLock(object);
+}
+
+namespace
+{
+std::atomic<bool> s_ApplicationPlaying{true};
+} // namespace
+
+bool IsApplicationPlaying()
+{
+    return s_ApplicationPlaying.load(std::memory_order_relaxed);
+}
+
+void SetApplicationPlaying(bool playing)
+{
+    s_ApplicationPlaying.store(playing, std::memory_order_relaxed);
 }
 
 void SetDisallowDestroyImmediate(bool disallow)

@@ -198,10 +198,9 @@ void DeleteObjectByInstanceID(int instanceID);
 
 void SetDisallowDestroyImmediate(bool disallow);
 bool GetDisallowDestroyImmediate();
-inline bool IsApplicationPlaying()
-{
-    return true;
-}
+// The player always plays; tests switch it off to reach what runs outside play.
+bool IsApplicationPlaying();
+void SetApplicationPlaying(bool playing);
 
 // Creation and destruction of the registry's tables; the start-up and clean-up table runs them.
 void InitializeObjectRegistry();

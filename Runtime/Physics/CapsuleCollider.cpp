@@ -181,6 +181,13 @@ void CapsuleCollider::ScaleChanged()
     UpdateGeometry();
 }
 
+Matrix4x4f CapsuleCollider::GetWorldMatrix() const
+{
+    const Transform& transform = GetTransform();
+    return Matrix4x4f::MakeTranslationRotation(transform.TransformPoint(m_Center),
+                                               transform.GetRotation() * AxisRotation(m_Direction));
+}
+
 void CapsuleCollider::CalculateTransform(Transform& transform, Matrix4x4f& out)
 {
     out = Matrix4x4f::MakeTranslationRotation(transform.TransformPoint(m_Center),

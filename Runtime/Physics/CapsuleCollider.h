@@ -40,14 +40,18 @@ public:
     void ScaleChanged() override;
     void CalculateTransform(Transform& transform, Matrix4x4f& out) override;
 
-private:
     struct ScaledCapsule
     {
         float radius;
         // Between the centres of the caps; negative when the caps overlap.
         float cylinderLength;
     };
+    // The radius and cylinder length under the lossy world scale.
     ScaledCapsule ComputeScaledCapsule() const;
+    // The world pose of the capsule's centre with its axis along X (the cloth's capsules).
+    Matrix4x4f GetWorldMatrix() const;
+
+private:
     void ApplyStoredShape(float radius, float height, int direction, const Vector3f& center);
     void UpdateGeometry();
 

@@ -1,6 +1,9 @@
 #include "Runtime/Physics/CompletionTask.h"
 
+#include <thread>
+
 #include "Kits/PhysicsKit/PxScene.h"
+#include "Runtime/Threads/JobSystem.h"
 
 void CompletionTask::Prepare(physkit::PxScene& scene)
 {
@@ -12,6 +15,19 @@ void CompletionTask::Prepare(physkit::PxScene& scene)
 void CompletionTask::run()
 {
     m_Done.store(true, std::memory_order_release);
+}
+
+void SimulateAndWait(physkit::PxScene& scene, CompletionTask& completion, float dt)
+{
+    completion.Prepare(scene);
+    scene.simulate(dt, &completion, nullptr, 0, true);
+    completion.removeReference();
+    while (!completion.IsDone())
+    {
+        if (!ExecuteOneJobIfAny())
+            std::this_thread::yield();
+    }
+    scene.fetchResults(true);
 }
 
 CompletionTask& GetMainSceneCompletionTask()

@@ -31,6 +31,10 @@ private:
     physkit::PxScene* m_Scene = nullptr;
 };
 
+// Simulates the scene for dt with the task as its continuation, runs pending jobs on this thread
+// until the task is done, then fetches the results (the reports arrive here).
+void SimulateAndWait(physkit::PxScene& scene, CompletionTask& completion, float dt);
+
 // The main scene's and the cloth scene's.
 CompletionTask& GetMainSceneCompletionTask();
 CompletionTask& GetClothSceneCompletionTask();

@@ -1,6 +1,7 @@
 // The physics kit's process-wide objects, owned by the physics manager's class functions: the
-// foundation, the physics object, the cooking object, the main scene, the controller manager on it
-// and the kit's first material.
+// foundation, the physics object, the cooking object, the main scene, the controller manager on it,
+// the cloth scene and the kit's first material.
+#include "Kits/PhysicsKit/PxCloth.h"
 #include "Kits/PhysicsKit/PxCooking.h"
 #include "Kits/PhysicsKit/PxExtensions.h"
 #include "Kits/PhysicsKit/PxFoundation.h"
@@ -10,8 +11,10 @@
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Physics/CharacterController.h"
+#include "Runtime/Physics/Cloth.h"
 #include "Runtime/Physics/ColliderHandles.h"
 #include "Runtime/Physics/ErrorStream.h"
+#include "Runtime/Physics/PhysicsConversions.h"
 #include "Runtime/Physics/PhysicsFilterShader.h"
 #include "Runtime/Physics/PhysicsKitAllocator.h"
 #include "Runtime/Physics/PhysicsKitJobDispatcher.h"
@@ -27,6 +30,7 @@ struct PhysicsKitObjects
     physkit::PxPhysics* physics = nullptr;
     physkit::PxCooking* cooking = nullptr;
     physkit::PxScene* scene = nullptr;
+    physkit::PxScene* clothScene = nullptr;
     PhysicsKitRaycast* raycast = nullptr;
 };
 PhysicsKitObjects gKit;
@@ -53,6 +57,15 @@ void PhysicsInterpolateHook()
         manager->Interpolate();
 }
 
+void PhysicsSkinnedClothHook()
+{
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+    {
+        manager->UpdateClothScene();
+        manager->FinishClothUpdate();
+    }
+}
+
 physkit::PxCookingParams MakeCookingParams(const physkit::PxTolerancesScale& scale)
 {
     physkit::PxCookingParams params(scale);
@@ -74,6 +87,7 @@ void InstallPlayerLoopHooks()
     hooks.PhysicsFixedUpdate = &PhysicsFixedUpdateHook;
     hooks.PhysicsSyncTransformsFromBodies = &PhysicsResetInterpolatedTransformsHook;
     hooks.PhysicsUpdate = &PhysicsInterpolateHook;
+    hooks.PhysicsSkinnedClothUpdate = &PhysicsSkinnedClothHook;
     CallbackArray<CallbackFunction>& unloaded = GetGlobalCallbacks().singleLoadWorldCleanupFinished;
     if (!unloaded.IsRegistered(&PhysicsManager::RecreateSceneIfEmpty))
         unloaded.Register(&PhysicsManager::RecreateSceneIfEmpty);
@@ -175,8 +189,47 @@ void PhysicsManager::CreateScene(bool adaptiveForce)
     }
 }
 
+physkit::PxScene* PhysicsManager::GetClothScene()
+{
+    if (gKit.clothScene != nullptr || gKit.physics == nullptr)
+        return gKit.clothScene;
+    physkit::PxSceneDesc desc(gKit.physics->getTolerancesScale());
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    desc.gravity = ToPx(manager != nullptr ? manager->GetGravity() : FromPx(kSceneGravity));
+    desc.filterShader = &physkit::PxDefaultSimulationFilterShader;
+    desc.cpuDispatcher = &GetPhysicsKitJobDispatcher();
+    desc.flags = 0;
+    gKit.clothScene = gKit.physics->createScene(desc);
+    return gKit.clothScene;
+}
+
+physkit::PxScene* PhysicsManager::FindClothScene()
+{
+    return gKit.clothScene;
+}
+
+void PhysicsManager::ReleaseClothScene()
+{
+    if (gKit.clothScene == nullptr)
+        return;
+    gKit.clothScene->fetchResults(false);
+    // The owners give their kit cloths up rather than keep cloths of a scene that is gone.
+    while (gKit.clothScene->getNbActors(physkit::PxActorTypeFlag::eCLOTH) > 0)
+    {
+        physkit::PxCloth* cloth = nullptr;
+        gKit.clothScene->getCloths(&cloth, 1);
+        if (Cloth* owner = static_cast<Cloth*>(cloth->userData))
+            owner->ReleaseKitCloth();
+        else
+            cloth->release();
+    }
+    gKit.clothScene->release();
+    gKit.clothScene = nullptr;
+}
+
 void PhysicsManager::ReleaseScene()
 {
+    ReleaseClothScene();
     if (gKit.scene == nullptr)
         return;
     gKit.scene->release();

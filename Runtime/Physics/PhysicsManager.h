@@ -24,6 +24,7 @@ class PxScene;
 }
 class Collider;
 class Rigidbody;
+class SkinnedMeshRenderer;
 
 // One interpolated Rigidbody's pose before the last fixed step. Skipped until the next fixed step
 // after it is made or its body is teleported.
@@ -67,7 +68,13 @@ public:
     // The kit's first material: shapes without a material of their own use it.
     static physkit::PxMaterial* GetKitDefaultMaterial();
     static void CreateScene(bool adaptiveForce);
+    // Releases the cloth scene first; its cloths' owners give their kit cloths up.
     static void ReleaseScene();
+    // The scene cloths live in, made on first use with the manager's gravity; null while the kit
+    // is absent.
+    static physkit::PxScene* GetClothScene();
+    // The cloth scene when one was made, else null.
+    static physkit::PxScene* FindClothScene();
     // After a scene unload: an empty scene is made again, with the stored adaptive-force switch.
     static void RecreateSceneIfEmpty();
 
@@ -83,6 +90,11 @@ public:
     void FixedUpdate();
     void ResetInterpolatedTransforms();
     void Interpolate();
+    // The cloth hook: the cloth renderers are skinned and handed to their cloths, the cloth scene
+    // steps by the frame's time while the application plays and the cloths write back; then the
+    // renderers take the simulated vertices. A cloth scene without cloths is released.
+    void UpdateClothScene();
+    void FinishClothUpdate();
 
     void SetupDefaultMaterial();
     // A value that is not above zero is refused with a message.
@@ -198,6 +210,10 @@ private:
 
     void LogDeferredColliderErrors();
     void WritePosesBack();
+    static void ReleaseClothScene();
+
+    // The renderers skinned for their cloths this frame, between the two cloth hooks.
+    dynamic_array<SkinnedMeshRenderer*> m_ClothRenderers = dynamic_array<SkinnedMeshRenderer*>(kMemPhysics);
 
     Vector3f m_Gravity;
     float m_SleepThreshold;

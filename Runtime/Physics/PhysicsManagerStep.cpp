@@ -36,20 +36,6 @@ physkit::PxRigidDynamic* AwakeActor(const Rigidbody& body)
 }
 
 // Steps the scene for dt; the main thread runs pending jobs until the step's completion task has run.
-void SimulateMainScene(physkit::PxScene& scene, float dt)
-{
-    CompletionTask& completion = GetMainSceneCompletionTask();
-    completion.Prepare(scene);
-    scene.simulate(dt, &completion, nullptr, 0, true);
-    completion.removeReference();
-    while (!completion.IsDone())
-    {
-        if (!ExecuteOneJobIfAny())
-            std::this_thread::yield();
-    }
-    scene.fetchResults(true);
-}
-
 // The rotation by |w| t about w (identity for a rotation too small to have an axis).
 Quaternionf RotationBy(const Vector3f& angularVelocity, float seconds)
 {
@@ -83,7 +69,7 @@ void PhysicsManager::FixedUpdate()
     if (PhysicsQuery::GetQueriesInFlight() != 0)
         ErrorString("A physics query is running on a worker job while the physics scene steps");
     const float dt = time->GetFixedDeltaTime();
-    SimulateMainScene(*scene, dt);
+    SimulateAndWait(*scene, GetMainSceneCompletionTask(), dt);
     m_SimulatedTime += dt;
 
     SetColliderTransformMessages(false);

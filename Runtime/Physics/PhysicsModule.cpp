@@ -5,7 +5,9 @@
 #include "Kits/PhysicsKit/PxRigidActor.h"
 #include "Runtime/Core/EngineModuleCallbacks.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Math/AABB.h"
 #include "Runtime/Physics/CapsuleCollider.h"
+#include "Runtime/Physics/Cloth.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/Collision.h"
 #include "Runtime/Physics/CollisionMeshData.h"
@@ -105,6 +107,23 @@ void PhysicsModule::ReleaseConvexMesh(void* convexMesh)
 void* PhysicsModule::CreateMeshFromCookedData(bool convex, const void* bytes, size_t size)
 {
     return ::CreateMeshFromCookedData(convex, bytes, size);
+}
+
+void PhysicsModule::UpdateCloth(void* cloth, void* vertices, void* normals, void* tangents, int stride, bool firstTime)
+{
+    Cloth& target = *static_cast<Cloth*>(cloth);
+    target.UpdateFromSkinnedMesh(vertices, normals, tangents, stride);
+    if (firstTime)
+        target.WriteBackToSkinnedMesh();
+}
+
+bool PhysicsModule::GetClothWorldBounds(void* cloth, AABB& bounds)
+{
+    const Cloth& source = *static_cast<const Cloth*>(cloth);
+    if (source.GetKitCloth() == nullptr)
+        return false;
+    bounds = AABB(source.GetBoundsCenter(), source.GetBoundsExtent());
+    return true;
 }
 
 void PhysicsModule::ReleaseKitObject(void* kitObject)

@@ -4,7 +4,7 @@
 struct EngineModuleCallbacks;
 
 // The engine's IPhysics: stateless glue from the rest of the engine to the 3D physics. Made and
-// freed by the engine-module callbacks; the cloth operations come with cloth.
+// freed by the engine-module callbacks.
 class PhysicsModule : public IPhysics
 {
 public:
@@ -22,6 +22,9 @@ public:
     int GetMeshColliderMesh(Tovra::Component& meshCollider) override;
     void* CreateCollisionMesh(Mesh& mesh, bool convex, const Matrix4x4f& matrix, int transformFlags) override;
     bool CookCollisionMeshToBuffer(Mesh& mesh, bool convex, int targetPlatform, dynamic_array<uint8_t>& bytes) override;
+    // The cloth is a Cloth component; the first hand-over writes its vertices back at once.
+    void UpdateCloth(void* cloth, void* vertices, void* normals, void* tangents, int stride, bool firstTime) override;
+    bool GetClothWorldBounds(void* cloth, AABB& bounds) override;
     void ReleaseKitObject(void* kitObject) override;
     void* CreateKitObject(const Vector3f& position) override;
     // Kit meshes are released only while the kit that made them runs.

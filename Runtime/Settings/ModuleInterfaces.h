@@ -89,9 +89,11 @@ public:
     }
     // A skinned renderer's cloth receives the renderer's skinned vertices (positions at the start
     // of each stride; normals and tangents when the vertices carry them), first when it is attached
-    // or its mesh changes, then every frame before the simulation. Modules without cloth ignore it.
-    virtual void UpdateCloth(void* /*cloth*/, const void* /*vertices*/, const void* /*normals*/,
-                             const void* /*tangents*/, int /*stride*/, bool /*firstTime*/)
+    // or its mesh changes, then every frame before the simulation. The cloth writes its simulated
+    // vertices back into them: at once the first time, after the simulation otherwise. Modules
+    // without cloth ignore it.
+    virtual void UpdateCloth(void* /*cloth*/, void* /*vertices*/, void* /*normals*/, void* /*tangents*/,
+                             int /*stride*/, bool /*firstTime*/)
     {
     }
     // The cloth's world bounds after the simulation; false when it has none.

@@ -12,12 +12,17 @@
 class EngineClassesEnvironment : public ::testing::Environment
 {
 public:
-    // `registerHandlers` adds message handlers of the program's own before the table is built.
-    explicit EngineClassesEnvironment(void (*registerHandlers)() = nullptr) : m_RegisterHandlers(registerHandlers) {}
+    // `registerHandlers` adds message handlers of the program's own before the table is built;
+    // `registerClasses` adds classes the player does not list.
+    explicit EngineClassesEnvironment(void (*registerHandlers)() = nullptr, void (*registerClasses)() = nullptr)
+        : m_RegisterHandlers(registerHandlers), m_RegisterClasses(registerClasses)
+    {
+    }
 
     void SetUp() override
     {
         RegisterGeneratedClassList();
+        if (m_RegisterClasses != nullptr) m_RegisterClasses();
         RegisterAllClasses();
         CreateMessageRegistry();
         if (m_RegisterHandlers != nullptr) m_RegisterHandlers();
@@ -30,4 +35,5 @@ public:
 
 private:
     void (*m_RegisterHandlers)();
+    void (*m_RegisterClasses)();
 };

@@ -12,13 +12,20 @@
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Physics/Cloth.h"
 #include "Runtime/Physics/Tests/EngineClassesEnvironment.h"
 
 namespace physics_tests
 {
 namespace
 {
-::testing::Environment* const gEnvironment = ::testing::AddGlobalTestEnvironment(new EngineClassesEnvironment);
+// The cloth tests make Cloth components, a class the player does not register.
+void RegisterClothClass()
+{
+    RegisterClassIDCallbacks(Cloth::kClassID, &Cloth::RegisterInClassRegistry, nullptr, nullptr, nullptr);
+}
+::testing::Environment* const gEnvironment =
+    ::testing::AddGlobalTestEnvironment(new EngineClassesEnvironment(nullptr, &RegisterClothClass));
 } // namespace
 
 int CountContaining(const LogCapture& log, const std::string& text)

@@ -306,7 +306,7 @@ void SkinnedMeshRenderer::SendSkinToCloth(const SkinMeshInfo& info, bool firstTi
 {
     IPhysics* physics = GetPhysicsModule();
     if (physics == nullptr || m_Cloth == nullptr || info.output == nullptr) return;
-    const uint8_t* output = static_cast<const uint8_t*>(info.output);
+    uint8_t* output = static_cast<uint8_t*>(info.output);
     physics->UpdateCloth(m_Cloth, output, info.hasNormals ? output + info.normalOffset : nullptr,
                                  info.hasTangents ? output + info.tangentOffset : nullptr, info.outputStride,
                                  firstTime);

@@ -609,8 +609,7 @@ public:
 
     void SetCapsuleHeight(Tovra::Component&, float) override {}
     Vector3f GetGravity() const override { return Vector3f::zero; }
-    void UpdateCloth(void* cloth, const void* vertices, const void* normals, const void* tangents, int stride,
-                             bool firstTime) override
+    void UpdateCloth(void* cloth, void* vertices, void* normals, void* tangents, int stride, bool firstTime) override
     {
         Update update{cloth, normals != nullptr, tangents != nullptr, stride, firstTime, {}};
         const uint8_t* bytes = static_cast<const uint8_t*>(vertices);
