@@ -20,7 +20,7 @@ Animation& AnimationOf(ScriptingObjectPtr self)
     return *ScriptingObjectToNativeOrRaise<Animation>(self);
 }
 
-AnimationState& StateOf(ScriptingObjectPtr self)
+AnimationState& AnimationStateOf(ScriptingObjectPtr self)
 {
     return *ScriptingTrackedReferenceOrRaise<AnimationState>(self);
 }
@@ -108,31 +108,31 @@ int Animation_CUSTOM_GetStateCount(ScriptingObjectPtr self)
 // internal call: TovraEngine.AnimationState::set_wrapMode
 void AnimationState_Set_Custom_PropWrapMode(ScriptingObjectPtr self, int mode)
 {
-    StateOf(self).SetWrapMode(mode);
+    AnimationStateOf(self).SetWrapMode(mode);
 }
 
 // internal call: TovraEngine.AnimationState::set_time
 void AnimationState_Set_Custom_PropTime(ScriptingObjectPtr self, float time)
 {
-    StateOf(self).SetTime(time);
+    AnimationStateOf(self).SetTime(time);
 }
 
 // internal call: TovraEngine.AnimationState::set_speed
 void AnimationState_Set_Custom_PropSpeed(ScriptingObjectPtr self, float speed)
 {
-    StateOf(self).SetSpeed(speed);
+    AnimationStateOf(self).SetSpeed(speed);
 }
 
 // internal call: TovraEngine.AnimationState::get_length
 float AnimationState_Get_Custom_PropLength(ScriptingObjectPtr self)
 {
-    return StateOf(self).GetLength();
+    return AnimationStateOf(self).GetLength();
 }
 
 // internal call: TovraEngine.AnimationState::get_clip
 ScriptingObjectPtr AnimationState_Get_Custom_PropClip(ScriptingObjectPtr self)
 {
-    return GetOrCreateScriptingWrapper(StateOf(self).GetClip());
+    return GetOrCreateScriptingWrapper(AnimationStateOf(self).GetClip());
 }
 
 // internal call: TovraEngine.Animator::CrossFade
