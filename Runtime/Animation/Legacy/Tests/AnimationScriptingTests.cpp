@@ -68,33 +68,17 @@ qorvax::String* Text(const char* text)
     return qorvax::StringNew(text);
 }
 
-class AnimationScripting : public LegacyWorld
+class AnimationScripting : public ScriptedLegacyWorld
 {
 protected:
     void SetUp() override
     {
-        static const bool started = [] {
-            qorvax::Initialize("AnimationLegacyTests");
-            RegisterTovraEngineAssembly();
-            qorvax::RegisterAssemblyDefinition("LegacyScriptingTests.dll", &DeclareLegacyScriptingTestClasses);
-            RegisterAllInternalCalls();
-            return true;
-        }();
-        (void)started;
-        LegacyWorld::SetUp();
-        InstallScriptingEngineSlots();
-        m_Scripting = static_cast<QorvaxManager*>(
-            Object::Produce(QorvaxManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        m_Scripting->m_AssemblyNames = {"TovraEngine.dll", "LegacyScriptingTests.dll"};
-        SetGlobalManagerSlot(kQorvaxManager, m_Scripting);
-        m_Scripting->AwakeAfterLoad(0);
+        SetUpScripting("LegacyScriptingTests.dll", &DeclareLegacyScriptingTestClasses);
         gReceived = nullptr;
     }
     void TearDown() override
     {
-        LegacyWorld::TearDown();
-        SetGlobalManagerSlot(kQorvaxManager, nullptr);
-        Object::DeleteObjectNow(m_Scripting);
+        ScriptedLegacyWorld::TearDown();
         gReceived = nullptr;
     }
 
@@ -111,8 +95,6 @@ protected:
     {
         return NewAnimation({&NewClip({"Walk"}), &NewClip({"Run"}), &NewClip({"Jump", 0.0f, 1.5f})});
     }
-
-    QorvaxManager* m_Scripting = nullptr;
 };
 } // namespace legacy_scripting_tests
 
@@ -269,14 +251,7 @@ TEST_F(AnimationScripting, TheEnumeratorReadsTheCountAtEveryStep)
 TEST_F(AnimationScripting, AnEventFromALegacyStateNamesItsStateAndAScriptMadeOneNone)
 {
     Tovra::GameObject& gameObject = NewGameObject("Animated");
-    QorvaxScript* script = CreateQorvaxScriptForClass(scripting_detail::Engine(qorvax::ClassOf<EventKeeper>()));
-    m_Objects.push_back(script->GetInstanceID());
-    auto* behaviour = static_cast<QorvaxBehaviour*>(
-        Object::Produce(QorvaxBehaviour::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    behaviour->Reset();
-    gameObject.AddComponentNoAwake(behaviour);
-    behaviour->SetScript(PPtr<QorvaxScript>(script));
-    behaviour->AwakeAfterLoad(0);
+    AddScript(gameObject, qorvax::ClassOf<EventKeeper>());
     Animation& native = AddAnimation(gameObject, {&NewClip({"Kick", 0, 2, kWrapModeOnce, {{0.5f, "Step"}}})}, true,
                                      false, Animation::kNoCulling);
     native.UpdateAnimation(Now() + 1.0);
