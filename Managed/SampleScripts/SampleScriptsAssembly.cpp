@@ -1,5 +1,6 @@
 #include "Managed/SampleScripts/SampleScriptsAssembly.h"
 
+#include "Managed/SampleScripts/AnimationDriver.h"
 #include "Managed/SampleScripts/CameraDirector.h"
 #include "Managed/SampleScripts/CanvasPainter.h"
 #include "Managed/SampleScripts/ClickReporter.h"
@@ -36,6 +37,7 @@ namespace
 void DeclareSampleScriptsClasses()
 {
     qorvax::ClassOf<SampleScripts::LifecycleLogger>();
+    qorvax::ClassOf<SampleScripts::AnimationDriver>();
     qorvax::ClassOf<SampleScripts::FieldReporter>();
     qorvax::ClassOf<SampleScripts::TouchLogger>();
     qorvax::ClassOf<SampleScripts::ClickReporter>();

@@ -5,6 +5,8 @@
 #include "Managed/TovraEngine/Application.h"
 #include "Managed/TovraEngine/AsyncRequests.h"
 #include "Managed/TovraEngine/AttributeHelperEngine.h"
+#include "Managed/TovraEngine/Animator.h"
+#include "Managed/TovraEngine/AvatarBones.h"
 #include "Managed/TovraEngine/Audio.h"
 #include "Managed/TovraEngine/AudioSettings.h"
 #include "Managed/TovraEngine/Camera.h"
@@ -176,10 +178,21 @@ void DeclareTovraEngineClasses()
     qorvax::ClassOf<TovraEngine::TouchScreenKeyboard_InternalConstructorHelperArguments>();
     qorvax::ClassOf<TovraEngine::TouchScreenKeyboard>();
     qorvax::ClassOf<TovraEngine::AnimationCurve>();
+    qorvax::ClassOf<TovraEngine::PlayMode>();
+    qorvax::ClassOf<TovraEngine::WrapMode>();
+    qorvax::ClassOf<TovraEngine::AnimationClip>();
     qorvax::ClassOf<TovraEngine::AnimationState>();
+    qorvax::ClassOf<TovraEngine::Animation>();
+    qorvax::ClassOf<TovraEngine::Animation::Enumerator>();
+    qorvax::ClassOf<TovraEngine::RuntimeAnimatorController>();
+    qorvax::ClassOf<TovraEngine::Animator>();
     qorvax::ClassOf<TovraEngine::AnimatorStateInfo>();
+    qorvax::ClassOf<TovraEngine::AnimatorTransitionInfo>();
     qorvax::ClassOf<TovraEngine::AnimatorClipInfo>();
     qorvax::ClassOf<TovraEngine::AnimationEvent>();
+    qorvax::ClassOf<TovraEngine::SkeletonBone>();
+    qorvax::ClassOf<TovraEngine::HumanLimit>();
+    qorvax::ClassOf<TovraEngine::HumanBone>();
     qorvax::ClassOf<TovraEngine::Gradient>();
     qorvax::ClassOf<TovraEngine::RectOffset>();
     qorvax::ClassOf<TovraEngine::GUIStyle>();
@@ -280,6 +293,7 @@ void DeclareTovraEngineClasses()
     qorvax::ClassOf<TovraEngine::Experimental::Director::PlayState>();
     qorvax::ClassOf<TovraEngine::Experimental::Director::FrameData>();
     qorvax::ClassOf<TovraEngine::Experimental::Director::Playable>();
+    qorvax::ClassOf<TovraEngine::Experimental::Director::AnimatorControllerPlayable>();
     qorvax::ClassOf<TovraEngine::iOS::ADBannerView>();
     qorvax::ClassOf<TovraEngine::iOS::ADInterstitialAd>();
     qorvax::ClassOf<TovraEngine::iOS::LocalNotification>();

@@ -135,6 +135,25 @@ inline void BendKeyQuaternion(const CurveKey& key, float q[4], float slope[4])
     slope[3] = float(-std::sin(half) * halfRate);
 }
 
+// The strip's second clip "Sway" (not played unless a script asks): bone 1 about z through
+// kSwayKeys, looping, with a call of kSwayEventFunction at each of kSwayEventTimes (its float
+// argument the time). Its times lie between frames of 1/60 s counted from any frame.
+inline constexpr char kSwayClip[] = "Sway";
+inline constexpr CurveKey kSwayKeys[3] = {{0.0f, -20.0f, 0.0f}, {1.0f, 15.0f, 30.0f}, {2.0f, -20.0f, 0.0f}};
+inline constexpr char kSwayEventFunction[] = "OnSwayStep";
+inline constexpr float kSwayEventTimes[2] = {0.26f, 1.26f};
+
+// With the sample script AnimationDriver on the strip (sample_bundle_writer --animation-driver) the
+// strip plays nothing by itself: the driver asks for kDriverFrameRate frames a second, in Start
+// takes "Bend" through its clip, loops it at kDriverFirstSpeed and cross-fades to it, then
+// cross-fades to "Sway" in the first Update at least kDriverSwitchAfter seconds later. Every
+// cross-fade is the short one, over kDriverFadeLength seconds.
+inline constexpr char kAnimationDriverClass[] = "SampleScripts.AnimationDriver";
+inline constexpr float kDriverFirstSpeed = 1.5f;
+inline constexpr float kDriverSwitchAfter = 1.0f;
+inline constexpr int kDriverFrameRate = 60;
+inline constexpr double kDriverFadeLength = 0.3;
+
 // A sprite of 2x2 texels at 2 pixels per unit (one unit square) centred on its position, flipped
 // in x and tinted; its material is "Sprites-Default", blended over the sky.
 inline constexpr Vec3 kSpriteCenter{2.6f, 3.4f, 0.0f};

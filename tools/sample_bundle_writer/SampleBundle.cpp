@@ -194,6 +194,7 @@ public:
             classes.push_back(kTweenStopperClass);
         }
         if (options.litScene && options.directedCameras) classes.push_back(kCameraDirectorClass);
+        if (options.animationDriver) classes.push_back(lit_scene::kAnimationDriverClass);
         // The falling boxes carry their reporter when the sample scripts are there to write it.
         if (options.physicsScene && std::find(options.assemblyNames.begin(), options.assemblyNames.end(),
                                               "SampleScripts.dll") != options.assemblyNames.end())
@@ -674,16 +675,19 @@ Mesh* MakeSkinnedStrip(TemporaryObjects& objects)
 
 // The strip's clip (LitSceneLayout.h): bone 1 turning about z and the material's green and blue,
 // each curve through its keys with their slopes.
-AnimationClip* MakeBendClip(TemporaryObjects& objects)
+// A looping legacy clip of the strip: bone 1 about z through the keys (degrees), and the
+// material's green and blue through theirs when given.
+AnimationClip* MakeStripClip(TemporaryObjects& objects, const char* name, const lit_scene::CurveKey (&turn)[3],
+                             const lit_scene::CurveKey* green, const lit_scene::CurveKey* blue)
 {
     auto* clip = static_cast<AnimationClip*>(objects.Produce(AnimationClip::kClassID));
     if (clip == nullptr) return nullptr;
-    clip->SetName(lit_scene::kBendClip);
+    clip->SetName(name);
     clip->m_Legacy = true;
     clip->m_WrapMode = kWrapModeLoop;
     QuaternionCurve bend;
     bend.path = lit_scene::kBentBonePath;
-    for (const lit_scene::CurveKey& key : lit_scene::kBendKeys)
+    for (const lit_scene::CurveKey& key : turn)
     {
         float q[4], slope[4];
         lit_scene::BendKeyQuaternion(key, q, slope);
@@ -692,10 +696,10 @@ AnimationClip* MakeBendClip(TemporaryObjects& objects)
         bend.curve.AddKey(stored);
     }
     clip->m_RotationCurves.push_back(bend);
-    const std::pair<const char*, const lit_scene::CurveKey*> tints[] = {{"_Color.g", lit_scene::kStripGreenKeys},
-                                                                        {"_Color.b", lit_scene::kStripBlueKeys}};
+    const std::pair<const char*, const lit_scene::CurveKey*> tints[] = {{"_Color.g", green}, {"_Color.b", blue}};
     for (const auto& [attribute, keys] : tints)
     {
+        if (keys == nullptr) continue;
         FloatCurve tint;
         tint.classID = kMaterialClassID;
         tint.attribute = attribute;
@@ -706,6 +710,27 @@ AnimationClip* MakeBendClip(TemporaryObjects& objects)
             tint.curve.AddKey(stored);
         }
         clip->m_FloatCurves.push_back(tint);
+    }
+    return clip;
+}
+
+AnimationClip* MakeBendClip(TemporaryObjects& objects)
+{
+    return MakeStripClip(objects, lit_scene::kBendClip, lit_scene::kBendKeys, lit_scene::kStripGreenKeys,
+                         lit_scene::kStripBlueKeys);
+}
+
+AnimationClip* MakeSwayClip(TemporaryObjects& objects)
+{
+    AnimationClip* clip = MakeStripClip(objects, lit_scene::kSwayClip, lit_scene::kSwayKeys, nullptr, nullptr);
+    if (clip == nullptr) return nullptr;
+    for (float time : lit_scene::kSwayEventTimes)
+    {
+        AnimationEvent event;
+        event.time = time;
+        event.functionName = lit_scene::kSwayEventFunction;
+        event.floatParameter = time;
+        clip->m_Events.push_back(event);
     }
     return clip;
 }
@@ -932,17 +957,30 @@ bool AddLitScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& ne
             transformOf(bottom)->SetParent(transformOf(go));
             transformOf(top)->SetParent(transformOf(bottom));
             AnimationClip* clip = MakeBendClip(objects);
+            AnimationClip* sway = MakeSwayClip(objects);
             auto* animation = static_cast<Animation*>(objects.Produce(Animation::kClassID));
-            if (clip == nullptr || animation == nullptr)
+            if (clip == nullptr || sway == nullptr || animation == nullptr)
             {
                 error = "could not make the lit scene's strip animation";
                 return false;
             }
             file.Add(*clip, next++);
+            file.Add(*sway, next++);
             animation->m_Animation = PPtr<AnimationClip>(clip);
             animation->m_Animations.push_back(PPtr<AnimationClip>(clip));
-            animation->m_PlayAutomatically = true;
+            animation->m_Animations.push_back(PPtr<AnimationClip>(sway));
+            animation->m_PlayAutomatically = !options.animationDriver;
             go->AddComponentNoAwake(animation);
+            if (options.animationDriver)
+            {
+                QorvaxScript* script = scripts.Find(lit_scene::kAnimationDriverClass);
+                if (script == nullptr)
+                {
+                    error = std::string("no script asset of ") + lit_scene::kAnimationDriverClass;
+                    return false;
+                }
+                AddScriptComponent(*go, *script);
+            }
         }
         placed.push_back(go);
         placed.push_back(bottom);

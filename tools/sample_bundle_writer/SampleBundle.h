@@ -118,6 +118,9 @@ struct SampleBundleOptions
     // clip through an Animation: bone 1 turning about z, the material's colour changing
     // (LitSceneLayout.h).
     bool animatedScene = false;
+    // The animated strip plays nothing by itself: the sample script AnimationDriver on it plays and
+    // cross-fades its two clips (LitSceneLayout.h) and logs each frame.
+    bool animationDriver = false;
     // The lit scene also holds three particle systems (ParticleShapeSceneLayout.h): sparks emitted
     // from the skinned strip's posed vertices and two particles drawn as the built-in cube. Needs the
     // built-in resources file (the cube).

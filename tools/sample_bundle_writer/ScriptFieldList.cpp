@@ -260,6 +260,17 @@ std::vector<StoredField> SampleScriptFields(const std::string& className, const 
     if (className == "SampleScripts.TransformDriver")
         return {Value("side", K::Single, {lit_scene::kTexturedQuadSide}), Value("turn", K::Single, {lit_scene::kDriverTurn}),
                 Value("step", K::Single, {lit_scene::kDriverStep})};
+    if (className == lit_scene::kAnimationDriverClass)
+    {
+        using namespace lit_scene;
+        StoredField first = Value("firstClip", K::String, {});
+        first.text = kBendClip;
+        StoredField second = Value("secondClip", K::String, {});
+        second.text = kSwayClip;
+        return {first, Value("firstSpeed", K::Single, {kDriverFirstSpeed}), second,
+                Value("switchAfter", K::Single, {kDriverSwitchAfter}),
+                Value("frameRate", K::Int32, {double(kDriverFrameRate)})};
+    }
     if (className == "SampleScripts.PathMover")
     {
         using namespace lit_scene;

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "Runtime/Animation/Clips/AnimationClassCache.h"
+#include "Runtime/Animation/Legacy/AnimationState.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/StringUtility.h"
 #include "Runtime/Objects/GameObject.h"
@@ -15,27 +17,9 @@
 
 namespace
 {
-// The managed AnimationEvent class, looked up again whenever the runtime's classes are (re)loaded.
-ScriptingClassPtr gAnimationEventClass = nullptr;
-
-void FillAnimationEventClass()
-{
-    gAnimationEventClass = ScriptingFindClass("TovraEngine.dll", "TovraEngine", "AnimationEvent");
-}
-
-void ClearAnimationEventClass()
-{
-    gAnimationEventClass = nullptr;
-}
-
 ScriptingClassPtr GetAnimationEventClass()
 {
-    if (!IsScriptingClassCacheFillCallbackRegistered(&FillAnimationEventClass))
-    {
-        RegisterScriptingClassCacheCallbacks(&FillAnimationEventClass, &ClearAnimationEventClass);
-        FillAnimationEventClass();
-    }
-    return gAnimationEventClass;
+    return GetAnimationClassCache().animationEvent;
 }
 
 // A script component stands for itself through its managed instance; any other object through
@@ -174,10 +158,12 @@ void AnimationEvent::FillScriptingEvent(ScriptingAnimationEvent& out) const
     out.floatParameter = floatParameter;
     out.intParameter = intParameter;
     out.messageOptions = messageOptions;
-    // animationState stays null: legacy animation states have no managed objects in this player yet.
     out.source = stateSender != nullptr     ? kAnimationEventSourceLegacy
                  : animatorClipInfo != nullptr ? kAnimationEventSourceAnimator
                                                : kAnimationEventSourceNone;
+    if (stateSender != nullptr)
+        out.animationState = GetOrCreateTrackedReferenceWrapper(stateSender, stateSender->GetScriptingHandleSlot(),
+                                                                GetAnimationClassCache().animationState);
     if (animatorStateInfo != nullptr)
         out.animatorStateInfo = *animatorStateInfo;
     if (animatorClipInfo != nullptr)

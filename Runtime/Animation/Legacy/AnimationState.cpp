@@ -7,6 +7,7 @@
 #include "Runtime/Animation/Clips/AnimationClip.h"
 #include "Runtime/Animation/Legacy/Animation.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Qorvax/ScriptingWrapper.h"
 #include "Runtime/Settings/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -59,6 +60,12 @@ AnimationState::~AnimationState()
     m_Clip = nullptr;
     m_MixingTransforms.clear();
     m_ClipLink.RemoveFromList();
+    if (m_ScriptingHandle != 0)
+    {
+        if (ScriptingObjectPtr managed = ScriptingGCHandleGetTarget(m_ScriptingHandle))
+            ScriptingObjectSetNativeRecord(managed, nullptr);
+        ScriptingGCHandleFree(m_ScriptingHandle);
+    }
 }
 
 bool AnimationState::SortsBefore(const AnimationState& a, const AnimationState& b)

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Runtime/Core/LinkedList.h"
+#include "Runtime/Qorvax/ScriptingTypes.h"
 
 class Animation;
 class AnimationClip;
@@ -143,6 +144,10 @@ public:
     }
     double GetLastUpdateTime() const { return m_LastUpdateTime; }
 
+    // The handle to the script's object of this state (0 until a script asks for it); the
+    // destructor clears that object's address, so later script calls on it raise.
+    ScriptingGCHandle& GetScriptingHandleSlot() { return m_ScriptingHandle; }
+
 private:
     // Fires the events between the wrapped time and `to`; `timeAtTo` is the unwrapped time the
     // pass reaches `to` at. False when the pass ended early because a handler moved the time or
@@ -188,4 +193,5 @@ private:
     std::string m_ParentName;
     // Transform instance ID to recursive flag.
     std::map<int, bool> m_MixingTransforms;
+    ScriptingGCHandle m_ScriptingHandle = 0;
 };

@@ -38,14 +38,15 @@ Animator& AnimatorWorld::AddAnimator(Tovra::GameObject& gameObject, int cullingM
     return *animator;
 }
 
-TestController& AnimatorWorld::NewController(std::vector<AnimationClip*> clips)
+TestController& AnimatorWorld::NewController(std::vector<AnimationClip*> clips, uint32_t firstState,
+                                             uint32_t secondState, uint32_t jump)
 {
     ControllerDesc desc;
     MachineDesc base;
-    base.states = {ClipState(kFirstState, 0), ClipState(kSecondState, clips.size() > 1 ? 1 : 0)};
+    base.states = {ClipState(firstState, 0), ClipState(secondState, clips.size() > 1 ? 1 : 0)};
     desc.machines = {base};
     desc.layers = {LayerDesc{0}};
-    desc.parameters = {{kSpeed, kFloatType}, {kCount, kInt32Type}, {kJump, kTriggerType}};
+    desc.parameters = {{kSpeed, kFloatType}, {kCount, kInt32Type}, {jump, kTriggerType}};
     auto* controller = NewObjectWithLabel<TestController>(kMemBaseObject, desc);
     Object::AssignNewInstanceID(controller);
     m_Objects.insert(m_Objects.begin(), controller->GetInstanceID());

@@ -34,8 +34,10 @@ protected:
     // Added as the engine adds components: reset, told to the game object, awoken.
     Animator& AddAnimator(Tovra::GameObject& gameObject, int cullingMode = Animator::kCullAlwaysAnimate);
     // A registered controller (one layer, states kFirstState and kSecondState over the first two
-    // clips, parameters kSpeed, kCount, kJump) the world destroys.
-    TestController& NewController(std::vector<AnimationClip*> clips);
+    // clips, parameters kSpeed, kCount, kJump) the world destroys; scripts' tests name the states
+    // and the trigger by hashes of their own.
+    TestController& NewController(std::vector<AnimationClip*> clips, uint32_t firstState = kFirstState,
+                                  uint32_t secondState = kSecondState, uint32_t jump = kJump);
     TestAvatar& NewAvatar();
 
     enum : uint32_t

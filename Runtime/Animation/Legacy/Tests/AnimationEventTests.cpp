@@ -60,35 +60,15 @@ void DeclareLegacyEventTestClasses()
     qorvax::ClassOf<StepReceiver>();
 }
 
-// The managed runtime over the engine's assembly and this one, with a ready QorvaxManager.
-class LegacyEventWorld : public LegacyWorld
+class LegacyEventWorld : public ScriptedLegacyWorld
 {
 protected:
     void SetUp() override
     {
-        static const bool started = [] {
-            qorvax::Initialize("AnimationLegacyTests");
-            RegisterTovraEngineAssembly();
-            qorvax::RegisterAssemblyDefinition("LegacyEventTests.dll", &DeclareLegacyEventTestClasses);
-            return true;
-        }();
-        (void)started;
-        LegacyWorld::SetUp();
-        InstallScriptingEngineSlots();
-        m_Scripting = static_cast<QorvaxManager*>(
-            Object::Produce(QorvaxManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        m_Scripting->m_AssemblyNames = {"TovraEngine.dll", "LegacyEventTests.dll"};
-        SetGlobalManagerSlot(kQorvaxManager, m_Scripting);
-        m_Scripting->AwakeAfterLoad(0);
+        SetUpScripting("LegacyEventTests.dll", &DeclareLegacyEventTestClasses);
         gFired.clear();
         gJumpingState = nullptr;
         gVictim = nullptr;
-    }
-    void TearDown() override
-    {
-        LegacyWorld::TearDown();
-        SetGlobalManagerSlot(kQorvaxManager, nullptr);
-        Object::DeleteObjectNow(m_Scripting);
     }
 
     // An Animation playing the first of the clips on a game object whose script receives the
@@ -100,19 +80,8 @@ protected:
         m_Animation = &AddAnimation(gameObject, clips, true, false, Animation::kNoCulling);
         return *m_Animation->GetStateAtIndex(0);
     }
-    void AddReceiver(Tovra::GameObject& gameObject)
-    {
-        QorvaxScript* script = CreateQorvaxScriptForClass(scripting_detail::Engine(qorvax::ClassOf<StepReceiver>()));
-        m_Objects.push_back(script->GetInstanceID());
-        auto* behaviour = static_cast<QorvaxBehaviour*>(
-            Object::Produce(QorvaxBehaviour::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        behaviour->Reset();
-        gameObject.AddComponentNoAwake(behaviour);
-        behaviour->SetScript(PPtr<QorvaxScript>(script));
-        behaviour->AwakeAfterLoad(0);
-    }
+    void AddReceiver(Tovra::GameObject& gameObject) { AddScript(gameObject, qorvax::ClassOf<StepReceiver>()); }
 
-    QorvaxManager* m_Scripting = nullptr;
     Animation* m_Animation = nullptr;
 };
 } // namespace legacy_event_tests

@@ -1,11 +1,17 @@
 #include "Runtime/Animation/Legacy/Tests/LegacyAnimationTestSupport.h"
 
+#include "Managed/TovraEngine/TovraEngineAssembly.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Qorvax/InternalCallRegistration.h"
+#include "Runtime/Qorvax/QorvaxBehaviour.h"
+#include "Runtime/Qorvax/QorvaxScript.h"
+#include "Runtime/Qorvax/ScriptingEngineSlots.h"
+#include "Runtime/Qorvax/ScriptingRuntimeCast.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Serialize/Tests/LogCapture.h"
 #include "Runtime/Physics/Tests/EngineClassesEnvironment.h"
@@ -105,5 +111,44 @@ void LegacyWorld::Frame(float dt)
 {
     Tick(dt);
     GetPlayerLoopCallbacks().AnimationUpdate();
+}
+
+void ScriptedLegacyWorld::SetUpScripting(const char* assembly, qorvax::AssemblyClassDeclarer declare)
+{
+    static const bool started = [] {
+        qorvax::Initialize("AnimationLegacyTests");
+        RegisterTovraEngineAssembly();
+        RegisterAllInternalCalls();
+        return true;
+    }();
+    (void)started;
+    qorvax::RegisterAssemblyDefinition(assembly, declare);
+    LegacyWorld::SetUp();
+    InstallScriptingEngineSlots();
+    m_Scripting = static_cast<QorvaxManager*>(
+        Object::Produce(QorvaxManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    m_Scripting->m_AssemblyNames = {"TovraEngine.dll", assembly};
+    SetGlobalManagerSlot(kQorvaxManager, m_Scripting);
+    m_Scripting->AwakeAfterLoad(0);
+}
+
+void ScriptedLegacyWorld::TearDown()
+{
+    LegacyWorld::TearDown();
+    SetGlobalManagerSlot(kQorvaxManager, nullptr);
+    Object::DeleteObjectNow(m_Scripting);
+    m_Scripting = nullptr;
+}
+
+void ScriptedLegacyWorld::AddScript(Tovra::GameObject& gameObject, qorvax::Class* klass)
+{
+    QorvaxScript* script = CreateQorvaxScriptForClass(scripting_detail::Engine(klass));
+    m_Objects.push_back(script->GetInstanceID());
+    auto* behaviour = static_cast<QorvaxBehaviour*>(
+        Object::Produce(QorvaxBehaviour::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    behaviour->Reset();
+    gameObject.AddComponentNoAwake(behaviour);
+    behaviour->SetScript(PPtr<QorvaxScript>(script));
+    behaviour->AwakeAfterLoad(0);
 }
 } // namespace legacy_tests

@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "Kits/Qorvax/Qorvax.h"
 #include "Runtime/Animation/Clips/AnimationClip.h"
 #include "Runtime/Animation/Legacy/Animation.h"
 #include "Runtime/Loading/Tests/SceneFileLoad.h"
+#include "Runtime/Qorvax/QorvaxManager.h"
 #include "Runtime/Settings/TimeManager.h"
 
 namespace legacy_tests
@@ -49,6 +51,20 @@ protected:
 
     TimeManager* m_Time = nullptr;
     std::vector<int> m_Objects;
+};
+
+// A LegacyWorld with the managed runtime over the engine's assembly and one of the suite's own, the
+// engine's internal calls, and a ready QorvaxManager in its slot.
+class ScriptedLegacyWorld : public LegacyWorld
+{
+protected:
+    // From the suite's SetUp, in place of LegacyWorld::SetUp.
+    void SetUpScripting(const char* assembly, qorvax::AssemblyClassDeclarer declare);
+    void TearDown() override;
+    // A script component of the class on the game object, awoken as a load does.
+    void AddScript(Tovra::GameObject& gameObject, qorvax::Class* klass);
+
+    QorvaxManager* m_Scripting = nullptr;
 };
 
 using ::LoadAsScene;
