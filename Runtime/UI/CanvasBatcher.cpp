@@ -98,7 +98,9 @@ bool IsElementValid(const CanvasBatchElement& element, bool checkEmptyRectangles
 // The cells that find an element's overlapping predecessors. A depth depends only on which of
 // them overlap (the test is exact), not on the cells that found them, so the grid may clamp what
 // lies past the bounds into its border cells and use larger cells than asked when the asked ones
-// would make it too large.
+// would make it too large. A span's cells come from one rising function of its low and of its
+// high edge, so overlapping spans always share a cell (an edge on a cell boundary may bring in one
+// cell more).
 struct OverlapGrid
 {
     enum { kMaxSide = 64 };
@@ -111,25 +113,23 @@ struct OverlapGrid
         const float width = bounds.m_Max.x - bounds.m_Min.x, height = bounds.m_Max.y - bounds.m_Min.y;
         // Cells about twice an evenly spread element's side hold few elements each.
         const float spread = 2.0f * std::sqrt(width * height / float(std::max(elements, 1)));
-        size = std::max({std::min(cell, spread), width / float(kMaxSide - 1), height / float(kMaxSide - 1), 1e-3f});
-        originX = std::floor(bounds.m_Min.x / size);
-        originY = std::floor(bounds.m_Min.y / size);
-        columns = Clamp(std::floor(bounds.m_Max.x / size) - originX, kMaxSide - 1) + 1;
-        rows = Clamp(std::floor(bounds.m_Max.y / size) - originY, kMaxSide - 1) + 1;
+        const float size = std::max({std::min(cell, spread), width / float(kMaxSide - 1), height / float(kMaxSide - 1), 1e-3f});
+        inverseSize = 1.0f / size;
+        originX = std::floor(bounds.m_Min.x * inverseSize);
+        originY = std::floor(bounds.m_Min.y * inverseSize);
+        columns = Clamp(bounds.m_Max.x * inverseSize - originX, kMaxSide - 1) + 1;
+        rows = Clamp(bounds.m_Max.y * inverseSize - originY, kMaxSide - 1) + 1;
     }
-    // The cells of a rectangle's span [low, high): an edge on a cell boundary leaves that cell out.
-    int FirstColumn(float low) const { return Clamp(std::floor(low / size) - originX, columns - 1); }
-    int LastColumn(float high) const { return Clamp(std::ceil(high / size) - 1.0f - originX, columns - 1); }
-    int FirstRow(float low) const { return Clamp(std::floor(low / size) - originY, rows - 1); }
-    int LastRow(float high) const { return Clamp(std::ceil(high / size) - 1.0f - originY, rows - 1); }
+    int Column(float x) const { return Clamp(x * inverseSize - originX, columns - 1); }
+    int Row(float y) const { return Clamp(y * inverseSize - originY, rows - 1); }
 
-    static int Clamp(float cellIndex, int last)
+    static int Clamp(float cellPosition, int last)
     {
-        // NaN goes to 0 too.
-        return cellIndex > 0.0f ? int(std::min(cellIndex, float(last))) : 0;
+        // Truncation floors what is above 0; NaN goes to 0 too.
+        return cellPosition > 0.0f ? int(std::min(cellPosition, float(last))) : 0;
     }
 
-    float size = 1.0f, originX = 0.0f, originY = 0.0f;
+    float inverseSize = 1.0f, originX = 0.0f, originY = 0.0f;
     int columns = 1, rows = 1;
 };
 
@@ -144,6 +144,87 @@ void EncapsulateBox(MinMaxAABB& into, const MinMaxAABB& box)
 uint8_t ToByte(float value)
 {
     return uint8_t(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+// The source channels of one run; a missing position or coordinate channel reads one zero value
+// at every vertex (a step of 0), so only normals, tangents and colours vary the vertex loop.
+struct RunChannels
+{
+    StrideIterator<Vector3f> positions, normals;
+    StrideIterator<ColorRGBA32> colours;
+    StrideIterator<Vector2f> uv0, uv1;
+    StrideIterator<Vector4f> tangents;
+};
+
+template <bool kNormals, bool kTangents, bool kColours>
+void WriteRunVertices(const CanvasVertexRun& run, RunChannels channels, bool linearColourSpace, uint8_t* out)
+{
+    static Vector3f s_Origin(0, 0, 0);
+    static Vector2f s_NoUv(0, 0);
+    if (!channels.positions.GetPointer())
+        channels.positions = StrideIterator<Vector3f>(&s_Origin, 0);
+    if (!channels.uv0.GetPointer())
+        channels.uv0 = StrideIterator<Vector2f>(&s_NoUv, 0);
+    if (!channels.uv1.GetPointer())
+        channels.uv1 = StrideIterator<Vector2f>(&s_NoUv, 0);
+
+    // Directions keep their length under a uniformly scaled matrix.
+    Matrix3x3f directions;
+    if (kNormals || kTangents)
+    {
+        directions = Matrix3x3f::FromMatrix4x4(run.matrix);
+        const float scale = Magnitude(run.matrix.GetAxisX());
+        if (scale > 1e-6f)
+            directions.Scale(Vector3f(1.0f / scale, 1.0f / scale, 1.0f / scale));
+    }
+    // A mesh without colours takes the run's colour at every vertex.
+    const uint8_t runPacked[4] = {ToByte(run.colour[0]), ToByte(run.colour[1]), ToByte(run.colour[2]), ToByte(run.colour[3])};
+    const Matrix4x4f matrix = run.matrix;
+    const float colour[4] = {run.colour[0], run.colour[1], run.colour[2], run.colour[3]};
+    const float defaultNormal[3] = {0, 0, -1}, defaultTangent[4] = {1, 0, 0, -1};
+    for (uint32_t v = 0; v < run.vertexCount; ++v, out += CanvasBatcher::kVertexStride)
+    {
+        const Vector3f position = matrix.MultiplyPoint3(*channels.positions);
+        std::memcpy(out, &position, 12);
+        if (kNormals)
+        {
+            const Vector3f normal = directions.MultiplyVector3(*channels.normals);
+            std::memcpy(out + 12, &normal, 12);
+            ++channels.normals;
+        }
+        else
+            std::memcpy(out + 12, defaultNormal, 12);
+        if (kColours)
+        {
+            const ColorRGBA32 c = *channels.colours;
+            const uint8_t bytes[4] = {c.r, c.g, c.b, c.a};
+            uint8_t packed[4];
+            for (int k = 0; k < 4; ++k)
+            {
+                const float value = bytes[k] / 255.0f;
+                packed[k] = ToByte(colour[k] * ((linearColourSpace && k < 3) ? GammaToLinearSpace(value) : value));
+            }
+            std::memcpy(out + 24, packed, 4);
+            ++channels.colours;
+        }
+        else
+            std::memcpy(out + 24, runPacked, 4);
+        std::memcpy(out + 28, channels.uv0.GetPointer(), 8);
+        std::memcpy(out + 36, channels.uv1.GetPointer(), 8);
+        if (kTangents)
+        {
+            const Vector4f t = *channels.tangents;
+            const Vector3f xyz = directions.MultiplyVector3(Vector3f(t.x, t.y, t.z));
+            const Vector4f tangent(xyz.x, xyz.y, xyz.z, t.w);
+            std::memcpy(out + 44, &tangent, 16);
+            ++channels.tangents;
+        }
+        else
+            std::memcpy(out + 44, defaultTangent, 16);
+        ++channels.positions;
+        ++channels.uv0;
+        ++channels.uv1;
+    }
 }
 
 // The state of one build, from the element ranges to the geometry job, which frees it.
@@ -306,23 +387,30 @@ void SortElements(const CanvasBatchElement* elements, int count, const MinMaxAAB
     const float cell = float(std::max({settings.minimumCellSize, int(settings.bucketSize * std::max(extent.x, extent.y)), 1}));
     const OverlapGrid grid(bounds, cell, count);
     const auto flat = [](const CanvasBatchElement& element) { return element.isFlat && !element.isNestedCanvas; };
-    const auto forEachCell = [&grid](const CanvasBatchElement& element, auto&& visit)
-    {
-        const int x0 = grid.FirstColumn(element.rectLow.x), x1 = grid.LastColumn(element.rectHigh.x);
-        const int y0 = grid.FirstRow(element.rectLow.y), y1 = grid.LastRow(element.rectHigh.y);
-        for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x)
-                visit(size_t(y * grid.columns + x));
-    };
 
-    // Each cell's entries lie together, in the order they came, so a walk reads them in a row:
-    // a first pass counts what each cell will hold.
+    // Each flat element's cells, worked out once; then each cell's entries lie together, in the
+    // order they came, so a walk reads them in a row: a first pass counts what each cell will hold.
+    struct CellSpan
+    {
+        uint8_t x0, x1, y0, y1;
+    };
+    dynamic_array<CellSpan> spans(kMemTempJobAlloc);
+    spans.resize_uninitialized(size_t(count));
     const size_t cells = size_t(grid.columns) * size_t(grid.rows);
     dynamic_array<int32_t> cellStart(kMemTempJobAlloc);
     cellStart.resize_initialized(cells + 1, 0);
     for (int i = 0; i < count; ++i)
-        if (flat(elements[i]))
-            forEachCell(elements[i], [&](size_t c) { ++cellStart[c + 1]; });
+    {
+        const CanvasBatchElement& element = elements[i];
+        if (!flat(element))
+            continue;
+        const CellSpan span{uint8_t(grid.Column(element.rectLow.x)), uint8_t(grid.Column(element.rectHigh.x)),
+                            uint8_t(grid.Row(element.rectLow.y)), uint8_t(grid.Row(element.rectHigh.y))};
+        spans[size_t(i)] = span;
+        for (int y = span.y0; y <= span.y1; ++y)
+            for (int x = span.x0; x <= span.x1; ++x)
+                ++cellStart[size_t(y * grid.columns + x) + 1];
+    }
     for (size_t c = 0; c < cells; ++c)
         cellStart[c + 1] += cellStart[c];
     dynamic_array<int32_t> cellFill(kMemTempJobAlloc);
@@ -360,35 +448,62 @@ void SortElements(const CanvasBatchElement* elements, int count, const MinMaxAAB
             // one it cannot.
             int32_t relative = 0;
             const __m128 high = _mm_loadu_ps(&element.rectHigh.x);
-            forEachCell(element, [&](size_t c)
-            {
-                const Entry* entry = entries.data() + cellStart[c];
-                for (const Entry* end = entry + cellFill[c]; entry != end; ++entry)
+            const CellSpan span = spans[size_t(i)];
+            for (int y = span.y0; y <= span.y1; ++y)
+                for (int x = span.x0; x <= span.x1; ++x)
                 {
-                    // (maxX, maxY, -minX, -minY) above the entry's (minX, minY, -maxX, -maxY) in every
-                    // lane; most entries of a cell fail, and one test of the four lanes rejects them.
-                    const bool overlaps = _mm_movemask_ps(_mm_cmpgt_ps(high, _mm_loadu_ps(&entry->rectLow.x))) == 0xF;
-                    if (overlaps && entry->depth >= relative)
-                        relative = std::max(relative, entry->depth + (CanShareDrawCall(elements[entry->element], element) ? 0 : 1));
+                    const size_t c = size_t(y * grid.columns + x);
+                    const Entry* entry = entries.data() + cellStart[c];
+                    for (const Entry* end = entry + cellFill[c]; entry != end; ++entry)
+                    {
+                        // (maxX, maxY, -minX, -minY) above the entry's (minX, minY, -maxX, -maxY) in
+                        // every lane; most entries of a cell fail, and one test of the four lanes
+                        // rejects them.
+                        const bool overlaps = _mm_movemask_ps(_mm_cmpgt_ps(high, _mm_loadu_ps(&entry->rectLow.x))) == 0xF;
+                        if (overlaps && entry->depth >= relative)
+                            relative = std::max(relative, entry->depth + (CanShareDrawCall(elements[entry->element], element) ? 0 : 1));
+                    }
                 }
-            });
-            forEachCell(element, [&](size_t c) { entries[size_t(cellStart[c] + cellFill[c]++)] = Entry{element.rectLow, i, relative}; });
+            for (int y = span.y0; y <= span.y1; ++y)
+                for (int x = span.x0; x <= span.x1; ++x)
+                {
+                    const size_t c = size_t(y * grid.columns + x);
+                    entries[size_t(cellStart[c] + cellFill[c]++)] = Entry{element.rectLow, i, relative};
+                }
             depth = relative + base;
             greatest = std::max(greatest, depth);
         }
         keys[i] = CanvasBatchSortKey{element.index, depth, element.material, element.textureID};
     }
-    std::sort(keys, keys + count,
-              [](const CanvasBatchSortKey& a, const CanvasBatchSortKey& b)
-              {
-                  if (a.depth != b.depth)
-                      return a.depth < b.depth;
-                  if (a.material != b.material)
-                      return a.material < b.material;
-                  if (a.textureID != b.textureID)
-                      return uint32_t(a.textureID) < uint32_t(b.textureID);
-                  return a.elementIndex < b.elementIndex;
-              });
+
+    // Depths are small and dense: the keys are spread over them in order, and only keys of one
+    // depth (few, unless little overlaps) are sorted by material, texture and element.
+    dynamic_array<int32_t> depthStart(kMemTempJobAlloc);
+    depthStart.resize_initialized(size_t(greatest) + 2, 0);
+    for (int i = 0; i < count; ++i)
+        ++depthStart[size_t(keys[i].depth) + 1];
+    for (size_t d = 0; d + 1 < depthStart.size(); ++d)
+        depthStart[d + 1] += depthStart[d];
+    dynamic_array<CanvasBatchSortKey> unsorted(kMemTempJobAlloc);
+    unsorted.assign(keys, keys + count);
+    for (const CanvasBatchSortKey& key : unsorted)
+        keys[depthStart[size_t(key.depth)]++] = key;
+    const auto before = [](const CanvasBatchSortKey& a, const CanvasBatchSortKey& b)
+    {
+        if (a.material != b.material)
+            return a.material < b.material;
+        if (a.textureID != b.textureID)
+            return uint32_t(a.textureID) < uint32_t(b.textureID);
+        return a.elementIndex < b.elementIndex;
+    };
+    // depthStart[d] now ends depth d.
+    for (int first = 0, d = 0; first < count; ++d)
+    {
+        const int end = depthStart[size_t(d)];
+        if (end - first > 1)
+            std::sort(keys + first, keys + end, before);
+        first = end;
+    }
 }
 
 void GenerateBatches(CanvasBatchData& data, const CanvasBatchElement* sorted, int count, float canvasAlpha,
@@ -484,66 +599,34 @@ uint32_t WriteGeometry(const CanvasVertexRun* runs, int count, bool linearColour
         if (!run.valid)
             continue;
         const VertexData& source = run.meshData->m_VertexData;
-        auto positions = source.MakeChannelIterator<Vector3f>(kShaderChannelVertex, kChannelFormatFloat, 3, run.firstVertex);
-        auto normals = source.MakeChannelIterator<Vector3f>(kShaderChannelNormal, kChannelFormatFloat, 3, run.firstVertex);
-        auto colours = source.MakeChannelIterator<ColorRGBA32>(kShaderChannelColor, kChannelFormatColor, 4, run.firstVertex);
-        auto uv0 = source.MakeChannelIterator<Vector2f>(kShaderChannelTexCoord0, kChannelFormatFloat, 2, run.firstVertex);
-        auto uv1 = source.MakeChannelIterator<Vector2f>(kShaderChannelTexCoord1, kChannelFormatFloat, 2, run.firstVertex);
-        auto tangents = source.MakeChannelIterator<Vector4f>(kShaderChannelTangent, kChannelFormatFloat, 4, run.firstVertex);
-
-        // Directions keep their length under a uniformly scaled matrix.
-        Matrix3x3f directions = Matrix3x3f::FromMatrix4x4(run.matrix);
-        const float scale = Magnitude(run.matrix.GetAxisX());
-        if (scale > 1e-6f)
-            directions.Scale(Vector3f(1.0f / scale, 1.0f / scale, 1.0f / scale));
-
-        // A mesh without colours takes the run's colour at every vertex.
-        const uint8_t runPacked[4] = {ToByte(run.colour[0]), ToByte(run.colour[1]), ToByte(run.colour[2]),
-                                      ToByte(run.colour[3])};
-        const uint32_t firstWritten = written;
-        for (uint32_t v = 0; v < run.vertexCount; ++v, ++written)
+        RunChannels channels;
+        channels.positions = source.MakeChannelIterator<Vector3f>(kShaderChannelVertex, kChannelFormatFloat, 3, run.firstVertex);
+        channels.normals = source.MakeChannelIterator<Vector3f>(kShaderChannelNormal, kChannelFormatFloat, 3, run.firstVertex);
+        channels.colours = source.MakeChannelIterator<ColorRGBA32>(kShaderChannelColor, kChannelFormatColor, 4, run.firstVertex);
+        channels.uv0 = source.MakeChannelIterator<Vector2f>(kShaderChannelTexCoord0, kChannelFormatFloat, 2, run.firstVertex);
+        channels.uv1 = source.MakeChannelIterator<Vector2f>(kShaderChannelTexCoord1, kChannelFormatFloat, 2, run.firstVertex);
+        channels.tangents = source.MakeChannelIterator<Vector4f>(kShaderChannelTangent, kChannelFormatFloat, 4, run.firstVertex);
+        uint8_t* out = vertices + size_t(written) * kVertexStride;
+        const int kind = (channels.normals.GetPointer() ? 1 : 0) | (channels.tangents.GetPointer() ? 2 : 0) |
+                         (channels.colours.GetPointer() ? 4 : 0);
+        switch (kind)
         {
-            uint8_t* out = vertices + size_t(written) * kVertexStride;
-            const Vector3f position = run.matrix.MultiplyPoint3(positions.GetPointer() ? *positions : Vector3f(0, 0, 0));
-            const Vector3f normal = normals.GetPointer() ? directions.MultiplyVector3(*normals) : Vector3f(0, 0, -1);
-            uint8_t packed[4] = {runPacked[0], runPacked[1], runPacked[2], runPacked[3]};
-            if (colours.GetPointer())
-            {
-                const ColorRGBA32 c = *colours;
-                const uint8_t bytes[4] = {c.r, c.g, c.b, c.a};
-                for (int k = 0; k < 4; ++k)
-                {
-                    const float value = bytes[k] / 255.0f;
-                    packed[k] = ToByte(run.colour[k] * ((linearColourSpace && k < 3) ? GammaToLinearSpace(value) : value));
-                }
-            }
-            const Vector2f t0 = uv0.GetPointer() ? *uv0 : Vector2f(0, 0);
-            const Vector2f t1 = uv1.GetPointer() ? *uv1 : Vector2f(0, 0);
-            Vector4f tangent(1, 0, 0, -1);
-            if (tangents.GetPointer())
-            {
-                const Vector4f t = *tangents;
-                const Vector3f xyz = directions.MultiplyVector3(Vector3f(t.x, t.y, t.z));
-                tangent = Vector4f(xyz.x, xyz.y, xyz.z, t.w);
-            }
-            std::memcpy(out, &position, 12);
-            std::memcpy(out + 12, &normal, 12);
-            std::memcpy(out + 24, packed, 4);
-            std::memcpy(out + 28, &t0, 8);
-            std::memcpy(out + 36, &t1, 8);
-            std::memcpy(out + 44, &tangent, 16);
-            // Missing channels stay empty iterators, whose step is 0.
-            ++positions;
-            ++normals;
-            ++colours;
-            ++uv0;
-            ++uv1;
-            ++tangents;
+        case 0: WriteRunVertices<false, false, false>(run, channels, linearColourSpace, out); break;
+        case 1: WriteRunVertices<true, false, false>(run, channels, linearColourSpace, out); break;
+        case 2: WriteRunVertices<false, true, false>(run, channels, linearColourSpace, out); break;
+        case 3: WriteRunVertices<true, true, false>(run, channels, linearColourSpace, out); break;
+        case 4: WriteRunVertices<false, false, true>(run, channels, linearColourSpace, out); break;
+        case 5: WriteRunVertices<true, false, true>(run, channels, linearColourSpace, out); break;
+        case 6: WriteRunVertices<false, true, true>(run, channels, linearColourSpace, out); break;
+        default: WriteRunVertices<true, true, true>(run, channels, linearColourSpace, out); break;
         }
         const auto* sourceIndices = reinterpret_cast<const uint16_t*>(run.meshData->m_IndexBuffer.data() + run.firstIndexByte);
-        const uint32_t offset = firstWritten - run.baseVertex;
+        const uint16_t offset = uint16_t(written - run.baseVertex - run.firstVertex);
+        uint16_t* to = indices + indexPosition;
         for (uint32_t k = 0; k < run.indexCount; ++k)
-            indices[indexPosition++] = uint16_t(sourceIndices[k] - run.firstVertex + offset);
+            to[k] = uint16_t(sourceIndices[k] + offset);
+        indexPosition += run.indexCount;
+        written += run.vertexCount;
     }
     return written;
 }
