@@ -51,7 +51,15 @@ bool CanShareDrawCall(const CanvasBatchElement& first, const CanvasBatchElement&
 {
     return !next.isNestedCanvas && first.material == next.material && first.clipEnabled == next.clipEnabled &&
            first.textureID == next.textureID && first.alphaOnlyTexture == next.alphaOnlyTexture &&
-           (!first.clipEnabled || ClipRectsMatch(first.clipRect, next.clipRect));
+           (!first.clipEnabled || ClipRectsMatch(first.instruction->clipRect, next.instruction->clipRect));
+}
+
+// Bit for bit, so that a sheet is rewritten whenever a value it holds would change.
+bool SameLook(const CanvasDrawCallLook& a, const CanvasDrawCallLook& b)
+{
+    return a.written == b.written && a.textureID == b.textureID && a.alphaOnlyTexture == b.alphaOnlyTexture &&
+           a.clipEnabled == b.clipEnabled && std::memcmp(a.textureInfo, b.textureInfo, sizeof(a.textureInfo)) == 0 &&
+           std::memcmp(&a.clipRect, &b.clipRect, sizeof(Rectf)) == 0;
 }
 
 bool SubMeshInside(const SharedMeshData& mesh, const SubMesh& subMesh)
@@ -60,39 +68,44 @@ bool SubMeshInside(const SharedMeshData& mesh, const SubMesh& subMesh)
            uint64_t(subMesh.firstByte) + uint64_t(subMesh.indexCount) * 2 <= mesh.m_IndexBuffer.size();
 }
 
-// Neighbouring elements mostly share a material: its look-up, under the object registry's lock,
-// is made once per run of them.
-struct MaterialCheck
+// A canvas uses few materials: each one's look-up, under the object registry's lock, is made once
+// per range (the last few answers are kept).
+class MaterialCheck
 {
-    int32_t material = 0;
-    bool alive = false;
-
+public:
     bool IsAlive(int32_t id)
     {
-        if (id != material)
-        {
-            material = id;
-            alive = InstanceIDToObjectThreadSafe(id, true) != nullptr;
-        }
+        for (const Answer& answer : m_Answers)
+            if (answer.material == id)
+                return answer.alive;
+        const bool alive = InstanceIDToObjectThreadSafe(id, true) != nullptr;
+        m_Answers[m_Next] = Answer{id, alive};
+        m_Next = (m_Next + 1) % kAnswers;
         return alive;
     }
+
+private:
+    enum { kAnswers = 4 };
+    struct Answer
+    {
+        int32_t material;
+        bool alive;
+    };
+    // Material 0 is never looked up.
+    Answer m_Answers[kAnswers] = {};
+    int m_Next = 0;
 };
 
-bool IsElementValid(const CanvasBatchElement& element, bool checkEmptyRectangles, MaterialCheck& materials)
+bool IsDrawable(const CanvasRenderInstruction& instruction, int32_t material, const SubMesh& subMesh,
+                bool checkEmptyRectangles, MaterialCheck& materials)
 {
-    if (element.isNestedCanvas)
-        return true;
-    if (element.material == 0 || !materials.IsAlive(element.material))
+    if (material == 0 || instruction.meshData == nullptr || subMesh.indexCount == 0 || subMesh.vertexCount == 0 ||
+        instruction.cull || instruction.colour.a <= 0.0f || instruction.alpha <= 0.0f)
         return false;
-    if (element.meshData == nullptr || element.subMesh.indexCount == 0 || element.subMesh.vertexCount == 0 ||
-        !SubMeshInside(*element.meshData, element.subMesh))
+    if (checkEmptyRectangles && !(instruction.canvasBounds.m_Min.x < instruction.canvasBounds.m_Max.x &&
+                                  instruction.canvasBounds.m_Min.y < instruction.canvasBounds.m_Max.y))
         return false;
-    if (element.cull || element.colour.a <= 0.0f || element.alpha <= 0.0f)
-        return false;
-    if (checkEmptyRectangles && !(element.canvasBounds.m_Min.x < element.canvasBounds.m_Max.x &&
-                                  element.canvasBounds.m_Min.y < element.canvasBounds.m_Max.y))
-        return false;
-    return true;
+    return SubMeshInside(*instruction.meshData, subMesh) && materials.IsAlive(material);
 }
 
 // The cells that find an element's overlapping predecessors. A depth depends only on which of
@@ -303,8 +316,6 @@ void FreeBatchJob(CanvasBatchJob* job)
     for (CanvasVertexRun& run : job->runs)
         if (run.valid && run.meshData != nullptr)
             run.meshData->Release();
-    // Elements that never became runs (a build cut short before generation) keep no references:
-    // references move to the runs, and a job always reaches generation before it is freed.
     DeleteObjectWithLabel(job, kMemTempJobAlloc);
 }
 
@@ -341,38 +352,29 @@ ElementTotals BuildElements(const CanvasRenderInstruction* instructions, int fir
         const int subMeshes = std::max(1, std::min<int>(instruction.drawCount, CanvasRenderInstruction::kMaxSubMeshes));
         for (int s = 0; s < subMeshes; ++s)
         {
-            CanvasBatchElement& element = out[totals.count];
             const bool drawn = s < instruction.drawCount;
-            element.material = drawn ? instruction.materials[s] : 0;
-            element.textureID = instruction.textureID;
-            std::copy(instruction.textureInfo, instruction.textureInfo + 4, element.textureInfo);
-            element.meshData = instruction.meshData;
-            element.subMesh = drawn ? instruction.subMeshes[s] : SubMesh();
-            element.index = totals.count;
-            element.matrix = instruction.matrix;
+            const int32_t material = drawn ? instruction.materials[s] : 0;
+            if (!instruction.isNestedCanvas)
+            {
+                const SubMesh& subMesh = drawn ? instruction.subMeshes[s] : SubMesh();
+                if (!IsDrawable(instruction, material, subMesh, checkEmptyRectangles, materials))
+                    continue;
+                totals.vertices += int32_t(subMesh.vertexCount);
+                totals.indices += int32_t(subMesh.indexCount);
+                EncapsulateBox(totals.bounds, instruction.canvasBounds);
+            }
+            CanvasBatchElement& element = out[totals.count];
+            element.instruction = &instruction;
             element.rectLow = instruction.rectLow;
             element.rectHigh = instruction.rectHigh;
-            element.canvasBounds = instruction.canvasBounds;
-            element.colour = instruction.colour;
-            element.alpha = instruction.alpha;
-            element.clipRect = instruction.clipRect;
+            element.material = material;
+            element.textureID = instruction.textureID;
+            element.index = totals.count;
+            element.subMesh = uint8_t(s);
             element.alphaOnlyTexture = instruction.alphaOnlyTexture;
             element.clipEnabled = instruction.clipEnabled;
             element.isNestedCanvas = instruction.isNestedCanvas;
             element.isFlat = instruction.isFlat;
-            element.cull = instruction.cull;
-            element.valid = IsElementValid(element, checkEmptyRectangles, materials);
-            if (!element.valid)
-                continue;
-            if (element.isNestedCanvas)
-                element.meshData = nullptr;
-            else
-            {
-                element.meshData->AddRef();
-                totals.vertices += int32_t(element.subMesh.vertexCount);
-                totals.indices += int32_t(element.subMesh.indexCount);
-                EncapsulateBox(totals.bounds, element.canvasBounds);
-            }
             ++totals.count;
         }
     }
@@ -512,23 +514,32 @@ void GenerateBatches(CanvasBatchData& data, const CanvasBatchElement* sorted, in
     const CanvasPropertyIDs& ids = GetCanvasPropertyIDs();
     const float alpha = std::round(canvasAlpha * 255.0f) / 255.0f;
     uint32_t vertexTotal = 0, indexTotal = 0;
-    runs.clear();
+    runs.resize_uninitialized(size_t(count));
+    CanvasVertexRun* run = runs.data();
     auto addRun = [&](const CanvasBatchElement& element, uint32_t baseVertex)
     {
-        CanvasVertexRun run;
-        run.meshData = element.meshData;
-        run.firstVertex = element.subMesh.firstVertex;
-        run.vertexCount = element.subMesh.vertexCount;
-        run.firstIndexByte = element.subMesh.firstByte;
-        run.indexCount = element.subMesh.indexCount;
-        run.matrix = element.matrix;
+        const CanvasRenderInstruction& instruction = *element.instruction;
+        run->valid = !element.isNestedCanvas;
+        run->baseVertex = baseVertex;
+        if (!run->valid)
+        {
+            run->meshData = nullptr;
+            run->firstVertex = run->vertexCount = run->firstIndexByte = run->indexCount = 0;
+            ++run;
+            return;
+        }
+        const SubMesh& subMesh = instruction.subMeshes[element.subMesh];
+        run->meshData = instruction.meshData;
+        run->meshData->AddRef();
+        run->firstVertex = subMesh.firstVertex;
+        run->vertexCount = subMesh.vertexCount;
+        run->firstIndexByte = subMesh.firstByte;
+        run->indexCount = subMesh.indexCount;
+        run->matrix = instruction.matrix;
         for (int c = 0; c < 3; ++c)
-            run.colour[c] = linearColourSpace ? GammaToLinearSpace(1.0f) * GammaToLinearSpace(element.colour.GetPtr()[c])
-                                              : element.colour.GetPtr()[c];
-        run.colour[3] = element.alpha * alpha * element.colour.a;
-        run.baseVertex = baseVertex;
-        run.valid = !element.isNestedCanvas;
-        runs.push_back(run);
+            run->colour[c] = linearColourSpace ? GammaToLinearSpace(instruction.colour.GetPtr()[c]) : instruction.colour.GetPtr()[c];
+        run->colour[3] = instruction.alpha * alpha * instruction.colour.a;
+        ++run;
     };
 
     int i = 0;
@@ -546,6 +557,7 @@ void GenerateBatches(CanvasBatchData& data, const CanvasBatchElement* sorted, in
         while (i < count && !sorted[i].isNestedCanvas && sorted[i].material == group.material)
         {
             const CanvasBatchElement& first = sorted[i];
+            const CanvasRenderInstruction& look = *first.instruction;
             if (data.drawCallsUsed == int32_t(data.drawCalls.size()))
             {
                 CanvasDrawCall fresh{};
@@ -554,18 +566,30 @@ void GenerateBatches(CanvasBatchData& data, const CanvasBatchElement* sorted, in
                 data.drawCalls.push_back(fresh);
             }
             CanvasDrawCall& call = data.drawCalls[size_t(data.drawCallsUsed++)];
-            // A reused sheet holds these four properties already: each is set in place, without
-            // the name look-ups that adding a texture property makes.
-            ShaderPropertySheet& sheet = *call.properties;
-            sheet.SetTextureWithSize(ids.mainTex, first.textureID, int(first.textureInfo[2]), int(first.textureInfo[3]),
-                                     first.textureInfo[0], first.textureInfo[1]);
-            sheet.SetVector(ids.textureSampleAdd, first.alphaOnlyTexture ? Vector4f(1, 1, 1, 0) : Vector4f(0, 0, 0, 0));
-            sheet.SetFloat(ids.useClipRect, first.clipEnabled ? 1.0f : 0.0f);
-            const float inf = std::numeric_limits<float>::infinity();
-            const Rectf& clip = first.clipRect;
-            sheet.SetVector(ids.clipRect, first.clipEnabled
-                                              ? Vector4f(clip.x, clip.y, clip.x + clip.width, clip.y + clip.height)
-                                              : Vector4f(-inf, -inf, inf, inf));
+            // A reused sheet mostly holds what it held in the last build: it is written only when
+            // what it is made from differs, and then each property in place, without the name
+            // look-ups that adding a texture property makes.
+            CanvasDrawCallLook wanted;
+            wanted.textureID = first.textureID;
+            std::copy(look.textureInfo, look.textureInfo + 4, wanted.textureInfo);
+            wanted.clipRect = first.clipEnabled ? look.clipRect : Rectf();
+            wanted.alphaOnlyTexture = first.alphaOnlyTexture;
+            wanted.clipEnabled = first.clipEnabled;
+            wanted.written = true;
+            if (!SameLook(wanted, call.look))
+            {
+                call.look = wanted;
+                ShaderPropertySheet& sheet = *call.properties;
+                sheet.SetTextureWithSize(ids.mainTex, first.textureID, int(look.textureInfo[2]), int(look.textureInfo[3]),
+                                         look.textureInfo[0], look.textureInfo[1]);
+                sheet.SetVector(ids.textureSampleAdd, first.alphaOnlyTexture ? Vector4f(1, 1, 1, 0) : Vector4f(0, 0, 0, 0));
+                sheet.SetFloat(ids.useClipRect, first.clipEnabled ? 1.0f : 0.0f);
+                const float inf = std::numeric_limits<float>::infinity();
+                const Rectf& clip = look.clipRect;
+                sheet.SetVector(ids.clipRect, first.clipEnabled
+                                                  ? Vector4f(clip.x, clip.y, clip.x + clip.width, clip.y + clip.height)
+                                                  : Vector4f(-inf, -inf, inf, inf));
+            }
             CanvasBatchDrawRange& range = call.range;
             range = CanvasBatchDrawRange();
             range.firstIndexByte = indexTotal * 2;
@@ -573,15 +597,17 @@ void GenerateBatches(CanvasBatchData& data, const CanvasBatchElement* sorted, in
             do
             {
                 const CanvasBatchElement& element = sorted[i];
+                const SubMesh& subMesh = element.instruction->subMeshes[element.subMesh];
                 addRun(element, range.baseVertex);
-                range.vertexCount += element.subMesh.vertexCount;
-                range.indexCount += element.subMesh.indexCount;
-                vertexTotal += element.subMesh.vertexCount;
-                indexTotal += element.subMesh.indexCount;
-                EncapsulateBox(data.bounds, element.canvasBounds);
+                range.vertexCount += subMesh.vertexCount;
+                range.indexCount += subMesh.indexCount;
+                vertexTotal += subMesh.vertexCount;
+                indexTotal += subMesh.indexCount;
+                EncapsulateBox(data.bounds, element.instruction->canvasBounds);
                 ++i;
             } while (i < count && CanShareDrawCall(first, sorted[i]) &&
-                     range.vertexCount + sorted[i].subMesh.vertexCount < kMaxVerticesPerDrawCall);
+                     range.vertexCount + sorted[i].instruction->subMeshes[sorted[i].subMesh].vertexCount <
+                         kMaxVerticesPerDrawCall);
             ++group.drawCallCount;
         }
         data.groups.push_back(group);

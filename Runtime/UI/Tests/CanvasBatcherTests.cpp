@@ -138,8 +138,6 @@ TEST_F(CanvasBatcherTest, DepthsFromEveryOverlapWhateverTheCellSize)
             depths[size_t(key.elementIndex)] = key.depth;
         EXPECT_EQ(depths, expected);
     }
-    for (int i = 0; i < count; ++i)
-        elements[size_t(i)].meshData->Release();
 }
 
 TEST_F(CanvasBatcherTest, InvalidElementsAreLeftOutAndPlaceholdersKept)
@@ -163,13 +161,10 @@ TEST_F(CanvasBatcherTest, InvalidElementsAreLeftOutAndPlaceholdersKept)
     EXPECT_EQ(totals.indices, 12);
     EXPECT_FALSE(elements[0].isNestedCanvas);
     EXPECT_TRUE(elements[1].isNestedCanvas);
-    EXPECT_EQ(elements[2].matrix.GetPosition(), Vector3f(120, 0, 0));
-    for (int i : {0, 2})
-        elements[size_t(i)].meshData->Release();
+    EXPECT_EQ(elements[2].instruction, &m_Instructions[7]);
 
     // A world-space canvas keeps the empty rectangle.
     EXPECT_EQ(CanvasBatcher::BuildElements(m_Instructions.data(), 5, 1, false, elements.data()).count, 1);
-    elements[0].meshData->Release();
 
     // The placeholder is a group of its own between the two draws of material a.
     EXPECT_EQ(DescribeCalls(), "0|N|2");
