@@ -685,9 +685,17 @@ void Build(CanvasBatchData& data, int instructionCount, const CanvasRenderInstru
     job->elements.resize_uninitialized(size_t(instructionCount) * CanvasRenderInstruction::kMaxSubMeshes);
     job->rangeCount = SplitIntoJobRanges(job->ranges, instructionCount, kMinimumInstructionsPerJob);
 
+    GeometryJobInstruction instruction;
+    instruction.output = &job->output;
+    instruction.jobData = job;
+    instruction.vertexBuffer = static_cast<VertexBuffer*>(data.vertexBuffer);
+    instruction.vertexBytes = size_t(totalVertices) * kVertexStride;
+    instruction.indexBuffer = static_cast<IndexBuffer*>(data.indexBuffer);
+    instruction.indexBytes = size_t(totalIndices) * 2;
     if (job->rangeCount == 1)
     {
-        // One range: its steps cost less here than the hand-offs between chained jobs would.
+        // One range: its steps, the geometry too, cost less here than the hand-offs to workers and
+        // the waits for them would (on a busy machine, most of all).
         BuildElementRangeJob(job, 0);
         CombineElementRangesJob(job);
         SortElementsJob(job, 0);
@@ -701,19 +709,11 @@ void Build(CanvasBatchData& data, int instructionCount, const CanvasRenderInstru
         EnqueueJobAfter(sortFence, &SortElementsJob, job, elementsFence);
         EnqueueJobAfter(data.batchFence, &GenerateBatchesJob, job, sortFence);
         job->generationFence = data.batchFence;
+        instruction.handle = device.CreateGeometryJobHandle();
     }
-
-    GeometryJobInstruction instruction;
-    instruction.handle = device.CreateGeometryJobHandle();
-    instruction.output = &job->output;
-    instruction.jobData = job;
-    instruction.vertexBuffer = static_cast<VertexBuffer*>(data.vertexBuffer);
-    instruction.vertexBytes = size_t(totalVertices) * kVertexStride;
-    instruction.indexBuffer = static_cast<IndexBuffer*>(data.indexBuffer);
-    instruction.indexBytes = size_t(totalIndices) * 2;
     if (instruction.handle == 0)
     {
-        // No job slot left: the geometry is written here instead.
+        // One range, or no job slot left: the geometry is written here.
         WaitForJobGroup(data.batchFence);
         job->output.vertexWrite = device.BeginBufferWrite(data.vertexBuffer, 0, instruction.vertexBytes);
         job->output.indexWrite = static_cast<uint16_t*>(device.BeginBufferWrite(data.indexBuffer, 0, instruction.indexBytes));
