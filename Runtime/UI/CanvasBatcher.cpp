@@ -118,15 +118,15 @@ struct OverlapGrid
 {
     enum { kMaxSide = 64 };
 
-    OverlapGrid(const MinMaxAABB& bounds, float cell, int elements)
+    OverlapGrid(const MinMaxAABB& bounds, float cell, float elementSide)
     {
         if (bounds.IsEmpty() || !std::isfinite(bounds.m_Min.x) || !std::isfinite(bounds.m_Min.y) ||
             !std::isfinite(bounds.m_Max.x) || !std::isfinite(bounds.m_Max.y))
             return;
         const float width = bounds.m_Max.x - bounds.m_Min.x, height = bounds.m_Max.y - bounds.m_Min.y;
-        // Cells about twice an evenly spread element's side hold few elements each.
-        const float spread = 2.0f * std::sqrt(width * height / float(std::max(elements, 1)));
-        const float size = std::max({std::min(cell, spread), width / float(kMaxSide - 1), height / float(kMaxSide - 1), 1e-3f});
+        // The tests an element makes grow with the entries of a cell and with the cells it spans:
+        // cells of an element's side keep their product least.
+        const float size = std::max({std::min(cell, elementSide), width / float(kMaxSide - 1), height / float(kMaxSide - 1), 1e-3f});
         inverseSize = 1.0f / size;
         originX = std::floor(bounds.m_Min.x * inverseSize);
         originY = std::floor(bounds.m_Min.y * inverseSize);
@@ -387,20 +387,30 @@ void SortElements(const CanvasBatchElement* elements, int count, const MinMaxAAB
     const Vector3f extent = bounds.IsEmpty() ? Vector3f(0, 0, 0) : bounds.m_Max - bounds.m_Min;
     // A cell of 0 would put every element in its own cell: at least 1.
     const float cell = float(std::max({settings.minimumCellSize, int(settings.bucketSize * std::max(extent.x, extent.y)), 1}));
-    const OverlapGrid grid(bounds, cell, count);
     const auto flat = [](const CanvasBatchElement& element) { return element.isFlat && !element.isNestedCanvas; };
+    double sides = 0.0;
+    int flats = 0;
+    for (int i = 0; i < count; ++i)
+        if (flat(elements[i]))
+        {
+            sides += double(elements[i].rectHigh.x - elements[i].rectLow.x) + double(elements[i].rectHigh.y - elements[i].rectLow.y);
+            ++flats;
+        }
+    const OverlapGrid grid(bounds, cell, flats > 0 ? float(sides / (2.0 * flats)) : cell);
 
     // Each flat element's cells, worked out once; then each cell's entries lie together, in the
-    // order they came, so a walk reads them in a row: a first pass counts what each cell will hold.
+    // order they came, so a walk reads them in a row. What each cell will hold is counted on a
+    // grid of differences (+1 at a span's first corner, -1 past its edges), summed up afterwards.
     struct CellSpan
     {
         uint8_t x0, x1, y0, y1;
     };
     dynamic_array<CellSpan> spans(kMemTempJobAlloc);
     spans.resize_uninitialized(size_t(count));
-    const size_t cells = size_t(grid.columns) * size_t(grid.rows);
-    dynamic_array<int32_t> cellStart(kMemTempJobAlloc);
-    cellStart.resize_initialized(cells + 1, 0);
+    const size_t columns = size_t(grid.columns), cells = columns * size_t(grid.rows);
+    const size_t side = columns + 1;
+    dynamic_array<int32_t> differences(kMemTempJobAlloc);
+    differences.resize_initialized(side * size_t(grid.rows + 1), 0);
     for (int i = 0; i < count; ++i)
     {
         const CanvasBatchElement& element = elements[i];
@@ -409,12 +419,28 @@ void SortElements(const CanvasBatchElement* elements, int count, const MinMaxAAB
         const CellSpan span{uint8_t(grid.Column(element.rectLow.x)), uint8_t(grid.Column(element.rectHigh.x)),
                             uint8_t(grid.Row(element.rectLow.y)), uint8_t(grid.Row(element.rectHigh.y))};
         spans[size_t(i)] = span;
-        for (int y = span.y0; y <= span.y1; ++y)
-            for (int x = span.x0; x <= span.x1; ++x)
-                ++cellStart[size_t(y * grid.columns + x) + 1];
+        ++differences[span.y0 * side + span.x0];
+        --differences[span.y0 * side + span.x1 + 1];
+        --differences[(span.y1 + 1) * side + span.x0];
+        ++differences[(span.y1 + 1) * side + span.x1 + 1];
     }
-    for (size_t c = 0; c < cells; ++c)
-        cellStart[c + 1] += cellStart[c];
+    dynamic_array<int32_t> cellStart(kMemTempJobAlloc);
+    cellStart.resize_uninitialized(cells + 1);
+    cellStart[0] = 0;
+    for (size_t y = 0, c = 0; y < size_t(grid.rows); ++y)
+    {
+        int32_t rowSum = 0;
+        for (size_t x = 0; x < columns; ++x, ++c)
+        {
+            // The count of a cell: its row's running sum of differences, plus the row above's.
+            rowSum += differences[y * side + x];
+            if (y > 0)
+                differences[y * side + x] = rowSum + differences[(y - 1) * side + x];
+            else
+                differences[x] = rowSum;
+            cellStart[c + 1] = cellStart[c] + differences[y * side + x];
+        }
+    }
     dynamic_array<int32_t> cellFill(kMemTempJobAlloc);
     cellFill.resize_initialized(cells, 0);
     // The low rectangle form is copied in, so the walk reads one small record per entry.
@@ -454,7 +480,7 @@ void SortElements(const CanvasBatchElement* elements, int count, const MinMaxAAB
             for (int y = span.y0; y <= span.y1; ++y)
                 for (int x = span.x0; x <= span.x1; ++x)
                 {
-                    const size_t c = size_t(y * grid.columns + x);
+                    const size_t c = size_t(y) * columns + size_t(x);
                     const Entry* entry = entries.data() + cellStart[c];
                     for (const Entry* end = entry + cellFill[c]; entry != end; ++entry)
                     {
@@ -469,7 +495,7 @@ void SortElements(const CanvasBatchElement* elements, int count, const MinMaxAAB
             for (int y = span.y0; y <= span.y1; ++y)
                 for (int x = span.x0; x <= span.x1; ++x)
                 {
-                    const size_t c = size_t(y * grid.columns + x);
+                    const size_t c = size_t(y) * columns + size_t(x);
                     entries[size_t(cellStart[c] + cellFill[c]++)] = Entry{element.rectLow, i, relative};
                 }
             depth = relative + base;
@@ -490,20 +516,29 @@ void SortElements(const CanvasBatchElement* elements, int count, const MinMaxAAB
     unsorted.assign(keys, keys + count);
     for (const CanvasBatchSortKey& key : unsorted)
         keys[depthStart[size_t(key.depth)]++] = key;
-    const auto before = [](const CanvasBatchSortKey& a, const CanvasBatchSortKey& b)
+    // Material (signed) then texture (unsigned) in one number.
+    const auto look = [](const CanvasBatchSortKey& key)
+    { return (uint64_t(uint32_t(key.material) ^ 0x80000000u) << 32) | uint32_t(key.textureID); };
+    const auto before = [&look](const CanvasBatchSortKey& a, const CanvasBatchSortKey& b)
     {
-        if (a.material != b.material)
-            return a.material < b.material;
-        if (a.textureID != b.textureID)
-            return uint32_t(a.textureID) < uint32_t(b.textureID);
-        return a.elementIndex < b.elementIndex;
+        const uint64_t lookA = look(a), lookB = look(b);
+        return lookA != lookB ? lookA < lookB : a.elementIndex < b.elementIndex;
     };
     // depthStart[d] now ends depth d.
     for (int first = 0, d = 0; first < count; ++d)
     {
         const int end = depthStart[size_t(d)];
-        if (end - first > 1)
+        if (end - first > 16)
             std::sort(keys + first, keys + end, before);
+        else
+            for (int k = first + 1; k < end; ++k)
+            {
+                const CanvasBatchSortKey key = keys[k];
+                int to = k;
+                for (; to > first && before(key, keys[to - 1]); --to)
+                    keys[to] = keys[to - 1];
+                keys[to] = key;
+            }
         first = end;
     }
 }
