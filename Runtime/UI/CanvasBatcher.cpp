@@ -259,6 +259,9 @@ struct CanvasBatchJob
     CanvasBatcher::ElementTotals totals;
     dynamic_array<CanvasVertexRun> runs;
     JobGroupHandle generationFence;
+    // Written by a job after the build's fence, when a renderer may already have let its
+    // instruction's mesh go: the runs then hold references of their own.
+    bool deferredGeometry = false;
     GeometryJobOutput output;
 };
 
@@ -309,13 +312,20 @@ void GenerateBatchesJob(void* userData, uint32_t)
     auto* job = static_cast<CanvasBatchJob*>(userData);
     CanvasBatcher::GenerateBatches(*job->data, job->sorted.data(), int(job->sorted.size()), job->canvasAlpha,
                                    job->linearColourSpace, job->runs);
+    // The drawn elements' boxes, as the ranges gathered them.
+    job->data->bounds = job->totals.bounds;
+    if (job->deferredGeometry)
+        for (const CanvasVertexRun& run : job->runs)
+            if (run.valid)
+                run.meshData->AddRef();
 }
 
 void FreeBatchJob(CanvasBatchJob* job)
 {
-    for (CanvasVertexRun& run : job->runs)
-        if (run.valid && run.meshData != nullptr)
-            run.meshData->Release();
+    if (job->deferredGeometry)
+        for (CanvasVertexRun& run : job->runs)
+            if (run.valid)
+                run.meshData->Release();
     DeleteObjectWithLabel(job, kMemTempJobAlloc);
 }
 
@@ -565,7 +575,6 @@ void GenerateBatches(CanvasBatchData& data, const CanvasBatchElement* sorted, in
         }
         const SubMesh& subMesh = instruction.subMeshes[element.subMesh];
         run->meshData = instruction.meshData;
-        run->meshData->AddRef();
         run->firstVertex = subMesh.firstVertex;
         run->vertexCount = subMesh.vertexCount;
         run->firstIndexByte = subMesh.firstByte;
@@ -638,7 +647,6 @@ void GenerateBatches(CanvasBatchData& data, const CanvasBatchElement* sorted, in
                 range.indexCount += subMesh.indexCount;
                 vertexTotal += subMesh.vertexCount;
                 indexTotal += subMesh.indexCount;
-                EncapsulateBox(data.bounds, element.instruction->canvasBounds);
                 ++i;
             } while (i < count && CanShareDrawCall(first, sorted[i]) &&
                      range.vertexCount + sorted[i].instruction->subMeshes[sorted[i].subMesh].vertexCount <
@@ -739,6 +747,7 @@ void Build(CanvasBatchData& data, int instructionCount, const CanvasRenderInstru
     else
     {
         JobGroupHandle elementsFence, sortFence;
+        job->deferredGeometry = true;
         EnqueueParallelJob(elementsFence, &BuildElementRangeJob, job, uint32_t(job->rangeCount),
                            &CombineElementRangesJob);
         EnqueueJobAfter(sortFence, &SortElementsJob, job, elementsFence);

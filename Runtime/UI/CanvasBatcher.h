@@ -144,8 +144,8 @@ ElementTotals BuildElements(const CanvasRenderInstruction* instructions, int fir
 // Depths by overlap, then the order to draw the elements in.
 void SortElements(const CanvasBatchElement* elements, int count, const MinMaxAABB& bounds, const CanvasBatchSettings& settings,
                   CanvasBatchSortKey* keys);
-// Groups, draw calls and vertex runs over the sorted elements; answers the runs, each holding a
-// reference to its mesh data.
+// Groups, draw calls and vertex runs over the sorted elements; answers the runs, which point at
+// the instructions' mesh data (a build takes references for them when a job writes them later).
 void GenerateBatches(CanvasBatchData& data, const CanvasBatchElement* sorted, int count, float canvasAlpha,
                      bool linearColourSpace, dynamic_array<CanvasVertexRun>& runs);
 // Writes the runs' vertices (60 bytes each) and rebased indices; answers the vertices written.

@@ -232,8 +232,6 @@ TEST_F(CanvasBatcherTest, GeometryBytesOfAQuadInGammaAndLinear)
         ASSERT_EQ(data.drawCallsUsed, 2);
         EXPECT_EQ(data.drawCalls[1].range.firstIndexByte, 24u);
         EXPECT_EQ(data.drawCalls[1].range.baseVertex, 8u);
-        for (CanvasVertexRun& run : runs)
-            run.meshData->Release();
         CanvasBatcher::Release(data);
     }
 }
