@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include <xmmintrin.h>
 
@@ -156,7 +157,8 @@ void EncapsulateBox(MinMaxAABB& into, const MinMaxAABB& box)
 
 uint8_t ToByte(float value)
 {
-    return uint8_t(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
+    // std::clamp's answer (NaN included) without its branches.
+    return uint8_t(std::min(std::max(value, 0.0f), 1.0f) * 255.0f + 0.5f);
 }
 
 // The source channels of one run; a missing position or coordinate channel reads one zero value
@@ -169,37 +171,45 @@ struct RunChannels
     StrideIterator<Vector4f> tangents;
 };
 
+// Directions keep their length under a uniformly scaled matrix.
+Matrix3x3f DirectionsOf(const Matrix4x4f& matrix)
+{
+    Matrix3x3f directions = Matrix3x3f::FromMatrix4x4(matrix);
+    const float scale = Magnitude(matrix.GetAxisX());
+    if (scale > 1e-6f)
+        directions.Scale(Vector3f(1.0f / scale, 1.0f / scale, 1.0f / scale));
+    return directions;
+}
+
+// What a missing position or coordinate channel reads at every vertex.
+float s_ZeroChannel[4] = {};
+
 template <bool kNormals, bool kTangents, bool kColours>
 void WriteRunVertices(const CanvasVertexRun& run, RunChannels channels, bool linearColourSpace, uint8_t* out)
 {
-    static Vector3f s_Origin(0, 0, 0);
-    static Vector2f s_NoUv(0, 0);
     if (!channels.positions.GetPointer())
-        channels.positions = StrideIterator<Vector3f>(&s_Origin, 0);
+        channels.positions = StrideIterator<Vector3f>(s_ZeroChannel, 0);
     if (!channels.uv0.GetPointer())
-        channels.uv0 = StrideIterator<Vector2f>(&s_NoUv, 0);
+        channels.uv0 = StrideIterator<Vector2f>(s_ZeroChannel, 0);
     if (!channels.uv1.GetPointer())
-        channels.uv1 = StrideIterator<Vector2f>(&s_NoUv, 0);
-
-    // Directions keep their length under a uniformly scaled matrix.
-    Matrix3x3f directions;
-    if (kNormals || kTangents)
+        channels.uv1 = StrideIterator<Vector2f>(s_ZeroChannel, 0);
+    struct NoDirections
     {
-        directions = Matrix3x3f::FromMatrix4x4(run.matrix);
-        const float scale = Magnitude(run.matrix.GetAxisX());
-        if (scale > 1e-6f)
-            directions.Scale(Vector3f(1.0f / scale, 1.0f / scale, 1.0f / scale));
-    }
+    };
+    std::conditional_t<kNormals || kTangents, Matrix3x3f, NoDirections> directions;
+    if constexpr (kNormals || kTangents)
+        directions = DirectionsOf(run.matrix);
     // A mesh without colours takes the run's colour at every vertex.
     const uint8_t runPacked[4] = {ToByte(run.colour[0]), ToByte(run.colour[1]), ToByte(run.colour[2]), ToByte(run.colour[3])};
     const Matrix4x4f matrix = run.matrix;
     const float colour[4] = {run.colour[0], run.colour[1], run.colour[2], run.colour[3]};
     const float defaultNormal[3] = {0, 0, -1}, defaultTangent[4] = {1, 0, 0, -1};
-    for (uint32_t v = 0; v < run.vertexCount; ++v, out += CanvasBatcher::kVertexStride)
+    const uint32_t vertexCount = run.vertexCount;
+    for (uint32_t v = 0; v < vertexCount; ++v, out += CanvasBatcher::kVertexStride)
     {
         const Vector3f position = matrix.MultiplyPoint3(*channels.positions);
         std::memcpy(out, &position, 12);
-        if (kNormals)
+        if constexpr (kNormals)
         {
             const Vector3f normal = directions.MultiplyVector3(*channels.normals);
             std::memcpy(out + 12, &normal, 12);
@@ -207,7 +217,7 @@ void WriteRunVertices(const CanvasVertexRun& run, RunChannels channels, bool lin
         }
         else
             std::memcpy(out + 12, defaultNormal, 12);
-        if (kColours)
+        if constexpr (kColours)
         {
             const ColorRGBA32 c = *channels.colours;
             const uint8_t bytes[4] = {c.r, c.g, c.b, c.a};
@@ -224,7 +234,7 @@ void WriteRunVertices(const CanvasVertexRun& run, RunChannels channels, bool lin
             std::memcpy(out + 24, runPacked, 4);
         std::memcpy(out + 28, channels.uv0.GetPointer(), 8);
         std::memcpy(out + 36, channels.uv1.GetPointer(), 8);
-        if (kTangents)
+        if constexpr (kTangents)
         {
             const Vector4f t = *channels.tangents;
             const Vector3f xyz = directions.MultiplyVector3(Vector3f(t.x, t.y, t.z));
