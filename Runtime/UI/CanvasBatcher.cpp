@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include <xmmintrin.h>
 
@@ -51,7 +52,15 @@ bool CanShareDrawCall(const CanvasBatchElement& first, const CanvasBatchElement&
 {
     return !next.isNestedCanvas && first.material == next.material && first.clipEnabled == next.clipEnabled &&
            first.textureID == next.textureID && first.alphaOnlyTexture == next.alphaOnlyTexture &&
-           (!first.clipEnabled || ClipRectsMatch(first.clipRect, next.clipRect));
+           (!first.clipEnabled || ClipRectsMatch(first.instruction->clipRect, next.instruction->clipRect));
+}
+
+// Bit for bit, so that a sheet is rewritten whenever a value it holds would change.
+bool SameLook(const CanvasDrawCallLook& a, const CanvasDrawCallLook& b)
+{
+    return a.written == b.written && a.textureID == b.textureID && a.alphaOnlyTexture == b.alphaOnlyTexture &&
+           a.clipEnabled == b.clipEnabled && std::memcmp(a.textureInfo, b.textureInfo, sizeof(a.textureInfo)) == 0 &&
+           std::memcmp(&a.clipRect, &b.clipRect, sizeof(Rectf)) == 0;
 }
 
 bool SubMeshInside(const SharedMeshData& mesh, const SubMesh& subMesh)
@@ -60,76 +69,81 @@ bool SubMeshInside(const SharedMeshData& mesh, const SubMesh& subMesh)
            uint64_t(subMesh.firstByte) + uint64_t(subMesh.indexCount) * 2 <= mesh.m_IndexBuffer.size();
 }
 
-// Neighbouring elements mostly share a material: its look-up, under the object registry's lock,
-// is made once per run of them.
-struct MaterialCheck
+// A canvas uses few materials: each one's look-up, under the object registry's lock, is made once
+// per range (the last few answers are kept).
+class MaterialCheck
 {
-    int32_t material = 0;
-    bool alive = false;
-
+public:
     bool IsAlive(int32_t id)
     {
-        if (id != material)
-        {
-            material = id;
-            alive = InstanceIDToObjectThreadSafe(id, true) != nullptr;
-        }
+        for (const Answer& answer : m_Answers)
+            if (answer.material == id)
+                return answer.alive;
+        const bool alive = InstanceIDToObjectThreadSafe(id, true) != nullptr;
+        m_Answers[m_Next] = Answer{id, alive};
+        m_Next = (m_Next + 1) % kAnswers;
         return alive;
     }
+
+private:
+    enum { kAnswers = 4 };
+    struct Answer
+    {
+        int32_t material;
+        bool alive;
+    };
+    // Material 0 is never looked up.
+    Answer m_Answers[kAnswers] = {};
+    int m_Next = 0;
 };
 
-bool IsElementValid(const CanvasBatchElement& element, bool checkEmptyRectangles, MaterialCheck& materials)
+bool IsDrawable(const CanvasRenderInstruction& instruction, int32_t material, const SubMesh& subMesh,
+                bool checkEmptyRectangles, MaterialCheck& materials)
 {
-    if (element.isNestedCanvas)
-        return true;
-    if (element.material == 0 || !materials.IsAlive(element.material))
+    if (material == 0 || instruction.meshData == nullptr || subMesh.indexCount == 0 || subMesh.vertexCount == 0 ||
+        instruction.cull || instruction.colour.a <= 0.0f || instruction.alpha <= 0.0f)
         return false;
-    if (element.meshData == nullptr || element.subMesh.indexCount == 0 || element.subMesh.vertexCount == 0 ||
-        !SubMeshInside(*element.meshData, element.subMesh))
+    if (checkEmptyRectangles && !(instruction.canvasBounds.m_Min.x < instruction.canvasBounds.m_Max.x &&
+                                  instruction.canvasBounds.m_Min.y < instruction.canvasBounds.m_Max.y))
         return false;
-    if (element.cull || element.colour.a <= 0.0f || element.alpha <= 0.0f)
-        return false;
-    if (checkEmptyRectangles && !(element.canvasBounds.m_Min.x < element.canvasBounds.m_Max.x &&
-                                  element.canvasBounds.m_Min.y < element.canvasBounds.m_Max.y))
-        return false;
-    return true;
+    return SubMeshInside(*instruction.meshData, subMesh) && materials.IsAlive(material);
 }
 
 // The cells that find an element's overlapping predecessors. A depth depends only on which of
 // them overlap (the test is exact), not on the cells that found them, so the grid may clamp what
 // lies past the bounds into its border cells and use larger cells than asked when the asked ones
-// would make it too large.
+// would make it too large. A span's cells come from one rising function of its low and of its
+// high edge, so overlapping spans always share a cell (an edge on a cell boundary may bring in one
+// cell more).
 struct OverlapGrid
 {
     enum { kMaxSide = 64 };
 
-    OverlapGrid(const MinMaxAABB& bounds, float cell, int elements)
+    OverlapGrid(const MinMaxAABB& bounds, float cell, float elementSide)
     {
         if (bounds.IsEmpty() || !std::isfinite(bounds.m_Min.x) || !std::isfinite(bounds.m_Min.y) ||
             !std::isfinite(bounds.m_Max.x) || !std::isfinite(bounds.m_Max.y))
             return;
         const float width = bounds.m_Max.x - bounds.m_Min.x, height = bounds.m_Max.y - bounds.m_Min.y;
-        // Cells about twice an evenly spread element's side hold few elements each.
-        const float spread = 2.0f * std::sqrt(width * height / float(std::max(elements, 1)));
-        size = std::max({std::min(cell, spread), width / float(kMaxSide - 1), height / float(kMaxSide - 1), 1e-3f});
-        originX = std::floor(bounds.m_Min.x / size);
-        originY = std::floor(bounds.m_Min.y / size);
-        columns = Clamp(std::floor(bounds.m_Max.x / size) - originX, kMaxSide - 1) + 1;
-        rows = Clamp(std::floor(bounds.m_Max.y / size) - originY, kMaxSide - 1) + 1;
+        // The tests an element makes grow with the entries of a cell and with the cells it spans:
+        // cells of an element's side keep their product least.
+        const float size = std::max({std::min(cell, elementSide), width / float(kMaxSide - 1), height / float(kMaxSide - 1), 1e-3f});
+        inverseSize = 1.0f / size;
+        originX = std::floor(bounds.m_Min.x * inverseSize);
+        originY = std::floor(bounds.m_Min.y * inverseSize);
+        columns = Clamp(bounds.m_Max.x * inverseSize - originX, kMaxSide - 1) + 1;
+        rows = Clamp(bounds.m_Max.y * inverseSize - originY, kMaxSide - 1) + 1;
     }
-    // The cells of a rectangle's span [low, high): an edge on a cell boundary leaves that cell out.
-    int FirstColumn(float low) const { return Clamp(std::floor(low / size) - originX, columns - 1); }
-    int LastColumn(float high) const { return Clamp(std::ceil(high / size) - 1.0f - originX, columns - 1); }
-    int FirstRow(float low) const { return Clamp(std::floor(low / size) - originY, rows - 1); }
-    int LastRow(float high) const { return Clamp(std::ceil(high / size) - 1.0f - originY, rows - 1); }
+    int Column(float x) const { return Clamp(x * inverseSize - originX, columns - 1); }
+    int Row(float y) const { return Clamp(y * inverseSize - originY, rows - 1); }
 
-    static int Clamp(float cellIndex, int last)
+    static int Clamp(float cellPosition, int last)
     {
-        // NaN goes to 0 too.
-        return cellIndex > 0.0f ? int(std::min(cellIndex, float(last))) : 0;
+        // Truncation floors what is above 0; NaN goes to 0 too.
+        return cellPosition > 0.0f ? int(std::min(cellPosition, float(last))) : 0;
     }
 
-    float size = 1.0f, originX = 0.0f, originY = 0.0f;
+    float inverseSize = 1.0f, originX = 0.0f, originY = 0.0f;
     int columns = 1, rows = 1;
 };
 
@@ -143,7 +157,97 @@ void EncapsulateBox(MinMaxAABB& into, const MinMaxAABB& box)
 
 uint8_t ToByte(float value)
 {
-    return uint8_t(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
+    // std::clamp's answer (NaN included) without its branches.
+    return uint8_t(std::min(std::max(value, 0.0f), 1.0f) * 255.0f + 0.5f);
+}
+
+// The source channels of one run; a missing position or coordinate channel reads one zero value
+// at every vertex (a step of 0), so only normals, tangents and colours vary the vertex loop.
+struct RunChannels
+{
+    StrideIterator<Vector3f> positions, normals;
+    StrideIterator<ColorRGBA32> colours;
+    StrideIterator<Vector2f> uv0, uv1;
+    StrideIterator<Vector4f> tangents;
+};
+
+// Directions keep their length under a uniformly scaled matrix.
+Matrix3x3f DirectionsOf(const Matrix4x4f& matrix)
+{
+    Matrix3x3f directions = Matrix3x3f::FromMatrix4x4(matrix);
+    const float scale = Magnitude(matrix.GetAxisX());
+    if (scale > 1e-6f)
+        directions.Scale(Vector3f(1.0f / scale, 1.0f / scale, 1.0f / scale));
+    return directions;
+}
+
+// What a missing position or coordinate channel reads at every vertex.
+float s_ZeroChannel[4] = {};
+
+template <bool kNormals, bool kTangents, bool kColours>
+void WriteRunVertices(const CanvasVertexRun& run, RunChannels channels, bool linearColourSpace, uint8_t* out)
+{
+    if (!channels.positions.GetPointer())
+        channels.positions = StrideIterator<Vector3f>(s_ZeroChannel, 0);
+    if (!channels.uv0.GetPointer())
+        channels.uv0 = StrideIterator<Vector2f>(s_ZeroChannel, 0);
+    if (!channels.uv1.GetPointer())
+        channels.uv1 = StrideIterator<Vector2f>(s_ZeroChannel, 0);
+    struct NoDirections
+    {
+    };
+    std::conditional_t<kNormals || kTangents, Matrix3x3f, NoDirections> directions;
+    if constexpr (kNormals || kTangents)
+        directions = DirectionsOf(run.matrix);
+    // A mesh without colours takes the run's colour at every vertex.
+    const uint8_t runPacked[4] = {ToByte(run.colour[0]), ToByte(run.colour[1]), ToByte(run.colour[2]), ToByte(run.colour[3])};
+    const Matrix4x4f matrix = run.matrix;
+    const float colour[4] = {run.colour[0], run.colour[1], run.colour[2], run.colour[3]};
+    const float defaultNormal[3] = {0, 0, -1}, defaultTangent[4] = {1, 0, 0, -1};
+    const uint32_t vertexCount = run.vertexCount;
+    for (uint32_t v = 0; v < vertexCount; ++v, out += CanvasBatcher::kVertexStride)
+    {
+        const Vector3f position = matrix.MultiplyPoint3(*channels.positions);
+        std::memcpy(out, &position, 12);
+        if constexpr (kNormals)
+        {
+            const Vector3f normal = directions.MultiplyVector3(*channels.normals);
+            std::memcpy(out + 12, &normal, 12);
+            ++channels.normals;
+        }
+        else
+            std::memcpy(out + 12, defaultNormal, 12);
+        if constexpr (kColours)
+        {
+            const ColorRGBA32 c = *channels.colours;
+            const uint8_t bytes[4] = {c.r, c.g, c.b, c.a};
+            uint8_t packed[4];
+            for (int k = 0; k < 4; ++k)
+            {
+                const float value = bytes[k] / 255.0f;
+                packed[k] = ToByte(colour[k] * ((linearColourSpace && k < 3) ? GammaToLinearSpace(value) : value));
+            }
+            std::memcpy(out + 24, packed, 4);
+            ++channels.colours;
+        }
+        else
+            std::memcpy(out + 24, runPacked, 4);
+        std::memcpy(out + 28, channels.uv0.GetPointer(), 8);
+        std::memcpy(out + 36, channels.uv1.GetPointer(), 8);
+        if constexpr (kTangents)
+        {
+            const Vector4f t = *channels.tangents;
+            const Vector3f xyz = directions.MultiplyVector3(Vector3f(t.x, t.y, t.z));
+            const Vector4f tangent(xyz.x, xyz.y, xyz.z, t.w);
+            std::memcpy(out + 44, &tangent, 16);
+            ++channels.tangents;
+        }
+        else
+            std::memcpy(out + 44, defaultTangent, 16);
+        ++channels.positions;
+        ++channels.uv0;
+        ++channels.uv1;
+    }
 }
 
 // The state of one build, from the element ranges to the geometry job, which frees it.
@@ -165,6 +269,9 @@ struct CanvasBatchJob
     CanvasBatcher::ElementTotals totals;
     dynamic_array<CanvasVertexRun> runs;
     JobGroupHandle generationFence;
+    // Written by a job after the build's fence, when a renderer may already have let its
+    // instruction's mesh go: the runs then hold references of their own.
+    bool deferredGeometry = false;
     GeometryJobOutput output;
 };
 
@@ -215,15 +322,20 @@ void GenerateBatchesJob(void* userData, uint32_t)
     auto* job = static_cast<CanvasBatchJob*>(userData);
     CanvasBatcher::GenerateBatches(*job->data, job->sorted.data(), int(job->sorted.size()), job->canvasAlpha,
                                    job->linearColourSpace, job->runs);
+    // The drawn elements' boxes, as the ranges gathered them.
+    job->data->bounds = job->totals.bounds;
+    if (job->deferredGeometry)
+        for (const CanvasVertexRun& run : job->runs)
+            if (run.valid)
+                run.meshData->AddRef();
 }
 
 void FreeBatchJob(CanvasBatchJob* job)
 {
-    for (CanvasVertexRun& run : job->runs)
-        if (run.valid && run.meshData != nullptr)
-            run.meshData->Release();
-    // Elements that never became runs (a build cut short before generation) keep no references:
-    // references move to the runs, and a job always reaches generation before it is freed.
+    if (job->deferredGeometry)
+        for (CanvasVertexRun& run : job->runs)
+            if (run.valid)
+                run.meshData->Release();
     DeleteObjectWithLabel(job, kMemTempJobAlloc);
 }
 
@@ -260,38 +372,29 @@ ElementTotals BuildElements(const CanvasRenderInstruction* instructions, int fir
         const int subMeshes = std::max(1, std::min<int>(instruction.drawCount, CanvasRenderInstruction::kMaxSubMeshes));
         for (int s = 0; s < subMeshes; ++s)
         {
-            CanvasBatchElement& element = out[totals.count];
             const bool drawn = s < instruction.drawCount;
-            element.material = drawn ? instruction.materials[s] : 0;
-            element.textureID = instruction.textureID;
-            std::copy(instruction.textureInfo, instruction.textureInfo + 4, element.textureInfo);
-            element.meshData = instruction.meshData;
-            element.subMesh = drawn ? instruction.subMeshes[s] : SubMesh();
-            element.index = totals.count;
-            element.matrix = instruction.matrix;
+            const int32_t material = drawn ? instruction.materials[s] : 0;
+            if (!instruction.isNestedCanvas)
+            {
+                const SubMesh& subMesh = drawn ? instruction.subMeshes[s] : SubMesh();
+                if (!IsDrawable(instruction, material, subMesh, checkEmptyRectangles, materials))
+                    continue;
+                totals.vertices += int32_t(subMesh.vertexCount);
+                totals.indices += int32_t(subMesh.indexCount);
+                EncapsulateBox(totals.bounds, instruction.canvasBounds);
+            }
+            CanvasBatchElement& element = out[totals.count];
+            element.instruction = &instruction;
             element.rectLow = instruction.rectLow;
             element.rectHigh = instruction.rectHigh;
-            element.canvasBounds = instruction.canvasBounds;
-            element.colour = instruction.colour;
-            element.alpha = instruction.alpha;
-            element.clipRect = instruction.clipRect;
+            element.material = material;
+            element.textureID = instruction.textureID;
+            element.index = totals.count;
+            element.subMesh = uint8_t(s);
             element.alphaOnlyTexture = instruction.alphaOnlyTexture;
             element.clipEnabled = instruction.clipEnabled;
             element.isNestedCanvas = instruction.isNestedCanvas;
             element.isFlat = instruction.isFlat;
-            element.cull = instruction.cull;
-            element.valid = IsElementValid(element, checkEmptyRectangles, materials);
-            if (!element.valid)
-                continue;
-            if (element.isNestedCanvas)
-                element.meshData = nullptr;
-            else
-            {
-                element.meshData->AddRef();
-                totals.vertices += int32_t(element.subMesh.vertexCount);
-                totals.indices += int32_t(element.subMesh.indexCount);
-                EncapsulateBox(totals.bounds, element.canvasBounds);
-            }
             ++totals.count;
         }
     }
@@ -304,27 +407,60 @@ void SortElements(const CanvasBatchElement* elements, int count, const MinMaxAAB
     const Vector3f extent = bounds.IsEmpty() ? Vector3f(0, 0, 0) : bounds.m_Max - bounds.m_Min;
     // A cell of 0 would put every element in its own cell: at least 1.
     const float cell = float(std::max({settings.minimumCellSize, int(settings.bucketSize * std::max(extent.x, extent.y)), 1}));
-    const OverlapGrid grid(bounds, cell, count);
     const auto flat = [](const CanvasBatchElement& element) { return element.isFlat && !element.isNestedCanvas; };
-    const auto forEachCell = [&grid](const CanvasBatchElement& element, auto&& visit)
-    {
-        const int x0 = grid.FirstColumn(element.rectLow.x), x1 = grid.LastColumn(element.rectHigh.x);
-        const int y0 = grid.FirstRow(element.rectLow.y), y1 = grid.LastRow(element.rectHigh.y);
-        for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x)
-                visit(size_t(y * grid.columns + x));
-    };
-
-    // Each cell's entries lie together, in the order they came, so a walk reads them in a row:
-    // a first pass counts what each cell will hold.
-    const size_t cells = size_t(grid.columns) * size_t(grid.rows);
-    dynamic_array<int32_t> cellStart(kMemTempJobAlloc);
-    cellStart.resize_initialized(cells + 1, 0);
+    double sides = 0.0;
+    int flats = 0;
     for (int i = 0; i < count; ++i)
         if (flat(elements[i]))
-            forEachCell(elements[i], [&](size_t c) { ++cellStart[c + 1]; });
-    for (size_t c = 0; c < cells; ++c)
-        cellStart[c + 1] += cellStart[c];
+        {
+            sides += double(elements[i].rectHigh.x - elements[i].rectLow.x) + double(elements[i].rectHigh.y - elements[i].rectLow.y);
+            ++flats;
+        }
+    const OverlapGrid grid(bounds, cell, flats > 0 ? float(sides / (2.0 * flats)) : cell);
+
+    // Each flat element's cells, worked out once; then each cell's entries lie together, in the
+    // order they came, so a walk reads them in a row. What each cell will hold is counted on a
+    // grid of differences (+1 at a span's first corner, -1 past its edges), summed up afterwards.
+    struct CellSpan
+    {
+        uint8_t x0, x1, y0, y1;
+    };
+    dynamic_array<CellSpan> spans(kMemTempJobAlloc);
+    spans.resize_uninitialized(size_t(count));
+    const size_t columns = size_t(grid.columns), cells = columns * size_t(grid.rows);
+    const size_t side = columns + 1;
+    dynamic_array<int32_t> differences(kMemTempJobAlloc);
+    differences.resize_initialized(side * size_t(grid.rows + 1), 0);
+    for (int i = 0; i < count; ++i)
+    {
+        const CanvasBatchElement& element = elements[i];
+        if (!flat(element))
+            continue;
+        const CellSpan span{uint8_t(grid.Column(element.rectLow.x)), uint8_t(grid.Column(element.rectHigh.x)),
+                            uint8_t(grid.Row(element.rectLow.y)), uint8_t(grid.Row(element.rectHigh.y))};
+        spans[size_t(i)] = span;
+        ++differences[span.y0 * side + span.x0];
+        --differences[span.y0 * side + span.x1 + 1];
+        --differences[(span.y1 + 1) * side + span.x0];
+        ++differences[(span.y1 + 1) * side + span.x1 + 1];
+    }
+    dynamic_array<int32_t> cellStart(kMemTempJobAlloc);
+    cellStart.resize_uninitialized(cells + 1);
+    cellStart[0] = 0;
+    for (size_t y = 0, c = 0; y < size_t(grid.rows); ++y)
+    {
+        int32_t rowSum = 0;
+        for (size_t x = 0; x < columns; ++x, ++c)
+        {
+            // The count of a cell: its row's running sum of differences, plus the row above's.
+            rowSum += differences[y * side + x];
+            if (y > 0)
+                differences[y * side + x] = rowSum + differences[(y - 1) * side + x];
+            else
+                differences[x] = rowSum;
+            cellStart[c + 1] = cellStart[c] + differences[y * side + x];
+        }
+    }
     dynamic_array<int32_t> cellFill(kMemTempJobAlloc);
     cellFill.resize_initialized(cells, 0);
     // The low rectangle form is copied in, so the walk reads one small record per entry.
@@ -360,35 +496,71 @@ void SortElements(const CanvasBatchElement* elements, int count, const MinMaxAAB
             // one it cannot.
             int32_t relative = 0;
             const __m128 high = _mm_loadu_ps(&element.rectHigh.x);
-            forEachCell(element, [&](size_t c)
-            {
-                const Entry* entry = entries.data() + cellStart[c];
-                for (const Entry* end = entry + cellFill[c]; entry != end; ++entry)
+            const CellSpan span = spans[size_t(i)];
+            for (int y = span.y0; y <= span.y1; ++y)
+                for (int x = span.x0; x <= span.x1; ++x)
                 {
-                    // (maxX, maxY, -minX, -minY) above the entry's (minX, minY, -maxX, -maxY) in every
-                    // lane; most entries of a cell fail, and one test of the four lanes rejects them.
-                    const bool overlaps = _mm_movemask_ps(_mm_cmpgt_ps(high, _mm_loadu_ps(&entry->rectLow.x))) == 0xF;
-                    if (overlaps && entry->depth >= relative)
-                        relative = std::max(relative, entry->depth + (CanShareDrawCall(elements[entry->element], element) ? 0 : 1));
+                    const size_t c = size_t(y) * columns + size_t(x);
+                    const Entry* entry = entries.data() + cellStart[c];
+                    for (const Entry* end = entry + cellFill[c]; entry != end; ++entry)
+                    {
+                        // (maxX, maxY, -minX, -minY) above the entry's (minX, minY, -maxX, -maxY) in
+                        // every lane; most entries of a cell fail, and one test of the four lanes
+                        // rejects them.
+                        const bool overlaps = _mm_movemask_ps(_mm_cmpgt_ps(high, _mm_loadu_ps(&entry->rectLow.x))) == 0xF;
+                        if (overlaps && entry->depth >= relative)
+                            relative = std::max(relative, entry->depth + (CanShareDrawCall(elements[entry->element], element) ? 0 : 1));
+                    }
                 }
-            });
-            forEachCell(element, [&](size_t c) { entries[size_t(cellStart[c] + cellFill[c]++)] = Entry{element.rectLow, i, relative}; });
+            for (int y = span.y0; y <= span.y1; ++y)
+                for (int x = span.x0; x <= span.x1; ++x)
+                {
+                    const size_t c = size_t(y) * columns + size_t(x);
+                    entries[size_t(cellStart[c] + cellFill[c]++)] = Entry{element.rectLow, i, relative};
+                }
             depth = relative + base;
             greatest = std::max(greatest, depth);
         }
         keys[i] = CanvasBatchSortKey{element.index, depth, element.material, element.textureID};
     }
-    std::sort(keys, keys + count,
-              [](const CanvasBatchSortKey& a, const CanvasBatchSortKey& b)
-              {
-                  if (a.depth != b.depth)
-                      return a.depth < b.depth;
-                  if (a.material != b.material)
-                      return a.material < b.material;
-                  if (a.textureID != b.textureID)
-                      return uint32_t(a.textureID) < uint32_t(b.textureID);
-                  return a.elementIndex < b.elementIndex;
-              });
+
+    // Depths are small and dense: the keys are spread over them in order, and only keys of one
+    // depth (few, unless little overlaps) are sorted by material, texture and element.
+    dynamic_array<int32_t> depthStart(kMemTempJobAlloc);
+    depthStart.resize_initialized(size_t(greatest) + 2, 0);
+    for (int i = 0; i < count; ++i)
+        ++depthStart[size_t(keys[i].depth) + 1];
+    for (size_t d = 0; d + 1 < depthStart.size(); ++d)
+        depthStart[d + 1] += depthStart[d];
+    dynamic_array<CanvasBatchSortKey> unsorted(kMemTempJobAlloc);
+    unsorted.assign(keys, keys + count);
+    for (const CanvasBatchSortKey& key : unsorted)
+        keys[depthStart[size_t(key.depth)]++] = key;
+    // Material (signed) then texture (unsigned) in one number.
+    const auto look = [](const CanvasBatchSortKey& key)
+    { return (uint64_t(uint32_t(key.material) ^ 0x80000000u) << 32) | uint32_t(key.textureID); };
+    const auto before = [&look](const CanvasBatchSortKey& a, const CanvasBatchSortKey& b)
+    {
+        const uint64_t lookA = look(a), lookB = look(b);
+        return lookA != lookB ? lookA < lookB : a.elementIndex < b.elementIndex;
+    };
+    // depthStart[d] now ends depth d.
+    for (int first = 0, d = 0; first < count; ++d)
+    {
+        const int end = depthStart[size_t(d)];
+        if (end - first > 16)
+            std::sort(keys + first, keys + end, before);
+        else
+            for (int k = first + 1; k < end; ++k)
+            {
+                const CanvasBatchSortKey key = keys[k];
+                int to = k;
+                for (; to > first && before(key, keys[to - 1]); --to)
+                    keys[to] = keys[to - 1];
+                keys[to] = key;
+            }
+        first = end;
+    }
 }
 
 void GenerateBatches(CanvasBatchData& data, const CanvasBatchElement* sorted, int count, float canvasAlpha,
@@ -397,23 +569,31 @@ void GenerateBatches(CanvasBatchData& data, const CanvasBatchElement* sorted, in
     const CanvasPropertyIDs& ids = GetCanvasPropertyIDs();
     const float alpha = std::round(canvasAlpha * 255.0f) / 255.0f;
     uint32_t vertexTotal = 0, indexTotal = 0;
-    runs.clear();
+    runs.resize_uninitialized(size_t(count));
+    CanvasVertexRun* run = runs.data();
     auto addRun = [&](const CanvasBatchElement& element, uint32_t baseVertex)
     {
-        CanvasVertexRun run;
-        run.meshData = element.meshData;
-        run.firstVertex = element.subMesh.firstVertex;
-        run.vertexCount = element.subMesh.vertexCount;
-        run.firstIndexByte = element.subMesh.firstByte;
-        run.indexCount = element.subMesh.indexCount;
-        run.matrix = element.matrix;
+        const CanvasRenderInstruction& instruction = *element.instruction;
+        run->valid = !element.isNestedCanvas;
+        run->baseVertex = baseVertex;
+        if (!run->valid)
+        {
+            run->meshData = nullptr;
+            run->firstVertex = run->vertexCount = run->firstIndexByte = run->indexCount = 0;
+            ++run;
+            return;
+        }
+        const SubMesh& subMesh = instruction.subMeshes[element.subMesh];
+        run->meshData = instruction.meshData;
+        run->firstVertex = subMesh.firstVertex;
+        run->vertexCount = subMesh.vertexCount;
+        run->firstIndexByte = subMesh.firstByte;
+        run->indexCount = subMesh.indexCount;
+        run->matrix = instruction.matrix;
         for (int c = 0; c < 3; ++c)
-            run.colour[c] = linearColourSpace ? GammaToLinearSpace(1.0f) * GammaToLinearSpace(element.colour.GetPtr()[c])
-                                              : element.colour.GetPtr()[c];
-        run.colour[3] = element.alpha * alpha * element.colour.a;
-        run.baseVertex = baseVertex;
-        run.valid = !element.isNestedCanvas;
-        runs.push_back(run);
+            run->colour[c] = linearColourSpace ? GammaToLinearSpace(instruction.colour.GetPtr()[c]) : instruction.colour.GetPtr()[c];
+        run->colour[3] = instruction.alpha * alpha * instruction.colour.a;
+        ++run;
     };
 
     int i = 0;
@@ -431,6 +611,7 @@ void GenerateBatches(CanvasBatchData& data, const CanvasBatchElement* sorted, in
         while (i < count && !sorted[i].isNestedCanvas && sorted[i].material == group.material)
         {
             const CanvasBatchElement& first = sorted[i];
+            const CanvasRenderInstruction& look = *first.instruction;
             if (data.drawCallsUsed == int32_t(data.drawCalls.size()))
             {
                 CanvasDrawCall fresh{};
@@ -439,18 +620,30 @@ void GenerateBatches(CanvasBatchData& data, const CanvasBatchElement* sorted, in
                 data.drawCalls.push_back(fresh);
             }
             CanvasDrawCall& call = data.drawCalls[size_t(data.drawCallsUsed++)];
-            // A reused sheet holds these four properties already: each is set in place, without
-            // the name look-ups that adding a texture property makes.
-            ShaderPropertySheet& sheet = *call.properties;
-            sheet.SetTextureWithSize(ids.mainTex, first.textureID, int(first.textureInfo[2]), int(first.textureInfo[3]),
-                                     first.textureInfo[0], first.textureInfo[1]);
-            sheet.SetVector(ids.textureSampleAdd, first.alphaOnlyTexture ? Vector4f(1, 1, 1, 0) : Vector4f(0, 0, 0, 0));
-            sheet.SetFloat(ids.useClipRect, first.clipEnabled ? 1.0f : 0.0f);
-            const float inf = std::numeric_limits<float>::infinity();
-            const Rectf& clip = first.clipRect;
-            sheet.SetVector(ids.clipRect, first.clipEnabled
-                                              ? Vector4f(clip.x, clip.y, clip.x + clip.width, clip.y + clip.height)
-                                              : Vector4f(-inf, -inf, inf, inf));
+            // A reused sheet mostly holds what it held in the last build: it is written only when
+            // what it is made from differs, and then each property in place, without the name
+            // look-ups that adding a texture property makes.
+            CanvasDrawCallLook wanted;
+            wanted.textureID = first.textureID;
+            std::copy(look.textureInfo, look.textureInfo + 4, wanted.textureInfo);
+            wanted.clipRect = first.clipEnabled ? look.clipRect : Rectf();
+            wanted.alphaOnlyTexture = first.alphaOnlyTexture;
+            wanted.clipEnabled = first.clipEnabled;
+            wanted.written = true;
+            if (!SameLook(wanted, call.look))
+            {
+                call.look = wanted;
+                ShaderPropertySheet& sheet = *call.properties;
+                sheet.SetTextureWithSize(ids.mainTex, first.textureID, int(look.textureInfo[2]), int(look.textureInfo[3]),
+                                         look.textureInfo[0], look.textureInfo[1]);
+                sheet.SetVector(ids.textureSampleAdd, first.alphaOnlyTexture ? Vector4f(1, 1, 1, 0) : Vector4f(0, 0, 0, 0));
+                sheet.SetFloat(ids.useClipRect, first.clipEnabled ? 1.0f : 0.0f);
+                const float inf = std::numeric_limits<float>::infinity();
+                const Rectf& clip = look.clipRect;
+                sheet.SetVector(ids.clipRect, first.clipEnabled
+                                                  ? Vector4f(clip.x, clip.y, clip.x + clip.width, clip.y + clip.height)
+                                                  : Vector4f(-inf, -inf, inf, inf));
+            }
             CanvasBatchDrawRange& range = call.range;
             range = CanvasBatchDrawRange();
             range.firstIndexByte = indexTotal * 2;
@@ -458,15 +651,16 @@ void GenerateBatches(CanvasBatchData& data, const CanvasBatchElement* sorted, in
             do
             {
                 const CanvasBatchElement& element = sorted[i];
+                const SubMesh& subMesh = element.instruction->subMeshes[element.subMesh];
                 addRun(element, range.baseVertex);
-                range.vertexCount += element.subMesh.vertexCount;
-                range.indexCount += element.subMesh.indexCount;
-                vertexTotal += element.subMesh.vertexCount;
-                indexTotal += element.subMesh.indexCount;
-                EncapsulateBox(data.bounds, element.canvasBounds);
+                range.vertexCount += subMesh.vertexCount;
+                range.indexCount += subMesh.indexCount;
+                vertexTotal += subMesh.vertexCount;
+                indexTotal += subMesh.indexCount;
                 ++i;
             } while (i < count && CanShareDrawCall(first, sorted[i]) &&
-                     range.vertexCount + sorted[i].subMesh.vertexCount < kMaxVerticesPerDrawCall);
+                     range.vertexCount + sorted[i].instruction->subMeshes[sorted[i].subMesh].vertexCount <
+                         kMaxVerticesPerDrawCall);
             ++group.drawCallCount;
         }
         data.groups.push_back(group);
@@ -484,66 +678,34 @@ uint32_t WriteGeometry(const CanvasVertexRun* runs, int count, bool linearColour
         if (!run.valid)
             continue;
         const VertexData& source = run.meshData->m_VertexData;
-        auto positions = source.MakeChannelIterator<Vector3f>(kShaderChannelVertex, kChannelFormatFloat, 3, run.firstVertex);
-        auto normals = source.MakeChannelIterator<Vector3f>(kShaderChannelNormal, kChannelFormatFloat, 3, run.firstVertex);
-        auto colours = source.MakeChannelIterator<ColorRGBA32>(kShaderChannelColor, kChannelFormatColor, 4, run.firstVertex);
-        auto uv0 = source.MakeChannelIterator<Vector2f>(kShaderChannelTexCoord0, kChannelFormatFloat, 2, run.firstVertex);
-        auto uv1 = source.MakeChannelIterator<Vector2f>(kShaderChannelTexCoord1, kChannelFormatFloat, 2, run.firstVertex);
-        auto tangents = source.MakeChannelIterator<Vector4f>(kShaderChannelTangent, kChannelFormatFloat, 4, run.firstVertex);
-
-        // Directions keep their length under a uniformly scaled matrix.
-        Matrix3x3f directions = Matrix3x3f::FromMatrix4x4(run.matrix);
-        const float scale = Magnitude(run.matrix.GetAxisX());
-        if (scale > 1e-6f)
-            directions.Scale(Vector3f(1.0f / scale, 1.0f / scale, 1.0f / scale));
-
-        // A mesh without colours takes the run's colour at every vertex.
-        const uint8_t runPacked[4] = {ToByte(run.colour[0]), ToByte(run.colour[1]), ToByte(run.colour[2]),
-                                      ToByte(run.colour[3])};
-        const uint32_t firstWritten = written;
-        for (uint32_t v = 0; v < run.vertexCount; ++v, ++written)
+        RunChannels channels;
+        channels.positions = source.MakeChannelIterator<Vector3f>(kShaderChannelVertex, kChannelFormatFloat, 3, run.firstVertex);
+        channels.normals = source.MakeChannelIterator<Vector3f>(kShaderChannelNormal, kChannelFormatFloat, 3, run.firstVertex);
+        channels.colours = source.MakeChannelIterator<ColorRGBA32>(kShaderChannelColor, kChannelFormatColor, 4, run.firstVertex);
+        channels.uv0 = source.MakeChannelIterator<Vector2f>(kShaderChannelTexCoord0, kChannelFormatFloat, 2, run.firstVertex);
+        channels.uv1 = source.MakeChannelIterator<Vector2f>(kShaderChannelTexCoord1, kChannelFormatFloat, 2, run.firstVertex);
+        channels.tangents = source.MakeChannelIterator<Vector4f>(kShaderChannelTangent, kChannelFormatFloat, 4, run.firstVertex);
+        uint8_t* out = vertices + size_t(written) * kVertexStride;
+        const int kind = (channels.normals.GetPointer() ? 1 : 0) | (channels.tangents.GetPointer() ? 2 : 0) |
+                         (channels.colours.GetPointer() ? 4 : 0);
+        switch (kind)
         {
-            uint8_t* out = vertices + size_t(written) * kVertexStride;
-            const Vector3f position = run.matrix.MultiplyPoint3(positions.GetPointer() ? *positions : Vector3f(0, 0, 0));
-            const Vector3f normal = normals.GetPointer() ? directions.MultiplyVector3(*normals) : Vector3f(0, 0, -1);
-            uint8_t packed[4] = {runPacked[0], runPacked[1], runPacked[2], runPacked[3]};
-            if (colours.GetPointer())
-            {
-                const ColorRGBA32 c = *colours;
-                const uint8_t bytes[4] = {c.r, c.g, c.b, c.a};
-                for (int k = 0; k < 4; ++k)
-                {
-                    const float value = bytes[k] / 255.0f;
-                    packed[k] = ToByte(run.colour[k] * ((linearColourSpace && k < 3) ? GammaToLinearSpace(value) : value));
-                }
-            }
-            const Vector2f t0 = uv0.GetPointer() ? *uv0 : Vector2f(0, 0);
-            const Vector2f t1 = uv1.GetPointer() ? *uv1 : Vector2f(0, 0);
-            Vector4f tangent(1, 0, 0, -1);
-            if (tangents.GetPointer())
-            {
-                const Vector4f t = *tangents;
-                const Vector3f xyz = directions.MultiplyVector3(Vector3f(t.x, t.y, t.z));
-                tangent = Vector4f(xyz.x, xyz.y, xyz.z, t.w);
-            }
-            std::memcpy(out, &position, 12);
-            std::memcpy(out + 12, &normal, 12);
-            std::memcpy(out + 24, packed, 4);
-            std::memcpy(out + 28, &t0, 8);
-            std::memcpy(out + 36, &t1, 8);
-            std::memcpy(out + 44, &tangent, 16);
-            // Missing channels stay empty iterators, whose step is 0.
-            ++positions;
-            ++normals;
-            ++colours;
-            ++uv0;
-            ++uv1;
-            ++tangents;
+        case 0: WriteRunVertices<false, false, false>(run, channels, linearColourSpace, out); break;
+        case 1: WriteRunVertices<true, false, false>(run, channels, linearColourSpace, out); break;
+        case 2: WriteRunVertices<false, true, false>(run, channels, linearColourSpace, out); break;
+        case 3: WriteRunVertices<true, true, false>(run, channels, linearColourSpace, out); break;
+        case 4: WriteRunVertices<false, false, true>(run, channels, linearColourSpace, out); break;
+        case 5: WriteRunVertices<true, false, true>(run, channels, linearColourSpace, out); break;
+        case 6: WriteRunVertices<false, true, true>(run, channels, linearColourSpace, out); break;
+        default: WriteRunVertices<true, true, true>(run, channels, linearColourSpace, out); break;
         }
         const auto* sourceIndices = reinterpret_cast<const uint16_t*>(run.meshData->m_IndexBuffer.data() + run.firstIndexByte);
-        const uint32_t offset = firstWritten - run.baseVertex;
+        const uint16_t offset = uint16_t(written - run.baseVertex - run.firstVertex);
+        uint16_t* to = indices + indexPosition;
         for (uint32_t k = 0; k < run.indexCount; ++k)
-            indices[indexPosition++] = uint16_t(sourceIndices[k] - run.firstVertex + offset);
+            to[k] = uint16_t(sourceIndices[k] + offset);
+        indexPosition += run.indexCount;
+        written += run.vertexCount;
     }
     return written;
 }
@@ -576,9 +738,17 @@ void Build(CanvasBatchData& data, int instructionCount, const CanvasRenderInstru
     job->elements.resize_uninitialized(size_t(instructionCount) * CanvasRenderInstruction::kMaxSubMeshes);
     job->rangeCount = SplitIntoJobRanges(job->ranges, instructionCount, kMinimumInstructionsPerJob);
 
+    GeometryJobInstruction instruction;
+    instruction.output = &job->output;
+    instruction.jobData = job;
+    instruction.vertexBuffer = static_cast<VertexBuffer*>(data.vertexBuffer);
+    instruction.vertexBytes = size_t(totalVertices) * kVertexStride;
+    instruction.indexBuffer = static_cast<IndexBuffer*>(data.indexBuffer);
+    instruction.indexBytes = size_t(totalIndices) * 2;
     if (job->rangeCount == 1)
     {
-        // One range: its steps cost less here than the hand-offs between chained jobs would.
+        // One range: its steps, the geometry too, cost less here than the hand-offs to workers and
+        // the waits for them would (on a busy machine, most of all).
         BuildElementRangeJob(job, 0);
         CombineElementRangesJob(job);
         SortElementsJob(job, 0);
@@ -587,24 +757,17 @@ void Build(CanvasBatchData& data, int instructionCount, const CanvasRenderInstru
     else
     {
         JobGroupHandle elementsFence, sortFence;
+        job->deferredGeometry = true;
         EnqueueParallelJob(elementsFence, &BuildElementRangeJob, job, uint32_t(job->rangeCount),
                            &CombineElementRangesJob);
         EnqueueJobAfter(sortFence, &SortElementsJob, job, elementsFence);
         EnqueueJobAfter(data.batchFence, &GenerateBatchesJob, job, sortFence);
         job->generationFence = data.batchFence;
+        instruction.handle = device.CreateGeometryJobHandle();
     }
-
-    GeometryJobInstruction instruction;
-    instruction.handle = device.CreateGeometryJobHandle();
-    instruction.output = &job->output;
-    instruction.jobData = job;
-    instruction.vertexBuffer = static_cast<VertexBuffer*>(data.vertexBuffer);
-    instruction.vertexBytes = size_t(totalVertices) * kVertexStride;
-    instruction.indexBuffer = static_cast<IndexBuffer*>(data.indexBuffer);
-    instruction.indexBytes = size_t(totalIndices) * 2;
     if (instruction.handle == 0)
     {
-        // No job slot left: the geometry is written here instead.
+        // One range, or no job slot left: the geometry is written here.
         WaitForJobGroup(data.batchFence);
         job->output.vertexWrite = device.BeginBufferWrite(data.vertexBuffer, 0, instruction.vertexBytes);
         job->output.indexWrite = static_cast<uint16_t*>(device.BeginBufferWrite(data.indexBuffer, 0, instruction.indexBytes));

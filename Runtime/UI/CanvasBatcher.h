@@ -16,28 +16,22 @@ class GfxBuffer;
 class ShaderPropertySheet;
 class VertexDeclaration;
 
-// One drawable sub-mesh of an instruction.
+// One drawable sub-mesh of an instruction: what the depths and the cut into draw calls compare.
+// The rest is read from the instruction, which stays as it is until generation is done.
 struct CanvasBatchElement
 {
-    int32_t material;
-    int32_t textureID;
-    float textureInfo[4];
-    SharedMeshData* meshData;
-    SubMesh subMesh;
-    int32_t index;
-    Matrix4x4f matrix;
+    const CanvasRenderInstruction* instruction;
+    // The canvas-space rectangle as (minX, minY, -maxX, -maxY) and (maxX, maxY, -minX, -minY).
     Vector4f rectLow;
     Vector4f rectHigh;
-    MinMaxAABB canvasBounds;
-    ColorRGBAf colour;
-    float alpha;
-    Rectf clipRect;
+    int32_t material;
+    int32_t textureID;
+    int32_t index;
+    uint8_t subMesh;
     bool alphaOnlyTexture;
     bool clipEnabled;
     bool isNestedCanvas;
     bool isFlat;
-    bool cull;
-    bool valid;
 };
 
 struct CanvasBatchSortKey
@@ -57,11 +51,23 @@ struct CanvasBatchGroup
     int32_t drawCallCount;
 };
 
+// What a draw call's property sheet was last written from.
+struct CanvasDrawCallLook
+{
+    int32_t textureID = 0;
+    float textureInfo[4] = {};
+    Rectf clipRect;
+    bool alphaOnlyTexture = false;
+    bool clipEnabled = false;
+    bool written = false;
+};
+
 struct CanvasDrawCall
 {
     // Owned by the batch data and reused by the next build.
     ShaderPropertySheet* properties;
     CanvasBatchDrawRange range;
+    CanvasDrawCallLook look;
 };
 
 // One valid element's vertices, as the geometry job writes them.
@@ -132,13 +138,14 @@ struct ElementTotals
     MinMaxAABB bounds;
 };
 // Writes the valid elements of instructions [first, first + count) from `out` on; an invalid
-// element is overwritten by the next. Takes a mesh reference for every element kept.
+// element is overwritten by the next.
 ElementTotals BuildElements(const CanvasRenderInstruction* instructions, int first, int count, bool checkEmptyRectangles,
                             CanvasBatchElement* out);
 // Depths by overlap, then the order to draw the elements in.
 void SortElements(const CanvasBatchElement* elements, int count, const MinMaxAABB& bounds, const CanvasBatchSettings& settings,
                   CanvasBatchSortKey* keys);
-// Groups, draw calls and vertex runs over the sorted elements; answers the runs.
+// Groups, draw calls and vertex runs over the sorted elements; answers the runs, which point at
+// the instructions' mesh data (a build takes references for them when a job writes them later).
 void GenerateBatches(CanvasBatchData& data, const CanvasBatchElement* sorted, int count, float canvasAlpha,
                      bool linearColourSpace, dynamic_array<CanvasVertexRun>& runs);
 // Writes the runs' vertices (60 bytes each) and rebased indices; answers the vertices written.

@@ -43,8 +43,6 @@ TEST_F(CanvasBatcherConcurrency, RangesGiveTheResultOfOneRange)
     std::vector<uint8_t> expectedVertices(size_t(vertices) * CanvasBatcher::kVertexStride);
     std::vector<uint16_t> expectedIndices(static_cast<size_t>(indices));
     CanvasBatcher::WriteGeometry(runs.data(), int(runs.size()), false, expectedVertices.data(), expectedIndices.data());
-    for (CanvasVertexRun& run : runs)
-        run.meshData->Release();
     ASSERT_GT(reference.drawCallsUsed, 1);
 
     for (int workers : {0, 1, 7})

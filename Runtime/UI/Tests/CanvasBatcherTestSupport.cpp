@@ -99,8 +99,6 @@ std::string CanvasBatcherFixture::DescribeCalls()
         if (i > 0)
             out += (runs[i].valid && runs[i - 1].valid && runs[i].baseVertex == runs[i - 1].baseVertex) ? "," : "|";
         out += runs[i].valid ? std::to_string(m_Sorted[i].index) : "N";
-        if (runs[i].valid)
-            runs[i].meshData->Release();
     }
     CanvasBatcher::Release(data);
     return out;

@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "Runtime/Math/FloatMath.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/UI/Tests/CanvasBatcherTestSupport.h"
 
@@ -138,8 +139,6 @@ TEST_F(CanvasBatcherTest, DepthsFromEveryOverlapWhateverTheCellSize)
             depths[size_t(key.elementIndex)] = key.depth;
         EXPECT_EQ(depths, expected);
     }
-    for (int i = 0; i < count; ++i)
-        elements[size_t(i)].meshData->Release();
 }
 
 TEST_F(CanvasBatcherTest, InvalidElementsAreLeftOutAndPlaceholdersKept)
@@ -163,13 +162,10 @@ TEST_F(CanvasBatcherTest, InvalidElementsAreLeftOutAndPlaceholdersKept)
     EXPECT_EQ(totals.indices, 12);
     EXPECT_FALSE(elements[0].isNestedCanvas);
     EXPECT_TRUE(elements[1].isNestedCanvas);
-    EXPECT_EQ(elements[2].matrix.GetPosition(), Vector3f(120, 0, 0));
-    for (int i : {0, 2})
-        elements[size_t(i)].meshData->Release();
+    EXPECT_EQ(elements[2].instruction, &m_Instructions[7]);
 
     // A world-space canvas keeps the empty rectangle.
     EXPECT_EQ(CanvasBatcher::BuildElements(m_Instructions.data(), 5, 1, false, elements.data()).count, 1);
-    elements[0].meshData->Release();
 
     // The placeholder is a group of its own between the two draws of material a.
     EXPECT_EQ(DescribeCalls(), "0|N|2");
@@ -237,10 +233,43 @@ TEST_F(CanvasBatcherTest, GeometryBytesOfAQuadInGammaAndLinear)
         ASSERT_EQ(data.drawCallsUsed, 2);
         EXPECT_EQ(data.drawCalls[1].range.firstIndexByte, 24u);
         EXPECT_EQ(data.drawCalls[1].range.baseVertex, 8u);
-        for (CanvasVertexRun& run : runs)
-            run.meshData->Release();
         CanvasBatcher::Release(data);
     }
+}
+
+// A mesh with normals and tangents under a matrix that turns by 90 degrees about z and scales by 2:
+// both directions turn with it and keep unit length; the tangent's sign stays; positions move.
+TEST_F(CanvasBatcherTest, NormalsAndTangentsTurnWithTheElementAndKeepTheirLength)
+{
+    Mesh* mesh = MakeQuadMesh();
+    const std::vector<Vector3f> normals(4, Vector3f(1, 0, 0));
+    const std::vector<Vector4f> tangents(4, Vector4f(0, 1, 0, 1));
+    mesh->SetNormals(normals.data(), 4);
+    mesh->SetTangents(tangents.data(), 4);
+    CanvasRenderInstruction& quad = Add(m_A, 0, 0, 1, 1, mesh);
+    quad.matrix = Matrix4x4f::MakeTranslationRotation(Vector3f(10, 20, 0), AxisAngleToQuaternion(Vector3f(0, 0, 1), kPI / 2));
+    quad.matrix.Scale(Vector3f(2, 2, 2));
+    quad.UpdateCanvasBounds();
+
+    CanvasBatchData data;
+    dynamic_array<CanvasVertexRun> runs(kMemTempAlloc);
+    BatchHere(data, runs);
+    std::vector<CanvasVertex> vertices(4);
+    std::vector<uint16_t> indices(6);
+    ASSERT_EQ(CanvasBatcher::WriteGeometry(runs.data(), int(runs.size()), false, reinterpret_cast<uint8_t*>(vertices.data()),
+                                           indices.data()),
+              4u);
+    // Local (1, 0) turns to (0, 1), scaled by 2, then moves by (10, 20).
+    const CanvasVertex& corner = vertices[1];
+    EXPECT_NEAR(corner.position[0], 10.0f, 1e-5f);
+    EXPECT_NEAR(corner.position[1], 22.0f, 1e-5f);
+    const float expectedNormal[3] = {0, 1, 0}, expectedTangent[4] = {-1, 0, 0, 1};
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(corner.normal[k], expectedNormal[k], 1e-5f) << k;
+    for (int k = 0; k < 4; ++k)
+        EXPECT_NEAR(corner.tangent[k], expectedTangent[k], 1e-5f) << k;
+    EXPECT_EQ(std::vector<uint8_t>(corner.colour, corner.colour + 4), (std::vector<uint8_t>{255, 255, 255, 255}));
+    CanvasBatcher::Release(data);
 }
 
 // A whole build through the device: buffers sized from the totals, property sheets filled, and
