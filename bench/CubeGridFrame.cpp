@@ -360,16 +360,20 @@ int RunGrid(int count, int argc, char** argv)
         ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    PrintLoadAverage("before the runs");
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    PrintLoadAverage("after the runs");
     const std::string player = "BM_PlayerFrame" + suffix, plain = "BM_PlainGLESFrame" + suffix;
-    if (count == 0)
+    if (count == 0 && reporter.Cost(player) > 0.0 && reporter.Cost(plain) > 0.0)
     {
-        const double difference = reporter.Cost(player) - reporter.Cost(plain);
-        std::printf("difference %s - %s: %.3f ms (target 0.1 ms or less)\n", player.c_str(), plain.c_str(), difference);
+        // Costs are in seconds; an empty scene's frames are compared by what the player adds.
+        const double difference = (reporter.Cost(player) - reporter.Cost(plain)) * 1e3;
+        std::printf("%-6s difference %s - %s: %.3f ms (target 0.1 ms or less; median of 5 runs)\n",
+                    difference <= 0.1 ? "met" : "MISSED", player.c_str(), plain.c_str(), difference);
     }
-    else
-        reporter.PrintRatio(player, plain, "(target 1.3 or less)");
+    else if (count != 0)
+        reporter.PrintRatio({player, plain, 1.3});
     benchmark::Shutdown();
     if (g_App != nullptr) uikit::UIApplication::sharedApplication().Terminate();
     std::filesystem::remove_all(bundle);

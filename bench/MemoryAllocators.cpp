@@ -7,7 +7,7 @@
 // processor time, the eight-thread ones (which wait for each other) by wall time. The job batches
 // count the page faults each iteration takes: a heap that gives its memory back between batches
 // pays for faulting it in again, which the comparison must not mistake for the allocator's cost:
-// under the labels, the C library's heap runs with its trimming off.
+// the C library's heap runs with its trimming off.
 #include <dlfcn.h>
 #include <malloc.h>
 #include <sys/resource.h>
@@ -53,13 +53,14 @@ struct SystemHeap
 // False when the chosen heap is mimalloc and its library cannot be opened.
 bool FindHeapUnderTheLabels()
 {
+    // The C library's heap would otherwise give a batch's memory back after every iteration and
+    // fault it in again in the next, whether it serves the labels or only the record figures.
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    mallopt(M_MMAP_THRESHOLD, 512 << 20);
     if (&GetChosenSystemHeap() == &kCLibraryHeap)
     {
         g_HeapAllocate = &std::malloc;
         g_HeapFree = &std::free;
-        // It would otherwise give a batch's memory back after every iteration.
-        mallopt(M_TRIM_THRESHOLD, 512 << 20);
-        mallopt(M_MMAP_THRESHOLD, 512 << 20);
         std::printf("heap under the labels: the C library's malloc\n");
         return true;
     }

@@ -174,7 +174,8 @@ void PrintColdLayout()
         if (FT_Load_Glyph(g_Bench.face, FT_Get_Char_Index(g_Bench.face, c), FT_LOAD_NO_HINTING) == 0)
             FT_Render_Glyph(g_Bench.face->glyph, FT_RENDER_MODE_NORMAL);
     const double raw = std::chrono::duration<double, std::micro>(Clock::now() - rawStart).count();
-    std::printf("cold first layout: %.1f us, FreeType load and render of its %zu glyphs: %.1f us, ratio %.3f\n",
+    std::printf("cold first layout: %.1f us, FreeType load and render of its %zu glyphs: %.1f us, record ratio "
+                "%.3f (no target; one run)\n",
                 engine, characters.size(), raw, raw > 0.0 ? engine / raw : 0.0);
     Object::DeleteObjectNow(cold);
 }
@@ -209,7 +210,7 @@ int main(int argc, char** argv)
     LayOut(g_Bench.font, warm);
 
     const bool ran = RunBenchmarksAndPrintRatios(
-        argc, argv, {{"BM_TextLayout", "BM_FreeTypeLayout", "(goal: at most 1.5)"}});
+        argc, argv, {{"BM_TextLayout", "BM_FreeTypeLayout", 1.5}});
     FT_Done_Face(g_Bench.face);
     FT_Done_FreeType(g_Bench.library);
     return ran ? 0 : 1;

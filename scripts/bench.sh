@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the benchmarks optimised and runs them (all, or those named: scripts/bench.sh Memory).
+# Builds the benchmarks optimised and runs them (all, or those named: scripts/bench.sh MemoryAllocators).
 # Only the named programs are built, at most three jobs at a time (the machine is shared). Each
 # program prints every ratio with its target, judged on the median of its runs ("MISSED" where
-# the median is above it), and the machine's load; the targets missed are listed again at the end.
+# the median is above it), and the machine's load; the targets missed and the programs that failed
+# are listed again at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -22,8 +23,12 @@ for b in build/bench/bench/bench_*; do
   name=${b##*/bench_}
   if (($#)) && ! printf '%s\n' "$@" | grep -qx "$name"; then continue; fi
   echo "== $name"
-  "$b" | tee "$output"
+  # A program that fails (a baseline that does not do the engine's work, a missing device) is
+  # listed with the misses, and the others still run.
+  status=0
+  "$b" | tee "$output" || status=$?
   grep '^MISSED' "$output" | sed "s/^/$name: /" >>"$missed" || true
+  ((status == 0)) || echo "$name: FAILED with exit status $status" >>"$missed"
 done
-echo "== targets missed at the median: $(wc -l <"$missed")"
+echo "== targets missed at the median, and programs that failed: $(wc -l <"$missed")"
 cat "$missed"
