@@ -18,6 +18,7 @@
 #include "Classes/Tovra/WebConnection.h"
 #include "Classes/Tovra/iPhoneWWW.h"
 #include "Kits/Network/URLConnection.h"
+#include "Runtime/Core/InitCleanup.h"
 
 namespace
 {
@@ -233,6 +234,49 @@ TEST(PlayerWebConnection, AnUnreadableBodyEndsTheRecordWithItsError)
     EXPECT_TRUE(download.IsDone());
     EXPECT_TRUE(connection.IsFinished());
     connection.Wait();
+}
+
+namespace
+{
+// Reachable from here, so the leak check does not count the request a script would still hold.
+WWW* gRequestHeldAtExit = nullptr;
+
+// The player's exit while an HTTPS request is in its handshake: its final clean-up, then the
+// process's exit, with the TLS library's exit-time clean-up and the leak check. Exits 3 when the
+// handshake never began and 4 when the transfer was still connected after the clean-up.
+[[noreturn]] void ExitMidHandshake(bool releaseFirst)
+{
+    for (const char* name : {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+        unsetenv(name);
+    WWWStalledHandshakeServer server;
+    WWW* request = CreateWWW(server.URL().c_str(), nullptr, -1, {});
+    if (!server.AwaitClientHello(std::chrono::seconds(20))) std::_Exit(3);
+    if (releaseFirst)
+        request->Release();
+    else
+        gRequestHeldAtExit = request;
+    RunCleanupCallbacks();
+    if (!server.AwaitClientClosed(std::chrono::seconds(2))) std::_Exit(4);
+    std::exit(0);
+}
+} // namespace
+
+// Exiting mid-transfer: the shut-down cancels the transfer and waits for its thread, whether its
+// request was released just before or is still held, so nothing of it runs into the exit-time
+// clean-up (under the sanitizers that race is a use-after-free or a leak, and the child fails).
+TEST(PlayerWebShutdown, ExitingMidHandshakeLeavesNoTransferRunning)
+{
+    const std::string savedStyle = GTEST_FLAG_GET(death_test_style);
+    // A forked child of a process with running threads can inherit a held lock and hang at exit.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct
+    {
+        const char* name;
+        bool releaseFirst;
+    } cases[] = {{"released just before the exit", true}, {"still held at the exit", false}};
+    for (const auto& c : cases)
+        EXPECT_EXIT(ExitMidHandshake(c.releaseFirst), testing::ExitedWithCode(0), "") << c.name;
+    GTEST_FLAG_SET(death_test_style, savedStyle);
 }
 
 // Fifty requests at once, each on its own connection thread: every one gets its own answer, and
