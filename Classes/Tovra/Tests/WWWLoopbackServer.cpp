@@ -77,6 +77,23 @@ X509* MakeCert(EVP_PKEY* key, const char* commonName, long serial, bool authorit
     X509_sign(cert, issuerKey ? issuerKey : key, EVP_sha256());
     return cert;
 }
+
+// A listening socket on a free loopback port.
+int ListenOnLoopback(int& port)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, 128) != 0)
+        throw std::runtime_error("test server cannot listen");
+    socklen_t length = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    port = ntohs(address.sin_port);
+    return fd;
+}
 } // namespace
 
 const WWWTestCertificates& WWWTestCertificates::Get()
@@ -122,17 +139,7 @@ WWWLoopbackServer::WWWLoopbackServer(Handler handler, const std::string& certPEM
         BIO_free(certBio);
         BIO_free(keyBio);
     }
-    m_Listen = socket(AF_INET, SOCK_STREAM, 0);
-    int on = 1;
-    setsockopt(m_Listen, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (bind(m_Listen, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(m_Listen, 128) != 0)
-        throw std::runtime_error("test server cannot listen");
-    socklen_t length = sizeof address;
-    getsockname(m_Listen, reinterpret_cast<sockaddr*>(&address), &length);
-    m_Port = ntohs(address.sin_port);
+    m_Listen = ListenOnLoopback(m_Port);
     m_Acceptor = std::thread([this] { Accept(); });
 }
 
@@ -281,15 +288,7 @@ void WWWLoopbackServer::Serve(int fd)
 
 WWWStalledHandshakeServer::WWWStalledHandshakeServer()
 {
-    m_Listen = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (bind(m_Listen, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(m_Listen, 4) != 0)
-        throw std::runtime_error("stalled test server cannot listen");
-    socklen_t length = sizeof address;
-    getsockname(m_Listen, reinterpret_cast<sockaddr*>(&address), &length);
-    m_Port = ntohs(address.sin_port);
+    m_Listen = ListenOnLoopback(m_Port);
 }
 
 WWWStalledHandshakeServer::~WWWStalledHandshakeServer()
