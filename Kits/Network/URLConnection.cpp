@@ -3,11 +3,14 @@
 #include <curl/curl.h>
 #include <strings.h>
 
+#include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <fstream>
 #include <list>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -15,10 +18,44 @@ namespace network
 {
 namespace
 {
+// The connections running a transfer, for the exit to stop. Never destroyed: the exit reads it.
+struct RunningConnections
+{
+    std::mutex lock;
+    std::set<NSURLConnection*> connections;
+    bool stopping = false;
+};
+
+RunningConnections& Running()
+{
+    static RunningConnections* running = new RunningConnections();
+    return *running;
+}
+
+// A cancelled transfer stops at its next wake-up; only a delegate stuck in a callback holds it longer.
+constexpr std::chrono::milliseconds kExitStopLimit{5000};
+
+// The TLS library frees its state at exit, in a handler that curl_global_init has it register.
+// This one is registered after it, so it runs before it: no transfer is left to touch that state,
+// whenever the program's own shut-down runs.
+void StopTransfersAtExit()
+{
+    {
+        std::lock_guard<std::mutex> lock(Running().lock);
+        Running().stopping = true;
+        for (NSURLConnection* connection : Running().connections)
+            connection->cancel();
+    }
+    WaitForGlobalQueueIdle(kExitStopLimit);
+}
+
 void InitCurlOnce()
 {
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(once, [] {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        std::atexit(&StopTransfersAtExit);
+    });
 }
 
 const std::string& SystemAuthorities()
@@ -301,6 +338,12 @@ void NSURLConnection::Run()
         std::lock_guard<std::mutex> lock(m_WakeLock);
         m_Multi = multi;
     }
+    {
+        std::lock_guard<std::mutex> lock(Running().lock);
+        if (Running().stopping)
+            m_Cancelled = true;
+        Running().connections.insert(this);
+    }
     std::optional<NSURLCredential> login;
     int authenticationFailures = 0;
     int redirects = 0;
@@ -431,6 +474,10 @@ void NSURLConnection::Run()
             break;
         }
         break;
+    }
+    {
+        std::lock_guard<std::mutex> lock(Running().lock);
+        Running().connections.erase(this);
     }
     {
         std::lock_guard<std::mutex> lock(m_WakeLock);

@@ -238,32 +238,64 @@ TEST(PlayerWebConnection, AnUnreadableBodyEndsTheRecordWithItsError)
 
 namespace
 {
-// Reachable from here, so the leak check does not count the request a script would still hold.
-WWW* gRequestHeldAtExit = nullptr;
+// How the exit meets the transfer.
+enum class ExitOrder
+{
+    ReleasedThenCleanup, // the request released, then the player's final clean-up, then the exit
+    HeldAtCleanup,       // the request still held at the final clean-up, then the exit
+    // The request held at the exit and the final clean-up run by an exit handler registered before
+    // the first request, as the shell does at launch: it runs after the TLS library's own.
+    CleanupAfterTheLibrarys,
+};
 
-// The player's exit while an HTTPS request is in its handshake: its final clean-up, then the
+// Reachable from here, so the leak check does not count the request a script would still hold.
+struct ExitMidHandshakeState
+{
+    WWWStalledHandshakeServer server;
+    WWW* heldRequest = nullptr;
+};
+ExitMidHandshakeState* gExitMidHandshake = nullptr;
+
+// Exits 4 when the transfer was still connected.
+void ExpectTransferClosed()
+{
+    if (!gExitMidHandshake->server.AwaitClientClosed(std::chrono::seconds(2))) std::_Exit(4);
+}
+
+void CleanupAfterTheLibrarysAtExit()
+{
+    ExpectTransferClosed();
+    RunCleanupCallbacks();
+}
+
+// The player's exit while an HTTPS request is in its handshake: its final clean-up and the
 // process's exit, with the TLS library's exit-time clean-up and the leak check. Exits 3 when the
-// handshake never began and 4 when the transfer was still connected after the clean-up.
-[[noreturn]] void ExitMidHandshake(bool releaseFirst)
+// handshake never began.
+[[noreturn]] void ExitMidHandshake(ExitOrder order)
 {
     for (const char* name : {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
         unsetenv(name);
-    WWWStalledHandshakeServer server;
-    WWW* request = CreateWWW(server.URL().c_str(), nullptr, -1, {});
-    if (!server.AwaitClientHello(std::chrono::seconds(20))) std::_Exit(3);
-    if (releaseFirst)
+    gExitMidHandshake = new ExitMidHandshakeState();
+    if (order == ExitOrder::CleanupAfterTheLibrarys) std::atexit(&CleanupAfterTheLibrarysAtExit);
+    WWW* request = CreateWWW(gExitMidHandshake->server.URL().c_str(), nullptr, -1, {});
+    if (!gExitMidHandshake->server.AwaitClientHello(std::chrono::seconds(20))) std::_Exit(3);
+    if (order == ExitOrder::ReleasedThenCleanup)
         request->Release();
     else
-        gRequestHeldAtExit = request;
-    RunCleanupCallbacks();
-    if (!server.AwaitClientClosed(std::chrono::seconds(2))) std::_Exit(4);
+        gExitMidHandshake->heldRequest = request;
+    if (order != ExitOrder::CleanupAfterTheLibrarys)
+    {
+        RunCleanupCallbacks();
+        ExpectTransferClosed();
+    }
     std::exit(0);
 }
 } // namespace
 
-// Exiting mid-transfer: the shut-down cancels the transfer and waits for its thread, whether its
-// request was released just before or is still held, so nothing of it runs into the exit-time
-// clean-up (under the sanitizers that race is a use-after-free or a leak, and the child fails).
+// Exiting mid-transfer: the transfer is cancelled and its thread waited for before the TLS
+// library's exit-time clean-up, whether its request was released just before or is still held,
+// and whichever of the player's clean-up and the library's runs first (under the sanitizers a
+// transfer meeting that clean-up is a use-after-free or a leak, and the child fails).
 TEST(PlayerWebShutdown, ExitingMidHandshakeLeavesNoTransferRunning)
 {
     const std::string savedStyle = GTEST_FLAG_GET(death_test_style);
@@ -272,10 +304,14 @@ TEST(PlayerWebShutdown, ExitingMidHandshakeLeavesNoTransferRunning)
     const struct
     {
         const char* name;
-        bool releaseFirst;
-    } cases[] = {{"released just before the exit", true}, {"still held at the exit", false}};
+        ExitOrder order;
+    } cases[] = {
+        {"released just before the clean-up", ExitOrder::ReleasedThenCleanup},
+        {"still held at the clean-up", ExitOrder::HeldAtCleanup},
+        {"still held at the exit, the clean-up after the library's", ExitOrder::CleanupAfterTheLibrarys},
+    };
     for (const auto& c : cases)
-        EXPECT_EXIT(ExitMidHandshake(c.releaseFirst), testing::ExitedWithCode(0), "") << c.name;
+        EXPECT_EXIT(ExitMidHandshake(c.order), testing::ExitedWithCode(0), "") << c.name;
     GTEST_FLAG_SET(death_test_style, savedStyle);
 }
 
