@@ -177,7 +177,6 @@ if ((${#tsan_targets[@]})); then
   stage "thread-sanitizer configuration"
 fi
 
-export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 (cd build/test && ctest --output-on-failure -j "$jobs" --timeout 600)
 stage "sanitizer tests"
 

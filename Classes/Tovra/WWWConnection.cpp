@@ -2,9 +2,11 @@
 
 #include <strings.h>
 
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <typeinfo>
+#include <vector>
 
 #include "Classes/Tovra/WWWTransferCallbacks.h"
 #include "Kits/UIKit/SystemLog.h"
@@ -38,6 +40,26 @@ ClassRegistry& Registry()
 
 std::mutex gSelfSignedLock;
 std::string gSelfSignedCertificates;
+
+// A cancelled transfer stops at its next wake-up; only a delegate stuck in a callback holds it longer.
+constexpr std::chrono::milliseconds kTransferStopLimit{5000};
+
+// The delegates whose transfers run, for the shut-down to abort. Never destroyed: a transfer that
+// outlived the shut-down's wait still leaves the list at exit.
+struct RunningTransfers
+{
+    std::mutex lock;
+    std::map<TovraWWWConnectionDelegate*, std::weak_ptr<TovraWWWConnectionDelegate>> delegates;
+};
+
+RunningTransfers& Running()
+{
+    static RunningTransfers* running = new RunningTransfers();
+    return *running;
+}
+
+// The delegate whose transfer the calling thread runs.
+thread_local TovraWWWConnectionDelegate* tTransferDelegate = nullptr;
 } // namespace
 
 void RegisterWWWConnectionDelegateClass(const char* name, WWWConnectionDelegateFactory factory)
@@ -206,6 +228,8 @@ void TovraWWWConnectionDelegate::WaitUntilDone()
 
 void TovraWWWConnectionDelegate::cleanup()
 {
+    // Set before the connection is looked up: a transfer that has not stored it yet stops itself.
+    shouldAbort = true;
     std::shared_ptr<network::NSURLConnection> running;
     {
         std::lock_guard<std::mutex> lock(m_StateLock);
@@ -399,7 +423,13 @@ void WWWConnectionStart(TovraWWWConnectionDelegate* delegate, const void* body, 
     if (manualRedirect == 1)
         delegate->manuallyHandleRedirect = true;
     std::shared_ptr<TovraWWWConnectionDelegate> self = delegate->shared_from_this();
-    network::DispatchGlobalAsync([self, request] {
+    {
+        std::lock_guard<std::mutex> lock(Running().lock);
+        Running().delegates[delegate] = self;
+    }
+    delegate->m_Transfer = std::make_shared<network::DispatchGroup>();
+    network::DispatchGroupAsync(delegate->m_Transfer, [self, request] {
+        tTransferDelegate = self.get();
         auto connection = network::NSURLConnection::connectionWithRequest(request, self);
         self->setConnection(connection);
         if (self->shouldAbort)
@@ -407,6 +437,9 @@ void WWWConnectionStart(TovraWWWConnectionDelegate* delegate, const void* body, 
         connection->scheduleInCurrentRunLoop();
         connection->start();
         network::RunCurrentRunLoop();
+        tTransferDelegate = nullptr;
+        std::lock_guard<std::mutex> lock(Running().lock);
+        Running().delegates.erase(self.get());
     });
     if (manualRedirect == 1)
         delegate->WaitUntilDone();
@@ -439,5 +472,24 @@ void WWWConnectionDestroy(TovraWWWConnectionDelegate* delegate)
     if (!delegate)
         return;
     delegate->cleanup();
+    // A transfer cannot wait for itself: destroyed from its own callback, it ends after the return.
+    if (delegate->m_Transfer && tTransferDelegate != delegate && !delegate->m_Transfer->wait(kTransferStopLimit))
+        uikit::NSLog("A web transfer did not stop within 5 seconds of its cancel");
     delegate->m_CallerReference.reset();
+}
+
+void WWWConnectionShutdown()
+{
+    std::vector<std::shared_ptr<TovraWWWConnectionDelegate>> running;
+    {
+        std::lock_guard<std::mutex> lock(Running().lock);
+        for (const auto& entry : Running().delegates)
+            if (auto delegate = entry.second.lock())
+                running.push_back(std::move(delegate));
+    }
+    for (const auto& delegate : running)
+        WWWConnectionAbort(delegate.get());
+    running.clear();
+    if (!network::WaitForGlobalQueueIdle(kTransferStopLimit))
+        uikit::NSLog("Web transfers did not stop within 5 seconds of the shut-down");
 }

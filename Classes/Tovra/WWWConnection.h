@@ -75,6 +75,8 @@ public:
 
     // The reference WWWConnectionDestroy gives up.
     std::shared_ptr<TovraWWWConnectionDelegate> m_CallerReference;
+    // The started transfer, which WWWConnectionDestroy waits for.
+    std::shared_ptr<network::DispatchGroup> m_Transfer;
 
 private:
     std::mutex m_StateLock;
@@ -132,4 +134,8 @@ void WWWConnectionStart(TovraWWWConnectionDelegate* delegate, const void* body, 
 int WWWConnectionIsDone(TovraWWWConnectionDelegate* delegate);
 void WWWConnectionWait(TovraWWWConnectionDelegate* delegate);
 void WWWConnectionAbort(TovraWWWConnectionDelegate* delegate);
+// Cancels the transfer and waits, bounded, for it to end: nothing of it runs after the return.
 void WWWConnectionDestroy(TovraWWWConnectionDelegate* delegate);
+// The transport's shut-down: aborts every running transfer and waits, bounded, for their threads
+// to end, so none is left when the process's exit-time clean-up runs.
+void WWWConnectionShutdown();

@@ -1,5 +1,6 @@
 #include "Classes/Tovra/iPhoneWWW.h"
 
+#include "Classes/Tovra/WWWConnection.h"
 #include "Classes/Tovra/WWWTransferCallbacks.h"
 #include "Platform/iOS/PlatformTime.h"
 #include "Runtime/Core/InitCleanup.h"
@@ -124,6 +125,8 @@ void InstallWebTransport(void*)
 void UninstallWebTransport(void*)
 {
     if (GetWWWTransportFactory() == &iPhoneWWW::Create) SetWWWTransportFactory(nullptr);
+    // Requests still alive (a script's, never disposed) keep their transfers: those end here.
+    WWWConnectionShutdown();
     SetWWWTransferCallbacks(nullptr);
 }
 

@@ -3,10 +3,14 @@
 #include <curl/curl.h>
 #include <strings.h>
 
+#include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <fstream>
+#include <list>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -14,10 +18,44 @@ namespace network
 {
 namespace
 {
+// The connections running a transfer, for the exit to stop. Never destroyed: the exit reads it.
+struct RunningConnections
+{
+    std::mutex lock;
+    std::set<NSURLConnection*> connections;
+    bool stopping = false;
+};
+
+RunningConnections& Running()
+{
+    static RunningConnections* running = new RunningConnections();
+    return *running;
+}
+
+// A cancelled transfer stops at its next wake-up; only a delegate stuck in a callback holds it longer.
+constexpr std::chrono::milliseconds kExitStopLimit{5000};
+
+// The TLS library frees its state at exit, in a handler that curl_global_init has it register.
+// This one is registered after it, so it runs before it: no transfer is left to touch that state,
+// whenever the program's own shut-down runs.
+void StopTransfersAtExit()
+{
+    {
+        std::lock_guard<std::mutex> lock(Running().lock);
+        Running().stopping = true;
+        for (NSURLConnection* connection : Running().connections)
+            connection->cancel();
+    }
+    WaitForGlobalQueueIdle(kExitStopLimit);
+}
+
 void InitCurlOnce()
 {
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(once, [] {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        std::atexit(&StopTransfersAtExit);
+    });
 }
 
 const std::string& SystemAuthorities()
@@ -300,6 +338,12 @@ void NSURLConnection::Run()
         std::lock_guard<std::mutex> lock(m_WakeLock);
         m_Multi = multi;
     }
+    {
+        std::lock_guard<std::mutex> lock(Running().lock);
+        if (Running().stopping)
+            m_Cancelled = true;
+        Running().connections.insert(this);
+    }
     std::optional<NSURLCredential> login;
     int authenticationFailures = 0;
     int redirects = 0;
@@ -432,6 +476,10 @@ void NSURLConnection::Run()
         break;
     }
     {
+        std::lock_guard<std::mutex> lock(Running().lock);
+        Running().connections.erase(this);
+    }
+    {
         std::lock_guard<std::mutex> lock(m_WakeLock);
         m_Multi = nullptr;
     }
@@ -452,29 +500,97 @@ void RunCurrentRunLoop()
 
 namespace
 {
-std::mutex gQueueLock;
-std::condition_variable gQueueIdle;
-int gRunningTasks = 0;
+// The queue's threads stay joinable: a thread ends only after its thread-local clean-up (the TLS
+// library's per-thread state among it), and that must not overlap the process's exit-time clean-up.
+struct QueueWorker
+{
+    std::thread thread;
+    bool ended = false;
+};
+
+struct GlobalQueue
+{
+    std::mutex lock;
+    std::condition_variable idle;
+    std::list<QueueWorker> workers;
+    int running = 0;
+};
+
+// Never destroyed: a worker still running at exit must not meet a destroyed list.
+GlobalQueue& Queue()
+{
+    static GlobalQueue* queue = new GlobalQueue();
+    return *queue;
+}
+
+// Joins the threads whose tasks have ended; they are past their task, so this is brief.
+void JoinEndedWorkers(std::unique_lock<std::mutex>& lock)
+{
+    GlobalQueue& queue = Queue();
+    std::list<QueueWorker> ended;
+    for (auto it = queue.workers.begin(); it != queue.workers.end();)
+    {
+        auto next = std::next(it);
+        if (it->ended)
+            ended.splice(ended.end(), queue.workers, it);
+        it = next;
+    }
+    lock.unlock();
+    for (QueueWorker& worker : ended)
+        worker.thread.join();
+    lock.lock();
+}
 } // namespace
 
-void DispatchGlobalAsync(std::function<void()> task)
+bool DispatchGroup::wait(std::chrono::milliseconds limit)
 {
+    std::unique_lock<std::mutex> lock(m_Lock);
+    return m_Ended.wait_for(lock, limit, [this] { return m_Pending == 0; });
+}
+
+void DispatchGroupAsync(const std::shared_ptr<DispatchGroup>& group, std::function<void()> task)
+{
+    if (group)
     {
-        std::lock_guard<std::mutex> lock(gQueueLock);
-        ++gRunningTasks;
+        std::lock_guard<std::mutex> lock(group->m_Lock);
+        ++group->m_Pending;
     }
-    std::thread([task = std::move(task)]() mutable {
+    GlobalQueue& queue = Queue();
+    std::unique_lock<std::mutex> lock(queue.lock);
+    JoinEndedWorkers(lock);
+    ++queue.running;
+    QueueWorker& worker = queue.workers.emplace_back();
+    // The worker reads its entry only under the queue's lock, which is held until the entry is whole.
+    worker.thread = std::thread([&worker, group, task = std::move(task)]() mutable {
         task();
         task = nullptr;
-        std::lock_guard<std::mutex> lock(gQueueLock);
-        if (--gRunningTasks == 0)
-            gQueueIdle.notify_all();
-    }).detach();
+        if (group)
+        {
+            std::lock_guard<std::mutex> groupLock(group->m_Lock);
+            if (--group->m_Pending == 0)
+                group->m_Ended.notify_all();
+        }
+        std::lock_guard<std::mutex> queueLock(Queue().lock);
+        worker.ended = true;
+        if (--Queue().running == 0)
+            Queue().idle.notify_all();
+    });
 }
 
 void WaitForGlobalQueueIdle()
 {
-    std::unique_lock<std::mutex> lock(gQueueLock);
-    gQueueIdle.wait(lock, [] { return gRunningTasks == 0; });
+    GlobalQueue& queue = Queue();
+    std::unique_lock<std::mutex> lock(queue.lock);
+    queue.idle.wait(lock, [&queue] { return queue.running == 0; });
+    JoinEndedWorkers(lock);
+}
+
+bool WaitForGlobalQueueIdle(std::chrono::milliseconds limit)
+{
+    GlobalQueue& queue = Queue();
+    std::unique_lock<std::mutex> lock(queue.lock);
+    const bool idle = queue.idle.wait_for(lock, limit, [&queue] { return queue.running == 0; });
+    JoinEndedWorkers(lock);
+    return idle;
 }
 } // namespace network

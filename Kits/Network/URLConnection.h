@@ -1,5 +1,7 @@
 #pragma once
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -70,8 +72,28 @@ private:
 // Runs the connections scheduled on this thread until none is left.
 void RunCurrentRunLoop();
 
-// Runs the task on a worker thread of the global concurrent queue.
-void DispatchGlobalAsync(std::function<void()> task);
-// Blocks until every dispatched task has returned (tests, shut-down).
+// Tasks entered together, waited for together.
+class DispatchGroup
+{
+public:
+    // True once every task dispatched with the group has ended (returned and released what it
+    // captured), false when the time ran out first.
+    bool wait(std::chrono::milliseconds limit);
+
+private:
+    friend void DispatchGroupAsync(const std::shared_ptr<DispatchGroup>&, std::function<void()>);
+    std::mutex m_Lock;
+    std::condition_variable m_Ended;
+    int m_Pending = 0;
+};
+
+// Runs the task on a worker thread of the global concurrent queue; the group, when given, counts
+// it until it has ended.
+void DispatchGroupAsync(const std::shared_ptr<DispatchGroup>& group, std::function<void()> task);
+// Blocks until every dispatched task has returned and its thread has ended, so nothing of a task
+// (the libraries' per-thread state included) outlives the call. Never from a task.
 void WaitForGlobalQueueIdle();
+// The same, giving up after the limit: false when a task was still running then (its thread is
+// joined by a later wait).
+bool WaitForGlobalQueueIdle(std::chrono::milliseconds limit);
 } // namespace network

@@ -321,6 +321,39 @@ TEST_F(WWWConnection, AbortEndsTheRequestAndWaitReturnsAtOnce)
     EXPECT_EQ(record.Kinds(), "");
 }
 
+// Lets go of itself slowly, as a transfer thread still winding down after its cancel would.
+class SlowToLetGoWWWDelegate : public TovraWWWConnectionDelegate
+{
+public:
+    ~SlowToLetGoWWWDelegate() override
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        letGo = true;
+    }
+    static inline std::atomic<bool> letGo{false};
+};
+
+// Destroyed mid-handshake, the connection returns only once its transfer has ended: the thread has
+// closed the connection and let go of the delegate, and nothing reached the record.
+TEST_F(WWWConnection, DestroyMidHandshakeReturnsOnceTheTransferHasEnded)
+{
+    RegisterWWWConnectionDelegateClass("SlowToLetGoWWWDelegate", []() -> std::shared_ptr<TovraWWWConnectionDelegate> {
+        return std::make_shared<SlowToLetGoWWWDelegate>();
+    });
+    WWWConnectionDelegateClassName = "SlowToLetGoWWWDelegate";
+    WWWStalledHandshakeServer server;
+    WWWTransferTestRecord record;
+    TovraWWWConnectionDelegate* connection = WWWConnectionCreate(&record, "GET", nullptr, server.URL().c_str());
+    ASSERT_NE(connection, nullptr);
+    WWWConnectionStart(connection, nullptr, 0, 0);
+    ASSERT_TRUE(server.AwaitClientHello(std::chrono::seconds(20)));
+    SlowToLetGoWWWDelegate::letGo = false;
+    WWWConnectionDestroy(connection);
+    EXPECT_TRUE(SlowToLetGoWWWDelegate::letGo);
+    EXPECT_TRUE(server.AwaitClientClosed(std::chrono::seconds(2)));
+    EXPECT_EQ(record.Kinds(), "");
+}
+
 TEST_F(WWWConnection, UntrustedCertificateIsRefused)
 {
     const auto& certificates = WWWTestCertificates::Get();

@@ -10,7 +10,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <stdexcept>
 
@@ -75,6 +77,23 @@ X509* MakeCert(EVP_PKEY* key, const char* commonName, long serial, bool authorit
     X509_sign(cert, issuerKey ? issuerKey : key, EVP_sha256());
     return cert;
 }
+
+// A listening socket on a free loopback port.
+int ListenOnLoopback(int& port)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, 128) != 0)
+        throw std::runtime_error("test server cannot listen");
+    socklen_t length = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    port = ntohs(address.sin_port);
+    return fd;
+}
 } // namespace
 
 const WWWTestCertificates& WWWTestCertificates::Get()
@@ -120,17 +139,7 @@ WWWLoopbackServer::WWWLoopbackServer(Handler handler, const std::string& certPEM
         BIO_free(certBio);
         BIO_free(keyBio);
     }
-    m_Listen = socket(AF_INET, SOCK_STREAM, 0);
-    int on = 1;
-    setsockopt(m_Listen, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (bind(m_Listen, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(m_Listen, 128) != 0)
-        throw std::runtime_error("test server cannot listen");
-    socklen_t length = sizeof address;
-    getsockname(m_Listen, reinterpret_cast<sockaddr*>(&address), &length);
-    m_Port = ntohs(address.sin_port);
+    m_Listen = ListenOnLoopback(m_Port);
     m_Acceptor = std::thread([this] { Accept(); });
 }
 
@@ -275,4 +284,53 @@ void WWWLoopbackServer::Serve(int fd)
         SSL_free(tls);
     }
     close(fd);
+}
+
+WWWStalledHandshakeServer::WWWStalledHandshakeServer()
+{
+    m_Listen = ListenOnLoopback(m_Port);
+}
+
+WWWStalledHandshakeServer::~WWWStalledHandshakeServer()
+{
+    if (m_Client >= 0)
+        close(m_Client);
+    close(m_Listen);
+}
+
+std::string WWWStalledHandshakeServer::URL() const
+{
+    return "https://127.0.0.1:" + std::to_string(m_Port) + "/";
+}
+
+bool WWWStalledHandshakeServer::AwaitClientHello(std::chrono::milliseconds limit)
+{
+    pollfd listening{m_Listen, POLLIN, 0};
+    if (poll(&listening, 1, int(limit.count())) <= 0)
+        return false;
+    m_Client = accept(m_Listen, nullptr, nullptr);
+    if (m_Client < 0)
+        return false;
+    pollfd client{m_Client, POLLIN, 0};
+    unsigned char recordType = 0;
+    // A TLS record of type 22 opens every handshake.
+    return poll(&client, 1, int(limit.count())) > 0 && recv(m_Client, &recordType, 1, 0) == 1 && recordType == 22;
+}
+
+bool WWWStalledHandshakeServer::AwaitClientClosed(std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    char buffer[4096];
+    for (;;)
+    {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd client{m_Client, POLLIN, 0};
+        if (poll(&client, 1, int(std::max<int64_t>(0, left.count()))) <= 0)
+            return false;
+        const ssize_t got = recv(m_Client, buffer, sizeof buffer, 0);
+        if (got == 0 || (got < 0 && errno == ECONNRESET))
+            return true;
+        if (got < 0)
+            return false;
+    }
 }

@@ -2,6 +2,7 @@
 #include <openssl/ssl.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -60,4 +61,24 @@ private:
     mutable std::mutex m_Lock;
     std::vector<std::thread> m_Workers;
     std::vector<Request> m_Requests;
+};
+
+// A TLS server on the loopback address that never finishes a handshake: it takes one connection
+// and the client's first handshake bytes and never answers. It has no thread: the test drives it.
+class WWWStalledHandshakeServer
+{
+public:
+    WWWStalledHandshakeServer();
+    ~WWWStalledHandshakeServer();
+
+    std::string URL() const;
+    // True once a client connected and sent the start of a TLS handshake.
+    bool AwaitClientHello(std::chrono::milliseconds limit);
+    // True once that client closed its connection (what it still sent is read and dropped).
+    bool AwaitClientClosed(std::chrono::milliseconds limit);
+
+private:
+    int m_Listen = -1;
+    int m_Client = -1;
+    int m_Port = 0;
 };

@@ -18,6 +18,7 @@
 #include "Classes/Tovra/WebConnection.h"
 #include "Classes/Tovra/iPhoneWWW.h"
 #include "Kits/Network/URLConnection.h"
+#include "Runtime/Core/InitCleanup.h"
 
 namespace
 {
@@ -233,6 +234,85 @@ TEST(PlayerWebConnection, AnUnreadableBodyEndsTheRecordWithItsError)
     EXPECT_TRUE(download.IsDone());
     EXPECT_TRUE(connection.IsFinished());
     connection.Wait();
+}
+
+namespace
+{
+// How the exit meets the transfer.
+enum class ExitOrder
+{
+    ReleasedThenCleanup, // the request released, then the player's final clean-up, then the exit
+    HeldAtCleanup,       // the request still held at the final clean-up, then the exit
+    // The request held at the exit and the final clean-up run by an exit handler registered before
+    // the first request, as the shell does at launch: it runs after the TLS library's own.
+    CleanupAfterTheLibrarys,
+};
+
+// Reachable from here, so the leak check does not count the request a script would still hold.
+struct ExitMidHandshakeState
+{
+    WWWStalledHandshakeServer server;
+    WWW* heldRequest = nullptr;
+};
+ExitMidHandshakeState* gExitMidHandshake = nullptr;
+
+// Exits 4 when the transfer was still connected.
+void ExpectTransferClosed()
+{
+    if (!gExitMidHandshake->server.AwaitClientClosed(std::chrono::seconds(2))) std::_Exit(4);
+}
+
+void CleanupAfterTheLibrarysAtExit()
+{
+    ExpectTransferClosed();
+    RunCleanupCallbacks();
+}
+
+// The player's exit while an HTTPS request is in its handshake: its final clean-up and the
+// process's exit, with the TLS library's exit-time clean-up and the leak check. Exits 3 when the
+// handshake never began.
+[[noreturn]] void ExitMidHandshake(ExitOrder order)
+{
+    for (const char* name : {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+        unsetenv(name);
+    gExitMidHandshake = new ExitMidHandshakeState();
+    if (order == ExitOrder::CleanupAfterTheLibrarys) std::atexit(&CleanupAfterTheLibrarysAtExit);
+    WWW* request = CreateWWW(gExitMidHandshake->server.URL().c_str(), nullptr, -1, {});
+    if (!gExitMidHandshake->server.AwaitClientHello(std::chrono::seconds(20))) std::_Exit(3);
+    if (order == ExitOrder::ReleasedThenCleanup)
+        request->Release();
+    else
+        gExitMidHandshake->heldRequest = request;
+    if (order != ExitOrder::CleanupAfterTheLibrarys)
+    {
+        RunCleanupCallbacks();
+        ExpectTransferClosed();
+    }
+    std::exit(0);
+}
+} // namespace
+
+// Exiting mid-transfer: the transfer is cancelled and its thread waited for before the TLS
+// library's exit-time clean-up, whether its request was released just before or is still held,
+// and whichever of the player's clean-up and the library's runs first (under the sanitizers a
+// transfer meeting that clean-up is a use-after-free or a leak, and the child fails).
+TEST(PlayerWebShutdown, ExitingMidHandshakeLeavesNoTransferRunning)
+{
+    const std::string savedStyle = GTEST_FLAG_GET(death_test_style);
+    // A forked child of a process with running threads can inherit a held lock and hang at exit.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct
+    {
+        const char* name;
+        ExitOrder order;
+    } cases[] = {
+        {"released just before the clean-up", ExitOrder::ReleasedThenCleanup},
+        {"still held at the clean-up", ExitOrder::HeldAtCleanup},
+        {"still held at the exit, the clean-up after the library's", ExitOrder::CleanupAfterTheLibrarys},
+    };
+    for (const auto& c : cases)
+        EXPECT_EXIT(ExitMidHandshake(c.order), testing::ExitedWithCode(0), "") << c.name;
+    GTEST_FLAG_SET(death_test_style, savedStyle);
 }
 
 // Fifty requests at once, each on its own connection thread: every one gets its own answer, and
