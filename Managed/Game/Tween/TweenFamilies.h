@@ -249,7 +249,7 @@ void TweenBehaviour<State>::TranslateInFrame(TovraEngine::Vector3 displacement, 
 {
     // Facing a look target turns the object while it moves: its own axes stay those it had when
     // prepared.
-    const bool facing = TweenArguments::Has(arguments, "look_target");
+    const bool facing = Holds(StepKey::LookTarget);
     const TovraEngine::Vector3 kept = facing ? own_transform->get_eulerAngles() : TovraEngine::Vector3{};
     if (facing)
         own_transform->set_eulerAngles(frame);
