@@ -101,10 +101,11 @@ private:
     // What a step reads besides the fields: the keys it tests, found in `arguments` (reported to
     // the collector with the bound delegate, see VisitReferences), and the curve of that delegate:
     // while `ease` is the delegate SelectEasing made the appliers call the curve directly, without
-    // a reflective call and a boxed result per axis.
+    // a reflective call and a boxed result per axis, and ease a vector's axes together.
     StepKeyPresence m_StepKeys;
     EasingFunction* m_BoundEase = nullptr;
     Easing::Curve m_BoundCurve = nullptr;
+    Easing::AxesCurve m_BoundAxes = nullptr;
 
 public:
     TovraEngine::Vector3 pre_update;
@@ -332,6 +333,7 @@ public:
         ease = static_cast<EasingFunction*>(qorvax::DelegateCreate(qorvax::ClassOf<EasingFunction>(), this, curve));
         m_BoundEase = ease;
         m_BoundCurve = Easing::CurveOf(ease_type);
+        m_BoundAxes = Easing::AxesCurveOf(ease_type);
     }
 
     template <Easing::Curve F> float Ease(float start, float end, float value) { return F(start, end, value); }

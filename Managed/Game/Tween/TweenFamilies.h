@@ -146,6 +146,14 @@ inline TovraEngine::Quaternion InParentSpace(TovraEngine::Transform* transform, 
 template <class State>
 TovraEngine::Vector3 TweenBehaviour<State>::Eased(TovraEngine::Vector3 start, TovraEngine::Vector3 end)
 {
+    if (ease && ease == m_BoundEase && m_BoundAxes)
+    {
+        const float from[] = {start.x, start.y, start.z};
+        const float to[] = {end.x, end.y, end.z};
+        float eased[3];
+        m_BoundAxes(from, to, percentage, eased, 3);
+        return {eased[0], eased[1], eased[2]};
+    }
     const float x = EaseValue(start.x, end.x, percentage);
     const float y = EaseValue(start.y, end.y, percentage);
     const float z = EaseValue(start.z, end.z, percentage);
