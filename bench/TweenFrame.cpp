@@ -1,6 +1,6 @@
 // A frame of 1,000 position tweens of the game's tween class (the default curve, EaseOutExpo, over
-// 10 s): each component's Update steps its tween, easing three axes through its curve delegate and
-// writing the position. Beside it, one script whose Update moves the same 1,000 transforms with the
+// 10 s): each component's Update steps its tween, easing the three axes together through the curve
+// its delegate names and writing the position. Beside it, one script whose Update moves the same 1,000 transforms with the
 // same curve, called directly. The clock stands still (time scale 0), so the tweens never end and
 // both sides ease at the same percentage. Goal: the tween frame within 2x of the one script.
 #include <benchmark/benchmark.h>

@@ -4,6 +4,8 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -112,6 +114,38 @@ TEST(TweenEasing, EveryCurveButTheExponentialsRunsFromStartToEnd)
     EXPECT_NEAR(easing::EaseOutExpo(-2, 6, 1.0f), 6 - 8.0 / 1024, Tolerance(-2, 6, 6));
     EXPECT_NEAR(easing::EaseInOutExpo(-2, 6, 0.0f), -2 + 8.0 / 2048, Tolerance(-2, 6, 2));
     EXPECT_NEAR(easing::EaseInOutExpo(-2, 6, 1.0f), 6 - 8.0 / 2048, Tolerance(-2, 6, 6));
+}
+
+TEST(TweenEasing, AxesCurvesGiveTheBitsOfTheCurvePerComponent)
+{
+    // Fractions through every branch of the curves, both zeros, past both ends and not a number;
+    // components of different ranges, one of them empty.
+    const float fractions[] = {0.0f, -0.0f, 1e-7f, 0.1f, 0.25f, 0.36f, 0.5f, 0.7f, 0.8f, 0.95f,
+                               0.999f, 1.0f, 1.25f, -0.3f, 2.5f, std::nanf("")};
+    const float starts[] = {-2.0f, 0.0f, 1e6f, 3.5f};
+    const float ends[] = {6.0f, 0.0f, -1e6f, 3.25f};
+    const auto bits = [](float value) {
+        uint32_t word;
+        std::memcpy(&word, &value, sizeof word);
+        return word;
+    };
+    for (int32_t type = 0; type < int32_t(Game::EaseType::Punch); ++type)
+    {
+        const easing::Curve curve = easing::CurveOf(Game::EaseType(type));
+        const easing::AxesCurve axes = easing::AxesCurveOf(Game::EaseType(type));
+        ASSERT_NE(axes, nullptr) << "type " << type;
+        for (float v : fractions)
+            for (int count = 1; count <= 4; ++count)
+            {
+                float eased[4] = {};
+                axes(starts, ends, v, eased, count);
+                for (int i = 0; i < count; ++i)
+                    EXPECT_EQ(bits(eased[i]), bits(curve(starts[i], ends[i], v)))
+                        << "type " << type << " at " << v << ", component " << i << " of " << count;
+            }
+    }
+    EXPECT_EQ(easing::AxesCurveOf(Game::EaseType::Punch), nullptr);
+    EXPECT_EQ(easing::AxesCurveOf(Game::EaseType(-1)), nullptr);
 }
 
 TEST(TweenEasing, PunchCurveRestsAtBothEnds)

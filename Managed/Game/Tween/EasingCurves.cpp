@@ -1,6 +1,8 @@
 #include "Managed/Game/Tween/EasingCurves.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "Managed/TovraEngine/Mathf.h"
 
@@ -17,6 +19,160 @@ constexpr float kBackInOut = 2.5949094f; // 1.70158 * 1.525 in single precision
 float Pow2(float x)
 {
     return std::pow(2.0f, x);
+}
+float Sine(float x)
+{
+    return std::sin(x);
+}
+float Cosine(float x)
+{
+    return std::cos(x);
+}
+float SpringFade(float x)
+{
+    return std::pow(x, 2.2f);
+}
+
+// The functions of the fraction alone that the curves below call, worked out at each call.
+struct Direct
+{
+    float Pow2(float x) { return ::Game::Easing::Pow2(x); }
+    float Sine(float x) { return ::Game::Easing::Sine(x); }
+    float Cosine(float x) { return ::Game::Easing::Cosine(x); }
+    float SpringFade(float x) { return ::Game::Easing::SpringFade(x); }
+};
+
+// One of those functions, worked out once for an argument met again (compared bit for bit, so
+// that -0 and +0 stay apart).
+template <float (*F)(float)> class Kept
+{
+public:
+    float operator()(float x)
+    {
+        uint32_t bits;
+        std::memcpy(&bits, &x, sizeof bits);
+        if (!m_Held || bits != m_Bits)
+        {
+            m_Value = F(x);
+            m_Bits = bits;
+            m_Held = true;
+        }
+        return m_Value;
+    }
+
+private:
+    uint32_t m_Bits = 0;
+    float m_Value = 0.0f;
+    bool m_Held = false;
+};
+
+// The same functions shared by the components of one value eased at one fraction: their
+// arguments depend on the fraction only, so every component after the first reuses the results.
+struct Shared
+{
+    Kept<&Easing::Pow2> Pow2;
+    Kept<&Easing::Sine> Sine;
+    Kept<&Easing::Cosine> Cosine;
+    Kept<&Easing::SpringFade> SpringFade;
+};
+
+// The curves that call such functions, over either kind.
+template <class Of> float SpringOf(float s, float e, float v, Of& of)
+{
+    const float w = TovraEngine::Mathf::Clamp01(v);
+    const float t = (of.Sine(w * kPi * (w * (w * (w * 2.5f)) + 0.2f)) * of.SpringFade(1.0f - w) + w) *
+                    (1.2f * (1.0f - w) + 1.0f);
+    return s + (e - s) * t;
+}
+
+template <class Of> float EaseInSineOf(float s, float e, float v, Of& of)
+{
+    const float c = e - s;
+    return s + (c - c * of.Cosine(v * kHalfPi));
+}
+
+template <class Of> float EaseOutSineOf(float s, float e, float v, Of& of)
+{
+    return s + (e - s) * of.Sine(v * kHalfPi);
+}
+
+template <class Of> float EaseInOutSineOf(float s, float e, float v, Of& of)
+{
+    return s + ((e - s) * -0.5f) * (of.Cosine(v * kPi) - 1.0f);
+}
+
+template <class Of> float EaseInExpoOf(float s, float e, float v, Of& of)
+{
+    return s + (e - s) * of.Pow2(10.0f * (v - 1.0f));
+}
+
+template <class Of> float EaseOutExpoOf(float s, float e, float v, Of& of)
+{
+    return s + (e - s) * (1.0f - of.Pow2(-10.0f * v));
+}
+
+template <class Of> float EaseInOutExpoOf(float s, float e, float v, Of& of)
+{
+    const float c = e - s;
+    const float d = v * 2.0f;
+    if (d < 1.0f)
+        return s + (c * 0.5f) * of.Pow2(10.0f * (d - 1.0f));
+    return s + (c * 0.5f) * (2.0f - of.Pow2(-10.0f * (d - 1.0f)));
+}
+
+template <class Of> float EaseInElasticOf(float s, float e, float v, Of& of)
+{
+    const float c = e - s;
+    if (v == 0.0f)
+        return s;
+    if (v == 1.0f)
+        return c + s;
+    const float x = v - 1.0f;
+    return s + (c * of.Pow2(10.0f * x)) * of.Sine(((x - 0.075f) * -kTwoPi) / 0.3f);
+}
+
+template <class Of> float EaseOutElasticOf(float s, float e, float v, Of& of)
+{
+    const float c = e - s;
+    if (v == 0.0f)
+        return s;
+    if (v == 1.0f)
+        return c + s;
+    return s + (c + (c * of.Pow2(-10.0f * v)) * of.Sine(((v - 0.075f) * kTwoPi) / 0.3f));
+}
+
+template <class Of> float EaseInOutElasticOf(float s, float e, float v, Of& of)
+{
+    const float c = e - s;
+    if (v == 0.0f)
+        return s;
+    const float d = v * 2.0f;
+    if (d == 2.0f)
+        return c + s;
+    const float x = d - 1.0f;
+    if (d < 1.0f)
+        return s + ((c * of.Pow2(10.0f * x)) * of.Sine(((x - 0.075f) * -kTwoPi) / 0.3f)) * 0.5f;
+    return s + (c + ((c * of.Pow2(-10.0f * x)) * of.Sine(((x - 0.075f) * kTwoPi) / 0.3f)) * 0.5f);
+}
+
+template <float (*F)(float, float, float, Direct&)> float Scalar(float s, float e, float v)
+{
+    Direct of;
+    return F(s, e, v, of);
+}
+
+template <float (*F)(float, float, float, Shared&)> void SharedAxes(const float* s, const float* e, float v, float* out,
+                                                                    int count)
+{
+    Shared of;
+    for (int i = 0; i < count; ++i)
+        out[i] = F(s[i], e[i], v, of);
+}
+
+template <Curve F> void EachAxis(const float* s, const float* e, float v, float* out, int count)
+{
+    for (int i = 0; i < count; ++i)
+        out[i] = F(s[i], e[i], v);
 }
 } // namespace
 
@@ -37,10 +193,7 @@ float AngleLerp(float s, float e, float v)
 
 float Spring(float s, float e, float v)
 {
-    const float w = TovraEngine::Mathf::Clamp01(v);
-    const float t = (std::sin(w * kPi * (w * (w * (w * 2.5f)) + 0.2f)) * std::pow(1.0f - w, 2.2f) + w) *
-                    (1.2f * (1.0f - w) + 1.0f);
-    return s + (e - s) * t;
+    return Scalar<&SpringOf<Direct>>(s, e, v);
 }
 
 float EaseInQuad(float s, float e, float v)
@@ -128,37 +281,32 @@ float EaseInOutQuint(float s, float e, float v)
 
 float EaseInSine(float s, float e, float v)
 {
-    const float c = e - s;
-    return s + (c - c * std::cos(v * kHalfPi));
+    return Scalar<&EaseInSineOf<Direct>>(s, e, v);
 }
 
 float EaseOutSine(float s, float e, float v)
 {
-    return s + (e - s) * std::sin(v * kHalfPi);
+    return Scalar<&EaseOutSineOf<Direct>>(s, e, v);
 }
 
 float EaseInOutSine(float s, float e, float v)
 {
-    return s + ((e - s) * -0.5f) * (std::cos(v * kPi) - 1.0f);
+    return Scalar<&EaseInOutSineOf<Direct>>(s, e, v);
 }
 
 float EaseInExpo(float s, float e, float v)
 {
-    return s + (e - s) * Pow2(10.0f * (v - 1.0f));
+    return Scalar<&EaseInExpoOf<Direct>>(s, e, v);
 }
 
 float EaseOutExpo(float s, float e, float v)
 {
-    return s + (e - s) * (1.0f - Pow2(-10.0f * v));
+    return Scalar<&EaseOutExpoOf<Direct>>(s, e, v);
 }
 
 float EaseInOutExpo(float s, float e, float v)
 {
-    const float c = e - s;
-    const float d = v * 2.0f;
-    if (d < 1.0f)
-        return s + (c * 0.5f) * Pow2(10.0f * (d - 1.0f));
-    return s + (c * 0.5f) * (2.0f - Pow2(-10.0f * (d - 1.0f)));
+    return Scalar<&EaseInOutExpoOf<Direct>>(s, e, v);
 }
 
 float EaseInCirc(float s, float e, float v)
@@ -242,37 +390,17 @@ float EaseInOutBack(float s, float e, float v)
 
 float EaseInElastic(float s, float e, float v)
 {
-    const float c = e - s;
-    if (v == 0.0f)
-        return s;
-    if (v == 1.0f)
-        return c + s;
-    const float x = v - 1.0f;
-    return s + (c * Pow2(10.0f * x)) * std::sin(((x - 0.075f) * -kTwoPi) / 0.3f);
+    return Scalar<&EaseInElasticOf<Direct>>(s, e, v);
 }
 
 float EaseOutElastic(float s, float e, float v)
 {
-    const float c = e - s;
-    if (v == 0.0f)
-        return s;
-    if (v == 1.0f)
-        return c + s;
-    return s + (c + (c * Pow2(-10.0f * v)) * std::sin(((v - 0.075f) * kTwoPi) / 0.3f));
+    return Scalar<&EaseOutElasticOf<Direct>>(s, e, v);
 }
 
 float EaseInOutElastic(float s, float e, float v)
 {
-    const float c = e - s;
-    if (v == 0.0f)
-        return s;
-    const float d = v * 2.0f;
-    if (d == 2.0f)
-        return c + s;
-    const float x = d - 1.0f;
-    if (d < 1.0f)
-        return s + ((c * Pow2(10.0f * x)) * std::sin(((x - 0.075f) * -kTwoPi) / 0.3f)) * 0.5f;
-    return s + (c + ((c * Pow2(-10.0f * x)) * std::sin(((x - 0.075f) * kTwoPi) / 0.3f)) * 0.5f);
+    return Scalar<&EaseInOutElasticOf<Direct>>(s, e, v);
 }
 
 float PunchCurve(float amplitude, float v)
@@ -292,6 +420,48 @@ Curve CurveOf(EaseType type)
         &EaseInCirc,   &EaseOutCirc,   &EaseInOutCirc,   &Linear,        &Spring,          &EaseInBounce,
         &EaseOutBounce, &EaseInOutBounce, &EaseInBack,   &EaseOutBack,   &EaseInOutBack,   &EaseInElastic,
         &EaseOutElastic, &EaseInOutElastic,
+    };
+    static_assert(sizeof kCurves / sizeof kCurves[0] == size_t(EaseType::Punch));
+    const auto value = static_cast<int32_t>(type);
+    return value >= 0 && value < int32_t(EaseType::Punch) ? kCurves[value] : nullptr;
+}
+
+AxesCurve AxesCurveOf(EaseType type)
+{
+    // In the order of the EaseType values.
+    static constexpr AxesCurve kCurves[] = {
+        &EachAxis<&EaseInQuad>,
+        &EachAxis<&EaseOutQuad>,
+        &EachAxis<&EaseInOutQuad>,
+        &EachAxis<&EaseInCubic>,
+        &EachAxis<&EaseOutCubic>,
+        &EachAxis<&EaseInOutCubic>,
+        &EachAxis<&EaseInQuart>,
+        &EachAxis<&EaseOutQuart>,
+        &EachAxis<&EaseInOutQuart>,
+        &EachAxis<&EaseInQuint>,
+        &EachAxis<&EaseOutQuint>,
+        &EachAxis<&EaseInOutQuint>,
+        &SharedAxes<&EaseInSineOf<Shared>>,
+        &SharedAxes<&EaseOutSineOf<Shared>>,
+        &SharedAxes<&EaseInOutSineOf<Shared>>,
+        &SharedAxes<&EaseInExpoOf<Shared>>,
+        &SharedAxes<&EaseOutExpoOf<Shared>>,
+        &SharedAxes<&EaseInOutExpoOf<Shared>>,
+        &EachAxis<&EaseInCirc>,
+        &EachAxis<&EaseOutCirc>,
+        &EachAxis<&EaseInOutCirc>,
+        &EachAxis<&Linear>,
+        &SharedAxes<&SpringOf<Shared>>,
+        &EachAxis<&EaseInBounce>,
+        &EachAxis<&EaseOutBounce>,
+        &EachAxis<&EaseInOutBounce>,
+        &EachAxis<&EaseInBack>,
+        &EachAxis<&EaseOutBack>,
+        &EachAxis<&EaseInOutBack>,
+        &SharedAxes<&EaseInElasticOf<Shared>>,
+        &SharedAxes<&EaseOutElasticOf<Shared>>,
+        &SharedAxes<&EaseInOutElasticOf<Shared>>,
     };
     static_assert(sizeof kCurves / sizeof kCurves[0] == size_t(EaseType::Punch));
     const auto value = static_cast<int32_t>(type);

@@ -46,4 +46,11 @@ float PunchCurve(float amplitude, float v);
 using Curve = float (*)(float, float, float);
 // The curve an EaseType value 0 to 31 names; null for any other value.
 Curve CurveOf(EaseType type);
+
+// A curve over `count` components at one fraction, out[i] = curve(s[i], e[i], v): the same bits
+// as the curve called per component, with what depends on the fraction alone (the powers and
+// sines) worked out once for all of them.
+using AxesCurve = void (*)(const float* s, const float* e, float v, float* out, int count);
+// The AxesCurve of an EaseType value 0 to 31; null for any other value.
+AxesCurve AxesCurveOf(EaseType type);
 } // namespace Game::Easing

@@ -15,6 +15,7 @@
 #include "Managed/Game/Tween/TweenArguments.h"
 #include "Managed/Game/Tween/TweenDispatch.h"
 #include "Managed/Game/Tween/TweenRoutine.h"
+#include "Managed/Game/Tween/TweenStepKeys.h"
 #include "Managed/TovraEngine/Audio.h"
 #include "Managed/TovraEngine/Object.h"
 #include "Managed/TovraEngine/Physics.h"
@@ -80,42 +81,56 @@ public:
     // them, and every walk would fail on them.
     static qorvax::List<qorvax::Hashtable*>* LiveRegistry();
 
-    // The fields, in declaration order.
+    // The fields. The runtime knows them in the order QORVAX_CLASS declares them; they are laid out
+    // with what every step reads first, so that a frame of many tweens touches few cache lines of
+    // each.
+    bool is_running;
+    bool physics;
+    bool reverse;
+    bool is_local;
+    bool use_real_time;
+    float percentage;
+    float running_time;
+    float time;
+    qorvax::Hashtable* arguments;
+    TovraEngine::Transform* own_transform;
+    EasingFunction* ease;
+    ApplyFunction apply;
+    qorvax::Array<TovraEngine::Vector3>* vectors3;
+
+private:
+    // What a step reads besides the fields: the keys it tests, found in `arguments` (reported to
+    // the collector with the bound delegate, see VisitReferences), and the curve of that delegate:
+    // while `ease` is the delegate SelectEasing made the appliers call the curve directly, without
+    // a reflective call and a boxed result per axis, and ease a vector's axes together.
+    StepKeyPresence m_StepKeys;
+    EasingFunction* m_BoundEase = nullptr;
+    Easing::Curve m_BoundCurve = nullptr;
+    Easing::AxesCurve m_BoundAxes = nullptr;
+
+public:
+    TovraEngine::Vector3 pre_update;
+    TovraEngine::Vector3 post_update;
     qorvax::String* id;
     qorvax::String* type;
     qorvax::String* method;
     EaseType ease_type;
-    float time;
     float delay;
     LoopType loop_type;
-    bool is_running;
     bool is_paused;
     qorvax::String* name;
-    float running_time;
-    float percentage;
     float delay_started;
-    bool is_local;
     bool restarted;
-    bool reverse;
     bool begin_after_wait;
-    bool physics;
-    qorvax::Hashtable* arguments;
     TovraEngine::Space space;
-    EasingFunction* ease;
-    ApplyFunction apply;
     TovraEngine::AudioSource* audio_source;
-    qorvax::Array<TovraEngine::Vector3>* vectors3;
     qorvax::Array<TovraEngine::Vector2>* vectors2;
     qorvax::Array<qorvax::Array<TovraEngine::Color>*>* colors;
     qorvax::Array<float>* floats;
     qorvax::Array<TovraEngine::Rect>* rects;
     Path* path;
-    TovraEngine::Vector3 pre_update;
-    TovraEngine::Vector3 post_update;
     ColorProperty color_property;
     float last_real_time;
-    bool use_real_time;
-    TovraEngine::Transform* own_transform;
 
     // Lifecycle (TweenLifecycle.h).
     // Registers the normalised table, codes written, at the front and adds a component for it.
@@ -367,6 +382,7 @@ public:
         ease = static_cast<EasingFunction*>(qorvax::DelegateCreate(qorvax::ClassOf<EasingFunction>(), this, curve));
         m_BoundEase = ease;
         m_BoundCurve = Easing::CurveOf(ease_type);
+        m_BoundAxes = Easing::AxesCurveOf(ease_type);
     }
 
     template <Easing::Curve F> float Ease(float start, float end, float value) { return F(start, end, value); }
@@ -399,8 +415,15 @@ public:
         Spline::PlaceOnPath(target, path, t);
     }
 
+    void VisitReferences(qorvax::Tracer& tracer) override
+    {
+        tracer.Visit(m_StepKeys.table);
+        tracer.Visit(m_BoundEase);
+    }
+
     QORVAX_CLASS(TweenBehaviour, TovraEngine::QorvaxBehaviour, "Game.dll", "Game", State::kClassName)
     {
+        c.NativeReferences();
         c.StaticField("tweens", &State::s_Registry, qorvax::kFieldPrivate);
         c.Field("id", &TweenBehaviour::id);
         c.Field("type", &TweenBehaviour::type);
@@ -488,10 +511,6 @@ private:
     bool m_Retired = false;
     // The rigid body of a physics tween went missing and was reported.
     bool m_BodyLost = false;
-    // The delegate SelectEasing made and the curve its method calls: while `ease` is that delegate
-    // the appliers call the curve directly, without a reflective call and a boxed result per axis.
-    EasingFunction* m_BoundEase = nullptr;
-    Easing::Curve m_BoundCurve = nullptr;
 
     void BeginTween();
     void ResolveConflicts();
@@ -503,7 +522,14 @@ private:
     void AdvanceProgress();
     void CompleteTween();
     void LoopTween();
-    void InvokeCallback(qorvax::String* key);
+    void InvokeCallback(StepKey which);
+    // Whether `arguments` holds the key; an empty `arguments` is the null-reference failure.
+    bool Holds(StepKey key)
+    {
+        if (!arguments)
+            qorvax::RaiseNullReference("");
+        return m_StepKeys.Holds(arguments, key);
+    }
     // An empty applier is the null-reference failure.
     void CallApplier(ApplyFunction applier);
 

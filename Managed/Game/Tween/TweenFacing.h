@@ -137,7 +137,7 @@ template <class State> void TweenBehaviour<State>::StepFacing(TovraEngine::GameO
 template <class State> void TweenBehaviour<State>::LateUpdate()
 {
     using namespace TweenCodes;
-    if (!arguments || !is_running || !TweenArguments::Has(arguments, "look_target"))
+    if (!arguments || !is_running || !Holds(StepKey::LookTarget))
         return;
     if (qorvax::StringEquals(type, qorvax::StringNew(kMove)) || qorvax::StringEquals(type, qorvax::StringNew(kShake)) ||
         qorvax::StringEquals(type, qorvax::StringNew(kPunch)))

@@ -161,6 +161,14 @@ inline TovraEngine::Quaternion InParentSpace(TovraEngine::Transform* transform, 
 template <class State>
 TovraEngine::Vector3 TweenBehaviour<State>::Eased(TovraEngine::Vector3 start, TovraEngine::Vector3 end)
 {
+    if (ease && ease == m_BoundEase && m_BoundAxes)
+    {
+        const float from[] = {start.x, start.y, start.z};
+        const float to[] = {end.x, end.y, end.z};
+        float eased[3];
+        m_BoundAxes(from, to, percentage, eased, 3);
+        return {eased[0], eased[1], eased[2]};
+    }
     const float x = EaseValue(start.x, end.x, percentage);
     const float y = EaseValue(start.y, end.y, percentage);
     const float z = EaseValue(start.z, end.z, percentage);
@@ -270,7 +278,7 @@ void TweenBehaviour<State>::TranslateInFrame(TovraEngine::Vector3 displacement, 
 {
     // Facing a look target turns the object while it moves: its own axes stay those it had when
     // prepared.
-    const bool facing = TweenArguments::Has(arguments, "look_target");
+    const bool facing = Holds(StepKey::LookTarget);
     const TovraEngine::Vector3 kept = facing ? own_transform->get_eulerAngles() : TovraEngine::Vector3{};
     if (facing)
         own_transform->set_eulerAngles(frame);

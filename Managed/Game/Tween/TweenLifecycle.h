@@ -113,7 +113,7 @@ template <class State> qorvax::Object* TweenBehaviour<State>::Resume(TweenRoutin
 
 template <class State> void TweenBehaviour<State>::BeginTween()
 {
-    InvokeCallback(TweenArguments::Key<"onstart">());
+    InvokeCallback(StepKey::OnStart);
     if (!restarted)
     {
         // A tween that a conflict or its preparer retired ends with the frame without beginning.
@@ -230,7 +230,7 @@ template <class State> void TweenBehaviour<State>::Step()
 template <class State> void TweenBehaviour<State>::StepTween()
 {
     CallApplier(apply);
-    InvokeCallback(TweenArguments::Key<"onupdate">());
+    InvokeCallback(StepKey::OnUpdate);
     AdvanceProgress();
 }
 
@@ -269,12 +269,12 @@ template <class State> void TweenBehaviour<State>::CompleteTween()
     percentage = percentage > 0.5f ? 1.0f : 0.0f;
     CallApplier(apply);
     if (qorvax::StringEquals(type, qorvax::StringNew(TweenCodes::kValue)))
-        InvokeCallback(TweenArguments::Key<"onupdate">());
+        InvokeCallback(StepKey::OnUpdate);
     if (loop_type != LoopType::None)
         LoopTween();
     else
         Retire();
-    InvokeCallback(TweenArguments::Key<"oncomplete">());
+    InvokeCallback(StepKey::OnComplete);
 }
 
 template <class State> void TweenBehaviour<State>::LoopTween()
@@ -295,13 +295,12 @@ template <class State> void TweenBehaviour<State>::LoopTween()
     StartCoroutine(qorvax::StringNew("RestartAfterDelay"));
 }
 
-template <class State> void TweenBehaviour<State>::InvokeCallback(qorvax::String* key)
+template <class State> void TweenBehaviour<State>::InvokeCallback(StepKey which)
 {
     using namespace TweenArguments;
-    if (!arguments)
-        qorvax::RaiseNullReference("");
-    if (!Has(arguments, key) || Has(arguments, Key<"is_child">()))
+    if (!Holds(which) || Holds(StepKey::IsChild))
         return;
+    qorvax::String* key = StepKeyText(which);
     const std::string callback = qorvax::StringToUTF8(key);
     TovraEngine::GameObject* receiver = get_gameObject();
     if (Has(arguments, (callback + "target").c_str()))

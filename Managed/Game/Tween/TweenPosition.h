@@ -207,7 +207,7 @@ template <class State> void TweenBehaviour<State>::ApplyPositionPath()
     // Clamped: an overshooting curve stays on the path.
     TweenValues::PlaceIn(own_transform, is_local,
                          path->PointAt(Mathf::Clamp(EaseValue(0.0f, 1.0f, percentage), 0.0f, 1.0f)));
-    if (TweenValues::IsSet(arguments, "orient_to_path"))
+    if (Holds(StepKey::OrientToPath) && TweenArguments::Read<bool>(arguments, "orient_to_path"))
     {
         const float ahead = TweenArguments::Has(arguments, "look_ahead") ? TweenArguments::Read<float>(arguments, "look_ahead")
                                                                          : TweenDefaults::look_ahead;

@@ -105,6 +105,43 @@ TEST_F(TweenLifecycle, CallbacksGoByNameToTheirReceiversWithTheirParameters)
     EXPECT_EQ(Tween::CountTweens(), 0);
 }
 
+TEST_F(TweenLifecycle, StepsFollowEditsOfTheirTableAndAReplacedTable)
+{
+    // Each step asks the table as it stands: keys added, removed or shadowed by `is_child` while
+    // the tween runs, and a table put in place of its own, count from the next step.
+    te::GameObject* mover = NewTarget("Mover");
+    mover->AddComponent<TweenListener>();
+    Tween* tween = Launch<Tween>(mover, "move", "to", {{"time", Number(4)}});
+    qorvax::Hashtable* own = tween->arguments;
+    Frames(1);
+    EXPECT_EQ(Take(), (Strings{"prepare", "apply 0", "|"}));
+    own->set_Item(qorvax::StringNew("onupdate"), Text("UpdatedWith"));
+    own->set_Item(qorvax::StringNew("onupdateparams"), Number(1));
+    Frames(1);
+    EXPECT_EQ(Take(), (Strings{"apply 0.0625", "Updated(1)", "|"}));
+    own->set_Item(qorvax::StringNew("is_child"), qorvax::BoxValue(true));
+    Frames(1);
+    EXPECT_EQ(Take(), (Strings{"apply 0.125", "|"}));
+    own->Remove(qorvax::StringNew("is_child"));
+    Frames(1);
+    EXPECT_EQ(Take(), (Strings{"apply 0.1875", "Updated(1)", "|"}));
+    own->Remove(qorvax::StringNew("onupdate"));
+    Frames(1);
+    EXPECT_EQ(Take(), (Strings{"apply 0.25", "|"}));
+
+    qorvax::Hashtable* other = own->Clone();
+    other->set_Item(qorvax::StringNew("onupdate"), Text("UpdatedWith"));
+    other->set_Item(qorvax::StringNew("onupdateparams"), Number(2));
+    tween->arguments = other;
+    Frames(1);
+    EXPECT_EQ(Take(), (Strings{"apply 0.3125", "Updated(2)", "|"}));
+    // Back to the first table, unchanged since the tween last read it.
+    tween->arguments = own;
+    Frames(1);
+    EXPECT_EQ(Take(), (Strings{"apply 0.375", "|"}));
+    Tween::StopTweens();
+}
+
 TEST_F(TweenLifecycle, EachComponentTakesTheTableLaunchedForIt)
 {
     te::GameObject* mover = NewTarget("Mover");
