@@ -99,15 +99,23 @@ void PairTracker::update(btCollisionDispatcher& dispatcher, btOverlappingPairCac
     for (int i = 0; i < dispatcher.getNumManifolds(); ++i)
     {
         const btPersistentManifold& manifold = *dispatcher.getManifoldByIndexInternal(i);
+        const int pointCount = manifold.getNumContacts();
+        if (pointCount == 0)
+            continue;
+        // An object with a shape of its own (a trigger, a body of one shape) gives each point that
+        // shape; a compound's points name their child.
+        PxShape* const own0 = KitShapeOf(manifold.getBody0()->getCollisionShape());
+        PxShape* const own1 = KitShapeOf(manifold.getBody1()->getCollisionShape());
         // The points of one manifold mostly share their shapes (always, between bodies of one
         // shape): the pair is looked up again only when they change.
         PxShape* lastShapes[2] = {nullptr, nullptr};
         ShapePair* lastPair = nullptr;
-        for (int c = 0; c < manifold.getNumContacts(); ++c)
+        PxReal reach = 0;
+        for (int c = 0; c < pointCount; ++c)
         {
             const btManifoldPoint& point = manifold.getContactPoint(c);
-            PxShape* shape0 = ShapeOfChild(*manifold.getBody0(), point.m_index0);
-            PxShape* shape1 = ShapeOfChild(*manifold.getBody1(), point.m_index1);
+            PxShape* shape0 = own0 != nullptr ? own0 : ShapeOfChild(*manifold.getBody0(), point.m_index0);
+            PxShape* shape1 = own1 != nullptr ? own1 : ShapeOfChild(*manifold.getBody1(), point.m_index1);
             if (shape0 == nullptr || shape1 == nullptr)
                 continue;
             if (shape0 != lastShapes[0] || shape1 != lastShapes[1])
@@ -116,17 +124,21 @@ void PairTracker::update(btCollisionDispatcher& dispatcher, btOverlappingPairCac
                 lastShapes[0] = shape0;
                 lastShapes[1] = shape1;
                 lastPair = found != m_Pairs.end() && !found->second.suppressed ? &found->second : nullptr;
+                // Triggers see overlap; solid shapes touch within their contact offsets.
+                if (lastPair != nullptr)
+                    reach = lastPair->trigger ? 0.0f : shape0->getContactOffset() + shape1->getContactOffset();
             }
-            if (lastPair == nullptr)
+            if (lastPair == nullptr || point.getDistance() > reach)
                 continue;
             ShapePair& pair = *lastPair;
-            // Triggers see overlap; solid shapes touch within their contact offsets.
-            const PxReal reach = pair.trigger ? 0.0f : shape0->getContactOffset() + shape1->getContactOffset();
-            if (point.getDistance() > reach)
-                continue;
             pair.touchingNow = true;
             if ((pair.flags & PxPairFlag::eNOTIFY_CONTACT_POINTS) == 0)
+            {
+                // The rest of the manifold's points belong to this pair as well and add nothing.
+                if (own0 != nullptr && own1 != nullptr)
+                    break;
                 continue;
+            }
             // The normal points from the pair's second shape towards its first.
             const bool straight = pair.shapes[0] == shape0;
             TouchPoint touch;
@@ -139,8 +151,9 @@ void PairTracker::update(btCollisionDispatcher& dispatcher, btOverlappingPairCac
         }
     }
     // Each pair's points together, in the order they were found.
-    std::stable_sort(m_TouchPoints.begin(), m_TouchPoints.end(),
-                     [](const TouchPoint& a, const TouchPoint& b) { return std::less<>()(a.pair, b.pair); });
+    if (!m_TouchPoints.empty())
+        std::stable_sort(m_TouchPoints.begin(), m_TouchPoints.end(),
+                         [](const TouchPoint& a, const TouchPoint& b) { return std::less<>()(a.pair, b.pair); });
     for (size_t i = 0; i < m_TouchPoints.size(); ++i)
     {
         ShapePair& pair = *m_TouchPoints[i].pair;
@@ -148,32 +161,39 @@ void PairTracker::update(btCollisionDispatcher& dispatcher, btOverlappingPairCac
             pair.firstTouch = PxU32(i);
     }
 
+    const PxPairFlags touchEvents =
+        PxPairFlag::eNOTIFY_TOUCH_FOUND | PxPairFlag::eNOTIFY_TOUCH_PERSISTS | PxPairFlag::eNOTIFY_TOUCH_LOST;
     for (auto it = m_Pairs.begin(); it != m_Pairs.end();)
     {
         ShapePair& pair = it->second;
-        const size_t first = pair.firstTouch;
-        const size_t end = first + pair.touchCount;
-        pair.touchCount = 0;
         const bool now = pair.touchingNow;
-        PxPairFlags events = 0;
-        if (now && !pair.touching)
-            events = PxPairFlag::eNOTIFY_TOUCH_FOUND;
-        else if (now && pair.touching && isAwake(pair))
-            events = PxPairFlag::eNOTIFY_TOUCH_PERSISTS;
-        else if (!now && pair.touching)
-            events = PxPairFlag::eNOTIFY_TOUCH_LOST;
+        const bool before = pair.touching;
         pair.touching = now;
         pair.touchingNow = false;
-        events &= pair.flags;
-        if (events != 0)
+        // Whether a body of the pair is awake matters only to a pair that wants to hear it persist.
+        if ((pair.flags & touchEvents) != 0)
         {
-            m_PairContacts.clear();
-            for (size_t i = first; i < end && m_PairContacts.size() < kMaxContactsPerPair; ++i)
-                m_PairContacts.push_back(m_TouchPoints[i].point);
-            report(pair, events, 0, 0, m_PairContacts.data(), PxU32(m_PairContacts.size()));
+            PxPairFlags events = 0;
+            if (now && !before)
+                events = PxPairFlag::eNOTIFY_TOUCH_FOUND;
+            else if (now && before && (pair.flags & PxPairFlag::eNOTIFY_TOUCH_PERSISTS) != 0 && isAwake(pair))
+                events = PxPairFlag::eNOTIFY_TOUCH_PERSISTS;
+            else if (!now && before)
+                events = PxPairFlag::eNOTIFY_TOUCH_LOST;
+            events &= pair.flags;
+            if (events != 0)
+            {
+                const size_t first = pair.firstTouch;
+                const size_t end = first + pair.touchCount;
+                m_PairContacts.clear();
+                for (size_t i = first; i < end && m_PairContacts.size() < kMaxContactsPerPair; ++i)
+                    m_PairContacts.push_back(m_TouchPoints[i].point);
+                report(pair, events, 0, 0, m_PairContacts.data(), PxU32(m_PairContacts.size()));
+            }
         }
+        pair.touchCount = 0;
         // A pair whose objects no longer overlap is asked again when they do.
-        if (!pair.touching && !objectsOverlap(pair, pairCache))
+        if (!now && !objectsOverlap(pair, pairCache))
             it = m_Pairs.erase(it);
         else
             ++it;
