@@ -98,15 +98,18 @@ void PhysicsManager::WritePosesBack()
     for (List<Rigidbody>& bucket : m_DepthBuckets)
     {
         bucket.ForEach([](Rigidbody& body) {
-            physkit::PxRigidDynamic* actor = AwakeActor(body);
-            if (actor == nullptr)
+            physkit::PxRigidDynamic* actor = body.GetActor();
+            if (actor == nullptr || actor->isSleeping())
+                return;
+            Transform* transform = TransformOf(body);
+            if (transform == nullptr)
                 return;
             if (body.GetConstraints() != 0)
                 body.EnforceConstraints();
             if (body.IsPoseDrivenByTransform())
                 return;
             const physkit::PxTransform pose = actor->getGlobalPose();
-            TransformOf(body)->SetPositionAndRotation(FromPx(pose.p), FromPx(pose.q));
+            transform->SetPositionAndRotation(FromPx(pose.p), FromPx(pose.q));
             if ((body.GetGameObject().GetMessageMask() & kMessageMaskDidVelocityChange) != 0)
             {
                 Vector3f velocity = FromPx(actor->getLinearVelocity());
