@@ -47,6 +47,12 @@ bool ActorIsAwake(const PxRigidActor* actor)
 {
     return actor->isSimulated() && actor->getBody()->isActive();
 }
+
+// Triggers see overlap; solid shapes touch within their contact offsets.
+PxReal ContactReach(const ShapePair& pair)
+{
+    return pair.trigger ? 0.0f : pair.shapes[0]->getContactOffset() + pair.shapes[1]->getContactOffset();
+}
 } // namespace
 
 ShapePair& PairTracker::getPair(PxShape& a, PxShape& b)
@@ -93,6 +99,60 @@ bool PairTracker::isAwake(const ShapePair& pair) const
     return ActorIsAwake(pair.shapes[0]->getActor()) || ActorIsAwake(pair.shapes[1]->getActor());
 }
 
+ShapePair* PairTracker::pairOfManifold(PxU32 slot, const btPersistentManifold& manifold, PxShape& a, PxShape& b)
+{
+    if (slot >= m_ManifoldPairs.size())
+        m_ManifoldPairs.resize(slot + 1);
+    ManifoldPair& cached = m_ManifoldPairs[slot];
+    // A manifold's memory is used again for other pairs: the shapes say whether it is the same.
+    if (cached.manifold == &manifold && cached.pair != nullptr &&
+        ((cached.pair->shapes[0] == &a && cached.pair->shapes[1] == &b) ||
+         (cached.pair->shapes[0] == &b && cached.pair->shapes[1] == &a)))
+        return cached.pair;
+    forgetSlot(slot);
+    auto found = m_Pairs.find(PairKeyOf(a, b));
+    if (found == m_Pairs.end())
+        return nullptr;
+    ShapePair& pair = found->second;
+    if (pair.manifoldSlot != kNoManifoldSlot)
+        forgetSlot(pair.manifoldSlot);
+    cached.manifold = &manifold;
+    cached.pair = &pair;
+    pair.manifoldSlot = slot;
+    return &pair;
+}
+
+void PairTracker::forgetSlot(PxU32 slot)
+{
+    ManifoldPair& cached = m_ManifoldPairs[slot];
+    if (cached.pair != nullptr)
+        cached.pair->manifoldSlot = kNoManifoldSlot;
+    cached = ManifoldPair();
+}
+
+PairTracker::PairMap::iterator PairTracker::erasePair(PairMap::iterator pair)
+{
+    if (pair->second.manifoldSlot != kNoManifoldSlot)
+        forgetSlot(pair->second.manifoldSlot);
+    return m_Pairs.erase(pair);
+}
+
+void PairTracker::touch(ShapePair& pair, const PxShape& shape0, const btManifoldPoint& point)
+{
+    pair.touchingNow = true;
+    if ((pair.flags & PxPairFlag::eNOTIFY_CONTACT_POINTS) == 0)
+        return;
+    // The normal points from the pair's second shape towards its first.
+    const bool straight = pair.shapes[0] == &shape0;
+    TouchPoint touch;
+    touch.pair = &pair;
+    touch.point.normal = FromBullet(straight ? point.m_normalWorldOnB : -point.m_normalWorldOnB);
+    touch.point.position = FromBullet(straight ? point.m_positionWorldOnB : point.m_positionWorldOnA);
+    touch.point.separation = point.getDistance();
+    touch.point.impulse = touch.point.normal * point.getAppliedImpulse();
+    m_TouchPoints.push_back(touch);
+}
+
 void PairTracker::update(btCollisionDispatcher& dispatcher, btOverlappingPairCache& pairCache)
 {
     m_TouchPoints.clear();
@@ -100,14 +160,35 @@ void PairTracker::update(btCollisionDispatcher& dispatcher, btOverlappingPairCac
     {
         const btPersistentManifold& manifold = *dispatcher.getManifoldByIndexInternal(i);
         const int pointCount = manifold.getNumContacts();
-        if (pointCount == 0)
-            continue;
         // An object with a shape of its own (a trigger, a body of one shape) gives each point that
         // shape; a compound's points name their child.
         PxShape* const own0 = KitShapeOf(manifold.getBody0()->getCollisionShape());
         PxShape* const own1 = KitShapeOf(manifold.getBody1()->getCollisionShape());
-        // The points of one manifold mostly share their shapes (always, between bodies of one
-        // shape): the pair is looked up again only when they change.
+        if (own0 != nullptr && own1 != nullptr)
+        {
+            // One pair for the whole manifold, found where it was last step. A manifold lives only
+            // while the library keeps its two objects' pair, so the pair's objects overlap.
+            ShapePair* pair = pairOfManifold(PxU32(i), manifold, *own0, *own1);
+            if (pair == nullptr)
+                continue;
+            pair->overlapSeen = true;
+            if (pair->suppressed || pointCount == 0)
+                continue;
+            const PxReal reach = ContactReach(*pair);
+            for (int c = 0; c < pointCount; ++c)
+            {
+                const btManifoldPoint& point = manifold.getContactPoint(c);
+                if (point.getDistance() > reach)
+                    continue;
+                touch(*pair, *own0, point);
+                // The rest of the points add nothing to a pair that takes no points.
+                if ((pair->flags & PxPairFlag::eNOTIFY_CONTACT_POINTS) == 0)
+                    break;
+            }
+            continue;
+        }
+        // The points of one manifold mostly share their shapes: the pair is looked up again only
+        // when they change.
         PxShape* lastShapes[2] = {nullptr, nullptr};
         ShapePair* lastPair = nullptr;
         PxReal reach = 0;
@@ -124,30 +205,11 @@ void PairTracker::update(btCollisionDispatcher& dispatcher, btOverlappingPairCac
                 lastShapes[0] = shape0;
                 lastShapes[1] = shape1;
                 lastPair = found != m_Pairs.end() && !found->second.suppressed ? &found->second : nullptr;
-                // Triggers see overlap; solid shapes touch within their contact offsets.
                 if (lastPair != nullptr)
-                    reach = lastPair->trigger ? 0.0f : shape0->getContactOffset() + shape1->getContactOffset();
+                    reach = ContactReach(*lastPair);
             }
-            if (lastPair == nullptr || point.getDistance() > reach)
-                continue;
-            ShapePair& pair = *lastPair;
-            pair.touchingNow = true;
-            if ((pair.flags & PxPairFlag::eNOTIFY_CONTACT_POINTS) == 0)
-            {
-                // The rest of the manifold's points belong to this pair as well and add nothing.
-                if (own0 != nullptr && own1 != nullptr)
-                    break;
-                continue;
-            }
-            // The normal points from the pair's second shape towards its first.
-            const bool straight = pair.shapes[0] == shape0;
-            TouchPoint touch;
-            touch.pair = &pair;
-            touch.point.normal = FromBullet(straight ? point.m_normalWorldOnB : -point.m_normalWorldOnB);
-            touch.point.position = FromBullet(straight ? point.m_positionWorldOnB : point.m_positionWorldOnA);
-            touch.point.separation = point.getDistance();
-            touch.point.impulse = touch.point.normal * point.getAppliedImpulse();
-            m_TouchPoints.push_back(touch);
+            if (lastPair != nullptr && point.getDistance() <= reach)
+                touch(*lastPair, *shape0, point);
         }
     }
     // Each pair's points together, in the order they were found.
@@ -192,9 +254,11 @@ void PairTracker::update(btCollisionDispatcher& dispatcher, btOverlappingPairCac
             }
         }
         pair.touchCount = 0;
+        const bool overlapSeen = pair.overlapSeen;
+        pair.overlapSeen = false;
         // A pair whose objects no longer overlap is asked again when they do.
-        if (!now && !objectsOverlap(pair, pairCache))
-            it = m_Pairs.erase(it);
+        if (!now && !overlapSeen && !objectsOverlap(pair, pairCache))
+            it = erasePair(it);
         else
             ++it;
     }
@@ -265,7 +329,7 @@ void PairTracker::removeShape(PxShape& shape, bool actorRemoved, bool wakeOthers
             if (wakeOthers)
                 Wake(pair.shapes[1 - side]->getActor());
         }
-        it = m_Pairs.erase(it);
+        it = erasePair(it);
     }
 }
 
