@@ -12,6 +12,7 @@ void CompletionTask::Prepare(physkit::PxScene& scene)
 void CompletionTask::run()
 {
     m_Done.store(true, std::memory_order_release);
+    m_Done.notify_all();
 }
 
 CompletionTask& GetMainSceneCompletionTask()

@@ -10,13 +10,16 @@ class PxScene;
 
 // The continuation of a simulation step: the kit runs it (on a worker, or on the main thread
 // while it runs pending jobs) once the step is done, and the main thread polls its flag between
-// jobs.
+// jobs, or sleeps on it when there is no job to run.
 class CompletionTask : public physkit::PxLightCpuTask
 {
 public:
     // Before a step of the scene: the scene's task manager, one reference, no continuation, not done.
     void Prepare(physkit::PxScene& scene);
     bool IsDone() const { return m_Done.load(std::memory_order_acquire); }
+    // Blocks until the task has run. Only while no job is left for the caller to run: the step
+    // is then on another thread, which runs this task when it ends.
+    void WaitUntilDone() const { m_Done.wait(false, std::memory_order_acquire); }
     physkit::PxScene* GetScene() const { return m_Scene; }
 
     void run() override;

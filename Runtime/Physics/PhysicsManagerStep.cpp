@@ -1,6 +1,5 @@
 // The physics manager's fixed step, the pose write-back and the interpolation between steps.
 #include <algorithm>
-#include <thread>
 
 #include "Kits/PhysicsKit/PxRigidActor.h"
 #include "Kits/PhysicsKit/PxScene.h"
@@ -35,7 +34,9 @@ physkit::PxRigidDynamic* AwakeActor(const Rigidbody& body)
     return actor != nullptr && !actor->isSleeping() && TransformOf(body) != nullptr ? actor : nullptr;
 }
 
-// Steps the scene for dt; the main thread runs pending jobs until the step's completion task has run.
+// Steps the scene for dt; the main thread runs pending jobs until the step's completion task has
+// run. With none left the step is on a worker: the main thread sleeps until it ends rather than
+// yield, which on a busy machine hands its processor to other work for a whole time slice.
 void SimulateMainScene(physkit::PxScene& scene, float dt)
 {
     CompletionTask& completion = GetMainSceneCompletionTask();
@@ -45,7 +46,7 @@ void SimulateMainScene(physkit::PxScene& scene, float dt)
     while (!completion.IsDone())
     {
         if (!ExecuteOneJobIfAny())
-            std::this_thread::yield();
+            completion.WaitUntilDone();
     }
     scene.fetchResults(true);
 }

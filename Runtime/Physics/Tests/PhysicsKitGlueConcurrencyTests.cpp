@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "Kits/PhysicsKit/PhysicsKit.h"
@@ -97,5 +98,25 @@ TEST(PhysicsKitGlueConcurrency, CompletionFlagSetOnWorkerIsSeen)
         }
         other.join();
         EXPECT_EQ(completion.getReference(), 0u);
+    }
+}
+
+// The main thread with no job left sleeps on the completion task; the worker that runs it wakes
+// the main thread (a wake-up lost here would hang the fixed step).
+TEST(PhysicsKitGlueConcurrency, MainThreadSleepingOnTheCompletionIsWoken)
+{
+    WorkerJobSystem jobs(2);
+    GlueScene glue;
+    CompletionTask& completion = GetClothSceneCompletionTask();
+    for (int i = 0; i < 50; ++i)
+    {
+        completion.Prepare(*glue.scene);
+        std::thread other([&completion] {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            completion.removeReference();
+        });
+        completion.WaitUntilDone();
+        EXPECT_TRUE(completion.IsDone());
+        other.join();
     }
 }
