@@ -48,6 +48,16 @@ bool ActorIsAwake(const PxRigidActor* actor)
     return actor->isSimulated() && actor->getBody()->isActive();
 }
 
+// The update walks every manifold, scattered through the library's pool, and waits on memory
+// more than it computes: the line at a manifold's end (its two objects and its point count) and
+// the pair met at its index last step are asked for this many manifolds ahead.
+constexpr int kManifoldsAhead = 6;
+
+void PrefetchManifoldEnd(const btPersistentManifold& manifold)
+{
+    __builtin_prefetch(reinterpret_cast<const char*>(&manifold) + sizeof(btPersistentManifold) - 48);
+}
+
 // Triggers see overlap; solid shapes touch within their contact offsets.
 PxReal ContactReach(const ShapePair& pair)
 {
@@ -156,9 +166,18 @@ void PairTracker::touch(ShapePair& pair, const PxShape& shape0, const btManifold
 void PairTracker::update(btCollisionDispatcher& dispatcher, btOverlappingPairCache& pairCache)
 {
     m_TouchPoints.clear();
-    for (int i = 0; i < dispatcher.getNumManifolds(); ++i)
+    const int manifoldCount = dispatcher.getNumManifolds();
+    btPersistentManifold* const* manifolds = dispatcher.getInternalManifoldPointer();
+    for (int i = 0; i < manifoldCount; ++i)
     {
-        const btPersistentManifold& manifold = *dispatcher.getManifoldByIndexInternal(i);
+        const int ahead = i + kManifoldsAhead;
+        if (ahead < manifoldCount)
+        {
+            PrefetchManifoldEnd(*manifolds[ahead]);
+            if (PxU32(ahead) < m_ManifoldPairs.size() && m_ManifoldPairs[ahead].pair != nullptr)
+                __builtin_prefetch(m_ManifoldPairs[ahead].pair);
+        }
+        const btPersistentManifold& manifold = *manifolds[i];
         const int pointCount = manifold.getNumContacts();
         // An object with a shape of its own (a trigger, a body of one shape) gives each point that
         // shape; a compound's points name their child.
