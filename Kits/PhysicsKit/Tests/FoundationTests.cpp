@@ -147,17 +147,22 @@ TEST(PhysicsKitFoundation, ShapeRulesAndGeometryInPlace)
     EXPECT_NEAR(body->getGlobalPose().p.y, 0.5f, 0.02f);
 }
 
+namespace
+{
+// A completion task that counts its runs.
+class RecordingTask : public PxLightCpuTask
+{
+public:
+    void run() override { ++runs; }
+    const char* getName() const override { return "Recording"; }
+    int runs = 0;
+};
+} // namespace
+
 // The step is one task: it runs on the dispatcher, then gives its completion task's reference
 // back; the caller's, given back last, submits the completion task.
 TEST(PhysicsKitFoundation, StepCompletesTheContinuation)
 {
-    class RecordingTask : public PxLightCpuTask
-    {
-    public:
-        void run() override { ++runs; }
-        const char* getName() const override { return "Recording"; }
-        int runs = 0;
-    };
     KitWorld world;
     RecordingTask completion;
     for (PxReal dt : {KitWorld::kStep, 0.0f})
@@ -186,13 +191,6 @@ TEST(PhysicsKitFoundation, StepGivingTheLastReferenceRunsTheContinuationInPlace)
         void submitTask(PxBaseTask& task) override { tasks.push_back(&task); }
         PxU32 getWorkerCount() const override { return 1; }
         std::vector<PxBaseTask*> tasks;
-    };
-    class RecordingTask : public PxLightCpuTask
-    {
-    public:
-        void run() override { ++runs; }
-        const char* getName() const override { return "Recording"; }
-        int runs = 0;
     };
     CountingAllocator allocator;
     RecordingErrors errors;
