@@ -1,7 +1,8 @@
 // Physics fixed steps: 1,000 rigidbodies with box colliders in ten stacks on a ground box, 300
 // steps through the physics manager (simulation, pose write-back and reports), beside the same
-// boxes in a bare world of the simulation library stepped once per fixed step, with the solver and
-// sleep settings the manager gives them (and, for the record, with the library's own).
+// boxes in a bare world of the simulation library stepped once per fixed step, with the solver,
+// sleep, friction and drag settings the manager gives them (and, for the record, with the
+// library's own).
 #include <benchmark/benchmark.h>
 
 #include <btBulletDynamicsCommon.h>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "Kits/PhysicsKit/PxMaterial.h"
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Memory/AllocatorRegistry.h"
 #include "Runtime/Objects/ClassRegistry.h"
@@ -89,8 +91,13 @@ struct WorldSettings
     int solverIterations;
     float sleepSpeed;
     bool splitEveryOverlap;
+    // The friction of a contact (the library multiplies the two bodies' own) and the bodies'
+    // drags: a stack's collapse, and so the pairs and contacts stepped, depend on them.
+    float contactFriction;
+    float drag;
+    float angularDrag;
 };
-const WorldSettings kLibraryDefaults = {10, 0.8f, false};
+const WorldSettings kLibraryDefaults = {10, 0.8f, false, 0.5f * 0.5f, 0.0f, 0.0f};
 
 // The boxes and the step in a world of the library.
 void StepBareWorld(benchmark::State& state, const WorldSettings& settings)
@@ -116,9 +123,11 @@ void StepBareWorld(benchmark::State& state, const WorldSettings& settings)
         btVector3 inertia;
         box.calculateLocalInertia(1.0f, inertia);
         std::vector<std::unique_ptr<btRigidBody>> bodies;
+        const btScalar bodyFriction = std::sqrt(settings.contactFriction);
         bodies.push_back(std::make_unique<btRigidBody>(
             btRigidBody::btRigidBodyConstructionInfo(0.0f, nullptr, &ground, btVector3(0, 0, 0))));
         bodies.back()->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(15.0f, -0.5f, 0.0f)));
+        bodies.back()->setFriction(bodyFriction);
         for (int stack = 0; stack < kStacks; ++stack)
             for (int level = 0; level < kBoxesPerStack; ++level)
             {
@@ -127,6 +136,8 @@ void StepBareWorld(benchmark::State& state, const WorldSettings& settings)
                     std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(1.0f, nullptr, &box, inertia)));
                 bodies.back()->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
                 bodies.back()->setSleepingThresholds(settings.sleepSpeed, settings.sleepSpeed);
+                bodies.back()->setFriction(bodyFriction);
+                bodies.back()->setDamping(settings.drag, settings.angularDrag);
             }
         for (auto& body : bodies)
             world.addRigidBody(body.get());
@@ -141,11 +152,22 @@ void StepBareWorld(benchmark::State& state, const WorldSettings& settings)
 }
 
 // The same boxes as the engine makes them (the manager's solver iterations, the speed of its sleep
-// energy, overlaps split off by position): the engine's cost is the rest.
+// energy, overlaps split off by position, the friction of the default material, a new
+// rigidbody's drags): the engine's cost is the rest.
 void BM_BareWorldSteps(benchmark::State& state)
 {
     const PhysicsManager& manager = GetPhysicsManager();
-    StepBareWorld(state, {manager.GetSolverIterationCount(), std::sqrt(2.0f * manager.GetSleepThreshold()), true});
+    // A box collider without a material of its own rubs with the kit's default material on both
+    // sides; its two frictions are equal, so a contact's friction does not depend on its speed.
+    const physkit::PxMaterial& material = *PhysicsManager::GetKitDefaultMaterial();
+    if (material.getStaticFriction() != material.getDynamicFriction())
+        state.SkipWithError("the default material's static and dynamic frictions differ");
+    GameObject& probe = MakeBox(Vector3f::zero, Vector3f::one, true);
+    const Rigidbody& body = *static_cast<Rigidbody*>(probe.QueryComponentExactClassID(Rigidbody::kClassID));
+    const WorldSettings settings = {manager.GetSolverIterationCount(), std::sqrt(2.0f * manager.GetSleepThreshold()),
+                                    true, material.getDynamicFriction(), body.GetDrag(), body.GetAngularDrag()};
+    DestroyObjectWithChecks(&probe, true);
+    StepBareWorld(state, settings);
 }
 
 // The library's own defaults: the boxes sleep sooner and the solver iterates more (the time a body

@@ -53,32 +53,46 @@ bool ApplyContactMaterials(btManifoldPoint& point, const btCollisionObjectWrappe
     if (material0 == nullptr || material1 == nullptr)
         return false;
 
-    const btVector3 relative = PointVelocity(object0->getCollisionObject(), point.getPositionWorldOnA()) -
-                               PointVelocity(object1->getCollisionObject(), point.getPositionWorldOnB());
-    const btVector3& normal = point.m_normalWorldOnB;
-    const btScalar normalSpeed = relative.dot(normal);
-    const btScalar tangentialSpeed = (relative - normal * normalSpeed).length();
-
     const auto frictionMode = std::max(material0->getFrictionCombineMode(), material1->getFrictionCombineMode());
     const bool frictionless = ((material0->getFlags() | material1->getFlags()) & PxMaterialFlag::eDISABLE_FRICTION) != 0;
+    const btScalar staticFriction =
+        PxMaterial::combine(material0->getStaticFriction(), material1->getStaticFriction(), frictionMode);
+    const btScalar dynamicFriction =
+        PxMaterial::combine(material0->getDynamicFriction(), material1->getDynamicFriction(), frictionMode);
+    const btScalar restitution =
+        PxMaterial::combine(material0->getRestitution(), material1->getRestitution(),
+                            std::max(material0->getRestitutionCombineMode(), material1->getRestitutionCombineMode()));
+
+    // The contact's motion decides only between two different frictions and whether it bounces:
+    // most contacts need neither, and this runs for every contact of every step.
+    const bool frictionByMotion = !frictionless && staticFriction != dynamicFriction;
+    btScalar normalSpeed = 0;
+    btScalar tangentialSpeed = 0;
+    if (frictionByMotion || restitution != 0)
+    {
+        const btVector3 relative = PointVelocity(object0->getCollisionObject(), point.getPositionWorldOnA()) -
+                                   PointVelocity(object1->getCollisionObject(), point.getPositionWorldOnB());
+        const btVector3& normal = point.m_normalWorldOnB;
+        normalSpeed = relative.dot(normal);
+        tangentialSpeed = (relative - normal * normalSpeed).length();
+    }
+
     if (frictionless)
         point.m_combinedFriction = 0;
-    else if (tangentialSpeed < PxMaterial::kStickingSpeed)
-        point.m_combinedFriction =
-            PxMaterial::combine(material0->getStaticFriction(), material1->getStaticFriction(), frictionMode);
+    else if (frictionByMotion && !(tangentialSpeed < PxMaterial::kStickingSpeed))
+        point.m_combinedFriction = dynamicFriction;
     else
-        point.m_combinedFriction =
-            PxMaterial::combine(material0->getDynamicFriction(), material1->getDynamicFriction(), frictionMode);
+        point.m_combinedFriction = staticFriction;
 
-    // Closing speed: the first object moving against the normal, which points towards it.
-    const PxScene* scene = shape0->getActor()->getScene();
-    const btScalar closing = -normalSpeed;
-    if (scene == nullptr || closing < scene->getBounceThresholdVelocity())
-        point.m_combinedRestitution = 0;
-    else
-        point.m_combinedRestitution =
-            PxMaterial::combine(material0->getRestitution(), material1->getRestitution(),
-                                std::max(material0->getRestitutionCombineMode(), material1->getRestitutionCombineMode()));
+    point.m_combinedRestitution = 0;
+    if (restitution != 0)
+    {
+        // Closing speed: the first object moving against the normal, which points towards it.
+        const PxScene* scene = shape0->getActor()->getScene();
+        const btScalar closing = -normalSpeed;
+        if (scene != nullptr && !(closing < scene->getBounceThresholdVelocity()))
+            point.m_combinedRestitution = restitution;
+    }
     return false;
 }
 } // namespace physkit::detail

@@ -47,6 +47,22 @@ bool ActorIsAwake(const PxRigidActor* actor)
 {
     return actor->isSimulated() && actor->getBody()->isActive();
 }
+
+// The update walks every manifold, scattered through the library's pool, and waits on memory
+// more than it computes: the line at a manifold's end (its two objects and its point count) and
+// the pair met at its index last step are asked for this many manifolds ahead.
+constexpr int kManifoldsAhead = 6;
+
+void PrefetchManifoldEnd(const btPersistentManifold& manifold)
+{
+    __builtin_prefetch(reinterpret_cast<const char*>(&manifold) + sizeof(btPersistentManifold) - 48);
+}
+
+// Triggers see overlap; solid shapes touch within their contact offsets.
+PxReal ContactReach(const ShapePair& pair)
+{
+    return pair.trigger ? 0.0f : pair.shapes[0]->getContactOffset() + pair.shapes[1]->getContactOffset();
+}
 } // namespace
 
 ShapePair& PairTracker::getPair(PxShape& a, PxShape& b)
@@ -93,21 +109,113 @@ bool PairTracker::isAwake(const ShapePair& pair) const
     return ActorIsAwake(pair.shapes[0]->getActor()) || ActorIsAwake(pair.shapes[1]->getActor());
 }
 
+ShapePair* PairTracker::pairOfManifold(PxU32 slot, const btPersistentManifold& manifold, PxShape& a, PxShape& b)
+{
+    if (slot >= m_ManifoldPairs.size())
+        m_ManifoldPairs.resize(slot + 1);
+    ManifoldPair& cached = m_ManifoldPairs[slot];
+    // A manifold's memory is used again for other pairs: the shapes say whether it is the same.
+    if (cached.manifold == &manifold && cached.pair != nullptr &&
+        ((cached.pair->shapes[0] == &a && cached.pair->shapes[1] == &b) ||
+         (cached.pair->shapes[0] == &b && cached.pair->shapes[1] == &a)))
+        return cached.pair;
+    forgetSlot(slot);
+    auto found = m_Pairs.find(PairKeyOf(a, b));
+    if (found == m_Pairs.end())
+        return nullptr;
+    ShapePair& pair = found->second;
+    if (pair.manifoldSlot != kNoManifoldSlot)
+        forgetSlot(pair.manifoldSlot);
+    cached.manifold = &manifold;
+    cached.pair = &pair;
+    pair.manifoldSlot = slot;
+    return &pair;
+}
+
+void PairTracker::forgetSlot(PxU32 slot)
+{
+    ManifoldPair& cached = m_ManifoldPairs[slot];
+    if (cached.pair != nullptr)
+        cached.pair->manifoldSlot = kNoManifoldSlot;
+    cached = ManifoldPair();
+}
+
+PairTracker::PairMap::iterator PairTracker::erasePair(PairMap::iterator pair)
+{
+    if (pair->second.manifoldSlot != kNoManifoldSlot)
+        forgetSlot(pair->second.manifoldSlot);
+    return m_Pairs.erase(pair);
+}
+
+void PairTracker::touch(ShapePair& pair, const PxShape& shape0, const btManifoldPoint& point)
+{
+    pair.touchingNow = true;
+    if ((pair.flags & PxPairFlag::eNOTIFY_CONTACT_POINTS) == 0)
+        return;
+    // The normal points from the pair's second shape towards its first.
+    const bool straight = pair.shapes[0] == &shape0;
+    TouchPoint touch;
+    touch.pair = &pair;
+    touch.point.normal = FromBullet(straight ? point.m_normalWorldOnB : -point.m_normalWorldOnB);
+    touch.point.position = FromBullet(straight ? point.m_positionWorldOnB : point.m_positionWorldOnA);
+    touch.point.separation = point.getDistance();
+    touch.point.impulse = touch.point.normal * point.getAppliedImpulse();
+    m_TouchPoints.push_back(touch);
+}
+
 void PairTracker::update(btCollisionDispatcher& dispatcher, btOverlappingPairCache& pairCache)
 {
     m_TouchPoints.clear();
-    for (int i = 0; i < dispatcher.getNumManifolds(); ++i)
+    const int manifoldCount = dispatcher.getNumManifolds();
+    btPersistentManifold* const* manifolds = dispatcher.getInternalManifoldPointer();
+    for (int i = 0; i < manifoldCount; ++i)
     {
-        const btPersistentManifold& manifold = *dispatcher.getManifoldByIndexInternal(i);
-        // The points of one manifold mostly share their shapes (always, between bodies of one
-        // shape): the pair is looked up again only when they change.
+        const int ahead = i + kManifoldsAhead;
+        if (ahead < manifoldCount)
+        {
+            PrefetchManifoldEnd(*manifolds[ahead]);
+            if (PxU32(ahead) < m_ManifoldPairs.size() && m_ManifoldPairs[ahead].pair != nullptr)
+                __builtin_prefetch(m_ManifoldPairs[ahead].pair);
+        }
+        const btPersistentManifold& manifold = *manifolds[i];
+        const int pointCount = manifold.getNumContacts();
+        // An object with a shape of its own (a trigger, a body of one shape) gives each point that
+        // shape; a compound's points name their child.
+        PxShape* const own0 = KitShapeOf(manifold.getBody0()->getCollisionShape());
+        PxShape* const own1 = KitShapeOf(manifold.getBody1()->getCollisionShape());
+        if (own0 != nullptr && own1 != nullptr)
+        {
+            // One pair for the whole manifold, found where it was last step. A manifold lives only
+            // while the library keeps its two objects' pair, so the pair's objects overlap.
+            ShapePair* pair = pairOfManifold(PxU32(i), manifold, *own0, *own1);
+            if (pair == nullptr)
+                continue;
+            pair->overlapSeen = true;
+            if (pair->suppressed || pointCount == 0)
+                continue;
+            const PxReal reach = ContactReach(*pair);
+            for (int c = 0; c < pointCount; ++c)
+            {
+                const btManifoldPoint& point = manifold.getContactPoint(c);
+                if (point.getDistance() > reach)
+                    continue;
+                touch(*pair, *own0, point);
+                // The rest of the points add nothing to a pair that takes no points.
+                if ((pair->flags & PxPairFlag::eNOTIFY_CONTACT_POINTS) == 0)
+                    break;
+            }
+            continue;
+        }
+        // The points of one manifold mostly share their shapes: the pair is looked up again only
+        // when they change.
         PxShape* lastShapes[2] = {nullptr, nullptr};
         ShapePair* lastPair = nullptr;
-        for (int c = 0; c < manifold.getNumContacts(); ++c)
+        PxReal reach = 0;
+        for (int c = 0; c < pointCount; ++c)
         {
             const btManifoldPoint& point = manifold.getContactPoint(c);
-            PxShape* shape0 = ShapeOfChild(*manifold.getBody0(), point.m_index0);
-            PxShape* shape1 = ShapeOfChild(*manifold.getBody1(), point.m_index1);
+            PxShape* shape0 = own0 != nullptr ? own0 : ShapeOfChild(*manifold.getBody0(), point.m_index0);
+            PxShape* shape1 = own1 != nullptr ? own1 : ShapeOfChild(*manifold.getBody1(), point.m_index1);
             if (shape0 == nullptr || shape1 == nullptr)
                 continue;
             if (shape0 != lastShapes[0] || shape1 != lastShapes[1])
@@ -116,31 +224,17 @@ void PairTracker::update(btCollisionDispatcher& dispatcher, btOverlappingPairCac
                 lastShapes[0] = shape0;
                 lastShapes[1] = shape1;
                 lastPair = found != m_Pairs.end() && !found->second.suppressed ? &found->second : nullptr;
+                if (lastPair != nullptr)
+                    reach = ContactReach(*lastPair);
             }
-            if (lastPair == nullptr)
-                continue;
-            ShapePair& pair = *lastPair;
-            // Triggers see overlap; solid shapes touch within their contact offsets.
-            const PxReal reach = pair.trigger ? 0.0f : shape0->getContactOffset() + shape1->getContactOffset();
-            if (point.getDistance() > reach)
-                continue;
-            pair.touchingNow = true;
-            if ((pair.flags & PxPairFlag::eNOTIFY_CONTACT_POINTS) == 0)
-                continue;
-            // The normal points from the pair's second shape towards its first.
-            const bool straight = pair.shapes[0] == shape0;
-            TouchPoint touch;
-            touch.pair = &pair;
-            touch.point.normal = FromBullet(straight ? point.m_normalWorldOnB : -point.m_normalWorldOnB);
-            touch.point.position = FromBullet(straight ? point.m_positionWorldOnB : point.m_positionWorldOnA);
-            touch.point.separation = point.getDistance();
-            touch.point.impulse = touch.point.normal * point.getAppliedImpulse();
-            m_TouchPoints.push_back(touch);
+            if (lastPair != nullptr && point.getDistance() <= reach)
+                touch(*lastPair, *shape0, point);
         }
     }
     // Each pair's points together, in the order they were found.
-    std::stable_sort(m_TouchPoints.begin(), m_TouchPoints.end(),
-                     [](const TouchPoint& a, const TouchPoint& b) { return std::less<>()(a.pair, b.pair); });
+    if (!m_TouchPoints.empty())
+        std::stable_sort(m_TouchPoints.begin(), m_TouchPoints.end(),
+                         [](const TouchPoint& a, const TouchPoint& b) { return std::less<>()(a.pair, b.pair); });
     for (size_t i = 0; i < m_TouchPoints.size(); ++i)
     {
         ShapePair& pair = *m_TouchPoints[i].pair;
@@ -148,33 +242,42 @@ void PairTracker::update(btCollisionDispatcher& dispatcher, btOverlappingPairCac
             pair.firstTouch = PxU32(i);
     }
 
+    const PxPairFlags touchEvents =
+        PxPairFlag::eNOTIFY_TOUCH_FOUND | PxPairFlag::eNOTIFY_TOUCH_PERSISTS | PxPairFlag::eNOTIFY_TOUCH_LOST;
     for (auto it = m_Pairs.begin(); it != m_Pairs.end();)
     {
         ShapePair& pair = it->second;
-        const size_t first = pair.firstTouch;
-        const size_t end = first + pair.touchCount;
-        pair.touchCount = 0;
         const bool now = pair.touchingNow;
-        PxPairFlags events = 0;
-        if (now && !pair.touching)
-            events = PxPairFlag::eNOTIFY_TOUCH_FOUND;
-        else if (now && pair.touching && isAwake(pair))
-            events = PxPairFlag::eNOTIFY_TOUCH_PERSISTS;
-        else if (!now && pair.touching)
-            events = PxPairFlag::eNOTIFY_TOUCH_LOST;
+        const bool before = pair.touching;
         pair.touching = now;
         pair.touchingNow = false;
-        events &= pair.flags;
-        if (events != 0)
+        // Whether a body of the pair is awake matters only to a pair that wants to hear it persist.
+        if ((pair.flags & touchEvents) != 0)
         {
-            m_PairContacts.clear();
-            for (size_t i = first; i < end && m_PairContacts.size() < kMaxContactsPerPair; ++i)
-                m_PairContacts.push_back(m_TouchPoints[i].point);
-            report(pair, events, 0, 0, m_PairContacts.data(), PxU32(m_PairContacts.size()));
+            PxPairFlags events = 0;
+            if (now && !before)
+                events = PxPairFlag::eNOTIFY_TOUCH_FOUND;
+            else if (now && before && (pair.flags & PxPairFlag::eNOTIFY_TOUCH_PERSISTS) != 0 && isAwake(pair))
+                events = PxPairFlag::eNOTIFY_TOUCH_PERSISTS;
+            else if (!now && before)
+                events = PxPairFlag::eNOTIFY_TOUCH_LOST;
+            events &= pair.flags;
+            if (events != 0)
+            {
+                const size_t first = pair.firstTouch;
+                const size_t end = first + pair.touchCount;
+                m_PairContacts.clear();
+                for (size_t i = first; i < end && m_PairContacts.size() < kMaxContactsPerPair; ++i)
+                    m_PairContacts.push_back(m_TouchPoints[i].point);
+                report(pair, events, 0, 0, m_PairContacts.data(), PxU32(m_PairContacts.size()));
+            }
         }
+        pair.touchCount = 0;
+        const bool overlapSeen = pair.overlapSeen;
+        pair.overlapSeen = false;
         // A pair whose objects no longer overlap is asked again when they do.
-        if (!pair.touching && !objectsOverlap(pair, pairCache))
-            it = m_Pairs.erase(it);
+        if (!now && !overlapSeen && !objectsOverlap(pair, pairCache))
+            it = erasePair(it);
         else
             ++it;
     }
@@ -245,7 +348,7 @@ void PairTracker::removeShape(PxShape& shape, bool actorRemoved, bool wakeOthers
             if (wakeOthers)
                 Wake(pair.shapes[1 - side]->getActor());
         }
-        it = m_Pairs.erase(it);
+        it = erasePair(it);
     }
 }
 

@@ -5,7 +5,9 @@
 #include "Kits/PhysicsKit/PxSimulationEventCallback.h"
 
 class btCollisionDispatcher;
+class btManifoldPoint;
 class btOverlappingPairCache;
+class btPersistentManifold;
 
 namespace physkit
 {
@@ -15,6 +17,8 @@ class PxShape;
 
 namespace physkit::detail
 {
+constexpr PxU32 kNoManifoldSlot = ~PxU32(0);
+
 // What the filter shader said of one pair of shapes and whether the pair touches.
 struct ShapePair
 {
@@ -24,6 +28,10 @@ struct ShapePair
     bool trigger = false;
     bool touching = false;
     bool touchingNow = false;
+    // A manifold of the two shapes' objects was met this step: the objects overlap.
+    bool overlapSeen = false;
+    // The manifold index the pair was last met at, for the next step's lookup.
+    PxU32 manifoldSlot = kNoManifoldSlot;
     // This step's contact points: where they start among the tracker's, and how many.
     PxU32 firstTouch = 0;
     PxU32 touchCount = 0;
@@ -60,6 +68,7 @@ public:
 private:
     // The two shape ids, the lower in the high half.
     typedef uint64_t Key;
+    typedef HashMap<Key, ShapePair> PairMap;
     struct ContactReport
     {
         PxContactPairHeader header;
@@ -71,6 +80,20 @@ private:
         ShapePair* pair;
         PxContactPairPoint point;
     };
+    // The manifold met at an index last step and its pair (a manifold keeps its index while it
+    // lasts; the pair's own slot names the one entry that points at it).
+    struct ManifoldPair
+    {
+        const btPersistentManifold* manifold = nullptr;
+        ShapePair* pair = nullptr;
+    };
+
+    // The pair of the two shapes of a manifold at index slot: the cached one, else looked up
+    // (null when there is none).
+    ShapePair* pairOfManifold(PxU32 slot, const btPersistentManifold& manifold, PxShape& a, PxShape& b);
+    void forgetSlot(PxU32 slot);
+    PairMap::iterator erasePair(PairMap::iterator pair);
+    void touch(ShapePair& pair, const PxShape& shape0, const btManifoldPoint& point);
 
     void filter(ShapePair& pair);
     void report(ShapePair& pair, PxPairFlags events, PxU16 removedShapes, PxU16 removedActors,
@@ -79,7 +102,8 @@ private:
     static bool objectsOverlap(const ShapePair& pair, btOverlappingPairCache& pairCache);
 
     PxScene* m_Scene;
-    HashMap<Key, ShapePair> m_Pairs;
+    PairMap m_Pairs;
+    Vector<ManifoldPair> m_ManifoldPairs;
     Vector<TouchPoint> m_TouchPoints;
     Vector<PxContactPairPoint> m_PairContacts;
     Vector<PxTriggerPair> m_TriggerReports;

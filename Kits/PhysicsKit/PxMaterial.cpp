@@ -1,7 +1,5 @@
 #include "Kits/PhysicsKit/PxMaterial.h"
 
-#include <algorithm>
-
 #include "Kits/PhysicsKit/KitMemory.h"
 #include "Kits/PhysicsKit/PxPhysics.h"
 
@@ -84,21 +82,5 @@ void PxMaterial::setRestitutionCombineMode(PxCombineMode::Enum mode)
 void PxMaterial::setFlag(PxMaterialFlag::Enum flag, bool value)
 {
     m_Flags = value ? PxMaterialFlags(m_Flags | flag) : PxMaterialFlags(m_Flags & ~flag);
-}
-
-PxReal PxMaterial::combine(PxReal a, PxReal b, PxCombineMode::Enum mode)
-{
-    switch (mode)
-    {
-    case PxCombineMode::eMIN:
-        return std::min(a, b);
-    case PxCombineMode::eMULTIPLY:
-        return a * b;
-    case PxCombineMode::eMAX:
-        return std::max(a, b);
-    case PxCombineMode::eAVERAGE:
-        break;
-    }
-    return 0.5f * (a + b);
 }
 } // namespace physkit

@@ -1,4 +1,6 @@
 #pragma once
+#include <algorithm>
+
 #include "Kits/PhysicsKit/PxMath.h"
 
 namespace physkit
@@ -55,8 +57,23 @@ public:
     // The kit's own: shapes hold a reference each.
     void acquireReference() { ++m_References; }
     void releaseReference();
-    // Friction and restitution of a contact between two materials.
-    static PxReal combine(PxReal a, PxReal b, PxCombineMode::Enum mode);
+    // Friction and restitution of a contact between two materials (inline: every contact of
+    // every step asks three times).
+    static PxReal combine(PxReal a, PxReal b, PxCombineMode::Enum mode)
+    {
+        switch (mode)
+        {
+        case PxCombineMode::eMIN:
+            return std::min(a, b);
+        case PxCombineMode::eMULTIPLY:
+            return a * b;
+        case PxCombineMode::eMAX:
+            return std::max(a, b);
+        case PxCombineMode::eAVERAGE:
+            break;
+        }
+        return 0.5f * (a + b);
+    }
     PxMaterial(PxPhysics& physics, PxReal staticFriction, PxReal dynamicFriction, PxReal restitution);
 
 private:

@@ -333,6 +333,7 @@ void PxShape::setMaterials(PxMaterial* const* materials, PxU16 count)
     for (PxMaterial* material : m_Materials)
         material->releaseReference();
     m_Materials.assign(materials, materials + count);
+    m_FirstMaterial = m_Materials.empty() ? nullptr : m_Materials[0];
 }
 
 PxU32 PxShape::getMaterials(PxMaterial** buffer, PxU32 bufferSize) const

@@ -74,7 +74,7 @@ public:
     PxU32 getId() const { return m_Id; }
     bool isTrigger() const { return (m_Flags & PxShapeFlag::eTRIGGER_SHAPE) != 0; }
     bool isSimulation() const { return (m_Flags & PxShapeFlag::eSIMULATION_SHAPE) != 0; }
-    PxMaterial* getMaterial() const { return m_Materials.empty() ? nullptr : m_Materials[0]; }
+    PxMaterial* getMaterial() const { return m_FirstMaterial; }
     btCollisionShape* getBulletShape() const { return m_BulletShape; }
     // The collision object this shape is part of: its actor's body, or its own trigger object.
     btCollisionObject* getCollisionObject() const;
@@ -107,6 +107,9 @@ private:
     PxFilterData m_QueryFilterData;
     PxShapeFlags m_Flags = 0;
     detail::Vector<PxMaterial*> m_Materials;
+    // The first of them, asked for by every contact of every step: kept beside the contact offset
+    // and the id the pair tracker reads, not behind the list's own block.
+    PxMaterial* m_FirstMaterial = nullptr;
     PxReal m_ContactOffset = 0.02f;
     PxReal m_RestOffset = 0;
     PxU32 m_Id = 0;

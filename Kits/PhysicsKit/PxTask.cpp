@@ -23,8 +23,19 @@ void PxLightCpuTask::removeReference()
 
 void PxLightCpuTask::release()
 {
-    if (mCont != nullptr)
-        mCont->removeReference();
+    if (mCont == nullptr)
+        return;
+    // A light continuation this makes ready runs here, on the thread that finished the work it
+    // waited for: as a job of its own it would wake a worker and wait for whichever thread takes
+    // it, once more every step.
+    auto* light = dynamic_cast<PxLightCpuTask*>(mCont);
+    if (light == nullptr)
+        return mCont->removeReference();
+    if (light->mRefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    {
+        light->run();
+        light->release();
+    }
 }
 
 void PxTaskManager::addReference(PxLightCpuTask& task)

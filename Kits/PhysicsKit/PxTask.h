@@ -32,8 +32,9 @@ public:
 };
 
 // A task with a reference count and an optional continuation: it is submitted when its count
-// drops to 0, and releasing it (after it ran) drops the continuation's count. Counts change
-// from any thread.
+// drops to 0, and releasing it (after it ran) drops the continuation's count; a light
+// continuation whose count that ends runs at once, on the releasing thread. Counts change from
+// any thread.
 class PxLightCpuTask : public PxBaseTask
 {
 public:

@@ -21,8 +21,21 @@ namespace physkit::detail
 {
 namespace
 {
-// The broadphase asks before it keeps a pair of objects, and again every step the pair moves: a
-// pair it keeps already was let through (changed filtering takes the objects' pairs away).
+// The broadphase offers every overlapping pair of objects again each step one of them moves. A
+// pair it keeps already was let through (changed filtering takes the objects' pairs away): it is
+// looked up once, not once to filter and again to add.
+struct KeptPairCache : btHashedOverlappingPairCache
+{
+    btBroadphasePair* addOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) override
+    {
+        if (btBroadphasePair* kept = findPair(proxy0, proxy1))
+            return kept;
+        return btHashedOverlappingPairCache::addOverlappingPair(proxy0, proxy1);
+    }
+};
+
+// Asked before a pair of objects is kept (by whoever asks the cache: a pair it holds already
+// passes).
 struct OverlapFilter : btOverlapFilterCallback
 {
     explicit OverlapFilter(SceneSimulation& simulation) : m_Simulation(&simulation) {}
@@ -60,7 +73,8 @@ SceneSimulation::SceneSimulation(PxScene& scene, const PxSceneDesc& desc)
 {
     m_Configuration = New<btDefaultCollisionConfiguration>();
     m_Dispatcher = m_Configuration ? New<btCollisionDispatcher>(m_Configuration) : nullptr;
-    m_Broadphase = New<btDbvtBroadphase>();
+    m_PairCache = New<KeptPairCache>();
+    m_Broadphase = m_PairCache ? New<btDbvtBroadphase>(m_PairCache) : nullptr;
     m_Solver = New<btSequentialImpulseConstraintSolver>();
     m_OverlapFilter = New<OverlapFilter>(*this);
     if (!m_Dispatcher || !m_Broadphase || !m_Solver || !m_OverlapFilter)
@@ -90,6 +104,7 @@ SceneSimulation::~SceneSimulation()
     Delete(m_OverlapFilter);
     Delete(m_Solver);
     Delete(m_Broadphase);
+    Delete(m_PairCache);
     Delete(m_Dispatcher);
     Delete(m_Configuration);
 }
@@ -193,10 +208,13 @@ void SceneSimulation::startStep(PxReal elapsedTime, PxBaseTask* completionTask)
             m_KinematicEnds.push_back({dynamic, FromBullet(to)});
             continue;
         }
+        // No damping divides by 1, which changes nothing.
         if (body.isActive() && elapsedTime > 0)
         {
-            body.setLinearVelocity(body.getLinearVelocity() / (1 + elapsedTime * dynamic->getLinearDamping()));
-            body.setAngularVelocity(body.getAngularVelocity() / (1 + elapsedTime * dynamic->getAngularDamping()));
+            if (dynamic->getLinearDamping() != 0)
+                body.setLinearVelocity(body.getLinearVelocity() / (1 + elapsedTime * dynamic->getLinearDamping()));
+            if (dynamic->getAngularDamping() != 0)
+                body.setAngularVelocity(body.getAngularVelocity() / (1 + elapsedTime * dynamic->getAngularDamping()));
         }
         // Continuous detection sweeps a sphere inside the body whenever it moves further than
         // that sphere's radius in one step.

@@ -11,6 +11,7 @@ class btCollisionConfiguration;
 class btCollisionDispatcher;
 class btCollisionObject;
 class btDiscreteDynamicsWorld;
+class btHashedOverlappingPairCache;
 class btSequentialImpulseConstraintSolver;
 struct btOverlapFilterCallback;
 
@@ -72,6 +73,7 @@ private:
     PxScene* m_Scene;
     btCollisionConfiguration* m_Configuration = nullptr;
     btCollisionDispatcher* m_Dispatcher = nullptr;
+    btHashedOverlappingPairCache* m_PairCache = nullptr;
     btBroadphaseInterface* m_Broadphase = nullptr;
     btSequentialImpulseConstraintSolver* m_Solver = nullptr;
     btDiscreteDynamicsWorld* m_World = nullptr;

@@ -1,7 +1,5 @@
 #include "Runtime/Physics/CompletionTask.h"
 
-#include <thread>
-
 #include "Kits/PhysicsKit/PxScene.h"
 #include "Runtime/Threads/JobSystem.h"
 
@@ -15,6 +13,7 @@ void CompletionTask::Prepare(physkit::PxScene& scene)
 void CompletionTask::run()
 {
     m_Done.store(true, std::memory_order_release);
+    m_Done.notify_all();
 }
 
 void SimulateAndWait(physkit::PxScene& scene, CompletionTask& completion, float dt)
@@ -25,7 +24,7 @@ void SimulateAndWait(physkit::PxScene& scene, CompletionTask& completion, float 
     while (!completion.IsDone())
     {
         if (!ExecuteOneJobIfAny())
-            std::this_thread::yield();
+            completion.WaitUntilDone();
     }
     scene.fetchResults(true);
 }

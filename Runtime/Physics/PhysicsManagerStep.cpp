@@ -1,6 +1,5 @@
 // The physics manager's fixed step, the pose write-back and the interpolation between steps.
 #include <algorithm>
-#include <thread>
 
 #include "Kits/PhysicsKit/PxRigidActor.h"
 #include "Kits/PhysicsKit/PxScene.h"
@@ -35,7 +34,6 @@ physkit::PxRigidDynamic* AwakeActor(const Rigidbody& body)
     return actor != nullptr && !actor->isSleeping() && TransformOf(body) != nullptr ? actor : nullptr;
 }
 
-// Steps the scene for dt; the main thread runs pending jobs until the step's completion task has run.
 // The rotation by |w| t about w (identity for a rotation too small to have an axis).
 Quaternionf RotationBy(const Vector3f& angularVelocity, float seconds)
 {
@@ -84,15 +82,18 @@ void PhysicsManager::WritePosesBack()
     for (List<Rigidbody>& bucket : m_DepthBuckets)
     {
         bucket.ForEach([](Rigidbody& body) {
-            physkit::PxRigidDynamic* actor = AwakeActor(body);
-            if (actor == nullptr)
+            physkit::PxRigidDynamic* actor = body.GetActor();
+            if (actor == nullptr || actor->isSleeping())
+                return;
+            Transform* transform = TransformOf(body);
+            if (transform == nullptr)
                 return;
             if (body.GetConstraints() != 0)
                 body.EnforceConstraints();
             if (body.IsPoseDrivenByTransform())
                 return;
             const physkit::PxTransform pose = actor->getGlobalPose();
-            TransformOf(body)->SetPositionAndRotation(FromPx(pose.p), FromPx(pose.q));
+            transform->SetPositionAndRotation(FromPx(pose.p), FromPx(pose.q));
             if ((body.GetGameObject().GetMessageMask() & kMessageMaskDidVelocityChange) != 0)
             {
                 Vector3f velocity = FromPx(actor->getLinearVelocity());

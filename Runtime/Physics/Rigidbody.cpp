@@ -569,12 +569,16 @@ void Rigidbody::SetPoseFromTransform()
 
 void Rigidbody::OnTransformChanged(int changeBits)
 {
-    Transform* transform = GetTransformPtr();
-    if (m_Actor == nullptr || transform == nullptr)
+    if (m_Actor == nullptr)
         return;
+    // The manager's own write-back of this body's simulated pose (checked first: it comes for
+    // every awake body on every fixed step).
     PhysicsManager* manager = GetPhysicsManagerPtr();
     const bool writingBack = manager != nullptr && !manager->GetColliderTransformMessages();
     if (!m_IsKinematic && writingBack && !m_Actor->isSleeping())
+        return;
+    Transform* transform = GetTransformPtr();
+    if (transform == nullptr)
         return;
 
     Vector3f position;

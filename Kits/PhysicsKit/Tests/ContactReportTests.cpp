@@ -242,3 +242,78 @@ TEST(PhysicsKitReports, ContactsCarryTheVelocitiesTheActorsMetWith)
     EXPECT_EQ(found.preSolverVelocities[1 - boxSide].magnitude(), 0.0f);
     EXPECT_GT(box->getLinearVelocity().y, 0.5f * found.preSolverVelocities[boxSide].y);
 }
+
+// Boxes come and go beside one that rests throughout: the library moves manifolds between
+// indices and uses their memory again, and each report still names its own pair.
+TEST(PhysicsKitReports, PairsComingAndGoingReportTheirOwnShapes)
+{
+    KitWorld world;
+    PxRigidStatic* ground = world.addStaticBox(PxVec3(0, -0.5f, 0), PxVec3(10, 0.5f, 10), kReportFoundLostPoints);
+    PxShape* groundShape = KitWorld::firstShape(*ground);
+    const PxBoxGeometry cube(0.5f, 0.5f, 0.5f);
+    PxRigidDynamic* resident = world.addDynamic(PxTransform(PxVec3(4, 0.5f, 0)), cube);
+    resident->setSleepThreshold(0);
+    world.step(2);
+    ASSERT_EQ(world.events.countContacts(PxPairFlag::eNOTIFY_TOUCH_FOUND), 1);
+
+    // Each report in order: the box and its shape (both compared as addresses only: a removed box
+    // is released), what happened, and whether it was removed.
+    struct Expected
+    {
+        PxRigidActor* box;
+        PxShape* shape;
+        PxPairFlag::Enum event;
+        bool removed;
+    };
+    auto expectReports = [&](std::initializer_list<Expected> expected, const char* when, int round) {
+        ASSERT_EQ(world.events.contacts.size(), expected.size()) << when << ", round " << round;
+        size_t i = 0;
+        for (const Expected& e : expected)
+        {
+            const ContactRecord& record = world.events.contacts[i++];
+            const int boxSide = record.actors[0] == e.box ? 0 : 1;
+            EXPECT_EQ(record.actors[boxSide], e.box) << when << ", round " << round;
+            EXPECT_EQ(record.shapes[boxSide], e.shape) << when << ", round " << round;
+            EXPECT_EQ(record.shapes[1 - boxSide], groundShape) << when << ", round " << round;
+            EXPECT_EQ(record.events, e.event) << when << ", round " << round;
+            EXPECT_EQ(record.points.empty(), e.event != PxPairFlag::eNOTIFY_TOUCH_FOUND) << when << ", round " << round;
+            EXPECT_EQ(record.headerFlags != 0, e.removed) << when << ", round " << round;
+        }
+        world.events.clear();
+    };
+
+    world.events.clear();
+    PxRigidDynamic* last = nullptr;
+    PxShape* lastShape = nullptr;
+    for (int round = 0; round < 6; ++round)
+    {
+        PxRigidDynamic* box = world.addDynamic(PxTransform(PxVec3(PxReal(round % 3) - 2, 0.5f, 0)), cube);
+        box->setSleepThreshold(0);
+        PxShape* shape = KitWorld::firstShape(*box);
+        if (last != nullptr)
+        {
+            // The last box leaves in the same step the new one lands.
+            world.scene->removeActor(*last);
+            last->release();
+            world.step();
+            expectReports({{last, lastShape, PxPairFlag::eNOTIFY_TOUCH_LOST, true},
+                           {box, shape, PxPairFlag::eNOTIFY_TOUCH_FOUND, false}},
+                          "replaced", round);
+        }
+        else
+        {
+            world.step();
+            expectReports({{box, shape, PxPairFlag::eNOTIFY_TOUCH_FOUND, false}}, "landed", round);
+        }
+        // Lifted clear of the ground (the library drops the pair) and set down again.
+        box->setGlobalPose(PxTransform(PxVec3(0, 50, 0)));
+        world.step();
+        expectReports({{box, shape, PxPairFlag::eNOTIFY_TOUCH_LOST, false}}, "lifted", round);
+        box->setGlobalPose(PxTransform(PxVec3(PxReal(round % 3) - 2, 0.5f, 0)));
+        world.step();
+        expectReports({{box, shape, PxPairFlag::eNOTIFY_TOUCH_FOUND, false}}, "set down", round);
+        last = box;
+        lastShape = shape;
+    }
+    EXPECT_NEAR(resident->getGlobalPose().p.y, 0.5f, 0.05f);
+}

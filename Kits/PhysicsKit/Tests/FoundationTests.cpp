@@ -147,17 +147,22 @@ TEST(PhysicsKitFoundation, ShapeRulesAndGeometryInPlace)
     EXPECT_NEAR(body->getGlobalPose().p.y, 0.5f, 0.02f);
 }
 
+namespace
+{
+// A completion task that counts its runs.
+class RecordingTask : public PxLightCpuTask
+{
+public:
+    void run() override { ++runs; }
+    const char* getName() const override { return "Recording"; }
+    int runs = 0;
+};
+} // namespace
+
 // The step is one task: it runs on the dispatcher, then gives its completion task's reference
-// back, which submits the completion task.
+// back; the caller's, given back last, submits the completion task.
 TEST(PhysicsKitFoundation, StepCompletesTheContinuation)
 {
-    class RecordingTask : public PxLightCpuTask
-    {
-    public:
-        void run() override { ++runs; }
-        const char* getName() const override { return "Recording"; }
-        int runs = 0;
-    };
     KitWorld world;
     RecordingTask completion;
     for (PxReal dt : {KitWorld::kStep, 0.0f})
@@ -174,6 +179,45 @@ TEST(PhysicsKitFoundation, StepCompletesTheContinuation)
     EXPECT_EQ(completion.runs, 2);
     // A step of no time is refused but still completes.
     EXPECT_EQ(world.errors.count(PxErrorCode::eINVALID_PARAMETER), 1);
+}
+
+// A step run later (as on a worker) that gives back the completion task's last reference runs
+// the completion task itself, at once: the dispatcher is handed the step alone.
+TEST(PhysicsKitFoundation, StepGivingTheLastReferenceRunsTheContinuationInPlace)
+{
+    class QueueingDispatcher : public PxCpuDispatcher
+    {
+    public:
+        void submitTask(PxBaseTask& task) override { tasks.push_back(&task); }
+        PxU32 getWorkerCount() const override { return 1; }
+        std::vector<PxBaseTask*> tasks;
+    };
+    CountingAllocator allocator;
+    RecordingErrors errors;
+    QueueingDispatcher queue;
+    PxFoundation* foundation = PxCreateFoundation(PX_PHYSICS_VERSION, allocator, errors);
+    PxPhysics* physics = PxCreatePhysics(PX_PHYSICS_VERSION, *foundation, PxTolerancesScale());
+    PxSceneDesc desc(physics->getTolerancesScale());
+    desc.filterShader = TestFilterShader;
+    desc.cpuDispatcher = &queue;
+    PxScene* scene = physics->createScene(desc);
+    RecordingTask completion;
+    completion.setContinuation(*scene->getTaskManager(), nullptr);
+    scene->simulate(KitWorld::kStep, &completion);
+    completion.removeReference();
+    ASSERT_EQ(queue.tasks.size(), 1u);
+    EXPECT_EQ(completion.runs, 0);
+    EXPECT_FALSE(scene->fetchResults(false));
+    PxBaseTask* step = queue.tasks[0];
+    queue.tasks.clear();
+    step->run();
+    step->release();
+    EXPECT_EQ(completion.runs, 1);
+    EXPECT_EQ(completion.getReference(), 0u);
+    EXPECT_TRUE(queue.tasks.empty());
+    EXPECT_TRUE(scene->fetchResults(false));
+    physics->release();
+    foundation->release();
 }
 
 TEST(PhysicsKitFoundation, CookingKeepsItsParameters)

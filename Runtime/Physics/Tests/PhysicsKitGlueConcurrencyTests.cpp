@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "Kits/PhysicsKit/PhysicsKit.h"
@@ -80,22 +81,36 @@ TEST(PhysicsKitGlueConcurrency, MainThreadWaitsForStepsRunOnWorkers)
     EXPECT_NEAR(glue.box->getGlobalPose().p.y, 0.5f, 0.02f);
 }
 
-// A completion task submitted on a worker is seen done by the main thread.
+// A completion task submitted on a worker is seen done by the main thread, whether it polls
+// between jobs or, with no job left, sleeps on the task until the worker that runs it wakes it (a
+// wake-up lost there would hang the fixed step).
 TEST(PhysicsKitGlueConcurrency, CompletionFlagSetOnWorkerIsSeen)
 {
     WorkerJobSystem jobs(2);
     GlueScene glue;
     CompletionTask& completion = GetClothSceneCompletionTask();
-    for (int i = 0; i < 50; ++i)
+    for (bool sleeps : {false, true})
     {
-        completion.Prepare(*glue.scene);
-        std::thread other([&completion] { completion.removeReference(); });
-        while (!completion.IsDone())
+        for (int i = 0; i < 50; ++i)
         {
-            if (!ExecuteOneJobIfAny())
-                std::this_thread::yield();
+            completion.Prepare(*glue.scene);
+            std::thread other([&completion, sleeps] {
+                // Late enough that the sleeping main thread is asleep by then.
+                if (sleeps)
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+                completion.removeReference();
+            });
+            while (!completion.IsDone())
+            {
+                if (ExecuteOneJobIfAny())
+                    continue;
+                if (sleeps)
+                    completion.WaitUntilDone();
+                else
+                    std::this_thread::yield();
+            }
+            other.join();
+            EXPECT_EQ(completion.getReference(), 0u) << (sleeps ? "sleeping" : "polling");
         }
-        other.join();
-        EXPECT_EQ(completion.getReference(), 0u);
     }
 }
