@@ -9,6 +9,7 @@
 #include "Runtime/Director/DirectorPlayer.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Support/PeerLinkList.h"
+#include "Runtime/Threads/JobTypes.h"
 
 class AnimationClip;
 class AnimationPlayable;
@@ -60,6 +61,14 @@ public:
     void Play(Playable* root, ScriptingObjectPtr playerData) override;
     void ReleasePlayables() override;
     void UpdateEvaluationPhase() override;
+    void CollectPhaseCallbacks(dynamic_array<DirectorPhaseCallbackRequest>& requests) override;
+
+    // The frame pipeline over the Animators of one phase list: the first pass runs the graphs,
+    // events and root motion, the second writes the poses into the scene. Each step is one job
+    // group over all Animators, with the main-thread steps between the groups.
+    static void UpdateFirstPass(dynamic_array<DirectorPhaseEntry>& entries);
+    static void UpdateSecondPass(dynamic_array<DirectorPhaseEntry>& entries);
+    static void UpdateAvatars(dynamic_array<DirectorPhaseEntry>& entries, bool first, bool second, bool force);
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
@@ -101,6 +110,10 @@ public:
     AnimatorControllerPlayable* GetControllerPlayable() const { return m_ControllerPlayable; }
     AnimationPlayable* GetRootPlayable() const { return m_RootPlayable; }
     const std::vector<AnimationClip*>& GetAnimationClips() const { return m_AnimationClips; }
+    // Skinning jobs reading the pose go here; the pipeline waits for them before it changes it.
+    JobGroupHandle& GetPoseFence() { return m_PoseFence; }
+    float4 GetDeltaPosition() const { return m_DeltaPosition; }
+    float4 GetDeltaRotation() const { return m_DeltaRotation; }
 
     PPtr<Avatar> m_Avatar;
     PPtr<RuntimeAnimatorController> m_Controller;
@@ -132,6 +145,22 @@ private:
     AnimatorControllerPlayable* FirstControllerPlayable();
     static void OnRendererEvent(void* userData, Object* sender, int event);
 
+    // Steps of the frame pipeline (AnimatorUpdate.cpp).
+    float AnimatorDeltaTime(float phaseDelta) const;
+    void PrepareDeltaTime(float deltaTime);
+    void EvaluateGraph();
+    static void UpdateGraphJob(void* userData, uint32_t index);
+    static void WriteJob(void* userData, uint32_t index);
+    void FireAnimationEvents();
+    void ApplyRootMotion();
+    void ApplyBuiltinRootMotion();
+    void WriteValues();
+    enum PassFlags : uint32_t
+    {
+        kPassRootMotion = 2,
+        kPassFiringEvents = 8,
+    };
+
     AnimatorEvaluationConstant m_EvaluationConstant;
     bool m_Visible = true;
     pravik::memory::PravikAllocator m_ControllerAllocator{kMemAnimation};
@@ -145,4 +174,12 @@ private:
     std::vector<AnimationClip*> m_AnimationClips;
     AnimatorControllerPlayable* m_ControllerPlayable = nullptr; // owned
     AnimationPlayable* m_RootPlayable = nullptr;
+    JobGroupHandle m_PoseFence;
+    uint32_t m_PassFlags = 0;
+    // This frame's root motion; reset by every graph evaluation.
+    float4 m_DeltaPosition{0, 0, 0, 0};
+    float4 m_DeltaRotation{0, 0, 0, 1};
+    float4 m_Velocity{0, 0, 0, 0};
+    float4 m_AngularVelocity{0, 0, 0, 0};
+    std::vector<AnimationClipEventInfo> m_PendingEvents;
 };

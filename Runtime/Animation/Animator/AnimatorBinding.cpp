@@ -11,6 +11,7 @@
 #include "Runtime/Director/PlayerBinding.h"
 #include "Runtime/Rendering/Animation/RendererAnimationBinding.h"
 #include "Runtime/Rendering/Renderers/Renderer.h"
+#include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Transform/Transform.h"
 
 bool Animator::EnsureBindings()
@@ -254,6 +255,8 @@ void Animator::CollectControllerPlayables()
 
 void Animator::ClearBindings()
 {
+    // Skinning jobs may still read the pose.
+    WaitForJobGroup(m_PoseFence);
     // Skinned renderers bound to this Animator's skeleton let go of it.
     NotifyEventListeners(kAnimationEvent);
     ReleaseAvatarDataSet();
