@@ -151,6 +151,11 @@ private:
     void EvaluateGraph();
     static void UpdateGraphJob(void* userData, uint32_t index);
     static void WriteJob(void* userData, uint32_t index);
+    static void RetargetJob(void* userData, uint32_t index);
+    static void EvaluateSkeletonJob(void* userData, uint32_t index);
+    void UpdateControllerNow(float deltaTime);
+    bool HasIKLayer(int32_t layer);
+    void RunIKPass(int32_t layer);
     void FireAnimationEvents();
     void ApplyRootMotion();
     void ApplyBuiltinRootMotion();
@@ -158,6 +163,7 @@ private:
     enum PassFlags : uint32_t
     {
         kPassRootMotion = 2,
+        kPassIK = 4,
         kPassFiringEvents = 8,
     };
 

@@ -2,9 +2,13 @@
 // Animators, the steps that call scripts on the main thread between the groups.
 #include "Runtime/Animation/Animator/Animator.h"
 
+#include <algorithm>
+
 #include "Runtime/Animation/Animator/RootMotionData.h"
 #include "Runtime/Animation/Bindings/AnimatorPropertyTargets.h"
+#include "Runtime/Animation/Bindings/AnimatorSkeletonBindings.h"
 #include "Runtime/Animation/Clips/AnimationClip.h"
+#include "Runtime/Animation/Evaluation/AvatarConstant.h"
 #include "Runtime/Animation/Evaluation/AvatarKernels.h"
 #include "Runtime/Animation/Evaluation/MotionOutput.h"
 #include "Runtime/Animation/Evaluation/RotationVector.h"
@@ -130,6 +134,8 @@ void Animator::UpdateAvatars(dynamic_array<DirectorPhaseEntry>& entries, bool fi
             animator->PrepareDeltaTime(animator->AnimatorDeltaTime(phaseDelta));
             WaitForJobGroup(animator->m_PoseFence);
             animator->m_DataSet.m_AvatarMemory->m_SkeletonPoseOutputReady = false;
+            if (force)
+                animator->UpdateControllerNow(animator->m_DataSet.m_AvatarInput->m_DeltaTime);
         }
         RunAnimatorJobGroup(&Animator::UpdateGraphJob, animators);
         {
@@ -139,12 +145,19 @@ void Animator::UpdateAvatars(dynamic_array<DirectorPhaseEntry>& entries, bool fi
                     animator->FireAnimationEvents();
         }
         for (Animator* animator : animators)
-            if (animator->HasBindings())
-                animator->ApplyRootMotion();
+        {
+            if (!animator->HasBindings())
+                continue;
+            animator->ApplyRootMotion();
+            for (AnimatorControllerPlayable* playable : animator->m_ControllerPlayables)
+                playable->EndFirstRootMotion();
+        }
     }
     if (second)
     {
         animators.clear();
+        std::vector<Animator*> humans;
+        int32_t layerCount = 0;
         for (DirectorPhaseEntry& entry : entries)
         {
             auto* animator = static_cast<Animator*>(entry.player);
@@ -152,8 +165,41 @@ void Animator::UpdateAvatars(dynamic_array<DirectorPhaseEntry>& entries, bool fi
                 continue;
             if (!animator->EnsureBindings() || !animator->m_Visible)
                 continue;
-            animator->m_DataSet.m_AvatarWorkspace->m_Write = true;
+            if (animator->m_ControllerPlayables.empty())
+                animator->CollectControllerPlayables();
+            for (const AnimatorControllerPlayable* playable : animator->m_ControllerPlayables)
+                layerCount = std::max(layerCount, playable->GetLayerCount());
+            AvatarWorkspace& workspace = *animator->m_DataSet.m_AvatarWorkspace;
+            if (animator->m_EvaluationConstant.m_IsHuman)
+            {
+                workspace.m_FirstIKPass = true;
+                workspace.m_EvaluateSkeleton = true;
+                humans.push_back(animator);
+            }
+            workspace.m_Write = true;
             animators.push_back(animator);
+        }
+        RunAnimatorJobGroup(&Animator::RetargetJob, humans);
+        RunAnimatorJobGroup(&Animator::EvaluateSkeletonJob, humans);
+        RunAnimatorJobGroup(&Animator::WriteJob, humans);
+        for (int32_t layer = 0; layer < layerCount && !humans.empty(); ++layer)
+        {
+            for (Animator* animator : humans)
+            {
+                if (!animator->HasBindings())
+                    continue;
+                const bool ik = animator->HasIKLayer(layer);
+                if (ik)
+                    animator->RunIKPass(layer);
+                if (!animator->HasBindings())
+                    continue;
+                AvatarWorkspace& workspace = *animator->m_DataSet.m_AvatarWorkspace;
+                workspace.m_FirstIKPass = false;
+                workspace.m_EvaluateSkeleton = ik;
+                workspace.m_Write = ik;
+            }
+            RunAnimatorJobGroup(&Animator::EvaluateSkeletonJob, humans);
+            RunAnimatorJobGroup(&Animator::WriteJob, humans);
         }
         RunAnimatorJobGroup(&Animator::WriteJob, animators);
         const DisallowDestroyImmediateInPass disallow;
@@ -224,6 +270,64 @@ void Animator::EvaluateGraph()
     }
 }
 
+void Animator::UpdateControllerNow(float deltaTime)
+{
+    if (m_ControllerPlayable == nullptr)
+        return;
+    m_ControllerPlayable->UpdateStateMachines(deltaTime, !IsActiveAndEnabled());
+    BindEvaluationTree(*m_ControllerPlayable, m_EvaluationConstant);
+}
+
+void Animator::RetargetJob(void* userData, uint32_t index)
+{
+    Animator& animator = *static_cast<Animator**>(userData)[index];
+    if (!animator.HasBindings())
+        return;
+    // Layers past the first retarget over the base pose the first one left.
+    const ControllerConstant* controller =
+        animator.m_Controller.Resolve() != nullptr && animator.m_ControllerPlayable != nullptr
+            ? animator.m_ControllerPlayable->GetControllerConstant()
+            : nullptr;
+    const bool last = controller == nullptr || controller->m_LayerCount == 1;
+    AnimatorAvatarDataSet& data = animator.m_DataSet;
+    AvatarRetarget(*data.m_AvatarConstant, *data.m_AvatarInput, *data.m_AvatarOutput, *data.m_AvatarMemory,
+                   *data.m_AvatarWorkspace, last ? 1 : 0);
+}
+
+void Animator::EvaluateSkeletonJob(void* userData, uint32_t index)
+{
+    Animator& animator = *static_cast<Animator**>(userData)[index];
+    if (!animator.HasBindings())
+        return;
+    AnimatorAvatarDataSet& data = animator.m_DataSet;
+    AvatarWorkspace& workspace = *data.m_AvatarWorkspace;
+    if (!workspace.m_EvaluateSkeleton)
+        return;
+    AvatarSkeletonIK(*data.m_AvatarConstant, *data.m_AvatarInput, *data.m_AvatarOutput, *data.m_AvatarMemory,
+                     workspace, workspace.m_FirstIKPass ? 1 : 0);
+    AvatarSkeletonOutput(*data.m_AvatarConstant, *data.m_AvatarInput, *data.m_AvatarOutput, *data.m_AvatarMemory,
+                         workspace);
+}
+
+bool Animator::HasIKLayer(int32_t layer)
+{
+    for (const AnimatorControllerPlayable* playable : m_ControllerPlayables)
+        if (playable->IsValid() && playable->HasIKPass(layer))
+            return true;
+    return false;
+}
+
+void Animator::RunIKPass(int32_t layer)
+{
+    const AnimatorPassFlag ik(m_PassFlags, kPassIK);
+    if (!GetGameObject().WillHandleMessage(kAnimatorIK))
+        return;
+    const DisallowDestroyImmediateInPass disallow;
+    MessageData data;
+    data.SetData(int(layer), kAnimatorIK.parameterClassID);
+    SendMessageToGameObject(kAnimatorIK, data);
+}
+
 void Animator::WriteJob(void* userData, uint32_t index)
 {
     Animator& animator = *static_cast<Animator**>(userData)[index];
@@ -233,8 +337,13 @@ void Animator::WriteJob(void* userData, uint32_t index)
     if (!workspace.m_Write)
         return;
     workspace.m_Write = false;
-    if (animator.m_HasTransformHierarchy)
-        AnimatorBinder::ApplyTransformValues(*animator.m_DataSet.m_PropertyTargets,
+    if (!animator.m_HasTransformHierarchy)
+        return;
+    const AnimatorAvatarDataSet& data = animator.m_DataSet;
+    if (data.m_SkeletonBindings != nullptr && data.m_AvatarOutput->m_SkeletonPose != nullptr &&
+        AvatarHumanWithSkeleton(*data.m_AvatarConstant) != nullptr)
+        AnimatorBinder::ApplySkeletonPose(*data.m_SkeletonBindings, *data.m_AvatarOutput->m_SkeletonPose, 1);
+    AnimatorBinder::ApplyTransformValues(*animator.m_DataSet.m_PropertyTargets,
                                              *animator.m_DataSet.m_AvatarOutput->m_Values, animator.GetTransformPtr());
 }
 

@@ -9,6 +9,9 @@
 #include "Runtime/Core/CRC32.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/PlayerBinding.h"
+#include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/MessageIdentifiers.h"
 
 namespace
 {
@@ -137,4 +140,64 @@ TEST_F(AnimatorPipelineTest, CullCompletelyRunsNothingOnceItHasEvaluated)
     EXPECT_EQ(m_A->GetLocalPosition(), Vector3f(0.5f, 0.5f, 0.5f));
     animator.SetVisible(true);
     EXPECT_EQ(m_A->GetLocalPosition(), Vector3f(0.75f, 0.75f, 0.75f)) << "the forced update";
+}
+
+namespace
+{
+// A component that takes over root motion: "OnAnimatorMove" moves its game object's transform.
+class RootMotionTakeover : public Tovra::Component
+{
+public:
+    // A listed class without an implementation of its own (ParticleEmitter).
+    enum { kTakeoverClassID = 88 };
+    explicit RootMotionTakeover(MemoryLabel label) : Tovra::Component(label) {}
+    int GetClassID() const override { return kTakeoverClassID; }
+    int moves = 0;
+    int builtinMoves = 0;
+    bool destroyImmediateRefused = false;
+};
+
+void TakeOverRootMotion(Object* receiver, int, MessageData&)
+{
+    auto& takeover = *static_cast<RootMotionTakeover*>(receiver);
+    ++takeover.moves;
+    takeover.destroyImmediateRefused = GetDisallowDestroyImmediate();
+    static_cast<Transform*>(takeover.GetGameObject().QueryTransform())->SetPosition(Vector3f(7, 0, 0));
+}
+
+void CountBuiltinMove(Object* receiver, int, MessageData&)
+{
+    ++static_cast<RootMotionTakeover*>(receiver)->builtinMoves;
+}
+
+class AnimatorRootMotionTest : public AnimatorPipelineTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        RegisterMessageHandler(RootMotionTakeover::kTakeoverClassID, kAnimatorMove, &TakeOverRootMotion,
+                               kMessageParameterNone);
+        RegisterMessageHandler(RootMotionTakeover::kTakeoverClassID, kAnimatorMoveBuiltin, &CountBuiltinMove,
+                               kAnimatorMoveBuiltin.parameterClassID);
+        BuildMessageHandlerTable();
+    }
+};
+} // namespace
+
+TEST_F(AnimatorRootMotionTest, AScriptHandlingOnAnimatorMoveTakesOverAndTheAvatarFollows)
+{
+    Animator& animator = PlayMoveA();
+    animator.m_ApplyRootMotion = true;
+    auto* takeover = NewObjectWithLabel<RootMotionTakeover>(kMemBaseObject, kMemBaseObject);
+    Object::AssignNewInstanceID(takeover);
+    m_Root->AddComponentInternal(takeover);
+    Frame(animator, 0.25f);
+    EXPECT_EQ(takeover->moves, 1);
+    EXPECT_TRUE(takeover->destroyImmediateRefused);
+    EXPECT_FALSE(GetDisallowDestroyImmediate()) << "restored after the pass";
+    EXPECT_EQ(takeover->builtinMoves, 0) << "the built-in mover stays out";
+    const xform& avatarX = animator.GetDataSet().m_AvatarMemory->m_AvatarX;
+    EXPECT_EQ(avatarX.t.x, 7.0f) << "the next evaluation starts from where the script put it";
+    EXPECT_EQ(TransformOf(*m_Root).GetPosition(), Vector3f(7, 0, 0));
+    EXPECT_EQ(m_A->GetLocalPosition(), Vector3f(0.25f, 0.25f, 0.25f));
 }
