@@ -84,6 +84,8 @@ public:
     static void ReleaseAllControllerBindings();
     bool HasBindings() const { return m_DataSet.m_Ready && m_DataSet.m_PropertyTargets != nullptr; }
     void TransformChanged(int changeMask);
+    // The transform that carries the avatar's skeleton: the best match below the Animator's own.
+    Transform* FindAvatarRoot();
 
     // Culling.
     void RebuildCullingRenderers();

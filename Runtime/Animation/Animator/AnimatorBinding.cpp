@@ -60,11 +60,12 @@ void Animator::BuildAvatarDataSet(const AvatarConstant* constant)
     data.m_AvatarInput = CreateAvatarInput(*constant, allocator);
     data.m_AvatarWorkspace = CreateAvatarWorkspace(*constant, allocator);
     data.m_AvatarOutput = CreateAvatarOutput(*constant, m_HasTransformHierarchy, m_ApplyRootMotion, allocator);
-    // The skeleton is carried by the Animator's own transform.
+    // An avatar's skeleton may sit below the Animator's own transform.
+    Transform& skeletonRoot = data.m_OwnsDefaultAvatar ? *root : *FindAvatarRoot();
     if (m_HasTransformHierarchy)
-        data.m_SkeletonBindings = AnimatorBinder::BindSkeletonTransforms(*root, *constant, allocator);
+        data.m_SkeletonBindings = AnimatorBinder::BindSkeletonTransforms(skeletonRoot, *constant, allocator);
     else
-        data.m_SkinnedMeshRoots = AnimatorBinder::BindSkinnedMeshRoots(*root, *constant, allocator);
+        data.m_SkinnedMeshRoots = AnimatorBinder::BindSkinnedMeshRoots(skeletonRoot, *constant, allocator);
 
     const Vector3f position = root->GetPosition();
     const Quaternionf rotation = root->GetRotation();
