@@ -140,6 +140,8 @@ private:
     void ReleaseControllerPlayable();
     void DestroyControllerPlayable();
     void CollectControllerPlayables();
+    // Plays `root`; a controller playable it replaces goes, and with it the controller.
+    void SwitchRootPlayable(AnimationPlayable* root);
     void CollectMaterialRenderers();
     void ClearMaterialRenderers();
     void ClearCullingRenderers();

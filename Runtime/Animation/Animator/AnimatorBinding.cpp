@@ -269,12 +269,8 @@ void Animator::ClearBindings()
     m_AvatarUserNode.Unlink();
 }
 
-void Animator::Play(Playable* root, ScriptingObjectPtr playerData)
+void Animator::SwitchRootPlayable(AnimationPlayable* root)
 {
-    DirectorPlayer::Play(root, playerData);
-    auto* animation = dynamic_cast<AnimationPlayable*>(root);
-    if (animation == nullptr || animation == m_RootPlayable)
-        return;
     // A graph of its own replaces the controller.
     if (m_ControllerPlayable != nullptr && m_RootPlayable == m_ControllerPlayable)
     {
@@ -282,7 +278,16 @@ void Animator::Play(Playable* root, ScriptingObjectPtr playerData)
         ClearBindings();
         DestroyControllerPlayable();
     }
-    m_RootPlayable = animation;
+    m_RootPlayable = root;
+}
+
+void Animator::Play(Playable* root, ScriptingObjectPtr playerData)
+{
+    DirectorPlayer::Play(root, playerData);
+    auto* animation = dynamic_cast<AnimationPlayable*>(root);
+    if (animation == nullptr || animation == m_RootPlayable)
+        return;
+    SwitchRootPlayable(animation);
     BuildBindings();
 }
 

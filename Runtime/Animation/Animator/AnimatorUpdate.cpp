@@ -108,17 +108,11 @@ void Animator::UpdateAvatars(dynamic_array<DirectorPhaseEntry>& entries, bool fi
             if (entry.root == nullptr || animator == nullptr)
                 continue;
             auto* root = static_cast<AnimationPlayable*>(entry.root);
-            if (root != animator->m_RootPlayable && animator->m_RootPlayable != nullptr &&
-                animator->m_RootPlayable == animator->m_ControllerPlayable)
-            {
-                animator->m_Controller = PPtr<RuntimeAnimatorController>();
-                animator->ClearBindings();
-                animator->DestroyControllerPlayable();
-            }
             if (root != animator->m_RootPlayable)
             {
+                // The bindings were made for the graph it played.
+                animator->SwitchRootPlayable(root);
                 animator->ClearBindings();
-                animator->m_RootPlayable = root;
             }
             if (!animator->IsActiveAndEnabled() && !force)
                 continue;
