@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "Runtime/Animation/Animator/RootMotionData.h"
 #include "Runtime/Core/LinkedList.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
@@ -13,15 +14,6 @@ struct PxTransform;
 }
 struct RigidbodyInterpolationInfo;
 class Transform;
-
-// What an animator hands a body that it moves by root motion ("OnAnimatorMoveBuiltin").
-struct RootMotionData
-{
-    Vector3f deltaPosition;
-    Quaternionf targetRotation = Quaternionf::identity();
-    float gravityWeight = 0.0f;
-    bool didApply = false;
-};
 
 // Makes its GameObject a dynamic body of the physics scene; the colliders on its GameObject and
 // below attach their shapes to its actor. Every setter is mirrored into the actor, Transform

@@ -12,6 +12,7 @@
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Objects/ScriptingObjectInterface.h"
+#include "Runtime/Threads/JobTypes.h"
 
 // The slots through which the engine reaches its optional modules. Each module implements one
 // interface, creates its implementation at start-up, installs it with the setter and clears the
@@ -439,9 +440,19 @@ class IAnimation
 public:
     TOVRA_MODULE_INTERFACE_NONCOPYABLE(IAnimation);
     virtual ~IAnimation() {}
+    // The skeleton node index of each bone identifier of an Animator without a transform
+    // hierarchy, up to the first unknown one (given -1); false when one is unknown.
+    virtual bool BindSkeletonBones(Tovra::Component& /*animator*/, const uint32_t* /*ids*/, int /*count*/,
+                                   uint16_t* /*indices*/)
+    {
+        return false;
+    }
     // The binding stays owned by the caller, which keeps it until shut-down; null forgets the
     // binding of (class, kind).
     virtual void RegisterBinding(int /*classID*/, int /*kind*/, IAnimationBinding* /*binding*/) {}
+    // Jobs that read the Animator's pose are scheduled after this fence and stored into it: the
+    // Animator waits for it before it changes or releases the pose. Null for no Animator.
+    virtual JobGroupHandle* GetAnimatorFence(Tovra::Component& /*animator*/) { return nullptr; }
 };
 
 // The legacy peer networking's view of an Animation component's states: per state 12 bytes, its

@@ -9,6 +9,7 @@
 #include "Runtime/Director/DirectorPlayer.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Support/PeerLinkList.h"
+#include "Runtime/Threads/JobTypes.h"
 
 class AnimationClip;
 class AnimationPlayable;
@@ -60,6 +61,14 @@ public:
     void Play(Playable* root, ScriptingObjectPtr playerData) override;
     void ReleasePlayables() override;
     void UpdateEvaluationPhase() override;
+    void CollectPhaseCallbacks(dynamic_array<DirectorPhaseCallbackRequest>& requests) override;
+
+    // The frame pipeline over the Animators of one phase list: the first pass runs the graphs,
+    // events and root motion, the second writes the poses into the scene. Each step is one job
+    // group over all Animators, with the main-thread steps between the groups.
+    static void UpdateFirstPass(dynamic_array<DirectorPhaseEntry>& entries);
+    static void UpdateSecondPass(dynamic_array<DirectorPhaseEntry>& entries);
+    static void UpdateAvatars(dynamic_array<DirectorPhaseEntry>& entries, bool first, bool second, bool force);
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
@@ -75,6 +84,8 @@ public:
     static void ReleaseAllControllerBindings();
     bool HasBindings() const { return m_DataSet.m_Ready && m_DataSet.m_PropertyTargets != nullptr; }
     void TransformChanged(int changeMask);
+    // The transform that carries the avatar's skeleton: the best match below the Animator's own.
+    Transform* FindAvatarRoot();
 
     // Culling.
     void RebuildCullingRenderers();
@@ -101,6 +112,10 @@ public:
     AnimatorControllerPlayable* GetControllerPlayable() const { return m_ControllerPlayable; }
     AnimationPlayable* GetRootPlayable() const { return m_RootPlayable; }
     const std::vector<AnimationClip*>& GetAnimationClips() const { return m_AnimationClips; }
+    // Skinning jobs reading the pose go here; the pipeline waits for them before it changes it.
+    JobGroupHandle& GetPoseFence() { return m_PoseFence; }
+    float4 GetDeltaPosition() const { return m_DeltaPosition; }
+    float4 GetDeltaRotation() const { return m_DeltaRotation; }
 
     PPtr<Avatar> m_Avatar;
     PPtr<RuntimeAnimatorController> m_Controller;
@@ -125,12 +140,36 @@ private:
     void ReleaseControllerPlayable();
     void DestroyControllerPlayable();
     void CollectControllerPlayables();
+    // Plays `root`; a controller playable it replaces goes, and with it the controller.
+    void SwitchRootPlayable(AnimationPlayable* root);
     void CollectMaterialRenderers();
     void ClearMaterialRenderers();
     void ClearCullingRenderers();
     // The first controller playable of the graph, collected when the list is empty.
     AnimatorControllerPlayable* FirstControllerPlayable();
     static void OnRendererEvent(void* userData, Object* sender, int event);
+
+    // Steps of the frame pipeline (AnimatorUpdate.cpp).
+    float AnimatorDeltaTime(float phaseDelta) const;
+    void PrepareDeltaTime(float deltaTime);
+    void EvaluateGraph();
+    static void UpdateGraphJob(void* userData, uint32_t index);
+    static void WriteJob(void* userData, uint32_t index);
+    static void RetargetJob(void* userData, uint32_t index);
+    static void EvaluateSkeletonJob(void* userData, uint32_t index);
+    void UpdateControllerNow(float deltaTime);
+    bool HasIKLayer(int32_t layer);
+    void RunIKPass(int32_t layer);
+    void FireAnimationEvents();
+    void ApplyRootMotion();
+    void ApplyBuiltinRootMotion();
+    void WriteValues();
+    enum PassFlags : uint32_t
+    {
+        kPassRootMotion = 2,
+        kPassIK = 4,
+        kPassFiringEvents = 8,
+    };
 
     AnimatorEvaluationConstant m_EvaluationConstant;
     bool m_Visible = true;
@@ -145,4 +184,12 @@ private:
     std::vector<AnimationClip*> m_AnimationClips;
     AnimatorControllerPlayable* m_ControllerPlayable = nullptr; // owned
     AnimationPlayable* m_RootPlayable = nullptr;
+    JobGroupHandle m_PoseFence;
+    uint32_t m_PassFlags = 0;
+    // This frame's root motion; reset by every graph evaluation.
+    float4 m_DeltaPosition{0, 0, 0, 0};
+    float4 m_DeltaRotation{0, 0, 0, 1};
+    float4 m_Velocity{0, 0, 0, 0};
+    float4 m_AngularVelocity{0, 0, 0, 0};
+    std::vector<AnimationClipEventInfo> m_PendingEvents;
 };

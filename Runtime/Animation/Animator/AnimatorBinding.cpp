@@ -11,6 +11,7 @@
 #include "Runtime/Director/PlayerBinding.h"
 #include "Runtime/Rendering/Animation/RendererAnimationBinding.h"
 #include "Runtime/Rendering/Renderers/Renderer.h"
+#include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Transform/Transform.h"
 
 bool Animator::EnsureBindings()
@@ -59,11 +60,12 @@ void Animator::BuildAvatarDataSet(const AvatarConstant* constant)
     data.m_AvatarInput = CreateAvatarInput(*constant, allocator);
     data.m_AvatarWorkspace = CreateAvatarWorkspace(*constant, allocator);
     data.m_AvatarOutput = CreateAvatarOutput(*constant, m_HasTransformHierarchy, m_ApplyRootMotion, allocator);
-    // The skeleton is carried by the Animator's own transform.
+    // An avatar's skeleton may sit below the Animator's own transform.
+    Transform& skeletonRoot = data.m_OwnsDefaultAvatar ? *root : *FindAvatarRoot();
     if (m_HasTransformHierarchy)
-        data.m_SkeletonBindings = AnimatorBinder::BindSkeletonTransforms(*root, *constant, allocator);
+        data.m_SkeletonBindings = AnimatorBinder::BindSkeletonTransforms(skeletonRoot, *constant, allocator);
     else
-        data.m_SkinnedMeshRoots = AnimatorBinder::BindSkinnedMeshRoots(*root, *constant, allocator);
+        data.m_SkinnedMeshRoots = AnimatorBinder::BindSkinnedMeshRoots(skeletonRoot, *constant, allocator);
 
     const Vector3f position = root->GetPosition();
     const Quaternionf rotation = root->GetRotation();
@@ -254,6 +256,8 @@ void Animator::CollectControllerPlayables()
 
 void Animator::ClearBindings()
 {
+    // Skinning jobs may still read the pose.
+    WaitForJobGroup(m_PoseFence);
     // Skinned renderers bound to this Animator's skeleton let go of it.
     NotifyEventListeners(kAnimationEvent);
     ReleaseAvatarDataSet();
@@ -265,12 +269,8 @@ void Animator::ClearBindings()
     m_AvatarUserNode.Unlink();
 }
 
-void Animator::Play(Playable* root, ScriptingObjectPtr playerData)
+void Animator::SwitchRootPlayable(AnimationPlayable* root)
 {
-    DirectorPlayer::Play(root, playerData);
-    auto* animation = dynamic_cast<AnimationPlayable*>(root);
-    if (animation == nullptr || animation == m_RootPlayable)
-        return;
     // A graph of its own replaces the controller.
     if (m_ControllerPlayable != nullptr && m_RootPlayable == m_ControllerPlayable)
     {
@@ -278,7 +278,16 @@ void Animator::Play(Playable* root, ScriptingObjectPtr playerData)
         ClearBindings();
         DestroyControllerPlayable();
     }
-    m_RootPlayable = animation;
+    m_RootPlayable = root;
+}
+
+void Animator::Play(Playable* root, ScriptingObjectPtr playerData)
+{
+    DirectorPlayer::Play(root, playerData);
+    auto* animation = dynamic_cast<AnimationPlayable*>(root);
+    if (animation == nullptr || animation == m_RootPlayable)
+        return;
+    SwitchRootPlayable(animation);
     BuildBindings();
 }
 

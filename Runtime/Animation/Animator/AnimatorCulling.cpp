@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Director/PlayerBinding.h"
 #include "Runtime/Objects/ClassIDs.h"
 #include "Runtime/Rendering/Renderers/Renderer.h"
 #include "Runtime/Transform/Transform.h"
@@ -76,7 +77,15 @@ void Animator::OnRendererEvent(void* userData, Object* sender, int event)
 
 void Animator::SetVisible(bool visible)
 {
+    const bool becameVisible = visible && !m_Visible;
     m_Visible = visible;
+    // A culled Animator's pose is stale: it catches up before it is drawn.
+    PlayerBinding* binding = GetBinding();
+    if (!becameVisible || binding == nullptr || binding->GetPlayerCount() == 0)
+        return;
+    dynamic_array<DirectorPhaseEntry> entry(kMemTempAlloc);
+    entry.push_back({binding, this, binding->GetOutputPort(0), binding->GetRootPlayable(0), binding->GetGraphHash(0)});
+    UpdateAvatars(entry, true, true, true);
 }
 
 void Animator::OnAddComponent(Tovra::Component* component)

@@ -6,8 +6,10 @@
 class PravikAnimation : public IAnimation
 {
 public:
+    bool BindSkeletonBones(Tovra::Component& animator, const uint32_t* ids, int count, uint16_t* indices) override;
     // Hands the binding to the animated property binder for the class and its subclasses.
     void RegisterBinding(int classID, int kind, IAnimationBinding* binding) override;
+    JobGroupHandle* GetAnimatorFence(Tovra::Component& animator) override;
 };
 
 // Puts the module's creation and destruction into the engine-module lists; the creation runs

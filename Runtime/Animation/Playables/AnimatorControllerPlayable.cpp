@@ -161,11 +161,15 @@ Playable* AnimatorControllerPlayable::GetLayerMotionMixer(int32_t layer) const
 
 void AnimatorControllerPlayable::PrepareFrame(const PlayableFrameInfo& info, Playable*)
 {
+    UpdateStateMachines(float(info.time - info.previousTime), false);
+}
+
+void AnimatorControllerPlayable::UpdateStateMachines(float dt, bool startEvaluation)
+{
     if (m_Controller == nullptr || GetInputCount() == 0 || m_Memory == nullptr) return;
     Revalidate();
     if (m_Memory == nullptr || m_Memory->m_InPlayback) return;
-    const float dt = float(info.time - info.previousTime);
-    if (m_Memory->m_FirstEval == 0 && dt != 0.0f) m_Memory->m_FirstEval = 1;
+    if (m_Memory->m_FirstEval == 0 && (dt != 0.0f || startEvaluation)) m_Memory->m_FirstEval = 1;
 
     for (uint32_t u = 0; u < m_Constant->m_StateMachineCount; ++u)
         m_Workspace->m_StateMachineOutput[u]->m_MotionSetMixers = m_MotionSetMixers[u].data();
@@ -532,4 +536,16 @@ StateClipFields* AnimatorControllerPlayable::GetClipFields(Playable* playable)
 void AnimatorControllerPlayable::DestroySubtree(Playable* playable)
 {
     if (auto* animation = dynamic_cast<AnimationPlayable*>(playable)) animation->DestroySubtree(m_Allocator);
+}
+
+bool AnimatorControllerPlayable::HasIKPass(int32_t layer) const
+{
+    return m_Constant != nullptr && layer >= 0 && uint32_t(layer) < m_Constant->m_LayerCount &&
+           m_Constant->m_LayerArray[uint32_t(layer)]->m_IKPass;
+}
+
+void AnimatorControllerPlayable::EndFirstRootMotion()
+{
+    if (m_Memory != nullptr && m_Memory->m_FirstEval == 1)
+        m_Memory->m_FirstEval = 2;
 }

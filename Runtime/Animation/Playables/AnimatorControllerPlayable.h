@@ -40,6 +40,13 @@ public:
     void SetSpeed(float speed) { m_Speed = speed; }
 
     void PrepareFrame(const PlayableFrameInfo& info, Playable* parent) override;
+    // The state machines over dt; the first evaluation starts with time passing or when asked.
+    void UpdateStateMachines(float dt, bool startEvaluation);
+    const ControllerConstant* GetControllerConstant() const { return m_Constant; }
+    // Whether layer `layer` asks for the IK pass.
+    bool HasIKPass(int32_t layer) const;
+    // The first evaluation has had its root motion applied.
+    void EndFirstRootMotion();
     void Evaluate(const AnimatorEvaluationConstant& constant, const AnimatorEvaluationState& state,
                   AnimationNodeOutput& output) override;
     void ResetInputsChanged(const AnimatorEvaluationConstant& constant, AnimationNodeOutput* output) override;

@@ -1,0 +1,426 @@
+// The Animators' frame pipeline: both passes over a phase list, each step one job group over all
+// Animators, the steps that call scripts on the main thread between the groups.
+#include "Runtime/Animation/Animator/Animator.h"
+
+#include <algorithm>
+
+#include "Runtime/Animation/Animator/RootMotionData.h"
+#include "Runtime/Animation/Bindings/AnimatorPropertyTargets.h"
+#include "Runtime/Animation/Bindings/AnimatorSkeletonBindings.h"
+#include "Runtime/Animation/Clips/AnimationClip.h"
+#include "Runtime/Animation/Evaluation/AvatarConstant.h"
+#include "Runtime/Animation/Evaluation/AvatarKernels.h"
+#include "Runtime/Animation/Evaluation/MotionOutput.h"
+#include "Runtime/Animation/Evaluation/RotationVector.h"
+#include "Runtime/Animation/Evaluation/ValueArray.h"
+#include "Runtime/Director/PlayerBinding.h"
+#include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/MessageIdentifiers.h"
+#include "Runtime/Settings/TimeManager.h"
+#include "Runtime/Threads/JobSystem.h"
+#include "Runtime/Transform/Transform.h"
+
+namespace
+{
+// Scripts called from the pipeline may destroy objects only deferred.
+class DisallowDestroyImmediateInPass
+{
+public:
+    DisallowDestroyImmediateInPass() : m_Previous(GetDisallowDestroyImmediate()) { SetDisallowDestroyImmediate(true); }
+    ~DisallowDestroyImmediateInPass() { SetDisallowDestroyImmediate(m_Previous); }
+    DisallowDestroyImmediateInPass(const DisallowDestroyImmediateInPass&) = delete;
+    DisallowDestroyImmediateInPass& operator=(const DisallowDestroyImmediateInPass&) = delete;
+
+private:
+    bool m_Previous;
+};
+
+// Restores pass flags also when a script throws through.
+class AnimatorPassFlag
+{
+public:
+    AnimatorPassFlag(uint32_t& flags, uint32_t flag) : m_Flags(flags), m_Flag(flag) { m_Flags |= m_Flag; }
+    ~AnimatorPassFlag() { m_Flags &= ~m_Flag; }
+    AnimatorPassFlag(const AnimatorPassFlag&) = delete;
+    AnimatorPassFlag& operator=(const AnimatorPassFlag&) = delete;
+
+private:
+    uint32_t& m_Flags;
+    uint32_t m_Flag;
+};
+
+float PhaseDeltaTime(const dynamic_array<DirectorPhaseEntry>& entries)
+{
+    if (entries.empty() || entries[0].binding == nullptr)
+        return 0.0f;
+    const PlayableFrameInfo& info = entries[0].binding->GetFrameInfo();
+    return float(info.time - info.previousTime);
+}
+
+// One group of `function` over the Animators, waited for.
+void RunAnimatorJobGroup(JobFunc* function, std::vector<Animator*>& animators)
+{
+    if (animators.empty())
+        return;
+    JobGroupHandle group;
+    EnqueueParallelJob(group, function, animators.data(), int(animators.size()), nullptr);
+    WaitForJobGroup(group);
+}
+} // namespace
+
+void Animator::CollectPhaseCallbacks(dynamic_array<DirectorPhaseCallbackRequest>& requests)
+{
+    const bool physics = m_UpdateMode == kUpdateAnimatePhysics;
+    requests.push_back({&Animator::UpdateFirstPass, physics ? 0 : 3});
+    requests.push_back({&Animator::UpdateSecondPass, physics ? 1 : 4});
+}
+
+void Animator::UpdateFirstPass(dynamic_array<DirectorPhaseEntry>& entries)
+{
+    UpdateAvatars(entries, true, false, false);
+}
+
+void Animator::UpdateSecondPass(dynamic_array<DirectorPhaseEntry>& entries)
+{
+    UpdateAvatars(entries, false, true, false);
+}
+
+float Animator::AnimatorDeltaTime(float phaseDelta) const
+{
+    if (m_UpdateMode == kUpdateUnscaledTime)
+        if (const TimeManager* time = GetTimeManagerPtr())
+            return float(time->GetUnscaledDeltaTime());
+    return phaseDelta;
+}
+
+void Animator::UpdateAvatars(dynamic_array<DirectorPhaseEntry>& entries, bool first, bool second, bool force)
+{
+    const float phaseDelta = PhaseDeltaTime(entries);
+    std::vector<Animator*> animators;
+    animators.reserve(entries.size());
+    if (first)
+    {
+        for (DirectorPhaseEntry& entry : entries)
+        {
+            auto* animator = static_cast<Animator*>(entry.player);
+            if (entry.root == nullptr || animator == nullptr)
+                continue;
+            auto* root = static_cast<AnimationPlayable*>(entry.root);
+            if (root != animator->m_RootPlayable)
+            {
+                // The bindings were made for the graph it played.
+                animator->SwitchRootPlayable(root);
+                animator->ClearBindings();
+            }
+            if (!animator->IsActiveAndEnabled() && !force)
+                continue;
+            if (!animator->EnsureBindings())
+                continue;
+            if (animator->m_CullingMode == kCullCompletely && !animator->m_DataSet.m_AvatarMemory->m_FirstEval &&
+                !animator->m_Visible)
+                continue;
+            animators.push_back(animator);
+        }
+        for (Animator* animator : animators)
+        {
+            animator->PrepareDeltaTime(animator->AnimatorDeltaTime(phaseDelta));
+            WaitForJobGroup(animator->m_PoseFence);
+            animator->m_DataSet.m_AvatarMemory->m_SkeletonPoseOutputReady = false;
+            if (force)
+                animator->UpdateControllerNow(animator->m_DataSet.m_AvatarInput->m_DeltaTime);
+        }
+        RunAnimatorJobGroup(&Animator::UpdateGraphJob, animators);
+        {
+            const DisallowDestroyImmediateInPass disallow;
+            for (Animator* animator : animators)
+                if (animator->HasBindings())
+                    animator->FireAnimationEvents();
+        }
+        for (Animator* animator : animators)
+        {
+            if (!animator->HasBindings())
+                continue;
+            animator->ApplyRootMotion();
+            for (AnimatorControllerPlayable* playable : animator->m_ControllerPlayables)
+                playable->EndFirstRootMotion();
+        }
+    }
+    if (second)
+    {
+        animators.clear();
+        std::vector<Animator*> humans;
+        int32_t layerCount = 0;
+        for (DirectorPhaseEntry& entry : entries)
+        {
+            auto* animator = static_cast<Animator*>(entry.player);
+            if (animator == nullptr || (!animator->IsActiveAndEnabled() && !force))
+                continue;
+            if (!animator->EnsureBindings() || !animator->m_Visible)
+                continue;
+            if (animator->m_ControllerPlayables.empty())
+                animator->CollectControllerPlayables();
+            for (const AnimatorControllerPlayable* playable : animator->m_ControllerPlayables)
+                layerCount = std::max(layerCount, playable->GetLayerCount());
+            AvatarWorkspace& workspace = *animator->m_DataSet.m_AvatarWorkspace;
+            if (animator->m_EvaluationConstant.m_IsHuman)
+            {
+                workspace.m_FirstIKPass = true;
+                workspace.m_EvaluateSkeleton = true;
+                humans.push_back(animator);
+            }
+            workspace.m_Write = true;
+            animators.push_back(animator);
+        }
+        RunAnimatorJobGroup(&Animator::RetargetJob, humans);
+        RunAnimatorJobGroup(&Animator::EvaluateSkeletonJob, humans);
+        RunAnimatorJobGroup(&Animator::WriteJob, humans);
+        for (int32_t layer = 0; layer < layerCount && !humans.empty(); ++layer)
+        {
+            for (Animator* animator : humans)
+            {
+                if (!animator->HasBindings())
+                    continue;
+                const bool ik = animator->HasIKLayer(layer);
+                if (ik)
+                    animator->RunIKPass(layer);
+                if (!animator->HasBindings())
+                    continue;
+                AvatarWorkspace& workspace = *animator->m_DataSet.m_AvatarWorkspace;
+                workspace.m_FirstIKPass = false;
+                workspace.m_EvaluateSkeleton = ik;
+                workspace.m_Write = ik;
+            }
+            RunAnimatorJobGroup(&Animator::EvaluateSkeletonJob, humans);
+            RunAnimatorJobGroup(&Animator::WriteJob, humans);
+        }
+        RunAnimatorJobGroup(&Animator::WriteJob, animators);
+        const DisallowDestroyImmediateInPass disallow;
+        for (Animator* animator : animators)
+        {
+            Tovra::GameObject* gameObject = animator->GetGameObjectPtr();
+            if (gameObject == nullptr || !gameObject->IsActiveInHierarchy() || !animator->HasBindings())
+                continue;
+            animator->WriteValues();
+            if (phaseDelta != 0.0f)
+                animator->m_DataSet.m_AvatarMemory->m_FirstEval = false;
+        }
+    }
+}
+
+void Animator::PrepareDeltaTime(float deltaTime)
+{
+    m_DataSet.m_AvatarInput->m_DeltaTime = deltaTime;
+}
+
+void Animator::UpdateGraphJob(void* userData, uint32_t index)
+{
+    Animator& animator = *static_cast<Animator**>(userData)[index];
+    if (!animator.HasBindings())
+        return;
+    animator.EvaluateGraph();
+    if (animator.m_RootPlayable != nullptr && (animator.m_PassFlags & kPassFiringEvents) == 0)
+        animator.m_RootPlayable->CollectClipInfo(1.0f, animator.m_PendingEvents);
+}
+
+void Animator::EvaluateGraph()
+{
+    m_DeltaPosition = {0, 0, 0, 0};
+    m_DeltaRotation = {0, 0, 0, 1};
+    m_Velocity = {0, 0, 0, 0};
+    m_AngularVelocity = {0, 0, 0, 0};
+    AnimatorAvatarDataSet& data = m_DataSet;
+    AvatarOutput& output = *data.m_AvatarOutput;
+    AnimationPlayable* playable = m_ControllerPlayable != nullptr ? m_ControllerPlayable : m_RootPlayable;
+    if (playable == nullptr)
+        return;
+
+    // The graph evaluates into the Animator's own output; the written-value flags are scratch.
+    pravik::memory::PravikAllocator scratch = pravik::memory::MakeTempAllocator();
+    ValueArrayMask* written = CreateValueArrayMask(*m_EvaluationConstant.m_Values, scratch);
+    AnimationNodeOutput view{output.m_Values, written, output.m_MotionOutput, output.m_HumanPose,
+                             output.m_HumanPoseBase};
+    AnimatorEvaluationState state;
+    state.m_DeltaTime = data.m_AvatarInput->m_DeltaTime;
+    playable->ResetInputsChanged(m_EvaluationConstant, &view);
+    ResetAnimationNodeOutput(m_EvaluationConstant, view);
+    playable->Evaluate(m_EvaluationConstant, state, view);
+    CompleteAnimationNodeOutput(m_EvaluationConstant, state, view);
+    DestroyValueArrayMask(written, scratch);
+
+    const AvatarConstant& constant = *data.m_AvatarConstant;
+    AvatarHumanRootMotion(constant, *data.m_AvatarInput, *data.m_AvatarMemory, *data.m_AvatarWorkspace, output);
+    if (output.m_MotionOutput != nullptr)
+    {
+        const MotionOutput& motion = *output.m_MotionOutput;
+        m_DeltaPosition = MotionTranslationDelta(motion);
+        m_DeltaRotation = QuaternionFromRotationVector(
+            float4{motion.m_AngularVelocity.x * motion.m_DeltaTime, motion.m_AngularVelocity.y * motion.m_DeltaTime,
+                   motion.m_AngularVelocity.z * motion.m_DeltaTime, 0.0f});
+        m_Velocity = motion.m_LinearVelocity;
+        m_AngularVelocity = motion.m_AngularVelocity;
+        AvatarRootUpdate(constant, *data.m_AvatarInput, output, *data.m_AvatarMemory);
+    }
+}
+
+void Animator::UpdateControllerNow(float deltaTime)
+{
+    if (m_ControllerPlayable == nullptr)
+        return;
+    m_ControllerPlayable->UpdateStateMachines(deltaTime, !IsActiveAndEnabled());
+    BindEvaluationTree(*m_ControllerPlayable, m_EvaluationConstant);
+}
+
+void Animator::RetargetJob(void* userData, uint32_t index)
+{
+    Animator& animator = *static_cast<Animator**>(userData)[index];
+    if (!animator.HasBindings())
+        return;
+    // Layers past the first retarget over the base pose the first one left.
+    const ControllerConstant* controller =
+        animator.m_Controller.Resolve() != nullptr && animator.m_ControllerPlayable != nullptr
+            ? animator.m_ControllerPlayable->GetControllerConstant()
+            : nullptr;
+    const bool last = controller == nullptr || controller->m_LayerCount == 1;
+    AnimatorAvatarDataSet& data = animator.m_DataSet;
+    AvatarRetarget(*data.m_AvatarConstant, *data.m_AvatarInput, *data.m_AvatarOutput, *data.m_AvatarMemory,
+                   *data.m_AvatarWorkspace, last ? 1 : 0);
+}
+
+void Animator::EvaluateSkeletonJob(void* userData, uint32_t index)
+{
+    Animator& animator = *static_cast<Animator**>(userData)[index];
+    if (!animator.HasBindings())
+        return;
+    AnimatorAvatarDataSet& data = animator.m_DataSet;
+    AvatarWorkspace& workspace = *data.m_AvatarWorkspace;
+    if (!workspace.m_EvaluateSkeleton)
+        return;
+    AvatarSkeletonIK(*data.m_AvatarConstant, *data.m_AvatarInput, *data.m_AvatarOutput, *data.m_AvatarMemory,
+                     workspace, workspace.m_FirstIKPass ? 1 : 0);
+    AvatarSkeletonOutput(*data.m_AvatarConstant, *data.m_AvatarInput, *data.m_AvatarOutput, *data.m_AvatarMemory,
+                         workspace);
+}
+
+bool Animator::HasIKLayer(int32_t layer)
+{
+    for (const AnimatorControllerPlayable* playable : m_ControllerPlayables)
+        if (playable->IsValid() && playable->HasIKPass(layer))
+            return true;
+    return false;
+}
+
+void Animator::RunIKPass(int32_t layer)
+{
+    const AnimatorPassFlag ik(m_PassFlags, kPassIK);
+    if (!GetGameObject().WillHandleMessage(kAnimatorIK))
+        return;
+    const DisallowDestroyImmediateInPass disallow;
+    MessageData data;
+    data.SetData(int(layer), kAnimatorIK.parameterClassID);
+    SendMessageToGameObject(kAnimatorIK, data);
+}
+
+void Animator::WriteJob(void* userData, uint32_t index)
+{
+    Animator& animator = *static_cast<Animator**>(userData)[index];
+    if (!animator.HasBindings())
+        return;
+    AvatarWorkspace& workspace = *animator.m_DataSet.m_AvatarWorkspace;
+    if (!workspace.m_Write)
+        return;
+    workspace.m_Write = false;
+    if (!animator.m_HasTransformHierarchy)
+        return;
+    const AnimatorAvatarDataSet& data = animator.m_DataSet;
+    if (data.m_SkeletonBindings != nullptr && data.m_AvatarOutput->m_SkeletonPose != nullptr &&
+        AvatarHumanWithSkeleton(*data.m_AvatarConstant) != nullptr)
+        AnimatorBinder::ApplySkeletonPose(*data.m_SkeletonBindings, *data.m_AvatarOutput->m_SkeletonPose, 1);
+    AnimatorBinder::ApplyTransformValues(*animator.m_DataSet.m_PropertyTargets,
+                                             *animator.m_DataSet.m_AvatarOutput->m_Values, animator.GetTransformPtr());
+}
+
+void Animator::FireAnimationEvents()
+{
+    if (m_RootPlayable == nullptr || (m_PassFlags & kPassFiringEvents) != 0)
+        return;
+    const AnimatorPassFlag firing(m_PassFlags, kPassFiringEvents);
+    std::vector<AnimationClipEventInfo> pending;
+    pending.swap(m_PendingEvents);
+    for (const AnimationClipEventInfo& info : pending)
+    {
+        if (!HasBindings())
+            break;
+        info.m_Clip->FireAnimationEvents(info.m_PreviousTime, info.m_Time, *this, &info.m_StateInfo, &info.m_ClipInfo,
+                                         info.m_Speed < 0.0f);
+    }
+}
+
+void Animator::ApplyRootMotion()
+{
+    const AnimatorPassFlag moving(m_PassFlags, kPassRootMotion);
+    Tovra::GameObject& gameObject = GetGameObject();
+    bool sent = false;
+    if (gameObject.WillHandleMessage(kAnimatorMove))
+    {
+        // The script takes over: whatever it does to the transform is what the next frame starts from.
+        const DisallowDestroyImmediateInPass disallow;
+        MessageData none;
+        SendMessageToGameObject(kAnimatorMove, none);
+        sent = true;
+    }
+    if (!HasBindings())
+        return;
+    Transform* transform = GetTransformPtr();
+    if (!sent && transform != nullptr)
+    {
+        if (m_ApplyRootMotion)
+            ApplyBuiltinRootMotion();
+        const AnimatorPropertyTargets& targets = *m_DataSet.m_PropertyTargets;
+        if (AnimatorBinder::RootHasTransformValue(targets, m_ApplyRootMotion))
+            AnimatorBinder::ApplyRootTransform(targets, *m_DataSet.m_AvatarOutput->m_Values);
+    }
+    if (transform != nullptr && HasBindings())
+    {
+        Vector3f position;
+        Quaternionf rotation;
+        transform->GetPositionAndRotation(position, rotation);
+        xform& avatarX = m_DataSet.m_AvatarMemory->m_AvatarX;
+        avatarX.t = {position.x, position.y, position.z, 0.0f};
+        avatarX.q = {rotation.x, rotation.y, rotation.z, rotation.w};
+    }
+}
+
+void Animator::ApplyBuiltinRootMotion()
+{
+    if ((m_PassFlags & kPassRootMotion) == 0)
+        return;
+    const xform& avatarX = m_DataSet.m_AvatarMemory->m_AvatarX;
+    const Quaternionf rotation = Normalize(Quaternionf(avatarX.q.x, avatarX.q.y, avatarX.q.z, avatarX.q.w));
+    const MotionOutput* motion = m_DataSet.m_AvatarOutput->m_MotionOutput;
+    RootMotionData record;
+    record.deltaPosition = Vector3f(m_DeltaPosition.x, m_DeltaPosition.y, m_DeltaPosition.z);
+    record.targetRotation = rotation;
+    record.gravityWeight = motion != nullptr ? motion->m_GravityWeight : 0.0f;
+    MessageData data;
+    data.SetRecord(&record, kAnimatorMoveBuiltin.parameterClassID);
+    SendMessageToGameObject(kAnimatorMoveBuiltin, data);
+    if (record.didApply)
+        return;
+    const bool still = m_Velocity.x == 0.0f && m_Velocity.y == 0.0f && m_Velocity.z == 0.0f &&
+                       m_AngularVelocity.x == 0.0f && m_AngularVelocity.y == 0.0f && m_AngularVelocity.z == 0.0f;
+    if (m_EvaluationConstant.m_HasRootMotion && still)
+        return;
+    if (Transform* transform = GetTransformPtr())
+        transform->SetPositionAndRotation(Vector3f(avatarX.t.x, avatarX.t.y, avatarX.t.z), rotation);
+}
+
+void Animator::WriteValues()
+{
+    const AnimatorPropertyTargets& targets = *m_DataSet.m_PropertyTargets;
+    const ValueArray& values = *m_DataSet.m_AvatarOutput->m_Values;
+    AnimatorBinder::ApplyFloatValues(targets, values);
+    if (HasBindings())
+        AnimatorBinder::ApplyReferenceValues(*m_DataSet.m_PropertyTargets, *m_DataSet.m_AvatarOutput->m_Values);
+}
