@@ -42,32 +42,28 @@ void Selectable::NavigateTo(EventDataBase* eventData, Selectable* selectable)
     static_cast<SystemEventData*>(eventData)->set_selectedObject(selectable->get_gameObject());
 }
 
+Selectable* Selectable::FindNeighbourAlong(Selectable* explicitNeighbour, NavigationMode axisBit, Vector3 localAxis)
+{
+    if (m_Navigation.m_Mode == NavigationMode::Explicit) return explicitNeighbour;
+    if (!HasMode(m_Navigation.m_Mode, axisBit)) return nullptr;
+    return FindNeighbour(get_transform()->get_rotation() * localAxis);
+}
+
 Selectable* Selectable::FindNeighbourLeft()
 {
-    if (m_Navigation.m_Mode == NavigationMode::Explicit) return m_Navigation.m_SelectOnLeft;
-    if (!HasMode(m_Navigation.m_Mode, NavigationMode::Horizontal)) return nullptr;
-    return FindNeighbour(get_transform()->get_rotation() * Vector3{-1, 0, 0});
+    return FindNeighbourAlong(m_Navigation.m_SelectOnLeft, NavigationMode::Horizontal, Vector3{-1, 0, 0});
 }
-
 Selectable* Selectable::FindNeighbourRight()
 {
-    if (m_Navigation.m_Mode == NavigationMode::Explicit) return m_Navigation.m_SelectOnRight;
-    if (!HasMode(m_Navigation.m_Mode, NavigationMode::Horizontal)) return nullptr;
-    return FindNeighbour(get_transform()->get_rotation() * Vector3{1, 0, 0});
+    return FindNeighbourAlong(m_Navigation.m_SelectOnRight, NavigationMode::Horizontal, Vector3{1, 0, 0});
 }
-
 Selectable* Selectable::FindNeighbourUp()
 {
-    if (m_Navigation.m_Mode == NavigationMode::Explicit) return m_Navigation.m_SelectOnUp;
-    if (!HasMode(m_Navigation.m_Mode, NavigationMode::Vertical)) return nullptr;
-    return FindNeighbour(get_transform()->get_rotation() * Vector3{0, 1, 0});
+    return FindNeighbourAlong(m_Navigation.m_SelectOnUp, NavigationMode::Vertical, Vector3{0, 1, 0});
 }
-
 Selectable* Selectable::FindNeighbourDown()
 {
-    if (m_Navigation.m_Mode == NavigationMode::Explicit) return m_Navigation.m_SelectOnDown;
-    if (!HasMode(m_Navigation.m_Mode, NavigationMode::Vertical)) return nullptr;
-    return FindNeighbour(get_transform()->get_rotation() * Vector3{0, -1, 0});
+    return FindNeighbourAlong(m_Navigation.m_SelectOnDown, NavigationMode::Vertical, Vector3{0, -1, 0});
 }
 
 // A candidate straight ahead at distance r scores 1/r, one at angle a off the line cos(a)/r; ties

@@ -168,6 +168,9 @@ private:
     void TweenTargetColor(Color color, bool instant);
     void SwapSprite(Sprite* sprite);
     void FireAnimationTrigger(qorvax::String* name);
+    // Explicit mode: the stored neighbour; else a search along the rotated axis when the mode
+    // has the axis's bit.
+    Selectable* FindNeighbourAlong(Selectable* explicitNeighbour, NavigationMode axisBit, Vector3 localAxis);
 };
 
 template <class Builder> void NavigationSettings::Describe(Builder& c)

@@ -10,6 +10,7 @@
 #include "Managed/TovraEngine.UI/EventSystem/EventExecutor.h"
 #include "Managed/TovraEngine.UI/EventSystem/EventSystem.h"
 #include "Managed/TovraEngine.UI/Tests/GraphicProbes.h"
+#include "Managed/TovraEngine.UI/Tests/StoredFields.h"
 #include "Managed/TovraEngine.UI/Tests/UITestWorld.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasGroup.h"
@@ -43,6 +44,23 @@ public:
     }
 };
 const ui_tests::UITestClass kControlListener{&qorvax::ClassOf<ControlListener>};
+
+// A toggle as older scene data stored it, under the former names of its fields.
+class FormerToggle : public te::QorvaxBehaviour
+{
+public:
+    ui::SelectableTransition transition;
+    ui::Graphic* m_HighlightGraphic;
+    bool m_IsActive;
+    QORVAX_CLASS(FormerToggle, te::QorvaxBehaviour, "UITests.dll", "UITests", "FormerToggle")
+    {
+        c.Field("transition", &FormerToggle::transition).Attribute(qorvax::type<te::SerializeField>);
+        c.Field("m_HighlightGraphic", &FormerToggle::m_HighlightGraphic, qorvax::kFieldPrivate)
+            .Attribute(qorvax::type<te::SerializeField>);
+        c.Field("m_IsActive", &FormerToggle::m_IsActive, qorvax::kFieldPrivate).Attribute(qorvax::type<te::SerializeField>);
+    }
+};
+const ui_tests::UITestClass kFormerToggle{&qorvax::ClassOf<FormerToggle>};
 
 std::vector<std::string> TakeHeard()
 {
@@ -253,5 +271,21 @@ TEST_F(ControlWorld, SwitchOthersOffRefusesAStranger)
     EXPECT_EQ(raised, "System.ArgumentException");
     EXPECT_TRUE(member->get_isOn());
     EXPECT_TRUE(TakeHeard().empty());
+}
+// Older scene data: the value under "m_IsActive", the graphic under "m_HighlightGraphic" and the
+// transition under "transition" reach the toggle's fields.
+TEST_F(ControlWorld, TogglesReadTheirFieldsUnderFormerNames)
+{
+    auto* graphic = Control<ui::Button>("Graphic")->get_targetGraphic();
+    auto* former = AddScript<FormerToggle>(NewGameObject("Stored"));
+    former->transition = ui::SelectableTransition::SpriteSwap;
+    former->m_HighlightGraphic = graphic;
+    former->m_IsActive = true;
+    auto* loaded = AddScript<ui::Toggle>(NewGameObject("Loaded"), false);
+    ASSERT_TRUE(ui_tests::ReadStoredFields(former, loaded));
+    EXPECT_TRUE(loaded->get_isOn());
+    EXPECT_EQ(loaded->get_targetGraphic(), graphic);
+    EXPECT_EQ(loaded->get_transition(), ui::SelectableTransition::SpriteSwap);
+    EXPECT_EQ(loaded->get_colors(), ui::SelectableColors::Defaults());
 }
 } // namespace
