@@ -1,5 +1,8 @@
 #include "Managed/TovraEngine.UI/TovraEngineUIAssembly.h"
 
+#include "Managed/TovraEngine.UI/Controls/Button.h"
+#include "Managed/TovraEngine.UI/Controls/Selectable.h"
+#include "Managed/TovraEngine.UI/Controls/Toggle.h"
 #include "Managed/TovraEngine.UI/Core/IndexedUniqueList.h"
 #include "Managed/TovraEngine.UI/Core/PropertySetHelper.h"
 #include "Managed/TovraEngine.UI/Core/RecyclePool.h"
@@ -173,6 +176,21 @@ void DeclareTovraEngineUIClasses()
     qorvax::ClassOf<ui::ScreenMatchMode>();
     qorvax::ClassOf<ui::PhysicalUnit>();
     qorvax::ClassOf<ui::CanvasScaler>();
+    qorvax::ClassOf<ui::SelectableTransition>();
+    qorvax::ClassOf<ui::SelectionState>();
+    qorvax::ClassOf<ui::SelectableColors>();
+    qorvax::ClassOf<ui::SelectableSprites>();
+    qorvax::ClassOf<ui::AnimationTriggers>();
+    qorvax::ClassOf<ui::NavigationMode>();
+    qorvax::ClassOf<ui::NavigationSettings>();
+    qorvax::ClassOf<ui::Selectable>();
+    qorvax::ClassOf<ui::ButtonClickEvent>();
+    qorvax::ClassOf<ui::ButtonSubmitFlash>();
+    qorvax::ClassOf<ui::Button>();
+    qorvax::ClassOf<ui::CheckMarkTransition>();
+    qorvax::ClassOf<ui::ToggleEvent>();
+    qorvax::ClassOf<ui::Toggle>();
+    qorvax::ClassOf<ui::ToggleGroup>();
 }
 } // namespace
 
