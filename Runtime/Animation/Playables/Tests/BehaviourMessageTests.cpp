@@ -7,10 +7,12 @@
 #include "Managed/TovraEngine/StateMachineBehaviour.h"
 #include "Managed/TovraEngine/TovraEngineAssembly.h"
 #include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Evaluation/StateMachineConstant.h"
 #include "Runtime/Animation/Evaluation/Tests/ControllerHarness.h"
 #include "Runtime/Animation/Playables/StateMachineBehaviourLookup.h"
 #include "Runtime/Animation/Playables/StateMachineBehaviourMessages.h"
 #include "Runtime/Animation/Playables/Tests/PlayableTestSupport.h"
+#include "Runtime/Director/PlayableFrameInfo.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameManager.h"
@@ -337,4 +339,36 @@ TEST_F(BehaviourMessages, TheControllerPlayableCopiesItsControllersBehaviours)
     EXPECT_FALSE(playable.HasBehaviours());
     EXPECT_EQ(PPtr<Object>(instanceID).Resolve(), nullptr);
     EXPECT_NE(PPtr<Object>(copied.GetInstanceID()).Resolve(), nullptr) << "the controller's own stays";
+}
+
+TEST_F(BehaviourMessages, AStateMachineEnteredDuringPrepareFrameReachesItsBehaviours)
+{
+    // State 0 leaves after half its clip through the entry selector 77, which leads to state 1.
+    MachineDesc machine;
+    machine.states = {ClipState(10, 0, {ExitTimeTransition(kSelectorStateEncoding, 0.5f, 0.0f)}), ClipState(20, 0)};
+    machine.selectors = {SelectorDesc{77, true, {{1, {}}}}};
+    ControllerDesc desc;
+    desc.machines = {machine};
+    desc.layers = {LayerDesc{0}};
+    TestClips clips;
+    TestController controller(desc);
+    controller.clips = {clips.Make(1.0f, {{0, 1}})};
+    controller.behaviours = {PPtr<QorvaxBehaviour>(&NewBehaviour<StateRecorder>())};
+    AddEntry(controller.lookup, 77, 0, {0});
+
+    AnimatorControllerPlayable playable;
+    playable.SetController(&controller);
+    playable.CreateBehaviours(m_Animator);
+    PlayableFrameInfo frame;
+    int steps = 0;
+    for (; steps < 10 && Calls().empty(); ++steps)
+    {
+        frame.previousTime = frame.time;
+        frame.time += 0.1;
+        ++frame.updateCounter;
+        playable.PrepareFrame(frame, nullptr);
+    }
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"machine enter 77 0 animator"}));
+    EXPECT_EQ(steps, 5) << "the exit time is reached at 0.5 s";
+    playable.DestroyBehaviours();
 }
