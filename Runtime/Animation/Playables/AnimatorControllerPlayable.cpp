@@ -578,6 +578,12 @@ void AnimatorControllerPlayable::DestroyBehaviours()
             if (QorvaxBehaviour* behaviour = behaviours[i].Resolve()) DestroyObjectWithChecks(behaviour, false);
 }
 
+const std::vector<AnimationClip*>& AnimatorControllerPlayable::GetControllerClips() const
+{
+    static const std::vector<AnimationClip*> none;
+    return m_Controller != nullptr ? m_Controller->GetAnimationClips() : none;
+}
+
 const StateMachineBehaviourLookup* AnimatorControllerPlayable::GetBehaviourLookup() const
 {
     return m_Controller != nullptr ? &m_Controller->GetBehaviourLookup() : nullptr;

@@ -37,6 +37,8 @@ public:
     // A different controller is stored and the state and tree rebuilt.
     void SetController(RuntimeAnimatorController* controller);
     RuntimeAnimatorController* GetController() const { return m_Controller; }
+    // The controller's clips, none without a controller.
+    const std::vector<AnimationClip*>& GetControllerClips() const;
     bool IsValid() const override { return m_Memory != nullptr; }
     // The Animator's playback speed, handed to the state machines.
     void SetSpeed(float speed) { m_Speed = speed; }

@@ -315,10 +315,12 @@ TEST_F(BehaviourMessages, TheControllerPlayableCopiesItsControllersBehaviours)
     AddEntry(controller.lookup, 10, 0, {0});
 
     AnimatorControllerPlayable playable;
+    EXPECT_TRUE(playable.GetControllerClips().empty());
     EXPECT_FALSE(playable.HasBehaviours());
     playable.CreateBehaviours(m_Animator);
     EXPECT_FALSE(playable.HasBehaviours()) << "no controller yet";
     playable.SetController(&controller);
+    EXPECT_EQ(playable.GetControllerClips(), controller.clips);
     playable.CreateBehaviours(m_Animator);
     ASSERT_EQ(playable.GetBehaviours().size(), 2u);
     QorvaxBehaviour* instance = playable.GetBehaviours()[0].Resolve();
