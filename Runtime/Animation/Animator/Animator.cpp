@@ -4,6 +4,7 @@
 #include "Runtime/Animation/Animator/RuntimeAnimatorController.h"
 #include "Runtime/Animation/Evaluation/ControllerConstant.h"
 #include "Runtime/Animation/Evaluation/HumanCurveNames.h"
+#include "Runtime/Animation/Playables/StateMachineBehaviourMessages.h"
 #include "Runtime/Core/CRC32.h"
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/Log.h"
@@ -52,6 +53,7 @@ void Animator::InitializeClass()
     RegisterControllerConstantRenames();
     RegisterStateConstantRenames();
     BuildHumanCurveNames();
+    RegisterStateMachineBehaviourMethods();
     // The controller bindings hold script field bindings, which a script reload invalidates.
     CallbackArray<CallbackFunction>& reloaded = GetGlobalCallbacks().scriptsReloaded;
     if (!reloaded.IsRegistered(&Animator::ReleaseAllControllerBindings))
@@ -61,6 +63,7 @@ void Animator::InitializeClass()
 void Animator::CleanupClass()
 {
     ClearHumanCurveNames();
+    UnregisterStateMachineBehaviourMethods();
     GetGlobalCallbacks().scriptsReloaded.Unregister(&Animator::ReleaseAllControllerBindings);
 }
 

@@ -216,6 +216,8 @@ void Animator::CreateControllerPlayable()
             (binding == nullptr || binding->GetPlayerCount() == 0 || binding->GetRootPlayable(0) != m_ControllerPlayable))
             DirectorPlayer::Play(m_ControllerPlayable, nullptr);
     }
+    if (m_RootPlayable != nullptr)
+        m_RootPlayable->CreateBehaviours(this);
     FillEvaluationConstant();
     if (m_RootPlayable != nullptr)
         BindEvaluationTree(*m_RootPlayable, m_EvaluationConstant);
@@ -231,7 +233,10 @@ void Animator::ReleaseControllerPlayable()
         m_ControllerPlayable->SetController(nullptr);
     }
     if (m_RootPlayable != nullptr)
+    {
         m_RootPlayable->ReleaseEvaluation();
+        m_RootPlayable->DestroyBehaviours();
+    }
     m_ControllerPlayables.clear();
 }
 
@@ -241,6 +246,7 @@ void Animator::DestroyControllerPlayable()
         return;
     if (m_RootPlayable == m_ControllerPlayable)
         m_RootPlayable = nullptr;
+    m_ControllerPlayable->DestroyBehaviours();
     ReleaseEvaluationTree(*m_ControllerPlayable);
     static_cast<AnimationPlayable*>(m_ControllerPlayable)->DestroySubtree(m_ControllerAllocator);
     m_ControllerPlayable = nullptr;

@@ -21,3 +21,15 @@ bool RuntimeAnimatorController::IsParameterDrivenByCurve(uint32_t id) const
     const ControllerValueSet* set = GetAnimationSetBindings();
     return set != nullptr && FindDrivenParameterBinding(*set, id) >= 0;
 }
+
+const std::vector<PPtr<QorvaxBehaviour>>& RuntimeAnimatorController::GetBehaviours() const
+{
+    static const std::vector<PPtr<QorvaxBehaviour>> none;
+    return none;
+}
+
+const StateMachineBehaviourLookup& RuntimeAnimatorController::GetBehaviourLookup() const
+{
+    static const StateMachineBehaviourLookup none;
+    return none;
+}

@@ -1,10 +1,13 @@
 #pragma once
 #include <vector>
 
+#include "Runtime/Animation/Playables/StateMachineBehaviourLookup.h"
 #include "Runtime/Objects/NamedObject.h"
+#include "Runtime/Objects/PPtr.h"
 #include "Runtime/Support/PeerLinkList.h"
 
 class AnimationClip;
+class QorvaxBehaviour;
 struct ControllerConstant;
 struct ControllerValueSet;
 
@@ -25,6 +28,11 @@ public:
     virtual const ControllerValueSet* GetAnimationSetBindings() const = 0;
     // Indexed by the clip indices of the controller's blend trees.
     virtual const std::vector<AnimationClip*>& GetAnimationClips() const = 0;
+
+    // The state machine behaviours of its states and state machines, and which of them answer
+    // which state or state machine; none unless the concrete controller has some.
+    virtual const std::vector<PPtr<QorvaxBehaviour>>& GetBehaviours() const;
+    virtual const StateMachineBehaviourLookup& GetBehaviourLookup() const;
 
     PeerLinkList& GetUserList() { return m_UserList; }
     // Whether a clip of the controller animates the parameter (a float binding of the Animator

@@ -68,6 +68,18 @@ void AnimationPlayable::CollectControllerPlayables(std::vector<AnimatorControlle
         if (AnimationPlayable* input = AnimationInput(*this, i)) input->CollectControllerPlayables(list);
 }
 
+void AnimationPlayable::CreateBehaviours(Animator* animator)
+{
+    for (int i = 0; i < GetInputCount(); ++i)
+        if (AnimationPlayable* input = AnimationInput(*this, i)) input->CreateBehaviours(animator);
+}
+
+void AnimationPlayable::DestroyBehaviours()
+{
+    for (int i = 0; i < GetInputCount(); ++i)
+        if (AnimationPlayable* input = AnimationInput(*this, i)) input->DestroyBehaviours();
+}
+
 bool AnimationPlayable::HasChangedInputs() const
 {
     if (m_InputsChanged) return true;

@@ -9,6 +9,7 @@
 #include "Runtime/Support/PeerLinkList.h"
 
 class AnimationClip;
+class Animator;
 class AnimatorControllerPlayable;
 class Object;
 
@@ -52,6 +53,9 @@ public:
     // Clip information of the subtree, the weight multiplied by each input weight on the way down.
     virtual void CollectClipInfo(float weight, std::vector<AnimationClipEventInfo>& list);
     virtual void CollectControllerPlayables(std::vector<AnimatorControllerPlayable*>& list);
+    // Instantiates the state machine behaviours of the subtree's controllers for the Animator.
+    virtual void CreateBehaviours(Animator* animator);
+    virtual void DestroyBehaviours();
     virtual bool HasChangedInputs() const;
     virtual Object* GetAsset() const { return nullptr; }
     // Links `users` with the asset of every playable of the subtree that has one.

@@ -12,12 +12,20 @@
 #include "Runtime/Animation/Playables/AnimationMixerPlayable.h"
 #include "Runtime/Animation/Playables/AnimationPosePlayable.h"
 #include "Runtime/Animation/Playables/InPlaceAllocator.h"
+#include "Runtime/Animation/Playables/StateMachineBehaviourMessages.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/StringUtility.h"
 #include "Runtime/Director/PlayableFrameInfo.h"
+#include "Runtime/Objects/CloneObject.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Qorvax/CoreScriptingClasses.h"
+#include "Runtime/Qorvax/QorvaxBehaviour.h"
 
 namespace
 {
+// Hidden and never saved: a copy made for one Animator at run time.
+constexpr int kBehaviourCopyHideFlags = 61;
+
 enum : int
 {
     kCurrentStateInput = 0,
@@ -69,6 +77,8 @@ void AnimatorControllerPlayable::FreeEvaluationMemory()
 void AnimatorControllerPlayable::SetController(RuntimeAnimatorController* controller)
 {
     if (controller == m_Controller) return;
+    // The instances answer the old controller's lookup.
+    DestroyBehaviours();
     m_Controller = controller;
     Rebuild();
 }
@@ -548,4 +558,54 @@ void AnimatorControllerPlayable::EndFirstRootMotion()
 {
     if (m_Memory != nullptr && m_Memory->m_FirstEval == 1)
         m_Memory->m_FirstEval = 2;
+}
+
+void AnimatorControllerPlayable::CreateBehaviours(Animator* animator)
+{
+    if (m_Controller == nullptr || m_Constant == nullptr || !m_Behaviours.empty()) return;
+    ScriptingClassPtr baseClass = GetCoreScriptingClasses().stateMachineBehaviour;
+    for (const PPtr<QorvaxBehaviour>& source : m_Controller->GetBehaviours())
+    {
+        QorvaxBehaviour* behaviour = source.Resolve();
+        const QorvaxScriptCache* cache = behaviour != nullptr ? behaviour->GetScriptCache() : nullptr;
+        const bool copies = cache != nullptr && behaviour->GetInstance() != nullptr &&
+                            behaviour->GetScriptClass() != baseClass && !cache->sharedBetweenAnimators;
+        QorvaxBehaviour* kept = behaviour;
+        if (copies)
+        {
+            kept = static_cast<QorvaxBehaviour*>(CloneObject(*behaviour));
+            kept->SetHideFlags(kBehaviourCopyHideFlags);
+        }
+        m_Behaviours.push_back(PPtr<QorvaxBehaviour>(kept));
+        m_BehaviourInstantiated.push_back(copies);
+    }
+    m_SenderRecord.m_Animator = animator;
+}
+
+void AnimatorControllerPlayable::DestroyBehaviours()
+{
+    // Emptied first: a behaviour destroyed here must not be sent messages by its own OnDestroy.
+    std::vector<PPtr<QorvaxBehaviour>> behaviours;
+    behaviours.swap(m_Behaviours);
+    std::vector<bool> instantiated;
+    instantiated.swap(m_BehaviourInstantiated);
+    for (size_t i = 0; i < behaviours.size(); ++i)
+        if (instantiated[i])
+            if (QorvaxBehaviour* behaviour = behaviours[i].Resolve()) DestroyObjectWithChecks(behaviour, false);
+}
+
+const std::vector<AnimationClip*>& AnimatorControllerPlayable::GetControllerClips() const
+{
+    static const std::vector<AnimationClip*> none;
+    return m_Controller != nullptr ? m_Controller->GetAnimationClips() : none;
+}
+
+const StateMachineBehaviourLookup* AnimatorControllerPlayable::GetBehaviourLookup() const
+{
+    return m_Controller != nullptr ? &m_Controller->GetBehaviourLookup() : nullptr;
+}
+
+void AnimatorControllerPlayable::SendStateMachineMessage(uint32_t stateMachineID, int32_t layerIndex, int message)
+{
+    ::SendStateMachineMessage(m_SenderRecord, stateMachineID, layerIndex, uint32_t(message));
 }

@@ -7,6 +7,7 @@
 #include "Runtime/Animation/Evaluation/StateMachinePlayables.h"
 #include "Runtime/Animation/Evaluation/StateMachineRecords.h"
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
+#include "Runtime/Animation/Playables/IStateMachineBehaviourSender.h"
 
 class AnimationLayerMixerPlayable;
 class RuntimeAnimatorController;
@@ -27,7 +28,8 @@ enum AnimatorParameterResult
 // per layer, each holding the current and the next state's motion.
 class AnimatorControllerPlayable : public AnimationPlayable,
                                    public StateMachinePlayables,
-                                   public StateMachineBehaviourSender
+                                   public StateMachineBehaviourSender,
+                                   public IStateMachineBehaviourSender
 {
 public:
     ~AnimatorControllerPlayable() override;
@@ -35,7 +37,9 @@ public:
     // A different controller is stored and the state and tree rebuilt.
     void SetController(RuntimeAnimatorController* controller);
     RuntimeAnimatorController* GetController() const { return m_Controller; }
-    bool IsValid() const { return m_Memory != nullptr; }
+    // The controller's clips, none without a controller.
+    const std::vector<AnimationClip*>& GetControllerClips() const;
+    bool IsValid() const override { return m_Memory != nullptr; }
     // The Animator's playback speed, handed to the state machines.
     void SetSpeed(float speed) { m_Speed = speed; }
 
@@ -57,6 +61,10 @@ public:
     // machines' to make and replace every frame.
     bool HasChangedInputs() const override { return m_InputsChanged; }
     Object* GetAsset() const override;
+    // Once per controller: a copy of each of its script behaviours (one marked shared stays the
+    // controller's own), kept until DestroyBehaviours.
+    void CreateBehaviours(Animator* animator) override;
+    void DestroyBehaviours() override;
     // Rebuilds when the controller's constant changed since the last build.
     void Revalidate();
 
@@ -95,11 +103,16 @@ public:
     StateClipFields* GetClipFields(Playable* playable) override;
     void DestroySubtree(Playable* playable) override;
 
-    // StateMachineBehaviourSender: the evaluation goes on while the memory lives; this playable
-    // has no behaviour instances to pass state machine messages to.
+    // IStateMachineBehaviourSender
+    bool HasBehaviours() const override { return !m_Behaviours.empty(); }
+    const std::vector<PPtr<QorvaxBehaviour>>& GetBehaviours() const override { return m_Behaviours; }
+    const StateMachineBehaviourLookup* GetBehaviourLookup() const override;
+    const StateMachineBehaviourSenderRecord& GetBehaviourSenderRecord() const { return m_SenderRecord; }
+
+    // StateMachineBehaviourSender: the evaluation goes on while the memory lives.
     bool ContinueEvaluation() override { return IsValid(); }
-    bool AcceptsMessages() override { return false; }
-    void SendStateMachineMessage(uint32_t, int32_t, int) override {}
+    bool AcceptsMessages() override { return HasBehaviours(); }
+    void SendStateMachineMessage(uint32_t stateMachineID, int32_t layerIndex, int message) override;
 
 private:
     void FreeEvaluationMemory() override;
@@ -122,4 +135,7 @@ private:
     float m_Speed = 1.0f;
     std::vector<std::vector<Playable*>> m_MotionSetMixers; // per state machine, per motion set
     std::vector<const ClipMuscleConstant*> m_ClipConstants;
+    std::vector<PPtr<QorvaxBehaviour>> m_Behaviours;
+    std::vector<bool> m_BehaviourInstantiated; // per entry of m_Behaviours: a copy of ours
+    StateMachineBehaviourSenderRecord m_SenderRecord{nullptr, this, this};
 };

@@ -82,6 +82,7 @@ TEST_F(ScriptMethodCache, SignatureRulesDecideEachEntry)
         {"OnApplicationPause taking a bool", MessageIndex(kApplicationPause), true},
         {"OnApplicationFocus with two parameters", MessageIndex(kApplicationFocus), false},
         {"OnTransformChanged is not for scripts", MessageIndex(kTransformChanged), false},
+        {"OnStateEnter taking only an integer", 21, false},
     };
     for (const Entry& e : entries)
         EXPECT_EQ(cache->GetMethod(e.index).IsValid(), e.stored) << e.what;
@@ -95,6 +96,8 @@ TEST_F(ScriptMethodCache, SignatureRulesDecideEachEntry)
         "ignored.",
         "Script error: OnCollisionExit\nThis message parameter has to be of type: \nThe message will be "
         "ignored.",
+        "Script error (SignatureScript): OnStateEnter.\nThe function must have exactly 3 parameters.\n"
+        "The function will be ignored.",
     };
     for (const std::string& message : expected)
         EXPECT_NE(std::find(errors.begin(), errors.end(), message), errors.end()) << message;

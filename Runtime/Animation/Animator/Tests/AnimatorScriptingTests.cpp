@@ -10,6 +10,7 @@
 
 #include "Kits/Qorvax/Qorvax.h"
 #include "Managed/TovraEngine/Animator.h"
+#include "Managed/TovraEngine/StateMachineBehaviour.h"
 #include "Managed/TovraEngine/TovraEngineAssembly.h"
 #include "Runtime/Animation/Animator/RuntimeAnimatorController.h"
 #include "Runtime/Animation/Animator/Tests/AnimatorTestSupport.h"
@@ -18,8 +19,11 @@
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Qorvax/InternalCallRegistration.h"
+#include "Runtime/Qorvax/QorvaxBehaviour.h"
 #include "Runtime/Qorvax/QorvaxManager.h"
 #include "Runtime/Qorvax/ScriptingEngineSlots.h"
+#include "Runtime/Qorvax/ScriptingObjectServices.h"
+#include "Runtime/Qorvax/ScriptingRuntimeCast.h"
 #include "Runtime/Qorvax/ScriptingObjectWrapper.h"
 #include "Runtime/Qorvax/ScriptingWrapper.h"
 #include "Runtime/Serialize/Tests/LogCapture.h"
@@ -59,6 +63,22 @@ qorvax::String* Name(const char* text)
     return qorvax::StringNew(text);
 }
 
+class IdleBehaviour : public te::StateMachineBehaviour
+{
+public:
+    void Enter(te::Animator*, te::AnimatorStateInfo, int32_t) {}
+    QORVAX_CLASS(IdleBehaviour, te::StateMachineBehaviour, "AnimatorBehaviourTests.dll", "AnimatorBehaviourTests",
+                 "IdleBehaviour")
+    {
+        c.Method("OnStateEnter", &IdleBehaviour::Enter);
+    }
+};
+
+void DeclareAnimatorBehaviourTestClasses()
+{
+    qorvax::ClassOf<IdleBehaviour>();
+}
+
 class AnimatorScripting : public AnimatorWorld
 {
 protected:
@@ -68,13 +88,14 @@ protected:
             qorvax::Initialize("AnimationAnimatorTests");
             RegisterTovraEngineAssembly();
             RegisterAllInternalCalls();
+            qorvax::RegisterAssemblyDefinition("AnimatorBehaviourTests.dll", &DeclareAnimatorBehaviourTestClasses);
             return true;
         }();
         (void)started;
         InstallScriptingEngineSlots();
         m_Scripting = static_cast<QorvaxManager*>(
             Object::Produce(QorvaxManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        m_Scripting->m_AssemblyNames = {"TovraEngine.dll"};
+        m_Scripting->m_AssemblyNames = {"TovraEngine.dll", "AnimatorBehaviourTests.dll"};
         SetGlobalManagerSlot(kQorvaxManager, m_Scripting);
         m_Scripting->AwakeAfterLoad(0);
     }
@@ -252,4 +273,33 @@ TEST_F(AnimatorScripting, StateAndTransitionInfosMatchNamesByHashAndReadTheirFla
     EXPECT_TRUE(back.get_anyState());
     EXPECT_TRUE(back.get_exit());
     EXPECT_EQ(back.m_UserName, transition.m_UserName);
+}
+
+TEST_F(AnimatorScripting, BindingCopiesTheControllersBehavioursAndClearingDestroysTheCopies)
+{
+    ScriptingClassPtr klass = scripting_detail::Engine(qorvax::ClassOf<IdleBehaviour>());
+    auto* source = static_cast<QorvaxBehaviour*>(
+        ScriptingObjectGetCachedPtr(CreateScriptableObjectFromType(ScriptingClassGetSystemType(klass), true)));
+    ASSERT_NE(source, nullptr);
+    const int sourceID = source->GetInstanceID();
+    Tovra::GameObject& root = NewGameObject("Root");
+    AnimationClip* clip = m_Clips.Make({});
+    TestController& controller = NewController({clip, clip});
+    controller.behaviours = {PPtr<QorvaxBehaviour>(source)};
+    Animator& animator = AddAnimator(root);
+    animator.SetRuntimeAnimatorController(&controller);
+    ASSERT_TRUE(animator.EnsureBindings());
+
+    AnimatorControllerPlayable& playable = *animator.GetControllerPlayable();
+    ASSERT_EQ(playable.GetBehaviours().size(), 1u);
+    const int copyID = playable.GetBehaviours()[0].GetInstanceID();
+    EXPECT_NE(copyID, sourceID);
+    EXPECT_NE(PPtr<Object>(copyID).Resolve(), nullptr);
+    EXPECT_EQ(playable.GetBehaviourSenderRecord().m_Animator, &animator);
+
+    animator.ClearBindings();
+    EXPECT_FALSE(playable.HasBehaviours());
+    EXPECT_EQ(PPtr<Object>(copyID).Resolve(), nullptr);
+    EXPECT_NE(PPtr<Object>(sourceID).Resolve(), nullptr);
+    Object::DeleteObjectNow(source);
 }

@@ -44,6 +44,8 @@ public:
     const ControllerConstant* GetAsset() const override { return constant; }
     const ControllerValueSet* GetAnimationSetBindings() const override { return m_Set; }
     const std::vector<AnimationClip*>& GetAnimationClips() const override { return clips; }
+    const std::vector<PPtr<QorvaxBehaviour>>& GetBehaviours() const override { return behaviours; }
+    const StateMachineBehaviourLookup& GetBehaviourLookup() const override { return lookup; }
     // The value set of the clips as they are now.
     void BuildValueSet()
     {
@@ -54,6 +56,8 @@ public:
     pravik::memory::ChainedAllocator arena;
     ControllerConstant* constant;
     std::vector<AnimationClip*> clips;
+    std::vector<PPtr<QorvaxBehaviour>> behaviours;
+    StateMachineBehaviourLookup lookup;
 
 private:
     pravik::memory::PravikAllocator m_Allocator{kMemAnimation};
