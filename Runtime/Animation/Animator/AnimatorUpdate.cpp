@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "Runtime/Animation/Animator/RootMotionData.h"
+#include "Runtime/Animation/Animator/RuntimeAnimatorController.h"
 #include "Runtime/Animation/Bindings/AnimatorPropertyTargets.h"
 #include "Runtime/Animation/Bindings/AnimatorSkeletonBindings.h"
 #include "Runtime/Animation/Clips/AnimationClip.h"
