@@ -8,6 +8,7 @@
 #include "Managed/TovraEngine.UI/EventSystem/GraphicRaycaster.h"
 #include "Managed/TovraEngine.UI/EventSystem/StandaloneInputModule.h"
 #include "Managed/TovraEngine.UI/EventSystem/TouchInputModule.h"
+#include "Managed/TovraEngine.UI/Graphics/Graphic.h"
 #include "Managed/TovraEngine.UI/Tests/InputProbes.h"
 #include "Managed/TovraEngine.UI/Tests/InputTestWorld.h"
 #include "Managed/TovraEngine.UI/Tests/StoredFields.h"

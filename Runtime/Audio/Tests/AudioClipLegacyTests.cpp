@@ -93,7 +93,10 @@ TEST_F(AudioClipLegacyTest, DownloadTypeComesFromTheUrlsExtension)
         LogCapture log;
         AudioClip* clip = ClipFrom(*download, c.stream);
         EXPECT_EQ(clip != nullptr, c.accepted) << c.url;
-        if (c.message != nullptr) EXPECT_EQ(log.Count(c.message), 1) << c.url;
+        if (c.message != nullptr)
+        {
+            EXPECT_EQ(log.Count(c.message), 1) << c.url;
+        }
         if (clip != nullptr)
         {
             // The clip holds the request and points back; its destruction lets go of both.

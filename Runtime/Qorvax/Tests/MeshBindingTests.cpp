@@ -14,6 +14,7 @@
 #include "Runtime/GraphicsDevice/Tests/LogCapture.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Qorvax/ScriptingObjectWrapper.h"
+#include "Runtime/Qorvax/ScriptingWrapper.h"
 #include "Runtime/Qorvax/Tests/EngineTestSupport.h"
 #include "Runtime/Rendering/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Transform/Transform.h"

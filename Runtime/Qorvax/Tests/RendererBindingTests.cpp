@@ -21,6 +21,7 @@
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Qorvax/ScriptingObjectWrapper.h"
+#include "Runtime/Qorvax/ScriptingWrapper.h"
 #include "Runtime/Qorvax/Tests/EngineTestSupport.h"
 #include "Runtime/Rendering/Renderers/MeshFilter.h"
 #include "Runtime/Rendering/Renderers/MeshRenderer.h"

@@ -157,7 +157,9 @@ TEST_F(ControllerValueSetTest, OnlyTransformConstantsEqualBitForBitInEveryClipAr
         EXPECT_EQ(set.m_TransformCount, isTransform ? 1u : 0u);
         EXPECT_EQ(set.m_ConstantStart, c.shared ? 0u : set.m_TransformCount);
         if (c.shared)
+        {
             EXPECT_EQ(std::bit_cast<uint32_t>(set.m_ConstantValues[2]), std::bit_cast<uint32_t>(3.0f));
+        }
         // A shared constant is never evaluated; anything else is.
         EXPECT_EQ(set.m_Clips[0].m_CurveCount, c.shared ? 0 : int32_t(Width(c.binding)));
     }

@@ -9,6 +9,7 @@
 #include "Runtime/Animation/Legacy/Tests/LegacyAnimationTestSupport.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Serialize/Tests/LogCapture.h"
+#include "Runtime/Transform/Transform.h"
 
 using namespace legacy_tests;
 

@@ -136,7 +136,10 @@ TEST(GfxDeviceClientJobsStream, ImmediateBeginCarriesItsChannelRecordOnlyWhenGiv
         EXPECT_EQ(s.NextCommand(), kGfxCmd_ImmediateBegin);
         EXPECT_EQ(s.Next<int32_t>(), kPrimitiveQuads);
         EXPECT_EQ(s.Next<int32_t>(), given != nullptr ? 1 : 0);
-        if (given != nullptr) EXPECT_TRUE(s.Next<ChannelAssigns>() == channels);
+        if (given != nullptr)
+        {
+            EXPECT_TRUE(s.Next<ChannelAssigns>() == channels);
+        }
         EXPECT_EQ(s.NextCommand(), kGfxCmd_DeleteTexture) << (given != nullptr ? "with" : "without") << " a record";
     }
 }
