@@ -45,6 +45,14 @@ void Transform::set_position(Vector3 value)
     s_Call(this, &value);
 }
 
+void Transform::SetPositionAndReport(Vector3 value, bool local, Vector3& before, Vector3& after)
+{
+    static qorvax::InternalCall<void(Transform*, Vector3*, bool, Vector3*, Vector3*)> s_Call(
+        "TovraEngine.Transform::INTERNAL_SetPositionAndReport(TovraEngine.Vector3&,System.Boolean,TovraEngine.Vector3&,"
+        "TovraEngine.Vector3&)");
+    s_Call(this, &value, local, &before, &after);
+}
+
 Vector3 Transform::get_localPosition()
 {
     static qorvax::InternalCall<void(Transform*, Vector3*)> s_Call(

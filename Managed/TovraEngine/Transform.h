@@ -52,6 +52,10 @@ public:
     void set_position(Vector3 value);
     Vector3 get_localPosition();
     void set_localPosition(Vector3 value);
+    // Writes the position (the local one with `local`, refused as the setters refuse it) and
+    // answers the world position before and after the write, crossing into the engine once; for
+    // movers that keep both. Not declared to scripts.
+    void SetPositionAndReport(Vector3 value, bool local, Vector3& before, Vector3& after);
     Vector3 get_eulerAngles() { return get_rotation().get_eulerAngles(); }
     void set_eulerAngles(Vector3 value) { set_rotation(Quaternion::EulerVector(value)); }
     Vector3 get_localEulerAngles();

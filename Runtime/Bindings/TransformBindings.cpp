@@ -122,6 +122,23 @@ void Transform_CUSTOM_INTERNAL_set_localPosition(ScriptingObjectPtr self, Vector
         transform.SetLocalPosition(*value);
 }
 
+// internal call: TovraEngine.Transform::INTERNAL_SetPositionAndReport
+void Transform_CUSTOM_INTERNAL_SetPositionAndReport(ScriptingObjectPtr self, Vector3f* value, bool local,
+                                                    Vector3f* before, Vector3f* after)
+{
+    // The reads and the write of a scripted mover in one crossing: the transform is found once.
+    Transform& transform = ScriptTransform(self);
+    *before = transform.GetPosition();
+    if (local)
+    {
+        if (Finite(*value, "Transform.localPosition"))
+            transform.SetLocalPosition(*value);
+    }
+    else if (Finite(*value, "Transform.position"))
+        transform.SetPosition(*value);
+    *after = transform.GetPosition();
+}
+
 // internal call: TovraEngine.Transform::INTERNAL_get_localEulerAngles
 void Transform_CUSTOM_INTERNAL_get_localEulerAngles(ScriptingObjectPtr self, Vector3f* value)
 {

@@ -122,8 +122,8 @@ TEST(TweenEasing, AxesCurvesGiveTheBitsOfTheCurvePerComponent)
     // components of different ranges, one of them empty.
     const float fractions[] = {0.0f, -0.0f, 1e-7f, 0.1f, 0.25f, 0.36f, 0.5f, 0.7f, 0.8f, 0.95f,
                                0.999f, 1.0f, 1.25f, -0.3f, 2.5f, std::nanf("")};
-    const float starts[] = {-2.0f, 0.0f, 1e6f, 3.5f};
-    const float ends[] = {6.0f, 0.0f, -1e6f, 3.25f};
+    const TovraEngine::Vector3 starts[] = {{-2.0f, 0.0f, 1e6f}, {3.5f, -2.0f, 0.0f}};
+    const TovraEngine::Vector3 ends[] = {{6.0f, 0.0f, -1e6f}, {3.25f, 6.0f, 0.0f}};
     const auto bits = [](float value) {
         uint32_t word;
         std::memcpy(&word, &value, sizeof word);
@@ -135,13 +135,15 @@ TEST(TweenEasing, AxesCurvesGiveTheBitsOfTheCurvePerComponent)
         const easing::AxesCurve axes = easing::AxesCurveOf(Game::EaseType(type));
         ASSERT_NE(axes, nullptr) << "type " << type;
         for (float v : fractions)
-            for (int count = 1; count <= 4; ++count)
+            for (int pair = 0; pair < 2; ++pair)
             {
-                float eased[4] = {};
-                axes(starts, ends, v, eased, count);
-                for (int i = 0; i < count; ++i)
-                    EXPECT_EQ(bits(eased[i]), bits(curve(starts[i], ends[i], v)))
-                        << "type " << type << " at " << v << ", component " << i << " of " << count;
+                const TovraEngine::Vector3 s = starts[pair], e = ends[pair];
+                const TovraEngine::Vector3 eased = axes(s, e, v);
+                const float expected[] = {curve(s.x, e.x, v), curve(s.y, e.y, v), curve(s.z, e.z, v)};
+                const float answered[] = {eased.x, eased.y, eased.z};
+                for (int i = 0; i < 3; ++i)
+                    EXPECT_EQ(bits(answered[i]), bits(expected[i]))
+                        << "type " << type << " at " << v << ", axis " << i << " of vector " << pair;
             }
     }
     EXPECT_EQ(easing::AxesCurveOf(Game::EaseType::Punch), nullptr);

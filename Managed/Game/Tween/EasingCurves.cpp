@@ -161,18 +161,17 @@ template <float (*F)(float, float, float, Direct&)> float Scalar(float s, float 
     return F(s, e, v, of);
 }
 
-template <float (*F)(float, float, float, Shared&)> void SharedAxes(const float* s, const float* e, float v, float* out,
-                                                                    int count)
+// A braced list is worked out in order: x, y, then z.
+template <float (*F)(float, float, float, Shared&)>
+TovraEngine::Vector3 SharedAxes(TovraEngine::Vector3 s, TovraEngine::Vector3 e, float v)
 {
     Shared of;
-    for (int i = 0; i < count; ++i)
-        out[i] = F(s[i], e[i], v, of);
+    return {F(s.x, e.x, v, of), F(s.y, e.y, v, of), F(s.z, e.z, v, of)};
 }
 
-template <Curve F> void EachAxis(const float* s, const float* e, float v, float* out, int count)
+template <Curve F> TovraEngine::Vector3 EachAxis(TovraEngine::Vector3 s, TovraEngine::Vector3 e, float v)
 {
-    for (int i = 0; i < count; ++i)
-        out[i] = F(s[i], e[i], v);
+    return {F(s.x, e.x, v), F(s.y, e.y, v), F(s.z, e.z, v)};
 }
 } // namespace
 

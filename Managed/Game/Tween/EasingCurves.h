@@ -3,6 +3,7 @@
 // single-precision operation in a fixed order (the build forbids contracting them into fused
 // multiply-adds), so a curve gives the same bits on every machine.
 #include "Managed/Game/Tween/EaseType.h"
+#include "Managed/TovraEngine/ValueTypes.h"
 
 namespace Game::Easing
 {
@@ -47,10 +48,11 @@ using Curve = float (*)(float, float, float);
 // The curve an EaseType value 0 to 31 names; null for any other value.
 Curve CurveOf(EaseType type);
 
-// A curve over `count` components at one fraction, out[i] = curve(s[i], e[i], v): the same bits
-// as the curve called per component, with what depends on the fraction alone (the powers and
-// sines) worked out once for all of them.
-using AxesCurve = void (*)(const float* s, const float* e, float v, float* out, int count);
+// A curve over the three axes of a vector at one fraction, x, y then z: the same bits as the
+// curve called per axis, with what depends on the fraction alone (the powers and sines) worked
+// out once for all three. The vector comes back in registers: read back from three separate
+// stores it would wait on each of them.
+using AxesCurve = TovraEngine::Vector3 (*)(TovraEngine::Vector3 s, TovraEngine::Vector3 e, float v);
 // The AxesCurve of an EaseType value 0 to 31; null for any other value.
 AxesCurve AxesCurveOf(EaseType type);
 } // namespace Game::Easing

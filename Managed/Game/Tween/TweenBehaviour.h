@@ -563,6 +563,11 @@ private:
     void HandRotationToBody();
     // `post_update` from the transform, then with `physics` the hand-over of the position.
     void HandOverPosition();
+    // With `physics`, the transform back at `pre_update` and the body handed `post_update`.
+    void HandPositionToBody();
+    // Whether `ease` is the curve SelectEasing bound, which runs no script code: only then may
+    // the position before a step be read after its curve.
+    bool EasesDirectly() const { return ease && ease == m_BoundEase; }
     // The body to hand over to; null, reported once, when it is gone.
     TovraEngine::Rigidbody* HandOverBody();
     // Translation in `space`; while facing a look target, along the axes of the Euler angles `frame`.

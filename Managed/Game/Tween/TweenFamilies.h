@@ -162,13 +162,7 @@ template <class State>
 TovraEngine::Vector3 TweenBehaviour<State>::Eased(TovraEngine::Vector3 start, TovraEngine::Vector3 end)
 {
     if (ease && ease == m_BoundEase && m_BoundAxes)
-    {
-        const float from[] = {start.x, start.y, start.z};
-        const float to[] = {end.x, end.y, end.z};
-        float eased[3];
-        m_BoundAxes(from, to, percentage, eased, 3);
-        return {eased[0], eased[1], eased[2]};
-    }
+        return m_BoundAxes(start, end, percentage);
     const float x = EaseValue(start.x, end.x, percentage);
     const float y = EaseValue(start.y, end.y, percentage);
     const float z = EaseValue(start.z, end.z, percentage);
@@ -264,6 +258,11 @@ template <class State> void TweenBehaviour<State>::HandRotationToBody()
 template <class State> void TweenBehaviour<State>::HandOverPosition()
 {
     post_update = own_transform->get_position();
+    HandPositionToBody();
+}
+
+template <class State> void TweenBehaviour<State>::HandPositionToBody()
+{
     if (!physics)
         return;
     TovraEngine::Rigidbody* body = HandOverBody();

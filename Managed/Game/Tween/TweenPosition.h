@@ -182,11 +182,22 @@ template <class State> void TweenBehaviour<State>::PreparePositionPath()
 template <class State> void TweenBehaviour<State>::ApplyPositionTo()
 {
     auto& v = *vectors3;
-    pre_update = own_transform->get_position();
-    v[2] = Eased(v[0], v[1]);
-    // The end exactly, whatever the curve gives at its end.
-    TweenValues::PlaceIn(own_transform, is_local, percentage == 1.0f ? v[1] : v[2]);
-    HandOverPosition();
+    if (!EasesDirectly())
+    {
+        // A curve of the script's own may move the object: the position before is read first.
+        pre_update = own_transform->get_position();
+        v[2] = Eased(v[0], v[1]);
+        // The end exactly, whatever the curve gives at its end.
+        TweenValues::PlaceIn(own_transform, is_local, percentage == 1.0f ? v[1] : v[2]);
+        HandOverPosition();
+        return;
+    }
+    // Read, write and read again in one crossing. The eased point is kept only once the transform
+    // was found, as when the read before failed first.
+    const TovraEngine::Vector3 eased = Eased(v[0], v[1]);
+    own_transform->SetPositionAndReport(percentage == 1.0f ? v[1] : eased, is_local, pre_update, post_update);
+    v[2] = eased;
+    HandPositionToBody();
 }
 
 template <class State> void TweenBehaviour<State>::ApplyPositionBy()

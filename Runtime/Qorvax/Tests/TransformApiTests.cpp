@@ -161,6 +161,67 @@ TEST_F(TransformApi, ValuesThatAreNotFiniteAreRefusedAndThePoseKept)
     ExpectNear(rect->get_sizeDelta(), {100.0f, 50.0f});
 }
 
+// One crossing that reads the world position, writes it (or the local one) and reads it again:
+// under a parent that is moved, turned a quarter about y and scaled by 2, a local (1, 0, 0) stands
+// at the parent's position plus (0, 0, -2) in the world.
+TEST_F(TransformApi, SetPositionAndReportAnswersTheWorldPositionAroundTheWrite)
+{
+    te::Transform* parent = NewTransform("Parent");
+    te::Transform* child = NewTransform("Child");
+    parent->set_position({10.0f, 0.0f, 0.0f});
+    parent->set_rotation(te::Quaternion::Euler(0.0f, 90.0f, 0.0f));
+    parent->set_localScale({2.0f, 2.0f, 2.0f});
+    child->SetParent(parent, false);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        const char* name;
+        te::Vector3 start;
+        te::Vector3 written;
+        bool local;
+        te::Vector3 after;
+        const char* refused;
+    };
+    const Case cases[] = {
+        {"world", {1.0f, 0.0f, 0.0f}, {3.0f, 4.0f, 5.0f}, false, {3.0f, 4.0f, 5.0f}, nullptr},
+        {"local", {0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, true, {10.0f, 0.0f, -2.0f}, nullptr},
+        {"world not finite", {1.0f, 0.0f, 0.0f}, {nan, 0.0f, 0.0f}, false, {10.0f, 0.0f, -2.0f}, "Transform.position"},
+        {"local not finite", {1.0f, 0.0f, 0.0f}, {0.0f, nan, 0.0f}, true, {10.0f, 0.0f, -2.0f}, "Transform.localPosition"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        child->set_localPosition(c.start);
+        const te::Vector3 start = child->get_position();
+        bridge_tests::LogRecorder log;
+        te::Vector3 before{}, after{};
+        child->SetPositionAndReport(c.written, c.local, before, after);
+        EXPECT_EQ(before.x, start.x);
+        EXPECT_EQ(before.y, start.y);
+        EXPECT_EQ(before.z, start.z);
+        ExpectNear(after, c.after);
+        const te::Vector3 now = child->get_position();
+        EXPECT_EQ(after.x, now.x);
+        EXPECT_EQ(after.y, now.y);
+        EXPECT_EQ(after.z, now.z);
+        if (c.refused)
+        {
+            EXPECT_TRUE(Logged(log, c.refused));
+        }
+        else
+        {
+            EXPECT_TRUE(log.entries.empty());
+        }
+    }
+
+    te::Object::DestroyImmediate(child->get_gameObject());
+    te::Vector3 before{7.0f, 7.0f, 7.0f}, after{7.0f, 7.0f, 7.0f};
+    EXPECT_EQ(TransformCallRaised([&] { child->SetPositionAndReport({1.0f, 1.0f, 1.0f}, false, before, after); }),
+              "System.NullReferenceException \"\"");
+    EXPECT_EQ(before.x, 7.0f);
+    EXPECT_EQ(after.x, 7.0f);
+}
+
 TEST_F(TransformApi, ChildrenParentsAndTheirErrors)
 {
     te::Transform* parent = NewTransform("Parent");

@@ -114,6 +114,40 @@ TYPED_TEST(TweenPosition, ACurveGivenInPlaceOfTheSelectedOneIsTheOneFollowed)
     EXPECT_FLOAT_EQ(PositionOf(moved).x, 8.0f * 0.5f);
 }
 
+// `pre_update` is the world position before a step, whatever moved the object since the last one,
+// `post_update` the one the step left, also for a local tween under an offset parent. A curve of a
+// script's own runs within the step: the position before is the one from before that curve ran.
+TYPED_TEST(TweenPosition, EachStepKeepsTheWorldPositionsBeforeAndAfterIt)
+{
+    using Tween = TypeParam;
+    te::GameObject* parent = this->NewTarget("Parent");
+    parent->get_transform()->set_position({10, 0, 0});
+    te::GameObject* child = this->NewTarget("Child");
+    child->get_transform()->set_parent(parent->get_transform());
+    child->get_transform()->set_localPosition({0, 0, 0});
+    Tween::TweenPositionTo(child, Args({{"position", Vector(4, 0, 0)}, {"time", Number(1)}, {"is_local", qorvax::BoxValue(true)},
+                                        {"ease_type", Text("linear")}}));
+    Tween* tween = child->GetComponent<Tween>();
+    this->Frames(1);
+    ExpectNear(tween->pre_update, {10, 0, 0});
+    ExpectNear(tween->post_update, {10, 0, 0});
+    this->Frames(1);
+    ExpectNear(tween->pre_update, {10, 0, 0});
+    ExpectNear(tween->post_update, {11, 0, 0});
+    child->get_transform()->set_position({20, 5, 0});
+    this->Frames(1);
+    ExpectNear(tween->pre_update, {20, 5, 0});
+    ExpectNear(tween->post_update, {12, 0, 0});
+    ExpectNear(PositionOf(child), {12, 0, 0});
+
+    auto* pusher = child->AddComponent<TweenListener>();
+    tween->ease = static_cast<Game::EasingFunction*>(qorvax::DelegateCreate(
+        qorvax::ClassOf<Game::EasingFunction>(), pusher, qorvax::ClassOf<TweenListener>()->GetMethod("PushingLinear", 3)));
+    this->Frames(1);
+    ExpectNear(tween->pre_update, {12, 0, 0});
+    ExpectNear(tween->post_update, {13, 0, 0});
+}
+
 TYPED_TEST(TweenPosition, AByMoveRunsAlongTheOwnAxesInSelfSpaceAndTheWorldAxesInWorldSpace)
 {
     using Tween = TypeParam;

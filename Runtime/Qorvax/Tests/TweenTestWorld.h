@@ -31,6 +31,13 @@ public:
     void StartedWith(qorvax::Object* value) { Record().push_back("Started(" + Describe(value) + ")"); }
     void UpdatedWith(qorvax::Object* value) { Record().push_back("Updated(" + Describe(value) + ")"); }
     void CompletedWith(qorvax::Object* value) { Record().push_back("Completed(" + Describe(value) + ")"); }
+    // A curve that moves its own object one unit along the world's z before answering the line.
+    float PushingLinear(float start, float end, float value)
+    {
+        te::Transform* own = get_transform();
+        own->set_position(own->get_position() + te::Vector3{0.0f, 0.0f, 1.0f});
+        return start + (end - start) * value;
+    }
     QORVAX_CLASS(TweenListener, te::QorvaxBehaviour, "TweenTests.dll", "TweenTests", "TweenListener")
     {
         c.Method("Started", &TweenListener::Started);
@@ -38,6 +45,7 @@ public:
         c.Method("StartedWith", &TweenListener::StartedWith);
         c.Method("UpdatedWith", &TweenListener::UpdatedWith);
         c.Method("CompletedWith", &TweenListener::CompletedWith);
+        c.Method("PushingLinear", &TweenListener::PushingLinear);
     }
 };
 
