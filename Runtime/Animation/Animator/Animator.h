@@ -161,6 +161,9 @@ private:
     bool HasIKLayer(int32_t layer);
     void RunIKPass(int32_t layer);
     void FireAnimationEvents();
+    // The behaviours' state messages of `kinds` (enter 1, exit 2, update 4, move 8, IK 16) for what
+    // the state machines did at their last update; true when a behaviour handled one.
+    bool SendStateMachineMessages(uint32_t kinds);
     void ApplyRootMotion();
     void ApplyBuiltinRootMotion();
     void WriteValues();
