@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include "Runtime/Animation/Bindings/AnimationSetMemory.h"
 #include "Runtime/Animation/Clips/AnimationClip.h"
 #include "Runtime/Animation/Evaluation/ClipHumanPose.h"
 #include "Runtime/Animation/Evaluation/ClipRootMotion.h"
@@ -61,9 +62,18 @@ void AnimationClipPlayable::BindEvaluation(const AnimatorEvaluationConstant& con
         if (muscle == nullptr || muscle->m_Clip.IsNull()) return;
         m_SetClip = &constant.m_Clips[i];
         m_Constant = muscle;
-        const uint32_t curves =
-            m_SetClip->m_CurveCount != kAllClipCurves ? uint32_t(m_SetClip->m_CurveCount) : ClipCurveCount(*muscle);
-        m_ClipMemory = CreateClipMemory(*muscle->m_Clip, curves, m_Allocator);
+        if (AnimationSetMemory* set = constant.m_ClipSetMemory)
+        {
+            m_ClipMemory = set->m_ClipMemory[i];
+            m_SharedOutput = &set->m_ClipOutput;
+        }
+        else
+        {
+            const uint32_t curves = m_SetClip->m_CurveCount != kAllClipCurves ? uint32_t(m_SetClip->m_CurveCount)
+                                                                              : ClipCurveCount(*muscle);
+            m_ClipMemory = CreateClipMemory(*muscle->m_Clip, curves, m_Allocator);
+            m_OwnsClipMemory = true;
+        }
         m_EvaluationMemoryAllocated = true;
         return;
     }
@@ -71,8 +81,10 @@ void AnimationClipPlayable::BindEvaluation(const AnimatorEvaluationConstant& con
 
 void AnimationClipPlayable::FreeEvaluationMemory()
 {
-    if (m_Constant != nullptr) DestroyClipMemory(m_ClipMemory, m_Allocator);
+    if (m_OwnsClipMemory) DestroyClipMemory(m_ClipMemory, m_Allocator);
     m_ClipMemory = nullptr;
+    m_SharedOutput = nullptr;
+    m_OwnsClipMemory = false;
     m_Constant = nullptr;
     m_SetClip = nullptr;
 }
@@ -120,7 +132,7 @@ void AnimationClipPlayable::Evaluate(const AnimatorEvaluationConstant& constant,
     else if (genericRootMotion)
         EvaluateGenericRootMotion(muscle, info, *motion, *m_ClipMemory);
 
-    ClipOutput* sampled = CreateClipOutput(*muscle.m_Clip, m_Allocator);
+    ClipOutput* sampled = m_SharedOutput != nullptr ? m_SharedOutput : CreateClipOutput(*muscle.m_Clip, m_Allocator);
     EvaluateClip(*muscle.m_Clip, *m_ClipMemory, clipTime, *sampled);
     const bool keepValues = m_Fields.m_FlagB;
     WriteValuesFromClip(*constant.m_DefaultValues, sampled->m_Values, m_SetClip->m_Bindings, *output.m_Values,
@@ -156,7 +168,7 @@ void AnimationClipPlayable::Evaluate(const AnimatorEvaluationConstant& constant,
             motion->m_AngularVelocity = motion->m_DeltaTime * motion->m_AngularVelocity;
         }
     }
-    DestroyClipOutput(sampled, m_Allocator);
+    if (sampled != m_SharedOutput) DestroyClipOutput(sampled, m_Allocator);
 }
 
 void AnimationClipPlayable::EvaluateHumanPose(const ClipMuscleConstant& muscle, const ClipTimeInfo& info,

@@ -46,6 +46,8 @@ private:
     ClipMuscleConstant* m_Constant = nullptr;
     const AnimationSetClip* m_SetClip = nullptr;
     ClipMemory* m_ClipMemory = nullptr;
+    ClipOutput* m_SharedOutput = nullptr; // the Animator's clip set's, when it keeps one
+    bool m_OwnsClipMemory = false;
     StateClipFields m_Fields;
     AnimationClip* m_Clip = nullptr;
     float m_PlaybackRate = 1.0f;

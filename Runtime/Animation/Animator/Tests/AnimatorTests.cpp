@@ -259,6 +259,11 @@ TEST_F(AnimatorComponentTest, AControllerGivenInCodeIsPlayedAndAnswersTriggers)
     EXPECT_EQ(animator.GetDataSet().m_ValueSet, controller.GetAnimationSetBindings());
     EXPECT_EQ(animator.GetAnimationClips(), controller.clips);
     EXPECT_EQ(animator.GetEvaluationConstant().m_ClipCount, 1u);
+    // Its clips are sampled through the Animator's clip set memory.
+    const AnimationSetMemory* clipSet = animator.GetEvaluationConstant().m_ClipSetMemory;
+    ASSERT_NE(clipSet, nullptr);
+    EXPECT_EQ(clipSet, animator.GetDataSet().m_ClipSetMemory);
+    EXPECT_NE(clipSet->m_ClipMemory[0], nullptr);
 
     EXPECT_EQ(animator.SetTrigger(kJump), kParameterOk);
     bool jump = false;
