@@ -3,7 +3,7 @@
 
 #include "Runtime/Animation/Playables/StateMachineBehaviourMessages.h"
 
-bool Animator::SendStateMachineMessages(uint32_t kinds)
+bool Animator::SendStateMachineMessages(uint32_t kinds, int32_t onlyLayer)
 {
     if (m_RootPlayable == nullptr)
         return false;
@@ -23,7 +23,8 @@ bool Animator::SendStateMachineMessages(uint32_t kinds)
                 // A behaviour may release the bindings or the controller's state.
                 if (!HasBindings() || !playable->IsValid())
                     return handled;
-                if (constant->m_LayerArray[layer]->m_StateMachineIndex != machine)
+                if (constant->m_LayerArray[layer]->m_StateMachineIndex != machine ||
+                    (onlyLayer >= 0 && int32_t(layer) != onlyLayer))
                     continue;
                 const StateMachineOutput* output = playable->GetStateMachineOutput(machine);
                 if (output == nullptr)

@@ -327,8 +327,9 @@ void Animator::RunIKPass(int32_t layer)
         data.SetData(int(layer), kAnimatorIK.parameterClassID);
         SendMessageToGameObject(kAnimatorIK, data);
     }
+    // Only the states of the layer whose pass this is: a behaviour hears OnStateIK once a frame.
     const DisallowDestroyImmediateInPass disallow;
-    SendStateMachineMessages(kStateMessageIK);
+    SendStateMachineMessages(kStateMessageIK, layer);
 }
 
 void Animator::WriteJob(void* userData, uint32_t index)
