@@ -71,6 +71,16 @@ protected:
     AnimationClipPlayable m_Playable;
 
     static constexpr uint8_t kOrderZXYForTests = 4;
+
+    // `clip` bound for `constant`, last evaluated at 0.5 s and now at 1 s.
+    static void BindBetweenHalfAndOneSecond(AnimationClipPlayable& playable, AnimationClip* clip,
+                                            const AnimatorEvaluationConstant& constant)
+    {
+        playable.SetClip(clip);
+        BindEvaluationTree(playable, constant);
+        playable.GetFields().m_PreviousTime = 0.5f;
+        playable.GetFields().m_Time = 1.0f;
+    }
 };
 
 TEST_F(ClipPlayableFixture, TimeAdvancesOncePerUpdateWhilePlaying)
@@ -210,10 +220,7 @@ TEST_F(ClipPlayableFixture, AGenericAvatarTakesItsRootMotionFromTheMotionCurves)
     constant.m_HasRootMotion = true;
     AnimationNodeOutput* output = CreateAnimationNodeOutput(constant, m_Allocator);
     AnimationClipPlayable playable;
-    playable.SetClip(moving);
-    BindEvaluationTree(playable, constant);
-    playable.GetFields().m_PreviousTime = 0.5f;
-    playable.GetFields().m_Time = 1.0f;
+    BindBetweenHalfAndOneSecond(playable, moving, constant);
 
     playable.Evaluate(constant, {}, *output);
     const MotionOutput& motion = *output->m_MotionOutput;
@@ -254,10 +261,7 @@ TEST_F(ClipPlayableFixture, AHumanoidClipGivesItsPoseRelativeToTheMotionAndAddit
     ASSERT_NE(output->m_HumanPose, nullptr);
     ASSERT_NE(output->m_HumanPoseBase, nullptr);
     AnimationClipPlayable playable;
-    playable.SetClip(walk);
-    BindEvaluationTree(playable, constant);
-    playable.GetFields().m_PreviousTime = 0.5f;
-    playable.GetFields().m_Time = 1.0f;
+    BindBetweenHalfAndOneSecond(playable, walk, constant);
 
     playable.Evaluate(constant, {}, *output);
     const HumanPose& pose = *output->m_HumanPose;
