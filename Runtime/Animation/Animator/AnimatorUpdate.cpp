@@ -320,15 +320,14 @@ bool Animator::HasIKLayer(int32_t layer)
 void Animator::RunIKPass(int32_t layer)
 {
     const AnimatorPassFlag ik(m_PassFlags, kPassIK);
+    const DisallowDestroyImmediateInPass disallow;
     if (GetGameObject().WillHandleMessage(kAnimatorIK))
     {
-        const DisallowDestroyImmediateInPass disallow;
         MessageData data;
         data.SetData(int(layer), kAnimatorIK.parameterClassID);
         SendMessageToGameObject(kAnimatorIK, data);
     }
     // Only the states of the layer whose pass this is: a behaviour hears OnStateIK once a frame.
-    const DisallowDestroyImmediateInPass disallow;
     SendStateMachineMessages(kStateMessageIK, layer);
 }
 
