@@ -12,6 +12,9 @@ bool Animator::SendStateMachineMessages(uint32_t kinds, int32_t onlyLayer)
     bool handled = false;
     for (AnimatorControllerPlayable* playable : playables)
     {
+        // A behaviour may have released the bindings, and with them the playables.
+        if (!HasBindings())
+            return handled;
         const ControllerConstant* constant = playable->GetControllerConstant();
         if (constant == nullptr || !playable->IsValid() || playable->GetMemory()->m_FirstEval == 0)
             continue;
@@ -20,7 +23,6 @@ bool Animator::SendStateMachineMessages(uint32_t kinds, int32_t onlyLayer)
         {
             for (uint32_t layer = 0; layer < constant->m_LayerCount; ++layer)
             {
-                // A behaviour may release the bindings or the controller's state.
                 if (!HasBindings() || !playable->IsValid())
                     return handled;
                 if (constant->m_LayerArray[layer]->m_StateMachineIndex != machine ||
