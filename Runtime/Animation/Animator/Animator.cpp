@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/Animator/Avatar.h"
 #include "Runtime/Animation/Animator/RuntimeAnimatorController.h"
+#include "Runtime/Animation/Evaluation/AvatarConstant.h"
 #include "Runtime/Animation/Evaluation/ControllerConstant.h"
 #include "Runtime/Animation/Evaluation/HumanCurveNames.h"
 #include "Runtime/Animation/Playables/StateMachineBehaviourMessages.h"
@@ -52,6 +53,7 @@ void Animator::InitializeClass()
     RegisterMessageHandler(kClassID, kDidAddComponent, &OnAnimatorDidAddComponent, kComponentClassID);
     RegisterControllerConstantRenames();
     RegisterStateConstantRenames();
+    RegisterAvatarConstantRenames();
     BuildHumanCurveNames();
     RegisterStateMachineBehaviourMethods();
     // The controller bindings hold script field bindings, which a script reload invalidates.

@@ -161,6 +161,10 @@ private:
     bool HasIKLayer(int32_t layer);
     void RunIKPass(int32_t layer);
     void FireAnimationEvents();
+    // The behaviours' state messages of `kinds` (enter 1, exit 2, update 4, move 8, IK 16) for what
+    // the state machines did at their last update, to the states of every layer or of `onlyLayer`;
+    // true when a behaviour handled one.
+    bool SendStateMachineMessages(uint32_t kinds, int32_t onlyLayer = -1);
     void ApplyRootMotion();
     void ApplyBuiltinRootMotion();
     void WriteValues();

@@ -1,4 +1,5 @@
 #pragma once
+#include "Runtime/Animation/Bindings/AnimationSetMemory.h"
 #include "Runtime/Animation/Bindings/AnimatorPropertyTargets.h"
 #include "Runtime/Animation/Bindings/AnimatorSkeletonBindings.h"
 #include "Runtime/Animation/Bindings/ControllerValueSet.h"
@@ -28,5 +29,6 @@ struct AnimatorAvatarDataSet
     ControllerValueSet* m_OwnedValueSet = nullptr;
     // Sized for the whole value set: the scene's values and the set's shared constants.
     ValueArray* m_DefaultValues = nullptr;
+    AnimationSetMemory* m_ClipSetMemory = nullptr;
     pravik::memory::PravikAllocator m_BindingAllocator{kMemAnimation};
 };

@@ -151,12 +151,14 @@ void Animator::CreateControllerBindings(const ControllerValueSet& set)
     output.m_Values = CreateValueArray(*data.m_PropertyTargets->m_Values, allocator);
     output.m_Weights = CreateValueArrayWeights(*data.m_PropertyTargets->m_Values, allocator);
     CopyValueArray(*data.m_DefaultValues, *output.m_Values);
+    data.m_ClipSetMemory = CreateAnimationSetMemory(set.m_Clips, set.m_ClipCount, true, allocator);
 }
 
 void Animator::ReleaseControllerBindings()
 {
     m_AnimationClips.clear();
-    // The playables' evaluation memory points into the value set's clip entries.
+    // The playables' evaluation memory points into the value set's clip entries and the clip set's
+    // memory.
     if (m_RootPlayable != nullptr)
         m_RootPlayable->ReleaseEvaluation();
     FreeControllerBindings();
@@ -176,9 +178,11 @@ void Animator::FreeControllerBindings()
     }
     AnimatorBinder::ReleasePropertyTargets(data.m_PropertyTargets, allocator);
     DestroyValueArray(data.m_DefaultValues, allocator);
+    DestroyAnimationSetMemory(data.m_ClipSetMemory, allocator);
     DestroyControllerValueSet(data.m_OwnedValueSet, allocator);
     data.m_PropertyTargets = nullptr;
     data.m_DefaultValues = nullptr;
+    data.m_ClipSetMemory = nullptr;
     data.m_OwnedValueSet = nullptr;
     data.m_ValueSet = nullptr;
 }
@@ -193,6 +197,7 @@ void Animator::FillEvaluationConstant()
         constant.m_DefaultValues = data.m_DefaultValues;
         constant.m_Clips = data.m_ValueSet->m_Clips;
         constant.m_ClipCount = data.m_ValueSet->m_ClipCount;
+        constant.m_ClipSetMemory = data.m_ClipSetMemory;
     }
     constant.m_Avatar = data.m_AvatarConstant;
     if (data.m_AvatarConstant != nullptr)

@@ -14,6 +14,7 @@
 #include "Runtime/Animation/Evaluation/MotionOutput.h"
 #include "Runtime/Animation/Evaluation/RotationVector.h"
 #include "Runtime/Animation/Evaluation/ValueArray.h"
+#include "Runtime/Animation/Playables/StateMachineBehaviourMessages.h"
 #include "Runtime/Director/PlayerBinding.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/GameObject.h"
@@ -136,8 +137,12 @@ void Animator::UpdateAvatars(dynamic_array<DirectorPhaseEntry>& entries, bool fi
         {
             const DisallowDestroyImmediateInPass disallow;
             for (Animator* animator : animators)
+            {
                 if (animator->HasBindings())
                     animator->FireAnimationEvents();
+                if (animator->HasBindings())
+                    animator->SendStateMachineMessages(kStateMessageEnter | kStateMessageExit | kStateMessageUpdate);
+            }
         }
         for (Animator* animator : animators)
         {
@@ -315,12 +320,15 @@ bool Animator::HasIKLayer(int32_t layer)
 void Animator::RunIKPass(int32_t layer)
 {
     const AnimatorPassFlag ik(m_PassFlags, kPassIK);
-    if (!GetGameObject().WillHandleMessage(kAnimatorIK))
-        return;
     const DisallowDestroyImmediateInPass disallow;
-    MessageData data;
-    data.SetData(int(layer), kAnimatorIK.parameterClassID);
-    SendMessageToGameObject(kAnimatorIK, data);
+    if (GetGameObject().WillHandleMessage(kAnimatorIK))
+    {
+        MessageData data;
+        data.SetData(int(layer), kAnimatorIK.parameterClassID);
+        SendMessageToGameObject(kAnimatorIK, data);
+    }
+    // Only the states of the layer whose pass this is: a behaviour hears OnStateIK once a frame.
+    SendStateMachineMessages(kStateMessageIK, layer);
 }
 
 void Animator::WriteJob(void* userData, uint32_t index)
@@ -370,6 +378,13 @@ void Animator::ApplyRootMotion()
         MessageData none;
         SendMessageToGameObject(kAnimatorMove, none);
         sent = true;
+    }
+    if (!HasBindings())
+        return;
+    {
+        const DisallowDestroyImmediateInPass disallow;
+        // A behaviour handling OnStateMove takes over as a script's OnAnimatorMove does.
+        sent = SendStateMachineMessages(kStateMessageMove) || sent;
     }
     if (!HasBindings())
         return;

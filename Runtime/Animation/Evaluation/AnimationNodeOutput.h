@@ -12,6 +12,8 @@ class AnimationClip;
 // the value array. A value set counts them (0 when every value of the clip is a shared constant
 // that the defaults carry); a list made without one leaves kAllClipCurves.
 inline constexpr int32_t kAllClipCurves = -1;
+struct AnimationSetMemory;
+
 struct AnimationSetClip
 {
     AnimationClip* m_Clip = nullptr;
@@ -27,6 +29,8 @@ struct AnimatorEvaluationConstant
     const ValueArray* m_DefaultValues = nullptr;
     const AnimationSetClip* m_Clips = nullptr;
     uint32_t m_ClipCount = 0;
+    // The clips' sampling memory when the Animator keeps it; playables without it keep their own.
+    AnimationSetMemory* m_ClipSetMemory = nullptr;
     const AvatarConstant* m_Avatar = nullptr;
     bool m_HasRootMotion = false;
     bool m_IsHuman = false;

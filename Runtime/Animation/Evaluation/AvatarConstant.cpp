@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "Runtime/Serialize/FieldRenameRegistry.h"
+
 namespace
 {
 // map[i] = the node of `to` with the identifier of node i of `from`, -1 when none has it.
@@ -65,4 +67,10 @@ const Human* AvatarHumanWithSkeleton(const AvatarConstant& constant)
     const Human* human = constant.m_Human.Get();
     if (human == nullptr || human->skeleton.IsNull() || human->skeleton->nodeCount == 0) return nullptr;
     return human;
+}
+
+void RegisterAvatarConstantRenames()
+{
+    RegisterFieldRename("AvatarConstant", "m_Skeleton", "m_AvatarSkeleton");
+    RegisterFieldRename("AvatarConstant", "m_SkeletonPose", "m_AvatarSkeletonPose");
 }

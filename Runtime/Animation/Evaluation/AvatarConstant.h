@@ -36,3 +36,6 @@ void DestroyAvatarConstant(AvatarConstant* constant, pravik::memory::Allocator& 
 
 // The humanoid kernels run only on a human whose skeleton has nodes.
 const Human* AvatarHumanWithSkeleton(const AvatarConstant& constant);
+
+// Older data names the avatar skeleton and its pose "m_Skeleton" and "m_SkeletonPose".
+void RegisterAvatarConstantRenames();

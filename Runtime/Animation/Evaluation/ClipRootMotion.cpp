@@ -240,6 +240,11 @@ void GetRootTransformFromValues(const ClipMuscleConstant& constant, const float*
     x = ReadValuesTransform(constant, kRootChannel, values);
 }
 
+void GetGoalTransformFromValues(const ClipMuscleConstant& constant, const float* values, uint32_t goal, xform& x)
+{
+    x = ReadValuesTransform(constant, kGoalChannel + kTransformChannels * goal, values);
+}
+
 void GetRootTransformFromDeltaStart(const ClipMuscleConstant& constant, const ValueDelta* deltas, uint32_t count,
                                     xform& x)
 {

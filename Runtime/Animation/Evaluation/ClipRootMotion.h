@@ -38,6 +38,7 @@ void GetRootStartTransform(xform& x, const ClipMuscleConstant& constant);
 void GetRootStopTransform(xform& x, const ClipMuscleConstant& constant);
 // `values` holds one float per curve of the clip (a ClipOutput's).
 void GetRootTransformFromValues(const ClipMuscleConstant& constant, const float* values, xform& x);
+void GetGoalTransformFromValues(const ClipMuscleConstant& constant, const float* values, uint32_t goal, xform& x);
 // The start values of `count` deltas; curves past the count read as missing.
 void GetRootTransformFromDeltaStart(const ClipMuscleConstant& constant, const ValueDelta* deltas, uint32_t count,
                                     xform& x);

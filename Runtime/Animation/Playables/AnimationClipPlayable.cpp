@@ -2,8 +2,12 @@
 
 #include <bit>
 
+#include "Runtime/Animation/Bindings/AnimationSetMemory.h"
 #include "Runtime/Animation/Clips/AnimationClip.h"
+#include "Runtime/Animation/Evaluation/ClipHumanPose.h"
 #include "Runtime/Animation/Evaluation/ClipRootMotion.h"
+#include "Runtime/Animation/Evaluation/HumanPoseArithmetic.h"
+#include "Runtime/Animation/Evaluation/HumanPoseCopy.h"
 #include "Runtime/Animation/Evaluation/StateMachineRecords.h"
 #include "Runtime/Animation/Evaluation/ValueArrayBlend.h"
 #include "Runtime/Director/PlayableFrameInfo.h"
@@ -58,9 +62,18 @@ void AnimationClipPlayable::BindEvaluation(const AnimatorEvaluationConstant& con
         if (muscle == nullptr || muscle->m_Clip.IsNull()) return;
         m_SetClip = &constant.m_Clips[i];
         m_Constant = muscle;
-        const uint32_t curves =
-            m_SetClip->m_CurveCount != kAllClipCurves ? uint32_t(m_SetClip->m_CurveCount) : ClipCurveCount(*muscle);
-        m_ClipMemory = CreateClipMemory(*muscle->m_Clip, curves, m_Allocator);
+        if (AnimationSetMemory* set = constant.m_ClipSetMemory)
+        {
+            m_ClipMemory = set->m_ClipMemory[i];
+            m_SharedOutput = &set->m_ClipOutput;
+        }
+        else
+        {
+            const uint32_t curves = m_SetClip->m_CurveCount != kAllClipCurves ? uint32_t(m_SetClip->m_CurveCount)
+                                                                              : ClipCurveCount(*muscle);
+            m_ClipMemory = CreateClipMemory(*muscle->m_Clip, curves, m_Allocator);
+            m_OwnsClipMemory = true;
+        }
         m_EvaluationMemoryAllocated = true;
         return;
     }
@@ -68,8 +81,10 @@ void AnimationClipPlayable::BindEvaluation(const AnimatorEvaluationConstant& con
 
 void AnimationClipPlayable::FreeEvaluationMemory()
 {
-    if (m_Constant != nullptr) DestroyClipMemory(m_ClipMemory, m_Allocator);
+    if (m_OwnsClipMemory) DestroyClipMemory(m_ClipMemory, m_Allocator);
     m_ClipMemory = nullptr;
+    m_SharedOutput = nullptr;
+    m_OwnsClipMemory = false;
     m_Constant = nullptr;
     m_SetClip = nullptr;
 }
@@ -103,23 +118,27 @@ void AnimationClipPlayable::Evaluate(const AnimatorEvaluationConstant& constant,
                              m_Fields.m_CycleOffset + muscle.m_CycleOffset, muscle.m_LoopTime, m_Fields.m_TimeScale,
                              normalized, integerPart, normalizedTime < 0.0f);
 
-    // A generic avatar's root motion comes from the clip's motion (or root) curves before sampling.
+    // Root motion starts from the clip's transforms before sampling: a humanoid's at the previous
+    // time, a generic avatar's from the motion (or root) curves.
     MotionOutput* motion = output.m_MotionOutput;
+    const bool human = constant.m_IsHuman && motion != nullptr && output.m_HumanPose != nullptr;
     const bool genericRootMotion = motion != nullptr && constant.m_HasRootMotion && !constant.m_IsHuman;
     if (motion != nullptr) MotionOutputReset(*motion);
-    if (genericRootMotion)
-    {
-        const float previousNormalizedTime = length != 0.0f ? m_Fields.m_PreviousTime / length : 0.0f;
-        const ClipTimeInfo info = {normalizedTime,   previousNormalizedTime, 0, 0.0f, m_Fields.m_TimeScale,
-                                   m_Fields.m_Mirror, m_Fields.m_CycleOffset};
+    const float previousNormalizedTime = length != 0.0f ? m_Fields.m_PreviousTime / length : 0.0f;
+    const ClipTimeInfo info = {normalizedTime,   previousNormalizedTime, 0, 0.0f, m_Fields.m_TimeScale,
+                               m_Fields.m_Mirror, m_Fields.m_CycleOffset};
+    if (human)
+        EvaluatePreviousTransforms(muscle, info, *motion, *m_ClipMemory);
+    else if (genericRootMotion)
         EvaluateGenericRootMotion(muscle, info, *motion, *m_ClipMemory);
-    }
 
-    ClipOutput* sampled = CreateClipOutput(*muscle.m_Clip, m_Allocator);
+    ClipOutput* sampled = m_SharedOutput != nullptr ? m_SharedOutput : CreateClipOutput(*muscle.m_Clip, m_Allocator);
     EvaluateClip(*muscle.m_Clip, *m_ClipMemory, clipTime, *sampled);
     const bool keepValues = m_Fields.m_FlagB;
     WriteValuesFromClip(*constant.m_DefaultValues, sampled->m_Values, m_SetClip->m_Bindings, *output.m_Values,
                         *output.m_Weights, !keepValues);
+
+    if (human) EvaluateHumanPose(muscle, info, sampled->m_Values, state.m_Additive, output);
 
     const bool loopBlend = muscle.m_LoopTime && muscle.m_LoopBlend;
     if (state.m_Additive || loopBlend)
@@ -141,7 +160,7 @@ void AnimationClipPlayable::Evaluate(const AnimatorEvaluationConstant& constant,
     }
     if (motion != nullptr)
     {
-        motion->m_GravityWeight = genericRootMotion ? (muscle.m_LoopBlendPositionY ? 1.0f : 0.0f) : 1.0f;
+        motion->m_GravityWeight = human || genericRootMotion ? (muscle.m_LoopBlendPositionY ? 1.0f : 0.0f) : 1.0f;
         // Parents blend per-frame deltas; completing the graph's output makes velocities again.
         if (!state.m_VelocitiesPerSecond)
         {
@@ -149,7 +168,28 @@ void AnimationClipPlayable::Evaluate(const AnimatorEvaluationConstant& constant,
             motion->m_AngularVelocity = motion->m_DeltaTime * motion->m_AngularVelocity;
         }
     }
-    DestroyClipOutput(sampled, m_Allocator);
+    if (sampled != m_SharedOutput) DestroyClipOutput(sampled, m_Allocator);
+}
+
+void AnimationClipPlayable::EvaluateHumanPose(const ClipMuscleConstant& muscle, const ClipTimeInfo& info,
+                                              const float* values, bool additive, AnimationNodeOutput& output)
+{
+    HumanPose& pose = *output.m_HumanPose;
+    MotionOutput& motion = *output.m_MotionOutput;
+    xform root;
+    EvaluateClipRootMotion(muscle, info, values, motion, root, *m_ClipMemory);
+    EvaluateClipHumanPose(muscle, values, root, muscle.m_Mirror != info.m_Mirror, pose);
+    if (additive)
+    {
+        // What the clip adds to the layers below: no motion of its own, goals where they are.
+        HumanPose reference;
+        EvaluateClipReferencePose(muscle, reference);
+        HumanPoseSub(pose, pose, reference);
+        for (HumanGoal& goal : pose.m_GoalArray)
+            goal.m_X = XFormIdentity();
+        MotionOutputReset(motion);
+    }
+    if (output.m_HumanPoseBase != nullptr) HumanPoseCopy(*output.m_HumanPoseBase, pose, 0);
 }
 
 void AnimationClipPlayable::CollectClipInfo(float weight, std::vector<AnimationClipEventInfo>& list)

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "Runtime/Animation/Evaluation/ClipRootMotion.h"
 #include "Runtime/Animation/Evaluation/ClipSampling.h"
 #include "Runtime/Animation/Evaluation/StateMachinePlayables.h"
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
@@ -37,11 +38,16 @@ public:
 private:
     void FreeEvaluationMemory() override;
     void ResetOutput(const AnimatorEvaluationConstant& constant, AnimationNodeOutput& output) const;
-
+    // A humanoid's root motion and pose from the sample; an additive one measured from the clip's
+    // reference pose.
+    void EvaluateHumanPose(const ClipMuscleConstant& muscle, const ClipTimeInfo& info, const float* values,
+                           bool additive, AnimationNodeOutput& output);
 
     ClipMuscleConstant* m_Constant = nullptr;
     const AnimationSetClip* m_SetClip = nullptr;
     ClipMemory* m_ClipMemory = nullptr;
+    ClipOutput* m_SharedOutput = nullptr; // the Animator's clip set's, when it keeps one
+    bool m_OwnsClipMemory = false;
     StateClipFields m_Fields;
     AnimationClip* m_Clip = nullptr;
     float m_PlaybackRate = 1.0f;

@@ -560,6 +560,12 @@ void AnimatorControllerPlayable::EndFirstRootMotion()
         m_Memory->m_FirstEval = 2;
 }
 
+const StateMachineOutput* AnimatorControllerPlayable::GetStateMachineOutput(uint32_t machine) const
+{
+    if (m_Workspace == nullptr || machine >= m_Workspace->m_StateMachineCount) return nullptr;
+    return m_Workspace->m_StateMachineOutput[machine];
+}
+
 void AnimatorControllerPlayable::CreateBehaviours(Animator* animator)
 {
     if (m_Controller == nullptr || m_Constant == nullptr || !m_Behaviours.empty()) return;

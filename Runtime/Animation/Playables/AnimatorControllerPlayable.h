@@ -51,6 +51,9 @@ public:
     bool HasIKPass(int32_t layer) const;
     // The first evaluation has had its root motion applied.
     void EndFirstRootMotion();
+    // What state machine `machine` left of its last update (its state event codes); null without
+    // a controller state.
+    const StateMachineOutput* GetStateMachineOutput(uint32_t machine) const;
     void Evaluate(const AnimatorEvaluationConstant& constant, const AnimatorEvaluationState& state,
                   AnimationNodeOutput& output) override;
     void ResetInputsChanged(const AnimatorEvaluationConstant& constant, AnimationNodeOutput* output) override;

@@ -11,17 +11,13 @@
 #include "Kits/Qorvax/Qorvax.h"
 #include "Managed/TovraEngine/Animator.h"
 #include "Managed/TovraEngine/StateMachineBehaviour.h"
-#include "Managed/TovraEngine/TovraEngineAssembly.h"
 #include "Runtime/Animation/Animator/RuntimeAnimatorController.h"
 #include "Runtime/Animation/Animator/Tests/AnimatorTestSupport.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/PlayerBinding.h"
 #include "Runtime/Objects/DestroyObject.h"
-#include "Runtime/Objects/GameManager.h"
-#include "Runtime/Qorvax/InternalCallRegistration.h"
 #include "Runtime/Qorvax/QorvaxBehaviour.h"
 #include "Runtime/Qorvax/QorvaxManager.h"
-#include "Runtime/Qorvax/ScriptingEngineSlots.h"
 #include "Runtime/Qorvax/ScriptingObjectServices.h"
 #include "Runtime/Qorvax/ScriptingRuntimeCast.h"
 #include "Runtime/Qorvax/ScriptingObjectWrapper.h"
@@ -84,26 +80,12 @@ class AnimatorScripting : public AnimatorWorld
 protected:
     void SetUp() override
     {
-        static const bool started = [] {
-            qorvax::Initialize("AnimationAnimatorTests");
-            RegisterTovraEngineAssembly();
-            RegisterAllInternalCalls();
-            qorvax::RegisterAssemblyDefinition("AnimatorBehaviourTests.dll", &DeclareAnimatorBehaviourTestClasses);
-            return true;
-        }();
-        (void)started;
-        InstallScriptingEngineSlots();
-        m_Scripting = static_cast<QorvaxManager*>(
-            Object::Produce(QorvaxManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        m_Scripting->m_AssemblyNames = {"TovraEngine.dll", "AnimatorBehaviourTests.dll"};
-        SetGlobalManagerSlot(kQorvaxManager, m_Scripting);
-        m_Scripting->AwakeAfterLoad(0);
+        m_Scripting = StartAnimatorTestScripting("AnimatorBehaviourTests.dll", &DeclareAnimatorBehaviourTestClasses);
     }
     void TearDown() override
     {
         AnimatorWorld::TearDown();
-        SetGlobalManagerSlot(kQorvaxManager, nullptr);
-        Object::DeleteObjectNow(m_Scripting);
+        StopAnimatorTestScripting(m_Scripting);
     }
 
     static te::Animator* Managed(Animator& animator)

@@ -1,14 +1,50 @@
 #include "Runtime/Animation/Animator/Tests/AnimatorTestSupport.h"
 
+#include <set>
+#include <string>
+
+#include "Kits/Qorvax/Qorvax.h"
+#include "Managed/TovraEngine/TovraEngineAssembly.h"
 #include "Runtime/Animation/Evaluation/Tests/ControllerHarness.h"
 #include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Physics/Tests/EngineClassesEnvironment.h"
+#include "Runtime/Qorvax/InternalCallRegistration.h"
+#include "Runtime/Qorvax/QorvaxManager.h"
+#include "Runtime/Qorvax/ScriptingEngineSlots.h"
 
 namespace
 {
 ::testing::Environment* const gAnimatorEnvironment = ::testing::AddGlobalTestEnvironment(new EngineClassesEnvironment);
 } // namespace
+
+QorvaxManager* StartAnimatorTestScripting(const char* assembly, void (*declare)())
+{
+    static const bool started = [] {
+        qorvax::Initialize("AnimationAnimatorTests");
+        RegisterTovraEngineAssembly();
+        RegisterAllInternalCalls();
+        return true;
+    }();
+    (void)started;
+    static std::set<std::string> registered;
+    if (registered.insert(assembly).second)
+        qorvax::RegisterAssemblyDefinition(assembly, declare);
+    InstallScriptingEngineSlots();
+    auto* manager = static_cast<QorvaxManager*>(
+        Object::Produce(QorvaxManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    manager->m_AssemblyNames = {"TovraEngine.dll", assembly};
+    SetGlobalManagerSlot(kQorvaxManager, manager);
+    manager->AwakeAfterLoad(0);
+    return manager;
+}
+
+void StopAnimatorTestScripting(QorvaxManager* manager)
+{
+    SetGlobalManagerSlot(kQorvaxManager, nullptr);
+    Object::DeleteObjectNow(manager);
+}
 
 void AnimatorWorld::TearDown()
 {
@@ -47,6 +83,11 @@ TestController& AnimatorWorld::NewController(std::vector<AnimationClip*> clips, 
     desc.machines = {base};
     desc.layers = {LayerDesc{0}};
     desc.parameters = {{kSpeed, kFloatType}, {kCount, kInt32Type}, {jump, kTriggerType}};
+    return NewController(desc, std::move(clips));
+}
+
+TestController& AnimatorWorld::NewController(const ControllerDesc& desc, std::vector<AnimationClip*> clips)
+{
     auto* controller = NewObjectWithLabel<TestController>(kMemBaseObject, desc);
     Object::AssignNewInstanceID(controller);
     m_Objects.insert(m_Objects.begin(), controller->GetInstanceID());

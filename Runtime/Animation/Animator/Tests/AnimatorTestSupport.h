@@ -21,6 +21,13 @@ public:
     const AvatarConstant* constant = nullptr;
 };
 
+class QorvaxManager;
+
+// The managed runtime with the engine's assembly (started once per program) and a scripting
+// manager loading it and the test's own `assembly`, whose classes `declare` declares.
+QorvaxManager* StartAnimatorTestScripting(const char* assembly, void (*declare)());
+void StopAnimatorTestScripting(QorvaxManager* manager);
+
 class AnimatorWorld : public ::testing::Test
 {
 protected:
@@ -38,6 +45,8 @@ protected:
     // and the trigger by hashes of their own.
     TestController& NewController(std::vector<AnimationClip*> clips, uint32_t firstState = kFirstState,
                                   uint32_t secondState = kSecondState, uint32_t jump = kJump);
+    // A registered controller of the given layout the world destroys.
+    TestController& NewController(const ControllerDesc& desc, std::vector<AnimationClip*> clips);
     TestAvatar& NewAvatar();
 
     enum : uint32_t

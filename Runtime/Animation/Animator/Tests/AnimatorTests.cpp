@@ -2,6 +2,7 @@
 // binds and rebinds, what it culls by, and what its bindings hold.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "Runtime/Animation/Animator/Tests/AnimatorTestSupport.h"
@@ -18,7 +19,9 @@
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Rendering/Animation/RendererAnimationBinding.h"
 #include "Runtime/Rendering/Renderers/MeshRenderer.h"
+#include "Runtime/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/Tests/LogCapture.h"
 #include "Runtime/Serialize/Tests/ObjectStoredForm.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -129,6 +132,55 @@ TEST(AnimatorStoredForm, VersionTwoReadsThePhysicsFlagAsTheUpdateMode)
     }
 }
 
+// The avatar constant's stored fields as the Animator's class start-up knows them: older data
+// names the skeleton and its pose "m_Skeleton" and "m_SkeletonPose".
+struct StoredAvatarFields
+{
+    SInt32 skeleton = 0;
+    SInt32 skeletonPose = 0;
+    xform rootMotionBoneX = XFormIdentity();
+    static const char* GetTypeString() { return "AvatarConstant"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(skeleton, "m_AvatarSkeleton");
+        transfer.Transfer(skeletonPose, "m_AvatarSkeletonPose");
+        transfer.Transfer(rootMotionBoneX, "m_RootMotionBoneX");
+    }
+};
+
+TEST(AnimatorStoredForm, AvatarConstantsOfOlderDataReadTheSkeletonUnderItsFormerNames)
+{
+    StoredAvatarFields stored;
+    stored.skeleton = 40;
+    stored.skeletonPose = 96;
+    stored.rootMotionBoneX.t = {1, 2, 3, 0};
+    TypeTree tree;
+    GenerateTypeTree(stored, "AvatarConstant", tree, 0);
+    for (size_t i = 0; i < tree.GetNodeCount(); ++i)
+    {
+        TypeTreeNode& node = tree.GetNode(i);
+        const std::string name = tree.GetString(node.m_NameStrOffset);
+        if (name == "m_AvatarSkeleton" || name == "m_AvatarSkeletonPose")
+            node.m_NameStrOffset = tree.AddString(name == "m_AvatarSkeleton" ? "m_Skeleton" : "m_SkeletonPose");
+    }
+    dynamic_array<UInt8> data(kMemTempAlloc);
+    MemoryCacheWriter writer(data);
+    BinaryWriteTransfer write(0);
+    write.SetupWrite(writer);
+    write.TransferRoot(stored, "AvatarConstant");
+    write.CompleteWriting();
+    MemoryCacheReader reader(data);
+    TypeTreeReadTransfer transfer(0);
+    transfer.SetupRead(reader, tree.Root(), 0, data.size());
+    StoredAvatarFields read;
+    transfer.TransferRoot(read, "AvatarConstant");
+    EXPECT_EQ(transfer.EndReading(), data.size());
+    EXPECT_EQ(read.skeleton, 40);
+    EXPECT_EQ(read.skeletonPose, 96);
+    EXPECT_EQ(read.rootMotionBoneX.t.z, 3.0f);
+}
+
 TEST(AnimatorParameters, ReportParameterErrorNamesTheParameter)
 {
     const struct
@@ -207,6 +259,11 @@ TEST_F(AnimatorComponentTest, AControllerGivenInCodeIsPlayedAndAnswersTriggers)
     EXPECT_EQ(animator.GetDataSet().m_ValueSet, controller.GetAnimationSetBindings());
     EXPECT_EQ(animator.GetAnimationClips(), controller.clips);
     EXPECT_EQ(animator.GetEvaluationConstant().m_ClipCount, 1u);
+    // Its clips are sampled through the Animator's clip set memory.
+    const AnimationSetMemory* clipSet = animator.GetEvaluationConstant().m_ClipSetMemory;
+    ASSERT_NE(clipSet, nullptr);
+    EXPECT_EQ(clipSet, animator.GetDataSet().m_ClipSetMemory);
+    EXPECT_NE(clipSet->m_ClipMemory[0], nullptr);
 
     EXPECT_EQ(animator.SetTrigger(kJump), kParameterOk);
     bool jump = false;

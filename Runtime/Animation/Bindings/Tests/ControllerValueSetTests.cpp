@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "Runtime/Animation/Bindings/AnimationSetMemory.h"
 #include "Runtime/Animation/Bindings/AnimatorBinder.h"
 #include "Runtime/Animation/Bindings/Tests/ValueSetTestSupport.h"
 #include "Runtime/Animation/Evaluation/Tests/ControllerBuilder.h"
@@ -207,6 +208,37 @@ TEST_F(ControllerValueSetTest, EulerMusclesAndClipsWithoutMuscleData)
     }
     EXPECT_EQ(set.m_Clips[1].m_Clip, legacy);
 }
+TEST_F(ControllerValueSetTest, TheClipSetMemoryHoldsAMemoryPerSampledClipAndOneOutput)
+{
+    // A clip whose only curve is a constant every clip shares (nothing to sample), one that animates
+    // a position, and two entries without a muscle clip.
+    AnimationClip* shared = m_Clips.Make({{TransformBinding(7, kTransformPosition), {1, 2, 3}}});
+    AnimationClip* moving =
+        m_Clips.Make({{TransformBinding(5, kTransformPosition), {}}, {TransformBinding(6, kTransformScale), {}}});
+    AnimationClip* legacy = m_Clips.Make({});
+    legacy->SetMuscleClip(nullptr, 0);
+    const ControllerValueSet& set = Build({shared, moving, legacy, nullptr});
+    ASSERT_EQ(set.m_Clips[0].m_CurveCount, 0);
+
+    for (const bool bound : {true, false})
+    {
+        AnimationSetMemory* memory = CreateAnimationSetMemory(set.m_Clips, set.m_ClipCount, bound, m_Allocator);
+        ASSERT_EQ(memory->m_ClipCount, 4u);
+        ASSERT_NE(memory->m_ClipMemory[0], nullptr);
+        ASSERT_NE(memory->m_ClipMemory[1], nullptr);
+        EXPECT_EQ(memory->m_ClipMemory[2], nullptr);
+        EXPECT_EQ(memory->m_ClipMemory[3], nullptr);
+        // Bound counts leave the shared constant to the defaults; the whole clip copies it.
+        EXPECT_EQ(memory->m_ClipMemory[0]->m_ConstantCopyCount, bound ? 0u : 3u);
+        // The output holds the larger clip's six curves.
+        ASSERT_NE(memory->m_ClipOutput.m_Values, nullptr);
+        ClipMuscleConstant& muscle = *moving->GetRuntimeAsset();
+        EvaluateClip(*muscle.m_Clip, *memory->m_ClipMemory[1], 0.5f, memory->m_ClipOutput);
+        DestroyAnimationSetMemory(memory, m_Allocator);
+    }
+    DestroyAnimationSetMemory(nullptr, m_Allocator);
+}
+
 TEST_F(ControllerValueSetTest, AnimatorFloatsLinkToTheControllersParametersByIdentifier)
 {
     pravik::memory::ChainedAllocator arena;

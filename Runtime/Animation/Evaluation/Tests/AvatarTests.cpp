@@ -5,11 +5,13 @@
 
 #include "Runtime/Animation/Evaluation/AvatarKernels.h"
 #include "Runtime/Animation/Evaluation/AvatarMemoryBlob.h"
+#include "Runtime/Animation/Evaluation/BlobValueWriters.h"
 #include "Runtime/Animation/Evaluation/EulerRotation.h"
 #include "Runtime/Animation/Evaluation/QuaternionMath.h"
 #include "Runtime/Animation/Evaluation/Tests/CountingAllocator.h"
 #include "Runtime/Animation/Evaluation/Tests/SyntheticHumanoid.h"
 #include "Runtime/GraphicsDevice/BlobWriter.h"
+#include "Runtime/Serialize/SwapEndianBytes.h"
 #include "Runtime/Math/Quaternionf.h"
 
 namespace
@@ -142,6 +144,36 @@ TEST(AvatarMemory, ANewMemoryAndItsBlobHoldTheFieldsInOrder)
     DestroyAvatarMemory(memory, allocator);
     DestroyAvatarConstant(constant, allocator);
     EXPECT_EQ(allocator.LiveBlocks(), 0u);
+}
+
+TEST(AvatarBlob, IndexArraysGoWordByWordInTheWritersByteOrderAfterTheFieldBefore)
+{
+    const uint32_t indices[] = {0xFFFFFFFFu, 7u, 0x01020304u};
+    OffsetPtr<uint32_t> array;
+    array = const_cast<uint32_t*>(indices);
+    for (bool swap : {false, true})
+    {
+        BlobWriter writer(swap ? kBlobWriterSwapBytes : 0, 24, false);
+        ASSERT_TRUE(writer.BeginBlock(32, indices, 16));
+        size_t position = 0;
+        const uint8_t flag = 1;
+        ASSERT_TRUE(writer.WriteBytes(&flag, 1));
+        ++position;
+        ASSERT_TRUE(WriteUInt32ArrayBlob(3, array, writer, position));
+        EXPECT_EQ(position, 16u) << "padded to 4, then three words";
+        ASSERT_TRUE(WriteUInt32ArrayBlob(0, OffsetPtr<uint32_t>(), writer, position));
+        EXPECT_EQ(position, 16u) << "an empty array writes nothing";
+        ASSERT_TRUE(writer.EndBlock());
+        const dynamic_array<uint8_t>& bytes = writer.GetBuffer();
+        for (uint32_t i = 0; i < 3; ++i)
+        {
+            uint32_t word;
+            std::memcpy(&word, bytes.data() + 4 + 4 * i, 4);
+            if (swap) SwapEndianBytes(word);
+            EXPECT_EQ(word, indices[i]) << swap << " " << i;
+        }
+        EXPECT_EQ(bytes[1], 0u) << "padding is zero";
+    }
 }
 
 float4 AxisQuaternion(int axis, float degrees)

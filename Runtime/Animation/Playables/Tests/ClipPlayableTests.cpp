@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 
+#include "Runtime/Animation/Evaluation/HumanPoseArithmetic.h"
 #include "Runtime/Animation/Evaluation/StateMachineRecords.h"
 #include "Runtime/Animation/Evaluation/Tests/ValueArrayTestSupport.h"
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
@@ -70,6 +71,16 @@ protected:
     AnimationClipPlayable m_Playable;
 
     static constexpr uint8_t kOrderZXYForTests = 4;
+
+    // `clip` bound for `constant`, last evaluated at 0.5 s and now at 1 s.
+    static void BindBetweenHalfAndOneSecond(AnimationClipPlayable& playable, AnimationClip* clip,
+                                            const AnimatorEvaluationConstant& constant)
+    {
+        playable.SetClip(clip);
+        BindEvaluationTree(playable, constant);
+        playable.GetFields().m_PreviousTime = 0.5f;
+        playable.GetFields().m_Time = 1.0f;
+    }
 };
 
 TEST_F(ClipPlayableFixture, TimeAdvancesOncePerUpdateWhilePlaying)
@@ -209,10 +220,7 @@ TEST_F(ClipPlayableFixture, AGenericAvatarTakesItsRootMotionFromTheMotionCurves)
     constant.m_HasRootMotion = true;
     AnimationNodeOutput* output = CreateAnimationNodeOutput(constant, m_Allocator);
     AnimationClipPlayable playable;
-    playable.SetClip(moving);
-    BindEvaluationTree(playable, constant);
-    playable.GetFields().m_PreviousTime = 0.5f;
-    playable.GetFields().m_Time = 1.0f;
+    BindBetweenHalfAndOneSecond(playable, moving, constant);
 
     playable.Evaluate(constant, {}, *output);
     const MotionOutput& motion = *output->m_MotionOutput;
@@ -226,6 +234,72 @@ TEST_F(ClipPlayableFixture, AGenericAvatarTakesItsRootMotionFromTheMotionCurves)
     // Without root motion the record stays still.
     constant.m_HasRootMotion = false;
     playable.Evaluate(constant, {}, *output);
+    EXPECT_EQ(motion.m_LinearVelocity.x, 0.0f);
+    ReleaseEvaluationTree(playable);
+    DestroyAnimationNodeOutput(output, m_Allocator);
+}
+
+TEST_F(ClipPlayableFixture, AHumanoidClipGivesItsPoseRelativeToTheMotionAndAdditiveOnesRelativeToTheirStart)
+{
+    // Over 2 s: the motion walks x = t, the root x = 1 + 2t at height 0.9, the left foot 0.2 m ahead
+    // of the root on the ground; muscle 5, a left finger and the third translation entry's y move.
+    AnimationClip* walk = m_Clips.Make(
+        2.0f, {{0, 2}, {0, 0}, {1, 1}, {1, 5}, {0.9f, 0.9f}, {1.2f, 5.2f}, {0.2f, 1.2f}, {0, -1}, {0, 0.4f}}, false);
+    ClipMuscleConstant& muscle = *m_Clips.Muscle(1).constant;
+    BindChannels(muscle, 0, {0, 1, 1, 1, 1, 1, 2});
+    BindChannels(muscle, 7, {3, 4, 1, 1, 1, 1, 2});
+    BindChannels(muscle, 14, {5, 1, 1, 1, 1, 1, 2});
+    BindChannels(muscle, 42 + 5, {6});
+    BindChannels(muscle, 94, {7});
+    BindChannels(muscle, 134 + 2 * 3 + 1, {8});
+    AnimationSetClip entry;
+    entry.m_Clip = walk;
+    AnimatorEvaluationConstant constant = m_Constant;
+    constant.m_Clips = &entry;
+    constant.m_IsHuman = true;
+    AnimationNodeOutput* output = CreateAnimationNodeOutput(constant, m_Allocator);
+    ASSERT_NE(output->m_HumanPose, nullptr);
+    ASSERT_NE(output->m_HumanPoseBase, nullptr);
+    AnimationClipPlayable playable;
+    BindBetweenHalfAndOneSecond(playable, walk, constant);
+
+    playable.Evaluate(constant, {}, *output);
+    const HumanPose& pose = *output->m_HumanPose;
+    // At 1 s the motion stands at x 1, the root at 3: the pose's root is 2 m ahead of the character.
+    ExpectFloat4Near(pose.m_RootX.t, {2, 0.9f, 0, 0}, 1e-4f);
+    ExpectFloat4Near(pose.m_GoalArray[0].m_X.t, {2.2f, 0, 0, 0}, 1e-4f);
+    EXPECT_NEAR(pose.m_DoFArray[5], 0.7f, 1e-4f);
+    EXPECT_EQ(pose.m_DoFArray[4], 0.0f) << "no curve";
+    EXPECT_NEAR(pose.m_LeftHandPose.m_DoFArray[0], -0.5f, 1e-4f);
+    EXPECT_NEAR(pose.m_TDoFArray[2].y, 0.2f, 1e-4f);
+    ExpectFloat4Near(output->m_HumanPoseBase->m_GoalArray[0].m_X.t, pose.m_GoalArray[0].m_X.t, 0.0f);
+    EXPECT_EQ(output->m_HumanPoseBase->m_DoFArray[5], pose.m_DoFArray[5]);
+    // The motion moved 0.5 m in the 0.5 s since the previous time, handed on as the frame's delta.
+    const MotionOutput& motion = *output->m_MotionOutput;
+    EXPECT_NEAR(motion.m_DeltaTime, 0.5f, 1e-5f);
+    EXPECT_NEAR(motion.m_LinearVelocity.x, 0.5f, 1e-4f);
+    EXPECT_EQ(motion.m_GravityWeight, 0.0f) << "the clip does not keep its height in the pose";
+
+    // Mirrored, the same pose with its sides exchanged.
+    HumanPose mirrored = pose;
+    HumanPoseMirror(mirrored);
+    playable.GetFields().m_Mirror = true;
+    playable.Evaluate(constant, {}, *output);
+    ExpectFloat4Near(pose.m_RootX.t, mirrored.m_RootX.t, 1e-5f);
+    for (int goal = 0; goal < kHumanGoalCount; ++goal)
+        ExpectFloat4Near(pose.m_GoalArray[goal].m_X.t, mirrored.m_GoalArray[goal].m_X.t, 1e-5f);
+    for (int dof = 0; dof < kMuscleCount; ++dof)
+        EXPECT_NEAR(pose.m_DoFArray[dof], mirrored.m_DoFArray[dof], 1e-5f) << dof;
+    playable.GetFields().m_Mirror = false;
+
+    // Additive: measured from the clip's start (root at x 1, muscle 5 at 0.2), without motion.
+    AnimatorEvaluationState additive;
+    additive.m_Additive = true;
+    playable.Evaluate(constant, additive, *output);
+    ExpectFloat4Near(pose.m_RootX.t, {1, 0, 0, 0}, 1e-4f);
+    EXPECT_NEAR(pose.m_DoFArray[5], 0.5f, 1e-4f);
+    ExpectFloat4Near(pose.m_GoalArray[0].m_X.t, {0, 0, 0, 0}, 0.0f);
+    ExpectFloat4Near(pose.m_GoalArray[0].m_X.q, {0, 0, 0, 1}, 0.0f);
     EXPECT_EQ(motion.m_LinearVelocity.x, 0.0f);
     ReleaseEvaluationTree(playable);
     DestroyAnimationNodeOutput(output, m_Allocator);
