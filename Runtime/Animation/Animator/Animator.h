@@ -164,6 +164,8 @@ private:
     void ApplyRootMotion();
     void ApplyBuiltinRootMotion();
     void WriteValues();
+    // Puts back what the bindings found in the scene, before they are rebuilt.
+    void WriteDefaultPose();
     enum PassFlags : uint32_t
     {
         kPassRootMotion = 2,

@@ -6,6 +6,7 @@
 
 #include "Runtime/Animation/Animator/RootMotionData.h"
 #include "Runtime/Animation/Animator/RuntimeAnimatorController.h"
+#include "Runtime/Animation/Bindings/AnimatorOptimizedPose.h"
 #include "Runtime/Animation/Bindings/AnimatorPropertyTargets.h"
 #include "Runtime/Animation/Bindings/AnimatorSkeletonBindings.h"
 #include "Runtime/Animation/Clips/AnimationClip.h"
@@ -204,6 +205,9 @@ void Animator::UpdateAvatars(dynamic_array<DirectorPhaseEntry>& entries, bool fi
             if (gameObject == nullptr || !gameObject->IsActiveInHierarchy() || !animator->HasBindings())
                 continue;
             animator->WriteValues();
+            // The write jobs' deferred changes reach the transforms' listeners here.
+            if (Transform* transform = animator->GetTransformPtr(); transform != nullptr && animator->HasBindings())
+                transform->SendPendingChanges();
             if (phaseDelta != 0.0f)
                 animator->m_DataSet.m_AvatarMemory->m_FirstEval = false;
         }
@@ -332,14 +336,44 @@ void Animator::WriteJob(void* userData, uint32_t index)
     if (!workspace.m_Write)
         return;
     workspace.m_Write = false;
+    AnimatorAvatarDataSet& data = animator.m_DataSet;
+    const AvatarOutput& output = *data.m_AvatarOutput;
     if (!animator.m_HasTransformHierarchy)
+    {
+        // Skinned meshes read the global pose; only the skinned-mesh roots are transforms.
+        if (output.m_SkeletonMatrixPose == nullptr)
+            return;
+        AnimatorBinder::BuildGlobalSkeletonPose(*data.m_AvatarConstant, *data.m_PropertyTargets, *output.m_Values,
+                                                data.m_AvatarMemory->m_AvatarX, *output.m_SkeletonMatrixPose);
+        if (data.m_SkinnedMeshRoots != nullptr)
+            AnimatorBinder::ApplySkinnedMeshRoots(*data.m_SkinnedMeshRoots, *output.m_SkeletonMatrixPose);
+        data.m_AvatarMemory->m_SkeletonPoseOutputReady = true;
         return;
-    const AnimatorAvatarDataSet& data = animator.m_DataSet;
-    if (data.m_SkeletonBindings != nullptr && data.m_AvatarOutput->m_SkeletonPose != nullptr &&
+    }
+    if (data.m_SkeletonBindings != nullptr && output.m_SkeletonPose != nullptr &&
         AvatarHumanWithSkeleton(*data.m_AvatarConstant) != nullptr)
-        AnimatorBinder::ApplySkeletonPose(*data.m_SkeletonBindings, *data.m_AvatarOutput->m_SkeletonPose, 1);
-    AnimatorBinder::ApplyTransformValues(*animator.m_DataSet.m_PropertyTargets,
-                                             *animator.m_DataSet.m_AvatarOutput->m_Values, animator.GetTransformPtr());
+        AnimatorBinder::ApplySkeletonPose(*data.m_SkeletonBindings, *output.m_SkeletonPose, 1);
+    AnimatorBinder::ApplyTransformValues(*data.m_PropertyTargets, *output.m_Values, animator.GetTransformPtr());
+}
+
+void Animator::WriteDefaultPose()
+{
+    if (!HasBindings())
+        return;
+    const AnimatorAvatarDataSet& data = m_DataSet;
+    const AnimatorPropertyTargets& targets = *data.m_PropertyTargets;
+    AnimatorBinder::ApplyFloatValues(targets, *data.m_AvatarOutput->m_Values);
+    if (!HasBindings())
+        return;
+    AnimatorBinder::ApplyReferenceValues(targets, *data.m_AvatarOutput->m_Values);
+    if (!HasBindings())
+        return;
+    const AnimatorSkeletonBindings* skeleton = data.m_SkeletonBindings;
+    if (skeleton != nullptr && skeleton->m_DefaultPose != nullptr && AvatarHumanWithSkeleton(*data.m_AvatarConstant))
+        AnimatorBinder::ApplySkeletonPose(*skeleton, *skeleton->m_DefaultPose, 0);
+    AnimatorBinder::ApplyTransformValues(targets, *data.m_DefaultValues, nullptr);
+    if (Transform* transform = GetTransformPtr())
+        transform->SendPendingChanges();
 }
 
 void Animator::FireAnimationEvents()
