@@ -86,6 +86,12 @@ public:
     void TransformChanged(int changeMask);
     // The transform that carries the avatar's skeleton: the best match below the Animator's own.
     Transform* FindAvatarRoot();
+    // The global pose of an Animator without a transform hierarchy: the one its write job built
+    // this frame, else a temporary from the default pose under m_AvatarX, which the caller gives
+    // to ReleaseTemporaryPose. Null without a skeleton pose output. Safe on any thread while the
+    // pose fence holds the caller's job.
+    const SkeletonMatrixPose* ComputeGlobalSkeletonPose(SkeletonMatrixPose*& temporary) const;
+    static void ReleaseTemporaryPose(SkeletonMatrixPose* temporary);
 
     // Culling.
     void RebuildCullingRenderers();

@@ -5,11 +5,16 @@
 #include <cmath>
 
 #include "Runtime/Animation/Animator/Tests/AnimatorTestSupport.h"
+#include "Runtime/Animation/Bindings/PravikAnimation.h"
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
 #include "Runtime/Animation/Playables/AnimationMixerPlayable.h"
 #include "Runtime/Core/CRC32.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/PlayerBinding.h"
+#include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Meshes/SharedMeshData.h"
+#include "Runtime/Rendering/Renderers/SkinnedMeshAnimation.h"
+#include "Runtime/Serialize/Tests/LogCapture.h"
 
 namespace
 {
@@ -137,4 +142,103 @@ TEST_F(AnimatorPoseWriteTest, AGraphChangePutsTheSceneBackBeforeTheBindingsAreMa
     ASSERT_GE(defaults.m_PositionCount, 2u);
     EXPECT_EQ(defaults.m_PositionValues[0].x, 1.0f);
     EXPECT_EQ(defaults.m_PositionValues[1].y, 1.0f);
+}
+
+TEST_F(AnimatorPoseWriteTest, TheGlobalPoseIsTheWrittenOneElseATemporaryFromTheDefaultPose)
+{
+    Animator& animator = PlayOptimized(ClipPlayable(MoveBodyAndBone()));
+    ASSERT_TRUE(animator.EnsureBindings());
+    const int32_t body =
+        SkeletonFindNode(*animator.GetDataSet().m_AvatarConstant->m_AvatarSkeleton, Crc32OfString("Body"));
+
+    // Nothing written yet: the default pose (Body at (1, 0, 0)) under the Animator's world pose.
+    SkeletonMatrixPose* temporary = nullptr;
+    const SkeletonMatrixPose* pose = animator.ComputeGlobalSkeletonPose(temporary);
+    ASSERT_NE(pose, nullptr);
+    EXPECT_EQ(pose, temporary);
+    const float4& t = pose->x[body].c[3];
+    ExpectNear(Vector3f(t.x, t.y, t.z), Vector3f(10, 0, -1), "Body by default");
+    Animator::ReleaseTemporaryPose(temporary);
+    Animator::ReleaseTemporaryPose(nullptr);
+
+    animator.GetBinding()->AdvanceTime(0.5f);
+    GetDirectorManager().RunPhase(3);
+    GetDirectorManager().RunPhase(4);
+    EXPECT_EQ(animator.ComputeGlobalSkeletonPose(temporary), animator.GetDataSet().m_AvatarOutput->m_SkeletonMatrixPose);
+    EXPECT_EQ(temporary, nullptr);
+
+    // An Animator with a transform hierarchy has no such pose.
+    Animator& withHierarchy = AddAnimator(NewGameObject("Other"));
+    withHierarchy.BuildBindings();
+    ASSERT_TRUE(withHierarchy.GetDataSet().m_Ready);
+    EXPECT_EQ(withHierarchy.ComputeGlobalSkeletonPose(temporary), nullptr);
+    EXPECT_EQ(temporary, nullptr);
+}
+
+// Bones (Body/Bone, Body) with Body as the root, after the frame at 0.5 s: both carry the root's
+// quarter turn, Bone 0.5 along each axis from Body.
+TEST_F(AnimatorPoseWriteTest, TheSkinningJobWritesWorldOrRootRelativeMatricesFromThePose)
+{
+    Animator& animator = PlayOptimized(ClipPlayable(MoveBodyAndBone()));
+    animator.GetBinding()->AdvanceTime(0.5f);
+    GetDirectorManager().RunPhase(3);
+    GetDirectorManager().RunPhase(4);
+    const Skeleton& skeleton = *animator.GetDataSet().m_AvatarConstant->m_AvatarSkeleton;
+    const uint16_t bones[2] = {uint16_t(SkeletonFindNode(skeleton, Crc32OfString("Body/Bone"))),
+                               uint16_t(SkeletonFindNode(skeleton, Crc32OfString("Body")))};
+    auto* mesh = NewObjectWithLabel<SharedMeshData>(kMemVertexData, kMemVertexData);
+    mesh->m_BindPose.push_back(Matrix4x4f::MakeTranslation(Vector3f(0, -1, 0)));
+    mesh->m_BindPose.push_back(Matrix4x4f::MakeTranslation(Vector3f(-1, 0, 0)));
+
+    struct Case
+    {
+        const char* name;
+        bool global;
+        bool bindPoses;
+        Vector3f bone, body; // the two matrices' translations
+        bool turned;         // their axes carry the root's quarter turn
+    };
+    const Case cases[] = {
+        {"world", true, false, Vector3f(11, 1, -1), Vector3f(10.5f, 0.5f, -0.5f), true},
+        {"relative to the root bone", false, false, Vector3f(0.5f, 0.5f, 0.5f), Vector3f(0, 0, 0), false},
+        {"with bind poses", false, true, Vector3f(0.5f, -0.5f, 0.5f), Vector3f(-1, 0, 0), false},
+    };
+    for (const Case& c : cases)
+    {
+        Matrix4x4f output[2];
+        auto* data = NewObjectWithLabel<AnimatorSkinningJobData>(kMemTempJobAlloc);
+        data->animator = &animator;
+        data->boneIndices = bones;
+        data->rootIndex = bones[1];
+        data->boneCount = 2;
+        data->globalMatrices = c.global;
+        data->output = output;
+        if (c.bindPoses)
+        {
+            mesh->AddRef(); // the job releases the reference it is handed
+            data->meshData = mesh;
+        }
+        SkinFromAnimatorJob(data, 0);
+        ExpectNear(output[0].GetPosition(), c.bone, c.name);
+        ExpectNear(output[1].GetPosition(), c.body, c.name);
+        ExpectNear(output[0].GetAxisX(), c.turned ? Vector3f(0, 0, -1) : Vector3f(1, 0, 0), c.name);
+        EXPECT_EQ(output[0].Get(3, 3), 1.0f) << c.name;
+        EXPECT_EQ(mesh->GetRefCount(), 1) << c.name;
+    }
+    mesh->Release();
+
+    // Without a pose: one error and identity matrices.
+    Animator& withHierarchy = AddAnimator(NewGameObject("Other"));
+    Matrix4x4f output[2] = {Matrix4x4f::MakeTranslation(Vector3f(1, 2, 3)), Matrix4x4f::MakeTranslation(Vector3f(1, 2, 3))};
+    auto* data = NewObjectWithLabel<AnimatorSkinningJobData>(kMemTempJobAlloc);
+    data->animator = &withHierarchy;
+    data->boneIndices = bones;
+    data->boneCount = 2;
+    data->output = output;
+    const LogCapture log;
+    SkinFromAnimatorJob(data, 0);
+    EXPECT_EQ(log.Count("no animated pose. thread failure."), 1);
+    EXPECT_EQ(log.Total(), 1u);
+    EXPECT_TRUE(CompareApproximately(output[0], Matrix4x4f(), 0.0f));
+    EXPECT_TRUE(CompareApproximately(output[1], Matrix4x4f(), 0.0f));
 }

@@ -7,6 +7,7 @@
 
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/GraphicsDevice/Tests/LogCapture.h"
+#include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Rendering/Lights/LightPropertyBinding.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Rendering/Renderers/BlendShapeBinding.h"
@@ -434,15 +435,26 @@ TEST_F(SkinnedMeshRendererComponent, WithoutBonesOrAnAnimatorTheMeshIsCopiedWith
 
 namespace
 {
-// The animation module's skinning side: a skeleton of named bones (by name hash) each at a world
-// translation; it records what it was asked.
-class SkinAnimationDouble : public ISkinnedMeshAnimation
+// The animation module as the renderer reaches it: a skeleton of named bones (by name hash) each at
+// a world translation, and a skinning job writing those; it records what it was asked and hands
+// out a pose fence of its own.
+class SkinAnimationDouble : public IAnimation
 {
 public:
-    SkinAnimationDouble() : m_Previous(GetSkinnedMeshAnimation()) { SetSkinnedMeshAnimation(this); }
-    ~SkinAnimationDouble() override { SetSkinnedMeshAnimation(m_Previous); }
+    SkinAnimationDouble() : m_Previous(GetDizezidAnimation()), m_PreviousJob(GetAnimatorSkinningJob())
+    {
+        SetDizezidAnimation(this);
+        SetAnimatorSkinningJob(&SkinJob);
+        s_Current = this;
+    }
+    ~SkinAnimationDouble() override
+    {
+        SetDizezidAnimation(m_Previous);
+        SetAnimatorSkinningJob(m_PreviousJob);
+        s_Current = nullptr;
+    }
 
-    bool MapSkeletonIndices(Tovra::Component&, const uint32_t* hashes, int count, uint16_t* out) override
+    bool BindSkeletonBones(Tovra::Component&, const uint32_t* hashes, int count, uint16_t* out) override
     {
         mapped.emplace_back(hashes, hashes + count);
         for (int i = 0; i < count; ++i)
@@ -453,22 +465,29 @@ public:
         }
         return true;
     }
-    bool ComputeSkinBoneMatrices(const AnimatorBoneRequest& request) override
-    {
-        requests.push_back(request);
-        for (int i = 0; i < request.boneCount; ++i)
-            request.output[i] = Matrix4x4f::MakeTranslation(positions[request.skeletonIndices[i]]);
-        return true;
-    }
+    JobGroupHandle* GetAnimatorFence(Tovra::Component&) override { return &poseFence; }
 
     std::vector<uint32_t> skeleton;
     std::vector<Vector3f> positions;
     std::vector<std::vector<uint32_t>> mapped;
-    std::vector<AnimatorBoneRequest> requests;
+    std::vector<AnimatorSkinningJobData> requests;
+    JobGroupHandle poseFence;
 
 private:
-    ISkinnedMeshAnimation* m_Previous;
+    static void SkinJob(void* userData, uint32_t)
+    {
+        auto* data = static_cast<AnimatorSkinningJobData*>(userData);
+        s_Current->requests.push_back(*data);
+        for (int i = 0; i < data->boneCount; ++i)
+            data->output[i] = Matrix4x4f::MakeTranslation(s_Current->positions[data->boneIndices[i]]);
+        DeleteObjectWithLabel(data, kMemTempJobAlloc);
+    }
+
+    static SkinAnimationDouble* s_Current;
+    IAnimation* m_Previous;
+    JobFunc* m_PreviousJob;
 };
+SkinAnimationDouble* SkinAnimationDouble::s_Current = nullptr;
 
 uint32_t ZlibPathHash(const char* path)
 {
@@ -535,7 +554,7 @@ TEST_F(SkinnedMeshRendererAnimator, BindingMapsTheRootThenTheBoneNameHashes)
         EXPECT_EQ(m_Animation.mapped, expected) << c.name;
         Matrix4x4f world[2];
         ASSERT_TRUE(renderer->GetBoneWorldMatrices(world, 2)) << c.name;
-        EXPECT_EQ(m_Animation.requests.back().rootSkeletonIndex, c.rootIndex) << c.name;
+        EXPECT_EQ(m_Animation.requests.back().rootIndex, c.rootIndex) << c.name;
     }
 }
 
@@ -561,7 +580,7 @@ TEST_F(SkinnedMeshRendererAnimator, TheAnimatorsPoseSkinsTheStripUntilItGoes)
     ASSERT_TRUE(renderer->GetBoneWorldMatrices(world, 2));
     EXPECT_EQ(renderer->GetBoundAnimator(), m_Animator);
     ASSERT_EQ(m_Animation.requests.size(), 1u);
-    EXPECT_TRUE(m_Animation.requests[0].worldSpace);
+    EXPECT_TRUE(m_Animation.requests[0].globalMatrices);
     EXPECT_EQ(m_Animation.requests[0].boneCount, 2);
     EXPECT_FLOAT_EQ(world[1].GetPosition().y, 5.0f);
 
