@@ -69,6 +69,8 @@ public:
     static void UpdateFirstPass(dynamic_array<DirectorPhaseEntry>& entries);
     static void UpdateSecondPass(dynamic_array<DirectorPhaseEntry>& entries);
     static void UpdateAvatars(dynamic_array<DirectorPhaseEntry>& entries, bool first, bool second, bool force);
+    // The job groups the passes have run so far (main thread), for profiles and benchmarks.
+    static uint64_t GetJobGroupCount();
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);

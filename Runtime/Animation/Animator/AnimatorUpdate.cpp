@@ -61,11 +61,14 @@ float PhaseDeltaTime(const dynamic_array<DirectorPhaseEntry>& entries)
     return float(info.time - info.previousTime);
 }
 
+uint64_t s_JobGroupCount = 0;
+
 // One group of `function` over the Animators, waited for.
 void RunAnimatorJobGroup(JobFunc* function, std::vector<Animator*>& animators)
 {
     if (animators.empty())
         return;
+    ++s_JobGroupCount;
     JobGroupHandle group;
     EnqueueParallelJob(group, function, animators.data(), int(animators.size()), nullptr);
     WaitForJobGroup(group);
@@ -77,6 +80,11 @@ void Animator::CollectPhaseCallbacks(dynamic_array<DirectorPhaseCallbackRequest>
     const bool physics = m_UpdateMode == kUpdateAnimatePhysics;
     requests.push_back({&Animator::UpdateFirstPass, physics ? 0 : 3});
     requests.push_back({&Animator::UpdateSecondPass, physics ? 1 : 4});
+}
+
+uint64_t Animator::GetJobGroupCount()
+{
+    return s_JobGroupCount;
 }
 
 void Animator::UpdateFirstPass(dynamic_array<DirectorPhaseEntry>& entries)

@@ -27,6 +27,7 @@ public:
     int GetClassID() const override { return kListenerClassID; }
     std::vector<int> layers;
     bool destroyImmediateRefused = false;
+    bool deactivate = false; // its game object, which releases the Animator's bindings mid-pass
 };
 
 void RecordIKPass(Object* receiver, int, MessageData& data)
@@ -34,6 +35,8 @@ void RecordIKPass(Object* receiver, int, MessageData& data)
     auto& listener = *static_cast<IKPassListener*>(receiver);
     listener.layers.push_back(data.GetInt());
     listener.destroyImmediateRefused = GetDisallowDestroyImmediate();
+    if (listener.deactivate)
+        listener.GetGameObject().Deactivate(0);
 }
 
 // "Character" with the synthetic humanoid's avatar (no fingers): its child "Hips" is the hips bone
@@ -66,7 +69,8 @@ protected:
         DestroyAvatarConstant(m_Constant, m_Allocator);
     }
     // Layer 1 (or none) asks for the IK pass.
-    Animator& PlayTwoLayers(bool ikOnLayer1, bool human = true)
+    Animator& PlayTwoLayers(bool ikOnLayer1, bool human = true) { return PlayTwoLayersOn(*m_Character, ikOnLayer1, human); }
+    Animator& PlayTwoLayersOn(Tovra::GameObject& character, bool ikOnLayer1, bool human = true)
     {
         ControllerDesc desc;
         MachineDesc machine;
@@ -80,13 +84,13 @@ protected:
         controller->BuildValueSet();
         controller->constant->m_LayerArray[1]->m_IKPass = ikOnLayer1;
 
-        Animator& animator = AddAnimator(*m_Character);
+        Animator& animator = AddAnimator(character);
         if (human)
             animator.SetAvatar(m_Avatar);
         animator.SetRuntimeAnimatorController(controller);
         m_Listener = NewObjectWithLabel<IKPassListener>(kMemBaseObject, kMemBaseObject);
         Object::AssignNewInstanceID(m_Listener);
-        m_Character->AddComponentInternal(m_Listener);
+        character.AddComponentInternal(m_Listener);
         EXPECT_TRUE(animator.EnsureBindings()); // makes the controller playable and plays it
         return animator;
     }
@@ -158,4 +162,26 @@ TEST_F(AnimatorHumanPassTest, NoIKPassWithoutAnIKLayerOrAHumanAvatar)
         m_Prop->SetLocalPosition(Vector3f(0, 0, 0));
         m_Hips->SetLocalPosition(Vector3f(9, 9, 9));
     }
+}
+
+// A script releasing one Animator's bindings in its IK pass stops that Animator's later steps of
+// the pass (AddressSanitizer would see them reach the freed records); the other goes on.
+TEST_F(AnimatorHumanPassTest, BindingsReleasedInTheIKPassStopThatAnimatorOnly)
+{
+    Animator& leaving = PlayTwoLayers(true);
+    IKPassListener& leavingListener = *m_Listener;
+    leavingListener.deactivate = true;
+    Tovra::GameObject& other = NewGameObject("Other");
+    Transform& otherHips = TransformOf(NewGameObject("Hips", &TransformOf(other)));
+    otherHips.SetLocalPosition(Vector3f(9, 9, 9));
+    Animator& staying = PlayTwoLayersOn(other, true);
+
+    leaving.GetBinding()->AdvanceTime(0.25f);
+    Frame(staying, 0.25f);
+    EXPECT_EQ(leavingListener.layers, std::vector<int>{1});
+    EXPECT_FALSE(leaving.HasBindings());
+    EXPECT_EQ(m_Listener->layers, std::vector<int>{1});
+    EXPECT_TRUE(staying.HasBindings());
+    EXPECT_NE(otherHips.GetLocalPosition(), Vector3f(9, 9, 9));
+    EXPECT_FALSE(staying.GetDataSet().m_AvatarMemory->m_FirstEval) << "its pass went to the end";
 }
