@@ -6,6 +6,11 @@
 #include <vector>
 
 #include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Bindings/PravikAnimation.h"
+#include "Runtime/Animation/Bindings/Tests/ValueSetTestSupport.h"
+#include "Runtime/Animation/Playables/AnimationClipPlayable.h"
+#include "Runtime/Director/DirectorManager.h"
+#include "Runtime/Director/PlayerBinding.h"
 #include "Runtime/GraphicsDevice/Tests/LogCapture.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Rendering/Lights/LightPropertyBinding.h"
@@ -614,6 +619,99 @@ TEST_F(SkinnedMeshRendererAnimator, BonesThatTheSkeletonLacksGiveNoSkin)
     Matrix4x4f world[2];
     EXPECT_FALSE(renderer->GetBoneWorldMatrices(world, 2));
     EXPECT_EQ(renderer->PrepareSkin(SkinnedMeshRenderer::kSkinNoBufferResize, nullptr), nullptr);
+}
+
+namespace
+{
+// The animation module itself in its slots for the test, whatever the program had there.
+class InstalledAnimationModule
+{
+public:
+    InstalledAnimationModule() : m_Previous(GetDizezidAnimation()), m_PreviousJob(GetAnimatorSkinningJob())
+    {
+        SetDizezidAnimation(&m_Module);
+        SetAnimatorSkinningJob(&SkinFromAnimatorJob);
+    }
+    ~InstalledAnimationModule()
+    {
+        SetDizezidAnimation(m_Previous);
+        SetAnimatorSkinningJob(m_PreviousJob);
+    }
+    InstalledAnimationModule(const InstalledAnimationModule&) = delete;
+    InstalledAnimationModule& operator=(const InstalledAnimationModule&) = delete;
+
+private:
+    PravikAnimation m_Module;
+    IAnimation* m_Previous;
+    JobFunc* m_PreviousJob;
+};
+
+// "Rig" at (10, 0, 0) with an Animator without a transform hierarchy; its children "Body" (the
+// strip's renderer, no bone transforms) and "Bone0" with "Bone1" at (0, 5, 0) below it, the strip's
+// two bones by path. A clip moves Bone0/Bone1 along x = y = z = t.
+class OptimizedAnimatorStrip : public SkinnedRendererFixture
+{
+protected:
+    void TearDown() override
+    {
+        SkinnedRendererFixture::TearDown();
+        if (m_Playable != nullptr) static_cast<AnimationPlayable*>(m_Playable)->DestroySubtree(m_PlayableAllocator);
+    }
+    GameObject& Named(const char* name, GameObject* parent, const Vector3f& localPosition)
+    {
+        GameObject& gameObject = *MakeGameObject();
+        gameObject.SetName(name);
+        auto* transform = static_cast<Transform*>(gameObject.QueryTransform());
+        if (parent != nullptr) transform->SetParent(static_cast<Transform*>(parent->QueryTransform()), false);
+        transform->SetLocalPosition(localPosition);
+        gameObject.Activate();
+        return gameObject;
+    }
+
+    InstalledAnimationModule m_Module;
+    ValueSetClips m_Clips;
+    pravik::memory::PravikAllocator m_PlayableAllocator{kMemAnimation};
+    AnimationClipPlayable* m_Playable = nullptr;
+};
+} // namespace
+
+TEST_F(OptimizedAnimatorStrip, TheStripSkinsFromTheAnimatorsPoseThroughTheModule)
+{
+    Mesh* mesh = MakeSkinnedStrip({});
+    dynamic_array<uint32_t> hashes(kMemTempAlloc);
+    hashes.push_back(ZlibPathHash("Bone0"));
+    hashes.push_back(ZlibPathHash("Bone0/Bone1"));
+    mesh->SetBoneNameHashes(hashes);
+    SkinnedMeshRenderer* renderer = MakeSkinnedRenderer(mesh, false);
+    GameObject& rig = *MakeGameObject(Vector3f(10, 0, 0));
+    rig.SetName("Rig");
+    auto* animator = static_cast<Animator*>(Object::Produce(Animator::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    animator->Reset();
+    animator->m_HasTransformHierarchy = false;
+    rig.AddComponentInternal(animator);
+    GameObject& body = renderer->GetGameObject();
+    body.SetName("Body");
+    static_cast<Transform*>(body.QueryTransform())->SetParent(static_cast<Transform*>(rig.QueryTransform()), false);
+    GameObject& bone0 = Named("Bone0", &rig, Vector3f(0, 0, 0));
+    Transform& bone1 = *static_cast<Transform*>(Named("Bone1", &bone0, Vector3f(0, 5, 0)).QueryTransform());
+    rig.Activate();
+
+    m_Playable = AnimationPlayable::Create<AnimationClipPlayable>(m_PlayableAllocator);
+    m_Playable->SetClip(m_Clips.Make({{TransformBinding(ZlibPathHash("Bone0/Bone1"), kTransformPosition), {}}}));
+    animator->Play(m_Playable, nullptr);
+    animator->GetBinding()->AdvanceTime(0.5f);
+    GetDirectorManager().RunPhase(3);
+    GetDirectorManager().RunPhase(4);
+
+    // In the renderer's space (Body, at the rig's origin): bone 0 where the rig is, bone 1 where the
+    // clip put it; the bone transforms themselves are not written.
+    const std::vector<float> skinned = SkinToMemory(*renderer);
+    EXPECT_EQ(renderer->GetBoundAnimator(), animator);
+    const float expected[12] = {0, 0, 0, 1, 0, 0, 2.5f, 0.5f, 0.5f, 3.5f, 0.5f, 0.5f};
+    ASSERT_EQ(skinned.size(), 12u);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_NEAR(skinned[size_t(i)], expected[i], 1e-5f) << i;
+    EXPECT_EQ(bone1.GetLocalPosition(), Vector3f(0, 5, 0));
 }
 
 namespace
