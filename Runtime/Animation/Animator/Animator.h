@@ -69,6 +69,8 @@ public:
     static void UpdateFirstPass(dynamic_array<DirectorPhaseEntry>& entries);
     static void UpdateSecondPass(dynamic_array<DirectorPhaseEntry>& entries);
     static void UpdateAvatars(dynamic_array<DirectorPhaseEntry>& entries, bool first, bool second, bool force);
+    // The job groups the passes have run so far (main thread), for profiles and benchmarks.
+    static uint64_t GetJobGroupCount();
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
@@ -86,6 +88,12 @@ public:
     void TransformChanged(int changeMask);
     // The transform that carries the avatar's skeleton: the best match below the Animator's own.
     Transform* FindAvatarRoot();
+    // The global pose of an Animator without a transform hierarchy: the one its write job built
+    // this frame, else a temporary from the default pose under m_AvatarX, which the caller gives
+    // to ReleaseTemporaryPose. Null without a skeleton pose output. Safe on any thread while the
+    // pose fence holds the caller's job.
+    const SkeletonMatrixPose* ComputeGlobalSkeletonPose(SkeletonMatrixPose*& temporary) const;
+    static void ReleaseTemporaryPose(SkeletonMatrixPose* temporary);
 
     // Culling.
     void RebuildCullingRenderers();
@@ -168,6 +176,8 @@ private:
     void ApplyRootMotion();
     void ApplyBuiltinRootMotion();
     void WriteValues();
+    // Puts back what the bindings found in the scene, before they are rebuilt.
+    void WriteDefaultPose();
     enum PassFlags : uint32_t
     {
         kPassRootMotion = 2,

@@ -308,6 +308,7 @@ void Animator::OnGraphTopologyChanged(PlayableFrameInfo&, Playable*, int)
         return;
     if (m_RootPlayable->HasChangedInputs())
     {
+        WriteDefaultPose();
         ReleaseControllerBindings();
         ReleaseControllerPlayable();
         BuildControllerBindings();

@@ -6,6 +6,7 @@
 
 #include "Runtime/Animation/Animator/RootMotionData.h"
 #include "Runtime/Animation/Animator/RuntimeAnimatorController.h"
+#include "Runtime/Animation/Bindings/AnimatorOptimizedPose.h"
 #include "Runtime/Animation/Bindings/AnimatorPropertyTargets.h"
 #include "Runtime/Animation/Bindings/AnimatorSkeletonBindings.h"
 #include "Runtime/Animation/Clips/AnimationClip.h"
@@ -61,11 +62,14 @@ float PhaseDeltaTime(const dynamic_array<DirectorPhaseEntry>& entries)
     return float(info.time - info.previousTime);
 }
 
+uint64_t s_JobGroupCount = 0;
+
 // One group of `function` over the Animators, waited for.
 void RunAnimatorJobGroup(JobFunc* function, std::vector<Animator*>& animators)
 {
     if (animators.empty())
         return;
+    ++s_JobGroupCount;
     JobGroupHandle group;
     EnqueueParallelJob(group, function, animators.data(), int(animators.size()), nullptr);
     WaitForJobGroup(group);
@@ -77,6 +81,11 @@ void Animator::CollectPhaseCallbacks(dynamic_array<DirectorPhaseCallbackRequest>
     const bool physics = m_UpdateMode == kUpdateAnimatePhysics;
     requests.push_back({&Animator::UpdateFirstPass, physics ? 0 : 3});
     requests.push_back({&Animator::UpdateSecondPass, physics ? 1 : 4});
+}
+
+uint64_t Animator::GetJobGroupCount()
+{
+    return s_JobGroupCount;
 }
 
 void Animator::UpdateFirstPass(dynamic_array<DirectorPhaseEntry>& entries)
@@ -209,6 +218,9 @@ void Animator::UpdateAvatars(dynamic_array<DirectorPhaseEntry>& entries, bool fi
             if (gameObject == nullptr || !gameObject->IsActiveInHierarchy() || !animator->HasBindings())
                 continue;
             animator->WriteValues();
+            // The write jobs' deferred changes reach the transforms' listeners here.
+            if (Transform* transform = animator->GetTransformPtr(); transform != nullptr && animator->HasBindings())
+                transform->SendPendingChanges();
             if (phaseDelta != 0.0f)
                 animator->m_DataSet.m_AvatarMemory->m_FirstEval = false;
         }
@@ -340,14 +352,44 @@ void Animator::WriteJob(void* userData, uint32_t index)
     if (!workspace.m_Write)
         return;
     workspace.m_Write = false;
+    AnimatorAvatarDataSet& data = animator.m_DataSet;
+    const AvatarOutput& output = *data.m_AvatarOutput;
     if (!animator.m_HasTransformHierarchy)
+    {
+        // Skinned meshes read the global pose; only the skinned-mesh roots are transforms.
+        if (output.m_SkeletonMatrixPose == nullptr)
+            return;
+        AnimatorBinder::BuildGlobalSkeletonPose(*data.m_AvatarConstant, *data.m_PropertyTargets, *output.m_Values,
+                                                data.m_AvatarMemory->m_AvatarX, *output.m_SkeletonMatrixPose);
+        if (data.m_SkinnedMeshRoots != nullptr)
+            AnimatorBinder::ApplySkinnedMeshRoots(*data.m_SkinnedMeshRoots, *output.m_SkeletonMatrixPose);
+        data.m_AvatarMemory->m_SkeletonPoseOutputReady = true;
         return;
-    const AnimatorAvatarDataSet& data = animator.m_DataSet;
-    if (data.m_SkeletonBindings != nullptr && data.m_AvatarOutput->m_SkeletonPose != nullptr &&
+    }
+    if (data.m_SkeletonBindings != nullptr && output.m_SkeletonPose != nullptr &&
         AvatarHumanWithSkeleton(*data.m_AvatarConstant) != nullptr)
-        AnimatorBinder::ApplySkeletonPose(*data.m_SkeletonBindings, *data.m_AvatarOutput->m_SkeletonPose, 1);
-    AnimatorBinder::ApplyTransformValues(*animator.m_DataSet.m_PropertyTargets,
-                                             *animator.m_DataSet.m_AvatarOutput->m_Values, animator.GetTransformPtr());
+        AnimatorBinder::ApplySkeletonPose(*data.m_SkeletonBindings, *output.m_SkeletonPose, 1);
+    AnimatorBinder::ApplyTransformValues(*data.m_PropertyTargets, *output.m_Values, animator.GetTransformPtr());
+}
+
+void Animator::WriteDefaultPose()
+{
+    if (!HasBindings())
+        return;
+    const AnimatorAvatarDataSet& data = m_DataSet;
+    const AnimatorPropertyTargets& targets = *data.m_PropertyTargets;
+    AnimatorBinder::ApplyFloatValues(targets, *data.m_AvatarOutput->m_Values);
+    if (!HasBindings())
+        return;
+    AnimatorBinder::ApplyReferenceValues(targets, *data.m_AvatarOutput->m_Values);
+    if (!HasBindings())
+        return;
+    const AnimatorSkeletonBindings* skeleton = data.m_SkeletonBindings;
+    if (skeleton != nullptr && skeleton->m_DefaultPose != nullptr && AvatarHumanWithSkeleton(*data.m_AvatarConstant))
+        AnimatorBinder::ApplySkeletonPose(*skeleton, *skeleton->m_DefaultPose, 0);
+    AnimatorBinder::ApplyTransformValues(targets, *data.m_DefaultValues, nullptr);
+    if (Transform* transform = GetTransformPtr())
+        transform->SendPendingChanges();
 }
 
 void Animator::FireAnimationEvents()

@@ -15,18 +15,6 @@ namespace
 {
 using pravik::memory::Allocator;
 
-bool IsHumanBone(const AvatarConstant* avatar, int32_t node)
-{
-    const Human* human = avatar != nullptr ? avatar->m_Human.Get() : nullptr;
-    if (human == nullptr || node < 0)
-        return false;
-    for (int32_t humanNode : human->boneIndex)
-        if (humanNode >= 0 && uint32_t(humanNode) < avatar->m_HumanSkeletonIndexCount &&
-            avatar->m_HumanSkeletonIndexArray[humanNode] == node)
-            return true;
-    return false;
-}
-
 // The floats a constant binding is compared with: the transform's own local value, or the avatar's
 // default pose for the node.
 void ReferenceValue(uint32_t attribute, const TransformPathEntry& entry, const AvatarConstant* avatar,
@@ -132,7 +120,7 @@ void MarkScaledSkinnedMeshRoots(const ControllerValueSet& set, const AvatarConst
     std::vector<bool> scaled(count, false);
     for (uint32_t n = 0; n < count; ++n)
     {
-        if (IsHumanBone(avatar, int32_t(n)))
+        if (AnimatorBinder::IsHumanBone(avatar, int32_t(n)))
             continue;
         const int32_t parent = skeleton->nodes[n].parentId;
         scaled[n] = parent >= 0 && uint32_t(parent) < n && scaled[uint32_t(parent)];
@@ -182,6 +170,18 @@ void ApplyCurves(const BoundCurve* curves, uint32_t count, Write write)
 
 namespace AnimatorBinder
 {
+bool IsHumanBone(const AvatarConstant* avatar, int32_t node)
+{
+    const Human* human = avatar != nullptr ? avatar->m_Human.Get() : nullptr;
+    if (human == nullptr || node < 0)
+        return false;
+    for (int32_t humanNode : human->boneIndex)
+        if (humanNode >= 0 && uint32_t(humanNode) < avatar->m_HumanSkeletonIndexCount &&
+            avatar->m_HumanSkeletonIndexArray[humanNode] == node)
+            return true;
+    return false;
+}
+
 AnimatorPropertyTargets* BindPropertyTargets(const ControllerValueSet& set, Transform& root, const AvatarConstant* avatar,
                                              bool transformHierarchy, AnimatorSkinnedMeshRoots* skinnedMeshRoots,
                                              bool trimConstantBindings, ValueArray& defaults, Allocator& allocator)

@@ -43,6 +43,8 @@ struct AnimatorPropertyTargets
 
 namespace AnimatorBinder
 {
+// A node the human pose places (one of the human's bones); never for a generic avatar.
+bool IsHumanBone(const AvatarConstant* avatar, int32_t node);
 // `transformHierarchy`: the animator's transforms stand for the avatar's skeleton (references for
 // trimming are the transforms' own values); otherwise the avatar's default pose is, and the
 // optimized variant's `skinnedMeshRoots` learn which of them a scale binding reaches. `defaults`,

@@ -12,6 +12,11 @@ public:
     JobGroupHandle* GetAnimatorFence(Tovra::Component& animator) override;
 };
 
+// The skinning job the module hands to skinned renderers (an AnimatorSkinningJobData as user
+// data): bone matrices from the Animator's global skeleton pose, identity with an error when it has
+// none. Frees the record and its mesh data reference.
+void SkinFromAnimatorJob(void* userData, uint32_t index);
+
 // Puts the module's creation and destruction into the engine-module lists; the creation runs
 // before the classes initialise, so their bindings find the module.
 void RegisterPravikAnimationModule();

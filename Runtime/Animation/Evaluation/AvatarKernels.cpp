@@ -211,13 +211,6 @@ void PlaceHumanSkeleton(const Skeleton& avatarSkeleton, Pose& out, SkeletonPose&
     for (uint32_t i = 0; i < humanCount && i < body.count; ++i)
         if (humanIndex[i] >= 0 && uint32_t(humanIndex[i]) < out.count) out.x[humanIndex[i]] = toEntry(body.x[i]);
 }
-
-xform MatrixToXform(const AffineMatrix& m)
-{
-    const float sx = Length3(m.c[0]), sy = Length3(m.c[1]), sz = Length3(m.c[2]);
-    const float4 q = QuatFromBasis((1.0f / sx) * m.c[0], (1.0f / sy) * m.c[1], (1.0f / sz) * m.c[2]);
-    return {{m.c[3].x, m.c[3].y, m.c[3].z, 0.0f}, q, {sx, sy, sz, 1.0f}};
-}
 } // namespace
 
 void AvatarSkeletonOutput(const AvatarConstant& constant, const AvatarInput&, AvatarOutput& output,

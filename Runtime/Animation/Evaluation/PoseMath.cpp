@@ -65,6 +65,13 @@ AffineMatrix XformToMatrix(const xform& x)
     return m;
 }
 
+xform MatrixToXform(const AffineMatrix& m)
+{
+    const float sx = Length3(m.c[0]), sy = Length3(m.c[1]), sz = Length3(m.c[2]);
+    const float4 q = QuatFromBasis((1.0f / sx) * m.c[0], (1.0f / sy) * m.c[1], (1.0f / sz) * m.c[2]);
+    return {{m.c[3].x, m.c[3].y, m.c[3].z, 0.0f}, q, {sx, sy, sz, 1.0f}};
+}
+
 AffineMatrix AffineMul(const AffineMatrix& a, const AffineMatrix& b)
 {
     AffineMatrix m;

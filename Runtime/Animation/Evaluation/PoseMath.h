@@ -56,6 +56,8 @@ xform XformMul(const xform& a, const xform& b);
 // The x with XformMul(a, x) = b.
 xform XformInvMul(const xform& a, const xform& b);
 AffineMatrix XformToMatrix(const xform& x);
+// Scales are the columns' lengths (positive), the rotation that of the normalised columns.
+xform MatrixToXform(const AffineMatrix& m);
 
 AffineMatrix AffineMul(const AffineMatrix& a, const AffineMatrix& b);
 // A 3×3 part with |det| below 1e-6 inverts to the identity, so a collapsed parent leaves its

@@ -10,12 +10,7 @@ bool InKind(int32_t index, uint32_t count)
 void NodeFromValues(const SkeletonPose& defaultPose, const ValueArray& values, const SkeletonTQSMap& map,
                     SkeletonPose& pose, uint32_t node)
 {
-    const xform& fallback = defaultPose.x[node];
-    xform& x = pose.x[node];
-    x.t = InKind(map.m_TIndex, values.m_PositionCount) ? values.m_PositionValues[uint32_t(map.m_TIndex)] : fallback.t;
-    x.q = InKind(map.m_QIndex, values.m_QuaternionCount) ? values.m_QuaternionValues[uint32_t(map.m_QIndex)]
-                                                           : fallback.q;
-    x.s = InKind(map.m_SIndex, values.m_ScaleCount) ? values.m_ScaleValues[uint32_t(map.m_SIndex)] : fallback.s;
+    pose.x[node] = SkeletonNodeFromValues(defaultPose.x[node], values, map);
 }
 
 void NodeToValues(const SkeletonPose& pose, const SkeletonTQSMap& map, ValueArray& values, uint32_t node)
@@ -34,6 +29,16 @@ template <class Visit> void WalkChainFromRoot(const Skeleton& skeleton, int32_t 
     visit(uint32_t(node));
 }
 } // namespace
+
+xform SkeletonNodeFromValues(const xform& fallback, const ValueArray& values, const SkeletonTQSMap& map)
+{
+    xform x;
+    x.t = InKind(map.m_TIndex, values.m_PositionCount) ? values.m_PositionValues[uint32_t(map.m_TIndex)] : fallback.t;
+    x.q = InKind(map.m_QIndex, values.m_QuaternionCount) ? values.m_QuaternionValues[uint32_t(map.m_QIndex)]
+                                                           : fallback.q;
+    x.s = InKind(map.m_SIndex, values.m_ScaleCount) ? values.m_ScaleValues[uint32_t(map.m_SIndex)] : fallback.s;
+    return x;
+}
 
 void SkeletonPoseFromValuesChain(const Skeleton& skeleton, const SkeletonPose& defaultPose, const ValueArray& values,
                                  const SkeletonTQSMap* map, SkeletonPose& pose, int32_t node, int32_t stop)

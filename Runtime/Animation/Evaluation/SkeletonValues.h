@@ -13,6 +13,8 @@ struct SkeletonTQSMap
     int32_t m_SIndex;
 };
 
+// One node's local parts: from the values where the map gives a slot, else from `fallback`.
+xform SkeletonNodeFromValues(const xform& fallback, const ValueArray& values, const SkeletonTQSMap& map);
 // The chain from the root (or from just below the stop node) down to `node` posed from the values,
 // parts without a value from the default pose; nodes off the chain are left alone.
 void SkeletonPoseFromValuesChain(const Skeleton& skeleton, const SkeletonPose& defaultPose, const ValueArray& values,

@@ -12,6 +12,7 @@
 #include "Runtime/GraphicsDevice/GpuProgram.h"
 #include "Runtime/Materials/ShaderPropertySheet.h"
 #include "Runtime/Math/VectorKernels.h"
+#include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Meshes/MeshRenderData.h"
 #include "Runtime/Objects/ClassIDs.h"
 #include "Runtime/Objects/ClassRegistry.h"
@@ -43,7 +44,7 @@ struct VisibleSkinList
 VisibleSkinList s_VisibleSkins;
 
 BlendshapePropertyBinding* s_BlendShapeBinding = nullptr;
-ISkinnedMeshAnimation* s_SkinnedMeshAnimation = nullptr;
+JobFunc* s_AnimatorSkinningJob = nullptr;
 
 template <void (SkinnedMeshRenderer::*Handler)()> void ForwardMessage(Object* receiver, int, MessageData&)
 {
@@ -111,14 +112,14 @@ bool BuildTransformPath(Transform& ancestor, Transform& leaf, std::string& out)
 }
 } // namespace
 
-ISkinnedMeshAnimation* GetSkinnedMeshAnimation()
+JobFunc* GetAnimatorSkinningJob()
 {
-    return s_SkinnedMeshAnimation;
+    return s_AnimatorSkinningJob;
 }
 
-void SetSkinnedMeshAnimation(ISkinnedMeshAnimation* animation)
+void SetAnimatorSkinningJob(JobFunc* job)
 {
-    s_SkinnedMeshAnimation = animation;
+    s_AnimatorSkinningJob = job;
 }
 
 void SkinListNode::RemoveFromList()
@@ -407,7 +408,7 @@ void SkinnedMeshRenderer::BindToAnimator()
         return;
     }
     GameObject* gameObject = GetGameObjectPtr();
-    ISkinnedMeshAnimation* animation = GetSkinnedMeshAnimation();
+    IAnimation* animation = GetDizezidAnimation();
     if (gameObject == nullptr || animation == nullptr) return;
     Tovra::Component* animator = nullptr;
     Transform* animatorTransform = nullptr;
@@ -433,12 +434,12 @@ void SkinnedMeshRenderer::BindToAnimator()
         if (hash == 0 && BuildTransformPath(*animatorTransform, *static_cast<Transform*>(gameObject->QueryTransform()), path))
             hash = ComputeAnimationAttribute(path.c_str());
         if (hash == 0) return;
-        if (!animation->MapSkeletonIndices(*animator, &hash, 1, &rootIndex)) return;
+        if (!animation->BindSkeletonBones(*animator, &hash, 1, &rootIndex)) return;
     }
     m_RootSkeletonIndex = rootIndex;
     const dynamic_array<uint32_t>& hashes = mesh->GetBoneNameHashes();
     m_SkeletonIndices.resize_uninitialized(hashes.size());
-    if (!animation->MapSkeletonIndices(*animator, hashes.data(), int(hashes.size()), m_SkeletonIndices.data()))
+    if (!animation->BindSkeletonBones(*animator, hashes.data(), int(hashes.size()), m_SkeletonIndices.data()))
         m_SkeletonIndices.clear_dealloc();
     m_CachedAnimator = animator;
     animator->AddEventListener(&OnAnimatorEvent, this);
@@ -449,16 +450,24 @@ bool SkinnedMeshRenderer::GetBoneWorldMatrices(Matrix4x4f* output, int boneCount
     if (m_Bones.empty() && m_CachedMesh != nullptr && !m_CachedMesh->GetBindPose().empty())
     {
         if (m_CachedAnimator == nullptr) BindToAnimator();
-        ISkinnedMeshAnimation* animation = GetSkinnedMeshAnimation();
-        if (m_CachedAnimator == nullptr || animation == nullptr || m_SkeletonIndices.empty()) return false;
-        AnimatorBoneRequest request;
-        request.animator = m_CachedAnimator;
-        request.skeletonIndices = m_SkeletonIndices.data();
-        request.rootSkeletonIndex = m_RootSkeletonIndex;
-        request.boneCount = std::min<int>(boneCount, int(m_SkeletonIndices.size()));
-        request.worldSpace = true;
-        request.output = output;
-        return animation->ComputeSkinBoneMatrices(request);
+        IAnimation* animation = GetDizezidAnimation();
+        JobFunc* job = GetAnimatorSkinningJob();
+        if (m_CachedAnimator == nullptr || animation == nullptr || job == nullptr || m_SkeletonIndices.empty())
+            return false;
+        auto* data = NewObjectWithLabel<AnimatorSkinningJobData>(kMemTempJobAlloc);
+        data->animator = m_CachedAnimator;
+        data->boneIndices = m_SkeletonIndices.data();
+        data->rootIndex = m_RootSkeletonIndex;
+        data->boneCount = std::min<int>(boneCount, int(m_SkeletonIndices.size()));
+        data->globalMatrices = true;
+        data->output = output;
+        // After the jobs already reading the pose; the Animator then waits for this one before it
+        // changes or releases the pose.
+        JobGroupHandle* poseFence = animation->GetAnimatorFence(*m_CachedAnimator);
+        EnqueueJobAfter(m_BoneJobFence, job, data, poseFence != nullptr ? *poseFence : JobGroupHandle());
+        if (poseFence != nullptr) *poseFence = m_BoneJobFence;
+        WaitForJobGroup(m_BoneJobFence);
+        return true;
     }
     if (boneCount <= 0 || size_t(boneCount) > m_Bones.size()) return false;
     bool any = false;
@@ -860,5 +869,5 @@ void SkinVisibleSkinnedMeshes()
 }
 
 // The slot census (Runtime/Core/SlotCensus.h).
-static SlotCensus s_SkinnedMeshAnimationCensus("SetSkinnedMeshAnimation",
-                                               [] { return GetSkinnedMeshAnimation() != nullptr; });
+static SlotCensus s_AnimatorSkinningJobCensus("SetAnimatorSkinningJob",
+                                              [] { return GetAnimatorSkinningJob() != nullptr; });

@@ -55,7 +55,9 @@ public:
             if (Object* object = FindInstanceIDInMap(id)) DestroyObjectWithChecks(object, true);
     }
 
-    AnimationClip* Make(const std::vector<ClipCurve>& curves)
+    // `keyed`, when given, holds the animated curves in order (one per component) in place of
+    // lines from 0 to 1 over a second.
+    AnimationClip* Make(const std::vector<ClipCurve>& curves, const std::vector<AnimationCurve>* keyed = nullptr)
     {
         m_Muscles.emplace_back(new TestMuscleClip);
         TestMuscleClip& muscle = *m_Muscles.back();
@@ -73,7 +75,8 @@ public:
                     muscle.constants.insert(muscle.constants.end(), curve.constant.begin(), curve.constant.end());
                 else
                     for (uint32_t i = 0; i < Width(curve.binding); ++i)
-                        muscle.streamed.push_back(MakeLine(0.0f, 1.0f));
+                        muscle.streamed.push_back(keyed != nullptr ? (*keyed)[muscle.streamed.size()]
+                                                                   : MakeLine(0.0f, 1.0f));
             }
         muscle.Build();
         clip->SetMuscleClip(muscle.constant.get(), 1);

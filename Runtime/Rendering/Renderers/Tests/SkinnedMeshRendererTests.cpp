@@ -6,7 +6,13 @@
 #include <vector>
 
 #include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Bindings/PravikAnimation.h"
+#include "Runtime/Animation/Bindings/Tests/ValueSetTestSupport.h"
+#include "Runtime/Animation/Playables/AnimationClipPlayable.h"
+#include "Runtime/Director/DirectorManager.h"
+#include "Runtime/Director/PlayerBinding.h"
 #include "Runtime/GraphicsDevice/Tests/LogCapture.h"
+#include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Rendering/Lights/LightPropertyBinding.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Rendering/Renderers/BlendShapeBinding.h"
@@ -434,15 +440,26 @@ TEST_F(SkinnedMeshRendererComponent, WithoutBonesOrAnAnimatorTheMeshIsCopiedWith
 
 namespace
 {
-// The animation module's skinning side: a skeleton of named bones (by name hash) each at a world
-// translation; it records what it was asked.
-class SkinAnimationDouble : public ISkinnedMeshAnimation
+// The animation module as the renderer reaches it: a skeleton of named bones (by name hash) each at
+// a world translation, and a skinning job writing those; it records what it was asked and hands
+// out a pose fence of its own.
+class SkinAnimationDouble : public IAnimation
 {
 public:
-    SkinAnimationDouble() : m_Previous(GetSkinnedMeshAnimation()) { SetSkinnedMeshAnimation(this); }
-    ~SkinAnimationDouble() override { SetSkinnedMeshAnimation(m_Previous); }
+    SkinAnimationDouble() : m_Previous(GetDizezidAnimation()), m_PreviousJob(GetAnimatorSkinningJob())
+    {
+        SetDizezidAnimation(this);
+        SetAnimatorSkinningJob(&SkinJob);
+        s_Current = this;
+    }
+    ~SkinAnimationDouble() override
+    {
+        SetDizezidAnimation(m_Previous);
+        SetAnimatorSkinningJob(m_PreviousJob);
+        s_Current = nullptr;
+    }
 
-    bool MapSkeletonIndices(Tovra::Component&, const uint32_t* hashes, int count, uint16_t* out) override
+    bool BindSkeletonBones(Tovra::Component&, const uint32_t* hashes, int count, uint16_t* out) override
     {
         mapped.emplace_back(hashes, hashes + count);
         for (int i = 0; i < count; ++i)
@@ -453,22 +470,29 @@ public:
         }
         return true;
     }
-    bool ComputeSkinBoneMatrices(const AnimatorBoneRequest& request) override
-    {
-        requests.push_back(request);
-        for (int i = 0; i < request.boneCount; ++i)
-            request.output[i] = Matrix4x4f::MakeTranslation(positions[request.skeletonIndices[i]]);
-        return true;
-    }
+    JobGroupHandle* GetAnimatorFence(Tovra::Component&) override { return &poseFence; }
 
     std::vector<uint32_t> skeleton;
     std::vector<Vector3f> positions;
     std::vector<std::vector<uint32_t>> mapped;
-    std::vector<AnimatorBoneRequest> requests;
+    std::vector<AnimatorSkinningJobData> requests;
+    JobGroupHandle poseFence;
 
 private:
-    ISkinnedMeshAnimation* m_Previous;
+    static void SkinJob(void* userData, uint32_t)
+    {
+        auto* data = static_cast<AnimatorSkinningJobData*>(userData);
+        s_Current->requests.push_back(*data);
+        for (int i = 0; i < data->boneCount; ++i)
+            data->output[i] = Matrix4x4f::MakeTranslation(s_Current->positions[data->boneIndices[i]]);
+        DeleteObjectWithLabel(data, kMemTempJobAlloc);
+    }
+
+    static SkinAnimationDouble* s_Current;
+    IAnimation* m_Previous;
+    JobFunc* m_PreviousJob;
 };
+SkinAnimationDouble* SkinAnimationDouble::s_Current = nullptr;
 
 uint32_t ZlibPathHash(const char* path)
 {
@@ -535,7 +559,7 @@ TEST_F(SkinnedMeshRendererAnimator, BindingMapsTheRootThenTheBoneNameHashes)
         EXPECT_EQ(m_Animation.mapped, expected) << c.name;
         Matrix4x4f world[2];
         ASSERT_TRUE(renderer->GetBoneWorldMatrices(world, 2)) << c.name;
-        EXPECT_EQ(m_Animation.requests.back().rootSkeletonIndex, c.rootIndex) << c.name;
+        EXPECT_EQ(m_Animation.requests.back().rootIndex, c.rootIndex) << c.name;
     }
 }
 
@@ -561,7 +585,7 @@ TEST_F(SkinnedMeshRendererAnimator, TheAnimatorsPoseSkinsTheStripUntilItGoes)
     ASSERT_TRUE(renderer->GetBoneWorldMatrices(world, 2));
     EXPECT_EQ(renderer->GetBoundAnimator(), m_Animator);
     ASSERT_EQ(m_Animation.requests.size(), 1u);
-    EXPECT_TRUE(m_Animation.requests[0].worldSpace);
+    EXPECT_TRUE(m_Animation.requests[0].globalMatrices);
     EXPECT_EQ(m_Animation.requests[0].boneCount, 2);
     EXPECT_FLOAT_EQ(world[1].GetPosition().y, 5.0f);
 
@@ -595,6 +619,99 @@ TEST_F(SkinnedMeshRendererAnimator, BonesThatTheSkeletonLacksGiveNoSkin)
     Matrix4x4f world[2];
     EXPECT_FALSE(renderer->GetBoneWorldMatrices(world, 2));
     EXPECT_EQ(renderer->PrepareSkin(SkinnedMeshRenderer::kSkinNoBufferResize, nullptr), nullptr);
+}
+
+namespace
+{
+// The animation module itself in its slots for the test, whatever the program had there.
+class InstalledAnimationModule
+{
+public:
+    InstalledAnimationModule() : m_Previous(GetDizezidAnimation()), m_PreviousJob(GetAnimatorSkinningJob())
+    {
+        SetDizezidAnimation(&m_Module);
+        SetAnimatorSkinningJob(&SkinFromAnimatorJob);
+    }
+    ~InstalledAnimationModule()
+    {
+        SetDizezidAnimation(m_Previous);
+        SetAnimatorSkinningJob(m_PreviousJob);
+    }
+    InstalledAnimationModule(const InstalledAnimationModule&) = delete;
+    InstalledAnimationModule& operator=(const InstalledAnimationModule&) = delete;
+
+private:
+    PravikAnimation m_Module;
+    IAnimation* m_Previous;
+    JobFunc* m_PreviousJob;
+};
+
+// "Rig" at (10, 0, 0) with an Animator without a transform hierarchy; its children "Body" (the
+// strip's renderer, no bone transforms) and "Bone0" with "Bone1" at (0, 5, 0) below it, the strip's
+// two bones by path. A clip moves Bone0/Bone1 along x = y = z = t.
+class OptimizedAnimatorStrip : public SkinnedRendererFixture
+{
+protected:
+    void TearDown() override
+    {
+        SkinnedRendererFixture::TearDown();
+        if (m_Playable != nullptr) static_cast<AnimationPlayable*>(m_Playable)->DestroySubtree(m_PlayableAllocator);
+    }
+    GameObject& Named(const char* name, GameObject* parent, const Vector3f& localPosition)
+    {
+        GameObject& gameObject = *MakeGameObject();
+        gameObject.SetName(name);
+        auto* transform = static_cast<Transform*>(gameObject.QueryTransform());
+        if (parent != nullptr) transform->SetParent(static_cast<Transform*>(parent->QueryTransform()), false);
+        transform->SetLocalPosition(localPosition);
+        gameObject.Activate();
+        return gameObject;
+    }
+
+    InstalledAnimationModule m_Module;
+    ValueSetClips m_Clips;
+    pravik::memory::PravikAllocator m_PlayableAllocator{kMemAnimation};
+    AnimationClipPlayable* m_Playable = nullptr;
+};
+} // namespace
+
+TEST_F(OptimizedAnimatorStrip, TheStripSkinsFromTheAnimatorsPoseThroughTheModule)
+{
+    Mesh* mesh = MakeSkinnedStrip({});
+    dynamic_array<uint32_t> hashes(kMemTempAlloc);
+    hashes.push_back(ZlibPathHash("Bone0"));
+    hashes.push_back(ZlibPathHash("Bone0/Bone1"));
+    mesh->SetBoneNameHashes(hashes);
+    SkinnedMeshRenderer* renderer = MakeSkinnedRenderer(mesh, false);
+    GameObject& rig = *MakeGameObject(Vector3f(10, 0, 0));
+    rig.SetName("Rig");
+    auto* animator = static_cast<Animator*>(Object::Produce(Animator::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    animator->Reset();
+    animator->m_HasTransformHierarchy = false;
+    rig.AddComponentInternal(animator);
+    GameObject& body = renderer->GetGameObject();
+    body.SetName("Body");
+    static_cast<Transform*>(body.QueryTransform())->SetParent(static_cast<Transform*>(rig.QueryTransform()), false);
+    GameObject& bone0 = Named("Bone0", &rig, Vector3f(0, 0, 0));
+    Transform& bone1 = *static_cast<Transform*>(Named("Bone1", &bone0, Vector3f(0, 5, 0)).QueryTransform());
+    rig.Activate();
+
+    m_Playable = AnimationPlayable::Create<AnimationClipPlayable>(m_PlayableAllocator);
+    m_Playable->SetClip(m_Clips.Make({{TransformBinding(ZlibPathHash("Bone0/Bone1"), kTransformPosition), {}}}));
+    animator->Play(m_Playable, nullptr);
+    animator->GetBinding()->AdvanceTime(0.5f);
+    GetDirectorManager().RunPhase(3);
+    GetDirectorManager().RunPhase(4);
+
+    // In the renderer's space (Body, at the rig's origin): bone 0 where the rig is, bone 1 where the
+    // clip put it; the bone transforms themselves are not written.
+    const std::vector<float> skinned = SkinToMemory(*renderer);
+    EXPECT_EQ(renderer->GetBoundAnimator(), animator);
+    const float expected[12] = {0, 0, 0, 1, 0, 0, 2.5f, 0.5f, 0.5f, 3.5f, 0.5f, 0.5f};
+    ASSERT_EQ(skinned.size(), 12u);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_NEAR(skinned[size_t(i)], expected[i], 1e-5f) << i;
+    EXPECT_EQ(bone1.GetLocalPosition(), Vector3f(0, 5, 0));
 }
 
 namespace
