@@ -12,12 +12,10 @@
 #include "Runtime/Files/Tests/TempDirectory.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Objects/DestroyObject.h"
-#include "Runtime/Qorvax/CoreScriptingClasses.h"
 #include "Runtime/Qorvax/QorvaxScript.h"
 #include "Runtime/Qorvax/ScriptingObjectWrapper.h"
 #include "Runtime/Qorvax/ScriptingWrapper.h"
-#include "Runtime/Qorvax/Tests/ScriptComponentTestSupport.h"
-#include "Runtime/Qorvax/Tests/ScriptSerializationTestClasses.h"
+#include "Runtime/Qorvax/Tests/FieldScriptWorld.h"
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
@@ -128,24 +126,19 @@ Linked* LinkedInstance(Object* object)
     return behaviour != nullptr ? reinterpret_cast<Linked*>(behaviour->GetInstance()) : nullptr;
 }
 
-class ScriptReferenceLoad : public script_tests::ScriptWorld
+class ScriptReferenceLoad : public script_tests::FieldScriptWorld
 {
 protected:
     void SetUp() override
     {
-        ScriptWorld::SetUp();
-        SerializationTests::EnsureSerializationTestWorld();
-        m_Manager.reset();
-        m_Manager = std::make_unique<bridge_tests::ReadyManager>(std::vector<std::string>{
-            "TovraEngine.dll", "ScriptTests.dll", "SerializationTests.dll", "FieldTransferTests.dll"});
-        GetCoreScriptingClasses();
+        FieldScriptWorld::SetUp();
         if (GetFileSystemIfExists() == nullptr) CreateFileSystem();
         InitPathNamePersistentManager();
     }
     void TearDown() override
     {
         CleanupPersistentManager();
-        ScriptWorld::TearDown();
+        FieldScriptWorld::TearDown();
     }
 
     // Path identifiers 1 to count of the file, as a scene load reads them, awake; their instance
