@@ -18,6 +18,7 @@
 class AwakeFromLoadQueue;
 class Object;
 class SerializedFile;
+struct SerializedProduceData;
 
 // The state of one file index.
 struct StreamNameSpace
@@ -162,7 +163,9 @@ private:
     SerializedFile* GetStreamIfObjectAvailable(int instanceID, SInt64& localIdentifier);
     void CloseStream(int fileIndex, bool dropDestroyedList);
 
-    Object* ProduceObject(SerializedFile& file, int fileIndex, SInt64 localIdentifier, int instanceID);
+    Object* ProduceObject(SerializedFile& file, SInt64 localIdentifier, int instanceID, SerializedProduceData& data);
+    // A script component names its script in its file: it gets that script before its data is read.
+    void BindProducedBehaviourScript(Object& object, const SerializedProduceData& data, int fileIndex);
     Object* ProduceIntoActivationQueue(SerializedFile& file, int fileIndex, SInt64 localIdentifier, int instanceID,
                                        bool requestRead);
     void CompleteThreadedObject(int instanceID, const TypeTree* storedTypeTree, bool readThroughTypeTree);

@@ -39,10 +39,9 @@ void SetBindLoadedBehaviourScriptFunction(BindLoadedBehaviourScriptFunction func
 
 // ---- Production ----
 
-Object* PersistentManager::ProduceObject(SerializedFile& file, int fileIndex, SInt64 localIdentifier,
-                                         int instanceID)
+Object* PersistentManager::ProduceObject(SerializedFile& file, SInt64 localIdentifier, int instanceID,
+                                         SerializedProduceData& data)
 {
-    SerializedProduceData data;
     if (!file.GetProduceData(localIdentifier, data)) return nullptr;
     Object* object = Object::Produce(data.classID, instanceID, data.label, kCreateObjectFromNonMainThread);
     if (object == nullptr)
@@ -54,46 +53,53 @@ Object* PersistentManager::ProduceObject(SerializedFile& file, int fileIndex, SI
             data.classID));
         return nullptr;
     }
-
-    if (Object::IsDerivedFrom(data.classID, kQorvaxBehaviourClassID) && data.scriptPathID != 0)
-    {
-        // The script reference is stored in the name space of the behaviour's own file.
-        int scriptInstanceID = 0;
-        const int* global = data.scriptFileIndex == 0
-                                ? &fileIndex
-                                : m_LocalToGlobalNameSpace[size_t(fileIndex)].Find(data.scriptFileIndex);
-        if (global != nullptr)
-            scriptInstanceID =
-                m_Remapper.GetOrCreateInstanceID(SerializedObjectIdentifier(*global, data.scriptPathID));
-        Object* script = nullptr;
-        if (scriptInstanceID != 0)
-        {
-            IntegrationLock integration(*this);
-            if (ThreadedAwakeData* entry = m_ActivationQueue.Find(scriptInstanceID)) script = entry->object;
-            if (script == nullptr) script = FindRegisteredObject(scriptInstanceID);
-            if (script != nullptr && script->GetClassID() != kQorvaxScriptClassID) script = nullptr;
-        }
-        if (gBindLoadedBehaviourScript != nullptr)
-            gBindLoadedBehaviourScript(*object, scriptInstanceID, script);
-    }
     return object;
+}
+
+void PersistentManager::BindProducedBehaviourScript(Object& object, const SerializedProduceData& data, int fileIndex)
+{
+    if (!Object::IsDerivedFrom(data.classID, kQorvaxBehaviourClassID) || data.scriptPathID == 0) return;
+    // The script reference is stored in the name space of the behaviour's own file.
+    int scriptInstanceID = 0;
+    const int* global = data.scriptFileIndex == 0
+                            ? &fileIndex
+                            : m_LocalToGlobalNameSpace[size_t(fileIndex)].Find(data.scriptFileIndex);
+    if (global != nullptr)
+        scriptInstanceID = m_Remapper.GetOrCreateInstanceID(SerializedObjectIdentifier(*global, data.scriptPathID));
+    Object* script = nullptr;
+    if (scriptInstanceID != 0)
+    {
+        IntegrationLock integration(*this);
+        if (ThreadedAwakeData* entry = m_ActivationQueue.Find(scriptInstanceID)) script = entry->object;
+        if (script == nullptr) script = FindRegisteredObject(scriptInstanceID);
+        if (script != nullptr && script->GetClassID() != kQorvaxScriptClassID) script = nullptr;
+    }
+    if (gBindLoadedBehaviourScript != nullptr) gBindLoadedBehaviourScript(object, scriptInstanceID, script);
 }
 
 Object* PersistentManager::ProduceIntoActivationQueue(SerializedFile& file, int fileIndex,
                                                       SInt64 localIdentifier, int instanceID,
                                                       bool requestRead)
 {
-    IntegrationLock integration(*this);
-    if (ThreadedAwakeData* entry = m_ActivationQueue.Find(instanceID))
+    SerializedProduceData data;
+    Object* object = nullptr;
     {
-        if (requestRead) entry->loadRequested = true;
-        return entry->object;
+        IntegrationLock integration(*this);
+        if (ThreadedAwakeData* entry = m_ActivationQueue.Find(instanceID))
+        {
+            if (requestRead) entry->loadRequested = true;
+            return entry->object;
+        }
+        object = ProduceObject(file, localIdentifier, instanceID, data);
+        if (object == nullptr) return nullptr;
+        ThreadedAwakeData& entry = m_ActivationQueue.Insert(instanceID);
+        entry.object = object;
+        entry.loadRequested = requestRead;
     }
-    Object* object = ProduceObject(file, fileIndex, localIdentifier, instanceID);
-    if (object == nullptr) return nullptr;
-    ThreadedAwakeData& entry = m_ActivationQueue.Insert(instanceID);
-    entry.object = object;
-    entry.loadRequested = requestRead;
+    // Outside the integration lock: binding runs the script's managed constructor, and the main
+    // thread waits for that lock without letting the managed heap collect meanwhile. The main lock,
+    // held by every caller, keeps the unread entry from being integrated before it is bound.
+    BindProducedBehaviourScript(*object, data, fileIndex);
     return object;
 }
 

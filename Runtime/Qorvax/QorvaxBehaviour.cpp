@@ -202,6 +202,12 @@ void QorvaxBehaviour::SetScript(PPtr<QorvaxScript> script, ScriptingObjectPtr in
     Rebind(resolved != nullptr ? resolved->GetClass() : nullptr, instance);
 }
 
+void QorvaxBehaviour::BindLoadedScript(QorvaxScript& script)
+{
+    m_Script = PPtr<QorvaxScript>(&script);
+    RebuildInstance(script.GetClass(), nullptr, &script);
+}
+
 void QorvaxBehaviour::Rebind(ScriptingClassPtr klass, ScriptingObjectPtr instance)
 {
     const bool registered = IsActiveAndEnabled();

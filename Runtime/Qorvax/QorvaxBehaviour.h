@@ -57,6 +57,9 @@ class QorvaxBehaviour : public Behaviour
     PPtr<QorvaxScript> GetScript() const { return m_Script; }
 
     void SetScript(PPtr<QorvaxScript> script, ScriptingObjectPtr instance = nullptr);
+    // A behaviour the loader produces takes its script (already read and bound to its class) before
+    // its own data is read, so that references read before that data find its managed instance.
+    void BindLoadedScript(QorvaxScript& script);
     void SetClass(ScriptingClassPtr klass, ScriptingObjectPtr instance = nullptr);
     void CopyScriptFrom(QorvaxBehaviour& other);
     void RebuildInstance(ScriptingClassPtr klass, ScriptingObjectPtr instance, QorvaxScript* script);

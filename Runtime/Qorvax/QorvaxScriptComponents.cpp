@@ -1,5 +1,6 @@
 #include "Runtime/Qorvax/QorvaxScriptComponents.h"
 
+#include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Objects/ScriptComponentInterface.h"
 #include "Runtime/Qorvax/CoreScriptingClasses.h"
 #include "Runtime/Qorvax/QorvaxBehaviour.h"
@@ -171,11 +172,21 @@ int LoadedScriptExecutionOrder(int instanceID)
         behaviour != nullptr ? PPtrToQorvaxScript(behaviour->GetScript().GetInstanceID()) : nullptr;
     return script != nullptr ? script->GetExecutionOrder() : 0;
 }
+
+// Only a script already read and bound to its class; any other behaviour is bound when its own data
+// is read.
+void BindLoadedBehaviourScript(Object& object, int, Object* script)
+{
+    QorvaxBehaviour* behaviour = dynamic_cast<QorvaxBehaviour*>(&object);
+    QorvaxScript* asset = dynamic_cast<QorvaxScript*>(script);
+    if (behaviour != nullptr && asset != nullptr && asset->GetClass() != nullptr) behaviour->BindLoadedScript(*asset);
+}
 } // namespace
 
 void InstallScriptComponentInterface()
 {
     SetScriptComponentInterface(&gScriptComponents);
+    SetBindLoadedBehaviourScriptFunction(&BindLoadedBehaviourScript);
     SetBehaviourScriptNameFunction(&BehaviourScriptName);
     SetScriptExecutionOrderFunction(&LoadedScriptExecutionOrder);
 }
@@ -185,4 +196,5 @@ void RemoveScriptComponentInterface()
     if (GetScriptComponentInterface() == &gScriptComponents) SetScriptComponentInterface(nullptr);
     SetBehaviourScriptNameFunction(nullptr);
     SetScriptExecutionOrderFunction(nullptr);
+    SetBindLoadedBehaviourScriptFunction(nullptr);
 }

@@ -2450,6 +2450,7 @@ bool ContentFileBuilder::Write(const std::string& path)
     writer.SetWriteTypeTrees(m_WriteTypeTrees);
     for (const std::string& external : m_ExternalPaths) writer.AddExternal(external);
     std::map<int, bool> typed;
+    std::map<int, SInt16> scriptTypes;
     for (const auto& [localIdentifier, object] : m_Objects)
     {
         const int classID = object->GetClassID();
@@ -2494,7 +2495,22 @@ bool ContentFileBuilder::Write(const std::string& path)
             if (!SwapStoredBytes(tree, swapped)) return false;
             bytes.assign(swapped.begin(), swapped.end());
         }
-        writer.AddObject(localIdentifier, SInt16(classID), bytes.data(), bytes.size(), classID);
+        // A script component names its script in the file's table, as a player build stores it: the
+        // loader then binds the script when it makes the component, before any data is read, and
+        // references to the component read earlier find its managed instance.
+        SInt16 scriptType = -1;
+        if (const auto* behaviour = dynamic_cast<const QorvaxBehaviour*>(object))
+        {
+            const int script = behaviour->GetScript().GetInstanceID();
+            const FileReference stored = InstanceIDToFileReference(script, kTransferFileReferences);
+            if (stored.pathID != 0)
+            {
+                auto [entry, added] = scriptTypes.emplace(script, SInt16(scriptTypes.size()));
+                if (added) writer.AddScriptType(stored.fileID, stored.pathID);
+                scriptType = entry->second;
+            }
+        }
+        writer.AddObject(localIdentifier, SInt16(classID), bytes.data(), bytes.size(), classID, scriptType);
     }
     return writer.WriteToFile(path.c_str());
 }

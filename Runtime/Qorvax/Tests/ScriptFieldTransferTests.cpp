@@ -23,6 +23,7 @@
 #include "Runtime/Qorvax/ScriptingObjectWrapper.h"
 #include "Runtime/Qorvax/ScriptingWrapper.h"
 #include "Runtime/Qorvax/Tests/EngineTestSupport.h"
+#include "Runtime/Qorvax/Tests/FieldScriptWorld.h"
 #include "Runtime/Qorvax/Tests/ScriptComponentTestSupport.h"
 #include "Runtime/Qorvax/Tests/ScriptSerializationTestClasses.h"
 #include "Runtime/Qorvax/Tests/ScriptingTestClasses.h"
@@ -723,18 +724,8 @@ TEST_F(ScriptFieldTransfer, AnUnusedAssetPassLoadsNothing)
     EXPECT_GT(loads.loads, 0);
     EXPECT_EQ(script->asset, nullptr);
 }
-class ScriptFieldClone : public script_tests::ScriptWorld
+class ScriptFieldClone : public script_tests::FieldScriptWorld
 {
-protected:
-    void SetUp() override
-    {
-        ScriptWorld::SetUp();
-        SerializationTests::EnsureSerializationTestWorld();
-        m_Manager.reset();
-        m_Manager = std::make_unique<bridge_tests::ReadyManager>(std::vector<std::string>{
-            "TovraEngine.dll", "ScriptTests.dll", "SerializationTests.dll", "FieldTransferTests.dll"});
-        GetCoreScriptingClasses();
-    }
 };
 
 Linked* LinkedOf(Tovra::GameObject& gameObject)
