@@ -4,8 +4,10 @@
 // controller), its children "Bone 0" (with "Bone 1" below it) and "Tip",
 // and the clip "Bend" whose runtime form animates three of them by dense curves (piecewise linear
 // between frames, kFrameCount frames at kFrameRate per second): Bone 0 turns about z, Bone 1 rises,
-// Tip stretches in x; Tip's position is a constant curve equal to its place in the scene. The
-// tables here give every stored value, so a reader can work out where each key puts each child.
+// Tip stretches in x; Tip's position is a constant curve equal to its place in the scene. After
+// them the looping clip "Reach" turns Bone 0 and moves Bone 1 by dense curves of its own and calls
+// "Reached" at each loop's kReachEventTime. The tables here give every stored value, so a reader
+// can work out where each key puts each child.
 #include <cmath>
 #include <vector>
 
@@ -97,7 +99,8 @@ inline SInt64 TransformOffset(int node)
 inline constexpr SInt64 kAnimatorOffset = 2 * kNodeCount;
 inline constexpr SInt64 kClipOffset = kAnimatorOffset + 1;
 inline constexpr SInt64 kRendererOffset = kClipOffset + 1;
-inline constexpr int kObjectCount = int(kRendererOffset) + 1;
+inline constexpr SInt64 kReachClipOffset = kRendererOffset + 1;
+inline constexpr int kObjectCount = int(kReachClipOffset) + 1;
 inline constexpr int kStripBones[2] = {1, 2}; // nodes; bone 0 is the skin's root bone
 
 struct AvatarReference : sample_particles::StoredReference
@@ -185,6 +188,58 @@ inline void FillBendClip(AnimationClip& clip)
         clip.m_ClipBindingConstant.genericBindings.push_back(MakeBinding(binding));
 }
 
+inline constexpr int kReachFrameCount = 6;
+inline constexpr float kReachFrameRate = 7.0f; // a loop of 5/7 s
+inline constexpr float kReachLength = float(kReachFrameCount - 1) / kReachFrameRate;
+inline constexpr char kReachClipName[] = "Reach";
+inline constexpr float kReachDegrees[kReachFrameCount] = {-10.0f, 5.0f, 30.0f, 25.0f, 10.0f, 0.0f};
+inline constexpr float kReachPositions[kReachFrameCount][3] = {
+    {0.2f, 0.5f, 0}, {0.3f, 0.7f, 0}, {0.1f, 0.9f, -0.2f}, {0, 0.6f, 0}, {-0.1f, 0.5f, 0.1f}, {0.1f, 0.4f, 0}};
+inline constexpr char kReachEventFunction[] = "Reached";
+inline constexpr float kReachEventTime = 0.32f;
+inline constexpr float kReachEventFloat = 2.5f;
+
+// The looping runtime form: seven dense curves (Bone 0's quaternion, Bone 1's position) and the
+// event.
+inline void FillReachClip(AnimationClip& clip)
+{
+    clip.SetName(kReachClipName);
+    clip.m_Legacy = false;
+    constexpr uint32_t kDenseCurves = 7;
+    pravik::memory::ChainedAllocator& arena = clip.GetArena();
+    const uint32_t size =
+        uint32_t(sizeof(ClipMuscleConstant) + sizeof(Clip) + 4 * kReachFrameCount * kDenseCurves + 64);
+    arena.Reserve(size);
+    ClipMuscleConstant* constant = CreateClipMuscleConstant(arena);
+    Clip* curves = arena.AllocateRecord<Clip>();
+    constant->m_Clip = curves;
+    DenseClip& frames = curves->m_DenseClip;
+    frames.m_FrameCount = kReachFrameCount;
+    frames.m_CurveCount = kDenseCurves;
+    frames.m_SampleRate = kReachFrameRate;
+    frames.m_BeginTime = 0.0f;
+    frames.m_SampleArraySize = kReachFrameCount * kDenseCurves;
+    float* samples = arena.AllocateArray<float>(frames.m_SampleArraySize, 4);
+    for (int f = 0; f < kReachFrameCount; ++f)
+    {
+        float* frame = samples + f * kDenseCurves;
+        BendQuaternion(kReachDegrees[f], frame);
+        for (int c = 0; c < 3; ++c)
+            frame[4 + c] = kReachPositions[f][c];
+    }
+    frames.m_SampleArray = samples;
+    constant->m_StopTime = kReachLength;
+    constant->m_LoopTime = true;
+    clip.SetMuscleClip(constant, size);
+    for (int b = 0; b < 2; ++b)
+        clip.m_ClipBindingConstant.genericBindings.push_back(MakeBinding(kBindings[b]));
+    AnimationEvent event;
+    event.time = kReachEventTime;
+    event.functionName = kReachEventFunction;
+    event.floatParameter = kReachEventFloat;
+    clip.m_Events.push_back(event);
+}
+
 inline bool AddSampleAnimatorScene(SerializedFileWriter& writer, SInt64 first)
 {
     using sample_particles::AddInByteOrder;
@@ -242,6 +297,8 @@ inline bool AddSampleAnimatorScene(SerializedFileWriter& writer, SInt64 first)
     renderer.rootBone = sample_renderers::StoredReference<sample_renderers::kTransformReference>(kStandIn + kStripBones[0]);
     writer.AddObjectFromTransfer(first + kRendererOffset, kSkinnedMeshRendererClassID, renderer, "SkinnedMeshRenderer",
                                  kTransferFileReferences);
-    return ok;
+    AnimationClip reach(kMemBaseObject);
+    FillReachClip(reach);
+    return ok && AddInByteOrder(writer, false, first + kReachClipOffset, kAnimationClipClassID, reach, "AnimationClip");
 }
 } // namespace sample_animator
