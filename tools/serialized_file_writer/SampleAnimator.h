@@ -144,6 +144,45 @@ struct StoredAnimator
     }
 };
 
+// A runtime form of dense curves (frameCount frames at `rate` per second, stopping at the last)
+// and constant curves in the clip's arena; the caller fills the samples frame by frame and the
+// constants, then hands the constant to the clip with `size`.
+struct DenseRuntimeForm
+{
+    ClipMuscleConstant* constant;
+    float* samples;
+    float* constants;
+    uint32_t size;
+};
+inline DenseRuntimeForm MakeDenseRuntimeForm(AnimationClip& clip, int frameCount, uint32_t curveCount, float rate,
+                                             uint32_t constantCount)
+{
+    pravik::memory::ChainedAllocator& arena = clip.GetArena();
+    DenseRuntimeForm form{};
+    form.size = uint32_t(sizeof(ClipMuscleConstant) + sizeof(Clip) + 4 * uint32_t(frameCount) * curveCount +
+                         4 * constantCount + 64);
+    arena.Reserve(form.size);
+    form.constant = CreateClipMuscleConstant(arena);
+    Clip* curves = arena.AllocateRecord<Clip>();
+    form.constant->m_Clip = curves;
+    DenseClip& frames = curves->m_DenseClip;
+    frames.m_FrameCount = uint32_t(frameCount);
+    frames.m_CurveCount = curveCount;
+    frames.m_SampleRate = rate;
+    frames.m_BeginTime = 0.0f;
+    frames.m_SampleArraySize = uint32_t(frameCount) * curveCount;
+    form.samples = arena.AllocateArray<float>(frames.m_SampleArraySize, 4);
+    frames.m_SampleArray = form.samples;
+    if (constantCount != 0)
+    {
+        curves->m_ConstantClip.m_DataSize = constantCount;
+        form.constants = arena.AllocateArray<float>(constantCount, 4);
+        curves->m_ConstantClip.m_Data = form.constants;
+    }
+    form.constant->m_StopTime = float(frameCount - 1) / rate;
+    return form;
+}
+
 // The runtime form: ten dense curves (Bone 0's quaternion, Bone 1's position, Tip's scale) and
 // Tip's position as three constants.
 inline void FillBendClip(AnimationClip& clip)
@@ -151,24 +190,10 @@ inline void FillBendClip(AnimationClip& clip)
     clip.SetName(kClipName);
     clip.m_Legacy = false;
     constexpr uint32_t kDenseCurves = 10;
-    constexpr uint32_t kConstants = 3;
-    pravik::memory::ChainedAllocator& arena = clip.GetArena();
-    const uint32_t size = uint32_t(sizeof(ClipMuscleConstant) + sizeof(Clip) + 4 * kFrameCount * kDenseCurves +
-                                   4 * kConstants + 64);
-    arena.Reserve(size);
-    ClipMuscleConstant* constant = CreateClipMuscleConstant(arena);
-    Clip* curves = arena.AllocateRecord<Clip>();
-    constant->m_Clip = curves;
-    DenseClip& frames = curves->m_DenseClip;
-    frames.m_FrameCount = kFrameCount;
-    frames.m_CurveCount = kDenseCurves;
-    frames.m_SampleRate = kFrameRate;
-    frames.m_BeginTime = 0.0f;
-    frames.m_SampleArraySize = kFrameCount * kDenseCurves;
-    float* samples = arena.AllocateArray<float>(frames.m_SampleArraySize, 4);
+    const DenseRuntimeForm form = MakeDenseRuntimeForm(clip, kFrameCount, kDenseCurves, kFrameRate, 3);
     for (int f = 0; f < kFrameCount; ++f)
     {
-        float* frame = samples + f * kDenseCurves;
+        float* frame = form.samples + f * kDenseCurves;
         BendQuaternion(kBendDegrees[f], frame);
         for (int c = 0; c < 3; ++c)
         {
@@ -176,14 +201,9 @@ inline void FillBendClip(AnimationClip& clip)
             frame[7 + c] = kStretchScales[f][c];
         }
     }
-    frames.m_SampleArray = samples;
-    curves->m_ConstantClip.m_DataSize = kConstants;
-    float* constants = arena.AllocateArray<float>(kConstants, 4);
-    for (uint32_t c = 0; c < kConstants; ++c)
-        constants[c] = kNodes[3].position[c];
-    curves->m_ConstantClip.m_Data = constants;
-    constant->m_StopTime = kClipLength;
-    clip.SetMuscleClip(constant, size);
+    for (int c = 0; c < 3; ++c)
+        form.constants[c] = kNodes[3].position[c];
+    clip.SetMuscleClip(form.constant, form.size);
     for (const SampleBinding& binding : kBindings)
         clip.m_ClipBindingConstant.genericBindings.push_back(MakeBinding(binding));
 }
@@ -206,31 +226,16 @@ inline void FillReachClip(AnimationClip& clip)
     clip.SetName(kReachClipName);
     clip.m_Legacy = false;
     constexpr uint32_t kDenseCurves = 7;
-    pravik::memory::ChainedAllocator& arena = clip.GetArena();
-    const uint32_t size =
-        uint32_t(sizeof(ClipMuscleConstant) + sizeof(Clip) + 4 * kReachFrameCount * kDenseCurves + 64);
-    arena.Reserve(size);
-    ClipMuscleConstant* constant = CreateClipMuscleConstant(arena);
-    Clip* curves = arena.AllocateRecord<Clip>();
-    constant->m_Clip = curves;
-    DenseClip& frames = curves->m_DenseClip;
-    frames.m_FrameCount = kReachFrameCount;
-    frames.m_CurveCount = kDenseCurves;
-    frames.m_SampleRate = kReachFrameRate;
-    frames.m_BeginTime = 0.0f;
-    frames.m_SampleArraySize = kReachFrameCount * kDenseCurves;
-    float* samples = arena.AllocateArray<float>(frames.m_SampleArraySize, 4);
+    const DenseRuntimeForm form = MakeDenseRuntimeForm(clip, kReachFrameCount, kDenseCurves, kReachFrameRate, 0);
     for (int f = 0; f < kReachFrameCount; ++f)
     {
-        float* frame = samples + f * kDenseCurves;
+        float* frame = form.samples + f * kDenseCurves;
         BendQuaternion(kReachDegrees[f], frame);
         for (int c = 0; c < 3; ++c)
             frame[4 + c] = kReachPositions[f][c];
     }
-    frames.m_SampleArray = samples;
-    constant->m_StopTime = kReachLength;
-    constant->m_LoopTime = true;
-    clip.SetMuscleClip(constant, size);
+    form.constant->m_LoopTime = true;
+    clip.SetMuscleClip(form.constant, form.size);
     for (int b = 0; b < 2; ++b)
         clip.m_ClipBindingConstant.genericBindings.push_back(MakeBinding(kBindings[b]));
     AnimationEvent event;
