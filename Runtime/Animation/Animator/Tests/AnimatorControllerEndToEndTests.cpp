@@ -80,8 +80,8 @@ void DeclareRunTestClasses()
     qorvax::ClassOf<RunEventReceiver>();
 }
 
-// Whether a clip looping every `length` seconds, played from `from` to `to` seconds, passes the
-// event time within a loop.
+// Whether Reach, looping, played from `from` to `to` seconds (after `from`, up to `to`) passes its
+// event.
 bool PassesReachEvent(double from, double to)
 {
     const double loops = std::floor((to - sa::kReachEventTime) / sa::kReachLength);
