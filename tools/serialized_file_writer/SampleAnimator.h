@@ -4,8 +4,10 @@
 // controller), its children "Bone 0" (with "Bone 1" below it) and "Tip",
 // and the clip "Bend" whose runtime form animates three of them by dense curves (piecewise linear
 // between frames, kFrameCount frames at kFrameRate per second): Bone 0 turns about z, Bone 1 rises,
-// Tip stretches in x; Tip's position is a constant curve equal to its place in the scene. The
-// tables here give every stored value, so a reader can work out where each key puts each child.
+// Tip stretches in x; Tip's position is a constant curve equal to its place in the scene. After
+// them the looping clip "Reach" turns Bone 0 and moves Bone 1 by dense curves of its own and calls
+// "Reached" at each loop's kReachEventTime. The tables here give every stored value, so a reader
+// can work out where each key puts each child.
 #include <cmath>
 #include <vector>
 
@@ -97,7 +99,8 @@ inline SInt64 TransformOffset(int node)
 inline constexpr SInt64 kAnimatorOffset = 2 * kNodeCount;
 inline constexpr SInt64 kClipOffset = kAnimatorOffset + 1;
 inline constexpr SInt64 kRendererOffset = kClipOffset + 1;
-inline constexpr int kObjectCount = int(kRendererOffset) + 1;
+inline constexpr SInt64 kReachClipOffset = kRendererOffset + 1;
+inline constexpr int kObjectCount = int(kReachClipOffset) + 1;
 inline constexpr int kStripBones[2] = {1, 2}; // nodes; bone 0 is the skin's root bone
 
 struct AvatarReference : sample_particles::StoredReference
@@ -141,6 +144,45 @@ struct StoredAnimator
     }
 };
 
+// A runtime form of dense curves (frameCount frames at `rate` per second, stopping at the last)
+// and constant curves in the clip's arena; the caller fills the samples frame by frame and the
+// constants, then hands the constant to the clip with `size`.
+struct DenseRuntimeForm
+{
+    ClipMuscleConstant* constant;
+    float* samples;
+    float* constants;
+    uint32_t size;
+};
+inline DenseRuntimeForm MakeDenseRuntimeForm(AnimationClip& clip, int frameCount, uint32_t curveCount, float rate,
+                                             uint32_t constantCount)
+{
+    pravik::memory::ChainedAllocator& arena = clip.GetArena();
+    DenseRuntimeForm form{};
+    form.size = uint32_t(sizeof(ClipMuscleConstant) + sizeof(Clip) + 4 * uint32_t(frameCount) * curveCount +
+                         4 * constantCount + 64);
+    arena.Reserve(form.size);
+    form.constant = CreateClipMuscleConstant(arena);
+    Clip* curves = arena.AllocateRecord<Clip>();
+    form.constant->m_Clip = curves;
+    DenseClip& frames = curves->m_DenseClip;
+    frames.m_FrameCount = uint32_t(frameCount);
+    frames.m_CurveCount = curveCount;
+    frames.m_SampleRate = rate;
+    frames.m_BeginTime = 0.0f;
+    frames.m_SampleArraySize = uint32_t(frameCount) * curveCount;
+    form.samples = arena.AllocateArray<float>(frames.m_SampleArraySize, 4);
+    frames.m_SampleArray = form.samples;
+    if (constantCount != 0)
+    {
+        curves->m_ConstantClip.m_DataSize = constantCount;
+        form.constants = arena.AllocateArray<float>(constantCount, 4);
+        curves->m_ConstantClip.m_Data = form.constants;
+    }
+    form.constant->m_StopTime = float(frameCount - 1) / rate;
+    return form;
+}
+
 // The runtime form: ten dense curves (Bone 0's quaternion, Bone 1's position, Tip's scale) and
 // Tip's position as three constants.
 inline void FillBendClip(AnimationClip& clip)
@@ -148,24 +190,10 @@ inline void FillBendClip(AnimationClip& clip)
     clip.SetName(kClipName);
     clip.m_Legacy = false;
     constexpr uint32_t kDenseCurves = 10;
-    constexpr uint32_t kConstants = 3;
-    pravik::memory::ChainedAllocator& arena = clip.GetArena();
-    const uint32_t size = uint32_t(sizeof(ClipMuscleConstant) + sizeof(Clip) + 4 * kFrameCount * kDenseCurves +
-                                   4 * kConstants + 64);
-    arena.Reserve(size);
-    ClipMuscleConstant* constant = CreateClipMuscleConstant(arena);
-    Clip* curves = arena.AllocateRecord<Clip>();
-    constant->m_Clip = curves;
-    DenseClip& frames = curves->m_DenseClip;
-    frames.m_FrameCount = kFrameCount;
-    frames.m_CurveCount = kDenseCurves;
-    frames.m_SampleRate = kFrameRate;
-    frames.m_BeginTime = 0.0f;
-    frames.m_SampleArraySize = kFrameCount * kDenseCurves;
-    float* samples = arena.AllocateArray<float>(frames.m_SampleArraySize, 4);
+    const DenseRuntimeForm form = MakeDenseRuntimeForm(clip, kFrameCount, kDenseCurves, kFrameRate, 3);
     for (int f = 0; f < kFrameCount; ++f)
     {
-        float* frame = samples + f * kDenseCurves;
+        float* frame = form.samples + f * kDenseCurves;
         BendQuaternion(kBendDegrees[f], frame);
         for (int c = 0; c < 3; ++c)
         {
@@ -173,16 +201,48 @@ inline void FillBendClip(AnimationClip& clip)
             frame[7 + c] = kStretchScales[f][c];
         }
     }
-    frames.m_SampleArray = samples;
-    curves->m_ConstantClip.m_DataSize = kConstants;
-    float* constants = arena.AllocateArray<float>(kConstants, 4);
-    for (uint32_t c = 0; c < kConstants; ++c)
-        constants[c] = kNodes[3].position[c];
-    curves->m_ConstantClip.m_Data = constants;
-    constant->m_StopTime = kClipLength;
-    clip.SetMuscleClip(constant, size);
+    for (int c = 0; c < 3; ++c)
+        form.constants[c] = kNodes[3].position[c];
+    clip.SetMuscleClip(form.constant, form.size);
     for (const SampleBinding& binding : kBindings)
         clip.m_ClipBindingConstant.genericBindings.push_back(MakeBinding(binding));
+}
+
+inline constexpr int kReachFrameCount = 6;
+inline constexpr float kReachFrameRate = 7.0f; // a loop of 5/7 s
+inline constexpr float kReachLength = float(kReachFrameCount - 1) / kReachFrameRate;
+inline constexpr char kReachClipName[] = "Reach";
+inline constexpr float kReachDegrees[kReachFrameCount] = {-10.0f, 5.0f, 30.0f, 25.0f, 10.0f, 0.0f};
+inline constexpr float kReachPositions[kReachFrameCount][3] = {
+    {0.2f, 0.5f, 0}, {0.3f, 0.7f, 0}, {0.1f, 0.9f, -0.2f}, {0, 0.6f, 0}, {-0.1f, 0.5f, 0.1f}, {0.1f, 0.4f, 0}};
+inline constexpr char kReachEventFunction[] = "Reached";
+inline constexpr float kReachEventTime = 0.32f;
+inline constexpr float kReachEventFloat = 2.5f;
+
+// The looping runtime form: seven dense curves (Bone 0's quaternion, Bone 1's position) and the
+// event.
+inline void FillReachClip(AnimationClip& clip)
+{
+    clip.SetName(kReachClipName);
+    clip.m_Legacy = false;
+    constexpr uint32_t kDenseCurves = 7;
+    const DenseRuntimeForm form = MakeDenseRuntimeForm(clip, kReachFrameCount, kDenseCurves, kReachFrameRate, 0);
+    for (int f = 0; f < kReachFrameCount; ++f)
+    {
+        float* frame = form.samples + f * kDenseCurves;
+        BendQuaternion(kReachDegrees[f], frame);
+        for (int c = 0; c < 3; ++c)
+            frame[4 + c] = kReachPositions[f][c];
+    }
+    form.constant->m_LoopTime = true;
+    clip.SetMuscleClip(form.constant, form.size);
+    for (int b = 0; b < 2; ++b)
+        clip.m_ClipBindingConstant.genericBindings.push_back(MakeBinding(kBindings[b]));
+    AnimationEvent event;
+    event.time = kReachEventTime;
+    event.functionName = kReachEventFunction;
+    event.floatParameter = kReachEventFloat;
+    clip.m_Events.push_back(event);
 }
 
 inline bool AddSampleAnimatorScene(SerializedFileWriter& writer, SInt64 first)
@@ -242,6 +302,8 @@ inline bool AddSampleAnimatorScene(SerializedFileWriter& writer, SInt64 first)
     renderer.rootBone = sample_renderers::StoredReference<sample_renderers::kTransformReference>(kStandIn + kStripBones[0]);
     writer.AddObjectFromTransfer(first + kRendererOffset, kSkinnedMeshRendererClassID, renderer, "SkinnedMeshRenderer",
                                  kTransferFileReferences);
-    return ok;
+    AnimationClip reach(kMemBaseObject);
+    FillReachClip(reach);
+    return ok && AddInByteOrder(writer, false, first + kReachClipOffset, kAnimationClipClassID, reach, "AnimationClip");
 }
 } // namespace sample_animator

@@ -5,100 +5,34 @@
 
 #include <cmath>
 
-#include "Runtime/Animation/Evaluation/StateMachineConstant.h"
-#include "Runtime/Animation/Evaluation/Tests/ControllerHarness.h"
 #include "Runtime/Animation/Evaluation/Tests/ValueArrayTestSupport.h"
 #include "Runtime/Animation/Playables/Tests/PlayableTestSupport.h"
+#include "Runtime/Animation/Playables/Tests/RunController.h"
 #include "Runtime/Director/PlayableFrameInfo.h"
 
 namespace
 {
-enum : uint32_t
-{
-    kRunSpeed = 61,
-};
-
 struct RunClip
 {
     double length, from, to;
     double ValueAt(double normalized) const { return from + (to - from) * (normalized - std::floor(normalized)); }
 };
-// Idle and walk on layer 0, a wave on layer 1; lengths such that no step lands on a loop's end.
+// Idle and walk on layer 0, a wave on layer 1; lengths such that no step lands on a loop's end
+// (nor on the fade's end).
 const RunClip kRunClips[3] = {{1.93, 0.0, 2.0}, {0.71, 10.0, 20.0}, {0.83, -1.0, 1.0}};
-const double kFade = 0.26;      // seconds, both ways; no step lands on its end
-const double kWaveWeight = 0.5; // layer 1
 
-ControllerDesc RunController()
+double RunValue(const RunTimeline& timeline)
 {
-    TransitionDesc toWalk = ConditionTransition(1, {{kConditionModeGreater, kRunSpeed, 0.5f}}, float(kFade));
-    TransitionDesc toIdle = ConditionTransition(0, {{kConditionModeLess, kRunSpeed, 0.5f}}, float(kFade));
-    toWalk.fixedDuration = toIdle.fixedDuration = true;
-    MachineDesc locomotion;
-    locomotion.states = {ClipState(10, 0, {toWalk}), ClipState(20, 1, {toIdle})};
-    MachineDesc gestures;
-    gestures.states = {ClipState(30, 2)};
-    ControllerDesc desc;
-    desc.machines = {locomotion, gestures};
-    desc.layers = {LayerDesc{0}, LayerDesc{1, 0, float(kWaveWeight)}};
-    desc.parameters = {{kRunSpeed, kFloatType}};
-    return desc;
+    double value = timeline.Side0Weight() * kRunClips[timeline.side0].ValueAt(timeline.time);
+    if (timeline.side1 >= 0)
+        value += timeline.Side1Weight() * kRunClips[timeline.side1].ValueAt(timeline.Side1Time());
+    return value;
 }
-
-// Layer 0's machine in seconds: a condition starts a fade at progress 0; the fade ends when its
-// progress reaches 1, and the next step the new state holds the mixer's first input alone.
-struct RunTimeline
-{
-    int current = 0, next = -1, side0 = 0, side1 = -1;
-    double time = 0.0, nextTime = 0.0, progress = 0.0;
-    bool inTransition = false, swapPending = false;
-
-    void Step(double dt, double speed)
-    {
-        if (swapPending)
-        {
-            side0 = side1;
-            side1 = -1;
-            swapPending = false;
-        }
-        time += dt / kRunClips[current].length;
-        if (!inTransition)
-        {
-            const int target = current == 0 ? (speed > 0.5 ? 1 : -1) : (speed < 0.5 ? 0 : -1);
-            if (target >= 0)
-            {
-                inTransition = true;
-                next = side1 = target;
-                progress = 0.0;
-                nextTime = 0.0;
-            }
-        }
-        else
-        {
-            progress += dt / kFade;
-            nextTime += dt / kRunClips[next].length;
-        }
-        if (inTransition && progress >= 1.0)
-        {
-            current = next;
-            time = nextTime;
-            inTransition = false;
-            swapPending = true;
-        }
-    }
-
-    double Value() const
-    {
-        if (side1 < 0) return kRunClips[side0].ValueAt(time);
-        const double w = inTransition ? progress : 1.0;
-        const double a = inTransition ? kRunClips[side0].ValueAt(time) : 0.0;
-        return (1.0 - w) * a + w * kRunClips[side1].ValueAt(inTransition ? nextTime : time);
-    }
-};
 
 TEST(ControllerPlayableEndToEnd, TwoLayersBlendTheirClipsAlongTheTimelineFor240Steps)
 {
     TestClips clips;
-    TestController source(RunController());
+    TestController source(RunController(2));
     for (const RunClip& clip : kRunClips)
         source.clips.push_back(clips.Make(float(clip.length), {{float(clip.from), float(clip.to)}}));
 
@@ -122,7 +56,7 @@ TEST(ControllerPlayableEndToEnd, TwoLayersBlendTheirClipsAlongTheTimelineFor240S
 
     AnimatorControllerPlayable playable;
     playable.SetController(&source);
-    RunTimeline timeline;
+    RunTimeline timeline{{kRunClips[0].length, kRunClips[1].length}};
     double waveTime = 0.0;
     double speed = 0.0;
     const double dt = 1.0 / 60.0;
@@ -146,14 +80,14 @@ TEST(ControllerPlayableEndToEnd, TwoLayersBlendTheirClipsAlongTheTimelineFor240S
         timeline.Step(dt, speed);
         fades += !wasFading && timeline.inTransition;
         waveTime += dt / kRunClips[2].length;
-        const double base = timeline.Value();
-        const double expected = base + kWaveWeight * (kRunClips[2].ValueAt(waveTime) - base);
+        const double base = RunValue(timeline);
+        const double expected = base + kRunWaveWeight * (kRunClips[2].ValueAt(waveTime) - base);
         ASSERT_NEAR(output->m_Values->m_FloatValues[0], expected, 2e-3);
         EXPECT_TRUE(output->m_Weights->m_FloatValues[0]);
 
         AnimatorStateInfo info{};
         ASSERT_TRUE(playable.GetStateInfo(0, 0, info));
-        EXPECT_EQ(info.nameHash, timeline.current == 0 ? 10 : 20);
+        EXPECT_EQ(info.nameHash, timeline.current == 0 ? kRunIdle : kRunWalk);
     }
     EXPECT_EQ(fades, 2);
     EXPECT_EQ(timeline.current, 0);
