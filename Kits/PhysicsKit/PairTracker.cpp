@@ -165,6 +165,11 @@ void PairTracker::touch(ShapePair& pair, const PxShape& shape0, const btManifold
 
 void PairTracker::update(btCollisionDispatcher& dispatcher, btOverlappingPairCache& pairCache)
 {
+    const PxPairFlags touchEvents =
+        PxPairFlag::eNOTIFY_TOUCH_FOUND | PxPairFlag::eNOTIFY_TOUCH_PERSISTS | PxPairFlag::eNOTIFY_TOUCH_LOST;
+    // The pairs met through a manifold of their own two objects, and whether one of them reports.
+    size_t seenPairs = 0;
+    bool seenPairsReport = false;
     m_TouchPoints.clear();
     const int manifoldCount = dispatcher.getNumManifolds();
     btPersistentManifold* const* manifolds = dispatcher.getInternalManifoldPointer();
@@ -190,6 +195,11 @@ void PairTracker::update(btCollisionDispatcher& dispatcher, btOverlappingPairCac
             ShapePair* pair = pairOfManifold(PxU32(i), manifold, *own0, *own1);
             if (pair == nullptr)
                 continue;
+            if (!pair->overlapSeen)
+            {
+                ++seenPairs;
+                seenPairsReport |= (pair->flags & touchEvents) != 0;
+            }
             pair->overlapSeen = true;
             if (pair->suppressed || pointCount == 0)
                 continue;
@@ -242,8 +252,26 @@ void PairTracker::update(btCollisionDispatcher& dispatcher, btOverlappingPairCac
             pair.firstTouch = PxU32(i);
     }
 
-    const PxPairFlags touchEvents =
-        PxPairFlag::eNOTIFY_TOUCH_FOUND | PxPairFlag::eNOTIFY_TOUCH_PERSISTS | PxPairFlag::eNOTIFY_TOUCH_LOST;
+    // Every pair met in a manifold and none of them reporting: no pair ends and none reports, so
+    // each only takes this step's touch, found through the manifolds' slots rather than by walking
+    // the whole map.
+    if (seenPairs == m_Pairs.size() && !seenPairsReport)
+    {
+        const size_t slots = std::min(size_t(manifoldCount), m_ManifoldPairs.size());
+        for (size_t i = 0; i < slots; ++i)
+        {
+            if (i + kManifoldsAhead < slots && m_ManifoldPairs[i + kManifoldsAhead].pair != nullptr)
+                __builtin_prefetch(m_ManifoldPairs[i + kManifoldsAhead].pair);
+            ShapePair* pair = m_ManifoldPairs[i].pair;
+            if (pair == nullptr || !pair->overlapSeen)
+                continue;
+            pair->touching = pair->touchingNow;
+            pair->touchingNow = false;
+            pair->touchCount = 0;
+            pair->overlapSeen = false;
+        }
+        return;
+    }
     for (auto it = m_Pairs.begin(); it != m_Pairs.end();)
     {
         ShapePair& pair = it->second;

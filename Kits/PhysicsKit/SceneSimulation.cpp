@@ -111,6 +111,8 @@ SceneSimulation::~SceneSimulation()
 
 void SceneSimulation::addObject(btCollisionObject& object)
 {
+    if (TriggerShapeOf(object) != nullptr)
+        ++m_TriggerObjects;
     if (btRigidBody* body = btRigidBody::upcast(&object))
         m_World->addRigidBody(body);
     else
@@ -119,6 +121,8 @@ void SceneSimulation::addObject(btCollisionObject& object)
 
 void SceneSimulation::removeObject(btCollisionObject& object)
 {
+    if (TriggerShapeOf(object) != nullptr)
+        --m_TriggerObjects;
     if (btRigidBody* body = btRigidBody::upcast(&object))
         m_World->removeRigidBody(body);
     else
@@ -257,10 +261,14 @@ void SceneSimulation::step()
         m_World->stepSimulation(m_StepTime, 0, m_StepTime);
     for (const auto& [actor, pose] : m_KinematicEnds)
         actor->getBody()->setWorldTransform(ToBullet(pose));
-    for (PxRigidActor* actor : m_Scene->getActorList())
+    // Trigger objects follow their actors; without any, the walk over every actor is skipped.
+    if (m_TriggerObjects != 0)
     {
-        if (actor->getType() == PxActorType::eRIGID_DYNAMIC)
-            actor->placeTriggerObjects();
+        for (PxRigidActor* actor : m_Scene->getActorList())
+        {
+            if (actor->getType() == PxActorType::eRIGID_DYNAMIC)
+                actor->placeTriggerObjects();
+        }
     }
     m_Pairs.update(*m_Dispatcher, *m_World->getPairCache());
     m_Scene->stepCloths(m_StepTime);
