@@ -163,6 +163,72 @@ void PairTracker::touch(ShapePair& pair, const PxShape& shape0, const btManifold
     m_TouchPoints.push_back(touch);
 }
 
+void PairTracker::beginStep()
+{
+    m_InStep = true;
+}
+
+void PairTracker::objectsParted(const btCollisionObject& a, const btCollisionObject& b)
+{
+    if (m_PartedUnknown)
+        return;
+    PxShape* shapeA = m_InStep ? KitShapeOf(a.getCollisionShape()) : nullptr;
+    PxShape* shapeB = m_InStep ? KitShapeOf(b.getCollisionShape()) : nullptr;
+    if (shapeA == nullptr || shapeB == nullptr)
+        m_PartedUnknown = true;
+    else
+        m_PartedKeys.push_back(PairKeyOf(*shapeA, *shapeB));
+}
+
+bool PairTracker::commitWithoutReports(size_t seenPairs, btOverlappingPairCache& pairCache, PxU32 manifoldCount)
+{
+    const PxPairFlags touchEvents =
+        PxPairFlag::eNOTIFY_TOUCH_FOUND | PxPairFlag::eNOTIFY_TOUCH_PERSISTS | PxPairFlag::eNOTIFY_TOUCH_LOST;
+    if (m_PartedUnknown)
+        return false;
+    m_PartedPairs.clear();
+    for (Key key : m_PartedKeys)
+    {
+        auto found = m_Pairs.find(key);
+        if (found == m_Pairs.end() || found->second.overlapSeen)
+            continue;
+        if ((found->second.flags & touchEvents) != 0)
+            return false;
+        m_PartedPairs.push_back(&found->second);
+    }
+    std::sort(m_PartedPairs.begin(), m_PartedPairs.end());
+    m_PartedPairs.erase(std::unique(m_PartedPairs.begin(), m_PartedPairs.end()), m_PartedPairs.end());
+    if (seenPairs + m_PartedPairs.size() != m_Pairs.size())
+        return false;
+
+    // No pair reports: each takes this step's touch, the met ones found through the manifolds'
+    // slots, and a parted one no longer near ends, as the walk of the map would have had it.
+    const size_t slots = std::min(size_t(manifoldCount), m_ManifoldPairs.size());
+    for (size_t i = 0; i < slots; ++i)
+    {
+        if (i + kManifoldsAhead < slots && m_ManifoldPairs[i + kManifoldsAhead].pair != nullptr)
+            __builtin_prefetch(m_ManifoldPairs[i + kManifoldsAhead].pair);
+        ShapePair* pair = m_ManifoldPairs[i].pair;
+        if (pair == nullptr || !pair->overlapSeen)
+            continue;
+        pair->touching = pair->touchingNow;
+        pair->touchingNow = false;
+        pair->touchCount = 0;
+        pair->overlapSeen = false;
+    }
+    for (ShapePair* pair : m_PartedPairs)
+    {
+        pair->touching = false;
+        pair->touchingNow = false;
+        pair->touchCount = 0;
+        if (!objectsOverlap(*pair, pairCache))
+            erasePair(m_Pairs.find(PairKeyOf(*pair->shapes[0], *pair->shapes[1])));
+    }
+    m_InStep = false;
+    m_PartedKeys.clear();
+    return true;
+}
+
 void PairTracker::update(btCollisionDispatcher& dispatcher, btOverlappingPairCache& pairCache)
 {
     const PxPairFlags touchEvents =
@@ -252,26 +318,11 @@ void PairTracker::update(btCollisionDispatcher& dispatcher, btOverlappingPairCac
             pair.firstTouch = PxU32(i);
     }
 
-    // Every pair met in a manifold and none of them reporting: no pair ends and none reports, so
-    // each only takes this step's touch, found through the manifolds' slots rather than by walking
-    // the whole map.
-    if (seenPairs == m_Pairs.size() && !seenPairsReport)
-    {
-        const size_t slots = std::min(size_t(manifoldCount), m_ManifoldPairs.size());
-        for (size_t i = 0; i < slots; ++i)
-        {
-            if (i + kManifoldsAhead < slots && m_ManifoldPairs[i + kManifoldsAhead].pair != nullptr)
-                __builtin_prefetch(m_ManifoldPairs[i + kManifoldsAhead].pair);
-            ShapePair* pair = m_ManifoldPairs[i].pair;
-            if (pair == nullptr || !pair->overlapSeen)
-                continue;
-            pair->touching = pair->touchingNow;
-            pair->touchingNow = false;
-            pair->touchCount = 0;
-            pair->overlapSeen = false;
-        }
+    if (!seenPairsReport && commitWithoutReports(seenPairs, pairCache, PxU32(manifoldCount)))
         return;
-    }
+    m_InStep = false;
+    m_PartedUnknown = false;
+    m_PartedKeys.clear();
     for (auto it = m_Pairs.begin(); it != m_Pairs.end();)
     {
         ShapePair& pair = it->second;

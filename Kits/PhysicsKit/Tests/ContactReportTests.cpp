@@ -319,7 +319,8 @@ TEST(PhysicsKitReports, PairsComingAndGoingReportTheirOwnShapes)
 }
 
 // Pairs that ask for no reports still keep their touches from step to step: a report asked for
-// later does not find an old touch again, and removing a body wakes the sleeping one it touched.
+// later does not find an old touch again, a touch whose objects parted is found anew, and
+// removing a body wakes the sleeping one it touched.
 TEST(PhysicsKitReports, SilentPairsKeepTheirTouches)
 {
     {
@@ -335,6 +336,20 @@ TEST(PhysicsKitReports, SilentPairsKeepTheirTouches)
         world.step();
         EXPECT_EQ(world.events.contacts.size(), 1u);
         EXPECT_EQ(world.events.countContacts(PxPairFlag::eNOTIFY_TOUCH_LOST), 1);
+    }
+    {
+        KitWorld world;
+        PxRigidStatic* ground = world.addStaticBox(PxVec3(0, -0.5f, 0), PxVec3(5, 0.5f, 5));
+        PxRigidDynamic* box = world.addDynamic(PxTransform(PxVec3(0, 0.5f, 0)), PxBoxGeometry(0.5f, 0.5f, 0.5f));
+        box->setSleepThreshold(0);
+        world.step(10);
+        box->setGlobalPose(PxTransform(PxVec3(0, 3, 0)));
+        world.step();
+        KitWorld::firstShape(*ground)->setSimulationFilterData(PxFilterData(kReportFoundLostPoints, 0, 1, 0));
+        box->setGlobalPose(PxTransform(PxVec3(0, 0.5f, 0)));
+        box->setLinearVelocity(PxVec3(0, 0, 0));
+        world.step(2);
+        EXPECT_EQ(world.events.countContacts(PxPairFlag::eNOTIFY_TOUCH_FOUND), 1);
     }
     {
         KitWorld world;
