@@ -58,6 +58,9 @@ void PrefetchManifoldEnd(const btPersistentManifold& manifold)
     __builtin_prefetch(reinterpret_cast<const char*>(&manifold) + sizeof(btPersistentManifold) - 48);
 }
 
+const PxPairFlags kTouchEvents =
+    PxPairFlag::eNOTIFY_TOUCH_FOUND | PxPairFlag::eNOTIFY_TOUCH_PERSISTS | PxPairFlag::eNOTIFY_TOUCH_LOST;
+
 // Triggers see overlap; solid shapes touch within their contact offsets.
 PxReal ContactReach(const ShapePair& pair)
 {
@@ -182,8 +185,6 @@ void PairTracker::objectsParted(const btCollisionObject& a, const btCollisionObj
 
 bool PairTracker::commitWithoutReports(size_t seenPairs, btOverlappingPairCache& pairCache, PxU32 manifoldCount)
 {
-    const PxPairFlags touchEvents =
-        PxPairFlag::eNOTIFY_TOUCH_FOUND | PxPairFlag::eNOTIFY_TOUCH_PERSISTS | PxPairFlag::eNOTIFY_TOUCH_LOST;
     if (m_PartedUnknown)
         return false;
     m_PartedPairs.clear();
@@ -192,7 +193,7 @@ bool PairTracker::commitWithoutReports(size_t seenPairs, btOverlappingPairCache&
         auto found = m_Pairs.find(key);
         if (found == m_Pairs.end() || found->second.overlapSeen)
             continue;
-        if ((found->second.flags & touchEvents) != 0)
+        if ((found->second.flags & kTouchEvents) != 0)
             return false;
         m_PartedPairs.push_back(&found->second);
     }
@@ -231,8 +232,6 @@ bool PairTracker::commitWithoutReports(size_t seenPairs, btOverlappingPairCache&
 
 void PairTracker::update(btCollisionDispatcher& dispatcher, btOverlappingPairCache& pairCache)
 {
-    const PxPairFlags touchEvents =
-        PxPairFlag::eNOTIFY_TOUCH_FOUND | PxPairFlag::eNOTIFY_TOUCH_PERSISTS | PxPairFlag::eNOTIFY_TOUCH_LOST;
     // The pairs met through a manifold of their own two objects, and whether one of them reports.
     size_t seenPairs = 0;
     bool seenPairsReport = false;
@@ -264,7 +263,7 @@ void PairTracker::update(btCollisionDispatcher& dispatcher, btOverlappingPairCac
             if (!pair->overlapSeen)
             {
                 ++seenPairs;
-                seenPairsReport |= (pair->flags & touchEvents) != 0;
+                seenPairsReport |= (pair->flags & kTouchEvents) != 0;
             }
             pair->overlapSeen = true;
             if (pair->suppressed || pointCount == 0)
@@ -331,7 +330,7 @@ void PairTracker::update(btCollisionDispatcher& dispatcher, btOverlappingPairCac
         pair.touching = now;
         pair.touchingNow = false;
         // Whether a body of the pair is awake matters only to a pair that wants to hear it persist.
-        if ((pair.flags & touchEvents) != 0)
+        if ((pair.flags & kTouchEvents) != 0)
         {
             PxPairFlags events = 0;
             if (now && !before)
