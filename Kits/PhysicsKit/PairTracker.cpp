@@ -58,6 +58,9 @@ void PrefetchManifoldEnd(const btPersistentManifold& manifold)
     __builtin_prefetch(reinterpret_cast<const char*>(&manifold) + sizeof(btPersistentManifold) - 48);
 }
 
+const PxPairFlags kTouchEvents =
+    PxPairFlag::eNOTIFY_TOUCH_FOUND | PxPairFlag::eNOTIFY_TOUCH_PERSISTS | PxPairFlag::eNOTIFY_TOUCH_LOST;
+
 // Triggers see overlap; solid shapes touch within their contact offsets.
 PxReal ContactReach(const ShapePair& pair)
 {
@@ -163,8 +166,75 @@ void PairTracker::touch(ShapePair& pair, const PxShape& shape0, const btManifold
     m_TouchPoints.push_back(touch);
 }
 
+void PairTracker::beginStep()
+{
+    m_InStep = true;
+}
+
+void PairTracker::objectsParted(const btCollisionObject& a, const btCollisionObject& b)
+{
+    if (m_PartedUnknown)
+        return;
+    PxShape* shapeA = m_InStep ? KitShapeOf(a.getCollisionShape()) : nullptr;
+    PxShape* shapeB = m_InStep ? KitShapeOf(b.getCollisionShape()) : nullptr;
+    if (shapeA == nullptr || shapeB == nullptr)
+        m_PartedUnknown = true;
+    else
+        m_PartedKeys.push_back(PairKeyOf(*shapeA, *shapeB));
+}
+
+bool PairTracker::commitWithoutReports(size_t seenPairs, btOverlappingPairCache& pairCache, PxU32 manifoldCount)
+{
+    if (m_PartedUnknown)
+        return false;
+    m_PartedPairs.clear();
+    for (Key key : m_PartedKeys)
+    {
+        auto found = m_Pairs.find(key);
+        if (found == m_Pairs.end() || found->second.overlapSeen)
+            continue;
+        if ((found->second.flags & kTouchEvents) != 0)
+            return false;
+        m_PartedPairs.push_back(&found->second);
+    }
+    std::sort(m_PartedPairs.begin(), m_PartedPairs.end());
+    m_PartedPairs.erase(std::unique(m_PartedPairs.begin(), m_PartedPairs.end()), m_PartedPairs.end());
+    if (seenPairs + m_PartedPairs.size() != m_Pairs.size())
+        return false;
+
+    // No pair reports: each takes this step's touch, the met ones found through the manifolds'
+    // slots, and a parted one no longer near ends, as the walk of the map would have had it.
+    const size_t slots = std::min(size_t(manifoldCount), m_ManifoldPairs.size());
+    for (size_t i = 0; i < slots; ++i)
+    {
+        if (i + kManifoldsAhead < slots && m_ManifoldPairs[i + kManifoldsAhead].pair != nullptr)
+            __builtin_prefetch(m_ManifoldPairs[i + kManifoldsAhead].pair);
+        ShapePair* pair = m_ManifoldPairs[i].pair;
+        if (pair == nullptr || !pair->overlapSeen)
+            continue;
+        pair->touching = pair->touchingNow;
+        pair->touchingNow = false;
+        pair->touchCount = 0;
+        pair->overlapSeen = false;
+    }
+    for (ShapePair* pair : m_PartedPairs)
+    {
+        pair->touching = false;
+        pair->touchingNow = false;
+        pair->touchCount = 0;
+        if (!objectsOverlap(*pair, pairCache))
+            erasePair(m_Pairs.find(PairKeyOf(*pair->shapes[0], *pair->shapes[1])));
+    }
+    m_InStep = false;
+    m_PartedKeys.clear();
+    return true;
+}
+
 void PairTracker::update(btCollisionDispatcher& dispatcher, btOverlappingPairCache& pairCache)
 {
+    // The pairs met through a manifold of their own two objects, and whether one of them reports.
+    size_t seenPairs = 0;
+    bool seenPairsReport = false;
     m_TouchPoints.clear();
     const int manifoldCount = dispatcher.getNumManifolds();
     btPersistentManifold* const* manifolds = dispatcher.getInternalManifoldPointer();
@@ -190,6 +260,11 @@ void PairTracker::update(btCollisionDispatcher& dispatcher, btOverlappingPairCac
             ShapePair* pair = pairOfManifold(PxU32(i), manifold, *own0, *own1);
             if (pair == nullptr)
                 continue;
+            if (!pair->overlapSeen)
+            {
+                ++seenPairs;
+                seenPairsReport |= (pair->flags & kTouchEvents) != 0;
+            }
             pair->overlapSeen = true;
             if (pair->suppressed || pointCount == 0)
                 continue;
@@ -242,8 +317,11 @@ void PairTracker::update(btCollisionDispatcher& dispatcher, btOverlappingPairCac
             pair.firstTouch = PxU32(i);
     }
 
-    const PxPairFlags touchEvents =
-        PxPairFlag::eNOTIFY_TOUCH_FOUND | PxPairFlag::eNOTIFY_TOUCH_PERSISTS | PxPairFlag::eNOTIFY_TOUCH_LOST;
+    if (!seenPairsReport && commitWithoutReports(seenPairs, pairCache, PxU32(manifoldCount)))
+        return;
+    m_InStep = false;
+    m_PartedUnknown = false;
+    m_PartedKeys.clear();
     for (auto it = m_Pairs.begin(); it != m_Pairs.end();)
     {
         ShapePair& pair = it->second;
@@ -252,7 +330,7 @@ void PairTracker::update(btCollisionDispatcher& dispatcher, btOverlappingPairCac
         pair.touching = now;
         pair.touchingNow = false;
         // Whether a body of the pair is awake matters only to a pair that wants to hear it persist.
-        if ((pair.flags & touchEvents) != 0)
+        if ((pair.flags & kTouchEvents) != 0)
         {
             PxPairFlags events = 0;
             if (now && !before)

@@ -5,6 +5,7 @@
 #include "Kits/PhysicsKit/PxSimulationEventCallback.h"
 
 class btCollisionDispatcher;
+class btCollisionObject;
 class btManifoldPoint;
 class btOverlappingPairCache;
 class btPersistentManifold;
@@ -51,6 +52,11 @@ public:
     // Whether the two shapes may interact at all: not suppressed and something asked for.
     bool wantsContact(PxShape& a, PxShape& b);
 
+    // Before a step's simulation: the pairs the library drops from here to the update are noted.
+    void beginStep();
+    // The library dropped the two objects' pair (their bounds parted, or an object left or was
+    // refreshed). Outside a step the objects may be on their way out: nothing of them is read.
+    void objectsParted(const btCollisionObject& a, const btCollisionObject& b);
     // After a step: which pairs touch now, what changed, and the pairs no longer near.
     void update(btCollisionDispatcher& dispatcher, btOverlappingPairCache& pairCache);
     // The shape goes (detached, or its actor left the scene): its touching pairs are lost.
@@ -101,8 +107,18 @@ private:
     bool isAwake(const ShapePair& pair) const;
     static bool objectsOverlap(const ShapePair& pair, btOverlappingPairCache& pairCache);
 
+    // Takes the step's touches without walking the map: when every pair was met in a manifold or
+    // parted this step and none of them reports. False when the map must be walked.
+    bool commitWithoutReports(size_t seenPairs, btOverlappingPairCache& pairCache, PxU32 manifoldCount);
+
     PxScene* m_Scene;
     PairMap m_Pairs;
+    // The pairs of own shapes whose objects parted during this step; or, when a parted pair's
+    // shapes are not known so (a compound, a parting between steps), a walk of the map is due.
+    bool m_InStep = false;
+    bool m_PartedUnknown = true;
+    Vector<Key> m_PartedKeys;
+    Vector<ShapePair*> m_PartedPairs;
     Vector<ManifoldPair> m_ManifoldPairs;
     Vector<TouchPoint> m_TouchPoints;
     Vector<PxContactPairPoint> m_PairContacts;

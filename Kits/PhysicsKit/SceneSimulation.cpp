@@ -23,15 +23,24 @@ namespace
 {
 // The broadphase offers every overlapping pair of objects again each step one of them moves. A
 // pair it keeps already was let through (changed filtering takes the objects' pairs away): it is
-// looked up once, not once to filter and again to add.
+// looked up once, not once to filter and again to add. The pair tracker hears of every pair
+// dropped.
 struct KeptPairCache : btHashedOverlappingPairCache
 {
+    explicit KeptPairCache(PairTracker& pairs) : m_Pairs(&pairs) {}
     btBroadphasePair* addOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) override
     {
         if (btBroadphasePair* kept = findPair(proxy0, proxy1))
             return kept;
         return btHashedOverlappingPairCache::addOverlappingPair(proxy0, proxy1);
     }
+    void* removeOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1, btDispatcher* dispatcher) override
+    {
+        m_Pairs->objectsParted(*static_cast<btCollisionObject*>(proxy0->m_clientObject),
+                               *static_cast<btCollisionObject*>(proxy1->m_clientObject));
+        return btHashedOverlappingPairCache::removeOverlappingPair(proxy0, proxy1, dispatcher);
+    }
+    PairTracker* m_Pairs;
 };
 
 // Asked before a pair of objects is kept (by whoever asks the cache: a pair it holds already
@@ -73,7 +82,7 @@ SceneSimulation::SceneSimulation(PxScene& scene, const PxSceneDesc& desc)
 {
     m_Configuration = New<btDefaultCollisionConfiguration>();
     m_Dispatcher = m_Configuration ? New<btCollisionDispatcher>(m_Configuration) : nullptr;
-    m_PairCache = New<KeptPairCache>();
+    m_PairCache = New<KeptPairCache>(m_Pairs);
     m_Broadphase = m_PairCache ? New<btDbvtBroadphase>(m_PairCache) : nullptr;
     m_Solver = New<btSequentialImpulseConstraintSolver>();
     m_OverlapFilter = New<OverlapFilter>(*this);
@@ -111,6 +120,8 @@ SceneSimulation::~SceneSimulation()
 
 void SceneSimulation::addObject(btCollisionObject& object)
 {
+    if (TriggerShapeOf(object) != nullptr)
+        ++m_TriggerObjects;
     if (btRigidBody* body = btRigidBody::upcast(&object))
         m_World->addRigidBody(body);
     else
@@ -119,6 +130,8 @@ void SceneSimulation::addObject(btCollisionObject& object)
 
 void SceneSimulation::removeObject(btCollisionObject& object)
 {
+    if (TriggerShapeOf(object) != nullptr)
+        --m_TriggerObjects;
     if (btRigidBody* body = btRigidBody::upcast(&object))
         m_World->removeRigidBody(body);
     else
@@ -253,14 +266,19 @@ void SceneSimulation::StepTask::release()
 
 void SceneSimulation::step()
 {
+    m_Pairs.beginStep();
     if (m_StepTime > 0)
         m_World->stepSimulation(m_StepTime, 0, m_StepTime);
     for (const auto& [actor, pose] : m_KinematicEnds)
         actor->getBody()->setWorldTransform(ToBullet(pose));
-    for (PxRigidActor* actor : m_Scene->getActorList())
+    // Trigger objects follow their actors; without any, the walk over every actor is skipped.
+    if (m_TriggerObjects != 0)
     {
-        if (actor->getType() == PxActorType::eRIGID_DYNAMIC)
-            actor->placeTriggerObjects();
+        for (PxRigidActor* actor : m_Scene->getActorList())
+        {
+            if (actor->getType() == PxActorType::eRIGID_DYNAMIC)
+                actor->placeTriggerObjects();
+        }
     }
     m_Pairs.update(*m_Dispatcher, *m_World->getPairCache());
     m_Scene->stepCloths(m_StepTime);

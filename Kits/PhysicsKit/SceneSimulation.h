@@ -79,6 +79,8 @@ private:
     btDiscreteDynamicsWorld* m_World = nullptr;
     btOverlapFilterCallback* m_OverlapFilter = nullptr;
     PairTracker m_Pairs;
+    // The trigger shapes' own objects in the world.
+    int m_TriggerObjects = 0;
     StepTask m_StepTask;
     PxReal m_StepTime = 0;
     // Kinematic bodies end the step where their targets put them.

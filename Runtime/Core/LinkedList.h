@@ -81,6 +81,9 @@ public:
         for (ListNode<T>* node = m_Head.m_Next; node != &m_Head;)
         {
             ListNode<T>* next = node->m_Next;
+            // Nodes live in their scattered owners: the next one is fetched while this one is
+            // visited rather than after.
+            __builtin_prefetch(next);
             visit(*node->m_Owner);
             node = next;
         }

@@ -317,3 +317,51 @@ TEST(PhysicsKitReports, PairsComingAndGoingReportTheirOwnShapes)
     }
     EXPECT_NEAR(resident->getGlobalPose().p.y, 0.5f, 0.05f);
 }
+
+// Pairs that ask for no reports still keep their touches from step to step: a report asked for
+// later does not find an old touch again, a touch whose objects parted is found anew, and
+// removing a body wakes the sleeping one it touched.
+TEST(PhysicsKitReports, SilentPairsKeepTheirTouches)
+{
+    {
+        KitWorld world;
+        PxRigidStatic* ground = world.addStaticBox(PxVec3(0, -0.5f, 0), PxVec3(5, 0.5f, 5));
+        PxRigidDynamic* box = world.addDynamic(PxTransform(PxVec3(0, 0.5f, 0)), PxBoxGeometry(0.5f, 0.5f, 0.5f));
+        box->setSleepThreshold(0);
+        world.step(10);
+        KitWorld::firstShape(*ground)->setSimulationFilterData(PxFilterData(kReportFoundLostPoints, 0, 1, 0));
+        world.step(10);
+        EXPECT_TRUE(world.events.contacts.empty());
+        box->setGlobalPose(PxTransform(PxVec3(0, 3, 0)));
+        world.step();
+        EXPECT_EQ(world.events.contacts.size(), 1u);
+        EXPECT_EQ(world.events.countContacts(PxPairFlag::eNOTIFY_TOUCH_LOST), 1);
+    }
+    {
+        KitWorld world;
+        PxRigidStatic* ground = world.addStaticBox(PxVec3(0, -0.5f, 0), PxVec3(5, 0.5f, 5));
+        PxRigidDynamic* box = world.addDynamic(PxTransform(PxVec3(0, 0.5f, 0)), PxBoxGeometry(0.5f, 0.5f, 0.5f));
+        box->setSleepThreshold(0);
+        world.step(10);
+        box->setGlobalPose(PxTransform(PxVec3(0, 3, 0)));
+        world.step();
+        KitWorld::firstShape(*ground)->setSimulationFilterData(PxFilterData(kReportFoundLostPoints, 0, 1, 0));
+        box->setGlobalPose(PxTransform(PxVec3(0, 0.5f, 0)));
+        box->setLinearVelocity(PxVec3(0, 0, 0));
+        world.step(2);
+        EXPECT_EQ(world.events.countContacts(PxPairFlag::eNOTIFY_TOUCH_FOUND), 1);
+    }
+    {
+        KitWorld world;
+        world.addStaticBox(PxVec3(0, -0.5f, 0), PxVec3(5, 0.5f, 5));
+        const PxBoxGeometry cube(0.5f, 0.5f, 0.5f);
+        PxRigidDynamic* lower = world.addDynamic(PxTransform(PxVec3(0, 0.5f, 0)), cube);
+        PxRigidDynamic* upper = world.addDynamic(PxTransform(PxVec3(0, 1.5f, 0)), cube);
+        for (int i = 0; i < 600 && !(lower->isSleeping() && upper->isSleeping()); ++i)
+            world.step();
+        ASSERT_TRUE(lower->isSleeping() && upper->isSleeping());
+        world.scene->removeActor(*lower);
+        EXPECT_FALSE(upper->isSleeping());
+        lower->release();
+    }
+}
