@@ -79,10 +79,10 @@ void InputField::RebuildCaretMesh()
         qorvax::String* name = qorvax::StringConcat(get_gameObject()->get_name(), qorvax::StringNew(kCaretObjectSuffix));
         auto* caret = qorvax::New<GameObject>(name);
         caret->set_hideFlags(HideFlags::DontSave);
-        caret->get_transform()->SetParent(m_TextComponent->get_transform()->get_parent(), true);
-        caret->get_transform()->SetAsFirstSibling();
-        caret->set_layer(get_gameObject()->get_layer());
         m_CaretRectTrans = caret->AddComponent<RectTransform>();
+        m_CaretRectTrans->SetParent(m_TextComponent->get_transform()->get_parent(), true);
+        m_CaretRectTrans->SetAsFirstSibling();
+        caret->set_layer(get_gameObject()->get_layer());
         m_CachedInputRenderer = caret->AddComponent<CanvasRenderer>();
         m_CachedInputRenderer->SetMaterial(Graphic::DefaultGraphicMaterial(), Graphic::s_WhiteTexture);
         caret->AddComponent<LayoutElement>()->set_ignoreLayout(true);

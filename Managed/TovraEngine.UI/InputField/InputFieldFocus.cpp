@@ -172,6 +172,9 @@ void InputField::SyncFromKeyboard()
         return;
     }
     const bool validates = m_OnValidateInput != nullptr || m_CharacterValidation != CharacterValidation::None;
+    // As when the whole text is replaced: the caret stands at the end, so that a rule asking
+    // whether it is at the start (the minus sign) judges the position being rebuilt.
+    m_CaretPosition = m_CaretSelectPosition = qorvax::StringLength(typed);
     std::u16string built;
     const char16_t* chars = qorvax::StringChars(typed);
     for (int32_t i = 0; i < qorvax::StringLength(typed); ++i)
@@ -179,9 +182,17 @@ void InputField::SyncFromKeyboard()
         char16_t c = chars[i];
         if (c == u'\r' || c == 3) c = u'\n';
         if (validates) c = ValidateChar(qorvax::StringNew(std::u16string_view(built)), int32_t(built.size()), c);
+        // The field ends with what came before the line feed, even when both arrived at once.
         if (m_LineType == LineType::MultiLineSubmit && c == u'\n')
         {
-            m_Keyboard->set_text(qorvax::StringNew(std::u16string_view(built)));
+            qorvax::String* before = qorvax::StringNew(std::u16string_view(built));
+            m_Keyboard->set_text(before);
+            if (!qorvax::StringEquals(m_Text, before))
+            {
+                m_Text = before;
+                m_CaretPosition = m_CaretSelectPosition = TextLength();
+                RaiseValueChanged();
+            }
             OnDeselect(nullptr);
             return;
         }
