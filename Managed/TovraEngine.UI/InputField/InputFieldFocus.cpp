@@ -160,7 +160,7 @@ void InputField::LateUpdate()
 }
 
 // Whatever the keyboard holds is outside input: it is validated character by character, a line
-// feed ends a multi-line-submit field, and the result is cut to the limit.
+// feed ends a multi-line-submit field with what came before it, and the result is cut to the limit.
 void InputField::SyncFromKeyboard()
 {
     qorvax::String* typed = m_Keyboard->get_text();
@@ -176,33 +176,28 @@ void InputField::SyncFromKeyboard()
     // whether it is at the start (the minus sign) judges the position being rebuilt.
     m_CaretPosition = m_CaretSelectPosition = qorvax::StringLength(typed);
     std::u16string built;
+    bool submitted = false;
     const char16_t* chars = qorvax::StringChars(typed);
-    for (int32_t i = 0; i < qorvax::StringLength(typed); ++i)
+    for (int32_t i = 0; i < qorvax::StringLength(typed) && !submitted; ++i)
     {
         char16_t c = chars[i];
         if (c == u'\r' || c == 3) c = u'\n';
         if (validates) c = ValidateChar(qorvax::StringNew(std::u16string_view(built)), int32_t(built.size()), c);
-        // The field ends with what came before the line feed, even when both arrived at once.
-        if (m_LineType == LineType::MultiLineSubmit && c == u'\n')
-        {
-            qorvax::String* before = qorvax::StringNew(std::u16string_view(built));
-            m_Keyboard->set_text(before);
-            if (!qorvax::StringEquals(m_Text, before))
-            {
-                m_Text = before;
-                m_CaretPosition = m_CaretSelectPosition = TextLength();
-                RaiseValueChanged();
-            }
-            OnDeselect(nullptr);
-            return;
-        }
-        if (c != 0) built += c;
+        submitted = m_LineType == LineType::MultiLineSubmit && c == u'\n';
+        if (c != 0 && !submitted) built += c;
     }
     if (m_CharacterLimit > 0 && int32_t(built.size()) > m_CharacterLimit) built.resize(size_t(m_CharacterLimit));
-    m_Text = qorvax::StringNew(std::u16string_view(built));
+    qorvax::String* kept = qorvax::StringNew(std::u16string_view(built));
+    const bool changed = !qorvax::StringEquals(m_Text, kept);
+    m_Text = kept;
     m_CaretPosition = m_CaretSelectPosition = TextLength();
-    if (!qorvax::StringEquals(m_Text, typed)) m_Keyboard->set_text(m_Text);
-    RaiseValueChanged();
+    if (!qorvax::StringEquals(kept, typed)) m_Keyboard->set_text(kept);
+    if (changed) RaiseValueChanged();
+    if (submitted)
+    {
+        OnDeselect(nullptr);
+        return;
+    }
     RefreshLabel();
 }
 
