@@ -130,18 +130,8 @@ std::string DecodeTypedText(const std::string& text)
 void InstallKeyboardAtStartUp(void*)
 {
     UIApplication::sharedApplication().RegisterScriptedEventKind("keyboard", &SendScriptedKeyboardEvent);
-    OnScreenKeyboardShell& shell = GetOnScreenKeyboardShell();
-    if (shell.open != nullptr)
-        return;
-    shell.open = &OpenOnScreenKeyboard;
-    shell.show = &ShowOnScreenKeyboard;
-    shell.hide = &HideOnScreenKeyboard;
-    shell.setText = &SetOnScreenKeyboardText;
-    shell.getText = &GetOnScreenKeyboardText;
-    shell.setInputHidden = &SetOnScreenKeyboardInputHidden;
-    shell.isActive = &IsOnScreenKeyboardActive;
-    shell.isDone = &IsOnScreenKeyboardDone;
-    shell.wasCanceled = &WasOnScreenKeyboardCanceled;
+    if (GetOnScreenKeyboardShell().open == nullptr)
+        InstallOnScreenKeyboard(GetOnScreenKeyboardShell());
 }
 
 void UninstallKeyboard(void*)
@@ -575,6 +565,19 @@ void SetOnScreenKeyboardInputHidden(bool hidden)
     KeyboardDelegate* keyboard = KeyboardDelegate::ExistingInstance();
     if (keyboard != nullptr && keyboard->active())
         keyboard->updateInputHidden();
+}
+
+void InstallOnScreenKeyboard(OnScreenKeyboardShell& shell)
+{
+    shell.open = &OpenOnScreenKeyboard;
+    shell.show = &ShowOnScreenKeyboard;
+    shell.hide = &HideOnScreenKeyboard;
+    shell.setText = &SetOnScreenKeyboardText;
+    shell.getText = &GetOnScreenKeyboardText;
+    shell.setInputHidden = &SetOnScreenKeyboardInputHidden;
+    shell.isActive = &IsOnScreenKeyboardActive;
+    shell.isDone = &IsOnScreenKeyboardDone;
+    shell.wasCanceled = &WasOnScreenKeyboardCanceled;
 }
 
 bool SendScriptedKeyboardEvent(const std::string& arguments)

@@ -206,16 +206,7 @@ protected:
         InputFieldWorld::SetUp();
         if (IsSkipped()) return;
         m_SavedShell = GetOnScreenKeyboardShell();
-        OnScreenKeyboardShell& shell = GetOnScreenKeyboardShell();
-        shell.open = &OpenOnScreenKeyboard;
-        shell.show = &ShowOnScreenKeyboard;
-        shell.hide = &HideOnScreenKeyboard;
-        shell.setText = &SetOnScreenKeyboardText;
-        shell.getText = &GetOnScreenKeyboardText;
-        shell.setInputHidden = &SetOnScreenKeyboardInputHidden;
-        shell.isActive = &IsOnScreenKeyboardActive;
-        shell.isDone = &IsOnScreenKeyboardDone;
-        shell.wasCanceled = &WasOnScreenKeyboardCanceled;
+        InstallOnScreenKeyboard(GetOnScreenKeyboardShell());
         uikit::SystemKeyboard::Reset();
         m_Window.setRootViewController(&m_RootController);
         m_Window.makeKeyAndVisible();

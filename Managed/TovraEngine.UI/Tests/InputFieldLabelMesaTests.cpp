@@ -204,7 +204,10 @@ TEST_F(FieldLabels, ABlinkRateOfTwoShowsTheCaretForTheFirstQuarterSecondOfEachHa
     for (int visible : expected)
     {
         Frame(0.1);
-        if (visible != kUnknown) EXPECT_EQ(int(field->m_CaretVisible), visible) << te::Time::get_unscaledTime() - start;
+        if (visible != kUnknown)
+        {
+            EXPECT_EQ(int(field->m_CaretVisible), visible) << te::Time::get_unscaledTime() - start;
+        }
     }
     // A caret move starts the blink over, visible.
     field->CaretLeft(false, false);

@@ -2,12 +2,12 @@
 
 #include "Kits/Qorvax/String.h"
 #include "Managed/TovraEngine.UI/Layout/LayoutElement.h"
+#include "Managed/TovraEngine.UI/Tests/FixedSizeFont.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Qorvax/QorvaxManager.h"
 #include "Runtime/Qorvax/QorvaxScript.h"
 #include "Runtime/Qorvax/ScriptingRuntimeCast.h"
-#include "Runtime/Qorvax/ScriptingObjectWrapper.h"
 #include "Runtime/Settings/GUIEventManager.h"
 #include "Runtime/Settings/InputManager.h"
 #include "Runtime/TextRendering/Font.h"
@@ -52,23 +52,8 @@ void InputFieldWorld::SetUp()
     GetGUIEventManager().Clear();
 
     InitializeFontSystem();
-    m_NativeFont = static_cast<TextRenderingPrivate::Font*>(
-        Object::Produce(TextRenderingPrivate::Font::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    m_NativeFont->SetFontSize(32);
-    m_NativeFont->SetLineSpacing(12.0f);
-    m_NativeFont->SetAscent(8.0f);
-    dynamic_array<CharacterInfo> records;
-    for (int ch = ' '; ch <= '~'; ++ch)
-    {
-        CharacterInfo info;
-        info.index = ch;
-        info.vert = Rectf(0.0f, 7.0f, 8.0f, -9.0f);
-        info.uv = Rectf(0.001f * float(ch), 0.5f, 0.001f, -0.02f);
-        info.advance = 8.0f;
-        records.push_back(info);
-    }
-    m_NativeFont->SetCharacterRects(records);
-    m_Font = static_cast<te::Font*>(reinterpret_cast<qorvax::Object*>(GetOrCreateScriptingWrapper(m_NativeFont)));
+    m_NativeFont = NewFixedSizeFont(32, ' ', '~', Rectf(0.0f, 7.0f, 8.0f, -9.0f), 8.0f);
+    m_Font = ManagedFont(m_NativeFont);
 
     m_System = AddScript<ui::EventSystem>(NewGameObject("EventSystem"));
 }
