@@ -75,7 +75,7 @@ FieldRig& StartFieldRigOnce()
         auto* fieldObject = qorvax::New<te::GameObject>(qorvax::StringNew("Field"));
         fieldObject->AddComponent<te::RectTransform>();
         auto* field = fieldObject->AddComponent<ui::InputField>();
-        field->set_textComponent(view);
+        field->set_textView(view);
         field->set_caretBlinkRate(0);
         FieldRig made{field, GetDefaultPlatformLayer()};
         made.layer.GetRuntimePlatform = &FuzzPlatform;
@@ -107,10 +107,10 @@ void CheckInvariants(ui::InputField* field, int32_t limit)
     const int32_t length = qorvax::StringLength(text);
     if (limit > 0 && length > limit) std::abort();
     if (field->m_CaretPosition < 0 || field->m_CaretPosition > length) std::abort();
-    if (field->m_CaretSelectPosition < 0 || field->m_CaretSelectPosition > length) std::abort();
+    if (field->m_SelectionPosition < 0 || field->m_SelectionPosition > length) std::abort();
     const char16_t* chars = qorvax::StringChars(text);
     for (int32_t i = 0; i < length; ++i)
-        if (!AllowedBy(field->get_characterValidation(), chars[i])) std::abort();
+        if (!AllowedBy(field->get_validation(), chars[i])) std::abort();
 }
 } // namespace
 

@@ -30,11 +30,11 @@ public:
     static constexpr const char16_t* kDecimalMarker = u".";
     static constexpr const char16_t* kApostropheMarker = u"'";
     static constexpr const char16_t* kEmailSpecialCharacters = u"!#$%&'*+-/=?^_`{|}~";
-    static constexpr const char* kSelectAllCommand = "SelectAll";
-    static constexpr const char* kCaretObjectSuffix = " Input Caret";
+    static constexpr const char* kSelectAllCommand = "Select All";
+    static constexpr const char* kCaretObjectSuffix = " Caret";
 
     // Stored settings.
-    Text* m_TextComponent;
+    Text* m_TextView;
     Graphic* m_Placeholder;
     InputContentType m_ContentType;
     InputType m_InputType;
@@ -58,33 +58,33 @@ public:
     // Run-time state.
     TouchScreenKeyboard* m_Keyboard;
     int32_t m_CaretPosition;
-    int32_t m_CaretSelectPosition;
-    RectTransform* m_CaretRectTrans;
-    CanvasRenderer* m_CachedInputRenderer;
-    Mesh* m_Mesh;
-    qorvax::Array<UIVertex>* m_CursorVerts;
-    TextGenerator* m_InputTextCache;
-    bool m_PreventFontCallback;
+    int32_t m_SelectionPosition;
+    RectTransform* m_CaretRect;
+    CanvasRenderer* m_CaretRenderer;
+    Mesh* m_CaretMesh;
+    qorvax::Array<UIVertex>* m_CaretVertices;
+    TextGenerator* m_InputGenerator;
+    bool m_FontCallbackGuard;
     bool m_AllowInput;
-    bool m_ShouldActivateNextUpdate;
-    bool m_UpdateDrag;
-    bool m_DragPositionOutOfBounds;
+    bool m_ActivateNextUpdate;
+    bool m_UpdatingDrag;
+    bool m_DragOutside;
     bool m_CaretVisible;
     Coroutine* m_BlinkCoroutine;
     float m_BlinkStartTime;
     int32_t m_DrawStart;
     int32_t m_DrawEnd;
     Coroutine* m_DragCoroutine;
-    qorvax::String* m_OriginalText;
+    qorvax::String* m_TextBeforeEditing;
     bool m_WasCanceled;
     bool m_HasDoneFocusTransition;
-    Event* m_ProcessingEvent;
+    Event* m_EventRecord;
 
     void ctor();
 
     // Settings (InputFieldSettings.cpp).
-    Text* get_textComponent() { return m_TextComponent; }
-    void set_textComponent(Text* value) { PropertySetHelper::SetClass(m_TextComponent, value); }
+    Text* get_textView() { return m_TextView; }
+    void set_textView(Text* value) { PropertySetHelper::SetClass(m_TextView, value); }
     Graphic* get_placeholder() { return m_Placeholder; }
     void set_placeholder(Graphic* value) { PropertySetHelper::SetClass(m_Placeholder, value); }
     qorvax::String* get_text() { return m_Text; }
@@ -97,8 +97,8 @@ public:
     void set_inputType(InputType value);
     TouchScreenKeyboardType get_keyboardType() { return m_KeyboardType; }
     void set_keyboardType(TouchScreenKeyboardType value);
-    CharacterValidation get_characterValidation() { return m_CharacterValidation; }
-    void set_characterValidation(CharacterValidation value);
+    CharacterValidation get_validation() { return m_CharacterValidation; }
+    void set_validation(CharacterValidation value);
     int32_t get_characterLimit() { return m_CharacterLimit; }
     void set_characterLimit(int32_t value);
     char16_t get_asteriskChar() { return m_AsteriskChar; }
@@ -117,8 +117,8 @@ public:
     bool get_readOnly() { return m_ReadOnly; }
     void set_readOnly(bool value) { m_ReadOnly = value; }
     // The stored flag only where the device shows a text box of its own; hidden everywhere else.
-    bool get_shouldHideMobileInput();
-    void set_shouldHideMobileInput(bool value) { m_HideMobileInput = value; }
+    bool get_hideMobileInput();
+    void set_hideMobileInput(bool value) { m_HideMobileInput = value; }
     EndEditEvent* get_onEndEdit() { return m_OnEndEdit; }
     void set_onEndEdit(EndEditEvent* value) { PropertySetHelper::SetClass(m_OnEndEdit, value); }
     ValueChangedEvent* get_onValueChanged() { return m_OnValueChanged; }
@@ -128,11 +128,11 @@ public:
     bool get_multiLine() { return m_LineType != LineType::SingleLine; }
     bool get_isFocused() { return m_AllowInput; }
     bool get_wasCanceled() { return m_WasCanceled; }
-    int32_t get_cursorIndex() { return m_CaretSelectPosition + CompositionLength(); }
+    int32_t get_cursorIndex() { return m_SelectionPosition + CompositionLength(); }
     void set_cursorIndex(int32_t value);
     int32_t get_anchorIndex() { return m_CaretPosition + CompositionLength(); }
     void set_anchorIndex(int32_t value);
-    int32_t get_focusIndex() { return m_CaretSelectPosition + CompositionLength(); }
+    int32_t get_focusIndex() { return m_SelectionPosition + CompositionLength(); }
     void set_focusIndex(int32_t value);
     Vector2 ScreenPointToTextLocal(Vector2 screen);
 
@@ -146,7 +146,6 @@ public:
     // Focus and editing (InputFieldEditing.cpp).
     bool EditsInPlace();
     void RequestFocus();
-    void ActivateInputField() { RequestFocus(); }
     void BeginEditing();
     void EndEditing();
     void DeactivateInputField() { EndEditing(); }
@@ -173,11 +172,11 @@ public:
     static qorvax::String* get_copyBuffer();
     static void set_copyBuffer(qorvax::String* value);
     void RefreshLabelNow() { RefreshLabel(); }
-    bool HasSelection() { return m_CaretPosition != m_CaretSelectPosition; }
+    bool HasSelection() { return m_CaretPosition != m_SelectionPosition; }
     int32_t get_anchorWithComposition() { return m_CaretPosition + CompositionLength(); }
     void set_anchorWithComposition(int32_t value) { m_CaretPosition = ClampToText(value); }
-    int32_t get_focusWithComposition() { return m_CaretSelectPosition + CompositionLength(); }
-    void set_focusWithComposition(int32_t value) { m_CaretSelectPosition = ClampToText(value); }
+    int32_t get_focusWithComposition() { return m_SelectionPosition + CompositionLength(); }
+    void set_focusWithComposition(int32_t value) { m_SelectionPosition = ClampToText(value); }
     void ResetCaretBlink();
     void StartCaretBlink();
     bool CanDragSelect(PointerEventData* eventData);
@@ -196,7 +195,7 @@ public:
     void OnEndDrag(PointerEventData* eventData) override;
 
     // Label window and caret (InputFieldLabel.cpp, InputFieldCaret.cpp).
-    TextGenerator* InputTextCache();
+    TextGenerator* InputGenerator();
     void RefreshLabel();
     void ScrollToCaret(int32_t caret);
     void QueueCaretRebuild() { CanvasRebuildRegistry::RegisterForGraphicRebuild(this); }

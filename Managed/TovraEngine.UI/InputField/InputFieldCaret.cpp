@@ -47,9 +47,9 @@ void InputField::Rebuild(RebuildStage stage)
 
 void InputField::SyncCaretRect()
 {
-    if (Object::op_Equality(m_TextComponent, nullptr) || Object::op_Equality(m_CaretRectTrans, nullptr)) return;
-    RectTransform* text = m_TextComponent->get_rectTransform();
-    RectTransform* caret = m_CaretRectTrans;
+    if (Object::op_Equality(m_TextView, nullptr) || Object::op_Equality(m_CaretRect, nullptr)) return;
+    RectTransform* text = m_TextView->get_rectTransform();
+    RectTransform* caret = m_CaretRect;
     const bool differs =
         PlacementDiffers(caret->get_localPosition(), text->get_localPosition()) ||
         Quaternion::Dot(caret->get_localRotation(), text->get_localRotation()) <= 0.999999f ||
@@ -73,37 +73,37 @@ void InputField::SyncCaretRect()
 // With the device's own text box shown, the field draws no caret.
 void InputField::RebuildCaretMesh()
 {
-    if (!get_shouldHideMobileInput()) return;
-    if (Object::op_Equality(m_CachedInputRenderer, nullptr) && Object::op_Inequality(m_TextComponent, nullptr))
+    if (!get_hideMobileInput()) return;
+    if (Object::op_Equality(m_CaretRenderer, nullptr) && Object::op_Inequality(m_TextView, nullptr))
     {
         qorvax::String* name = qorvax::StringConcat(get_gameObject()->get_name(), qorvax::StringNew(kCaretObjectSuffix));
         auto* caret = qorvax::New<GameObject>(name);
         caret->set_hideFlags(HideFlags::DontSave);
-        m_CaretRectTrans = caret->AddComponent<RectTransform>();
-        m_CaretRectTrans->SetParent(m_TextComponent->get_transform()->get_parent(), true);
-        m_CaretRectTrans->SetAsFirstSibling();
+        m_CaretRect = caret->AddComponent<RectTransform>();
+        m_CaretRect->SetParent(m_TextView->get_transform()->get_parent(), true);
+        m_CaretRect->SetAsFirstSibling();
         caret->set_layer(get_gameObject()->get_layer());
-        m_CachedInputRenderer = caret->AddComponent<CanvasRenderer>();
-        m_CachedInputRenderer->SetMaterial(Graphic::DefaultGraphicMaterial(), Graphic::s_WhiteTexture);
+        m_CaretRenderer = caret->AddComponent<CanvasRenderer>();
+        m_CaretRenderer->SetMaterial(Graphic::DefaultGraphicMaterial(), Graphic::s_WhiteTexture);
         caret->AddComponent<LayoutElement>()->set_ignoreLayout(true);
         SyncCaretRect();
     }
-    if (Object::op_Equality(m_CachedInputRenderer, nullptr)) return;
-    if (Object::op_Equality(m_Mesh, nullptr)) m_Mesh = qorvax::New<Mesh>();
-    FillCaretMesh(m_Mesh);
-    m_CachedInputRenderer->SetMesh(m_Mesh);
+    if (Object::op_Equality(m_CaretRenderer, nullptr)) return;
+    if (Object::op_Equality(m_CaretMesh, nullptr)) m_CaretMesh = qorvax::New<Mesh>();
+    FillCaretMesh(m_CaretMesh);
+    m_CaretRenderer->SetMesh(m_CaretMesh);
 }
 
 void InputField::FillCaretMesh(Mesh* mesh)
 {
     auto* helper = qorvax::New<VertexHelper>();
-    if (get_isFocused() && Object::op_Inequality(m_TextComponent, nullptr))
+    if (get_isFocused() && Object::op_Inequality(m_TextView, nullptr))
     {
-        const Rect r = m_TextComponent->get_rectTransform()->get_rect();
-        const Vector2 pivot = Text::AnchorPivot(m_TextComponent->get_alignment());
+        const Rect r = m_TextView->get_rectTransform()->get_rect();
+        const Vector2 pivot = Text::AnchorPivot(m_TextView->get_alignment());
         const Vector2 reference{Mathf::Lerp(r.get_xMin(), r.get_xMax(), pivot.x),
                                 Mathf::Lerp(r.get_yMin(), r.get_yMax(), pivot.y)};
-        Vector2 offset = m_TextComponent->AdjustPointToPixels(reference) - reference +
+        Vector2 offset = m_TextView->AdjustPointToPixels(reference) - reference +
                          Vector2{r.get_width() * pivot.x, r.get_height() * pivot.y};
         offset.x -= std::floor(0.5f + offset.x);
         offset.y -= std::floor(0.5f + offset.y);
@@ -119,19 +119,19 @@ void InputField::FillCaretMesh(Mesh* mesh)
 void InputField::BuildCaretQuad(VertexHelper* helper, Vector2 offset)
 {
     if (!m_CaretVisible) return;
-    if (m_CursorVerts == nullptr)
+    if (m_CaretVertices == nullptr)
     {
-        m_CursorVerts = qorvax::NewArray<UIVertex>(4);
-        for (int32_t i = 0; i < 4; ++i) (*m_CursorVerts)[i] = CaretVertex(Color32{255, 255, 255, 255});
+        m_CaretVertices = qorvax::NewArray<UIVertex>(4);
+        for (int32_t i = 0; i < 4; ++i) (*m_CaretVertices)[i] = CaretVertex(Color32{255, 255, 255, 255});
     }
-    TextGenerator* generator = m_TextComponent->RenderGenerator();
+    TextGenerator* generator = m_TextView->RenderGenerator();
     if (generator == nullptr || generator->get_lineCount() == 0) return;
     const float width = float(m_CaretWidth);
     const int32_t index = std::max(0, get_anchorWithComposition() - m_DrawStart);
-    const float pixelsPerUnit = m_TextComponent->PixelsPerUnit();
+    const float pixelsPerUnit = m_TextView->PixelsPerUnit();
     qorvax::List<UICharInfo>* characters = generator->get_characters();
     float x = index < characters->get_Count() ? characters->get_Item(index).position.x / pixelsPerUnit : 0;
-    x = std::min(x, m_TextComponent->get_rectTransform()->get_rect().get_xMax());
+    x = std::min(x, m_TextView->get_rectTransform()->get_rect().get_xMax());
     const UILineInfo line = generator->get_lines()->get_Item(LineOfChar(index, generator));
     const float y = line.top / pixelsPerUnit;
     const float height = float(line.height) / pixelsPerUnit;
@@ -139,11 +139,11 @@ void InputField::BuildCaretQuad(VertexHelper* helper, Vector2 offset)
     const Color32 colour = ToColor32(get_caretColor());
     for (int32_t i = 0; i < 4; ++i)
     {
-        UIVertex& vertex = (*m_CursorVerts)[i];
+        UIVertex& vertex = (*m_CaretVertices)[i];
         vertex.color = colour;
         vertex.position = Vector3{corners[i].x + offset.x, corners[i].y + offset.y, 0};
     }
-    helper->AddUIVertexQuad(m_CursorVerts);
+    helper->AddUIVertexQuad(m_CaretVertices);
     Input::set_compositionCursorPos(Vector2{x, float(Screen::get_height()) - y});
 }
 
@@ -153,10 +153,10 @@ void InputField::BuildSelectionQuads(VertexHelper* helper, Vector2 offset)
     int32_t end = std::max(0, get_focusWithComposition() - m_DrawStart);
     if (start > end) std::swap(start, end);
     end -= 1;
-    TextGenerator* generator = m_TextComponent->RenderGenerator();
+    TextGenerator* generator = m_TextView->RenderGenerator();
     if (generator->get_lineCount() == 0) return;
-    const float pixelsPerUnit = m_TextComponent->PixelsPerUnit();
-    const Rect r = m_TextComponent->get_rectTransform()->get_rect();
+    const float pixelsPerUnit = m_TextView->PixelsPerUnit();
+    const Rect r = m_TextView->get_rectTransform()->get_rect();
     qorvax::List<UICharInfo>* characters = generator->get_characters();
     qorvax::List<UILineInfo>* lines = generator->get_lines();
     const int32_t visible = std::min(generator->get_visibleCharacterCount(), characters->get_Count());

@@ -18,7 +18,7 @@ template <class Builder> void InputField::Describe(Builder& c)
     c.Implements(qorvax::type<SubmitHandler>);
     c.Implements(qorvax::type<IRebuildElement>);
     c.StaticField("s_WordSeparators", &Self::s_WordSeparators, qorvax::kFieldPrivate);
-    c.Field("m_TextComponent", &Self::m_TextComponent, qorvax::kFieldPrivate)
+    c.Field("m_TextView", &Self::m_TextView, qorvax::kFieldPrivate)
         .Attribute(qorvax::type<SerializeField>)
         .Attribute(qorvax::type<FormerlySerializedAsAttribute>, "text");
     c.Field("m_Placeholder", &Self::m_Placeholder, qorvax::kFieldPrivate).Attribute(qorvax::type<SerializeField>);
@@ -71,36 +71,36 @@ template <class Builder> void InputField::Describe(Builder& c)
     c.Field("m_ReadOnly", &Self::m_ReadOnly, qorvax::kFieldPrivate).Attribute(qorvax::type<SerializeField>);
     c.Field("m_Keyboard", &Self::m_Keyboard, qorvax::kFieldPrivate);
     c.Field("m_CaretPosition", &Self::m_CaretPosition, qorvax::kFieldPrivate);
-    c.Field("m_CaretSelectPosition", &Self::m_CaretSelectPosition, qorvax::kFieldPrivate);
-    c.Field("m_CaretRectTrans", &Self::m_CaretRectTrans, qorvax::kFieldPrivate);
-    c.Field("m_CachedInputRenderer", &Self::m_CachedInputRenderer, qorvax::kFieldPrivate);
-    c.Field("m_Mesh", &Self::m_Mesh, qorvax::kFieldPrivate);
-    c.Field("m_CursorVerts", &Self::m_CursorVerts, qorvax::kFieldPrivate);
-    c.Field("m_InputTextCache", &Self::m_InputTextCache, qorvax::kFieldPrivate);
-    c.Field("m_PreventFontCallback", &Self::m_PreventFontCallback, qorvax::kFieldPrivate);
+    c.Field("m_SelectionPosition", &Self::m_SelectionPosition, qorvax::kFieldPrivate);
+    c.Field("m_CaretRect", &Self::m_CaretRect, qorvax::kFieldPrivate);
+    c.Field("m_CaretRenderer", &Self::m_CaretRenderer, qorvax::kFieldPrivate);
+    c.Field("m_CaretMesh", &Self::m_CaretMesh, qorvax::kFieldPrivate);
+    c.Field("m_CaretVertices", &Self::m_CaretVertices, qorvax::kFieldPrivate);
+    c.Field("m_InputGenerator", &Self::m_InputGenerator, qorvax::kFieldPrivate);
+    c.Field("m_FontCallbackGuard", &Self::m_FontCallbackGuard, qorvax::kFieldPrivate);
     c.Field("m_AllowInput", &Self::m_AllowInput, qorvax::kFieldPrivate);
-    c.Field("m_ShouldActivateNextUpdate", &Self::m_ShouldActivateNextUpdate, qorvax::kFieldPrivate);
-    c.Field("m_UpdateDrag", &Self::m_UpdateDrag, qorvax::kFieldPrivate);
-    c.Field("m_DragPositionOutOfBounds", &Self::m_DragPositionOutOfBounds, qorvax::kFieldPrivate);
+    c.Field("m_ActivateNextUpdate", &Self::m_ActivateNextUpdate, qorvax::kFieldPrivate);
+    c.Field("m_UpdatingDrag", &Self::m_UpdatingDrag, qorvax::kFieldPrivate);
+    c.Field("m_DragOutside", &Self::m_DragOutside, qorvax::kFieldPrivate);
     c.Field("m_CaretVisible", &Self::m_CaretVisible, qorvax::kFieldPrivate);
     c.Field("m_BlinkCoroutine", &Self::m_BlinkCoroutine, qorvax::kFieldPrivate);
     c.Field("m_BlinkStartTime", &Self::m_BlinkStartTime, qorvax::kFieldPrivate);
     c.Field("m_DrawStart", &Self::m_DrawStart, qorvax::kFieldPrivate);
     c.Field("m_DrawEnd", &Self::m_DrawEnd, qorvax::kFieldPrivate);
     c.Field("m_DragCoroutine", &Self::m_DragCoroutine, qorvax::kFieldPrivate);
-    c.Field("m_OriginalText", &Self::m_OriginalText, qorvax::kFieldPrivate);
+    c.Field("m_TextBeforeEditing", &Self::m_TextBeforeEditing, qorvax::kFieldPrivate);
     c.Field("m_WasCanceled", &Self::m_WasCanceled, qorvax::kFieldPrivate);
     c.Field("m_HasDoneFocusTransition", &Self::m_HasDoneFocusTransition, qorvax::kFieldPrivate);
-    c.Field("m_ProcessingEvent", &Self::m_ProcessingEvent, qorvax::kFieldPrivate);
+    c.Field("m_EventRecord", &Self::m_EventRecord, qorvax::kFieldPrivate);
     c.Constructor(&Self::ctor);
-    c.Property("textComponent", &Self::get_textComponent, &Self::set_textComponent);
+    c.Property("textView", &Self::get_textView, &Self::set_textView);
     c.Property("placeholder", &Self::get_placeholder, &Self::set_placeholder);
     c.Property("text", &Self::get_text, &Self::set_text);
     c.Property("contentType", &Self::get_contentType, &Self::set_contentType);
     c.Property("lineType", &Self::get_lineType, &Self::set_lineType);
     c.Property("inputType", &Self::get_inputType, &Self::set_inputType);
     c.Property("keyboardType", &Self::get_keyboardType, &Self::set_keyboardType);
-    c.Property("characterValidation", &Self::get_characterValidation, &Self::set_characterValidation);
+    c.Property("validation", &Self::get_validation, &Self::set_validation);
     c.Property("characterLimit", &Self::get_characterLimit, &Self::set_characterLimit);
     c.Property("asteriskChar", &Self::get_asteriskChar, &Self::set_asteriskChar);
     c.Property("caretBlinkRate", &Self::get_caretBlinkRate, &Self::set_caretBlinkRate);
@@ -109,7 +109,7 @@ template <class Builder> void InputField::Describe(Builder& c)
     c.Property("caretColor", &Self::get_caretColor, &Self::set_caretColor);
     c.Property("selectionColor", &Self::get_selectionColor, &Self::set_selectionColor);
     c.Property("readOnly", &Self::get_readOnly, &Self::set_readOnly);
-    c.Property("shouldHideMobileInput", &Self::get_shouldHideMobileInput, &Self::set_shouldHideMobileInput);
+    c.Property("hideMobileInput", &Self::get_hideMobileInput, &Self::set_hideMobileInput);
     c.Property("onEndEdit", &Self::get_onEndEdit, &Self::set_onEndEdit);
     c.Property("onValueChanged", &Self::get_onValueChanged, &Self::set_onValueChanged);
     c.Property("onValueChange", &Self::get_onValueChanged, &Self::set_onValueChanged)
@@ -136,7 +136,6 @@ template <class Builder> void InputField::Describe(Builder& c)
     c.Method("RaiseEndEdit", &Self::RaiseEndEdit);
     c.Method("EditsInPlace", &Self::EditsInPlace);
     c.Method("RequestFocus", &Self::RequestFocus);
-    c.Method("ActivateInputField", &Self::ActivateInputField);
     c.Method("BeginEditing", &Self::BeginEditing);
     c.Method("EndEditing", &Self::EndEditing);
     c.Method("DeactivateInputField", &Self::DeactivateInputField);

@@ -62,7 +62,7 @@ qorvax::Array<char16_t>* InputField::WordSeparators()
 {
     if (s_WordSeparators == nullptr)
     {
-        static const char16_t kSeparators[] = {u' ', u'.', u',', u'\t', u'\r', u'\n'};
+        static const char16_t kSeparators[] = {u' ', u'\t', u'\n', u'.', u',', u';'};
         s_WordSeparators = qorvax::NewArray<char16_t>(6);
         for (int32_t i = 0; i < 6; ++i) (*s_WordSeparators)[i] = kSeparators[i];
     }
@@ -101,12 +101,12 @@ void InputField::InsertChar(char16_t c)
 void InputField::DeleteSelection()
 {
     if (m_ReadOnly || !HasSelection()) return;
-    const int32_t low = std::min(m_CaretPosition, m_CaretSelectPosition);
-    const int32_t high = std::max(m_CaretPosition, m_CaretSelectPosition);
+    const int32_t low = std::min(m_CaretPosition, m_SelectionPosition);
+    const int32_t high = std::max(m_CaretPosition, m_SelectionPosition);
     std::u16string text = TextOf(m_Text);
     text.erase(size_t(ClampToText(low)), size_t(ClampToText(high) - ClampToText(low)));
     m_Text = StringOf(text);
-    m_CaretPosition = m_CaretSelectPosition = ClampToText(low);
+    m_CaretPosition = m_SelectionPosition = ClampToText(low);
 }
 
 void InputField::DeleteBackward()
@@ -121,7 +121,7 @@ void InputField::DeleteBackward()
         std::u16string text = TextOf(m_Text);
         text.erase(size_t(caret - 1), 1);
         m_Text = StringOf(text);
-        m_CaretPosition = m_CaretSelectPosition = caret - 1;
+        m_CaretPosition = m_SelectionPosition = caret - 1;
     }
     RaiseValueChanged();
     RefreshLabel();
@@ -147,28 +147,28 @@ void InputField::DeleteForward()
 qorvax::String* InputField::SelectedText()
 {
     if (!HasSelection()) return qorvax::StringNew("");
-    const int32_t low = ClampToText(std::min(m_CaretPosition, m_CaretSelectPosition));
-    const int32_t high = ClampToText(std::max(m_CaretPosition, m_CaretSelectPosition));
+    const int32_t low = ClampToText(std::min(m_CaretPosition, m_SelectionPosition));
+    const int32_t high = ClampToText(std::max(m_CaretPosition, m_SelectionPosition));
     return qorvax::StringSubstring(m_Text, low, high - low);
 }
 
 void InputField::SelectAll()
 {
     m_CaretPosition = TextLength();
-    m_CaretSelectPosition = 0;
+    m_SelectionPosition = 0;
 }
 
 void InputField::MoveToStart(bool shift)
 {
-    m_CaretSelectPosition = 0;
+    m_SelectionPosition = 0;
     if (!shift) m_CaretPosition = 0;
     RefreshLabel();
 }
 
 void InputField::MoveToEnd(bool shift)
 {
-    m_CaretSelectPosition = TextLength();
-    if (!shift) m_CaretPosition = m_CaretSelectPosition;
+    m_SelectionPosition = TextLength();
+    if (!shift) m_CaretPosition = m_SelectionPosition;
     RefreshLabel();
 }
 
@@ -176,10 +176,10 @@ void InputField::CaretLeft(bool shift, bool word)
 {
     if (HasSelection() && !shift)
     {
-        m_CaretPosition = m_CaretSelectPosition = std::min(m_CaretPosition, m_CaretSelectPosition);
+        m_CaretPosition = m_SelectionPosition = std::min(m_CaretPosition, m_SelectionPosition);
         return;
     }
-    const int32_t position = word ? PrevWordStart() : m_CaretSelectPosition - 1;
+    const int32_t position = word ? PrevWordStart() : m_SelectionPosition - 1;
     set_focusWithComposition(position);
     if (!shift) set_anchorWithComposition(position);
 }
@@ -188,10 +188,10 @@ void InputField::CaretRight(bool shift, bool word)
 {
     if (HasSelection() && !shift)
     {
-        m_CaretPosition = m_CaretSelectPosition = std::max(m_CaretPosition, m_CaretSelectPosition);
+        m_CaretPosition = m_SelectionPosition = std::max(m_CaretPosition, m_SelectionPosition);
         return;
     }
-    const int32_t position = word ? NextWordStart() : m_CaretSelectPosition + 1;
+    const int32_t position = word ? NextWordStart() : m_SelectionPosition + 1;
     set_focusWithComposition(position);
     if (!shift) set_anchorWithComposition(position);
 }
@@ -199,8 +199,8 @@ void InputField::CaretRight(bool shift, bool word)
 void InputField::CaretUp(bool shift, bool toFirst)
 {
     if (HasSelection() && !shift)
-        m_CaretPosition = m_CaretSelectPosition = std::min(m_CaretPosition, m_CaretSelectPosition);
-    const int32_t position = get_multiLine() ? IndexOneLineUp(m_CaretSelectPosition, toFirst) : 0;
+        m_CaretPosition = m_SelectionPosition = std::min(m_CaretPosition, m_SelectionPosition);
+    const int32_t position = get_multiLine() ? IndexOneLineUp(m_SelectionPosition, toFirst) : 0;
     set_focusWithComposition(position);
     if (!shift) set_anchorWithComposition(position);
 }
@@ -208,8 +208,8 @@ void InputField::CaretUp(bool shift, bool toFirst)
 void InputField::CaretDown(bool shift, bool toLast)
 {
     if (HasSelection() && !shift)
-        m_CaretPosition = m_CaretSelectPosition = std::max(m_CaretPosition, m_CaretSelectPosition);
-    const int32_t position = get_multiLine() ? IndexOneLineDown(m_CaretSelectPosition, toLast) : TextLength();
+        m_CaretPosition = m_SelectionPosition = std::max(m_CaretPosition, m_SelectionPosition);
+    const int32_t position = get_multiLine() ? IndexOneLineDown(m_SelectionPosition, toLast) : TextLength();
     set_focusWithComposition(position);
     if (!shift) set_anchorWithComposition(position);
 }
@@ -227,20 +227,20 @@ bool IsSeparator(qorvax::Array<char16_t>* separators, char16_t c)
 int32_t InputField::NextWordStart()
 {
     const int32_t length = TextLength();
-    if (m_CaretSelectPosition + 1 >= length) return length;
+    if (m_SelectionPosition + 1 >= length) return length;
     const char16_t* chars = qorvax::StringChars(m_Text);
     qorvax::Array<char16_t>* separators = WordSeparators();
-    for (int32_t i = m_CaretSelectPosition + 1; i < length; ++i)
+    for (int32_t i = m_SelectionPosition + 1; i < length; ++i)
         if (IsSeparator(separators, chars[i])) return i + 1;
     return length;
 }
 
 int32_t InputField::PrevWordStart()
 {
-    if (m_CaretSelectPosition - 2 < 0) return 0;
+    if (m_SelectionPosition - 2 < 0) return 0;
     const char16_t* chars = qorvax::StringChars(m_Text);
     qorvax::Array<char16_t>* separators = WordSeparators();
-    for (int32_t i = std::min(m_CaretSelectPosition - 2, TextLength() - 1); i >= 0; --i)
+    for (int32_t i = std::min(m_SelectionPosition - 2, TextLength() - 1); i >= 0; --i)
         if (IsSeparator(separators, chars[i])) return i + 1;
     return 0;
 }
@@ -249,7 +249,7 @@ bool InputField::CanShowChar(char16_t c)
 {
     if (c == 127) return false;
     if (c == u'\t' || c == u'\n') return true;
-    Font* font = Object::op_Equality(m_TextComponent, nullptr) ? nullptr : m_TextComponent->get_font();
+    Font* font = Object::op_Equality(m_TextView, nullptr) ? nullptr : m_TextView->get_font();
     return Object::op_Inequality(font, nullptr) && font->HasCharacter(c);
 }
 
@@ -324,20 +324,20 @@ void InputField::OnUpdateSelected(EventDataBase* eventData)
     if (!m_AllowInput) return;
     constexpr int32_t kKeyDownEvent = 4, kValidateCommandEvent = 13, kExecuteCommandEvent = 14;
     bool consumed = false;
-    while (Event::PopEvent(m_ProcessingEvent))
+    while (Event::PopEvent(m_EventRecord))
     {
-        const int32_t type = m_ProcessingEvent->get_rawType();
+        const int32_t type = m_EventRecord->get_rawType();
         if (type == kKeyDownEvent)
         {
             consumed = true;
-            if (HandleKey(m_ProcessingEvent) == EditState::Finish)
+            if (HandleKey(m_EventRecord) == EditState::Finish)
             {
                 EndEditing();
                 RefreshLabel();
                 break;
             }
         }
-        else if ((type == kValidateCommandEvent || type == kExecuteCommandEvent) && IsSelectAllCommand(m_ProcessingEvent))
+        else if ((type == kValidateCommandEvent || type == kExecuteCommandEvent) && IsSelectAllCommand(m_EventRecord))
         {
             SelectAll();
             consumed = true;

@@ -19,7 +19,7 @@ bool InputField::EditsInPlace()
 
 void InputField::RequestFocus()
 {
-    if (Object::op_Equality(m_TextComponent, nullptr) || Object::op_Equality(m_TextComponent->get_font(), nullptr) ||
+    if (Object::op_Equality(m_TextView, nullptr) || Object::op_Equality(m_TextView->get_font(), nullptr) ||
         !IsActive() || !IsInteractable())
         return;
     if (get_isFocused() && m_Keyboard != nullptr && !m_Keyboard->get_active())
@@ -27,7 +27,7 @@ void InputField::RequestFocus()
         m_Keyboard->set_active(true);
         m_Keyboard->set_text(m_Text);
     }
-    m_ShouldActivateNextUpdate = true;
+    m_ActivateNextUpdate = true;
 }
 
 void InputField::OnSelect(EventDataBase* eventData)
@@ -45,7 +45,7 @@ void InputField::OnPointerClick(PointerEventData* eventData)
 void InputField::OnSubmit(EventDataBase*)
 {
     if (!IsActive() || !IsInteractable() || get_isFocused()) return;
-    m_ShouldActivateNextUpdate = true;
+    m_ActivateNextUpdate = true;
 }
 
 void InputField::OnDeselect(EventDataBase* eventData)
@@ -69,13 +69,13 @@ void InputField::OnEnable()
     if (m_Text == nullptr) m_Text = qorvax::StringNew("");
     m_DrawStart = 0;
     m_DrawEnd = TextLength();
-    if (Object::op_Inequality(m_CachedInputRenderer, nullptr))
-        m_CachedInputRenderer->SetMaterial(Graphic::DefaultGraphicMaterial(), Graphic::s_WhiteTexture);
-    if (Object::op_Inequality(m_TextComponent, nullptr))
+    if (Object::op_Inequality(m_CaretRenderer, nullptr))
+        m_CaretRenderer->SetMaterial(Graphic::DefaultGraphicMaterial(), Graphic::s_WhiteTexture);
+    if (Object::op_Inequality(m_TextView, nullptr))
     {
         qorvax::Class* self = qorvax::ClassOf<InputField>();
-        m_TextComponent->AddVerticesDirtyListener(Events::NewEventCallback<>(this, self->GetMethod("QueueCaretRebuild")));
-        m_TextComponent->AddVerticesDirtyListener(Events::NewEventCallback<>(this, self->GetMethod("RefreshLabel")));
+        m_TextView->AddVerticesDirtyListener(Events::NewEventCallback<>(this, self->GetMethod("QueueCaretRebuild")));
+        m_TextView->AddVerticesDirtyListener(Events::NewEventCallback<>(this, self->GetMethod("RefreshLabel")));
     }
     RefreshLabel();
 }
@@ -84,22 +84,22 @@ void InputField::OnDisable()
 {
     m_BlinkCoroutine = nullptr;
     EndEditing();
-    if (Object::op_Inequality(m_TextComponent, nullptr))
+    if (Object::op_Inequality(m_TextView, nullptr))
     {
         qorvax::Class* self = qorvax::ClassOf<InputField>();
-        m_TextComponent->RemoveVerticesDirtyListener(Events::NewEventCallback<>(this, self->GetMethod("QueueCaretRebuild")));
-        m_TextComponent->RemoveVerticesDirtyListener(Events::NewEventCallback<>(this, self->GetMethod("RefreshLabel")));
+        m_TextView->RemoveVerticesDirtyListener(Events::NewEventCallback<>(this, self->GetMethod("QueueCaretRebuild")));
+        m_TextView->RemoveVerticesDirtyListener(Events::NewEventCallback<>(this, self->GetMethod("RefreshLabel")));
     }
     CanvasRebuildRegistry::UnregisterFromRebuild(this);
-    if (Object::op_Inequality(m_CachedInputRenderer, nullptr)) m_CachedInputRenderer->Clear();
-    if (Object::op_Inequality(m_Mesh, nullptr)) Object::DestroyImmediate(m_Mesh);
-    m_Mesh = nullptr;
+    if (Object::op_Inequality(m_CaretRenderer, nullptr)) m_CaretRenderer->Clear();
+    if (Object::op_Inequality(m_CaretMesh, nullptr)) Object::DestroyImmediate(m_CaretMesh);
+    m_CaretMesh = nullptr;
     Selectable::OnDisable();
 }
 
 void InputField::OpenKeyboard()
 {
-    if (Input::get_touchSupported()) TouchScreenKeyboard::set_hideInput(get_shouldHideMobileInput());
+    if (Input::get_touchSupported()) TouchScreenKeyboard::set_hideInput(get_hideMobileInput());
     if (m_InputType == InputType::Password)
         m_Keyboard = TouchScreenKeyboard::Open(m_Text, m_KeyboardType, false, get_multiLine(), true);
     else
@@ -122,7 +122,7 @@ void InputField::BeginEditing()
         SelectAll();
     }
     m_AllowInput = true;
-    m_OriginalText = m_Text;
+    m_TextBeforeEditing = m_Text;
     m_WasCanceled = false;
     ResetCaretBlink();
     RefreshLabel();
@@ -130,9 +130,9 @@ void InputField::BeginEditing()
 
 void InputField::LateUpdate()
 {
-    if (m_ShouldActivateNextUpdate)
+    if (m_ActivateNextUpdate)
     {
-        m_ShouldActivateNextUpdate = false;
+        m_ActivateNextUpdate = false;
         if (!get_isFocused())
         {
             BeginEditing();
@@ -174,7 +174,7 @@ void InputField::SyncFromKeyboard()
     const bool validates = m_OnValidateInput != nullptr || m_CharacterValidation != CharacterValidation::None;
     // As when the whole text is replaced: the caret stands at the end, so that a rule asking
     // whether it is at the start (the minus sign) judges the position being rebuilt.
-    m_CaretPosition = m_CaretSelectPosition = qorvax::StringLength(typed);
+    m_CaretPosition = m_SelectionPosition = qorvax::StringLength(typed);
     std::u16string built;
     bool submitted = false;
     const char16_t* chars = qorvax::StringChars(typed);
@@ -190,7 +190,7 @@ void InputField::SyncFromKeyboard()
     qorvax::String* kept = qorvax::StringNew(std::u16string_view(built));
     const bool changed = !qorvax::StringEquals(m_Text, kept);
     m_Text = kept;
-    m_CaretPosition = m_CaretSelectPosition = TextLength();
+    m_CaretPosition = m_SelectionPosition = TextLength();
     if (!qorvax::StringEquals(kept, typed)) m_Keyboard->set_text(kept);
     if (changed) RaiseValueChanged();
     if (submitted)
@@ -207,15 +207,15 @@ void InputField::EndEditing()
     m_HasDoneFocusTransition = false;
     m_AllowInput = false;
     if (Object::op_Inequality(m_Placeholder, nullptr)) m_Placeholder->set_enabled(TextLength() == 0);
-    if (Object::op_Inequality(m_TextComponent, nullptr) && IsInteractable())
+    if (Object::op_Inequality(m_TextView, nullptr) && IsInteractable())
     {
-        if (m_WasCanceled) set_text(m_OriginalText);
+        if (m_WasCanceled) set_text(m_TextBeforeEditing);
         if (m_Keyboard != nullptr)
         {
             m_Keyboard->set_active(false);
             m_Keyboard = nullptr;
         }
-        m_CaretPosition = m_CaretSelectPosition = 0;
+        m_CaretPosition = m_SelectionPosition = 0;
         RaiseEndEdit();
         Input::set_imeCompositionMode(IMECompositionMode::Auto);
     }
@@ -274,13 +274,13 @@ bool InputFieldCaretBlink::MoveNext()
 bool InputField::CanDragSelect(PointerEventData* eventData)
 {
     return IsActive() && IsInteractable() && eventData->button == PointerButton::Left &&
-           Object::op_Inequality(m_TextComponent, nullptr) && m_Keyboard == nullptr;
+           Object::op_Inequality(m_TextView, nullptr) && m_Keyboard == nullptr;
 }
 
 Vector2 InputField::PointerInTextSpace(PointerEventData* eventData)
 {
     Vector2 local{0, 0};
-    RectTransformUtility::ScreenPointToLocalPointInRectangle(m_TextComponent->get_rectTransform(), eventData->position,
+    RectTransformUtility::ScreenPointToLocalPointInRectangle(m_TextView->get_rectTransform(), eventData->position,
                                                              eventData->get_pressEventCamera(), local);
     return local;
 }
@@ -308,12 +308,12 @@ void InputField::OnPointerDown(PointerEventData* eventData)
 
 void InputField::OnBeginDrag(PointerEventData* eventData)
 {
-    if (CanDragSelect(eventData)) m_UpdateDrag = true;
+    if (CanDragSelect(eventData)) m_UpdatingDrag = true;
 }
 
 void InputField::OnEndDrag(PointerEventData* eventData)
 {
-    if (CanDragSelect(eventData)) m_UpdateDrag = false;
+    if (CanDragSelect(eventData)) m_UpdatingDrag = false;
 }
 
 void InputField::OnDrag(PointerEventData* eventData)
@@ -321,9 +321,9 @@ void InputField::OnDrag(PointerEventData* eventData)
     if (!CanDragSelect(eventData)) return;
     set_focusWithComposition(CharIndexAt(PointerInTextSpace(eventData)) + m_DrawStart);
     QueueCaretRebuild();
-    m_DragPositionOutOfBounds = !RectTransformUtility::RectangleContainsScreenPoint(
-        m_TextComponent->get_rectTransform(), eventData->position, eventData->get_pressEventCamera());
-    if (m_DragPositionOutOfBounds && m_DragCoroutine == nullptr)
+    m_DragOutside = !RectTransformUtility::RectangleContainsScreenPoint(
+        m_TextView->get_rectTransform(), eventData->position, eventData->get_pressEventCamera());
+    if (m_DragOutside && m_DragCoroutine == nullptr)
         m_DragCoroutine = StartCoroutine_Auto(qorvax::New<InputFieldDragSelection>(this, eventData));
     eventData->Use();
 }
@@ -332,14 +332,14 @@ bool InputFieldDragSelection::MoveNext()
 {
     InputField* field = m_Field;
     if (state < 0) return false;
-    if (!field->m_UpdateDrag || !field->m_DragPositionOutOfBounds)
+    if (!field->m_UpdatingDrag || !field->m_DragOutside)
     {
         field->m_DragCoroutine = nullptr;
         state = -1;
         return false;
     }
     Vector2 local{0, 0};
-    RectTransform* textRect = field->m_TextComponent->get_rectTransform();
+    RectTransform* textRect = field->m_TextView->get_rectTransform();
     RectTransformUtility::ScreenPointToLocalPointInRectangle(textRect, m_EventData->position,
                                                              m_EventData->get_pressEventCamera(), local);
     const Rect rect = textRect->get_rect();

@@ -9,18 +9,18 @@
 
 namespace TovraEngine::UI
 {
-TextGenerator* InputField::InputTextCache()
+TextGenerator* InputField::InputGenerator()
 {
-    if (m_InputTextCache == nullptr) m_InputTextCache = qorvax::New<TextGenerator>();
-    return m_InputTextCache;
+    if (m_InputGenerator == nullptr) m_InputGenerator = qorvax::New<TextGenerator>();
+    return m_InputGenerator;
 }
 
 void InputField::RefreshLabel()
 {
-    if (Object::op_Equality(m_TextComponent, nullptr) || Object::op_Equality(m_TextComponent->get_font(), nullptr) ||
-        m_PreventFontCallback)
+    if (Object::op_Equality(m_TextView, nullptr) || Object::op_Equality(m_TextView->get_font(), nullptr) ||
+        m_FontCallbackGuard)
         return;
-    m_PreventFontCallback = true;
+    m_FontCallbackGuard = true;
 
     qorvax::String* full = m_Text;
     qorvax::String* composition = Input::get_compositionString();
@@ -45,23 +45,23 @@ void InputField::RefreshLabel()
     }
     if (fullLength > 0)
     {
-        TextLayoutSettings settings = m_TextComponent->BuildGenSettings(m_TextComponent->get_rectTransform()->get_rect().get_size());
+        TextLayoutSettings settings = m_TextView->BuildGenSettings(m_TextView->get_rectTransform()->get_rect().get_size());
         settings.emitOutOfBounds = true;
-        InputTextCache()->Populate(shown, settings);
+        InputGenerator()->Populate(shown, settings);
         ScrollToCaret(get_focusWithComposition());
         const int32_t end = std::min(m_DrawEnd, fullLength);
         const int32_t start = std::min(m_DrawStart, end);
         shown = qorvax::StringSubstring(shown, start, end - start);
         ResetCaretBlink();
     }
-    m_TextComponent->set_text(shown);
+    m_TextView->set_text(shown);
     QueueCaretRebuild();
-    m_PreventFontCallback = false;
+    m_FontCallbackGuard = false;
 }
 
 void InputField::ScrollToCaret(int32_t caret)
 {
-    TextGenerator* generator = InputTextCache();
+    TextGenerator* generator = InputGenerator();
     const int32_t lineCount = generator->get_lineCount();
     if (lineCount == 0) return;
     qorvax::List<UILineInfo>* lines = generator->get_lines();
@@ -158,7 +158,7 @@ int32_t InputField::LineEndIndex(TextGenerator* generator, int32_t line)
 int32_t InputField::LineAt(Vector2 point, TextGenerator* generator)
 {
     if (!get_multiLine()) return 0;
-    const float y = point.y * m_TextComponent->PixelsPerUnit();
+    const float y = point.y * m_TextView->PixelsPerUnit();
     qorvax::List<UILineInfo>* lines = generator->get_lines();
     const int32_t lineCount = generator->get_lineCount();
     float lastBottom = 0;
@@ -175,14 +175,14 @@ int32_t InputField::LineAt(Vector2 point, TextGenerator* generator)
 
 int32_t InputField::CharIndexAt(Vector2 point)
 {
-    TextGenerator* generator = m_TextComponent->RenderGenerator();
+    TextGenerator* generator = m_TextView->RenderGenerator();
     const int32_t lineCount = generator->get_lineCount();
     if (lineCount == 0) return 0;
     const int32_t visible = generator->get_visibleCharacterCount();
     const int32_t line = LineAt(point, generator);
     if (line < 0) return 0;
     if (line >= lineCount) return visible;
-    const float pixelsPerUnit = m_TextComponent->PixelsPerUnit();
+    const float pixelsPerUnit = m_TextView->PixelsPerUnit();
     qorvax::List<UICharInfo>* characters = generator->get_characters();
     const int32_t end = LineEndIndex(generator, line);
     for (int32_t i = generator->get_lines()->get_Item(line).firstCharacter;
@@ -198,7 +198,7 @@ int32_t InputField::CharIndexAt(Vector2 point)
 
 int32_t InputField::IndexOneLineUp(int32_t position, bool toFirst)
 {
-    TextGenerator* generator = InputTextCache();
+    TextGenerator* generator = InputGenerator();
     qorvax::List<UICharInfo>* characters = generator->get_characters();
     if (position > generator->get_visibleCharacterCount() || position >= characters->get_Count()) return 0;
     const int32_t line = LineOfChar(position, generator);
@@ -212,7 +212,7 @@ int32_t InputField::IndexOneLineUp(int32_t position, bool toFirst)
 
 int32_t InputField::IndexOneLineDown(int32_t position, bool toLast)
 {
-    TextGenerator* generator = InputTextCache();
+    TextGenerator* generator = InputGenerator();
     qorvax::List<UICharInfo>* characters = generator->get_characters();
     if (position >= generator->get_visibleCharacterCount() || position >= characters->get_Count()) return TextLength();
     const int32_t line = LineOfChar(position, generator);
@@ -226,7 +226,7 @@ int32_t InputField::IndexOneLineDown(int32_t position, bool toLast)
 
 bool InputField::SelectionInView()
 {
-    return m_DrawStart <= m_CaretPosition && m_DrawStart <= m_CaretSelectPosition && m_DrawEnd >= m_CaretPosition &&
-           m_DrawEnd >= m_CaretSelectPosition;
+    return m_DrawStart <= m_CaretPosition && m_DrawStart <= m_SelectionPosition && m_DrawEnd >= m_CaretPosition &&
+           m_DrawEnd >= m_SelectionPosition;
 }
 } // namespace TovraEngine::UI

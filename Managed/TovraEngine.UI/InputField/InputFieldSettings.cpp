@@ -26,8 +26,8 @@ void InputField::ctor()
     m_Text = qorvax::StringNew("");
     m_CaretBlinkRate = 0.85f;
     m_CaretWidth = 1;
-    m_OriginalText = qorvax::StringNew("");
-    m_ProcessingEvent = qorvax::New<Event>(int32_t(0));
+    m_TextBeforeEditing = qorvax::StringNew("");
+    m_EventRecord = qorvax::New<Event>(int32_t(0));
 }
 
 int32_t InputField::CompositionLength()
@@ -57,7 +57,7 @@ void InputField::set_contentType(InputContentType value)
 void InputField::set_lineType(LineType value) { SetAndMakeCustom(m_LineType, value, true); }
 void InputField::set_inputType(InputType value) { SetAndMakeCustom(m_InputType, value, false); }
 void InputField::set_keyboardType(TouchScreenKeyboardType value) { SetAndMakeCustom(m_KeyboardType, value, false); }
-void InputField::set_characterValidation(CharacterValidation value)
+void InputField::set_validation(CharacterValidation value)
 {
     SetAndMakeCustom(m_CharacterValidation, value, false);
 }
@@ -89,8 +89,8 @@ void InputField::set_customCaretColor(bool value)
 
 Color InputField::get_caretColor()
 {
-    if (m_CustomCaretColor || Object::op_Equality(m_TextComponent, nullptr)) return m_CaretColor;
-    return m_TextComponent->get_color();
+    if (m_CustomCaretColor || Object::op_Equality(m_TextView, nullptr)) return m_CaretColor;
+    return m_TextView->get_color();
 }
 
 void InputField::set_caretColor(Color value)
@@ -103,7 +103,7 @@ void InputField::set_selectionColor(Color value)
     if (PropertySetHelper::SetColor(m_SelectionColor, value)) QueueCaretRebuild();
 }
 
-bool InputField::get_shouldHideMobileInput()
+bool InputField::get_hideMobileInput()
 {
     switch (int32_t(Application::get_platform()))
     {
@@ -122,7 +122,7 @@ void InputField::set_anchorIndex(int32_t value)
 void InputField::set_focusIndex(int32_t value)
 {
     if (CompositionLength() != 0) return;
-    m_CaretSelectPosition = ClampToText(value);
+    m_SelectionPosition = ClampToText(value);
 }
 
 void InputField::set_cursorIndex(int32_t value)
@@ -133,9 +133,9 @@ void InputField::set_cursorIndex(int32_t value)
 
 Vector2 InputField::ScreenPointToTextLocal(Vector2 screen)
 {
-    Canvas* canvas = Object::op_Equality(m_TextComponent, nullptr) ? nullptr : m_TextComponent->get_canvas();
+    Canvas* canvas = Object::op_Equality(m_TextView, nullptr) ? nullptr : m_TextView->get_canvas();
     if (Object::op_Equality(canvas, nullptr)) return screen;
-    Transform* textTransform = m_TextComponent->get_transform();
+    Transform* textTransform = m_TextView->get_transform();
     if (canvas->get_renderMode() == RenderMode::ScreenSpaceOverlay)
     {
         const Vector3 local = textTransform->InverseTransformPoint(Vector3{screen.x, screen.y, 0});
@@ -284,7 +284,7 @@ void InputField::set_text(qorvax::String* value)
     if (m_OnValidateInput != nullptr || m_CharacterValidation != CharacterValidation::None)
     {
         m_Text = qorvax::StringNew("");
-        m_CaretPosition = m_CaretSelectPosition = valueLength;
+        m_CaretPosition = m_SelectionPosition = valueLength;
         const int32_t considered =
             m_CharacterLimit > 0 && m_CharacterLimit < valueLength ? m_CharacterLimit : valueLength;
         const char16_t* chars = qorvax::StringChars(value);
@@ -301,7 +301,7 @@ void InputField::set_text(qorvax::String* value)
         m_Text = m_CharacterLimit > 0 && valueLength > m_CharacterLimit ? qorvax::StringSubstring(value, 0, m_CharacterLimit)
                                                                          : value;
     if (m_Keyboard != nullptr) m_Keyboard->set_text(m_Text);
-    if (m_CaretPosition > TextLength()) m_CaretPosition = m_CaretSelectPosition = TextLength();
+    if (m_CaretPosition > TextLength()) m_CaretPosition = m_SelectionPosition = TextLength();
     RaiseValueChanged();
     RefreshLabel();
 }

@@ -112,7 +112,7 @@ TEST_F(InPlaceFields, KeysEditEndAndCancelTheField)
         field->set_lineType(c.line);
         field->set_characterLimit(c.limit);
         Focus(field);
-        EXPECT_EQ(field->m_CaretSelectPosition, 0);
+        EXPECT_EQ(field->m_SelectionPosition, 0);
         EXPECT_EQ(field->m_CaretPosition, int32_t(std::string(c.text).size()));
         Press(field, c.keys);
         EXPECT_EQ(Utf8(field->get_text()), c.result);
@@ -172,14 +172,14 @@ TEST_F(InPlaceFields, TheSelectAllCommandAndFocusRules)
     ui::InputField* field = NewField(0, 0, 150, 20, "words");
     Focus(field);
     Press(field, {{kEnd, 0, 0}});
-    EXPECT_EQ(field->m_CaretSelectPosition, 5);
-    QueueCommand(14, "SelectAll");
+    EXPECT_EQ(field->m_SelectionPosition, 5);
+    QueueCommand(14, "Select All");
     SendUpdateSelected(field);
     EXPECT_EQ(field->m_CaretPosition, 5);
-    EXPECT_EQ(field->m_CaretSelectPosition, 0);
+    EXPECT_EQ(field->m_SelectionPosition, 0);
     QueueCommand(14, "Paste");
     SendUpdateSelected(field);
-    EXPECT_EQ(field->m_CaretSelectPosition, 0);
+    EXPECT_EQ(field->m_SelectionPosition, 0);
 
     // Deselecting ends the edit; a field that cannot be used never gains focus.
     m_System->SetSelectedGameObject(nullptr);

@@ -43,7 +43,7 @@ protected:
         Frame(1.0 / 30);
         ASSERT_TRUE(field->get_isFocused());
     }
-    std::string Shown(ui::InputField* field) { return Utf8(field->get_textComponent()->get_text()); }
+    std::string Shown(ui::InputField* field) { return Utf8(field->get_textView()->get_text()); }
     // A left press at the screen point, as the input module sends it.
     ui::PointerEventData* Press(float x, float y)
     {
@@ -52,7 +52,7 @@ protected:
         data->position = te::Vector2{x, y};
         return data;
     }
-    static Tovra::GameObject& CaretObject(ui::InputField* field) { return ObjectOf(field->m_CaretRectTrans); }
+    static Tovra::GameObject& CaretObject(ui::InputField* field) { return ObjectOf(field->m_CaretRect); }
     static Transform& TransformOf(Tovra::GameObject& go) { return *static_cast<Transform*>(go.QueryTransform()); }
 };
 
@@ -99,14 +99,14 @@ TEST_F(FieldLabels, ManyLinesScrollSoThatTheCaretLineIsTheLastShown)
     field->CaretUp(false, true);
     field->RefreshLabel();
     EXPECT_EQ(Shown(field), "bbbb\ncccc\ndddd");
-    EXPECT_EQ(field->m_CaretSelectPosition, 9);
+    EXPECT_EQ(field->m_SelectionPosition, 9);
     // Up from the first line goes to the start; down from the last to the end.
     field->MoveToStart(false);
     field->CaretUp(false, true);
-    EXPECT_EQ(field->m_CaretSelectPosition, 0);
+    EXPECT_EQ(field->m_SelectionPosition, 0);
     field->MoveToEnd(false);
     field->CaretDown(false, true);
-    EXPECT_EQ(field->m_CaretSelectPosition, 24);
+    EXPECT_EQ(field->m_SelectionPosition, 24);
 }
 
 TEST_F(FieldLabels, TheCaretIsAQuadAtTheCharacterEdgeAndASelectionOneQuadPerLine)
@@ -119,9 +119,9 @@ TEST_F(FieldLabels, TheCaretIsAQuadAtTheCharacterEdgeAndASelectionOneQuadPerLine
     field->set_caretBlinkRate(0);
     field->set_caretWidth(2);
     // The font's glyphs are solid quads: transparent ones leave the caret and selection in view.
-    field->get_textComponent()->set_color(te::Color{1, 1, 1, 0});
+    field->get_textView()->set_color(te::Color{1, 1, 1, 0});
     Focus(field);
-    field->m_CaretPosition = field->m_CaretSelectPosition = 7;
+    field->m_CaretPosition = field->m_SelectionPosition = 7;
     field->RefreshLabel();
     DrawnFrame(kBlack);
     // Character 2 of the second line: x from 16, the line from 24 down to 12.
@@ -136,7 +136,7 @@ TEST_F(FieldLabels, TheCaretIsAQuadAtTheCharacterEdgeAndASelectionOneQuadPerLine
 
     // From character 2 of the first line to character 2 of the second: two quads and no caret.
     field->m_CaretPosition = 2;
-    field->m_CaretSelectPosition = 7;
+    field->m_SelectionPosition = 7;
     field->RefreshLabel();
     DrawnFrame(kBlack);
     ui_tests::ReceivedMesh selection = MeshOf(CaretObject(field));
@@ -165,7 +165,7 @@ TEST_F(FieldLabels, APressFocusesFirstAndThenPlacesTheCaretAtTheNearerEdge)
     ASSERT_TRUE(field->get_isFocused());
     // The first press only focused: the whole text is selected.
     EXPECT_EQ(field->m_CaretPosition, 6);
-    EXPECT_EQ(field->m_CaretSelectPosition, 0);
+    EXPECT_EQ(field->m_SelectionPosition, 0);
 
     struct Case
     {
@@ -177,7 +177,7 @@ TEST_F(FieldLabels, APressFocusesFirstAndThenPlacesTheCaretAtTheNearerEdge)
     {
         field->OnPointerDown(Press(c.x, 10));
         EXPECT_EQ(field->m_CaretPosition, c.index) << c.x;
-        EXPECT_EQ(field->m_CaretSelectPosition, c.index) << c.x;
+        EXPECT_EQ(field->m_SelectionPosition, c.index) << c.x;
     }
     // A drag moves the selection's end only.
     field->OnPointerDown(Press(9, 10));
@@ -185,10 +185,10 @@ TEST_F(FieldLabels, APressFocusesFirstAndThenPlacesTheCaretAtTheNearerEdge)
     field->OnBeginDrag(drag);
     field->OnDrag(drag);
     EXPECT_EQ(field->m_CaretPosition, 1);
-    EXPECT_EQ(field->m_CaretSelectPosition, 4);
+    EXPECT_EQ(field->m_SelectionPosition, 4);
     EXPECT_EQ(Utf8(field->SelectedText()), "bcd");
     field->OnEndDrag(drag);
-    EXPECT_FALSE(field->m_UpdateDrag);
+    EXPECT_FALSE(field->m_UpdatingDrag);
 }
 
 TEST_F(FieldLabels, ABlinkRateOfTwoShowsTheCaretForTheFirstQuarterSecondOfEachHalf)
@@ -222,19 +222,19 @@ TEST_F(FieldLabels, OnlyAFieldWithoutTheDevicesTextBoxGetsACaretObject)
     SetRuntimePlatform(8);
     ui::InputField* shown = NewField(0, 0, 100, 20, "abc");
     DrawnFrame(kBlack);
-    EXPECT_EQ(shown->m_CachedInputRenderer, nullptr);
+    EXPECT_EQ(shown->m_CaretRenderer, nullptr);
     EXPECT_EQ(TransformOf(ObjectOf(shown)).GetChildrenCount(), 1);
 
-    shown->set_shouldHideMobileInput(true);
+    shown->set_hideMobileInput(true);
     shown->QueueCaretRebuild();
     DrawnFrame(kBlack);
-    ASSERT_NE(shown->m_CachedInputRenderer, nullptr);
+    ASSERT_NE(shown->m_CaretRenderer, nullptr);
     Tovra::GameObject& caret = CaretObject(shown);
-    EXPECT_EQ(caret.GetName(), std::string("Field Input Caret"));
+    EXPECT_EQ(caret.GetName(), std::string("Field Caret"));
     EXPECT_EQ(int(Managed<te::GameObject>(caret)->get_hideFlags()), 52);
     EXPECT_EQ(TransformOf(caret).GetParent(), &TransformOf(ObjectOf(shown)));
     EXPECT_EQ(&TransformOf(ObjectOf(shown)).GetChild(0), &TransformOf(caret));
     // The caret rectangle follows the text's.
-    EXPECT_EQ(shown->m_CaretRectTrans->get_sizeDelta().x, 100);
+    EXPECT_EQ(shown->m_CaretRect->get_sizeDelta().x, 100);
 }
 } // namespace

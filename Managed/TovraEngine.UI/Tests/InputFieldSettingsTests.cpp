@@ -92,7 +92,7 @@ TEST_F(Fields, ContentTypesFillTheirPresetsAndALaterSettingMakesTheFieldCustom)
         EXPECT_EQ(field->get_contentType(), c.type);
         EXPECT_EQ(field->get_inputType(), c.input);
         EXPECT_EQ(field->get_keyboardType(), c.keyboard);
-        EXPECT_EQ(field->get_characterValidation(), c.validation);
+        EXPECT_EQ(field->get_validation(), c.validation);
         // The two free-form presets leave the line type alone; every other one is single line.
         EXPECT_EQ(field->get_lineType(), c.type == ui::InputContentType::Autocorrected ? ui::LineType::MultiLineNewline
                                                                                      : ui::LineType::SingleLine);
@@ -101,7 +101,7 @@ TEST_F(Fields, ContentTypesFillTheirPresetsAndALaterSettingMakesTheFieldCustom)
     field->set_contentType(ui::InputContentType::IntegerNumber);
     field->set_keyboardType(KT::PhonePad);
     EXPECT_EQ(field->get_contentType(), ui::InputContentType::Custom);
-    EXPECT_EQ(field->get_characterValidation(), CV::Integer);
+    EXPECT_EQ(field->get_validation(), CV::Integer);
     EXPECT_EQ(field->get_lineType(), ui::LineType::SingleLine);
 
     // A custom field keeps its settings when custom is set again; the same value changes nothing.
@@ -109,7 +109,7 @@ TEST_F(Fields, ContentTypesFillTheirPresetsAndALaterSettingMakesTheFieldCustom)
     EXPECT_EQ(field->get_keyboardType(), KT::PhonePad);
     field->set_contentType(ui::InputContentType::IntegerNumber);
     field->set_keyboardType(KT::NumberPad);
-    field->set_characterValidation(CV::Integer);
+    field->set_validation(CV::Integer);
     EXPECT_EQ(field->get_contentType(), ui::InputContentType::IntegerNumber);
 
     field->set_lineType(ui::LineType::MultiLineNewline);
@@ -169,7 +169,7 @@ TEST_F(Fields, CharactersAreValidatedByTheRuleOfTheField)
     {
         field->m_CharacterValidation = c.validation;
         // Typed where the caret stands.
-        field->m_CaretPosition = field->m_CaretSelectPosition = c.position;
+        field->m_CaretPosition = field->m_SelectionPosition = c.position;
         qorvax::String* text = qorvax::StringNew(std::u16string_view(c.text));
         EXPECT_EQ(int(field->Validate(text, c.position, c.typed)), int(c.result))
             << int(c.validation) << " " << InputFieldWorld::Utf8(text) << " at " << c.position << ": " << int(c.typed);
@@ -180,7 +180,7 @@ TEST_F(Fields, CharactersAreValidatedByTheRuleOfTheField)
     std::u16string typed;
     for (char16_t key : std::u16string(u"john  smith"))
     {
-        field->m_CaretPosition = field->m_CaretSelectPosition = int32_t(typed.size());
+        field->m_CaretPosition = field->m_SelectionPosition = int32_t(typed.size());
         const char16_t accepted =
             field->Validate(qorvax::StringNew(std::u16string_view(typed)), int32_t(typed.size()), key);
         if (accepted != 0) typed += accepted;
@@ -205,7 +205,7 @@ TEST_F(Fields, ReplacingTheTextCutsItToTheLimitAndValidatesEachCharacter)
     EXPECT_TRUE(TakeHeard().empty());
 
     field->set_text(qorvax::StringNew(""));
-    field->set_characterValidation(ui::CharacterValidation::Alphanumeric);
+    field->set_validation(ui::CharacterValidation::Alphanumeric);
     field->set_text(qorvax::StringNew("abcdef"));
     EXPECT_EQ(Utf8(field->get_text()), "abcd");
     // Only the first four offered are considered, whether or not they pass.
@@ -215,7 +215,7 @@ TEST_F(Fields, ReplacingTheTextCutsItToTheLimitAndValidatesEachCharacter)
 
     field->set_characterLimit(0);
     field->set_text(qorvax::StringNew(""));
-    field->set_characterValidation(ui::CharacterValidation::Integer);
+    field->set_validation(ui::CharacterValidation::Integer);
     field->set_text(qorvax::StringNew("-1-2x3"));
     EXPECT_EQ(Utf8(field->get_text()), "-123");
     EXPECT_EQ(field->m_CaretPosition, 4);
@@ -235,12 +235,12 @@ TEST_F(Fields, APasswordStoresItsCharactersAndShowsAsterisksIncludingTheComposit
     field->set_contentType(ui::InputContentType::Password);
     field->set_text(qorvax::StringNew("secret"));
     EXPECT_EQ(Utf8(field->get_text()), "secret");
-    EXPECT_EQ(Utf8(field->get_textComponent()->get_text()), "******");
+    EXPECT_EQ(Utf8(field->get_textView()->get_text()), "******");
     field->set_asteriskChar(u'#');
-    EXPECT_EQ(Utf8(field->get_textComponent()->get_text()), "######");
+    EXPECT_EQ(Utf8(field->get_textView()->get_text()), "######");
     Input().SetCompositionString("ab");
     field->RefreshLabel();
-    EXPECT_EQ(Utf8(field->get_textComponent()->get_text()), "########");
+    EXPECT_EQ(Utf8(field->get_textView()->get_text()), "########");
     EXPECT_EQ(Utf8(field->get_text()), "secret");
     Input().SetCompositionString("");
 }

@@ -65,7 +65,7 @@ void InputFieldWorld::TearDown()
         // A caret object is kept out of saved scenes and outlives its field; so does the script
         // its layout element made on first use.
         for (ui::InputField* field : m_Fields)
-            if (te::Object::op_Inequality(field->m_CaretRectTrans, nullptr)) Destroy(ObjectOf(field->m_CaretRectTrans));
+            if (te::Object::op_Inequality(field->m_CaretRect, nullptr)) Destroy(ObjectOf(field->m_CaretRect));
         if (ScriptingManager* manager = GetScriptingManager())
             if (QorvaxScript* script = FindQorvaxScriptByClass(
                     manager->m_Scripts, scripting_detail::Engine(qorvax::ClassOf<ui::LayoutElement>())))
@@ -95,7 +95,7 @@ ui::InputField* InputFieldWorld::NewField(float x, float y, float w, float h, co
     view->set_horizontalOverflow(ui::HorizontalWrapMode::Overflow);
     view->set_verticalOverflow(ui::VerticalWrapMode::Overflow);
     auto* field = AddScript<ui::InputField>(fieldObject, false);
-    field->set_textComponent(view);
+    field->set_textView(view);
     field->set_text(qorvax::StringNew(text));
     auto* listener = AddScript<FieldListener>(NewGameObject("Listener"));
     qorvax::Class* klass = qorvax::ClassOf<FieldListener>();
