@@ -4,6 +4,7 @@
 
 #include "Managed/TovraEngine.UI/Graphics/Image.h"
 #include "Managed/TovraEngine.UI/Graphics/Text.h"
+#include "Managed/TovraEngine.UI/InputField/InputField.h"
 #include "Managed/TovraEngine.UI/Layout/CanvasScaler.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Objects/GameObjectUtility.h"
@@ -216,6 +217,29 @@ bool AddUIScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& nex
         label->m_Text = qorvax::StringNew(kLabelText);
         label->m_Color = TovraEngine::Color{kLabelColor[0] / 255.0f, kLabelColor[1] / 255.0f, kLabelColor[2] / 255.0f,
                                             kLabelColor[3] / 255.0f};
+    }
+    auto text = [&](GameObject* parent, const char* name, const Rect& rect, const uint8_t (&colour)[4]) -> ui::Text* {
+        auto* made = scene.AddScript<ui::Text>(scene.Element(parent, name, rect), "TovraEngine.UI.Text");
+        if (made != nullptr)
+        {
+            made->m_FontData->m_Font = ManagedReference<TovraEngine::Font>(font);
+            made->m_FontData->m_FontSize = kLabelSize;
+            made->m_Color = TovraEngine::Color{colour[0] / 255.0f, colour[1] / 255.0f, colour[2] / 255.0f, colour[3] / 255.0f};
+        }
+        return made;
+    };
+    ui::Text* echo = text(canvasObject, "Echo Label", kEcho, kEchoColor);
+    GameObject* fieldObject = scene.Element(canvasObject, "Input Field", kField);
+    ui::Text* view = text(fieldObject, "Field Text", Rect{0, 0, kField.width, kField.height}, kFieldColor);
+    if (auto* field = scene.AddScript<ui::InputField>(fieldObject, "TovraEngine.UI.InputField"); field != nullptr && echo != nullptr)
+    {
+        field->m_TextView = view;
+        auto* listener = qorvax::New<TovraEngine::Events::PersistentListener>();
+        listener->m_Target = echo;
+        listener->m_MethodName = qorvax::StringNew("set_text");
+        listener->m_Mode = TovraEngine::Events::ListenerMode::FromEvent;
+        listener->m_CallState = TovraEngine::Events::ListenerCallState::RuntimeOn;
+        field->m_OnEndEdit->m_PersistentCalls->m_Calls->Add(listener);
     }
     if (!scene.Complete())
     {

@@ -72,4 +72,14 @@ inline constexpr Rect kLabel = {320, 160, 440, 80};
 inline constexpr const char* kLabelText = "Tovra UI 24";
 inline constexpr int kLabelSize = 24;
 inline constexpr uint8_t kLabelColor[4] = {255, 226, 120, 255};
+
+// The input field and the label its end edit sets. The field's text view fills the field, upper
+// left aligned, one line in the bundle's font at the label's size; the field's stored end-edit
+// event has an event-mode listener setting the echo label's text. Both start empty: typing
+// kTypedText and sending done leaves it in both, and typing more and cancelling restores it.
+inline constexpr Rect kField = {320, 80, 440, 50};
+inline constexpr Rect kEcho = {320, 20, 440, 50};
+inline constexpr const char* kTypedText = "Tovra 42";
+inline constexpr uint8_t kFieldColor[4] = {150, 230, 255, 255};
+inline constexpr uint8_t kEchoColor[4] = {255, 150, 210, 255};
 } // namespace ui_scene

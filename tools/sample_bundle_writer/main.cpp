@@ -136,7 +136,8 @@ int main(int argc, char** argv)
         else if (arg == "--ui-scene")
         {
             options.uiScene = options.builtinResources = true;
-            options.scriptClasses = {"TovraEngine.UI.CanvasScaler", "TovraEngine.UI.Image", "TovraEngine.UI.Text"};
+            options.scriptClasses = {"TovraEngine.UI.CanvasScaler", "TovraEngine.UI.Image", "TovraEngine.UI.Text",
+                                     "TovraEngine.UI.InputField"};
         }
         else if (arg == "--imgui")
         {

@@ -19,12 +19,12 @@ using pixel_check::C;
 // Which rule the check computes wrongly on purpose; the right frame must then fail.
 struct Breakage
 {
-    bool aspect = false, borders = false, tiles = false, fill = false, glyphs = false;
+    bool aspect = false, borders = false, tiles = false, fill = false, glyphs = false, echo = false;
 
     bool Parse(const std::string& name)
     {
         for (auto [known, flag] : {std::pair{"aspect", &aspect}, {"borders", &borders}, {"tiles", &tiles},
-                                   {"fill", &fill}, {"glyphs", &glyphs}})
+                                   {"fill", &fill}, {"glyphs", &glyphs}, {"echo", &echo}})
             if (name == known) return *flag = true;
         return name.empty();
     }
@@ -178,10 +178,11 @@ void DrawUIImage(UIExpectedFrame& frame, const ImageModel& image)
         }
 }
 
-// The label's one line from its rectangle's upper left corner, in pixels: the glyphs rasterised at
-// the label's size times the canvas's scale, rounded advances from pen 0, the baseline the rounded
+// A text's one line from its rectangle's upper left corner, in pixels: the glyphs rasterised at
+// the label's size times the canvas's scale, rounded advances from `pen`, the baseline the rounded
 // ascent below the corner, each bitmap at its bearing, blending the text colour by coverage.
-bool DrawUILabel(UIExpectedFrame& frame, const Breakage& broken)
+bool DrawUILine(UIExpectedFrame& frame, const char* what, const char* line, const us::Rect& rect,
+                const uint8_t (&colour)[4], int pen)
 {
     glyph_face::Face face;
     const int pixelSize = int(std::floor(us::kLabelSize * us::kScale));
@@ -190,27 +191,26 @@ bool DrawUILabel(UIExpectedFrame& frame, const Breakage& broken)
         std::fprintf(stderr, "ui_scene_check: cannot open %s\n", text_scene::kFontFile);
         return false;
     }
-    const C text{us::kLabelColor[0] / 255.0, us::kLabelColor[1] / 255.0, us::kLabelColor[2] / 255.0};
-    const int cornerX = int(us::kLabel.x * us::kScale);
-    const int cornerY = int((us::kLabel.y + us::kLabel.height) * us::kScale);
+    const C text{colour[0] / 255.0, colour[1] / 255.0, colour[2] / 255.0};
+    const int cornerX = int(rect.x * us::kScale);
+    const int cornerY = int((rect.y + rect.height) * us::kScale);
     int glyphs = 0;
-    return glyph_face::CoverLine(face, us::kLabelText, cornerX, cornerY, broken.glyphs ? 1 : 0, glyphs,
-                                 [&](int x, int y, double coverage) {
-                                     if (x < 0 || x >= us::kWidth || y < 0 || y >= us::kHeight)
-                                     {
-                                         std::fprintf(stderr, "ui_scene_check: the label leaves the screen\n");
-                                         return false;
-                                     }
-                                     const double a = coverage * (us::kLabelColor[3] / 255.0);
-                                     const size_t at = UIExpectedFrame::Index(x, y);
-                                     frame.colour[at] = pixel_check::Stored(frame.colour[at] * (1.0 - a) + text * a);
-                                     frame.drawn[at] = "label glyph";
-                                     return true;
-                                 });
+    return glyph_face::CoverLine(face, line, cornerX, cornerY, pen, glyphs, [&](int x, int y, double coverage) {
+        if (x < 0 || x >= us::kWidth || y < 0 || y >= us::kHeight)
+        {
+            std::fprintf(stderr, "ui_scene_check: the %s leaves the screen\n", what);
+            return false;
+        }
+        const double a = coverage * (colour[3] / 255.0);
+        const size_t at = UIExpectedFrame::Index(x, y);
+        frame.colour[at] = pixel_check::Stored(frame.colour[at] * (1.0 - a) + text * a);
+        frame.drawn[at] = what;
+        return true;
+    });
 }
 } // namespace
 
-int CheckUIScene(const char* screenshot, const char* brokenRule)
+int CheckUIScene(const char* screenshot, const char* brokenRule, bool typed)
 {
     Breakage broken;
     if (!broken.Parse(brokenRule != nullptr ? brokenRule : ""))
@@ -225,13 +225,23 @@ int CheckUIScene(const char* screenshot, const char* brokenRule)
     const std::vector<ImageModel> images = Images(broken);
     for (const ImageModel& image : images)
         DrawUIImage(expected, image);
-    if (!DrawUILabel(expected, broken)) return 1;
+    if (!DrawUILine(expected, "label glyph", us::kLabelText, us::kLabel, us::kLabelColor, broken.glyphs ? 1 : 0))
+        return 1;
+    // The typed text shows in the field and, through its end-edit event, in the echo label.
+    if (typed && (!DrawUILine(expected, "field glyph", us::kTypedText, us::kField, us::kFieldColor, 0) ||
+                  (!broken.echo && !DrawUILine(expected, "echo glyph", us::kTypedText, us::kEcho, us::kEchoColor, 0))))
+        return 1;
 
     // Compared pixels by what the frame shows there, in the order the scene names them.
     std::vector<std::pair<std::string, int>> compared = {{"clear colour", 0}};
     for (const ImageModel& image : images)
         compared.emplace_back(image.name, 0);
     compared.emplace_back("label glyph", 0);
+    if (typed)
+    {
+        compared.emplace_back("field glyph", 0);
+        if (!broken.echo) compared.emplace_back("echo glyph", 0);
+    }
     int checked = 0, failed = 0, skipped = 0;
     const double tolerance = 3.0 / 255.0;
     for (int y = 0; y < us::kHeight; ++y)

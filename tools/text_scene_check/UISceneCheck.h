@@ -8,7 +8,10 @@
 // at the label's size times the scale, placed by the text layout's rules from its upper left corner
 // and blending the text colour by coverage. A pixel is compared where its centre and four points
 // around it expect the same (texel blocks, edges and the wedge's sides cross the others); every
-// other pixel keeps the clear colour. Each image and the label must have pixels compared.
-// `broken` names one rule to compute wrongly ("aspect", "borders", "tiles", "fill", "glyphs"),
-// with which a right frame must fail. Prints the summary line; answers the program's status.
-int CheckUIScene(const char* screenshot, const char* broken);
+// other pixel keeps the clear colour. Each image and the label must have pixels compared. With
+// `typed`, the input field and the echo label its end edit sets both show the typed text (drawn as
+// the label is) and must have pixels compared too.
+// `broken` names one rule to compute wrongly ("aspect", "borders", "tiles", "fill", "glyphs", and
+// "echo": the echo label left empty), with which a right frame must fail. Prints the summary line;
+// answers the program's status.
+int CheckUIScene(const char* screenshot, const char* broken, bool typed);

@@ -11,7 +11,7 @@
 // --canvas checks the canvas scene's screenshot and output instead (CanvasSceneCheck.h), --imgui
 // the immediate-mode GUI scene's (IMGUISceneCheck.h), --ui-scene the UI scene's screenshot,
 // optionally with one rule of the check broken (UISceneCheck.h).
-// usage: text_scene_check [--canvas | --imgui] SCREENSHOT LOG | --ui-scene SCREENSHOT [--break RULE]
+// usage: text_scene_check [--canvas | --imgui] SCREENSHOT LOG | --ui-scene SCREENSHOT [--typed] [--break RULE]
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -122,14 +122,16 @@ int main(int argc, char** argv)
         return CheckCanvasScene(argv[2], argv[3]);
     if (argc >= 3 && std::string(argv[1]) == "--ui-scene")
     {
-        if (argc == 3) return CheckUIScene(argv[2], nullptr);
-        if (argc == 5 && std::string(argv[3]) == "--break") return CheckUIScene(argv[2], argv[4]);
+        const bool typed = argc >= 4 && std::string(argv[3]) == "--typed";
+        const int rest = typed ? 4 : 3;
+        if (argc == rest) return CheckUIScene(argv[2], nullptr, typed);
+        if (argc == rest + 2 && std::string(argv[rest]) == "--break") return CheckUIScene(argv[2], argv[rest + 1], typed);
     }
     if (argc == 4 && std::string(argv[1]) == "--imgui")
         return CheckIMGUIScene(argv[2], argv[3]);
     if (argc != 3)
     {
-        std::fprintf(stderr, "usage: text_scene_check [--canvas | --imgui] SCREENSHOT LOG | --ui-scene SCREENSHOT [--break RULE]\n");
+        std::fprintf(stderr, "usage: text_scene_check [--canvas | --imgui] SCREENSHOT LOG | --ui-scene SCREENSHOT [--typed] [--break RULE]\n");
         return 2;
     }
     Face face;
