@@ -197,6 +197,24 @@ TEST_F(InPlaceFields, TheSelectAllCommandAndFocusRules)
     EXPECT_EQ(Utf8(field->get_text()), "words");
 }
 
+// A stored event-mode listener hands the ended text to the method it names.
+TEST_F(InPlaceFields, AStoredEndEditListenerSetsALabelsText)
+{
+    ui::InputField* field = NewField(0, 0, 150, 20);
+    auto* label = AddScript<ui::Text>(Node("Label", 0, 40, 150, 20));
+    auto* listener = qorvax::New<te::Events::PersistentListener>();
+    listener->m_Target = label;
+    listener->m_MethodName = qorvax::StringNew("set_text");
+    listener->m_Mode = te::Events::ListenerMode::FromEvent;
+    listener->m_CallState = te::Events::ListenerCallState::RuntimeOn;
+    field->get_onEndEdit()->m_PersistentCalls->m_Calls->Add(listener);
+    field->get_onEndEdit()->MarkPersistentCallsDirty();
+    Focus(field);
+    Press(field, {Typed(u'o'), Typed(u'k'), {kReturn, u'\r', 0}});
+    EXPECT_EQ(Utf8(label->get_text()), "ok");
+    EXPECT_EQ(TakeHeard(), (std::vector<std::string>{"changed o", "changed ok", "ended ok"}));
+}
+
 // The player's platform: the field opens the controller's keyboard and copies it back each frame.
 class KeyboardFields : public InputFieldWorld
 {
