@@ -110,24 +110,33 @@ bool IsEmojiSequence(const std::vector<uint16_t>& units, uint32_t first)
     return units.size() >= 2 && (units[1] == 0x20E3 || (lead >= 0x270A && lead <= 0x270D));
 }
 
+// "\n" stands for a line feed and "\\" for a backslash; any other backslash is itself.
+std::string DecodeTypedText(const std::string& text)
+{
+    std::string decoded;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] == '\\' && i + 1 < text.size() && (text[i + 1] == 'n' || text[i + 1] == '\\'))
+        {
+            decoded += text[i + 1] == 'n' ? '\n' : '\\';
+            ++i;
+        }
+        else
+            decoded += text[i];
+    }
+    return decoded;
+}
+
 void InstallKeyboardAtStartUp(void*)
 {
-    OnScreenKeyboardShell& shell = GetOnScreenKeyboardShell();
-    if (shell.open != nullptr)
-        return;
-    shell.open = &OpenOnScreenKeyboard;
-    shell.show = &ShowOnScreenKeyboard;
-    shell.hide = &HideOnScreenKeyboard;
-    shell.setText = &SetOnScreenKeyboardText;
-    shell.getText = &GetOnScreenKeyboardText;
-    shell.setInputHidden = &SetOnScreenKeyboardInputHidden;
-    shell.isActive = &IsOnScreenKeyboardActive;
-    shell.isDone = &IsOnScreenKeyboardDone;
-    shell.wasCanceled = &WasOnScreenKeyboardCanceled;
+    UIApplication::sharedApplication().RegisterScriptedEventKind("keyboard", &SendScriptedKeyboardEvent);
+    if (GetOnScreenKeyboardShell().open == nullptr)
+        InstallOnScreenKeyboard(GetOnScreenKeyboardShell());
 }
 
 void UninstallKeyboard(void*)
 {
+    UIApplication::sharedApplication().RegisterScriptedEventKind("keyboard", nullptr);
     if (GetOnScreenKeyboardShell().open == &OpenOnScreenKeyboard)
         GetOnScreenKeyboardShell() = OnScreenKeyboardShell();
     KeyboardDelegate::DestroyInstance();
@@ -556,6 +565,43 @@ void SetOnScreenKeyboardInputHidden(bool hidden)
     KeyboardDelegate* keyboard = KeyboardDelegate::ExistingInstance();
     if (keyboard != nullptr && keyboard->active())
         keyboard->updateInputHidden();
+}
+
+void InstallOnScreenKeyboard(OnScreenKeyboardShell& shell)
+{
+    shell.open = &OpenOnScreenKeyboard;
+    shell.show = &ShowOnScreenKeyboard;
+    shell.hide = &HideOnScreenKeyboard;
+    shell.setText = &SetOnScreenKeyboardText;
+    shell.getText = &GetOnScreenKeyboardText;
+    shell.setInputHidden = &SetOnScreenKeyboardInputHidden;
+    shell.isActive = &IsOnScreenKeyboardActive;
+    shell.isDone = &IsOnScreenKeyboardDone;
+    shell.wasCanceled = &WasOnScreenKeyboardCanceled;
+}
+
+bool SendScriptedKeyboardEvent(const std::string& arguments)
+{
+    KeyboardDelegate* keyboard = KeyboardDelegate::ExistingInstance();
+    const bool shown = keyboard != nullptr && keyboard->active() && SystemKeyboard::IsVisible() &&
+                       keyboard->InputView() != nullptr && keyboard->InputView()->isFirstResponder();
+    const size_t split = arguments.find(' ');
+    const std::string action = arguments.substr(0, split);
+    const std::string rest = split == std::string::npos ? std::string() : arguments.substr(split + 1);
+    bool sent = false;
+    if (shown && action == "type" && !rest.empty())
+        sent = SystemKeyboard::Type(DecodeTypedText(rest));
+    else if (shown && (action == "done" || action == "cancel") && rest.find_first_not_of(" \t\r") == std::string::npos)
+    {
+        UIToolbar& toolbar = keyboard->multiline() ? keyboard->ViewToolbar() : keyboard->FieldToolbar();
+        const UIBarButtonItem* item = toolbar.ItemOf(action == "done" ? UIBarButtonItem::Done : UIBarButtonItem::Cancel);
+        if (item != nullptr)
+            item->Tap();
+        sent = item != nullptr;
+    }
+    if (!sent)
+        NSLog("bad scripted keyboard event (%s): keyboard %s", shown ? "malformed" : "no keyboard shown", arguments.c_str());
+    return sent;
 }
 
 void ResetOnScreenKeyboardRequests()

@@ -119,5 +119,13 @@ bool IsOnScreenKeyboardActive();
 bool IsOnScreenKeyboardDone();
 bool WasOnScreenKeyboardCanceled();
 void SetOnScreenKeyboardInputHidden(bool hidden);
+struct OnScreenKeyboardShell;
+// Fills the engine's keyboard calls with this controller's functions (start-up does it once).
+void InstallOnScreenKeyboard(OnScreenKeyboardShell& shell);
+// One "keyboard" line of the application's event files, its text after "keyboard": "type TEXT"
+// types TEXT on the system keyboard ("\n" a line feed, "\\" a backslash), "done" and "cancel" tap
+// the items of the toolbar shown with it. False (logged) when no keyboard of the controller is up
+// or the line is malformed. Installed as the "keyboard" kind at start-up.
+bool SendScriptedKeyboardEvent(const std::string& arguments);
 // The hide-input request back to off (tests).
 void ResetOnScreenKeyboardRequests();

@@ -4,6 +4,8 @@
 #include "Kits/Qorvax/Format.h"
 
 #include <cctype>
+#include <clocale>
+#include <cwctype>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -155,6 +157,54 @@ String* StringTrim(const String* text)
     while (!view.empty() && IsWhite(view.back()))
         view.remove_suffix(1);
     return StringNew(view);
+}
+
+namespace
+{
+// Unicode character classes whatever the process's own locale is; without a UTF-8 locale on the
+// machine the C locale still knows the ASCII letters.
+locale_t UnicodeClasses()
+{
+    static const locale_t classes = [] {
+        locale_t made = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(0));
+        return made != locale_t(0) ? made : newlocale(LC_CTYPE_MASK, "C", locale_t(0));
+    }();
+    return classes;
+}
+
+bool IsSurrogate(char16_t c)
+{
+    return c >= 0xD800 && c <= 0xDFFF;
+}
+} // namespace
+
+bool CharIsLetter(char16_t c)
+{
+    return !IsSurrogate(c) && iswalpha_l(wint_t(c), UnicodeClasses()) != 0;
+}
+
+bool CharIsUpper(char16_t c)
+{
+    return !IsSurrogate(c) && iswupper_l(wint_t(c), UnicodeClasses()) != 0;
+}
+
+bool CharIsLower(char16_t c)
+{
+    return !IsSurrogate(c) && iswlower_l(wint_t(c), UnicodeClasses()) != 0;
+}
+
+char16_t CharToUpper(char16_t c)
+{
+    if (IsSurrogate(c)) return c;
+    const wint_t mapped = towupper_l(wint_t(c), UnicodeClasses());
+    return mapped <= 0xFFFF ? char16_t(mapped) : c;
+}
+
+char16_t CharToLower(char16_t c)
+{
+    if (IsSurrogate(c)) return c;
+    const wint_t mapped = towlower_l(wint_t(c), UnicodeClasses());
+    return mapped <= 0xFFFF ? char16_t(mapped) : c;
 }
 
 String* StringToUpperInvariant(const String* text)

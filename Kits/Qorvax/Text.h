@@ -26,6 +26,13 @@ String* StringToUpperInvariant(const String* text);
 String* StringToLowerInvariant(const String* text);
 bool StringStartsWith(const String* text, const String* value);
 bool StringEndsWith(const String* text, const String* value);
+// System.Char's letter categories and case mapping of one UTF-16 unit, by the C library's Unicode
+// tables (a surrogate half is no letter).
+bool CharIsLetter(char16_t c);
+bool CharIsUpper(char16_t c);
+bool CharIsLower(char16_t c);
+char16_t CharToUpper(char16_t c);
+char16_t CharToLower(char16_t c);
 // Ordinal comparison: negative, zero or positive; null sorts first.
 int32_t StringCompareOrdinal(const String* a, const String* b);
 

@@ -180,6 +180,35 @@ void SystemKeyboard::MoveTo(CGRect frame)
     PostFrame(UIKeyboardDidChangeFrameNotification);
 }
 
+bool SystemKeyboard::Type(const std::string& text)
+{
+    if (!gKeyboard.visible)
+        return false;
+    UIView* responder = UIView::FirstResponder();
+    if (auto* view = dynamic_cast<UITextView*>(responder))
+    {
+        view->InsertText(text);
+        return true;
+    }
+    auto* field = dynamic_cast<UITextField*>(responder);
+    if (field == nullptr)
+        return false;
+    for (size_t start = 0;;)
+    {
+        const size_t lineFeed = text.find('\n', start);
+        const std::string part = text.substr(start, lineFeed == std::string::npos ? std::string::npos : lineFeed - start);
+        if (!part.empty())
+            field->InsertText(part);
+        if (lineFeed == std::string::npos)
+            return true;
+        // The return key may end the editing: what follows it has no editor to go to.
+        field->PressReturn();
+        if (UIView::FirstResponder() != field)
+            return true;
+        start = lineFeed + 1;
+    }
+}
+
 void SystemKeyboard::Reset()
 {
     gKeyboard = KeyboardState();

@@ -202,6 +202,10 @@ public:
     // Moves the visible keyboard (a split or undocked keyboard; off the bottom to dismiss it),
     // posting the frame change.
     static void MoveTo(CGRect frame);
+    // Typing on the visible keyboard into the editor that is first responder: a single-line
+    // field takes the text up to each line feed and then its return key, a multi-line view takes
+    // the line feeds as text. False, typing nothing, without a visible keyboard or an editor.
+    static bool Type(const std::string& text);
     // Back to hidden with the default height (tests); posts nothing.
     static void Reset();
 };

@@ -30,6 +30,7 @@
 #include "Managed/TovraEngine.UI/Graphics/StencilMaterialCache.h"
 #include "Managed/TovraEngine.UI/Graphics/Shadow.h"
 #include "Managed/TovraEngine.UI/Graphics/Text.h"
+#include "Managed/TovraEngine.UI/InputField/InputField.h"
 #include "Managed/TovraEngine.UI/Layout/RatioFitter.h"
 #include "Managed/TovraEngine.UI/Layout/CanvasScaler.h"
 #include "Managed/TovraEngine.UI/Layout/ContentSizeFitter.h"
@@ -191,6 +192,17 @@ void DeclareTovraEngineUIClasses()
     qorvax::ClassOf<ui::ToggleEvent>();
     qorvax::ClassOf<ui::Toggle>();
     qorvax::ClassOf<ui::ToggleGroup>();
+    qorvax::ClassOf<ui::InputContentType>();
+    qorvax::ClassOf<ui::InputType>();
+    qorvax::ClassOf<ui::LineType>();
+    qorvax::ClassOf<ui::CharacterValidation>();
+    qorvax::ClassOf<ui::EditState>();
+    qorvax::ClassOf<ui::EndEditEvent>();
+    qorvax::ClassOf<ui::ValueChangedEvent>();
+    qorvax::ClassOf<ui::ValidateInputHandler>();
+    qorvax::ClassOf<ui::InputField>();
+    qorvax::ClassOf<ui::InputFieldCaretBlink>();
+    qorvax::ClassOf<ui::InputFieldDragSelection>();
 }
 } // namespace
 

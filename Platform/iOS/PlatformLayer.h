@@ -71,6 +71,10 @@ struct PlatformLayer
     const SystemHeapFunctions* heap;
     const ApplicationFolderServices* folders;
     const PreferenceStoreServices* preferences;
+
+    // The run-time platform code scripts see (Application.platform); null answers the player's own,
+    // 8. Tests answer another code to run the paths of platforms without an on-screen keyboard.
+    int (*GetRuntimePlatform)();
 };
 
 // The real system: the C library's heap, the monotonic clock, the file system's folders and, until

@@ -1,5 +1,7 @@
 #include "Runtime/Loading/EngineIdentity.h"
 
+#include "Platform/iOS/PlatformLayer.h"
+
 namespace
 {
 // Indexed by the platform layer's language numbers 0 to 39.
@@ -23,7 +25,8 @@ const char* GetFullEngineVersion()
 
 int GetRuntimePlatform()
 {
-    return kRuntimePlatformIPhonePlayer;
+    int (*answer)() = GetPlatformLayer().GetRuntimePlatform;
+    return answer != nullptr ? answer() : kRuntimePlatformIPhonePlayer;
 }
 
 const char* GetSystemLanguageCode(int languageIndex)

@@ -12,7 +12,7 @@ enum
 {
     kRuntimePlatformIPhonePlayer = 8
 };
-// The run-time platform code of this player: 8.
+// The run-time platform code of this player: 8, unless the platform layer answers another.
 int GetRuntimePlatform();
 
 // The two-letter ISO 639-1 code of the platform layer's system-language number; empty for numbers

@@ -9,6 +9,7 @@
 #include "Managed/TovraEngine.UI/EventSystem/StandaloneInputModule.h"
 #include "Managed/TovraEngine.UI/Graphics/Image.h"
 #include "Managed/TovraEngine.UI/Graphics/Text.h"
+#include "Managed/TovraEngine.UI/InputField/InputField.h"
 #include "Managed/TovraEngine.UI/Layout/CanvasScaler.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Objects/GameObjectUtility.h"
@@ -301,6 +302,26 @@ bool AddUIScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& nex
         TintControl(*toggle, toggleImage);
         toggle->m_CheckMark = checkMark;
         toggle->m_IsOn = true;
+    }
+    auto text = [&](GameObject* parent, const char* name, const Rect& rect, const uint8_t (&colour)[4]) -> ui::Text* {
+        auto* made = scene.AddScript<ui::Text>(scene.Element(parent, name, rect), "TovraEngine.UI.Text");
+        if (made != nullptr)
+        {
+            made->m_FontData->m_Font = ManagedReference<TovraEngine::Font>(font);
+            made->m_FontData->m_FontSize = kLabelSize;
+            made->m_Color = TovraEngine::Color{colour[0] / 255.0f, colour[1] / 255.0f, colour[2] / 255.0f, colour[3] / 255.0f};
+        }
+        return made;
+    };
+    ui::Text* echo = text(canvasObject, "Echo Label", kEcho, kEchoColor);
+    GameObject* fieldObject = scene.Element(canvasObject, "Input Field", kField);
+    ui::Text* fieldText = text(fieldObject, "Field Text", Rect{0, 0, kField.width, kField.height}, kFieldColor);
+    auto* field = scene.AddScript<ui::InputField>(fieldObject, "TovraEngine.UI.InputField");
+    if (field != nullptr && fieldText != nullptr && echo != nullptr)
+    {
+        field->m_TextView = fieldText;
+        ev::PersistentListener* setEcho = StoredListener(echo, "set_text", ev::ListenerMode::FromEvent);
+        field->m_OnEndEdit->m_PersistentCalls->m_Calls->Add(setEcho);
     }
     if (!scene.Complete())
     {

@@ -111,6 +111,24 @@ inline constexpr Colour kPressedTint = {0.3f, 0.3f, 0.3f, 1};
 inline constexpr Colour kDisabledTint = {0.5f, 0.5f, 0.5f, 0.5f};
 inline constexpr float kFadeDuration = 0.1f;
 
+// The input field and the label its end edit sets, in the free bands above the label and below
+// the controls. The field's text view fills the field, upper left aligned, one line in the bundle's
+// font at the label's size; the field's stored end-edit event has an event-mode listener setting
+// the echo label's text. Both start empty. The field edits in the player's on-screen keyboard, and
+// draws no caret while the keyboard shows its own text box.
+inline constexpr Rect kField = {320, 250, 440, 50};
+inline constexpr Rect kEcho = {320, 4, 440, 50};
+inline constexpr uint8_t kFieldColor[4] = {150, 230, 255, 255};
+inline constexpr uint8_t kEchoColor[4] = {255, 150, 210, 255};
+
+// The typing script: a tap on the field at kTypingTap, kTypedText typed on the keyboard and done
+// sent, a screenshot once that has settled; the cancelling one then taps again, types kMoreText,
+// sends cancel and screenshots: both show kTypedText again.
+inline constexpr const char* kTypedText = "Tovra 42";
+inline constexpr const char* kMoreText = " and more";
+inline constexpr float kTypingTap = 1.0f;
+inline constexpr float kKeyboardStep = 0.5f;
+
 // The player's screen in points (the device profile's): a touch at a point of the rendering is
 // given in points from the screen's upper left corner.
 inline constexpr float kScreenPoints[2] = {375, 667};

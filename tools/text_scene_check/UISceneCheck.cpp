@@ -23,12 +23,14 @@ struct Breakage
     // The controls: the tints of the normal and the highlighted state swapped, the check mark shown
     // when it should be hidden and hidden when shown, the button's listeners' effects the other way.
     bool tint = false, check = false, listener = false;
+    // The input field: the echo label left empty, as if the field's end edit had reached no one.
+    bool echo = false;
 
     bool Parse(const std::string& name)
     {
         for (auto [known, flag] : {std::pair{"aspect", &aspect}, {"borders", &borders}, {"tiles", &tiles},
                                    {"fill", &fill}, {"glyphs", &glyphs}, {"tint", &tint}, {"check", &check},
-                                   {"listener", &listener}})
+                                   {"listener", &listener}, {"echo", &echo}})
             if (name == known) return *flag = true;
         return name.empty();
     }
@@ -258,10 +260,11 @@ void DrawUIImage(UIExpectedFrame& frame, const ImageModel& image)
         }
 }
 
-// The label's one line from its rectangle's upper left corner, in pixels: the glyphs rasterised at
-// the label's size times the canvas's scale, rounded advances from pen 0, the baseline the rounded
+// A text's one line from its rectangle's upper left corner, in pixels: the glyphs rasterised at
+// the label's size times the canvas's scale, rounded advances from `pen`, the baseline the rounded
 // ascent below the corner, each bitmap at its bearing, blending the text colour by coverage.
-bool DrawUILabel(UIExpectedFrame& frame, const char* line, const Breakage& broken)
+bool DrawUILine(UIExpectedFrame& frame, const char* what, const char* line, const us::Rect& rect,
+                const uint8_t (&colour)[4], int pen)
 {
     glyph_face::Face face;
     const int pixelSize = int(std::floor(us::kLabelSize * us::kScale));
@@ -270,28 +273,38 @@ bool DrawUILabel(UIExpectedFrame& frame, const char* line, const Breakage& broke
         std::fprintf(stderr, "ui_scene_check: cannot open %s\n", text_scene::kFontFile);
         return false;
     }
-    const C text{us::kLabelColor[0] / 255.0, us::kLabelColor[1] / 255.0, us::kLabelColor[2] / 255.0};
-    const int cornerX = int(us::kLabel.x * us::kScale);
-    const int cornerY = int((us::kLabel.y + us::kLabel.height) * us::kScale);
+    const C text{colour[0] / 255.0, colour[1] / 255.0, colour[2] / 255.0};
+    const int cornerX = int(rect.x * us::kScale);
+    const int cornerY = int((rect.y + rect.height) * us::kScale);
     int glyphs = 0;
-    return glyph_face::CoverLine(face, line, cornerX, cornerY, broken.glyphs ? 1 : 0, glyphs,
-                                 [&](int x, int y, double coverage) {
-                                     if (x < 0 || x >= us::kWidth || y < 0 || y >= us::kHeight)
-                                     {
-                                         std::fprintf(stderr, "ui_scene_check: the label leaves the screen\n");
-                                         return false;
-                                     }
-                                     const double a = coverage * (us::kLabelColor[3] / 255.0);
-                                     const size_t at = UIExpectedFrame::Index(x, y);
-                                     frame.colour[at] = pixel_check::Stored(frame.colour[at] * (1.0 - a) + text * a);
-                                     frame.drawn[at] = "label glyph";
-                                     return true;
-                                 });
+    return glyph_face::CoverLine(face, line, cornerX, cornerY, pen, glyphs, [&](int x, int y, double coverage) {
+        if (x < 0 || x >= us::kWidth || y < 0 || y >= us::kHeight)
+        {
+            std::fprintf(stderr, "ui_scene_check: the %s leaves the screen\n", what);
+            return false;
+        }
+        const double a = coverage * (colour[3] / 255.0);
+        const size_t at = UIExpectedFrame::Index(x, y);
+        frame.colour[at] = pixel_check::Stored(frame.colour[at] * (1.0 - a) + text * a);
+        frame.drawn[at] = what;
+        return true;
+    });
+}
+
+// A touch at the centre of a canvas rectangle (reference units from its lower left corner), in
+// screen points from the upper left corner.
+void PrintTouch(const char* phase, double time, const us::Rect& rect)
+{
+    const double x = (rect.x + rect.width * 0.5) * us::kScale / us::kWidth * us::kScreenPoints[0];
+    const double y = (us::kHeight - (rect.y + rect.height * 0.5) * us::kScale) / us::kHeight * us::kScreenPoints[1];
+    std::printf("%.3f touch %s %.4f %.4f\n", time, phase, x, y);
 }
 } // namespace
 
-int CheckUIScene(const char* screenshot, int taps, const char* brokenRule)
+int CheckUIScene(const char* screenshot, int taps, const char* brokenRule, Typing typing)
 {
+    const bool typed = typing != Typing::None;
+    const std::string fieldText = std::string(us::kTypedText) + (typing == Typing::More ? us::kMoreText : "");
     Breakage broken;
     if (!broken.Parse(brokenRule != nullptr ? brokenRule : ""))
     {
@@ -311,7 +324,12 @@ int CheckUIScene(const char* screenshot, int taps, const char* brokenRule)
     const std::vector<ImageModel> images = Images(state, broken);
     for (const ImageModel& image : images)
         DrawUIImage(expected, image);
-    if (!DrawUILabel(expected, state.buttonClicked != broken.listener ? us::kTappedText : us::kLabelText, broken))
+    if (!DrawUILine(expected, "label glyph", state.buttonClicked != broken.listener ? us::kTappedText : us::kLabelText,
+                    us::kLabel, us::kLabelColor, broken.glyphs ? 1 : 0))
+        return 1;
+    // The typed text shows in the field and, through its end-edit event, in the echo label.
+    if (typed && (!DrawUILine(expected, "field glyph", fieldText.c_str(), us::kField, us::kFieldColor, 0) ||
+                  (!broken.echo && !DrawUILine(expected, "echo glyph", us::kTypedText, us::kEcho, us::kEchoColor, 0))))
         return 1;
 
     // Compared pixels by what the frame shows there, in the order the scene names them.
@@ -319,6 +337,11 @@ int CheckUIScene(const char* screenshot, int taps, const char* brokenRule)
     for (const ImageModel& image : images)
         compared.emplace_back(image.name, 0);
     compared.emplace_back("label glyph", 0);
+    if (typed)
+    {
+        compared.emplace_back("field glyph", 0);
+        if (!broken.echo) compared.emplace_back("echo glyph", 0);
+    }
     int checked = 0, failed = 0, skipped = 0;
     const double tolerance = 3.0 / 255.0;
     for (int y = 0; y < us::kHeight; ++y)
@@ -366,20 +389,33 @@ int CheckUIScene(const char* screenshot, int taps, const char* brokenRule)
 
 void PrintUISceneEvents(const char* prefix)
 {
-    // A point of the canvas (reference units from its lower left corner) in screen points from the
-    // upper left corner.
-    auto touch = [](const char* phase, double time, const us::Rect& rect) {
-        const double x = (rect.x + rect.width * 0.5) * us::kScale / us::kWidth * us::kScreenPoints[0];
-        const double y = (us::kHeight - (rect.y + rect.height * 0.5) * us::kScale) / us::kHeight * us::kScreenPoints[1];
-        std::printf("%.3f touch %s %.4f %.4f\n", time, phase, x, y);
-    };
     std::printf("%.3f screenshot %s.0.png\n", us::kFirstTap - us::kSettle, prefix);
     for (int i = 0; i < us::kTapCount; ++i)
     {
         const us::Rect& rect = us::kTaps[i] == us::Control::Button ? us::kButton : us::kToggle;
         const double began = us::kFirstTap + i * us::kTapInterval;
-        touch("began", began, rect);
-        touch("ended", began + us::kTouchLength, rect);
+        PrintTouch("began", began, rect);
+        PrintTouch("ended", began + us::kTouchLength, rect);
         std::printf("%.3f screenshot %s.%d.png\n", began + us::kTouchLength + us::kSettle, prefix, i + 1);
     }
+}
+
+void PrintUISceneTyping(const char* prefix, bool cancel)
+{
+    double at = us::kTypingTap;
+    auto edit = [&](const char* text, const char* end) {
+        PrintTouch("began", at, us::kField);
+        PrintTouch("ended", at + us::kTouchLength, us::kField);
+        std::printf("%.3f keyboard type %s\n", at + us::kKeyboardStep, text);
+        std::printf("%.3f keyboard %s\n", at + 2 * us::kKeyboardStep, end);
+        at += 3 * us::kKeyboardStep;
+    };
+    edit(us::kTypedText, "done");
+    if (cancel)
+    {
+        // The more text shows in the field only, while the keyboard is still up.
+        std::printf("%.3f screenshot %s.more.png\n", at + 1.5 * us::kKeyboardStep, prefix);
+        edit(us::kMoreText, "cancel");
+    }
+    std::printf("%.3f screenshot %s.png\n", at, prefix);
 }

@@ -17,9 +17,23 @@
 // `broken` names one rule to compute wrongly ("aspect", "borders", "tiles", "fill", "glyphs",
 // "tint", "check", "listener"), with which a right frame must fail. Prints the summary line;
 // answers the program's status.
-int CheckUIScene(const char* screenshot, int taps, const char* broken);
+// With `typing` typed, the input field and the echo label its end edit sets both show the layout's
+// typed text, drawn as the label is ("echo" breaks the echo label, leaving it empty); with more
+// being typed, the field shows the more text after it.
+enum class Typing
+{
+    None,
+    Typed,
+    More,
+};
+int CheckUIScene(const char* screenshot, int taps, const char* broken, Typing typing);
 
 // Prints the player's event script for the layout's taps: a screenshot PREFIX.0.png before the
 // first, each tap's touch at its control's centre, and PREFIX.N.png once the Nth tap's fades are
 // done.
 void PrintUISceneEvents(const char* prefix);
+
+// Prints the player's event script for the input field: a tap on it, the typed text on the
+// on-screen keyboard and done; with `cancel` a second tap, more text (screenshot PREFIX.more.png)
+// and cancel; then a screenshot PREFIX.png once the last has settled.
+void PrintUISceneTyping(const char* prefix, bool cancel);

@@ -10,10 +10,11 @@
 // show drawn text. The output must hold the script's line. Nothing is taken from an earlier run.
 // --canvas checks the canvas scene's screenshot and output instead (CanvasSceneCheck.h), --imgui
 // the immediate-mode GUI scene's (IMGUISceneCheck.h), --ui-scene the UI scene's screenshot after
-// the first N taps of its event script, optionally with one rule of the check broken; --ui-scene-events
-// prints that script (UISceneCheck.h).
-// usage: text_scene_check [--canvas | --imgui] SCREENSHOT LOG | --ui-scene SCREENSHOT [--taps N] [--break RULE]
-//        | --ui-scene-events PREFIX
+// the first N taps of its event script (with --typed or --typing-more, along its typing script), optionally with
+// one rule of the check broken; --ui-scene-events and --ui-scene-typing print those scripts
+// (UISceneCheck.h).
+// usage: text_scene_check [--canvas | --imgui] SCREENSHOT LOG | --ui-scene SCREENSHOT [--taps N] [--typed | --typing-more] [--break RULE]
+//        | --ui-scene-events PREFIX | --ui-scene-typing PREFIX [--cancel]
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -134,12 +135,20 @@ int main(int argc, char** argv)
             if (*end != '\0') taps = -1;
             i += 2;
         }
+        Typing typing = Typing::None;
+        if (i < argc && (std::string(argv[i]) == "--typed" || std::string(argv[i]) == "--typing-more"))
+            typing = std::string(argv[i++]) == "--typed" ? Typing::Typed : Typing::More;
         if (i + 1 < argc && std::string(argv[i]) == "--break")
         {
             broken = argv[i + 1];
             i += 2;
         }
-        if (i == argc) return CheckUIScene(argv[2], taps, broken);
+        if (i == argc) return CheckUIScene(argv[2], taps, broken, typing);
+    }
+    if ((argc == 3 || (argc == 4 && std::string(argv[3]) == "--cancel")) && std::string(argv[1]) == "--ui-scene-typing")
+    {
+        PrintUISceneTyping(argv[2], argc == 4);
+        return 0;
     }
     if (argc == 3 && std::string(argv[1]) == "--ui-scene-events")
     {
@@ -150,8 +159,8 @@ int main(int argc, char** argv)
         return CheckIMGUIScene(argv[2], argv[3]);
     if (argc != 3)
     {
-        std::fprintf(stderr, "usage: text_scene_check [--canvas | --imgui] SCREENSHOT LOG | --ui-scene SCREENSHOT [--taps N] [--break RULE] | "
-                             "--ui-scene-events PREFIX\n");
+        std::fprintf(stderr, "usage: text_scene_check [--canvas | --imgui] SCREENSHOT LOG | --ui-scene SCREENSHOT [--taps N] [--typed | --typing-more] [--break RULE] | "
+                             "--ui-scene-events PREFIX | --ui-scene-typing PREFIX [--cancel]\n");
         return 2;
     }
     Face face;

@@ -292,3 +292,55 @@ TEST_F(KeyboardTest, QueriesBeforeTheControllerAndASecondInitialisation)
     ASSERT_EQ(failed.size(), 1u);
     EXPECT_NE(failed[0].find("[KeyboardDelegate Initialize] called after creating keyboard"), std::string::npos);
 }
+
+// The event files' keyboard lines type on the system keyboard into the shown editor and tap the
+// shown toolbar; without a shown keyboard, or malformed, a line is refused and logged.
+TEST_F(KeyboardTest, EventLinesTypeAndEndTheShownKeyboard)
+{
+    std::vector<std::string> log;
+    SetSystemLogSink([&](const std::string& line) { log.push_back(line); });
+    struct Case
+    {
+        bool multiline;
+        std::vector<const char*> lines;
+        bool done, canceled;
+        const char* text;
+    };
+    const Case cases[] = {
+        {false, {"keyboard type Tovra 42", "keyboard done"}, true, false, "startTovra 42"},
+        {false, {"keyboard type Tovra", "keyboard type  42", "keyboard cancel"}, true, true, "start"},
+        // The field's return key ends it: what follows the line feed is never typed.
+        {false, {"keyboard type ab\\ncd"}, true, false, "startab"},
+        {true, {"keyboard type ab\\ncd\\\\", "keyboard done"}, true, false, "startab\ncd\\"},
+        {true, {"keyboard type x", "keyboard cancel"}, true, true, "start"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.lines.front());
+        Open(0, c.multiline);
+        ShowOnScreenKeyboard();
+        for (const char* line : c.lines)
+            EXPECT_TRUE(UIApplication::sharedApplication().SendScriptedEvent(line)) << line;
+        EXPECT_EQ(IsOnScreenKeyboardDone(), c.done);
+        EXPECT_EQ(WasOnScreenKeyboardCanceled(), c.canceled);
+        EXPECT_EQ(c.multiline ? Keyboard().TextView().text : Keyboard().TextField().text,
+                  c.canceled ? std::string(c.text) + (c.multiline ? "x" : "Tovra 42") : std::string(c.text));
+        EXPECT_EQ(GetOnScreenKeyboardText(), c.text);
+        EXPECT_FALSE(SystemKeyboard::IsVisible());
+    }
+    EXPECT_TRUE(log.empty());
+
+    // After done nothing is shown; a keyboard opened but not yet shown takes no lines either.
+    EXPECT_FALSE(SendScriptedKeyboardEvent("type more"));
+    Open(0);
+    EXPECT_FALSE(SendScriptedKeyboardEvent("done"));
+    ShowOnScreenKeyboard();
+    for (const char* bad : {"", "type", "dance", "done now", "cancel 1"})
+        EXPECT_FALSE(SendScriptedKeyboardEvent(bad)) << bad;
+    EXPECT_EQ(Keyboard().TextField().text, "start");
+    EXPECT_FALSE(IsOnScreenKeyboardDone());
+    ASSERT_EQ(log.size(), 7u);
+    EXPECT_EQ(log[0], "bad scripted keyboard event (no keyboard shown): keyboard type more");
+    EXPECT_EQ(log[3], "bad scripted keyboard event (malformed): keyboard type");
+    SetSystemLogSink(nullptr);
+}

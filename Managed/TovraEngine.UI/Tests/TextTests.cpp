@@ -6,8 +6,8 @@
 #include "Managed/TovraEngine.UI/Graphics/FontRebuildTracker.h"
 #include "Managed/TovraEngine.UI/Graphics/Text.h"
 #include "Managed/TovraEngine.UI/Layout/VerticalLayoutGroup.h"
+#include "Managed/TovraEngine.UI/Tests/FixedSizeFont.h"
 #include "Managed/TovraEngine.UI/Tests/MesaCanvasWorld.h"
-#include "Runtime/Qorvax/ScriptingObjectWrapper.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/FontSystem.h"
 #include "Runtime/UI/Canvas.h"
@@ -36,24 +36,10 @@ protected:
     }
     te::Font* NewFont(int size)
     {
-        auto* font = static_cast<TextRenderingPrivate::Font*>(
-            Object::Produce(TextRenderingPrivate::Font::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        font->SetFontSize(size);
-        font->SetLineSpacing(12.0f);
-        font->SetAscent(8.0f);
-        dynamic_array<CharacterInfo> records;
-        for (int ch = 'a'; ch <= 'z'; ++ch)
-        {
-            CharacterInfo info;
-            info.index = ch;
-            info.vert = Rectf(1.0f, 7.0f, 6.0f, -9.0f);
-            info.uv = Rectf(0.01f * float(ch), 0.5f, 0.01f, -0.02f);
-            info.advance = 8.0f;
-            records.push_back(info);
-        }
-        font->SetCharacterRects(records);
+        TextRenderingPrivate::Font* font =
+            ui_tests::NewFixedSizeFont(size, 'a', 'z', Rectf(1.0f, 7.0f, 6.0f, -9.0f), 8.0f);
         m_Fonts.push_back(font);
-        return static_cast<te::Font*>(reinterpret_cast<qorvax::Object*>(GetOrCreateScriptingWrapper(font)));
+        return ui_tests::ManagedFont(font);
     }
     ui::Text* NewText(float w, float h, te::Font* font, Tovra::GameObject* parent = nullptr, bool enabled = true)
     {

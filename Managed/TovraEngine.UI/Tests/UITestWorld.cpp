@@ -37,6 +37,12 @@ namespace ui_tests
 namespace
 {
 double s_ClockSeconds = 100.0;
+int s_RuntimePlatform = 8;
+
+int WorldRuntimePlatform()
+{
+    return s_RuntimePlatform;
+}
 std::vector<std::string>* s_Log = nullptr;
 
 std::vector<qorvax::Class* (*)()>& TestClassDeclarers()
@@ -112,6 +118,8 @@ void UITestWorld::SetUp()
     m_Layer = GetDefaultPlatformLayer();
     m_Layer.GetTicks = &ClockTicks;
     m_Layer.GetTimebase = &ClockTimebase;
+    m_Layer.GetRuntimePlatform = &WorldRuntimePlatform;
+    s_RuntimePlatform = 8;
     SetPlatformLayer(&m_Layer);
     m_Time = NewObjectWithLabel<TimeManager>(kMemBaseObject, kMemBaseObject);
     m_Time->Reset();
@@ -247,6 +255,11 @@ ReceivedMesh UITestWorld::MeshOf(Tovra::GameObject& gameObject)
 void UITestWorld::Destroy(Object& object)
 {
     DestroyObjectWithChecks(&object, false);
+}
+
+void UITestWorld::SetRuntimePlatform(int code)
+{
+    s_RuntimePlatform = code;
 }
 
 void UITestWorld::Frame(double seconds)

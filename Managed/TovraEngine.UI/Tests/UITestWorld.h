@@ -68,6 +68,8 @@ public:
     static ReceivedMesh MeshOf(Tovra::GameObject& gameObject);
     void Destroy(Object& object);
 
+    // The platform code scripts see from now to the end of the case; 8, the player's, at the start.
+    static void SetRuntimePlatform(int code);
     // One player-loop frame after the clock moved by `seconds`.
     void Frame(double seconds);
     void SetTimeScale(float scale);
