@@ -51,19 +51,14 @@ void ScrollRect::set_viewport(RectTransform* value)
     QueueOwnLayoutAndCache();
 }
 
-void ScrollRect::set_horizontalScrollbar(Scrollbar* value)
-{
-    if (!Object::op_Equality(m_HorizontalScrollbar, nullptr)) ListenTo(m_HorizontalScrollbar, 0, false);
-    m_HorizontalScrollbar = value;
-    if (!Object::op_Equality(m_HorizontalScrollbar, nullptr)) ListenTo(m_HorizontalScrollbar, 0, true);
-    QueueOwnLayoutAndCache();
-}
+void ScrollRect::set_horizontalScrollbar(Scrollbar* value) { ReplaceBar(m_HorizontalScrollbar, value, 0); }
+void ScrollRect::set_verticalScrollbar(Scrollbar* value) { ReplaceBar(m_VerticalScrollbar, value, 1); }
 
-void ScrollRect::set_verticalScrollbar(Scrollbar* value)
+void ScrollRect::ReplaceBar(Scrollbar*& slot, Scrollbar* value, int32_t axis)
 {
-    if (!Object::op_Equality(m_VerticalScrollbar, nullptr)) ListenTo(m_VerticalScrollbar, 1, false);
-    m_VerticalScrollbar = value;
-    if (!Object::op_Equality(m_VerticalScrollbar, nullptr)) ListenTo(m_VerticalScrollbar, 1, true);
+    if (!Object::op_Equality(slot, nullptr)) ListenTo(slot, axis, false);
+    slot = value;
+    if (!Object::op_Equality(slot, nullptr)) ListenTo(slot, axis, true);
     QueueOwnLayoutAndCache();
 }
 

@@ -205,6 +205,8 @@ public:
 private:
     template <class Builder> static void Describe(Builder& c);
     float NormalizedPositionOn(int32_t axis);
+    // Stores a new bar in `slot`, the listener moved from the old one to it.
+    void ReplaceBar(Scrollbar*& slot, Scrollbar* value, int32_t axis);
     // Adds or removes this scroll view's listener on a scrollbar's value event.
     void ListenTo(Scrollbar* bar, int32_t axis, bool listen);
     // Both bounds again after the viewport moved.

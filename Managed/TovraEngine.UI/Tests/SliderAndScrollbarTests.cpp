@@ -231,6 +231,23 @@ TEST_F(ValueControlWorld, SliderRangeEdgesAndEvents)
     EXPECT_EQ(TakeValues(), (std::vector<float>{20, 8}));
 }
 
+// An animation that wrote the value is told apart from the visuals it left: the fill follows and
+// listeners hear of it once; an animation that changed nothing sends nothing.
+TEST_F(ValueControlWorld, AnimatedValuesReachTheVisualsAndTheListeners)
+{
+    ui::Slider* slider = NewSlider(ui::SliderDirection::RightToLeft, 0, 2, false, 1);
+    slider->m_Value = 1.6f;
+    slider->OnDidApplyAnimationProperties();
+    EXPECT_FLOAT_EQ(Min(slider->m_FillRect).x, 0.2f);
+    EXPECT_EQ(TakeValues(), (std::vector<float>{1.6f}));
+    slider->OnDidApplyAnimationProperties();
+    EXPECT_TRUE(TakeValues().empty());
+    slider->m_Value = 5;
+    slider->OnDidApplyAnimationProperties();
+    EXPECT_EQ(slider->get_value(), 2) << "clamped into the range";
+    EXPECT_EQ(TakeValues(), (std::vector<float>{2}));
+}
+
 // Stored values outside the range, and NaN, are brought into it on enable without an event.
 TEST_F(ValueControlWorld, StoredValuesComeIntoRangeSilentlyOnEnable)
 {
