@@ -156,7 +156,10 @@ TEST_F(ScrollViewWorld, ElasticContentSpringsBackInAboutTheElasticity)
     {
         Frame(kFrame);
         const float left = -At().y / pulled;
-        if (frame == 3) EXPECT_GT(left, 0.6f) << "half an elasticity in";
+        if (frame == 3)
+        {
+            EXPECT_GT(left, 0.6f) << "half an elasticity in";
+        }
         if (frame == 6)
         {
             EXPECT_GT(left, 0.3f);
