@@ -316,7 +316,7 @@ TEST_F(ValueControlWorld, SliderPressesOnTheTrackJumpAndOnTheHandleGrab)
 TEST_F(ValueControlWorld, SliderMovesStepOrNavigate)
 {
     ui::Slider* whole = NewSlider(ui::SliderDirection::LeftToRight, 0, 10, true, 5);
-    Neighbour(-80, 0);
+    ui::Selectable* found = Neighbour(-80, 0);
     whole->OnMove(Move(ui::MoveDirection::Left));
     EXPECT_EQ(whole->get_value(), 4) << "Automatic searches no neighbour on the own axis";
     ui::Slider* tenths = NewSlider(ui::SliderDirection::RightToLeft, 0, 20, false, 5);
@@ -339,6 +339,10 @@ TEST_F(ValueControlWorld, SliderMovesStepOrNavigate)
     EXPECT_EQ(whole->get_value(), 4) << "an explicit neighbour navigates instead";
     whole->OnMove(Move(ui::MoveDirection::Right));
     EXPECT_EQ(whole->get_value(), 5) << "no explicit neighbour that way";
+    whole->set_navigation(ui::NavigationSettings{ui::NavigationMode::Horizontal, nullptr, nullptr, nullptr, nullptr});
+    whole->OnMove(Move(ui::MoveDirection::Left));
+    EXPECT_EQ(m_System->get_currentSelectedGameObject(), found->get_gameObject()) << "a found neighbour navigates";
+    EXPECT_EQ(whole->get_value(), 5);
 }
 
 // Turning the direction with the layout swaps the slider's own size and mirrors its pivot.
