@@ -327,14 +327,6 @@ template <class Builder> void ScrollRect::Describe(Builder& c)
     c.VirtualMethod("OnLayoutRebuildDone", &Self::OnLayoutRebuildDone);
     c.VirtualMethod("OnGraphicRebuildDone", &Self::OnGraphicRebuildDone);
     c.VirtualMethod("IsDestroyed", &Self::IsDestroyed);
-    c.VirtualMethod("ComputeHorizontalInputs", &Self::ComputeHorizontalInputs);
-    c.VirtualMethod("ComputeVerticalInputs", &Self::ComputeVerticalInputs);
-    c.VirtualMethod("MinWidth", &Self::MinWidth);
-    c.VirtualMethod("PreferredWidth", &Self::PreferredWidth);
-    c.VirtualMethod("FlexibleWidth", &Self::FlexibleWidth);
-    c.VirtualMethod("MinHeight", &Self::MinHeight);
-    c.VirtualMethod("PreferredHeight", &Self::PreferredHeight);
-    c.VirtualMethod("FlexibleHeight", &Self::FlexibleHeight);
-    c.VirtualMethod("LayoutPriority", &Self::LayoutPriority);
+    DescribeLayoutSizeMethods<Self>(c);
 }
 } // namespace TovraEngine::UI
