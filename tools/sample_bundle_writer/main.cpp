@@ -139,7 +139,8 @@ int main(int argc, char** argv)
             options.scriptClasses = {"TovraEngine.UI.CanvasScaler", "TovraEngine.UI.Image", "TovraEngine.UI.Text",
                                      "TovraEngine.UI.GraphicRaycaster", "TovraEngine.UI.EventSystem",
                                      "TovraEngine.UI.StandaloneInputModule", "TovraEngine.UI.Button", "TovraEngine.UI.Toggle",
-                                     "TovraEngine.UI.InputField"};
+                                     "TovraEngine.UI.InputField", "TovraEngine.UI.Slider", "TovraEngine.UI.ScrollRect",
+                                     "TovraEngine.UI.RectMask2D"};
         }
         else if (arg == "--imgui")
         {
