@@ -10,8 +10,9 @@
 // show drawn text. The output must hold the script's line. Nothing is taken from an earlier run.
 // --canvas checks the canvas scene's screenshot and output instead (CanvasSceneCheck.h), --imgui
 // the immediate-mode GUI scene's (IMGUISceneCheck.h), --ui-scene the UI scene's screenshot,
-// optionally with one rule of the check broken (UISceneCheck.h).
-// usage: text_scene_check [--canvas | --imgui] SCREENSHOT LOG | --ui-scene SCREENSHOT [--break RULE]
+// optionally with one rule of the check broken (UISceneCheck.h), --ui-fade a UI fade scene's
+// screenshot against its script's times (UIFadeCheck.h).
+// usage: text_scene_check [--canvas | --imgui | --ui-fade] SCREENSHOT LOG | --ui-scene SCREENSHOT [--break RULE]
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include "tools/text_scene_check/CanvasSceneCheck.h"
 #include "tools/text_scene_check/GlyphFace.h"
 #include "tools/text_scene_check/IMGUISceneCheck.h"
+#include "tools/text_scene_check/UIFadeCheck.h"
 #include "tools/text_scene_check/UISceneCheck.h"
 #include "tools/sample_bundle_writer/TextSceneLayout.h"
 
@@ -125,11 +127,13 @@ int main(int argc, char** argv)
         if (argc == 3) return CheckUIScene(argv[2], nullptr);
         if (argc == 5 && std::string(argv[3]) == "--break") return CheckUIScene(argv[2], argv[4]);
     }
+    if (argc == 4 && std::string(argv[1]) == "--ui-fade") return CheckUIFade(argv[2], argv[3]);
     if (argc == 4 && std::string(argv[1]) == "--imgui")
         return CheckIMGUIScene(argv[2], argv[3]);
     if (argc != 3)
     {
-        std::fprintf(stderr, "usage: text_scene_check [--canvas | --imgui] SCREENSHOT LOG | --ui-scene SCREENSHOT [--break RULE]\n");
+        std::fprintf(stderr, "usage: text_scene_check [--canvas | --imgui | --ui-fade] SCREENSHOT LOG | --ui-scene "
+                             "SCREENSHOT [--break RULE]\n");
         return 2;
     }
     Face face;
