@@ -71,7 +71,10 @@ TEST_F(CanvasTweenKit, AlphaGoesThroughTheCanvasGroupElseTheGraphicAfterTheDelay
         }
         EXPECT_FALSE(tween->get_isPlaying());
         // The other carrier of alpha is left alone: the graphic keeps its colour under a group.
-        if (c.group) EXPECT_EQ(GraphicColor(panel).a, 1.0f);
+        if (c.group)
+        {
+            EXPECT_EQ(GraphicColor(panel).a, 1.0f);
+        }
     }
     EXPECT_EQ(TakeLog(), Strings{});
 }
@@ -93,6 +96,12 @@ TEST_F(CanvasTweenKit, EachPropertyMovesFromItsStartToExactlyItsEndUnderEachEasi
             tween->endColor = to;
             tween->startVector = start;
             tween->endVector = end;
+            auto expectVector = [](Vector3 shown, Vector3 wanted)
+            {
+                EXPECT_NEAR(shown.x, wanted.x, 1e-5f);
+                EXPECT_NEAR(shown.y, wanted.y, 1e-5f);
+                EXPECT_NEAR(shown.z, wanted.z, 1e-5f);
+            };
             auto expectAt = [&](float progress)
             {
                 const float e = Expected(easing, progress);
@@ -110,13 +119,8 @@ TEST_F(CanvasTweenKit, EachPropertyMovesFromItsStartToExactlyItsEndUnderEachEasi
                     break;
                 }
                 case TweenedProperty::Position:
-                {
-                    const Vector3 shown = transform->get_localPosition();
-                    EXPECT_NEAR(shown.x, v.x, 1e-5f);
-                    EXPECT_NEAR(shown.y, v.y, 1e-5f);
-                    EXPECT_NEAR(shown.z, v.z, 1e-5f);
+                    expectVector(transform->get_localPosition(), v);
                     break;
-                }
                 case TweenedProperty::Rotation:
                 {
                     // Each axis eased on its own, read back as the rotation those angles make.
@@ -128,13 +132,8 @@ TEST_F(CanvasTweenKit, EachPropertyMovesFromItsStartToExactlyItsEndUnderEachEasi
                     break;
                 }
                 case TweenedProperty::Scale:
-                {
-                    const Vector3 shown = transform->get_localScale();
-                    EXPECT_NEAR(shown.x, v.x, 1e-5f);
-                    EXPECT_NEAR(shown.y, v.y, 1e-5f);
-                    EXPECT_NEAR(shown.z, v.z, 1e-5f);
+                    expectVector(transform->get_localScale(), v);
                     break;
-                }
                 default:
                     break;
                 }
@@ -304,7 +303,10 @@ TEST_F(CanvasTweenKit, AnObjectLackingWhatIsAnimatedLogsOneErrorAndNothingPlays)
             Frame(0.25);
         EXPECT_EQ(TakeLog(), Strings{});
         EXPECT_EQ(TakeHeard(), Strings{});
-        if (c.group) EXPECT_EQ(GroupAlpha(panel), 1.0f);
+        if (c.group)
+        {
+            EXPECT_EQ(GroupAlpha(panel), 1.0f);
+        }
     }
 }
 } // namespace
