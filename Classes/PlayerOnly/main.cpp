@@ -5,6 +5,8 @@
 // which is never presented).
 // With --audio-out the audio kit mixes on the run loop's virtual clock into that WAV file; without
 // it the kit lists no output driver.
+// An event line "SECONDS screenshot FILE" captures the next presented frame after that time into
+// FILE through the same path; the run fails when one of them was never saved.
 // --trusted-authority adds a PEM certificate authority to the system's for HTTPS, as installing a
 // profile does on the device (tests' loopback servers).
 // usage: tovra-player [--frames N] [--screenshot FILE] [--save-texture NAME FILE] [--events FILE]
@@ -17,9 +19,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Classes/TovraAppController.h"
 #include "Kits/AudioKit/HostOutput.h"
@@ -57,6 +61,10 @@ struct PlayerRun
     long ran = 0;
     bool done = false;
     bool screenshotLost = false;
+    // Event lines' screenshots: waiting for a frame (one capture is pending at a time), and those
+    // handed to the engine, which must all be on disk at the end.
+    std::deque<std::string> queuedShots;
+    std::vector<std::string> requestedShots;
 };
 PlayerRun gRun;
 
@@ -96,7 +104,14 @@ public:
     void repaint() override
     {
         if (gRun.done) return;
-        if (!gRun.screenshot.empty() && gRun.ran == gRun.frames - 1) RequestScreenshot(gRun.screenshot, 1);
+        if (!gRun.screenshot.empty() && gRun.ran == gRun.frames - 1)
+            RequestScreenshot(gRun.screenshot, 1);
+        else if (!gRun.queuedShots.empty() && !IsScreenshotPending())
+        {
+            gRun.requestedShots.push_back(gRun.queuedShots.front());
+            gRun.queuedShots.pop_front();
+            RequestScreenshot(gRun.requestedShots.back(), 1);
+        }
         TovraAppController::repaint();
     }
     void didRunFrame() override
@@ -114,6 +129,39 @@ void SaveTextureAtQuit()
 {
     if (gRun.done || gRun.savedTexture.empty()) return;
     gRun.textureSaved = SaveRenderTextureToPNG(gRun.savedTexture, gRun.savedTextureFile);
+}
+
+// "screenshot FILE": the next frame's present captures it; a file left from an earlier run must
+// not pass for it.
+bool QueueEventScreenshot(const std::string& file)
+{
+    if (file.empty())
+    {
+        std::fprintf(stderr, "tovra-player: a screenshot event names no file\n");
+        return false;
+    }
+    std::remove(file.c_str());
+    gRun.queuedShots.push_back(file);
+    return true;
+}
+
+// True when every screenshot the run was asked for is on disk; names the others.
+bool AllScreenshotsSaved()
+{
+    std::vector<std::string> missing(gRun.queuedShots.begin(), gRun.queuedShots.end());
+    for (const std::string& file : gRun.requestedShots)
+    {
+        struct stat written;
+        if (::stat(file.c_str(), &written) != 0) missing.push_back(file);
+    }
+    if (!gRun.screenshot.empty())
+    {
+        struct stat written;
+        if (gRun.screenshotLost || ::stat(gRun.screenshot.c_str(), &written) != 0) missing.push_back(gRun.screenshot);
+    }
+    for (const std::string& file : missing)
+        std::fprintf(stderr, "tovra-player: no presented frame was saved to %s\n", file.c_str());
+    return missing.empty();
 }
 
 // The device's system log is the machine's.
@@ -198,6 +246,7 @@ int main(int argc, char** argv)
     uikit::NSBundle::SetMainBundlePath(absoluteBundle);
     uikit::RegisterDelegateClass("TovraPlayerController", [] { return std::make_unique<TovraPlayerController>(); });
     std::snprintf(AppControllerClassName, sizeof(AppControllerClassName), "%s", "TovraPlayerController");
+    uikit::UIApplication::sharedApplication().RegisterScriptedEventKind("screenshot", &QueueEventScreenshot);
     if (!events.empty() && !uikit::UIApplication::sharedApplication().ScheduleEventScriptFile(events))
     {
         std::fprintf(stderr, "tovra-player: the event file %s cannot be used\n", events.c_str());
@@ -210,15 +259,7 @@ int main(int argc, char** argv)
     }
     GetGlobalCallbacks().playerQuit.Register(&SaveTextureAtQuit);
     int status = TovraMain(argc, argv);
-    if (status == 0 && !gRun.screenshot.empty())
-    {
-        struct stat written;
-        if (gRun.screenshotLost || ::stat(gRun.screenshot.c_str(), &written) != 0)
-        {
-            std::fprintf(stderr, "tovra-player: no presented frame was saved to %s\n", gRun.screenshot.c_str());
-            status = 1;
-        }
-    }
+    if (status == 0 && !AllScreenshotsSaved()) status = 1;
     if (status == 0 && !gRun.savedTexture.empty() && !gRun.textureSaved)
     {
         std::fprintf(stderr, "tovra-player: the render texture %s was not saved to %s\n", gRun.savedTexture.c_str(),

@@ -2,6 +2,11 @@
 
 #include <vector>
 
+#include "Managed/TovraEngine.UI/Controls/Button.h"
+#include "Managed/TovraEngine.UI/Controls/Toggle.h"
+#include "Managed/TovraEngine.UI/EventSystem/EventSystem.h"
+#include "Managed/TovraEngine.UI/EventSystem/GraphicRaycaster.h"
+#include "Managed/TovraEngine.UI/EventSystem/StandaloneInputModule.h"
 #include "Managed/TovraEngine.UI/Graphics/Image.h"
 #include "Managed/TovraEngine.UI/Graphics/Text.h"
 #include "Managed/TovraEngine.UI/Layout/CanvasScaler.h"
@@ -27,6 +32,7 @@
 namespace
 {
 namespace ui = TovraEngine::UI;
+namespace ev = TovraEngine::Events;
 
 // The scene's game objects in the order they are stored, each made with its transform.
 class UISceneBuilder
@@ -44,6 +50,8 @@ public:
         if (go == nullptr) return Fail();
         m_Objects.Keep(*go);
         m_Made.push_back(go);
+        for (int c = 0; c < go->GetComponentCount(); ++c)
+            m_Components.push_back(&go->GetComponentAtIndex(c));
         return go;
     }
     template <class T> T* Add(GameObject* go)
@@ -51,6 +59,7 @@ public:
         auto* component = go != nullptr ? static_cast<T*>(m_Objects.Produce(T::kClassID)) : nullptr;
         if (component == nullptr) return Fail();
         go->AddComponentNoAwake(component);
+        m_Components.push_back(component);
         return component;
     }
     // A script component of the class, bound as loading binds it; its managed instance, made by the
@@ -63,18 +72,19 @@ public:
                               : nullptr;
         if (behaviour == nullptr) return Fail();
         go->AddComponentNoAwake(behaviour);
+        m_Components.push_back(behaviour);
         behaviour->SetScript(PPtr<QorvaxScript>(script));
         auto* instance = reinterpret_cast<T*>(scripting_detail::Kit(behaviour->GetInstance()));
         return instance != nullptr ? instance : Fail();
     }
-    // An element of the canvas: a rect transform anchored at the canvas's lower left corner with
+    // An element of the canvas: a rect transform anchored at its parent's lower left corner with
     // its pivot at the centre of `rect`, and the canvas renderer its graphic draws through.
-    template <class Rect> GameObject* Element(GameObject* canvas, const char* name, const Rect& rect)
+    template <class Rect> GameObject* Element(GameObject* parent, const char* name, const Rect& rect)
     {
         GameObject* go = Make(name, "RectTransform");
-        if (go == nullptr || canvas == nullptr || Add<UI::CanvasRenderer>(go) == nullptr) return Fail();
+        if (go == nullptr || parent == nullptr || Add<UI::CanvasRenderer>(go) == nullptr) return Fail();
         auto* transform = static_cast<UI::RectTransform*>(go->QueryComponentExactClassID(UI::RectTransform::kClassID));
-        transform->SetParent(static_cast<Transform*>(canvas->QueryTransform()), false);
+        transform->SetParent(static_cast<Transform*>(parent->QueryTransform()), false);
         transform->SetAnchorMin(Vector2f(0, 0));
         transform->SetAnchorMax(Vector2f(0, 0));
         transform->SetPivot(Vector2f(0.5f, 0.5f));
@@ -83,14 +93,15 @@ public:
         return go;
     }
     bool Complete() const { return m_Complete; }
+    // The game objects, then the components in the order they were added: a script's reference to
+    // another script component loads as that component's instance only when that one is read
+    // first, so a control is given its components after the parts it refers to.
     void AddTo(ContentFileBuilder& file, SInt64& next) const
     {
         for (GameObject* go : m_Made)
-        {
             file.Add(*go, next++);
-            for (int c = 0; c < go->GetComponentCount(); ++c)
-                file.Add(go->GetComponentAtIndex(c), next++);
-        }
+        for (Component* component : m_Components)
+            file.Add(*component, next++);
     }
 
 private:
@@ -103,6 +114,7 @@ private:
     TemporaryObjects& m_Objects;
     const ScriptFinder& m_FindScript;
     std::vector<GameObject*> m_Made;
+    std::vector<Component*> m_Components;
     bool m_Complete = true;
 };
 
@@ -151,6 +163,35 @@ Sprite* CutSprite(TemporaryObjects& objects, Texture2D& sheet, const ui_scene::S
     sprite->SetName(cut.name);
     return sprite;
 }
+
+TovraEngine::Color StoredColour(const ui_scene::Colour& c)
+{
+    return TovraEngine::Color{c.r, c.g, c.b, c.a};
+}
+
+// A control's look per state: its tint over its target graphic.
+void TintControl(ui::Selectable& control, ui::Graphic* target)
+{
+    using namespace ui_scene;
+    control.m_TargetGraphic = target;
+    control.m_Transition = ui::SelectableTransition::ColorTint;
+    control.m_Colors.m_NormalColor = StoredColour(kNormalTint);
+    control.m_Colors.m_HighlightedColor = StoredColour(kHighlightedTint);
+    control.m_Colors.m_PressedColor = StoredColour(kPressedTint);
+    control.m_Colors.m_DisabledColor = StoredColour(kDisabledTint);
+    control.m_Colors.m_ColorMultiplier = 1;
+    control.m_Colors.m_FadeDuration = kFadeDuration;
+}
+
+// A stored listener calling `method` on `target` with one stored argument.
+ev::PersistentListener* StoredListener(TovraEngine::Object* target, const char* method, ev::ListenerMode mode)
+{
+    auto* listener = qorvax::New<ev::PersistentListener>();
+    listener->m_Target = target;
+    listener->m_MethodName = qorvax::StringNew(method);
+    listener->m_Mode = mode;
+    return listener;
+}
 } // namespace
 
 bool AddUIScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& next, TextRenderingPrivate::Font& font,
@@ -164,9 +205,9 @@ bool AddUIScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& nex
         return false;
     }
     file.Add(*sheet, next++);
-    TovraEngine::Sprite* sprites[4] = {};
-    const SpriteCut* cuts[4] = {&kSimpleSprite, &kSlicedSprite, &kTiledSprite, &kRadialSprite};
-    for (int i = 0; i < 4; ++i)
+    TovraEngine::Sprite* sprites[5] = {};
+    const SpriteCut* cuts[5] = {&kSimpleSprite, &kSlicedSprite, &kTiledSprite, &kRadialSprite, &kBarSprite};
+    for (int i = 0; i < 5; ++i)
     {
         Sprite* sprite = CutSprite(objects, *sheet, *cuts[i]);
         if (sprite == nullptr)
@@ -193,10 +234,17 @@ bool AddUIScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& nex
         scaler->m_UiScaleMode = ui::ScaleMode::ScaleWithScreenSize;
         scaler->m_ReferenceResolution = TovraEngine::Vector2{kReference[0], kReference[1]};
     }
+    scene.AddScript<ui::GraphicRaycaster>(canvasObject, "TovraEngine.UI.GraphicRaycaster");
+    GameObject* eventSystem = scene.Make("EventSystem", "Transform");
+    scene.AddScript<ui::EventSystem>(eventSystem, "TovraEngine.UI.EventSystem");
+    scene.AddScript<ui::StandaloneInputModule>(eventSystem, "TovraEngine.UI.StandaloneInputModule");
 
-    auto image = [&](const char* name, const Rect& rect, TovraEngine::Sprite* sprite,
-                     ui::ImageType type) -> ui::Image* {
-        auto* made = scene.AddScript<ui::Image>(scene.Element(canvasObject, name, rect), "TovraEngine.UI.Image");
+    // `made` takes the image's game object, for a control's components and children.
+    auto image = [&](const char* name, const Rect& rect, TovraEngine::Sprite* sprite, ui::ImageType type,
+                     GameObject* parent = nullptr, GameObject** madeObject = nullptr) -> ui::Image* {
+        GameObject* go = scene.Element(parent != nullptr ? parent : canvasObject, name, rect);
+        if (madeObject != nullptr) *madeObject = go;
+        auto* made = scene.AddScript<ui::Image>(go, "TovraEngine.UI.Image");
         if (made != nullptr)
         {
             made->m_Sprite = sprite;
@@ -213,7 +261,8 @@ bool AddUIScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& nex
         radial->m_FillMethod = ui::FillMethod::Radial360;
         radial->m_FillAmount = kRadialAmount;
     }
-    if (auto* label = scene.AddScript<ui::Text>(scene.Element(canvasObject, "Label", kLabel), "TovraEngine.UI.Text"))
+    auto* label = scene.AddScript<ui::Text>(scene.Element(canvasObject, "Label", kLabel), "TovraEngine.UI.Text");
+    if (label != nullptr)
     {
         label->m_FontData->m_Font = ManagedReference<TovraEngine::Font>(font);
         label->m_FontData->m_FontSize = kLabelSize;
@@ -221,9 +270,45 @@ bool AddUIScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& nex
         label->m_Color = TovraEngine::Color{kLabelColor[0] / 255.0f, kLabelColor[1] / 255.0f, kLabelColor[2] / 255.0f,
                                             kLabelColor[3] / 255.0f};
     }
+    ui::Image* bar = image("Bar", kBarImage, sprites[4], ui::ImageType::Filled);
+    if (bar != nullptr)
+    {
+        bar->m_FillMethod = ui::FillMethod::Horizontal;
+        bar->m_FillOrigin = 0;
+        bar->m_FillAmount = kBarFill;
+    }
+
+    GameObject* buttonObject = nullptr;
+    ui::Image* buttonImage = image("Button", kButton, nullptr, ui::ImageType::Simple, nullptr, &buttonObject);
+    auto* button = scene.AddScript<ui::Button>(buttonObject, "TovraEngine.UI.Button");
+    if (button != nullptr && buttonImage != nullptr && label != nullptr && bar != nullptr)
+    {
+        buttonImage->m_Color = StoredColour(kButtonColour);
+        TintControl(*button, buttonImage);
+        ev::PersistentListener* setText = StoredListener(label, "set_text", ev::ListenerMode::StringArgument);
+        setText->m_Arguments->m_StringArgument = qorvax::StringNew(kTappedText);
+        ev::PersistentListener* setFill = StoredListener(bar, "set_fillAmount", ev::ListenerMode::FloatArgument);
+        setFill->m_Arguments->m_FloatArgument = kTappedFill;
+        button->m_OnClick->m_PersistentCalls->m_Calls->Add(setText);
+        button->m_OnClick->m_PersistentCalls->m_Calls->Add(setFill);
+    }
+
+    GameObject* toggleObject = nullptr;
+    ui::Image* toggleImage = image("Toggle", kToggle, nullptr, ui::ImageType::Simple, nullptr, &toggleObject);
+    ui::Image* checkMark =
+        toggleObject != nullptr ? image("Check Mark", kCheckMark, nullptr, ui::ImageType::Simple, toggleObject) : nullptr;
+    auto* toggle = scene.AddScript<ui::Toggle>(toggleObject, "TovraEngine.UI.Toggle");
+    if (toggle != nullptr && checkMark != nullptr && toggleImage != nullptr)
+    {
+        toggleImage->m_Color = StoredColour(kToggleColour);
+        checkMark->m_Color = StoredColour(kCheckMarkColour);
+        TintControl(*toggle, toggleImage);
+        toggle->m_CheckMark = checkMark;
+        toggle->m_IsOn = true;
+    }
     if (!scene.Complete())
     {
-        error = "could not make the UI scene's camera, canvas or graphics";
+        error = "could not make the UI scene's camera, canvas, event system, graphics or controls";
         return false;
     }
     scene.AddTo(file, next);

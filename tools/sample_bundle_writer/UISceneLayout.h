@@ -3,11 +3,14 @@
 // CanvasScaler scales it with the screen against an 800 x 600 reference, holding the library's own
 // graphics as a build stores them: a simple image keeping its sprite's aspect, a sliced image
 // narrower than its sprite's borders, a tiled image, a radial fill and a text label in the bundle's
-// dynamic font. Every sprite is cut from one sheet whose texels come from SheetTexel. Each element
-// is anchored at the canvas's lower left corner with its pivot at its centre, so its rectangle is
-// given in reference units from that corner. The bundle writer builds the scene from here and
-// tools/text_scene_check --ui-scene computes the pixels it leaves; a further element takes its
-// rectangle here, its components in UIScene.cpp and its model in the check.
+// dynamic font; and the controls an event system with a standalone input module drives through the
+// canvas's graphic raycaster: a button whose stored listeners change the label and a filled bar, and
+// a toggle with a check mark. Every sprite is cut from one sheet whose texels come from SheetTexel.
+// Each element is anchored at its parent's lower left corner with its pivot at its centre, so its
+// rectangle is given in reference units from that corner (the canvas's, or a control's for its
+// parts). The bundle writer builds the scene from here and tools/text_scene_check --ui-scene computes
+// the pixels it leaves after the first taps of kTaps; a further element takes its rectangle here,
+// its components in UIScene.cpp and its model in the check.
 #include <cstdint>
 
 namespace ui_scene
@@ -72,4 +75,58 @@ inline constexpr Rect kLabel = {320, 160, 440, 80};
 inline constexpr const char* kLabelText = "Tovra UI 24";
 inline constexpr int kLabelSize = 24;
 inline constexpr uint8_t kLabelColor[4] = {255, 226, 120, 255};
+
+// Colours as stored (0 to 1).
+struct Colour
+{
+    float r, g, b, a;
+};
+
+// The bar: a horizontal fill from the left over its sprite, full until the button sets it.
+inline constexpr SpriteCut kBarSprite = {"Bar Sprite", {180, 30, 60, 40}, {0, 0, 0, 0}};
+inline constexpr Rect kBarImage = {640, 60, 120, 80};
+inline constexpr float kBarFill = 1.0f;
+
+// The button: a plain image (no sprite: the graphic's colour alone) tinted by its state. Its click
+// event holds two persistent listeners, in this order: the label's `set_text` with kTappedText and
+// the bar's `set_fillAmount` with kTappedFill.
+inline constexpr Rect kButton = {320, 60, 180, 80};
+inline constexpr Colour kButtonColour = {1.0f, 0.8f, 0.4f, 1.0f};
+inline constexpr const char* kTappedText = "Button tapped";
+inline constexpr float kTappedFill = 0.5f;
+
+// The toggle: a plain background tinted by its state and a plain check mark, a child of the
+// toggle (a tap on it reaches the toggle), faded out when the toggle is off. It starts on.
+inline constexpr Rect kToggle = {540, 60, 80, 80};
+inline constexpr Colour kToggleColour = {0.85f, 0.85f, 0.85f, 1.0f};
+inline constexpr Rect kCheckMark = {15, 15, 50, 50};
+inline constexpr Colour kCheckMarkColour = {0.1f, 0.6f, 0.2f, 1.0f};
+
+// Both controls' tints: a pressed control that the press selected shows the highlighted tint once
+// the touch has ended, until another control takes the selection. The fade lasts kFadeDuration of
+// unscaled time.
+inline constexpr Colour kNormalTint = {1, 1, 1, 1};
+inline constexpr Colour kHighlightedTint = {0.6f, 0.6f, 1.0f, 1};
+inline constexpr Colour kPressedTint = {0.3f, 0.3f, 0.3f, 1};
+inline constexpr Colour kDisabledTint = {0.5f, 0.5f, 0.5f, 0.5f};
+inline constexpr float kFadeDuration = 0.1f;
+
+// The player's screen in points (the device profile's): a touch at a point of the rendering is
+// given in points from the screen's upper left corner.
+inline constexpr float kScreenPoints[2] = {375, 667};
+
+// The event script's taps, in order: each is a touch at its control's centre, lifted kTouchLength
+// later; a screenshot comes kSettle after each lift (every fade done) and one kSettle before the
+// first tap.
+enum class Control
+{
+    Button,
+    Toggle,
+};
+inline constexpr Control kTaps[] = {Control::Button, Control::Toggle};
+inline constexpr int kTapCount = int(sizeof(kTaps) / sizeof(kTaps[0]));
+inline constexpr float kFirstTap = 1.0f;
+inline constexpr float kTapInterval = 1.0f;
+inline constexpr float kTouchLength = 0.1f;
+inline constexpr float kSettle = 0.5f;
 } // namespace ui_scene

@@ -143,7 +143,9 @@ int main(int argc, char** argv)
         else if (arg == "--ui-scene")
         {
             options.uiScene = options.builtinResources = true;
-            options.scriptClasses = {"TovraEngine.UI.CanvasScaler", "TovraEngine.UI.Image", "TovraEngine.UI.Text"};
+            options.scriptClasses = {"TovraEngine.UI.CanvasScaler", "TovraEngine.UI.Image", "TovraEngine.UI.Text",
+                                     "TovraEngine.UI.GraphicRaycaster", "TovraEngine.UI.EventSystem",
+                                     "TovraEngine.UI.StandaloneInputModule", "TovraEngine.UI.Button", "TovraEngine.UI.Toggle"};
         }
         else if (arg == "--imgui")
         {

@@ -20,14 +20,41 @@ using pixel_check::C;
 struct Breakage
 {
     bool aspect = false, borders = false, tiles = false, fill = false, glyphs = false;
+    // The controls: the tints of the normal and the highlighted state swapped, the check mark shown
+    // when it should be hidden and hidden when shown, the button's listeners' effects the other way.
+    bool tint = false, check = false, listener = false;
 
     bool Parse(const std::string& name)
     {
         for (auto [known, flag] : {std::pair{"aspect", &aspect}, {"borders", &borders}, {"tiles", &tiles},
-                                   {"fill", &fill}, {"glyphs", &glyphs}})
+                                   {"fill", &fill}, {"glyphs", &glyphs}, {"tint", &tint}, {"check", &check},
+                                   {"listener", &listener}})
             if (name == known) return *flag = true;
         return name.empty();
     }
+};
+
+// What the first taps of the layout's sequence leave: the last control tapped holds the
+// selection (its press selected it), each tap on the toggle flips it, a tap on the button has run
+// its listeners.
+struct TapState
+{
+    bool buttonClicked = false;
+    bool toggleOn = true;
+    bool selected[2] = {false, false};
+
+    explicit TapState(int taps)
+    {
+        for (int i = 0; i < taps; ++i)
+        {
+            const us::Control control = us::kTaps[i];
+            buttonClicked = buttonClicked || control == us::Control::Button;
+            toggleOn = control == us::Control::Toggle ? !toggleOn : toggleOn;
+            selected[0] = control == us::Control::Button;
+            selected[1] = control == us::Control::Toggle;
+        }
+    }
+    bool Selected(us::Control control) const { return selected[control == us::Control::Button ? 0 : 1]; }
 };
 
 // What an image leaves at a point of the canvas: the sheet texel under it, or nothing.
@@ -104,7 +131,56 @@ bool InWedge(const us::Rect& rect, double amount, double x, double y)
     return turn < amount;
 }
 
-std::vector<ImageModel> Images(const Breakage& broken)
+// A plain image (no sprite): its stored colour as its vertices hold it (8 bits), times the tint its
+// canvas renderer carries.
+Paint PlainTinted(const us::Colour& colour, const us::Colour& tint)
+{
+    auto channel = [](float stored, float tinted) {
+        return uint8_t(std::lround(std::round(stored * 255.0) * tinted));
+    };
+    return {true, us::Rgb{channel(colour.r, tint.r), channel(colour.g, tint.g), channel(colour.b, tint.b)}};
+}
+
+// A control's tint once its fade is done: highlighted while it holds the selection, else normal.
+const us::Colour& SettledTint(const TapState& state, us::Control control, const Breakage& broken)
+{
+    return state.Selected(control) != broken.tint ? us::kHighlightedTint : us::kNormalTint;
+}
+
+// The bar: its sprite stretched over the rectangle, cut at the fill amount from the left; the
+// button's listener set the amount.
+ImageModel BarModel(const TapState& state, const Breakage& broken)
+{
+    const double amount = state.buttonClicked != broken.listener ? us::kTappedFill : us::kBarFill;
+    return {"bar image", us::kBarImage, [amount](double x, double y) {
+                if (x >= amount * us::kBarImage.width) return Paint{};
+                return Stretched(us::kBarSprite, us::kBarImage, false, x, y);
+            }};
+}
+
+ImageModel ButtonModel(const TapState& state, const Breakage& broken)
+{
+    const Paint paint = PlainTinted(us::kButtonColour, SettledTint(state, us::Control::Button, broken));
+    return {"button", us::kButton, [paint](double, double) { return paint; }};
+}
+
+// The toggle's background, and its check mark over it while the toggle is on (faded out, it draws
+// nothing).
+std::vector<ImageModel> ToggleModels(const TapState& state, const Breakage& broken)
+{
+    const Paint background = PlainTinted(us::kToggleColour, SettledTint(state, us::Control::Toggle, broken));
+    std::vector<ImageModel> models = {{"toggle", us::kToggle, [background](double, double) { return background; }}};
+    if (state.toggleOn != broken.check)
+    {
+        const Paint mark = PlainTinted(us::kCheckMarkColour, us::kNormalTint);
+        const us::Rect r{us::kToggle.x + us::kCheckMark.x, us::kToggle.y + us::kCheckMark.y, us::kCheckMark.width,
+                         us::kCheckMark.height};
+        models.push_back({"check mark", r, [mark](double, double) { return mark; }});
+    }
+    return models;
+}
+
+std::vector<ImageModel> Images(const TapState& state, const Breakage& broken)
 {
     std::vector<ImageModel> images;
     images.push_back({"simple image", us::kSimpleImage, [keep = !broken.aspect](double x, double y) {
@@ -128,6 +204,10 @@ std::vector<ImageModel> Images(const Breakage& broken)
                           if (!InWedge(us::kRadialImage, amount, x, y)) return Paint{};
                           return Stretched(us::kRadialSprite, us::kRadialImage, false, x, y);
                       }});
+    images.push_back(BarModel(state, broken));
+    images.push_back(ButtonModel(state, broken));
+    for (ImageModel& model : ToggleModels(state, broken))
+        images.push_back(std::move(model));
     return images;
 }
 
@@ -181,7 +261,7 @@ void DrawUIImage(UIExpectedFrame& frame, const ImageModel& image)
 // The label's one line from its rectangle's upper left corner, in pixels: the glyphs rasterised at
 // the label's size times the canvas's scale, rounded advances from pen 0, the baseline the rounded
 // ascent below the corner, each bitmap at its bearing, blending the text colour by coverage.
-bool DrawUILabel(UIExpectedFrame& frame, const Breakage& broken)
+bool DrawUILabel(UIExpectedFrame& frame, const char* line, const Breakage& broken)
 {
     glyph_face::Face face;
     const int pixelSize = int(std::floor(us::kLabelSize * us::kScale));
@@ -194,7 +274,7 @@ bool DrawUILabel(UIExpectedFrame& frame, const Breakage& broken)
     const int cornerX = int(us::kLabel.x * us::kScale);
     const int cornerY = int((us::kLabel.y + us::kLabel.height) * us::kScale);
     int glyphs = 0;
-    return glyph_face::CoverLine(face, us::kLabelText, cornerX, cornerY, broken.glyphs ? 1 : 0, glyphs,
+    return glyph_face::CoverLine(face, line, cornerX, cornerY, broken.glyphs ? 1 : 0, glyphs,
                                  [&](int x, int y, double coverage) {
                                      if (x < 0 || x >= us::kWidth || y < 0 || y >= us::kHeight)
                                      {
@@ -210,7 +290,7 @@ bool DrawUILabel(UIExpectedFrame& frame, const Breakage& broken)
 }
 } // namespace
 
-int CheckUIScene(const char* screenshot, const char* brokenRule)
+int CheckUIScene(const char* screenshot, int taps, const char* brokenRule)
 {
     Breakage broken;
     if (!broken.Parse(brokenRule != nullptr ? brokenRule : ""))
@@ -218,14 +298,21 @@ int CheckUIScene(const char* screenshot, const char* brokenRule)
         std::fprintf(stderr, "ui_scene_check: no rule \"%s\" to break\n", brokenRule);
         return 2;
     }
+    if (taps < 0 || taps > us::kTapCount)
+    {
+        std::fprintf(stderr, "ui_scene_check: the scene's script has %d taps, not %d\n", us::kTapCount, taps);
+        return 2;
+    }
+    const TapState state(taps);
     pixel_check::Frame frame;
     frame.program = "ui_scene_check";
     if (!frame.Read(screenshot, us::kWidth, us::kHeight)) return 1;
     UIExpectedFrame expected;
-    const std::vector<ImageModel> images = Images(broken);
+    const std::vector<ImageModel> images = Images(state, broken);
     for (const ImageModel& image : images)
         DrawUIImage(expected, image);
-    if (!DrawUILabel(expected, broken)) return 1;
+    if (!DrawUILabel(expected, state.buttonClicked != broken.listener ? us::kTappedText : us::kLabelText, broken))
+        return 1;
 
     // Compared pixels by what the frame shows there, in the order the scene names them.
     std::vector<std::pair<std::string, int>> compared = {{"clear colour", 0}};
@@ -275,4 +362,24 @@ int CheckUIScene(const char* screenshot, const char* brokenRule)
     }
     std::printf("ui_scene_check: all %d pixels match\n", checked);
     return 0;
+}
+
+void PrintUISceneEvents(const char* prefix)
+{
+    // A point of the canvas (reference units from its lower left corner) in screen points from the
+    // upper left corner.
+    auto touch = [](const char* phase, double time, const us::Rect& rect) {
+        const double x = (rect.x + rect.width * 0.5) * us::kScale / us::kWidth * us::kScreenPoints[0];
+        const double y = (us::kHeight - (rect.y + rect.height * 0.5) * us::kScale) / us::kHeight * us::kScreenPoints[1];
+        std::printf("%.3f touch %s %.4f %.4f\n", time, phase, x, y);
+    };
+    std::printf("%.3f screenshot %s.0.png\n", us::kFirstTap - us::kSettle, prefix);
+    for (int i = 0; i < us::kTapCount; ++i)
+    {
+        const us::Rect& rect = us::kTaps[i] == us::Control::Button ? us::kButton : us::kToggle;
+        const double began = us::kFirstTap + i * us::kTapInterval;
+        touch("began", began, rect);
+        touch("ended", began + us::kTouchLength, rect);
+        std::printf("%.3f screenshot %s.%d.png\n", began + us::kTouchLength + us::kSettle, prefix, i + 1);
+    }
 }

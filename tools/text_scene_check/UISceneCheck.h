@@ -9,6 +9,17 @@
 // and blending the text colour by coverage. A pixel is compared where its centre and four points
 // around it expect the same (texel blocks, edges and the wedge's sides cross the others); every
 // other pixel keeps the clear colour. Each image and the label must have pixels compared.
-// `broken` names one rule to compute wrongly ("aspect", "borders", "tiles", "fill", "glyphs"),
-// with which a right frame must fail. Prints the summary line; answers the program's status.
-int CheckUIScene(const char* screenshot, const char* broken);
+// The controls are checked as the first `taps` of the layout's taps leave them, every fade done:
+// the label's text and the bar's fill (a horizontal fill from the left) set by the button's
+// listeners once it was tapped, each control's tint (its plain colour times the highlighted tint
+// while it holds the selection, else the normal one), the check mark drawn only while the toggle is
+// on.
+// `broken` names one rule to compute wrongly ("aspect", "borders", "tiles", "fill", "glyphs",
+// "tint", "check", "listener"), with which a right frame must fail. Prints the summary line;
+// answers the program's status.
+int CheckUIScene(const char* screenshot, int taps, const char* broken);
+
+// Prints the player's event script for the layout's taps: a screenshot PREFIX.0.png before the
+// first, each tap's touch at its control's centre, and PREFIX.N.png once the Nth tap's fades are
+// done.
+void PrintUISceneEvents(const char* prefix);

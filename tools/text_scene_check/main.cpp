@@ -9,10 +9,12 @@
 // projected by the camera, with a margin) must be the clear colour, and the text mesh's box must
 // show drawn text. The output must hold the script's line. Nothing is taken from an earlier run.
 // --canvas checks the canvas scene's screenshot and output instead (CanvasSceneCheck.h), --imgui
-// the immediate-mode GUI scene's (IMGUISceneCheck.h), --ui-scene the UI scene's screenshot,
-// optionally with one rule of the check broken (UISceneCheck.h), --ui-fade a UI fade scene's
-// screenshot against its script's times (UIFadeCheck.h).
-// usage: text_scene_check [--canvas | --imgui | --ui-fade] SCREENSHOT LOG | --ui-scene SCREENSHOT [--break RULE]
+// the immediate-mode GUI scene's (IMGUISceneCheck.h), --ui-scene the UI scene's screenshot after
+// the first N taps of its event script, optionally with one rule of the check broken; --ui-scene-events
+// prints that script (UISceneCheck.h); --ui-fade checks a UI fade scene's screenshot against its
+// script's times (UIFadeCheck.h).
+// usage: text_scene_check [--canvas | --imgui | --ui-fade] SCREENSHOT LOG | --ui-scene SCREENSHOT [--taps N] [--break RULE]
+//        | --ui-scene-events PREFIX
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -124,16 +126,35 @@ int main(int argc, char** argv)
         return CheckCanvasScene(argv[2], argv[3]);
     if (argc >= 3 && std::string(argv[1]) == "--ui-scene")
     {
-        if (argc == 3) return CheckUIScene(argv[2], nullptr);
-        if (argc == 5 && std::string(argv[3]) == "--break") return CheckUIScene(argv[2], argv[4]);
+        int taps = 0;
+        const char* broken = nullptr;
+        int i = 3;
+        if (i + 1 < argc && std::string(argv[i]) == "--taps")
+        {
+            char* end = nullptr;
+            taps = int(std::strtol(argv[i + 1], &end, 10));
+            if (*end != '\0') taps = -1;
+            i += 2;
+        }
+        if (i + 1 < argc && std::string(argv[i]) == "--break")
+        {
+            broken = argv[i + 1];
+            i += 2;
+        }
+        if (i == argc) return CheckUIScene(argv[2], taps, broken);
+    }
+    if (argc == 3 && std::string(argv[1]) == "--ui-scene-events")
+    {
+        PrintUISceneEvents(argv[2]);
+        return 0;
     }
     if (argc == 4 && std::string(argv[1]) == "--ui-fade") return CheckUIFade(argv[2], argv[3]);
     if (argc == 4 && std::string(argv[1]) == "--imgui")
         return CheckIMGUIScene(argv[2], argv[3]);
     if (argc != 3)
     {
-        std::fprintf(stderr, "usage: text_scene_check [--canvas | --imgui | --ui-fade] SCREENSHOT LOG | --ui-scene "
-                             "SCREENSHOT [--break RULE]\n");
+        std::fprintf(stderr, "usage: text_scene_check [--canvas | --imgui | --ui-fade] SCREENSHOT LOG | --ui-scene SCREENSHOT "
+                             "[--taps N] [--break RULE] | --ui-scene-events PREFIX\n");
         return 2;
     }
     Face face;

@@ -172,15 +172,7 @@ template <class Builder> void Image::Describe(Builder& c)
     c.VirtualMethod("get_mainTexture", &Self::get_mainTexture);
     c.VirtualMethod("SnapToNativeSize", &Self::SnapToNativeSize);
     c.VirtualMethod("OnPopulateMesh", static_cast<void (Self::*)(VertexHelper*)>(&Self::OnPopulateMesh));
-    c.VirtualMethod("ComputeHorizontalInputs", &Self::ComputeHorizontalInputs);
-    c.VirtualMethod("ComputeVerticalInputs", &Self::ComputeVerticalInputs);
-    c.VirtualMethod("MinWidth", &Self::MinWidth);
-    c.VirtualMethod("PreferredWidth", &Self::PreferredWidth);
-    c.VirtualMethod("FlexibleWidth", &Self::FlexibleWidth);
-    c.VirtualMethod("MinHeight", &Self::MinHeight);
-    c.VirtualMethod("PreferredHeight", &Self::PreferredHeight);
-    c.VirtualMethod("FlexibleHeight", &Self::FlexibleHeight);
-    c.VirtualMethod("LayoutPriority", &Self::LayoutPriority);
+    DescribeLayoutSizeMethods<Self>(c);
     c.VirtualMethod("OnBeforeSerialize", &Self::OnBeforeSerialize);
     c.VirtualMethod("OnAfterDeserialize", &Self::OnAfterDeserialize);
     c.VirtualMethod("IsRaycastLocationValid", &Self::IsRaycastLocationValid);

@@ -134,14 +134,6 @@ template <class Builder> void Text::Describe(Builder& c)
     c.Method("AnchorPivot", &Self::AnchorPivot);
     c.VirtualMethod("OnPopulateMesh", static_cast<void (Self::*)(VertexHelper*)>(&Self::OnPopulateMesh));
     c.VirtualMethod("RebuildGeometry", &Self::RebuildGeometry);
-    c.VirtualMethod("ComputeHorizontalInputs", &Self::ComputeHorizontalInputs);
-    c.VirtualMethod("ComputeVerticalInputs", &Self::ComputeVerticalInputs);
-    c.VirtualMethod("MinWidth", &Self::MinWidth);
-    c.VirtualMethod("PreferredWidth", &Self::PreferredWidth);
-    c.VirtualMethod("FlexibleWidth", &Self::FlexibleWidth);
-    c.VirtualMethod("MinHeight", &Self::MinHeight);
-    c.VirtualMethod("PreferredHeight", &Self::PreferredHeight);
-    c.VirtualMethod("FlexibleHeight", &Self::FlexibleHeight);
-    c.VirtualMethod("LayoutPriority", &Self::LayoutPriority);
+    DescribeLayoutSizeMethods<Self>(c);
 }
 } // namespace TovraEngine::UI

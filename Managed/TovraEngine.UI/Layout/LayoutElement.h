@@ -76,15 +76,7 @@ public:
         c.Property("flexibleWidth", &Self::get_flexibleWidth, &Self::set_flexibleWidth);
         c.Property("flexibleHeight", &Self::get_flexibleHeight, &Self::set_flexibleHeight);
         c.VirtualMethod("IgnoreLayout", &Self::IgnoreLayout);
-        c.VirtualMethod("ComputeHorizontalInputs", &Self::ComputeHorizontalInputs);
-        c.VirtualMethod("ComputeVerticalInputs", &Self::ComputeVerticalInputs);
-        c.VirtualMethod("MinWidth", &Self::MinWidth);
-        c.VirtualMethod("PreferredWidth", &Self::PreferredWidth);
-        c.VirtualMethod("FlexibleWidth", &Self::FlexibleWidth);
-        c.VirtualMethod("MinHeight", &Self::MinHeight);
-        c.VirtualMethod("PreferredHeight", &Self::PreferredHeight);
-        c.VirtualMethod("FlexibleHeight", &Self::FlexibleHeight);
-        c.VirtualMethod("LayoutPriority", &Self::LayoutPriority);
+        DescribeLayoutSizeMethods<Self>(c);
         c.Method("MarkLayoutDirty", &Self::MarkLayoutDirty);
         c.VirtualMethod("OnEnable", &Self::OnEnable);
         c.VirtualMethod("OnDisable", &Self::OnDisable);

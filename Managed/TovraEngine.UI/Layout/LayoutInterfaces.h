@@ -5,6 +5,21 @@
 
 namespace TovraEngine::UI
 {
+// The size source's methods as `Self` declares them, registered together by every class that
+// implements the interface.
+template <class Self, class Builder> void DescribeLayoutSizeMethods(Builder& c)
+{
+    c.VirtualMethod("ComputeHorizontalInputs", &Self::ComputeHorizontalInputs);
+    c.VirtualMethod("ComputeVerticalInputs", &Self::ComputeVerticalInputs);
+    c.VirtualMethod("MinWidth", &Self::MinWidth);
+    c.VirtualMethod("PreferredWidth", &Self::PreferredWidth);
+    c.VirtualMethod("FlexibleWidth", &Self::FlexibleWidth);
+    c.VirtualMethod("MinHeight", &Self::MinHeight);
+    c.VirtualMethod("PreferredHeight", &Self::PreferredHeight);
+    c.VirtualMethod("FlexibleHeight", &Self::FlexibleHeight);
+    c.VirtualMethod("LayoutPriority", &Self::LayoutPriority);
+}
+
 // Reports sizes per axis; a negative size means no opinion.
 class ILayoutSizeSource : public qorvax::Interface
 {
@@ -23,15 +38,7 @@ public:
 
     QORVAX_INTERFACE(ILayoutSizeSource, "TovraEngine.UI.dll", "TovraEngine.UI", "ILayoutSizeSource")
     {
-        c.VirtualMethod("ComputeHorizontalInputs", &ILayoutSizeSource::ComputeHorizontalInputs);
-        c.VirtualMethod("ComputeVerticalInputs", &ILayoutSizeSource::ComputeVerticalInputs);
-        c.VirtualMethod("MinWidth", &ILayoutSizeSource::MinWidth);
-        c.VirtualMethod("PreferredWidth", &ILayoutSizeSource::PreferredWidth);
-        c.VirtualMethod("FlexibleWidth", &ILayoutSizeSource::FlexibleWidth);
-        c.VirtualMethod("MinHeight", &ILayoutSizeSource::MinHeight);
-        c.VirtualMethod("PreferredHeight", &ILayoutSizeSource::PreferredHeight);
-        c.VirtualMethod("FlexibleHeight", &ILayoutSizeSource::FlexibleHeight);
-        c.VirtualMethod("LayoutPriority", &ILayoutSizeSource::LayoutPriority);
+        DescribeLayoutSizeMethods<ILayoutSizeSource>(c);
     }
 };
 

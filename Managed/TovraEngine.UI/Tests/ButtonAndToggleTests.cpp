@@ -27,20 +27,27 @@ std::vector<std::string>& Heard()
     return heard;
 }
 
-// Listens to buttons and toggles under its tag; a throwing listener raises on every call.
+// Listens to buttons and toggles under its tag; a throwing listener raises on every call; the
+// last two take their button out of use.
 class ControlListener : public te::QorvaxBehaviour
 {
 public:
     int32_t tag;
+    ui::Button* button;
     void Clicked() { Heard().push_back("click " + std::to_string(tag)); }
     void Throw() { qorvax::RaiseInvalidOperation("listener refused"); }
     void Changed(bool on) { Heard().push_back(std::to_string(tag) + (on ? " on" : " off")); }
+    void Deactivate() { button->get_gameObject()->SetActive(false); }
+    void Lock() { button->set_interactable(false); }
     QORVAX_CLASS(ControlListener, te::QorvaxBehaviour, "UITests.dll", "UITests", "ControlListener")
     {
         c.Field("tag", &ControlListener::tag);
+        c.Field("button", &ControlListener::button);
         c.Method("Clicked", &ControlListener::Clicked);
         c.Method("Throw", &ControlListener::Throw);
         c.Method("Changed", &ControlListener::Changed);
+        c.Method("Deactivate", &ControlListener::Deactivate);
+        c.Method("Lock", &ControlListener::Lock);
     }
 };
 const ui_tests::UITestClass kControlListener{&qorvax::ClassOf<ControlListener>};
@@ -187,6 +194,45 @@ TEST_F(ControlWorld, SubmitFlashesPressedForOneFadeOnUnscaledTime)
     Frame(0.1);
     EXPECT_NEAR(renderer->GetColor().r, 1.0f, 1e-4f) << "back to normal";
     SetTimeScale(1);
+}
+
+// A listener that takes its button out of use during a submit: the event is raised once and no
+// pressed look or flash follows (an inactive button could not run one).
+TEST_F(ControlWorld, ASubmitWhoseListenerTakesTheButtonOutOfUseStartsNoFlash)
+{
+    struct Case
+    {
+        const char* listener;
+        float shown; // the target graphic's red once out of use
+    };
+    // Deactivated, the button clears its look to white; locked, it fades to the disabled tint.
+    const Case cases[] = {{"Deactivate", 1.0f}, {"Lock", 0.6f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.listener);
+        auto* button = Control<ui::Button>("Button");
+        ui::SelectableColors colors = button->get_colors();
+        colors.m_PressedColor = te::Color{0.3f, 0.3f, 0.3f, 1};
+        colors.m_DisabledColor = te::Color{0.6f, 0.6f, 0.6f, 1};
+        button->set_colors(colors);
+        ControlListener* listener = Listener(1);
+        listener->button = button;
+        button->get_onClick()->AddListener(Call<>(listener, "Clicked"));
+        button->get_onClick()->AddListener(Call<>(listener, c.listener));
+        te::CanvasRenderer* renderer = button->get_targetGraphic()->get_canvasRenderer();
+        TakeLog();
+        button->OnSubmit(Click());
+        EXPECT_EQ(TakeHeard(), (std::vector<std::string>{"click 1"}));
+        // Never towards the pressed tint, and settled on the out-of-use look.
+        for (int i = 0; i < 6; ++i)
+        {
+            Frame(0.05);
+            EXPECT_GE(renderer->GetColor().r, c.shown - 1e-4f) << "frame " << i;
+        }
+        EXPECT_NEAR(renderer->GetColor().r, c.shown, 1e-4f);
+        EXPECT_TRUE(TakeLog().empty());
+        EXPECT_TRUE(TakeHeard().empty());
+    }
 }
 
 TEST_F(ControlWorld, ToggleValuesSendEventsOnlyOnChangeAndCheckMarksFade)

@@ -1,6 +1,6 @@
 // Selectable controls: the visual state over pointer and selection sequences, the tint fades on
 // unscaled time, interactability through the flag and through canvas groups, the shown look of
-// values outside the enumerations, and keyboard navigation between neighbours.
+// values outside the enumerations, animator triggers, and keyboard navigation between neighbours.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -10,6 +10,9 @@
 #include "Managed/TovraEngine.UI/Layout/LayoutComponents.h"
 #include "Managed/TovraEngine.UI/Tests/GraphicProbes.h"
 #include "Managed/TovraEngine.UI/Tests/UITestWorld.h"
+#include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Evaluation/Tests/ControllerBuilder.h"
+#include "Runtime/Animation/Playables/Tests/PlayableTestSupport.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/CanvasRenderer.h"
@@ -220,6 +223,58 @@ TEST_F(SelectableWorld, ValuesOutsideTheEnumerationsShowBlackOrNothing)
     EXPECT_TRUE(Grey(Shown(s), 0));
     s->set_enabled(false);
     EXPECT_TRUE(TakeLog().empty());
+}
+
+// The animation transition resets the four triggers of the Animator's controller and sets the
+// state's; a state whose trigger name is empty leaves the controller as it was and asks nothing
+// (resetting the empty name from another state is the animator's unknown-parameter warning).
+TEST_F(SelectableWorld, AnimationTransitionsSetTriggersAndAnEmptyNameLeavesTheAnimatorUntouched)
+{
+    ui::Selectable* s = Control("Animated");
+    Tovra::GameObject& go = ObjectOf(s);
+    const char* const triggers[] = {"Normal", "Highlighted", "Pressed", "Disabled"};
+    // One layer with one state without motion, and the four triggers.
+    ControllerDesc desc;
+    StateDesc still;
+    still.id = 1;
+    still.trees = {{}};
+    MachineDesc machine;
+    machine.states = {still};
+    desc.machines = {machine};
+    desc.layers = {LayerDesc{0}};
+    for (const char* name : triggers)
+        desc.parameters.push_back({uint32_t(Animator::StringToHash(name)), kTriggerType});
+    auto* controller = NewObjectWithLabel<TestController>(kMemBaseObject, desc);
+    Object::AssignNewInstanceID(controller);
+    controller->BuildValueSet();
+    auto& animator = static_cast<Animator&>(AddEngineComponent(go, Animator::kClassID));
+    animator.SetRuntimeAnimatorController(controller);
+    ASSERT_TRUE(animator.EnsureBindings());
+    AnimatorControllerPlayable& playable = *animator.GetControllerPlayable();
+    auto triggersSet = [&] {
+        std::string set;
+        for (const char* name : triggers)
+        {
+            bool value = false;
+            EXPECT_EQ(playable.GetBool(uint32_t(Animator::StringToHash(name)), value), kParameterOk) << name;
+            if (value) set += std::string(set.empty() ? "" : " ") + name;
+        }
+        return set;
+    };
+
+    s->m_Transition = ui::SelectableTransition::Animation;
+    s->m_AnimationTriggers->m_HighlightedTrigger = qorvax::StringNew("");
+    s->ApplyTransition(State::Normal, false);
+    EXPECT_EQ(triggersSet(), "Normal");
+    TakeLog();
+    s->ApplyTransition(State::Highlighted, false);
+    EXPECT_EQ(triggersSet(), "Normal") << "an empty name resets nothing";
+    EXPECT_TRUE(TakeLog().empty()) << "and asks the animator nothing";
+    s->ApplyTransition(State::Pressed, false);
+    EXPECT_EQ(triggersSet(), "Pressed");
+
+    Destroy(go);
+    Destroy(*controller);
 }
 
 // A control inside an inactive object keeps its stored state but shows nothing until shown.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Animation/Playables/StateMachineBehaviourMessages.h"
 #include "Runtime/Core/MurmurHash.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
@@ -210,7 +211,8 @@ TEST_F(ScriptMethodCache, ARegisteredSlotsCheckerDecidesItsEntry)
         },
         "OnStateEnter");
     QorvaxScriptCache* cache = Build(ClassPtr<SignatureScript>());
-    RegisterScriptMethodSlot(21, nullptr, nullptr);
+    // Back to the slots the Animator's class start-up registered, which later tests expect.
+    RegisterStateMachineBehaviourMethods();
     EXPECT_EQ(checked, 1);
     EXPECT_TRUE(cache->GetMethod(21).IsValid()) << "the checker takes a parameter the default rule refuses";
     EXPECT_EQ(cache->methods.size(),
