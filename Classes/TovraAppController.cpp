@@ -19,6 +19,7 @@
 #include "Kits/UIKit/NSUserDefaults.h"
 #include "Kits/UIKit/SystemLog.h"
 #include "Kits/UIKit/UIDevice.h"
+#include "Managed/CanvasTweens/CanvasTweensAssembly.h"
 #include "Managed/Game/GameAssembly.h"
 #include "Managed/SampleScripts/SampleScriptsAssembly.h"
 #include "Managed/TextItems/TextItemList.h"
@@ -178,10 +179,11 @@ int TovraMain(int argc, char** argv)
 
 void RegisterScriptModules()
 {
-    // The managed assemblies the player ships: the engine's API, the canvas UI library, the text
-    // list of the game's panels, the game and the sample scripts.
+    // The managed assemblies the player ships: the engine's API, the canvas UI library, the UI
+    // tween kit, the text list of the game's panels, the game and the sample scripts.
     RegisterTovraEngineAssembly();
     RegisterTovraEngineUIAssembly();
+    RegisterCanvasTweensAssembly();
     RegisterTextItemsAssembly();
     RegisterGameAssembly();
     RegisterSampleScriptsAssembly();

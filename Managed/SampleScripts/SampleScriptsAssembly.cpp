@@ -7,6 +7,7 @@
 #include "Managed/SampleScripts/ClockWatcher.h"
 #include "Managed/SampleScripts/CollisionLogger.h"
 #include "Managed/SampleScripts/ControllerWalker.h"
+#include "Managed/SampleScripts/FadeSequence.h"
 #include "Managed/SampleScripts/FallReporter.h"
 #include "Managed/SampleScripts/EventListener.h"
 #include "Managed/SampleScripts/EventRaiser.h"
@@ -64,6 +65,7 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::scene_hopper::HopRoutine>();
     qorvax::ClassOf<SampleScripts::PathMover>();
     qorvax::ClassOf<SampleScripts::TweenStopper>();
+    qorvax::ClassOf<SampleScripts::FadeSequence>();
     qorvax::ClassOf<SampleScripts::SoundPlayer>();
     qorvax::ClassOf<SampleScripts::WebFetcher>();
     qorvax::ClassOf<SampleScripts::ParticleDriver>();

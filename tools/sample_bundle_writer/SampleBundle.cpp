@@ -2299,7 +2299,7 @@ bool WriteLevel(const std::string& path, const SampleBundleOptions& options, con
     if (options.litScene || options.physicsScene || options.physics2dScene || options.controllerScene ||
         options.cubeGridCount >= 0 || options.textScene || options.eventScene || options.canvasScene ||
         options.audioScene || options.clickScene || options.particleScene ||
-        options.layoutScene || options.skinScene || options.uiScene ||
+        options.layoutScene || options.skinScene || options.uiScene || options.uiFadeScene ||
         options.imguiScene)
     {
         if (options.clickScene && !AddClickScene(objects, file, next, options, scripts, error)) return false;
@@ -2312,6 +2312,10 @@ bool WriteLevel(const std::string& path, const SampleBundleOptions& options, con
         if (options.layoutScene && !AddLayoutScene(objects, file, next, options, scripts, error)) return false;
         if (options.skinScene && !AddSkinScene(objects, file, next, options, scripts, error)) return false;
         if (options.uiScene && !AddUISceneWithFont(objects, file, next, scripts, error)) return false;
+        if (options.uiFadeScene &&
+            !AddUIFadeScene(objects, file, next, [&scripts](const char* fullName) { return scripts.Find(fullName); },
+                            error))
+            return false;
         if (options.imguiScene && !AddIMGUIScene(objects, file, next, options, scripts, error)) return false;
         if (options.eventScene && !AddEventScene(objects, file, next, options, scripts, error)) return false;
         if (options.litScene && !AddLitScene(objects, file, next, options, scripts, error)) return false;

@@ -181,6 +181,12 @@ struct SampleBundleOptions
     // must hold the scaler, Image and Text. Needs the built-in resources file (the default UI
     // material's shader and the font's).
     bool uiScene = false;
+    // "level0" is the UI fade scene instead (UIFadeSceneLayout.h): a camera with a GUI layer and a
+    // camera canvas whose panel a sample script fades in with the UI tween kit and then covers
+    // with the game's screen fade; scriptClasses must hold Image, the kit's CanvasTween and
+    // SampleScripts.FadeSequence. Needs the built-in resources file (the default UI material's
+    // shader).
+    bool uiFadeScene = false;
     // "level0" is the immediate-mode GUI scene instead (IMGUISceneLayout.h): a camera and a game
     // object with SampleScripts.GUIPresser (which scriptClasses must hold), drawing in OnGUI with the
     // built-in skin. Needs the built-in resources file (the skin, its font and the GUI shaders).

@@ -14,6 +14,7 @@
 #include "Managed/TovraEngine.UI/Graphics/Text.h"
 #include "Managed/TovraEngine.UI/InputField/InputField.h"
 #include "Managed/TovraEngine.UI/Layout/CanvasScaler.h"
+#include "Managed/SampleScripts/FadeSequence.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Qorvax/QorvaxBehaviour.h"
@@ -21,12 +22,15 @@
 #include "Runtime/Qorvax/ScriptingObjectWrapper.h"
 #include "Runtime/Qorvax/ScriptingRuntimeCast.h"
 #include "Runtime/Rendering/Camera/Camera.h"
+#include "Runtime/Rendering/Effects/GUILayer.h"
 #include "Runtime/Rendering/Sprites/Sprite.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/UI/Canvas.h"
+#include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/CanvasRenderer.h"
+#include "tools/sample_bundle_writer/UIFadeSceneLayout.h"
 #include "tools/sample_bundle_writer/UISceneLayout.h"
 
 namespace
@@ -79,7 +83,7 @@ public:
     }
     // An element of the canvas: a rect transform anchored at its parent's lower left corner with
     // its pivot at the centre of `rect`, and the canvas renderer its graphic draws through.
-    GameObject* Element(GameObject* parent, const char* name, const ui_scene::Rect& rect)
+    template <class Rect> GameObject* Element(GameObject* parent, const char* name, const Rect& rect)
     {
         GameObject* go = Make(name, "RectTransform");
         if (go == nullptr || parent == nullptr || Add<UI::CanvasRenderer>(go) == nullptr) return Fail();
@@ -399,6 +403,48 @@ bool AddUIScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& nex
     scene.AddTo(file, next);
     // Script components of several classes share the file's one script-object type: the level is
     // read, as a player build is, in each script's own layout.
+    file.SetWriteTypeTrees(false);
+    return true;
+}
+
+bool AddUIFadeScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& next, const ScriptFinder& findScript,
+                    std::string& error)
+{
+    using namespace ui_fade_scene;
+    UISceneBuilder scene(objects, findScript);
+    GameObject* cameraObject = scene.Make("Main Camera", "Transform");
+    auto* camera = scene.Add<Camera>(cameraObject);
+    scene.Add<GUILayer>(cameraObject);
+    if (camera != nullptr)
+    {
+        camera->SetClearFlags(Camera::kClearSolidColor);
+        camera->SetBackgroundColor(ColorRGBAf(kClear[0] / 255.0f, kClear[1] / 255.0f, kClear[2] / 255.0f, 1.0f));
+    }
+    GameObject* canvasObject = scene.Make("Fade Canvas", "RectTransform");
+    if (auto* canvas = scene.Add<UI::Canvas>(canvasObject))
+    {
+        canvas->SetRenderMode(UI::Canvas::kScreenSpaceCamera);
+        canvas->SetCamera(camera);
+        canvas->SetPlaneDistance(kPlaneDistance);
+    }
+    GameObject* panel = scene.Element(canvasObject, "Fade Panel", kPanel);
+    // No sprite: the image draws white.
+    scene.AddScript<ui::Image>(panel, "TovraEngine.UI.Image");
+    if (auto* group = scene.Add<UI::CanvasGroup>(panel)) group->Reset();
+    scene.AddScript<CanvasTweens::CanvasTween>(panel, kTweenClass);
+    if (auto* sequence = scene.AddScript<SampleScripts::FadeSequence>(panel, kSequenceClass))
+    {
+        sequence->panelDelay = kPanelDelay;
+        sequence->panelTime = kPanelTime;
+        sequence->fadeAlpha = kFadeAlpha;
+        sequence->fadeTime = kFadeTime;
+    }
+    if (!scene.Complete())
+    {
+        error = "could not make the UI fade scene's camera, canvas or panel";
+        return false;
+    }
+    scene.AddTo(file, next);
     file.SetWriteTypeTrees(false);
     return true;
 }

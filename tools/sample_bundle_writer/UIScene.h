@@ -21,3 +21,9 @@ using ScriptFinder = std::function<QorvaxScript*(const char* fullName)>;
 // trees. False with a reason when something cannot be made.
 bool AddUIScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& next, TextRenderingPrivate::Font& font,
                 const ScriptFinder& findScript, std::string& error);
+
+// Adds the UI fade scene (UIFadeSceneLayout.h): the camera with its GUI layer, the camera canvas and
+// the panel with its image, canvas group, kit tween and fade script. False with a reason when
+// something cannot be made.
+bool AddUIFadeScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& next, const ScriptFinder& findScript,
+                    std::string& error);

@@ -1,12 +1,13 @@
 // Writes a sample player bundle: <bundle>/Data with the settings managers and one level.
 // usage: sample_bundle_writer [--objects N] [--build-version TEXT] [--app-version TEXT] [--script Namespace.Name]...
-//        [--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads] [--particle-shapes]] [--animated-scene [--animation-driver]] [--cube-grid N] [--builtin-resources] [--deferred] [--render-thread] [--physics-scene] [--physics2d-scene] [--controller-scene] [--audio-scene] [--click-scene] [--particle-scene | --particle-collision 3d|2d] [--text] [--canvas] [--layout] [--skin] [--ui-scene] [--imgui]
+//        [--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads] [--particle-shapes]] [--animated-scene [--animation-driver]] [--cube-grid N] [--builtin-resources] [--deferred] [--render-thread] [--physics-scene] [--physics2d-scene] [--controller-scene] [--audio-scene] [--click-scene] [--particle-scene | --particle-collision 3d|2d] [--text] [--canvas] [--layout] [--skin] [--ui-scene | --ui-fade] [--imgui]
 //        [--scene-hopper] [--web-fetcher URL] [--usage-report HOST SHARED-TEXT] [--events] [--type-trees] [--big-endian] [--older-layout] bundle-folder
 // A script class (of the sample scripts' assembly) is attached to every game object of the level.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "Managed/CanvasTweens/CanvasTweensAssembly.h"
 #include "Managed/Game/GameAssembly.h"
 #include "Managed/SampleScripts/SampleScriptsAssembly.h"
 #include "Managed/TovraEngine.UI/TovraEngineUIAssembly.h"
@@ -19,6 +20,7 @@
 #include "Runtime/Player/PlayerLifecycle.h"
 #include "Runtime/Qorvax/QorvaxRuntime.h"
 #include "tools/sample_bundle_writer/SampleBundle.h"
+#include "tools/sample_bundle_writer/UIFadeSceneLayout.h"
 
 namespace
 {
@@ -28,7 +30,7 @@ const long kMaxCubeGridCount = 100000;
 int Usage()
 {
     std::fprintf(stderr, "usage: sample_bundle_writer [--objects N] [--build-version TEXT] [--app-version TEXT] [--script Namespace.Name]... "
-                         "[--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads] [--particle-shapes]] [--animated-scene [--animation-driver]] [--cube-grid N] [--builtin-resources] [--deferred] [--render-thread] [--physics-scene] [--physics2d-scene] [--controller-scene] [--audio-scene] [--click-scene] [--particle-scene | --particle-collision 3d|2d] [--text] [--canvas] [--layout] [--skin] [--ui-scene] [--imgui] [--scene-hopper] [--web-fetcher URL] [--usage-report HOST SHARED-TEXT] [--events] "
+                         "[--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads] [--particle-shapes]] [--animated-scene [--animation-driver]] [--cube-grid N] [--builtin-resources] [--deferred] [--render-thread] [--physics-scene] [--physics2d-scene] [--controller-scene] [--audio-scene] [--click-scene] [--particle-scene | --particle-collision 3d|2d] [--text] [--canvas] [--layout] [--skin] [--ui-scene | --ui-fade] [--imgui] [--scene-hopper] [--web-fetcher URL] [--usage-report HOST SHARED-TEXT] [--events] "
                          "[--type-trees] [--big-endian] [--older-layout] bundle-folder\n");
     return 2;
 }
@@ -133,6 +135,11 @@ int main(int argc, char** argv)
             options.skinScene = options.builtinResources = true;
             options.scriptClasses = {"SampleScripts.SkinReporter", "TovraEngine.GUISkin"};
         }
+        else if (arg == "--ui-fade")
+        {
+            options.uiFadeScene = options.builtinResources = true;
+            options.scriptClasses = {"TovraEngine.UI.Image", ui_fade_scene::kTweenClass, ui_fade_scene::kSequenceClass};
+        }
         else if (arg == "--ui-scene")
         {
             options.uiScene = options.builtinResources = true;
@@ -186,7 +193,7 @@ int main(int argc, char** argv)
     const int otherLevels = int(options.litScene) + int(options.physicsScene) + int(options.controllerScene) +
                             int(options.textScene) + int(options.canvasScene) + int(options.eventScene) +
                             int(options.audioScene) + int(options.clickScene) + int(options.particleScene) +
-                            int(options.layoutScene) + int(options.skinScene) + int(options.uiScene) + int(options.imguiScene) +
+                            int(options.layoutScene) + int(options.skinScene) + int(options.uiScene) + int(options.uiFadeScene) + int(options.imguiScene) +
                             int(options.secondLevel) + int(options.cubeGridCount >= 0);
     if (bundle == nullptr || options.gameObjectCount < 1 || options.gameObjectCount > 100000 ||
         (options.physics2dScene && otherLevels > 0) ||
@@ -201,7 +208,7 @@ int main(int argc, char** argv)
         (options.textScene && (options.litScene || options.physicsScene || options.cubeGridCount >= 0)) ||
         (options.canvasScene && (options.textScene || options.litScene || options.physicsScene ||
                                  options.cubeGridCount >= 0 || options.eventScene || options.secondLevel)) ||
-        ((options.skinScene || options.uiScene || options.imguiScene) && otherLevels > 1) ||
+        ((options.skinScene || options.uiScene || options.uiFadeScene || options.imguiScene) && otherLevels > 1) ||
         (options.layoutScene && (options.canvasScene || options.textScene || options.litScene || options.physicsScene ||
                                  options.cubeGridCount >= 0 || options.eventScene || options.secondLevel ||
                                  options.audioScene || options.controllerScene || options.clickScene ||
@@ -231,10 +238,13 @@ int main(int argc, char** argv)
     if (withScripts)
     {
         options.assemblyNames = {"TovraEngine.dll", "TovraEngine.UI.dll", "SampleScripts.dll"};
-        // The tween scripts add components of the game's tween class.
-        if (options.tweenedQuads) options.assemblyNames.push_back("Game.dll");
+        // The tween scripts add components of the game's tween class; the fade scene's panel
+        // carries the UI tween kit's.
+        if (options.tweenedQuads || options.uiFadeScene) options.assemblyNames.push_back("Game.dll");
+        if (options.uiFadeScene) options.assemblyNames.push_back("CanvasTweens.dll");
         RegisterTovraEngineAssembly();
         RegisterTovraEngineUIAssembly();
+        RegisterCanvasTweensAssembly();
         RegisterGameAssembly();
         RegisterSampleScriptsAssembly();
         static const char* const runtimeArguments[] = {""};

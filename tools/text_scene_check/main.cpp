@@ -12,8 +12,9 @@
 // the immediate-mode GUI scene's (IMGUISceneCheck.h), --ui-scene the UI scene's screenshot after
 // the first N taps of its event script (with --typed or --typing-more, along its typing script), optionally with
 // one rule of the check broken; --ui-scene-events and --ui-scene-typing print those scripts
-// (UISceneCheck.h).
-// usage: text_scene_check [--canvas | --imgui] SCREENSHOT LOG | --ui-scene SCREENSHOT [--taps N] [--typed | --typing-more] [--break RULE]
+// (UISceneCheck.h); --ui-fade checks a UI fade scene's screenshot against its script's times
+// (UIFadeCheck.h).
+// usage: text_scene_check [--canvas | --imgui | --ui-fade] SCREENSHOT LOG | --ui-scene SCREENSHOT [--taps N] [--typed | --typing-more] [--break RULE]
 //        | --ui-scene-events PREFIX | --ui-scene-typing PREFIX [--cancel]
 #include <cmath>
 #include <cstdio>
@@ -26,6 +27,7 @@
 #include "tools/text_scene_check/CanvasSceneCheck.h"
 #include "tools/text_scene_check/GlyphFace.h"
 #include "tools/text_scene_check/IMGUISceneCheck.h"
+#include "tools/text_scene_check/UIFadeCheck.h"
 #include "tools/text_scene_check/UISceneCheck.h"
 #include "tools/sample_bundle_writer/TextSceneLayout.h"
 
@@ -155,11 +157,12 @@ int main(int argc, char** argv)
         PrintUISceneEvents(argv[2]);
         return 0;
     }
+    if (argc == 4 && std::string(argv[1]) == "--ui-fade") return CheckUIFade(argv[2], argv[3]);
     if (argc == 4 && std::string(argv[1]) == "--imgui")
         return CheckIMGUIScene(argv[2], argv[3]);
     if (argc != 3)
     {
-        std::fprintf(stderr, "usage: text_scene_check [--canvas | --imgui] SCREENSHOT LOG | --ui-scene SCREENSHOT [--taps N] [--typed | --typing-more] [--break RULE] | "
+        std::fprintf(stderr, "usage: text_scene_check [--canvas | --imgui | --ui-fade] SCREENSHOT LOG | --ui-scene SCREENSHOT [--taps N] [--typed | --typing-more] [--break RULE] | "
                              "--ui-scene-events PREFIX | --ui-scene-typing PREFIX [--cancel]\n");
         return 2;
     }

@@ -11,6 +11,7 @@
 #include "Kits/Qorvax/Qorvax.h"
 #include "Managed/Game/Tween/EaseType.h"
 #include "Managed/Game/Tween/EasingCurves.h"
+#include "Managed/Game/Tween/PathDrawing.h"
 #include "Managed/Game/Tween/PathSpline.h"
 #include "Managed/Game/Tween/TweenArguments.h"
 #include "Managed/Game/Tween/TweenDispatch.h"
@@ -19,13 +20,15 @@
 #include "Managed/TovraEngine/Audio.h"
 #include "Managed/TovraEngine/Object.h"
 #include "Managed/TovraEngine/Physics.h"
+#include "Managed/TovraEngine/Texture.h"
 #include "Managed/TovraEngine/Transform.h"
 #include "Managed/TovraEngine/ValueTypes.h"
 #include "Managed/TovraEngine/YieldInstructions.h"
 
 namespace Game
 {
-// `State` names the class (kClassName, kPathClassName) and holds its static state.
+// `State` names the class (kClassName, kPathClassName) and holds its static state: the registry,
+// the screen-fade object and the fade texture that AddScreenFade made.
 template <class State> class TweenBehaviour : public TovraEngine::QorvaxBehaviour
 {
 public:
@@ -313,6 +316,71 @@ public:
     void PrepareOneShot();
     void ApplyOneShot();
 
+    // Screen fade (TweenScreenFade.h): at most one full-screen GUI texture per class, faded by a
+    // colour tween. An object handed for destruction still counts until the frame ends.
+    static TovraEngine::GameObject* AddScreenFade(TovraEngine::Texture* texture, int32_t depth);
+    static TovraEngine::GameObject* AddScreenFade(TovraEngine::Texture* texture);
+    static TovraEngine::GameObject* AddScreenFade();
+    static TovraEngine::Texture2D* MakeScreenFadeTexture(TovraEngine::Color color);
+    static void SetScreenFadeDepth(int32_t depth);
+    static void SetScreenFadeTexture(TovraEngine::Texture* texture);
+    static void RemoveScreenFade();
+    static void TweenScreenFadeFrom(float amount, float time);
+    static void TweenScreenFadeFrom(qorvax::Hashtable* table);
+    static void TweenScreenFadeTo(float amount, float time);
+    static void TweenScreenFadeTo(qorvax::Hashtable* table);
+
+    // Path drawing (PathDrawing.h): polylines and sampled curves as gizmo lines; the editor forms
+    // log an error per line instead, the player having no editor to draw them in.
+    static void DrawPolyline(Spline::Points* path, TovraEngine::Color color)
+    {
+        PathDrawing::DrawPolyline(path, color, PathDrawing::kGizmoLines);
+    }
+    static void DrawPolyline(Spline::Transforms* path, TovraEngine::Color color)
+    {
+        PathDrawing::DrawPolyline(path, color, PathDrawing::kGizmoLines);
+    }
+    static void DrawPolyline(Spline::Points* path) { DrawPolyline(path, TweenDefaults::line_color); }
+    static void DrawPolyline(Spline::Transforms* path) { DrawPolyline(path, TweenDefaults::line_color); }
+    static void DrawPolylineGizmos(Spline::Points* path, TovraEngine::Color color) { DrawPolyline(path, color); }
+    static void DrawPolylineGizmos(Spline::Transforms* path, TovraEngine::Color color) { DrawPolyline(path, color); }
+    static void DrawPolylineGizmos(Spline::Points* path) { DrawPolyline(path); }
+    static void DrawPolylineGizmos(Spline::Transforms* path) { DrawPolyline(path); }
+    static void DrawPolylineEditor(Spline::Points* path, TovraEngine::Color color)
+    {
+        PathDrawing::DrawPolyline(path, color, PathDrawing::kEditorLines);
+    }
+    static void DrawPolylineEditor(Spline::Transforms* path, TovraEngine::Color color)
+    {
+        PathDrawing::DrawPolyline(path, color, PathDrawing::kEditorLines);
+    }
+    static void DrawPolylineEditor(Spline::Points* path) { DrawPolylineEditor(path, TweenDefaults::line_color); }
+    static void DrawPolylineEditor(Spline::Transforms* path) { DrawPolylineEditor(path, TweenDefaults::line_color); }
+    static void DrawPathCurve(Spline::Points* path, TovraEngine::Color color)
+    {
+        PathDrawing::DrawPathCurve(path, color, PathDrawing::kGizmoLines);
+    }
+    static void DrawPathCurve(Spline::Transforms* path, TovraEngine::Color color)
+    {
+        PathDrawing::DrawPathCurve(path, color, PathDrawing::kGizmoLines);
+    }
+    static void DrawPathCurve(Spline::Points* path) { DrawPathCurve(path, TweenDefaults::line_color); }
+    static void DrawPathCurve(Spline::Transforms* path) { DrawPathCurve(path, TweenDefaults::line_color); }
+    static void DrawPathCurveGizmos(Spline::Points* path, TovraEngine::Color color) { DrawPathCurve(path, color); }
+    static void DrawPathCurveGizmos(Spline::Transforms* path, TovraEngine::Color color) { DrawPathCurve(path, color); }
+    static void DrawPathCurveGizmos(Spline::Points* path) { DrawPathCurve(path); }
+    static void DrawPathCurveGizmos(Spline::Transforms* path) { DrawPathCurve(path); }
+    static void DrawPathCurveEditor(Spline::Points* path, TovraEngine::Color color)
+    {
+        PathDrawing::DrawPathCurve(path, color, PathDrawing::kEditorLines);
+    }
+    static void DrawPathCurveEditor(Spline::Transforms* path, TovraEngine::Color color)
+    {
+        PathDrawing::DrawPathCurve(path, color, PathDrawing::kEditorLines);
+    }
+    static void DrawPathCurveEditor(Spline::Points* path) { DrawPathCurveEditor(path, TweenDefaults::line_color); }
+    static void DrawPathCurveEditor(Spline::Transforms* path) { DrawPathCurveEditor(path, TweenDefaults::line_color); }
+
     static qorvax::Hashtable* MakeArgumentTable(qorvax::Array<qorvax::Object*>* args)
     {
         return TweenArguments::MakeArgumentTable(args);
@@ -425,6 +493,8 @@ public:
     {
         c.NativeReferences();
         c.StaticField("tweens", &State::s_Registry, qorvax::kFieldPrivate);
+        c.StaticField("screen_fade", &State::s_ScreenFade, qorvax::kFieldPrivate);
+        c.StaticField("screen_fade_texture", &State::s_ScreenFadeTexture, qorvax::kFieldPrivate);
         c.Field("id", &TweenBehaviour::id);
         c.Field("type", &TweenBehaviour::type);
         c.Field("method", &TweenBehaviour::method);
@@ -476,6 +546,8 @@ public:
         c.Method("Retire", &TweenBehaviour::Retire);
         DeclareControl(c);
         DeclareFamilies(c);
+        DeclareScreenFade(c);
+        DeclarePathDrawing(c);
         c.Method("ReadArguments", &TweenBehaviour::ReadArguments);
         c.Method("SelectEasing", &TweenBehaviour::SelectEasing);
         DeclareCurves(c);
@@ -559,6 +631,13 @@ private:
     static void LaunchWithCodes(TovraEngine::GameObject* target, qorvax::Hashtable* table, const char* type,
                                 const char* method);
     static qorvax::Hashtable* Normalized(qorvax::Hashtable* table);
+    // The fade object is there: stored and its engine object alive.
+    static bool ScreenFadeExists();
+    // Whether the fade object is missing; logs the missing-fade error when it is.
+    static bool ScreenFadeMissing();
+    static TovraEngine::GameObject* CreateScreenFade(int32_t depth);
+    static TovraEngine::GameObject* ShowScreenFade(TovraEngine::GameObject* fade, TovraEngine::Texture* texture);
+    static void ReleaseScreenFadeTexture();
     // The rigid-body hand-over: the transform back at `pre_update`, the body handed `post_update`.
     void HandRotationToBody();
     // `post_update` from the transform, then with `physics` the hand-over of the position.
@@ -733,6 +812,44 @@ private:
         DeclareValueFamilies(c);
     }
 
+    template <class Builder> static void DeclareScreenFade(Builder& c)
+    {
+        using GO = TovraEngine::GameObject;
+        using Texture = TovraEngine::Texture;
+        using H = qorvax::Hashtable;
+        c.Method("AddScreenFade", static_cast<GO* (*)(Texture*, int32_t)>(&TweenBehaviour::AddScreenFade));
+        c.Method("AddScreenFade", static_cast<GO* (*)(Texture*)>(&TweenBehaviour::AddScreenFade));
+        c.Method("AddScreenFade", static_cast<GO* (*)()>(&TweenBehaviour::AddScreenFade));
+        c.Method("MakeScreenFadeTexture", &TweenBehaviour::MakeScreenFadeTexture);
+        c.Method("SetScreenFadeDepth", &TweenBehaviour::SetScreenFadeDepth);
+        c.Method("SetScreenFadeTexture", &TweenBehaviour::SetScreenFadeTexture);
+        c.Method("RemoveScreenFade", &TweenBehaviour::RemoveScreenFade);
+        c.Method("TweenScreenFadeFrom", static_cast<void (*)(float, float)>(&TweenBehaviour::TweenScreenFadeFrom));
+        c.Method("TweenScreenFadeFrom", static_cast<void (*)(H*)>(&TweenBehaviour::TweenScreenFadeFrom));
+        c.Method("TweenScreenFadeTo", static_cast<void (*)(float, float)>(&TweenBehaviour::TweenScreenFadeTo));
+        c.Method("TweenScreenFadeTo", static_cast<void (*)(H*)>(&TweenBehaviour::TweenScreenFadeTo));
+    }
+
+    // Each name in its four forms: points, points and colour, transforms, transforms and colour.
+    template <class Builder> static void DeclarePathDrawing(Builder& c)
+    {
+        using P = Spline::Points*;
+        using T = Spline::Transforms*;
+        using C = TovraEngine::Color;
+#define TOVRA_DECLARE_PATH_DRAWING(name)                                                                               \
+    c.Method(#name, static_cast<void (*)(P)>(&TweenBehaviour::name));                                                  \
+    c.Method(#name, static_cast<void (*)(P, C)>(&TweenBehaviour::name));                                               \
+    c.Method(#name, static_cast<void (*)(T)>(&TweenBehaviour::name));                                                  \
+    c.Method(#name, static_cast<void (*)(T, C)>(&TweenBehaviour::name))
+        TOVRA_DECLARE_PATH_DRAWING(DrawPolyline);
+        TOVRA_DECLARE_PATH_DRAWING(DrawPolylineGizmos);
+        TOVRA_DECLARE_PATH_DRAWING(DrawPolylineEditor);
+        TOVRA_DECLARE_PATH_DRAWING(DrawPathCurve);
+        TOVRA_DECLARE_PATH_DRAWING(DrawPathCurveGizmos);
+        TOVRA_DECLARE_PATH_DRAWING(DrawPathCurveEditor);
+#undef TOVRA_DECLARE_PATH_DRAWING
+    }
+
     template <class Builder> static void DeclareValueFamilies(Builder& c)
     {
         using GO = TovraEngine::GameObject;
@@ -836,4 +953,5 @@ private:
 #include "Managed/Game/Tween/TweenValue.h"
 #include "Managed/Game/Tween/TweenColor.h"
 #include "Managed/Game/Tween/TweenAudio.h"
+#include "Managed/Game/Tween/TweenScreenFade.h"
 #include "Managed/Game/Tween/TweenRoutes.h"

@@ -10,6 +10,8 @@ struct TweenComponentState
     static constexpr const char* kPathClassName = "TweenComponent/CatmullRomPath";
     static constexpr const char* kRoutineClassName = "TweenComponent/TweenRoutine";
     static inline qorvax::List<qorvax::Hashtable*>* s_Registry = nullptr;
+    static inline TovraEngine::GameObject* s_ScreenFade = nullptr;
+    static inline TovraEngine::Texture2D* s_ScreenFadeTexture = nullptr;
 };
 
 struct TweenComponentCopyState
@@ -18,6 +20,8 @@ struct TweenComponentCopyState
     static constexpr const char* kPathClassName = "TweenComponentCopy/CatmullRomPath";
     static constexpr const char* kRoutineClassName = "TweenComponentCopy/TweenRoutine";
     static inline qorvax::List<qorvax::Hashtable*>* s_Registry = nullptr;
+    static inline TovraEngine::GameObject* s_ScreenFade = nullptr;
+    static inline TovraEngine::Texture2D* s_ScreenFadeTexture = nullptr;
 };
 
 using TweenComponent = TweenBehaviour<TweenComponentState>;

@@ -15,6 +15,7 @@
 #include "Managed/TovraEngine.UI/Layout/VerticalLayoutGroup.h"
 #include "Managed/TovraEngine.UI/Tests/UITestWorld.h"
 #include "Managed/TovraEngine/Canvas.h"
+#include "Runtime/Transform/Transform.h"
 
 namespace
 {

@@ -106,9 +106,13 @@ void UITestWorld::SetUp()
     m_Manager = static_cast<QorvaxManager*>(
         Object::Produce(QorvaxManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     m_Manager->m_AssemblyNames = {"TovraEngine.dll", "TovraEngine.UI.dll", "UITests.dll"};
+    for (const char* extra : m_ExtraAssemblies)
+        m_Manager->m_AssemblyNames.push_back(extra);
     m_Manager->AwakeAfterLoad(0);
     ResetStaticState("TovraEngine.UI.dll");
     ResetStaticState("UITests.dll");
+    for (const char* extra : m_ExtraAssemblies)
+        ResetStaticState(extra);
     // The library's registries subscribe to these engine events; a case's subscribers go with it.
     TovraEngine::Canvas::s_WillRenderCanvases = nullptr;
     TovraEngine::RectTransform::s_ReapplyDrivenProperties = nullptr;

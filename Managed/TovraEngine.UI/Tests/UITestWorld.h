@@ -89,6 +89,9 @@ private:
 
 protected:
     UITestScreen m_Screen;
+    // Assemblies of libraries over the UI library that a derived world also loads (and whose
+    // static state it resets); registered before SetUp.
+    std::vector<const char*> m_ExtraAssemblies;
 
 private:
     ScreenManager* m_SavedScreen = nullptr;

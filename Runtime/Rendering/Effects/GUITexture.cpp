@@ -134,10 +134,12 @@ GUITexture::GUITexture(MemoryLabel label) : GUIElement(label)
     m_CachedTextureLimit = Texture::GetMasterTextureLimit();
 }
 
-GUITexture::~GUITexture()
+void GUITexture::CleanupBeforeDestroy()
 {
     if (m_Sheet != nullptr)
         Object::DeleteObjectNow(m_Sheet);
+    m_Sheet = nullptr;
+    Super::CleanupBeforeDestroy();
 }
 
 void GUITexture::Reset()

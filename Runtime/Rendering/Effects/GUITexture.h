@@ -19,7 +19,10 @@ class GUITexture : public GUIElement
 
 public:
     explicit GUITexture(MemoryLabel label);
-    ~GUITexture() override;
+    // Deletes the element's drawing material: here, on the thread that destroys the element, and
+    // not in the destructor, which a batch deletion runs later on its own thread, when the
+    // engine's shutdown may have deleted the material already.
+    void CleanupBeforeDestroy() override;
     static void CleanupClass();
 
     void AwakeAfterLoad(int mode) override;

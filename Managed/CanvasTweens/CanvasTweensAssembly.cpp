@@ -1,0 +1,21 @@
+#include "Managed/CanvasTweens/CanvasTweensAssembly.h"
+
+#include "Managed/CanvasTweens/CanvasTween.h"
+#include "Managed/CanvasTweens/SelectableTweenFollower.h"
+
+namespace
+{
+void DeclareCanvasTweensClasses()
+{
+    qorvax::ClassOf<CanvasTweens::TweenEasing>();
+    qorvax::ClassOf<CanvasTweens::TweenedProperty>();
+    qorvax::ClassOf<CanvasTweens::TweenFinishedEvent>();
+    qorvax::ClassOf<CanvasTweens::CanvasTween>();
+    qorvax::ClassOf<CanvasTweens::SelectableTweenFollower>();
+}
+} // namespace
+
+void RegisterCanvasTweensAssembly()
+{
+    qorvax::RegisterAssemblyDefinition("CanvasTweens.dll", &DeclareCanvasTweensClasses);
+}

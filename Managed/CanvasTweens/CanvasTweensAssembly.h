@@ -1,0 +1,3 @@
+#pragma once
+// Lets the runtime open "CanvasTweens.dll", the UI tween kit.
+void RegisterCanvasTweensAssembly();
