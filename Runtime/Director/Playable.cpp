@@ -33,6 +33,13 @@ void ReleaseIdentity(uint32_t identity)
 {
     s_LivePlayables[identity - 1] = nullptr;
     s_FreeIdentities.push_back(identity);
+    // With no playable left the tables give their memory back: the player's allocators close
+    // before the statics go.
+    if (s_FreeIdentities.size() == s_LivePlayables.size())
+    {
+        s_LivePlayables.clear_dealloc();
+        s_FreeIdentities.clear_dealloc();
+    }
 }
 
 const ScriptPlayableMethods* ScriptMethodsOf(int16_t index)

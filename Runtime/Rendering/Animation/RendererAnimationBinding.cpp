@@ -127,6 +127,24 @@ int RendererMaterialAnimationBinding::ResolveTarget(void* targetObject, const Ge
     return ResolveCurveAttribute(binding, out.attribute);
 }
 
+namespace
+{
+// The first material's value of the vector: a curve on one component starts the renderer's block
+// from it, so the components no curve drives keep the material's.
+Vector4f MaterialVector(BaseRenderer& renderer, ShaderPropertyID property)
+{
+    const RendererAnimationServices& services = GetRendererAnimationServices();
+    if (services.materialHasProperty == nullptr || services.materialGetColor == nullptr) return Vector4f(0, 0, 0, 0);
+    for (int i = 0; i < renderer.GetMaterialCount(); ++i)
+    {
+        const int material = renderer.GetMaterial(i);
+        if (material == 0 || !services.materialHasProperty(material, property)) continue;
+        return services.materialGetColor(material, property);
+    }
+    return Vector4f(0, 0, 0, 0);
+}
+} // namespace
+
 float RendererMaterialAnimationBinding::ReadFloat(const BoundCurve& curve) const
 {
     using namespace MaterialCurveAttribute;
@@ -169,7 +187,7 @@ void RendererMaterialAnimationBinding::WriteFloat(const BoundCurve& curve, float
     const int component = Component(curve.attribute);
     ShaderPropertySheet& block = GetOrCreatePropertyBlock(renderer);
     if (kind == kVector || kind == MaterialCurveAttribute::kColor)
-        block.SetVectorComponent(property, component, value, Vector4f(0, 0, 0, 0));
+        block.SetVectorComponent(property, component, value, MaterialVector(renderer, property));
     else if (kind == kFloat)
         block.SetFloat(property, value);
     block.ComputeHash();

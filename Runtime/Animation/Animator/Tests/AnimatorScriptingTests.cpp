@@ -12,12 +12,17 @@
 #include "Managed/TovraEngine/Animator.h"
 #include "Managed/TovraEngine/StateMachineBehaviour.h"
 #include "Runtime/Animation/Animator/RuntimeAnimatorController.h"
+#include "Runtime/Animation/Clips/AnimationEvent.h"
+#include "Runtime/Animation/Playables/AnimationClipPlayable.h"
+#include "Runtime/Core/CRC32.h"
 #include "Runtime/Animation/Animator/Tests/AnimatorTestSupport.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/PlayerBinding.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Qorvax/QorvaxBehaviour.h"
 #include "Runtime/Qorvax/QorvaxManager.h"
+#include "Runtime/Qorvax/QorvaxScript.h"
+#include "Runtime/Qorvax/ScriptingEngineSlots.h"
 #include "Runtime/Qorvax/ScriptingObjectServices.h"
 #include "Runtime/Qorvax/ScriptingRuntimeCast.h"
 #include "Runtime/Qorvax/ScriptingObjectWrapper.h"
@@ -70,9 +75,32 @@ public:
     }
 };
 
+// Receives the clip's "Step" events: each call is recorded, and each tries to destroy the victim
+// game object at once.
+std::vector<float> gSteps;
+std::vector<bool> gStepsGuarded;
+Tovra::GameObject* gStepVictim = nullptr;
+
+class EventStepReceiver : public te::QorvaxBehaviour
+{
+public:
+    void Step(float time)
+    {
+        gSteps.push_back(time);
+        gStepsGuarded.push_back(GetDisallowDestroyImmediate());
+        if (gStepVictim != nullptr) DestroyObjectWithChecks(gStepVictim, true);
+    }
+    QORVAX_CLASS(EventStepReceiver, te::QorvaxBehaviour, "AnimatorBehaviourTests.dll", "AnimatorBehaviourTests",
+                 "EventStepReceiver")
+    {
+        c.Method("Step", &EventStepReceiver::Step);
+    }
+};
+
 void DeclareAnimatorBehaviourTestClasses()
 {
     qorvax::ClassOf<IdleBehaviour>();
+    qorvax::ClassOf<EventStepReceiver>();
 }
 
 class AnimatorScripting : public AnimatorWorld
@@ -284,4 +312,60 @@ TEST_F(AnimatorScripting, BindingCopiesTheControllersBehavioursAndClearingDestro
     EXPECT_EQ(PPtr<Object>(copyID).Resolve(), nullptr);
     EXPECT_NE(PPtr<Object>(sourceID).Resolve(), nullptr);
     Object::DeleteObjectNow(source);
+}
+
+TEST_F(AnimatorScripting, ClipEventsFireOncePerCrossingWhereDestroyingAtOnceIsRefused)
+{
+    Tovra::GameObject& root = NewGameObject("Root");
+    NewGameObject("A", &TransformOf(root));
+    Tovra::GameObject& victim = NewGameObject("Victim");
+    const int victimID = victim.GetInstanceID();
+    QorvaxScript* script = CreateQorvaxScriptForClass(scripting_detail::Engine(qorvax::ClassOf<EventStepReceiver>()));
+    m_Objects.push_back(script->GetInstanceID());
+    auto* receiver = static_cast<QorvaxBehaviour*>(
+        Object::Produce(QorvaxBehaviour::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    receiver->Reset();
+    root.AddComponentNoAwake(receiver);
+    receiver->SetScript(PPtr<QorvaxScript>(script));
+    receiver->AwakeAfterLoad(0);
+
+    // A looping one-second clip with its event at 0.5 s, played in steps of 0.3 s: 0.5 is crossed
+    // in the second step and, after the wrap, in the fifth.
+    AnimationClip* clip = m_Clips.Make({{TransformBinding(Crc32OfString("A"), kTransformPosition), {}}});
+    m_Clips.Muscle(0).constant->m_LoopTime = true;
+    AnimationEvent event;
+    event.time = 0.5f;
+    event.functionName = "Step";
+    event.floatParameter = 0.5f;
+    clip->m_Events.push_back(event);
+    pravik::memory::PravikAllocator allocator{kMemAnimation};
+    auto* playable = AnimationPlayable::Create<AnimationClipPlayable>(allocator);
+    playable->SetClip(clip);
+    Animator& animator = AddAnimator(root);
+    animator.Play(playable, nullptr);
+
+    gSteps.clear();
+    gStepsGuarded.clear();
+    gStepVictim = &victim;
+    LogCapture log;
+    std::vector<size_t> callsAfterStep;
+    for (int step = 0; step < 6; ++step)
+    {
+        animator.GetBinding()->AdvanceTime(0.3f);
+        GetDirectorManager().RunPhase(3);
+        GetDirectorManager().RunPhase(4);
+        callsAfterStep.push_back(gSteps.size());
+    }
+    gStepVictim = nullptr;
+    EXPECT_EQ(callsAfterStep, (std::vector<size_t>{0, 1, 1, 1, 2, 2}));
+    EXPECT_EQ(gSteps, (std::vector<float>{0.5f, 0.5f}));
+    EXPECT_EQ(gStepsGuarded, (std::vector<bool>{true, true}));
+    EXPECT_EQ(log.Count("Destroying GameObjects immediately is not permitted during physics trigger/contact, "
+                        "animation event callbacks or OnValidate."),
+              2);
+    EXPECT_NE(FindInstanceIDInMap(victimID), nullptr) << "the victim outlives the events";
+    EXPECT_FALSE(GetDisallowDestroyImmediate());
+
+    DestroyObjectWithChecks(&animator, true);
+    playable->DestroySubtree(allocator);
 }

@@ -240,11 +240,14 @@ TEST(RendererMaterialPropertyBinding, WritesGoToThePropertyBlockReadsFallBackToM
     ASSERT_NE(block, nullptr);
     const int offset = block->FindPropertyOffset(ShaderPropertyID{color}, kShaderPropVector);
     ASSERT_GE(offset, 0);
+    // The components no curve wrote start from the material's colour.
     const Vector4f value = block->GetVectorValue(offset);
-    EXPECT_EQ(value, Vector4f(0.9f, 0, 0, 0));
+    EXPECT_EQ(value, Vector4f(0.9f, 0.2f, 0.3f, 0.4f));
     const uint32_t hash = block->GetHash();
     // The block now answers for the colour; the material keeps its own value.
-    EXPECT_EQ(binding.ReadFloat(green), 0.0f);
+    AnimatedTestMaterials::Colors()[602][color] = Vector4f(0.5f, 0.5f, 0.5f, 0.5f);
+    EXPECT_FLOAT_EQ(binding.ReadFloat(green), 0.2f);
+    AnimatedTestMaterials::Colors()[602][color] = Vector4f(0.1f, 0.2f, 0.3f, 0.4f);
     EXPECT_EQ(AnimatedTestMaterials::Colors()[602][color], Vector4f(0.1f, 0.2f, 0.3f, 0.4f));
     binding.WriteFloat(BindMaterialCurve(renderer, "material._Glossiness"), 0.5f);
     EXPECT_FLOAT_EQ(binding.ReadFloat(BindMaterialCurve(renderer, "material._Glossiness")), 0.5f);
@@ -256,7 +259,7 @@ TEST(RendererMaterialPropertyBinding, WritesGoToThePropertyBlockReadsFallBackToM
     binding.WriteFloat(green, 0.6f);
     EXPECT_NE(renderer.Block(), block);
     EXPECT_FLOAT_EQ(binding.ReadFloat(green), 0.6f);
-    EXPECT_EQ(block->GetVectorValue(offset), Vector4f(0.9f, 0, 0, 0));
+    EXPECT_EQ(block->GetVectorValue(offset), Vector4f(0.9f, 0.2f, 0.3f, 0.4f));
     block->Release();
     renderer.SetPropertyBlock(nullptr);
 }
