@@ -51,40 +51,20 @@ inline int FindPropertyNameIndex(const int32_t* names, int begin, int end, int32
     return -1;
 }
 
-// One byte per name that the tagged scan compares first: the low byte of the name identifier
-// (identifiers are handed out in sequence, so the names of one sheet seldom share it).
-inline uint8_t PropertyNameTag(int32_t id)
+// One entry of a sheet's lookup table: a name of one kind and the offset of its value. Offsets
+// never move, so a name inserted into the middle of a kind range leaves the other entries valid.
+struct PropertySlot
 {
-    return uint8_t(id);
-}
+    int32_t name;
+    int32_t kind; // kFreePropertySlot in an unused entry
+    int32_t offset;
+};
 
-// Tag arrays carry this many bytes past their last tag, so that a scan may read whole blocks.
-constexpr int kPropertyNameTagPadding = 32;
+constexpr int32_t kFreePropertySlot = -1;
 
-// The first index in [begin, end) holding the name, or -1: the same scan over the names' tags, 32
-// bytes a block, with only the names whose tag matches compared whole.
-inline int FindTaggedPropertyNameIndex(const int32_t* names, const uint8_t* tags, int begin, int end, int32_t id)
+// The first entry to probe in a table of 2^(32 - shift) entries. Fibonacci hashing spreads the
+// sequential identifiers of one shader's names over the table, so most lookups probe once.
+inline uint32_t PropertySlotStart(int32_t name, int32_t kind, int shift)
 {
-#if defined(__SSE2__)
-    const __m128i key = _mm_set1_epi8(char(PropertyNameTag(id)));
-    for (int i = begin; i < end; i += 32)
-    {
-        const auto mask16 = [&](int at) {
-            return uint32_t(_mm_movemask_epi8(
-                _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(tags + at)), key)));
-        };
-        uint32_t mask = mask16(i) | (mask16(i + 16) << 16);
-        if (end - i < 32) mask &= (1u << (end - i)) - 1;
-        for (; mask != 0; mask &= mask - 1)
-        {
-            const int at = i + __builtin_ctz(mask);
-            if (names[at] == id) return at;
-        }
-    }
-    return -1;
-#else
-    (void)tags;
-    return FindPropertyNameIndex(names, begin, end, id);
-#endif
+    return ((uint32_t(name) * 8u + uint32_t(kind)) * 0x9E3779B9u) >> shift;
 }
-

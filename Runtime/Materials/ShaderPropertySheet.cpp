@@ -61,7 +61,7 @@ float LinearToGammaSpace(float value)
 }
 
 ShaderPropertySheet::ShaderPropertySheet(MemoryLabel label)
-    : m_Names(label), m_Tags(label), m_Offsets(label), m_Flags(label), m_Values(label)
+    : m_Names(label), m_Slots(label), m_Offsets(label), m_Flags(label), m_Values(label)
 {
     std::fill(std::begin(m_Bounds), std::end(m_Bounds), 0);
 }
@@ -85,11 +85,13 @@ int ShaderPropertySheet::AddNewProperty(ShaderPropertyID name, ShaderPropertyKin
     const int index = m_Bounds[kind + 1];
     for (int k = kind + 1; k <= kShaderPropKindCount; ++k) ++m_Bounds[k];
     const int offset = int(m_Values.size());
-    if (m_Tags.size() != m_Names.size() + kPropertyNameTagPadding) RebuildTags();
-    m_Tags.insert(m_Tags.begin() + index, PropertyNameTag(name.index));
     m_Names.insert(m_Names.begin() + index, name.index);
     m_Offsets.insert(m_Offsets.begin() + index, offset);
     m_Flags.insert(m_Flags.begin() + index, flags);
+    if (2 * m_Names.size() > m_Slots.size())
+        RebuildSlots();
+    else
+        EnterSlot(name.index, kind, offset);
     // Exact growth: sheets are copied as blocks, so slack would be copied too.
     m_Values.resize_initialized(size_t(offset) + valueSize, 0);
     return offset;
@@ -386,14 +388,14 @@ void ShaderPropertySheet::Clear(bool keepBuffers)
     if (keepBuffers)
     {
         m_Names.clear();
-        m_Tags.clear();
+        m_Slots.clear();
         m_Offsets.clear();
         m_Flags.clear();
         m_Values.clear();
         return;
     }
     m_Names.clear_dealloc();
-    m_Tags.clear_dealloc();
+    m_Slots.clear_dealloc();
     m_Offsets.clear_dealloc();
     m_Flags.clear_dealloc();
     m_Values.clear_dealloc();
@@ -402,7 +404,9 @@ void ShaderPropertySheet::Clear(bool keepBuffers)
 void ShaderPropertySheet::ReserveProperties(size_t count)
 {
     m_Names.reserve(count);
-    m_Tags.reserve(count + kPropertyNameTagPadding);
+    size_t slots = 8;
+    while (slots < 2 * count) slots *= 2;
+    m_Slots.reserve(slots);
     m_Offsets.reserve(count);
     m_Flags.reserve(count);
 }
@@ -414,22 +418,42 @@ void ShaderPropertySheet::CopyFrom(const ShaderPropertySheet& source)
     // A borrowed view must not be written into: start owned memory again.
     if (!m_Names.owns_data()) Clear(false);
     m_Names.assign(source.m_Names.begin(), source.m_Names.end());
-    if (source.m_Tags.empty())
-        RebuildTags();
-    else
-        m_Tags.assign(source.m_Tags.begin(), source.m_Tags.end());
     m_Offsets.assign(source.m_Offsets.begin(), source.m_Offsets.end());
+    if (source.m_Slots.empty())
+        RebuildSlots();
+    else
+    {
+        m_Slots.assign(source.m_Slots.begin(), source.m_Slots.end());
+        m_SlotShift = source.m_SlotShift;
+    }
     m_Flags.assign(source.m_Flags.begin(), source.m_Flags.end());
     m_Values.assign(source.m_Values.begin(), source.m_Values.end());
     m_Hash = source.m_Hash;
 }
 
-void ShaderPropertySheet::RebuildTags()
+void ShaderPropertySheet::RebuildSlots()
 {
-    m_Tags.resize_initialized(m_Names.size() + kPropertyNameTagPadding, 0);
-    for (size_t i = 0; i < m_Names.size(); ++i)
-        m_Tags[i] = PropertyNameTag(m_Names[i]);
-    std::fill(m_Tags.begin() + m_Names.size(), m_Tags.end(), 0);
+    size_t size = 8;
+    int shift = 29;
+    while (size < 2 * m_Names.size())
+    {
+        size *= 2;
+        --shift;
+    }
+    m_Slots.resize_uninitialized(size);
+    std::fill(m_Slots.begin(), m_Slots.end(), PropertySlot{0, kFreePropertySlot, 0});
+    m_SlotShift = shift;
+    // In index order, so that a name entered twice is found at its first index, as the scan finds it.
+    for (int kind = 0; kind < kShaderPropKindCount; ++kind)
+        for (int i = m_Bounds[kind]; i < m_Bounds[kind + 1]; ++i) EnterSlot(m_Names[size_t(i)], kind, m_Offsets[size_t(i)]);
+}
+
+void ShaderPropertySheet::EnterSlot(int32_t name, int32_t kind, int32_t offset)
+{
+    const uint32_t mask = uint32_t(m_Slots.size() - 1);
+    uint32_t i = PropertySlotStart(name, kind, m_SlotShift);
+    while (m_Slots[i].kind != kFreePropertySlot) i = (i + 1) & mask;
+    m_Slots[i] = PropertySlot{name, kind, offset};
 }
 
 void ShaderPropertySheet::ComputeHash()
@@ -507,7 +531,6 @@ bool ShaderPropertySheet::DeserializeInPlace(uint8_t* buffer, size_t size)
     std::copy(std::begin(bounds), std::end(bounds), std::begin(m_Bounds));
     uint8_t* in = buffer + sizeof(bounds);
     m_Names.assign_external(reinterpret_cast<int32_t*>(in), reinterpret_cast<int32_t*>(in) + count);
-    m_Tags.clear();
     in += 4 * count;
     m_Offsets.assign_external(reinterpret_cast<int32_t*>(in), reinterpret_cast<int32_t*>(in) + count);
     in += 4 * count;

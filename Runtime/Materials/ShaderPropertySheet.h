@@ -81,16 +81,24 @@ public:
 
     int FindPropertyOffset(ShaderPropertyID name, ShaderPropertyKind kind) const
     {
-        const int index = FindPropertyIndex(name, kind);
-        return index < 0 ? -1 : m_Offsets.data()[index];
+        // A view of a flat copy has no table: it scans.
+        if (m_Slots.empty())
+        {
+            const int index = FindPropertyIndex(name, kind);
+            return index < 0 ? -1 : m_Offsets.data()[index];
+        }
+        const PropertySlot* slots = m_Slots.data();
+        const uint32_t mask = uint32_t(m_Slots.size() - 1);
+        for (uint32_t i = PropertySlotStart(name.index, kind, m_SlotShift);; i = (i + 1) & mask)
+        {
+            const PropertySlot& slot = slots[i];
+            if (slot.name == name.index && slot.kind == kind) return slot.offset;
+            if (slot.kind == kFreePropertySlot) return -1;
+        }
     }
     int FindPropertyIndex(ShaderPropertyID name, ShaderPropertyKind kind) const
     {
-        const int begin = m_Bounds[kind], end = m_Bounds[kind + 1];
-        // Up to 16 names are compared whole at once; longer ranges are scanned by their tags, which
-        // a sheet viewing a flat copy does not have.
-        if (end - begin <= 16 || m_Tags.empty()) return FindPropertyNameIndex(m_Names.data(), begin, end, name.index);
-        return FindTaggedPropertyNameIndex(m_Names.data(), m_Tags.data(), begin, end, name.index);
+        return FindPropertyNameIndex(m_Names.data(), m_Bounds[kind], m_Bounds[kind + 1], name.index);
     }
     bool HasProperty(ShaderPropertyID name) const;
 
@@ -162,14 +170,16 @@ private:
     void WriteEntry(int offset, const ShaderTextureEntry& entry);
     int32_t ReadWordAt(int offset) const;
     void WriteWordAt(int offset, int32_t value);
-    // The tags of the names, with the padding the tagged scan reads past the last one.
-    void RebuildTags();
+    // Sizes the lookup table for the names (at most half full) and enters them all.
+    void RebuildSlots();
+    void EnterSlot(int32_t name, int32_t kind, int32_t offset);
 
     int32_t m_Bounds[kShaderPropKindCount + 1];
     dynamic_array<int32_t> m_Names;
-    // PropertyNameTag of each name, then kPropertyNameTagPadding zero bytes; empty in a view of a
-    // flat copy (not part of the flat form).
-    dynamic_array<uint8_t> m_Tags;
+    // Open addressing over (name, kind), a power of two in size, probed linearly; empty in a view
+    // of a flat copy (not part of the flat form).
+    dynamic_array<PropertySlot> m_Slots;
+    int m_SlotShift = 32;
     dynamic_array<int32_t> m_Offsets;
     dynamic_array<uint8_t> m_Flags;
     dynamic_array<uint8_t> m_Values;

@@ -364,10 +364,11 @@ TEST(ShaderPropertySheet, FlatFormsWhoseValuesLieOutsideTheirBytesAreRefused)
     EXPECT_TRUE(view.DeserializeInPlace(flat, size));
 }
 
-// Lookups compare a one-byte tag of each name first: names whose tags are equal, ranges longer than
-// a block of tags and the same name in another kind must still give the right property, in an
-// owned sheet, in a view of its flat copy (no tags) and in a copy of that view (tags rebuilt).
-TEST(ShaderPropertySheet, LookupsFindEachNameAmongNamesOfTheSameTag)
+// Lookups go through a hash table over names and kinds: names entered while the table grows, the
+// same name in another kind and missing names must give the right property, in an owned sheet, in
+// a copy of it (table copied), in a view of its flat copy (no table) and in a copy of that view
+// (table rebuilt).
+TEST(ShaderPropertySheet, LookupsFindEachNameAsTheTableGrows)
 {
     ShaderPropertySheet source(kMemMaterial);
     // 70 vectors: 10 groups of 7 identifiers 256 apart (one tag per group), in three blocks of tags.
@@ -384,8 +385,9 @@ TEST(ShaderPropertySheet, LookupsFindEachNameAmongNamesOfTheSameTag)
     ShaderPropertySheet view(kMemMaterial);
     ASSERT_TRUE(view.DeserializeInPlace(reinterpret_cast<uint8_t*>(storage.data()), source.GetSerializedSize()));
     const ShaderPropertySheet copy(kMemMaterial, view);
+    const ShaderPropertySheet ownedCopy(kMemMaterial, source);
 
-    for (const ShaderPropertySheet* sheet : {&std::as_const(source), &std::as_const(view), &copy})
+    for (const ShaderPropertySheet* sheet : {&std::as_const(source), &std::as_const(view), &copy, &ownedCopy})
     {
         for (size_t i = 0; i < vectors.size(); ++i)
         {
@@ -397,11 +399,31 @@ TEST(ShaderPropertySheet, LookupsFindEachNameAmongNamesOfTheSameTag)
             EXPECT_EQ(sheet->GetFloatValue(sheet->FindPropertyOffset(ShaderPropertyID{vectors[size_t(k)]},
                                                                      kShaderPropFloat)),
                       float(-k));
-        // Missing names, one with the tag of present ones and one in a kind it is not in.
+        // Missing names: one never entered, and present ones asked for in kinds they are not in.
         EXPECT_EQ(sheet->FindPropertyOffset(ShaderPropertyID{100000 + 256 * 7}, kShaderPropVector), -1);
         EXPECT_EQ(sheet->FindPropertyOffset(ShaderPropertyID{vectors[5]}, kShaderPropFloat), -1);
         EXPECT_EQ(sheet->FindPropertyOffset(ShaderPropertyID{vectors[5]}, kShaderPropMatrix), -1);
     }
+}
+
+// Names whose probes start at the same entry of an eight-entry table (the last one, so probing
+// wraps to the first) are each found past the others, and a missing name with that start is not.
+TEST(ShaderPropertySheet, LookupsProbePastNamesThatStartAtTheSameEntry)
+{
+    std::vector<int32_t> colliding;
+    for (int32_t id = 200000; colliding.size() < 4; ++id)
+        if (PropertySlotStart(id, kShaderPropVector, 29) == 7) colliding.push_back(id);
+    ShaderPropertySheet sheet(kMemMaterial);
+    for (size_t i = 0; i + 1 < colliding.size(); ++i)
+        sheet.SetVector(ShaderPropertyID{colliding[i]}, Vector4f(float(i), 0, 0, 0));
+    for (size_t i = 0; i + 1 < colliding.size(); ++i)
+    {
+        const int offset = sheet.FindPropertyOffset(ShaderPropertyID{colliding[i]}, kShaderPropVector);
+        ASSERT_GE(offset, 0) << colliding[i];
+        EXPECT_EQ(sheet.GetVectorValue(offset).x, float(i));
+    }
+    EXPECT_EQ(sheet.FindPropertyOffset(ShaderPropertyID{colliding.back()}, kShaderPropVector), -1);
+    EXPECT_EQ(sheet.FindPropertyOffset(ShaderPropertyID{colliding[0]}, kShaderPropFloat), -1);
 }
 
 TEST(ShaderPropertySheet, ClearKeepsOrFreesTheArrays)
