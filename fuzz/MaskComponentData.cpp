@@ -1,11 +1,15 @@
-// The stored fields of a stencil mask, a rectangle clipper, a raw image, an image or a text (the
-// first byte picks which) read from damaged data through the script-field reader, then what the
-// stored values feed: the mask's switch, the raw image's UV rectangle and texture, the persistent
-// calls of the cull-state event raised both ways, and the repairs loading makes to an image's fill
-// and a text's sizes. Nothing reads past the data and nothing crashes.
+// The stored fields of a stencil mask, a rectangle clipper, a raw image, an image, a text, a slider,
+// a scrollbar or a scroll view (the first byte picks which) read from damaged data through the
+// script-field reader, then what the stored values feed: the mask's switch, the raw image's UV
+// rectangle and texture, the persistent calls of the cull-state event raised both ways, the repairs
+// loading makes to an image's fill and a text's sizes, the values enabling brings into range and
+// the scroll view's edge correction. Nothing reads past the data and nothing crashes.
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
+#include "Managed/TovraEngine.UI/Controls/ScrollRect.h"
+#include "Managed/TovraEngine.UI/Controls/Slider.h"
 #include "Managed/TovraEngine.UI/Graphics/Image.h"
 #include "Managed/TovraEngine.UI/Graphics/Mask.h"
 #include "Managed/TovraEngine.UI/Graphics/RawImage.h"
@@ -27,6 +31,9 @@ struct MaskingCaches
     QorvaxScriptCache* rawImage;
     QorvaxScriptCache* image;
     QorvaxScriptCache* text;
+    QorvaxScriptCache* slider;
+    QorvaxScriptCache* scrollbar;
+    QorvaxScriptCache* scrollRect;
 };
 
 const MaskingCaches& StartMaskingRuntimeOnce()
@@ -35,7 +42,10 @@ const MaskingCaches& StartMaskingRuntimeOnce()
                                       UIScriptCacheOf<ui::RectMask2D>(),
                                       UIScriptCacheOf<ui::RawImage>(),
                                       UIScriptCacheOf<ui::Image>(),
-                                      UIScriptCacheOf<ui::Text>()};
+                                      UIScriptCacheOf<ui::Text>(),
+                                      UIScriptCacheOf<ui::Slider>(),
+                                      UIScriptCacheOf<ui::Scrollbar>(),
+                                      UIScriptCacheOf<ui::ScrollRect>()};
     return caches;
 }
 
@@ -58,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const MaskingCaches& caches = StartMaskingRuntimeOnce();
     if (size == 0) return 0;
-    switch (data[0] % 5)
+    switch (data[0] % 8)
     {
     case 0:
     {
@@ -91,6 +101,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (text->get_resizeTextMinSize() > fontSize || text->get_resizeTextMaxSize() < fontSize) std::abort();
         (void)qorvax::StringLength(text->get_text());
         (void)ui::Text::AnchorPivot(text->get_alignment());
+        break;
+    }
+    case 5:
+    {
+        // Enabling clamps the stored value silently: never NaN, inside an ordered range.
+        ui::Slider* slider = ReadStored<ui::Slider>(data + 1, size - 1, caches.slider);
+        slider->SetValue(slider->m_Value, false);
+        const float value = slider->get_value();
+        if (std::isnan(value) && !std::isnan(slider->get_minValue())) std::abort();
+        if (!slider->get_wholeNumbers() && slider->get_minValue() <= slider->get_maxValue() &&
+            (value < slider->get_minValue() || value > slider->get_maxValue()))
+            std::abort();
+        (void)slider->get_normalizedValue();
+        break;
+    }
+    case 6:
+    {
+        ui::Scrollbar* bar = ReadStored<ui::Scrollbar>(data + 1, size - 1, caches.scrollbar);
+        bar->set_size(bar->get_size());
+        bar->SetValue(bar->m_Value, false);
+        if (!(bar->get_size() >= 0 && bar->get_size() <= 1)) std::abort();
+        if (!(bar->get_value() >= 0 && bar->get_value() <= 1)) std::abort();
+        (void)bar->get_stepSize();
+        break;
+    }
+    case 7:
+    {
+        ui::ScrollRect* scroll = ReadStored<ui::ScrollRect>(data + 1, size - 1, caches.scrollRect);
+        (void)scroll->BoundsCorrection(TovraEngine::Vector2{1, -1});
+        (void)ui::ScrollRect::ElasticPull(scroll->get_elasticity(), scroll->get_scrollSensitivity());
+        (void)TovraEngine::Object::op_Equality(scroll->get_content(), nullptr);
         break;
     }
     default:

@@ -1,7 +1,10 @@
 #include "Managed/TovraEngine.UI/TovraEngineUIAssembly.h"
 
 #include "Managed/TovraEngine.UI/Controls/Button.h"
+#include "Managed/TovraEngine.UI/Controls/ScrollRect.h"
+#include "Managed/TovraEngine.UI/Controls/Scrollbar.h"
 #include "Managed/TovraEngine.UI/Controls/Selectable.h"
+#include "Managed/TovraEngine.UI/Controls/Slider.h"
 #include "Managed/TovraEngine.UI/Controls/Toggle.h"
 #include "Managed/TovraEngine.UI/Core/IndexedUniqueList.h"
 #include "Managed/TovraEngine.UI/Core/PropertySetHelper.h"
@@ -191,6 +194,17 @@ void DeclareTovraEngineUIClasses()
     qorvax::ClassOf<ui::ToggleEvent>();
     qorvax::ClassOf<ui::Toggle>();
     qorvax::ClassOf<ui::ToggleGroup>();
+    qorvax::ClassOf<ui::SliderDirection>();
+    qorvax::ClassOf<ui::SliderEvent>();
+    qorvax::ClassOf<ui::Slider>();
+    qorvax::ClassOf<ui::ScrollbarDirection>();
+    qorvax::ClassOf<ui::ScrollEvent>();
+    qorvax::ClassOf<ui::ScrollbarClickRepeat>();
+    qorvax::ClassOf<ui::Scrollbar>();
+    qorvax::ClassOf<ui::MovementType>();
+    qorvax::ClassOf<ui::ScrollbarVisibility>();
+    qorvax::ClassOf<ui::ScrollRectEvent>();
+    qorvax::ClassOf<ui::ScrollRect>();
 }
 } // namespace
 

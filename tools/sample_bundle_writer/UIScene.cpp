@@ -3,11 +3,14 @@
 #include <vector>
 
 #include "Managed/TovraEngine.UI/Controls/Button.h"
+#include "Managed/TovraEngine.UI/Controls/ScrollRect.h"
+#include "Managed/TovraEngine.UI/Controls/Slider.h"
 #include "Managed/TovraEngine.UI/Controls/Toggle.h"
 #include "Managed/TovraEngine.UI/EventSystem/EventSystem.h"
 #include "Managed/TovraEngine.UI/EventSystem/GraphicRaycaster.h"
 #include "Managed/TovraEngine.UI/EventSystem/StandaloneInputModule.h"
 #include "Managed/TovraEngine.UI/Graphics/Image.h"
+#include "Managed/TovraEngine.UI/Graphics/RectMask2D.h"
 #include "Managed/TovraEngine.UI/Graphics/Text.h"
 #include "Managed/TovraEngine.UI/Layout/CanvasScaler.h"
 #include "Managed/SampleScripts/FadeSequence.h"
@@ -91,6 +94,22 @@ public:
         transform->SetSizeDelta(Vector2f(rect.width, rect.height));
         transform->SetAnchoredPosition(Vector2f(rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f));
         return go;
+    }
+    // A part a control drives: anchored over its parent's rectangle (the control rewrites the anchors),
+    // `size` wider and taller than the span, pivot at its centre.
+    GameObject* DrivenPart(GameObject* parent, const char* name, const Vector2f& size)
+    {
+        GameObject* go = Element(parent, name, ui_scene::Rect{0, 0, 0, 0});
+        if (go == nullptr) return nullptr;
+        auto* transform = static_cast<UI::RectTransform*>(go->QueryComponentExactClassID(UI::RectTransform::kClassID));
+        transform->SetAnchorMax(Vector2f(1, 1));
+        transform->SetSizeDelta(size);
+        transform->SetAnchoredPosition(Vector2f(0, 0));
+        return go;
+    }
+    static UI::RectTransform* RectTransformOf(GameObject* go)
+    {
+        return static_cast<UI::RectTransform*>(go->QueryComponentExactClassID(UI::RectTransform::kClassID));
     }
     bool Complete() const { return m_Complete; }
     // The game objects, then the components in the order they were added: a script's reference to
@@ -305,6 +324,55 @@ bool AddUIScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& nex
         TintControl(*toggle, toggleImage);
         toggle->m_CheckMark = checkMark;
         toggle->m_IsOn = true;
+    }
+
+    // The slider: the track's image is its raycast target; the fill and the handle are driven parts.
+    GameObject* sliderObject = nullptr;
+    ui::Image* track = image("Slider", kSliderTrack, nullptr, ui::ImageType::Simple, nullptr, &sliderObject);
+    auto* slider = scene.AddScript<ui::Slider>(sliderObject, "TovraEngine.UI.Slider");
+    const Rect trackArea{0, 0, kSliderTrack.width, kSliderTrack.height};
+    GameObject* fillObject = scene.DrivenPart(scene.Element(sliderObject, "Fill Area", trackArea), "Fill", Vector2f(0, 0));
+    auto* fill = scene.AddScript<ui::Image>(fillObject, "TovraEngine.UI.Image");
+    GameObject* handleObject =
+        scene.DrivenPart(scene.Element(sliderObject, "Handle Area", trackArea), "Handle", Vector2f(kHandleWidth, 0));
+    auto* handle = scene.AddScript<ui::Image>(handleObject, "TovraEngine.UI.Image");
+    if (slider != nullptr && track != nullptr && fill != nullptr && handle != nullptr)
+    {
+        track->m_Color = StoredColour(kTrackColour);
+        fill->m_Color = StoredColour(kFillColour);
+        handle->m_Color = StoredColour(kHandleColour);
+        slider->m_Transition = ui::SelectableTransition::None;
+        slider->m_FillRect = ManagedReference<TovraEngine::RectTransform>(*UISceneBuilder::RectTransformOf(fillObject));
+        slider->m_HandleRect = ManagedReference<TovraEngine::RectTransform>(*UISceneBuilder::RectTransformOf(handleObject));
+        slider->m_MaxValue = kSliderMax;
+        slider->m_WholeNumbers = true;
+    }
+
+    // The scroll view, its own viewport and clipper, over a content of rows hanging from its top.
+    GameObject* viewObject = scene.Element(canvasObject, "Scroll View", kScrollView);
+    auto* scroll = scene.AddScript<ui::ScrollRect>(viewObject, "TovraEngine.UI.ScrollRect");
+    scene.AddScript<ui::RectMask2D>(viewObject, "TovraEngine.UI.RectMask2D");
+    const float contentHeight = kRowCount * kRowHeight;
+    GameObject* contentObject = scene.Element(viewObject, "Content", Rect{0, 0, kScrollView.width, contentHeight});
+    if (contentObject != nullptr)
+    {
+        UI::RectTransform* content = UISceneBuilder::RectTransformOf(contentObject);
+        content->SetAnchorMin(Vector2f(0, 1));
+        content->SetAnchorMax(Vector2f(0, 1));
+        content->SetPivot(Vector2f(0, 1));
+        content->SetAnchoredPosition(Vector2f(0, 0));
+    }
+    for (int row = 0; row < kRowCount; ++row)
+    {
+        const Rect rect{0, contentHeight - kRowHeight * float(row + 1), kScrollView.width, kRowHeight};
+        if (ui::Image* made = image("Row", rect, nullptr, ui::ImageType::Simple, contentObject))
+            made->m_Color = StoredColour(kRowColours[row]);
+    }
+    if (scroll != nullptr && contentObject != nullptr)
+    {
+        scroll->m_Content = ManagedReference<TovraEngine::RectTransform>(*UISceneBuilder::RectTransformOf(contentObject));
+        scroll->m_Horizontal = false;
+        scroll->m_MovementType = ui::MovementType::Clamped;
     }
     if (!scene.Complete())
     {

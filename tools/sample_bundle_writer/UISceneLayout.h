@@ -111,19 +111,55 @@ inline constexpr Colour kPressedTint = {0.3f, 0.3f, 0.3f, 1};
 inline constexpr Colour kDisabledTint = {0.5f, 0.5f, 0.5f, 0.5f};
 inline constexpr float kFadeDuration = 0.1f;
 
+// The slider: 0 to 10 in whole numbers over its track (a plain image), no tint. Its fill area and
+// handle area cover the track; the fill runs from the track's left end to the value, the handle,
+// kHandleWidth wide and as tall as the track, is centred on it. Its drag grabs the handle at
+// value 0 and moves it kSliderDrag of the track in kDragSteps moves: the value becomes
+// kSliderValue.
+inline constexpr Rect kSliderTrack = {430, 550, 300, 40};
+inline constexpr float kSliderMax = 10;
+inline constexpr float kHandleWidth = 20;
+inline constexpr float kSliderDrag = 0.6f;
+inline constexpr float kSliderValue = 6;
+inline constexpr Colour kTrackColour = {0.2f, 0.3f, 0.9f, 1.0f};
+inline constexpr Colour kFillColour = {0.9f, 0.3f, 0.2f, 1.0f};
+inline constexpr Colour kHandleColour = {0.3f, 0.9f, 0.4f, 1.0f};
+
+// The scroll view: clamped movement over kRowCount plain rows of kRowHeight stacked down from its
+// content's top edge, the content as wide as the view and kRowCount x kRowHeight - the view's
+// height (120) taller; the view clips them (a rectangle clipper) and is its own viewport. Its drag
+// moves the content up kScrollDrag in kDragSteps moves and holds still kScrollHold before the
+// release: the content stops at its end, kScrollEnd up.
+inline constexpr Rect kScrollView = {285, 60, 30, 200};
+inline constexpr int kRowCount = 8;
+inline constexpr float kRowHeight = 40;
+inline constexpr float kScrollDrag = 150;
+inline constexpr float kScrollEnd = kRowCount * kRowHeight - kScrollView.height;
+inline constexpr float kScrollHold = 0.5f;
+inline constexpr Colour kRowColours[kRowCount] = {{1, 0.2f, 0.2f, 1}, {0.2f, 1, 0.2f, 1}, {0.2f, 0.2f, 1, 1},
+                                                  {1, 1, 0.2f, 1},    {0.2f, 1, 1, 1},    {1, 0.2f, 1, 1},
+                                                  {1, 0.6f, 0.2f, 1}, {0.6f, 0.2f, 1, 1}};
+
 // The player's screen in points (the device profile's): a touch at a point of the rendering is
 // given in points from the screen's upper left corner.
 inline constexpr float kScreenPoints[2] = {375, 667};
 
-// The event script's taps, in order: each is a touch at its control's centre, lifted kTouchLength
-// later; a screenshot comes kSettle after each lift (every fade done) and one kSettle before the
-// first tap.
+// The event script's gestures, in order: a tap is a touch at its control's centre, lifted
+// kTouchLength later; a drag touches the slider's handle or the scroll view's centre and moves in
+// kDragSteps moves kDragStep apart (the scroll view's then held still). A screenshot comes kSettle
+// after each lift (every fade done) and one kSettle before the first gesture; each gesture starts
+// kTapInterval after the previous one began, or kTapGap after the previous screenshot when later.
 enum class Control
 {
     Button,
     Toggle,
+    Slider,
+    ScrollView,
 };
-inline constexpr Control kTaps[] = {Control::Button, Control::Toggle};
+inline constexpr Control kTaps[] = {Control::Button, Control::Toggle, Control::Slider, Control::ScrollView};
+inline constexpr int kDragSteps = 30;
+inline constexpr float kDragStep = 1 / 30.0f;
+inline constexpr float kTapGap = 0.1f;
 inline constexpr int kTapCount = int(sizeof(kTaps) / sizeof(kTaps[0]));
 inline constexpr float kFirstTap = 1.0f;
 inline constexpr float kTapInterval = 1.0f;

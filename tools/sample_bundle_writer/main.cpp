@@ -145,7 +145,8 @@ int main(int argc, char** argv)
             options.uiScene = options.builtinResources = true;
             options.scriptClasses = {"TovraEngine.UI.CanvasScaler", "TovraEngine.UI.Image", "TovraEngine.UI.Text",
                                      "TovraEngine.UI.GraphicRaycaster", "TovraEngine.UI.EventSystem",
-                                     "TovraEngine.UI.StandaloneInputModule", "TovraEngine.UI.Button", "TovraEngine.UI.Toggle"};
+                                     "TovraEngine.UI.StandaloneInputModule", "TovraEngine.UI.Button", "TovraEngine.UI.Toggle",
+                                     "TovraEngine.UI.Slider", "TovraEngine.UI.ScrollRect", "TovraEngine.UI.RectMask2D"};
         }
         else if (arg == "--imgui")
         {

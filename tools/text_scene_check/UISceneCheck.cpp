@@ -1,9 +1,11 @@
 #include "tools/text_scene_check/UISceneCheck.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/lit_scene_check/PixelCheck.h"
@@ -21,14 +23,15 @@ struct Breakage
 {
     bool aspect = false, borders = false, tiles = false, fill = false, glyphs = false;
     // The controls: the tints of the normal and the highlighted state swapped, the check mark shown
-    // when it should be hidden and hidden when shown, the button's listeners' effects the other way.
-    bool tint = false, check = false, listener = false;
+    // when it should be hidden and hidden when shown, the button's listeners' effects the other way,
+    // the slider and the scroll view shown dragged when they were not and not when they were.
+    bool tint = false, check = false, listener = false, drag = false;
 
     bool Parse(const std::string& name)
     {
         for (auto [known, flag] : {std::pair{"aspect", &aspect}, {"borders", &borders}, {"tiles", &tiles},
                                    {"fill", &fill}, {"glyphs", &glyphs}, {"tint", &tint}, {"check", &check},
-                                   {"listener", &listener}})
+                                   {"listener", &listener}, {"drag", &drag}})
             if (name == known) return *flag = true;
         return name.empty();
     }
@@ -41,6 +44,8 @@ struct TapState
 {
     bool buttonClicked = false;
     bool toggleOn = true;
+    bool sliderDragged = false;
+    bool scrolled = false;
     bool selected[2] = {false, false};
 
     explicit TapState(int taps)
@@ -49,6 +54,8 @@ struct TapState
         {
             const us::Control control = us::kTaps[i];
             buttonClicked = buttonClicked || control == us::Control::Button;
+            sliderDragged = sliderDragged || control == us::Control::Slider;
+            scrolled = scrolled || control == us::Control::ScrollView;
             toggleOn = control == us::Control::Toggle ? !toggleOn : toggleOn;
             selected[0] = control == us::Control::Button;
             selected[1] = control == us::Control::Toggle;
@@ -180,6 +187,35 @@ std::vector<ImageModel> ToggleModels(const TapState& state, const Breakage& brok
     return models;
 }
 
+// The slider's track, its fill from the track's left end to the value (none at 0) and its handle
+// centred on the value, all plain and untinted.
+std::vector<ImageModel> SliderModels(const TapState& state, const Breakage& broken)
+{
+    const us::Rect& t = us::kSliderTrack;
+    const double end = (state.sliderDragged != broken.drag ? us::kSliderValue / us::kSliderMax : 0.0) * t.width;
+    const Paint track = PlainTinted(us::kTrackColour, us::kNormalTint);
+    const Paint fill = PlainTinted(us::kFillColour, us::kNormalTint);
+    const Paint handle = PlainTinted(us::kHandleColour, us::kNormalTint);
+    std::vector<ImageModel> models = {{"slider track", t, [track](double, double) { return track; }}};
+    if (end > 0)
+        models.push_back({"slider fill", us::Rect{t.x, t.y, float(end), t.height}, [fill](double, double) { return fill; }});
+    models.push_back({"slider handle", us::Rect{float(t.x + end - us::kHandleWidth * 0.5), t.y, us::kHandleWidth, t.height},
+                      [handle](double, double) { return handle; }});
+    return models;
+}
+
+// The scroll view's rows under its clipping rectangle: row r hangs from the content's top edge,
+// the view's top until the drag, kScrollEnd above it after.
+ImageModel ScrollRowsModel(const TapState& state, const Breakage& broken)
+{
+    const double top = us::kScrollView.height + (state.scrolled != broken.drag ? us::kScrollEnd : 0.0);
+    return {"scroll rows", us::kScrollView, [top](double, double y) {
+                const int row = int(std::floor((top - y) / us::kRowHeight));
+                if (row < 0 || row >= us::kRowCount) return Paint{};
+                return PlainTinted(us::kRowColours[row], us::kNormalTint);
+            }};
+}
+
 std::vector<ImageModel> Images(const TapState& state, const Breakage& broken)
 {
     std::vector<ImageModel> images;
@@ -208,6 +244,9 @@ std::vector<ImageModel> Images(const TapState& state, const Breakage& broken)
     images.push_back(ButtonModel(state, broken));
     for (ImageModel& model : ToggleModels(state, broken))
         images.push_back(std::move(model));
+    for (ImageModel& model : SliderModels(state, broken))
+        images.push_back(std::move(model));
+    images.push_back(ScrollRowsModel(state, broken));
     return images;
 }
 
@@ -368,18 +407,41 @@ void PrintUISceneEvents(const char* prefix)
 {
     // A point of the canvas (reference units from its lower left corner) in screen points from the
     // upper left corner.
-    auto touch = [](const char* phase, double time, const us::Rect& rect) {
-        const double x = (rect.x + rect.width * 0.5) * us::kScale / us::kWidth * us::kScreenPoints[0];
-        const double y = (us::kHeight - (rect.y + rect.height * 0.5) * us::kScale) / us::kHeight * us::kScreenPoints[1];
+    auto touch = [](const char* phase, double time, double cx, double cy) {
+        const double x = cx * us::kScale / us::kWidth * us::kScreenPoints[0];
+        const double y = (us::kHeight - cy * us::kScale) / us::kHeight * us::kScreenPoints[1];
         std::printf("%.3f touch %s %.4f %.4f\n", time, phase, x, y);
     };
+    auto centre = [](const us::Rect& r) { return std::pair{r.x + r.width * 0.5, r.y + r.height * 0.5}; };
     std::printf("%.3f screenshot %s.0.png\n", us::kFirstTap - us::kSettle, prefix);
+    double began = us::kFirstTap;
     for (int i = 0; i < us::kTapCount; ++i)
     {
-        const us::Rect& rect = us::kTaps[i] == us::Control::Button ? us::kButton : us::kToggle;
-        const double began = us::kFirstTap + i * us::kTapInterval;
-        touch("began", began, rect);
-        touch("ended", began + us::kTouchLength, rect);
-        std::printf("%.3f screenshot %s.%d.png\n", began + us::kTouchLength + us::kSettle, prefix, i + 1);
+        double lifted = began + us::kTouchLength;
+        const us::Control control = us::kTaps[i];
+        if (control == us::Control::Button || control == us::Control::Toggle)
+        {
+            const auto [x, y] = centre(control == us::Control::Button ? us::kButton : us::kToggle);
+            touch("began", began, x, y);
+            touch("ended", lifted, x, y);
+        }
+        else
+        {
+            // The slider's handle sits at the track's left end (value 0); the scroll view is
+            // touched at its centre.
+            const bool slider = control == us::Control::Slider;
+            const double x = slider ? us::kSliderTrack.x : centre(us::kScrollView).first;
+            const double y = slider ? centre(us::kSliderTrack).second : centre(us::kScrollView).second;
+            const double dx = slider ? us::kSliderDrag * us::kSliderTrack.width : 0.0;
+            const double dy = slider ? 0.0 : us::kScrollDrag;
+            touch("began", began, x, y);
+            for (int step = 1; step <= us::kDragSteps; ++step)
+                touch("moved", began + step * us::kDragStep, x + dx * step / us::kDragSteps, y + dy * step / us::kDragSteps);
+            lifted = began + us::kDragSteps * us::kDragStep + (slider ? 0.0 : us::kScrollHold);
+            touch("ended", lifted, x + dx, y + dy);
+        }
+        const double shot = lifted + us::kSettle;
+        std::printf("%.3f screenshot %s.%d.png\n", shot, prefix, i + 1);
+        began = std::max(began + us::kTapInterval, shot + us::kTapGap);
     }
 }

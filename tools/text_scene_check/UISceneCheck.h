@@ -13,13 +13,14 @@
 // the label's text and the bar's fill (a horizontal fill from the left) set by the button's
 // listeners once it was tapped, each control's tint (its plain colour times the highlighted tint
 // while it holds the selection, else the normal one), the check mark drawn only while the toggle is
-// on.
+// on, the slider's fill and handle at its value (6 once dragged, else 0) and the scroll view's rows
+// clipped to it, moved up to the content's end once dragged.
 // `broken` names one rule to compute wrongly ("aspect", "borders", "tiles", "fill", "glyphs",
-// "tint", "check", "listener"), with which a right frame must fail. Prints the summary line;
+// "tint", "check", "listener", "drag"), with which a right frame must fail. Prints the summary line;
 // answers the program's status.
 int CheckUIScene(const char* screenshot, int taps, const char* broken);
 
-// Prints the player's event script for the layout's taps: a screenshot PREFIX.0.png before the
-// first, each tap's touch at its control's centre, and PREFIX.N.png once the Nth tap's fades are
-// done.
+// Prints the player's event script for the layout's gestures: a screenshot PREFIX.0.png before the
+// first, each tap's touch at its control's centre, each drag's touch and moves, and PREFIX.N.png
+// once the Nth gesture's fades are done.
 void PrintUISceneEvents(const char* prefix);
