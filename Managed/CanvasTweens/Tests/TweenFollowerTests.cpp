@@ -23,22 +23,31 @@ using Strings = std::vector<std::string>;
 
 class TweenFollowers : public TweenKitWorld
 {
+protected:
+    // A scale tween of the control from 1 to 2, so that its x scale reads 1 + the shown progress.
+    CanvasTween* AddScaleTween(Tovra::GameObject& control, float delay)
+    {
+        CanvasTween* tween = AddTween(control, TweenedProperty::Scale, delay, 1.0f);
+        tween->startVector = {1, 1, 1};
+        tween->endVector = {2, 2, 2};
+        return tween;
+    }
+    static float ScaleOf(Tovra::GameObject& control)
+    {
+        return Managed<te::GameObject>(control)->get_transform()->get_localScale().x;
+    }
 };
 
 TEST_F(TweenFollowers, ASelectablesInteractableFlagPlaysTheTweenToItsEndAndBack)
 {
     Tovra::GameObject& control = Panel("Control", true, false);
     auto* selectable = AddScript<TovraEngine::UI::Selectable>(control);
-    CanvasTween* tween = AddTween(control, TweenedProperty::Scale, 0.5f, 1.0f);
-    tween->startVector = {1, 1, 1};
-    tween->endVector = {2, 2, 2};
+    CanvasTween* tween = AddScaleTween(control, 0.5f);
     Listen(tween->get_onFinished(), 1);
     // Found on its own object; enabling shows the end the flag names at once.
     auto* follower = AddScript<SelectableTweenFollower>(control, false);
     follower->set_enabled(true);
-    te::Transform* transform = Managed<te::GameObject>(control)->get_transform();
-    auto scale = [&] { return transform->get_localScale().x; };
-    EXPECT_EQ(scale(), 2.0f);
+    EXPECT_EQ(ScaleOf(control), 2.0f);
 
     // A change is seen in the follower's update and played from the next frame on (the tween,
     // updated before its follower, steps once more first): it turns around from where it stands,
@@ -69,7 +78,7 @@ TEST_F(TweenFollowers, ASelectablesInteractableFlagPlaysTheTweenToItsEndAndBack)
         SCOPED_TRACE(step.change);
         selectable->set_interactable(step.interactable);
         Frame(step.frame);
-        EXPECT_FLOAT_EQ(scale(), step.scale);
+        EXPECT_FLOAT_EQ(ScaleOf(control), step.scale);
         EXPECT_EQ(TakeHeard(), step.heard);
     }
     EXPECT_EQ(TakeLog(), Strings{});
@@ -82,16 +91,12 @@ TEST_F(TweenFollowers, ASlidersSentValuesShowTheTweenAtTheirPlaceInTheRange)
     slider->set_minValue(2);
     slider->set_maxValue(6);
     slider->set_value(3);
-    CanvasTween* tween = AddTween(control, TweenedProperty::Scale, 0.0f, 1.0f);
-    tween->startVector = {1, 1, 1};
-    tween->endVector = {2, 2, 2};
+    CanvasTween* tween = AddScaleTween(control, 0.0f);
     Listen(tween->get_onFinished(), 1);
-    te::Transform* transform = Managed<te::GameObject>(control)->get_transform();
-    auto scale = [&] { return transform->get_localScale().x; };
     // Found on its own object; enabling shows where the slider stands before anything is sent.
     auto* follower = AddScript<SliderTweenFollower>(control, false);
     follower->set_enabled(true);
-    EXPECT_FLOAT_EQ(scale(), 1.25f);
+    EXPECT_FLOAT_EQ(ScaleOf(control), 1.25f);
 
     enum Change
     {
@@ -151,10 +156,10 @@ TEST_F(TweenFollowers, ASlidersSentValuesShowTheTweenAtTheirPlaceInTheRange)
             follower->set_enabled(true);
             break;
         }
-        EXPECT_FLOAT_EQ(scale(), step.scale);
+        EXPECT_FLOAT_EQ(ScaleOf(control), step.scale);
         Frame(0.5);
         Frame(0.5);
-        EXPECT_FLOAT_EQ(scale(), step.scale);
+        EXPECT_FLOAT_EQ(ScaleOf(control), step.scale);
         EXPECT_FALSE(tween->get_isPlaying());
         EXPECT_EQ(TakeHeard(), Strings{});
     }
