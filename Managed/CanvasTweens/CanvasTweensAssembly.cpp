@@ -2,6 +2,7 @@
 
 #include "Managed/CanvasTweens/CanvasTween.h"
 #include "Managed/CanvasTweens/SelectableTweenFollower.h"
+#include "Managed/CanvasTweens/SliderTweenFollower.h"
 
 namespace
 {
@@ -12,6 +13,7 @@ void DeclareCanvasTweensClasses()
     qorvax::ClassOf<CanvasTweens::TweenFinishedEvent>();
     qorvax::ClassOf<CanvasTweens::CanvasTween>();
     qorvax::ClassOf<CanvasTweens::SelectableTweenFollower>();
+    qorvax::ClassOf<CanvasTweens::SliderTweenFollower>();
 }
 } // namespace
 
