@@ -230,8 +230,10 @@ function(tovra_add_tests)
     if(NOT srcs)
       continue()
     endif()
+    set(test_files ${srcs})
     tovra_batch_test_sources(srcs ${dir} ${srcs})
     add_executable(${target} ${srcs})
+    tovra_link_map_if_concurrent(${target} ${test_files})
     if(TOVRA_BATCHES)
       # GCC warns of a fixture in an anonymous namespace as soon as its file is included rather
       # than compiled; in a batch that is every test file.
@@ -262,6 +264,22 @@ endfunction()
 # Links GoogleTest and registers every test suite of a program with CTest. The main starts the
 # engine's allocators and start-up table (cmake/TestMain.cpp); RAW keeps GoogleTest's own main for
 # programs that test that start-up itself.
+# The ThreadSanitizer stage rebuilds the programs holding suites whose names end in "Concurrency",
+# and their link maps tell it which library sources they need. Only those programs write one:
+# a map for every program took a quarter of the build folder.
+function(tovra_link_map_if_concurrent target)
+  if(TOVRA_TSAN)
+    return()
+  endif()
+  foreach(f IN LISTS ARGN)
+    file(STRINGS ${f} suites LIMIT_COUNT 1 REGEX "TEST(_F)?\\([A-Za-z0-9_]*Concurrency,")
+    if(suites)
+      target_link_options(${target} PRIVATE LINKER:-Map=$<TARGET_FILE:${target}>.map)
+      return()
+    endif()
+  endforeach()
+endfunction()
+
 function(tovra_test_program target)
   cmake_parse_arguments(ARG "RAW" "" "" ${ARGN})
   if(ARG_RAW)
@@ -279,10 +297,6 @@ function(tovra_test_program target)
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock)
   tovra_use_test_pch(${target})
   tovra_test_quick_start(${target})
-  # The link map tells the ThreadSanitizer stage which library sources the program needs.
-  if(NOT TOVRA_TSAN)
-    target_link_options(${target} PRIVATE LINKER:-Map=$<TARGET_FILE:${target}>.map)
-  endif()
   # Tests find their fixture files through the environment: a checkout path compiled into the
   # objects would keep the compiler cache from sharing them between checkouts.
   tovra_add_test_suites(${target} "TOVRA_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
