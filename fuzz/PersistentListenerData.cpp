@@ -46,7 +46,7 @@ void Declare()
     qorvax::ClassOf<ListenerHost>();
 }
 
-QorvaxScriptCache* StartOnce()
+QorvaxScriptCache* StartListenerScripts()
 {
     static QorvaxScriptCache* cache = [] {
         StartObjectModelOnce();
@@ -68,7 +68,7 @@ QorvaxScriptCache* StartOnce()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    QorvaxScriptCache* cache = StartOnce();
+    QorvaxScriptCache* cache = StartListenerScripts();
     dynamic_array<UInt8> buffer;
     buffer.assign(data, data + size);
     MemoryCacheReader reader(buffer);

@@ -1,3 +1,4 @@
+// Compiled on its own: its global using-directive would change name lookup in the files batched after it.
 // BinaryReader over arbitrary bytes: the first byte picks each read; damaged lengths must end in a
 // managed exception, never a crash or an unbounded allocation.
 #include "Kits/Qorvax/IO.h"

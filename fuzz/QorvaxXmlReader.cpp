@@ -1,3 +1,4 @@
+// Compiled on its own: its global using-directive would change name lookup in the files batched after it.
 // XmlReader over arbitrary bytes: either a managed exception or a walk of every node.
 #include "Kits/Qorvax/Xml.h"
 

@@ -14,7 +14,7 @@
 
 namespace
 {
-template <class Manager> Manager* Load(const uint8_t* data, size_t size, bool swapped)
+template <class Manager> Manager* LoadManager(const uint8_t* data, size_t size, bool swapped)
 {
     dynamic_array<UInt8> buffer;
     buffer.assign(data, data + size);
@@ -41,7 +41,7 @@ template <class Manager> Manager* Load(const uint8_t* data, size_t size, bool sw
 
 void CheckQuality(const uint8_t* data, size_t size, bool swapped)
 {
-    QualitySettings* quality = Load<QualitySettings>(data, size, swapped);
+    QualitySettings* quality = LoadManager<QualitySettings>(data, size, swapped);
     quality->AwakeAfterLoad(0);
     // After the repair there is a current level and every clamped field is in range.
     if (quality->GetLevels().empty() || quality->GetCurrentIndex() < 0 ||
@@ -56,7 +56,7 @@ void CheckQuality(const uint8_t* data, size_t size, bool swapped)
 
 void CheckPlayer(const uint8_t* data, size_t size, bool swapped)
 {
-    PlayerSettings* player = Load<PlayerSettings>(data, size, swapped);
+    PlayerSettings* player = LoadManager<PlayerSettings>(data, size, swapped);
     if (player->m_ActiveColorSpace < 0 || player->m_ActiveColorSpace > 1 || player->m_RenderingPath < 0 ||
         player->m_RenderingPath > 3)
         std::abort();
@@ -65,7 +65,7 @@ void CheckPlayer(const uint8_t* data, size_t size, bool swapped)
 
 void CheckGraphics(const uint8_t* data, size_t size, bool swapped)
 {
-    GraphicsSettings* graphics = Load<GraphicsSettings>(data, size, swapped);
+    GraphicsSettings* graphics = LoadManager<GraphicsSettings>(data, size, swapped);
     graphics->PreloadShaderVariants();
     DeleteObjectWithLabel(graphics, kMemBaseObject);
 }
@@ -73,7 +73,7 @@ void CheckGraphics(const uint8_t* data, size_t size, bool swapped)
 void CheckRunOnLoad(const uint8_t* data, size_t size, bool swapped)
 {
     // Without a scripting bridge only the index checks run: every index comes from the data.
-    RuntimeInitializeOnLoadManager* manager = Load<RuntimeInitializeOnLoadManager>(data, size, swapped);
+    RuntimeInitializeOnLoadManager* manager = LoadManager<RuntimeInitializeOnLoadManager>(data, size, swapped);
     manager->ExecuteMethods(true);
     manager->ExecuteMethods(false);
     DeleteObjectWithLabel(manager, kMemBaseObject);

@@ -1,3 +1,4 @@
+// Compiled on its own: its global using-directive would change name lookup in the files batched after it.
 // What scripts read of a response: its header text through WWW.ParseHeaderText (keys upper-cased,
 // no line break in a key or value), a charset name through Encoding.GetEncoding (an encoding or
 // ArgumentException) and the body through every encoding (UTF-16 round-trips).
