@@ -105,7 +105,7 @@ struct DropdownWorld : ui_tests::InputTestWorld, ui_tests::MesaCanvasDevice
     // A 40 x 20 dropdown centred at screen point (x, y) with a caption, over a template of the
     // given height hanging 2 units below its left edge, 80 wide: a content strip at the template's
     // top holding one 20-unit item toggle with a label. The options are "A", "B", "C" and the
-    // value `value`, stored as loading leaves them (awoken with its fields set).
+    // value `value`, stored as loading leaves them (awoken with its fields set), then drawn once.
     void Build(float x, float y, float templateHeight = 300, int32_t value = 0)
     {
         Tovra::GameObject& go = Placed("Dropdown", *canvas, {{0, 0}, {0, 0}, {0.5f, 0.5f}, {x, y}, {40, 20}});
@@ -132,6 +132,8 @@ struct DropdownWorld : ui_tests::InputTestWorld, ui_tests::MesaCanvasDevice
             listener, qorvax::ClassOf<DropdownValueListener>()->GetMethod("Changed")));
         ManagedObject(go)->SetActive(true);
         dropdown->ShowCurrentOption();
+        // Graphics take part in raycasts once their canvas has drawn them.
+        Step();
     }
 
     // One frame drawn by the canvases, after the input given since the last.
@@ -223,6 +225,156 @@ TEST_F(DropdownValues, EnsureComponentKeepsALiveComponentAndAddsAMissingOne)
     EXPECT_EQ(ui::Dropdown::EnsureComponent<te::Canvas>(templateObject), added);
     EXPECT_EQ(templateObject->GetComponents<te::Canvas>()->Length(), 1);
     EXPECT_THROW(ui::Dropdown::EnsureComponent<te::Canvas>(nullptr), qorvax::ManagedException);
+}
+
+using DropdownList = DropdownWorld;
+
+// 80 wide rows of 20 below the dropdown's left edge, 2 units down; the template was 300 high.
+TEST_F(DropdownList, ATapOpensTheListShrunkToItsRowsAboveEverythingOverABlocker)
+{
+    Build(60, 90, 300, 1);
+    Tap(60, 90);
+    ASSERT_TRUE(ListExists());
+    EXPECT_EQ(qorvax::StringToUTF8(List()->get_name()), ui::Dropdown::kListName);
+    EXPECT_TRUE(te::Object::op_Equality(List()->get_transform()->get_parent(), dropdown->get_transform()));
+    EXPECT_FALSE(listTemplate->get_gameObject()->get_activeSelf()) << "the template is put away again";
+    EXPECT_EQ(ScreenBounds(List()->get_transform()), (std::vector<float>{40, 18, 120, 78})) << "three rows, not 300";
+
+    te::Canvas* listCanvas = List()->GetComponent<te::Canvas>();
+    ASSERT_FALSE(te::Object::op_Equality(listCanvas, nullptr));
+    EXPECT_TRUE(listCanvas->get_overrideSorting());
+    EXPECT_EQ(listCanvas->get_sortingOrder(), 30000);
+    te::GameObject* blocker = dropdown->m_Blocker;
+    ASSERT_FALSE(te::Object::op_Equality(blocker, nullptr));
+    EXPECT_EQ(qorvax::StringToUTF8(blocker->get_name()), ui::Dropdown::kBlockerName);
+    EXPECT_EQ(blocker->GetComponent<te::Canvas>()->get_sortingOrder(), 29999);
+    EXPECT_EQ(ScreenBounds(blocker->get_transform()), (std::vector<float>{0, 0, 160, 120})) << "the whole canvas";
+
+    // Rows from the top in option order, named by prefix, index and text; only the current one on.
+    ASSERT_EQ(dropdown->m_Items->get_Count(), 3);
+    const char* names[] = {"Item 0: A", "Item 1: B", "Item 2: C"};
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        ui::DropdownItem* item = dropdown->m_Items->get_Item(i);
+        EXPECT_EQ(qorvax::StringToUTF8(item->get_gameObject()->get_name()), names[i]);
+        EXPECT_EQ(qorvax::StringToUTF8(item->get_text()->get_text()), std::string(1, char('A' + i)));
+        EXPECT_EQ(ScreenBounds(item->get_transform()), (std::vector<float>{40, 58.0f - 20 * i, 120, 78.0f - 20 * i}));
+        EXPECT_EQ(item->get_toggle()->get_isOn(), i == 1);
+    }
+    EXPECT_EQ(system->get_currentSelectedGameObject(), dropdown->m_Items->get_Item(1)->get_gameObject());
+    for (int i = 0; i < 8; ++i) Step();
+    EXPECT_FLOAT_EQ(List()->GetComponent<te::CanvasGroup>()->get_alpha(), 1) << "faded in";
+}
+
+TEST_F(DropdownList, RowsNavigateExplicitlyUpAndDownToTheirNeighbours)
+{
+    Build(60, 90);
+    dropdown->Open();
+    ASSERT_EQ(dropdown->m_Items->get_Count(), 3);
+    std::vector<ui::Toggle*> toggles;
+    for (int32_t i = 0; i < 3; ++i) toggles.push_back(dropdown->m_Items->get_Item(i)->get_toggle());
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        ui::NavigationSettings nav = toggles[i]->get_navigation();
+        EXPECT_EQ(nav.m_Mode, ui::NavigationMode::Explicit);
+        ui::Selectable* up = i > 0 ? toggles[i - 1] : nullptr;
+        ui::Selectable* down = i < 2 ? toggles[i + 1] : nullptr;
+        EXPECT_EQ(nav.m_SelectOnUp, up) << i;
+        EXPECT_EQ(nav.m_SelectOnLeft, up) << i;
+        EXPECT_EQ(nav.m_SelectOnDown, down) << i;
+        EXPECT_EQ(nav.m_SelectOnRight, down) << i;
+    }
+}
+
+// The dropdown is 40 x 20; its list hangs 2 below its left edge, 80 x 60.
+TEST_F(DropdownList, NearTheCanvasEdgesTheListIsMirroredOnThatAxis)
+{
+    struct Case
+    {
+        const char* where;
+        float x, y;
+        std::vector<float> bounds;
+    } cases[] = {
+        {"room below and to the right", 60, 90, {40, 18, 120, 78}},
+        {"near the bottom: opens upwards", 60, 20, {40, 32, 120, 92}},
+        {"near the right edge: right-aligned", 130, 90, {70, 18, 150, 78}},
+        {"near both", 130, 20, {70, 32, 150, 92}},
+    };
+    for (const Case& c : cases)
+    {
+        Build(c.x, c.y);
+        dropdown->Open();
+        ASSERT_TRUE(ListExists()) << c.where;
+        EXPECT_EQ(ScreenBounds(List()->get_transform()), c.bounds) << c.where;
+        EXPECT_EQ(ScreenBounds(dropdown->m_Items->get_Item(0)->get_transform())[3], c.bounds[3]) << c.where << ": the first option at the top";
+        dropdown->get_gameObject()->SetActive(false);
+    }
+}
+
+TEST_F(DropdownList, ATapOutsideHitsTheBlockerAndClosesWithoutAChange)
+{
+    Build(60, 90, 300, 1);
+    Tap(60, 90);
+    ASSERT_TRUE(ListExists());
+    te::GameObject* blocker = dropdown->m_Blocker;
+    Tap(150, 10);
+    EXPECT_TRUE(te::Object::op_Equality(dropdown->m_Blocker, nullptr));
+    Step();
+    EXPECT_TRUE(te::Object::op_Equality(blocker, nullptr)) << "the blocker is destroyed at once";
+    EXPECT_EQ(dropdown->get_value(), 1);
+    EXPECT_TRUE(TakeValues().empty());
+    EXPECT_EQ(system->get_currentSelectedGameObject(), dropdown->get_gameObject()) << "the selection returns";
+}
+
+TEST_F(DropdownList, ATapOnAnItemChoosesItAndTheCurrentItemOnlyCloses)
+{
+    Build(60, 90, 300, 1);
+    Tap(60, 90);
+    Tap(80, 48) /* "B", the current one */;
+    EXPECT_TRUE(TakeValues().empty());
+    EXPECT_EQ(dropdown->get_value(), 1);
+    EXPECT_TRUE(te::Object::op_Equality(dropdown->m_Blocker, nullptr)) << "closing";
+    for (int i = 0; i < 10; ++i) Step();
+    ASSERT_FALSE(ListExists());
+
+    Tap(60, 90);
+    ASSERT_TRUE(ListExists());
+    Tap(80, 28) /* "C" */;
+    EXPECT_EQ(TakeValues(), (std::vector<int32_t>{2}));
+    EXPECT_EQ(CaptionText(), "C");
+    EXPECT_TRUE(te::Object::op_Equality(dropdown->m_Blocker, nullptr));
+}
+
+// The fade and the wait run on real time: at time scale 0 the list still goes after 0.15 s, and
+// until then a new open is refused.
+TEST_F(DropdownList, TheFadeOutRefusesOpenAndTheListGoesAfterItsDelayOfRealTimeAtTimeScaleZero)
+{
+    Build(60, 90);
+    SetTimeScale(0);
+    dropdown->Open();
+    te::GameObject* shown = List();
+    ASSERT_FALSE(te::Object::op_Equality(shown, nullptr));
+    Step(0.1);
+    Step(0.1);
+    Step(0.02);
+    EXPECT_FLOAT_EQ(shown->GetComponent<te::CanvasGroup>()->get_alpha(), 1) << "faded in on unscaled time";
+    dropdown->Close();
+    Step(0.05);
+    const float fading = shown->GetComponent<te::CanvasGroup>()->get_alpha();
+    EXPECT_GT(fading, 0);
+    EXPECT_LT(fading, 1);
+    dropdown->Open();
+    EXPECT_EQ(List(), shown) << "no second list while fading out";
+    EXPECT_TRUE(te::Object::op_Equality(dropdown->m_Blocker, nullptr));
+    Step(0.05);
+    EXPECT_TRUE(ListExists()) << "0.1 s after closing";
+    Step(0.06);
+    Step(0.02);
+    EXPECT_FALSE(ListExists()) << "gone after 0.15 s";
+    EXPECT_TRUE(te::Object::op_Equality(shown, nullptr));
+    dropdown->Open();
+    EXPECT_TRUE(ListExists()) << "opens again";
+    SetTimeScale(1);
 }
 
 } // namespace
