@@ -519,4 +519,21 @@ TEST_F(DropdownList, RowsCancelAndHoverAndUnusableDropdownsStayClosed)
     EXPECT_TRUE(ErrorsLogged().empty());
 }
 
+// A dropdown hidden while its list is open still closes through the blocker, which stays on the
+// canvas; the list goes at once, so the dropdown opens again once shown.
+TEST_F(DropdownList, ADropdownHiddenWhileOpenDropsItsListWhenClosedAndOpensAgain)
+{
+    Build(60, 90);
+    Tap(60, 90);
+    ASSERT_TRUE(ListExists());
+    dropdown->get_gameObject()->SetActive(false);
+    Tap(150, 10);
+    EXPECT_TRUE(te::Object::op_Equality(dropdown->m_Blocker, nullptr));
+    EXPECT_FALSE(ListExists());
+    dropdown->get_gameObject()->SetActive(true);
+    Step();
+    Tap(60, 90);
+    EXPECT_TRUE(ListExists());
+}
+
 } // namespace
