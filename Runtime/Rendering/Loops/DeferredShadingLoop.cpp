@@ -1201,12 +1201,20 @@ RenderTexture* CombineDepthNormals(DeferredFrame& frame)
     return texture;
 }
 
-// What both deferred paths set up first; false when the camera renders to the back buffer and
-// its objects were handed to the forward loop.
-bool PrepareDeferredFrame(DeferredFrame& frame, const RenderObjectDataContainer& objects,
-                          RenderObjectDataContainer& leftovers)
+// What both deferred paths set up first: the frame of the loop's camera, its target (the bound
+// texture, else the camera's own target texture) and dynamic range. False when the camera renders
+// to the back buffer and its objects were handed to the forward loop.
+bool PrepareDeferredFrame(DeferredFrame& frame, RenderLoop& loop, PassRenderContext& context, bool legacy,
+                          const RenderObjectDataContainer& objects, RenderObjectDataContainer& leftovers)
 {
-    Camera& camera = *frame.camera;
+    Camera& camera = *loop.camera;
+    frame.loop = &loop;
+    frame.camera = &camera;
+    frame.context = &context;
+    frame.legacy = legacy;
+    RenderTexture* target = camera.GetCurrentTargetTexture();
+    frame.cameraTarget = target != nullptr ? target : camera.GetTargetTexture();
+    frame.hdr = camera.GetUsingHDR();
     // The G-buffer shares the camera target's depth and stencil; the back buffer's cannot be
     // attached next to texture targets, so such a camera's objects go to the forward loop.
     if (frame.cameraTarget == nullptr || !frame.cameraTarget->EnsureCreated() ||
@@ -1238,14 +1246,6 @@ bool PrepareDeferredFrame(DeferredFrame& frame, const RenderObjectDataContainer&
     frame.layers = BuildLightLayerStencilMap(masks.data(), int(masks.size()));
 
     return true;
-}
-
-// The camera's current target; the camera's own target texture when the device does not report
-// which texture is bound.
-RenderTexture* CameraTarget(const Camera& camera)
-{
-    RenderTexture* target = camera.GetCurrentTargetTexture();
-    return target != nullptr ? target : camera.GetTargetTexture();
 }
 
 bool MainLightHasDirectionalShadows(const ActiveLights& lights)
@@ -1548,12 +1548,7 @@ void RenderDeferredShading(RenderLoop& loop, RenderObjectDataContainer& objects,
     GfxDevice& device = GetGfxDevice();
 
     DeferredFrame frame;
-    frame.loop = &loop;
-    frame.camera = &camera;
-    frame.context = context;
-    frame.cameraTarget = CameraTarget(camera);
-    frame.hdr = camera.GetUsingHDR();
-    if (!PrepareDeferredFrame(frame, objects, leftovers))
+    if (!PrepareDeferredFrame(frame, loop, *context, false, objects, leftovers))
         return;
     const std::vector<uint32_t> order = SortedOrder(objects);
 
@@ -1635,13 +1630,7 @@ void RenderLegacyDeferred(RenderLoop& loop, RenderObjectDataContainer& objects, 
     Camera& camera = *loop.camera;
     GfxDevice& device = GetGfxDevice();
     DeferredFrame frame;
-    frame.loop = &loop;
-    frame.camera = &camera;
-    frame.context = context;
-    frame.legacy = true;
-    frame.cameraTarget = CameraTarget(camera);
-    frame.hdr = camera.GetUsingHDR();
-    if (!PrepareDeferredFrame(frame, objects, leftovers))
+    if (!PrepareDeferredFrame(frame, loop, *context, true, objects, leftovers))
         return;
     const std::vector<uint32_t> order = SortedOrder(objects);
     SetBuiltinVector("tovra_LightmapFade", frame.lightmapFade);
