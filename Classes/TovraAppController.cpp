@@ -13,6 +13,7 @@
 #include "EngineShell/Notifications.h"
 #include "EngineShell/PlayerEntryPoints.h"
 #include "EngineShell/ScreenManagerIPhone.h"
+#include "EngineShell/TouchTable.h"
 #include "Kits/CoreMotion/GameController.h"
 #include "Kits/UIKit/NSBundle.h"
 #include "Kits/UIKit/NSNotificationCenter.h"
@@ -26,7 +27,6 @@
 #include "Managed/TovraEngine.UI/TovraEngineUIAssembly.h"
 #include "Managed/TovraEngine/TovraEngineAssembly.h"
 #include "Platform/iOS/PlayerPlatformLayer.h"
-#include "Platform/iOS/TouchTable.h"
 #include "Runtime/Player/PlayerLifecycle.h"
 
 namespace

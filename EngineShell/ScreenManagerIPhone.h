@@ -1,5 +1,5 @@
 #pragma once
-#include "Platform/iOS/IOSScreenState.h"
+#include "EngineShell/IOSScreenState.h"
 #include "Runtime/Textures/ScreenManager.h"
 
 class ScreenManagerIPhone : public ScreenManager

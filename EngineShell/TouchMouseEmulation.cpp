@@ -4,7 +4,7 @@
 #include <cfloat>
 
 #include "EngineShell/ScreenManagerIPhone.h"
-#include "Platform/iOS/TouchTable.h"
+#include "EngineShell/TouchTable.h"
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Settings/GUIEventManager.h"
 #include "Runtime/Settings/InputManager.h"

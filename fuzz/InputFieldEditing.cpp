@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "EngineShell/KeyboardBridge.h"
 #include "Kits/Qorvax/String.h"
 #include "Kits/Qorvax/Text.h"
 #include "Managed/TovraEngine.UI/InputField/InputField.h"
-#include "Platform/iOS/KeyboardBridge.h"
 #include "Platform/iOS/PlatformLayer.h"
 #include "Runtime/Core/CopyBuffer.h"
 #include "Runtime/Qorvax/ScriptingObjectWrapper.h"

@@ -122,7 +122,7 @@ concurrency_test_files() {
 
 # Concurrency tests: gtest suites whose name ends in "Concurrency", rebuilt with ThreadSanitizer.
 mapfile -t tsan_targets < <(grep -rlE --include='*.cpp' 'TEST(_F)?\([A-Za-z0-9_]*Concurrency,' \
-    Runtime Kits Platform Classes Managed 2>/dev/null | sed 's#/Tests/.*##' | sort -u | tr '/' '_' | sed 's/$/Tests/')
+    Runtime Kits Platform EngineShell Classes Managed 2>/dev/null | sed 's#/Tests/.*##' | sort -u | tr '/' '_' | sed 's/$/Tests/')
 if ((${#tsan_targets[@]})); then
   # Only the library sources those programs link (their link maps in the sanitizer build) are
   # compiled again. Archive members are named by file name alone: every source of that name
@@ -139,7 +139,7 @@ if ((${#tsan_targets[@]})); then
     grep -ohE 'lib(tovra_engine|TovraKit_[A-Za-z0-9_]+)\.a\([^)]+\.o\)' "${maps[@]}" \
       | sed -E 's/.*\(([^)]+)\.o\)/\1/' | sort -u >"$linked.members"
     roots=()
-    for root in Runtime Platform Classes Managed artifacts Kits; do [[ -d $root ]] && roots+=("$root"); done
+    for root in Runtime Platform EngineShell Classes Managed artifacts Kits; do [[ -d $root ]] && roots+=("$root"); done
     {
       find "${roots[@]}" \( -name '*.cpp' -o -name '*.c' \) \
         | grep -vE '/(Tests|PlayerOnly)/' \

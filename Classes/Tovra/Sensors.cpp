@@ -5,15 +5,15 @@
 #include <cstdio>
 #include <memory>
 
+#include "EngineShell/AccelerometerInput.h"
 #include "EngineShell/ControllerInput.h"
+#include "EngineShell/MotionInput.h"
 #include "EngineShell/PlayerEntryPoints.h"
+#include "EngineShell/TouchTable.h"
 #include "Kits/CoreMotion/GameController.h"
 #include "Kits/CoreMotion/MotionManager.h"
 #include "Kits/UIKit/SystemLog.h"
 #include "Kits/UIKit/UIApplication.h"
-#include "Platform/iOS/AccelerometerInput.h"
-#include "Platform/iOS/MotionInput.h"
-#include "Platform/iOS/TouchTable.h"
 #include "Runtime/Core/InitCleanup.h"
 
 using namespace coremotion;

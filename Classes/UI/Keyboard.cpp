@@ -4,12 +4,12 @@
 #include <cmath>
 #include <vector>
 
+#include "EngineShell/KeyboardBridge.h"
+#include "EngineShell/TouchTable.h"
 #include "Kits/UIKit/SystemLog.h"
 #include "Kits/UIKit/UIApplication.h"
 #include "Kits/UIKit/UIDevice.h"
 #include "Platform/iOS/DeviceInfo.h"
-#include "Platform/iOS/KeyboardBridge.h"
-#include "Platform/iOS/TouchTable.h"
 #include "Runtime/Core/InitCleanup.h"
 
 using namespace uikit;

@@ -7,9 +7,9 @@
 #include "EngineShell/DisplaySurfaces.h"
 #include "EngineShell/PlayerEntryPoints.h"
 #include "EngineShell/ScreenManagerIPhone.h"
+#include "EngineShell/TouchTable.h"
 #include "Kits/UIKit/UIApplication.h"
 #include "Platform/iOS/ShellGLES.h"
-#include "Platform/iOS/TouchTable.h"
 
 namespace
 {

@@ -6,8 +6,8 @@
 
 #include "EngineShell/ScreenManagerIPhone.h"
 #include "EngineShell/TouchMouseEmulation.h"
+#include "EngineShell/TouchTable.h"
 #include "Kits/UIKit/Views.h"
-#include "Platform/iOS/TouchTable.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Settings/GUIEventManager.h"

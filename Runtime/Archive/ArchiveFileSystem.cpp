@@ -11,11 +11,6 @@
 
 namespace
 {
-IFile* OpenFileOf(FileEntry& entry)
-{
-    return static_cast<IFile*>(entry.m_File);
-}
-
 // The file system builds the player data archive's handler through this factory.
 struct PlayerDataArchiveFactoryRegistrar
 {
@@ -139,57 +134,9 @@ bool ArchiveFileSystem::Open(FileEntry& entry, FileMode mode, uint32_t)
     return true;
 }
 
-bool ArchiveFileSystem::ReadAt(FileEntry& entry, uint64_t offset, uint64_t size, void* buffer, uint64_t* bytesRead)
-{
-    IFile* file = OpenFileOf(entry);
-    return file != nullptr && file->ReadAt(offset, size, buffer, bytesRead);
-}
-
-bool ArchiveFileSystem::Read(FileEntry& entry, uint64_t size, void* buffer, uint64_t* bytesRead)
-{
-    IFile* file = OpenFileOf(entry);
-    return file != nullptr && file->Read(size, buffer, bytesRead);
-}
-
-bool ArchiveFileSystem::WriteAt(FileEntry& entry, uint64_t offset, uint64_t size, const void* data,
-                                uint64_t* bytesWritten)
-{
-    IFile* file = OpenFileOf(entry);
-    return file != nullptr && file->WriteAt(offset, size, data, bytesWritten);
-}
-
-bool ArchiveFileSystem::Write(FileEntry& entry, uint64_t size, const void* data, uint64_t* bytesWritten)
-{
-    IFile* file = OpenFileOf(entry);
-    return file != nullptr && file->Write(size, data, bytesWritten);
-}
-
-bool ArchiveFileSystem::Close(FileEntry& entry)
-{
-    IFile* file = OpenFileOf(entry);
-    if (file == nullptr)
-        return false;
-    DeleteObjectWithLabel(file, kMemFile);
-    entry.m_File = nullptr;
-    entry.m_Error = kFileErrorNone;
-    return true;
-}
-
-bool ArchiveFileSystem::Seek(FileEntry& entry, int64_t offset, FileOrigin origin)
-{
-    IFile* file = OpenFileOf(entry);
-    return file != nullptr && file->Seek(offset, origin);
-}
-
-uint64_t ArchiveFileSystem::GetPosition(FileEntry& entry)
-{
-    IFile* file = OpenFileOf(entry);
-    return file != nullptr ? file->GetPosition() : 0;
-}
-
 uint64_t ArchiveFileSystem::GetFileLength(FileEntry& entry)
 {
-    if (IFile* file = OpenFileOf(entry))
+    if (IFile* file = EntryFile(entry))
         return file->GetLength();
     RecursiveMutexGuard lock(m_Lock);
     const NodeRecord* record = FindNode(entry.Path());

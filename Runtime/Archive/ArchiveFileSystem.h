@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "Runtime/Core/dynamic_array.h"
-#include "Runtime/Files/FileSystemHandler.h"
+#include "Runtime/Files/EntryFileHandler.h"
 #include "Runtime/Threads/RecursiveMutex.h"
 
 class ArchiveStorageReader;
@@ -14,7 +14,7 @@ struct ArchiveNode;
 // The nodes of mounted archives as read-only files below a mount point. A node's key is its
 // archive's mount prefix followed by the node's path; a path resolves by dropping the mount point
 // and one leading "/". Reads of an open node take only the reader's own locks.
-class ArchiveFileSystem : public FileSystemHandler
+class ArchiveFileSystem : public EntryFileHandler
 {
 public:
     explicit ArchiveFileSystem(const char* mountPoint);
@@ -29,14 +29,6 @@ public:
     bool HasArchives();
 
     bool Open(FileEntry& entry, FileMode mode, uint32_t flags) override;
-    bool ReadAt(FileEntry& entry, uint64_t offset, uint64_t size, void* buffer, uint64_t* bytesRead) override;
-    bool Read(FileEntry& entry, uint64_t size, void* buffer, uint64_t* bytesRead) override;
-    bool WriteAt(FileEntry& entry, uint64_t offset, uint64_t size, const void* data,
-                 uint64_t* bytesWritten) override;
-    bool Write(FileEntry& entry, uint64_t size, const void* data, uint64_t* bytesWritten) override;
-    bool Close(FileEntry& entry) override;
-    bool Seek(FileEntry& entry, int64_t offset, FileOrigin origin) override;
-    uint64_t GetPosition(FileEntry& entry) override;
     bool SetLength(FileEntry&, uint64_t) override { return false; }
     uint64_t GetFileLength(FileEntry& entry) override;
 

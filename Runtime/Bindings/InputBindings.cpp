@@ -1,6 +1,6 @@
 // Internal calls of TovraEngine.Input: the input manager's key, button and axis state, the mouse
 // the touches drive, and the touch table's snapshot of the frame.
-#include "Platform/iOS/TouchTable.h"
+#include "EngineShell/TouchTable.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Qorvax/ScriptingRaise.h"

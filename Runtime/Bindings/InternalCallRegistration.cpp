@@ -1,11 +1,10 @@
 #include "Runtime/Qorvax/InternalCallRegistration.h"
 
-#include "Platform/iOS/KeyboardBridge.h"
-#include "Platform/iOS/TouchTable.h"
+#include "EngineShell/KeyboardBridge.h"
+#include "EngineShell/TouchTable.h"
 #include "Runtime/Bindings/GUIStyleArguments.h"
 #include "Runtime/Bindings/InternalDrawTextureArguments.h"
 #include "Runtime/Bindings/ScriptingRaycastHit.h"
-#include "Runtime/Physics2D/Physics2DScriptingClasses.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4f.h"
@@ -15,6 +14,7 @@
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Math/Vector4f.h"
+#include "Runtime/Physics2D/Physics2DScriptingClasses.h"
 #include "Runtime/Qorvax/ScriptingWrapper.h"
 #include "Runtime/Serialize/SerializationTypes.h"
 

@@ -1,7 +1,7 @@
 // Internal calls of TovraEngine.TouchScreenKeyboard: each managed keyboard owns an engine record;
 // every keyboard object reaches the shell's single keyboard through the keyboard bridge. Without
 // a record the calls answer the neutral value and do nothing else.
-#include "Platform/iOS/KeyboardBridge.h"
+#include "EngineShell/KeyboardBridge.h"
 #include "Runtime/Qorvax/ScriptingWrapper.h"
 
 namespace

@@ -82,11 +82,6 @@ void MemoryFileSystem::DestroyNode(NodeMap::iterator it)
     m_Nodes.erase(it);
 }
 
-MemoryFile* MemoryFileSystem::FileOf(FileEntry& entry)
-{
-    return static_cast<MemoryFile*>(entry.m_File);
-}
-
 bool MemoryFileSystem::IsChildKey(const std::string& key, const std::string& directory)
 {
     if (directory.empty())
@@ -153,12 +148,8 @@ bool MemoryFileSystem::Open(FileEntry& entry, FileMode mode, uint32_t)
 
 bool MemoryFileSystem::Close(FileEntry& entry)
 {
-    MemoryFile* file = FileOf(entry);
-    if (file == nullptr)
+    if (!EntryFileHandler::Close(entry))
         return false;
-    DeleteObjectWithLabel(file, kMemFile);
-    entry.m_File = nullptr;
-    entry.m_Error = kFileErrorNone;
     RecursiveMutexGuard lock(m_Lock);
     Node* node = FindNode(KeyOfPath(entry.m_Path));
     if (node != nullptr && (node->data == nullptr || node->data->GetRefCount() == 1))
@@ -166,52 +157,9 @@ bool MemoryFileSystem::Close(FileEntry& entry)
     return true;
 }
 
-bool MemoryFileSystem::ReadAt(FileEntry& entry, uint64_t offset, uint64_t size, void* buffer, uint64_t* bytesRead)
-{
-    MemoryFile* file = FileOf(entry);
-    return file != nullptr && file->ReadAt(offset, size, buffer, bytesRead);
-}
-
-bool MemoryFileSystem::Read(FileEntry& entry, uint64_t size, void* buffer, uint64_t* bytesRead)
-{
-    MemoryFile* file = FileOf(entry);
-    return file != nullptr && file->Read(size, buffer, bytesRead);
-}
-
-bool MemoryFileSystem::WriteAt(FileEntry& entry, uint64_t offset, uint64_t size, const void* data,
-                               uint64_t* bytesWritten)
-{
-    MemoryFile* file = FileOf(entry);
-    return file != nullptr && file->WriteAt(offset, size, data, bytesWritten);
-}
-
-bool MemoryFileSystem::Write(FileEntry& entry, uint64_t size, const void* data, uint64_t* bytesWritten)
-{
-    MemoryFile* file = FileOf(entry);
-    return file != nullptr && file->Write(size, data, bytesWritten);
-}
-
-bool MemoryFileSystem::Seek(FileEntry& entry, int64_t offset, FileOrigin origin)
-{
-    MemoryFile* file = FileOf(entry);
-    return file != nullptr && file->Seek(offset, origin);
-}
-
-uint64_t MemoryFileSystem::GetPosition(FileEntry& entry)
-{
-    MemoryFile* file = FileOf(entry);
-    return file != nullptr ? file->GetPosition() : 0;
-}
-
-bool MemoryFileSystem::SetLength(FileEntry& entry, uint64_t length)
-{
-    MemoryFile* file = FileOf(entry);
-    return file != nullptr && file->SetLength(length);
-}
-
 uint64_t MemoryFileSystem::GetFileLength(FileEntry& entry)
 {
-    if (MemoryFile* file = FileOf(entry))
+    if (IFile* file = EntryFile(entry))
         return file->GetLength();
     RecursiveMutexGuard lock(m_Lock);
     Node* node = FindNode(KeyOfPath(entry.m_Path));

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "Runtime/Core/EngineString.h"
-#include "Runtime/Files/FileSystemHandler.h"
+#include "Runtime/Files/EntryFileHandler.h"
 #include "Runtime/Threads/RecursiveMutex.h"
 
 class MemoryFileData;
@@ -12,7 +12,7 @@ class MemoryFile;
 // Named files and directories in memory under a prefix ("mem:/" for the file system object's
 // instance). Names are case-insensitive. While a file is open for writing no second writer and
 // no new reader can open it. Only files move; copying inside one memory file system fails.
-class MemoryFileSystem : public FileSystemHandler
+class MemoryFileSystem : public EntryFileHandler
 {
 public:
     enum NodeState : int32_t
@@ -26,15 +26,8 @@ public:
     ~MemoryFileSystem() override;
 
     bool Open(FileEntry& entry, FileMode mode, uint32_t flags) override;
-    bool ReadAt(FileEntry& entry, uint64_t offset, uint64_t size, void* buffer, uint64_t* bytesRead) override;
-    bool Read(FileEntry& entry, uint64_t size, void* buffer, uint64_t* bytesRead) override;
-    bool WriteAt(FileEntry& entry, uint64_t offset, uint64_t size, const void* data,
-                 uint64_t* bytesWritten) override;
-    bool Write(FileEntry& entry, uint64_t size, const void* data, uint64_t* bytesWritten) override;
+    // Closing also lets the node be opened again once no other reader holds its data.
     bool Close(FileEntry& entry) override;
-    bool Seek(FileEntry& entry, int64_t offset, FileOrigin origin) override;
-    uint64_t GetPosition(FileEntry& entry) override;
-    bool SetLength(FileEntry& entry, uint64_t length) override;
     uint64_t GetFileLength(FileEntry& entry) override;
 
     bool ContainsPrefix(const char* path) override;
@@ -77,7 +70,6 @@ private:
     Node* FindNode(const std::string& key);
     Node* CreateNode(const std::string& key, bool directory);
     void DestroyNode(NodeMap::iterator it);
-    static MemoryFile* FileOf(FileEntry& entry);
     static bool IsChildKey(const std::string& key, const std::string& directory);
 
     NodeMap m_Nodes;

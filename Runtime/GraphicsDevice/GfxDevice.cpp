@@ -349,9 +349,9 @@ void GfxDevice::DestroyRenderSurface(RenderSurfaceBase*& surface)
 
 void GfxDevice::ResolveDepthIntoTexture(RenderSurfaceBase*, RenderSurfaceBase*) {}
 
-void GfxDevice::ResetActiveSurfaceFlags() {}
+void GfxDevice::ForgetActiveSurfaceContents() {}
 
-void GfxDevice::ResetSurfaceFlag(RenderSurfaceBase*) {}
+void GfxDevice::ForgetSurfaceContents(RenderSurfaceBase*) {}
 
 int GfxDevice::GetCurrentTargetWidth()
 {

@@ -238,8 +238,8 @@ public:
     virtual void ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination) = 0;
     virtual void ResolveDepthIntoTexture(RenderSurfaceBase* colorSurface, RenderSurfaceBase* depthSurface);
     virtual void DiscardContents(RenderSurfaceBase* surface) = 0;
-    virtual void ResetActiveSurfaceFlags();
-    virtual void ResetSurfaceFlag(RenderSurfaceBase* surface);
+    virtual void ForgetActiveSurfaceContents();
+    virtual void ForgetSurfaceContents(RenderSurfaceBase* surface);
     virtual RenderSurfaceBase* GetActiveRenderColorSurface(int index) = 0;
     virtual RenderSurfaceBase* GetActiveRenderDepthSurface() = 0;
     virtual int GetActiveRenderTargetCount() = 0;

@@ -1,9 +1,8 @@
 #pragma once
 
-// What the player loop asks of areas that are not part of the engine library yet: the shell, the
-// rendering core, the shader and texture area, meshes, networking and the scripting bridge. Each
-// area installs its entries when it starts; an entry left null is a service that does not exist
-// in this program, and its step is skipped. The optional modules' per-frame work is not here but
+// What the player loop asks of other areas through entries they install as they start: the shell,
+// the rendering core, the shader and texture area, meshes, networking and the scripting bridge. An
+// entry left null is a service that does not exist in this program, and its step is skipped. The optional modules' per-frame work is not here but
 // in PlayerLoopCallbacks.
 struct PlayerLoopServices
 {

@@ -5,13 +5,21 @@
 #include <cstring>
 #include <limits>
 
-#include "Platform/iOS/PlatformTime.h"
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Core/VersionedHandlePool.h"
+#include "Runtime/Settings/TimeManager.h"
 
 namespace
 {
 const double kRecomputeInterval = 0.001;
+
+// Real seconds since the engine started, unscaled and unpaused, from the time manager; 0 before
+// it exists, so that every record made then is computed once.
+double EngineRealtime()
+{
+    const TimeManager* time = GetTimeManagerPtr();
+    return time != nullptr ? time->GetRealtime() : 0.0;
+}
 
 uint32_t Bits(float value)
 {
@@ -209,7 +217,7 @@ LODGroupManager::CameraLODData LODGroupManager::GetCameraLODData(const LODCamera
         m_Cameras.push_back(record);
     }
 
-    const double now = GetTimeSinceStartup();
+    const double now = EngineRealtime();
     if (now - record->lastComputeTime > kRecomputeInterval)
     {
         record->lastComputeTime = now;
@@ -258,7 +266,7 @@ void LODGroupManager::RemoveCamera(const Camera* camera)
 
 void LODGroupManager::ExpireCameras()
 {
-    const double now = GetTimeSinceStartup();
+    const double now = EngineRealtime();
     for (size_t i = 0; i < m_Cameras.size();)
     {
         if (now - m_Cameras[i]->lastComputeTime > m_CrossFadeTime)

@@ -435,6 +435,27 @@ public:
     virtual const char* CurveAttributeToSerializedPath(void* targetObject, const GenericBinding& binding) const = 0;
 };
 
+// A binding of float curves alone: object-reference curves read 0 and write nothing, and no
+// serialized path maps to an attribute unless the binding says so.
+class FloatAnimationBinding : public IAnimationBinding
+{
+public:
+    void WriteReference(const BoundCurve&, int) const override {}
+    int ReadReference(const BoundCurve&) const override { return 0; }
+    const char* SerializedPropertyPathToCurveAttribute(void*, const char*) const override { return ""; }
+    const char* CurveAttributeToSerializedPath(void*, const GenericBinding&) const override { return ""; }
+};
+
+// A binding of object-reference curves alone: float curves read 0 and write nothing.
+class ReferenceAnimationBinding : public IAnimationBinding
+{
+public:
+    float ReadFloat(const BoundCurve&) const override { return 0.0f; }
+    void WriteFloat(const BoundCurve&, float) const override {}
+    const char* SerializedPropertyPathToCurveAttribute(void*, const char*) const override { return ""; }
+    const char* CurveAttributeToSerializedPath(void*, const GenericBinding&) const override { return ""; }
+};
+
 class IAnimation
 {
 public:

@@ -29,7 +29,7 @@ public:
     // Applies the pass with the current global keywords; answers the vertex channels it needs.
     virtual uint32_t ApplyPass(Object& shader, int subShader, int pass) = 0;
     // The built-in clear shader ("Internal-Clear.shader") and a shader's active subshader; none
-    // until the shader area answers.
+    // and the first for services that do not keep shaders (test doubles).
     virtual Object* GetClearShader() { return nullptr; }
     virtual int GetActiveSubShaderIndex(Object&) { return 0; }
 };

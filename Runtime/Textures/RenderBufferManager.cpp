@@ -8,9 +8,8 @@
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Math/ActiveColorSpace.h"
 #include "Runtime/Memory/MemoryManager.h"
-#include "Runtime/Rendering/Camera/Camera.h"
-#include "Runtime/Rendering/Camera/RenderManager.h"
 #include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/RenderTextureCameraServices.h"
 
 namespace
 {
@@ -44,10 +43,9 @@ RenderTexture* RenderBufferManager::GetTempBuffer(int width, int height, int dep
     if (width < 1 || height < 1)
     {
         if (cube) return nullptr;
-        RenderManager* manager = GetRenderManager();
-        Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
-        if (camera == nullptr) return nullptr;
-        const RectT<int> rect = camera->GetPixelRect();
+        const RenderTextureCameraServices& cameras = GetRenderTextureCameraServices();
+        RectT<int> rect;
+        if (cameras.getCurrentCameraPixelRect == nullptr || !cameras.getCurrentCameraPixelRect(rect)) return nullptr;
         width = SizeFromCamera(width, rect.width);
         height = SizeFromCamera(height, rect.height);
     }

@@ -15,9 +15,9 @@
 #include "Runtime/Math/ActiveColorSpace.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/ClassRegistry.h"
-#include "Runtime/Rendering/Camera/RenderManager.h"
 #include "Runtime/Support/RenderTextureFormatSets.h"
 #include "Runtime/Textures/RenderBufferManager.h"
+#include "Runtime/Textures/RenderTextureCameraServices.h"
 #include "Runtime/Textures/RenderTextureServices.h"
 
 IMPLEMENT_OBJECT_SERIALIZE(RenderTexture)
@@ -487,8 +487,9 @@ bool RenderTexture::Create()
 void RenderTexture::DestroySurface(RenderSurfaceBase*& surface)
 {
     if (surface == nullptr) return;
-    if (RenderManager* manager = GetRenderManager())
-        manager->OnRenderTextureReleased(surface, GetInstanceID(), m_Destroying);
+    const RenderTextureCameraServices& cameras = GetRenderTextureCameraServices();
+    if (cameras.renderTextureSurfaceReleased != nullptr)
+        cameras.renderTextureSurfaceReleased(surface, GetInstanceID(), m_Destroying);
     if (HasGfxDevice()) GetGfxDevice().DestroyRenderSurface(surface);
     surface = nullptr;
 }

@@ -40,9 +40,22 @@ def area_of(path):
     return "/".join(parts[:2]) if len(parts) > 2 else None
 
 
+def is_file_pattern(pattern):
+    """A tier entry deeper than an area names files of their own (an area's slot tables)."""
+    return pattern.count("/") > 1
+
+
 def tier_of(area, tiers):
     for index, (_, patterns) in enumerate(tiers):
-        if any(fnmatch.fnmatchcase(area, pattern) for pattern in patterns):
+        if any(not is_file_pattern(pattern) and fnmatch.fnmatchcase(area, pattern) for pattern in patterns):
+            return index
+    return None
+
+
+def file_tier_of(path, tiers):
+    """The tier a file is given by name, or None when it takes its area's."""
+    for index, (_, patterns) in enumerate(tiers):
+        if any(is_file_pattern(pattern) and fnmatch.fnmatchcase(path, pattern) for pattern in patterns):
             return index
     return None
 
@@ -64,7 +77,8 @@ def main():
             source_area = area_of(source)
             if source_area is None:
                 continue
-            source_tier = tier_of(source_area, tiers)
+            source_file_tier = file_tier_of(source, tiers)
+            source_tier = source_file_tier if source_file_tier is not None else tier_of(source_area, tiers)
             if source_tier is None:
                 unknown.add(source_area)
                 continue
@@ -75,11 +89,16 @@ def main():
                         continue
                     header = match.group(1)
                     header_area = area_of(header)
-                    if header_area is None or header_area == source_area:
+                    if header_area is None:
+                        continue
+                    header_file_tier = file_tier_of(header, tiers)
+                    # Within an area only a file with a tier of its own is checked: it may not
+                    # reach back into the rest of its area.
+                    if header_area == source_area and source_file_tier is None:
                         continue
                     if not os.path.exists(os.path.join(root, header)):
                         continue
-                    header_tier = tier_of(header_area, tiers)
+                    header_tier = header_file_tier if header_file_tier is not None else tier_of(header_area, tiers)
                     if header_tier is None:
                         unknown.add(header_area)
                         continue

@@ -6,12 +6,12 @@
 #include <thread>
 
 #include "Classes/Tovra/Sensors.h"
+#include "EngineShell/AccelerometerInput.h"
 #include "EngineShell/ControllerInput.h"
+#include "EngineShell/MotionInput.h"
+#include "EngineShell/TouchTable.h"
 #include "Kits/CoreMotion/GameController.h"
 #include "Kits/CoreMotion/MotionManager.h"
-#include "Platform/iOS/AccelerometerInput.h"
-#include "Platform/iOS/MotionInput.h"
-#include "Platform/iOS/TouchTable.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Settings/InputManager.h"

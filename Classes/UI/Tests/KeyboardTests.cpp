@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "Classes/UI/Keyboard.h"
+#include "EngineShell/KeyboardBridge.h"
 #include "Kits/UIKit/SystemLog.h"
 #include "Kits/UIKit/UIApplication.h"
-#include "Platform/iOS/KeyboardBridge.h"
 
 using namespace uikit;
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "Classes/UI/Keyboard.h"
+#include "EngineShell/KeyboardBridge.h"
 #include "Kits/UIKit/UIApplication.h"
 #include "Managed/TovraEngine.UI/Tests/InputFieldWorld.h"
-#include "Platform/iOS/KeyboardBridge.h"
 #include "Runtime/Core/CopyBuffer.h"
 #include "Runtime/Settings/GUIEventManager.h"
 

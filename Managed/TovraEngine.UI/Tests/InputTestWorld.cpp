@@ -1,6 +1,6 @@
 #include "Managed/TovraEngine.UI/Tests/InputTestWorld.h"
 
-#include "Platform/iOS/IOSScreenState.h"
+#include "EngineShell/IOSScreenState.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/PhysicsManager.h"

@@ -2,10 +2,10 @@
 // The UI world with input and physics: an input manager (mouse position and buttons), the touch
 // table over a game view as large as the 160 x 120 screen (one point per pixel), the 3D physics
 // kit with its manager, and a tag manager whose sorting layers tests may choose.
+#include "EngineShell/TouchTable.h"
 #include "Kits/UIKit/Views.h"
 #include "Managed/TovraEngine.UI/Tests/UITestWorld.h"
 #include "Managed/TovraEngine/Camera.h"
-#include "Platform/iOS/TouchTable.h"
 
 class InputManager;
 class PhysicsManager;

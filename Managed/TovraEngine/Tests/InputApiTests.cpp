@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "EngineShell/KeyboardBridge.h"
 #include "EngineShell/ScreenManagerIPhone.h"
+#include "EngineShell/TouchTable.h"
 #include "Kits/Qorvax/Qorvax.h"
 #include "Kits/UIKit/Views.h"
 #include "Managed/TovraEngine/Input.h"
 #include "Managed/TovraEngine/Tests/ManagedApiTestSupport.h"
-#include "Platform/iOS/KeyboardBridge.h"
-#include "Platform/iOS/TouchTable.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Settings/InputManager.h"

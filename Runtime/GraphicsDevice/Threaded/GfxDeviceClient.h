@@ -227,8 +227,8 @@ public:
     void DiscardContents(RenderSurfaceBase* surface) override;
     void SetRenderSurfaceHint(RenderSurfaceBase* surface, int32_t hintA, int32_t hintB) override;
     void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
-    void ResetActiveSurfaceFlags() override;
-    void ResetSurfaceFlag(RenderSurfaceBase* surface) override;
+    void ForgetActiveSurfaceContents() override;
+    void ForgetSurfaceContents(RenderSurfaceBase* surface) override;
     void BeforeDrawCall() override;
     void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil) override;
     bool CaptureScreenshot(int x, int y, int width, int height, uint8_t* rgbaDestination) override;

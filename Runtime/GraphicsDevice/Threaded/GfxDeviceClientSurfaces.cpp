@@ -276,14 +276,14 @@ void GfxDeviceClient::SetRenderSurfaceName(RenderSurfaceBase* surface, const cha
     RecordName(name);
 }
 
-void GfxDeviceClient::ResetActiveSurfaceFlags()
+void GfxDeviceClient::ForgetActiveSurfaceContents()
 {
     for (RenderSurfaceBase* surface : m_ActiveColorSurfaces)
         SetContentState(surface, 0);
     SetContentState(m_ActiveDepthSurface, 0);
 }
 
-void GfxDeviceClient::ResetSurfaceFlag(RenderSurfaceBase* surface)
+void GfxDeviceClient::ForgetSurfaceContents(RenderSurfaceBase* surface)
 {
     SetContentState(surface, 0);
 }

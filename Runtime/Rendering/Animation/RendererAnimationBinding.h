@@ -60,32 +60,24 @@ ShaderPropertySheet& GetOrCreatePropertyBlock(BaseRenderer& renderer);
 
 // Kind 21: which material sits in a slot ("m_Materials.Array.data[N]", object-reference curves).
 // Bound curves target the renderer (a BaseRenderer).
-class RendererAnimationBinding : public IAnimationBinding
+class RendererAnimationBinding : public ReferenceAnimationBinding
 {
 public:
-    float ReadFloat(const BoundCurve&) const override { return 0.0f; }
-    void WriteFloat(const BoundCurve&, float) const override {}
     void WriteReference(const BoundCurve& curve, int instanceID) const override;
     int ReadReference(const BoundCurve& curve) const override;
     bool MatchAttribute(const char* attribute, bool pptrCurve, GenericBinding& out) const override;
     int ResolveTarget(void* targetObject, const GenericBinding& binding, BoundCurve& out) const override;
-    const char* SerializedPropertyPathToCurveAttribute(void*, const char*) const override { return ""; }
-    const char* CurveAttributeToSerializedPath(void*, const GenericBinding&) const override { return ""; }
 };
 
 // Kind 22: a material property's value for this renderer only ("material.NAME" with an optional
 // ".r/.g/.b/.a" or ".x/.y/.z/.w"), written into the renderer's property block.
-class RendererMaterialAnimationBinding : public IAnimationBinding
+class RendererMaterialAnimationBinding : public FloatAnimationBinding
 {
 public:
     float ReadFloat(const BoundCurve& curve) const override;
     void WriteFloat(const BoundCurve& curve, float value) const override;
-    void WriteReference(const BoundCurve&, int) const override {}
-    int ReadReference(const BoundCurve&) const override { return 0; }
     bool MatchAttribute(const char* attribute, bool pptrCurve, GenericBinding& out) const override;
     int ResolveTarget(void* targetObject, const GenericBinding& binding, BoundCurve& out) const override;
-    const char* SerializedPropertyPathToCurveAttribute(void*, const char*) const override { return ""; }
-    const char* CurveAttributeToSerializedPath(void*, const GenericBinding&) const override { return ""; }
 
     // The registered property whose name hash is the attribute's low 28 bits (all ones there when
     // none is), the attribute's top four bits kept; answers the material-property value kind.

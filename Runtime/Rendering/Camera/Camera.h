@@ -10,28 +10,15 @@
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Objects/Behaviour.h"
+#include "Runtime/Rendering/Camera/CameraTargetTextureServices.h"
 #include "Runtime/Rendering/Effects/IntermediateRendererList.h"
 #include "Runtime/Serialize/PersistentReference.h"
 
-// A stored reference to a render texture (its class arrives with the render-texture area).
+// A stored reference to a render texture.
 struct RenderTextureReference : PPtrBase
 {
     static const char* GetTypeString() { return "PPtr<RenderTexture>"; }
 };
-
-// What a camera asks of the render textures it targets, filled by the render-texture area. While
-// an entry is null no reference resolves to a render texture.
-struct CameraTargetTextureServices
-{
-    // True while the instance identifier names a live render texture.
-    bool (*isRenderTexture)(int instanceID) = nullptr;
-    void (*getSize)(int instanceID, int& width, int& height) = nullptr;
-    RenderSurfaceBase* (*getColorSurface)(int instanceID) = nullptr;
-    RenderSurfaceBase* (*getDepthSurface)(int instanceID) = nullptr;
-    // The camera no longer renders into the texture.
-    void (*releasedByCamera)(int instanceID) = nullptr;
-};
-CameraTargetTextureServices& GetCameraTargetTextureServices();
 
 class Camera;
 class CameraShadowMapCache;

@@ -11,6 +11,7 @@
 #include "Runtime/Rendering/Effects/CullResults.h"
 #include "Runtime/Rendering/Effects/HaloManager.h"
 #include "Runtime/Rendering/Settings/ReflectionProbes.h"
+#include "Runtime/Textures/RenderTextureCameraServices.h"
 
 namespace
 {
@@ -42,6 +43,22 @@ void RenderCamerasEntry(int displayIndex)
 void EndFrameIntermediateRenderersEntry()
 {
     if (RenderManager* manager = GetRenderManager()) manager->EndFrameIntermediateRenderers();
+}
+
+bool CurrentCameraPixelRect(RectT<int>& rect)
+{
+    RenderManager* manager = GetRenderManager();
+    Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
+    if (camera == nullptr)
+        return false;
+    rect = camera->GetPixelRect();
+    return true;
+}
+
+void RenderTextureSurfaceReleased(RenderSurfaceBase* surface, int renderTextureInstanceID, bool destroying)
+{
+    if (RenderManager* manager = GetRenderManager())
+        manager->OnRenderTextureReleased(surface, renderTextureInstanceID, destroying);
 }
 
 // Queued intermediate renderers hold the device's buffers; they go with the device.
@@ -89,6 +106,9 @@ void CreateRenderManager()
     services.endFrameIntermediateRenderers = &EndFrameIntermediateRenderersEntry;
     GetGlobalCallbacks().graphicsDeviceEvent.Register(&ClearIntermediateRenderersOnDeviceEvent);
     InstallCameraScreenshotServices();
+    RenderTextureCameraServices& textures = GetRenderTextureCameraServices();
+    textures.getCurrentCameraPixelRect = &CurrentCameraPixelRect;
+    textures.renderTextureSurfaceReleased = &RenderTextureSurfaceReleased;
 }
 
 void DestroyRenderManager()
@@ -101,6 +121,7 @@ void DestroyRenderManager()
     services.endFrameIntermediateRenderers = nullptr;
     GetGlobalCallbacks().graphicsDeviceEvent.Unregister(&ClearIntermediateRenderersOnDeviceEvent);
     RemoveCameraScreenshotServices();
+    GetRenderTextureCameraServices() = RenderTextureCameraServices();
     DestroyHaloManager();
     delete s_RenderManager;
     s_RenderManager = nullptr;

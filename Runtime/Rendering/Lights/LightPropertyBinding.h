@@ -11,7 +11,7 @@ enum
 // How animation curves drive the twelve animatable settings of a Light. One instance serves all
 // lights; attributes are the CRC-32 of the property paths, and every write goes through the
 // light's own setters or makes its data private first, then refreshes what depends on it.
-class LightPropertyBinding : public IAnimationBinding
+class LightPropertyBinding : public FloatAnimationBinding
 {
 public:
     enum Property

@@ -612,15 +612,25 @@ RenderTexture* SetupDeferredLightShadows(DeferredFrame& frame, Material& materia
     return giveBack;
 }
 
-void RenderLight(DeferredFrame& frame, Material& material, const LightMeshes& meshes, const DeferredLightEntry& entry,
-                 int qualityShadows, const DeviceStencilState* noStencil)
+// A light between its set-up and its drawing: the shape's plan and the shadow map to give back.
+struct LightDraw
+{
+    const ActiveLight* light = nullptr;
+    DeferredLightPlan plan;
+    RenderTexture* giveBack = nullptr;
+    // The shadow map was drawn into its own target: the light target must be set again.
+    bool retarget = false;
+};
+
+// Both paths' set-up of one light: keywords, matrices, cookie, attenuation, the light's values and
+// its shadow map. False for an entry without a light.
+bool SetUpLight(DeferredFrame& frame, Material& material, const LightMeshes& meshes, const DeferredLightEntry& entry,
+                int qualityShadows, const DeviceStencilState* noStencil, LightDraw& draw)
 {
     if (entry.light == nullptr || entry.light->light == nullptr)
-        return;
+        return false;
     const ActiveLight& light = *entry.light;
-    GfxDevice& device = GetGfxDevice();
     PassRenderContext& context = *frame.context;
-    const Camera& camera = *frame.camera;
     const SharedLightData& data = *light.light;
     // Without its volume mesh a point or spot light is drawn as a quad, as if it spanned the
     // frustum's depth: a volume mark drawn as a quad at the near plane would mark nothing.
@@ -630,7 +640,8 @@ void RenderLight(DeferredFrame& frame, Material& material, const LightMeshes& me
                                                     : nullptr;
     if ((light.type == kLightPoint || light.type == kLightSpot) && volume == nullptr)
         drawn.crossesNearPlane = drawn.crossesFarPlane = 1;
-    DeferredLightPlan plan = PlanDeferredLight(drawn, LightExcludedLayerBits(data.m_CullingMask.m_Bits, frame.layers));
+    draw.light = &light;
+    draw.plan = PlanDeferredLight(drawn, LightExcludedLayerBits(data.m_CullingMask.m_Bits, frame.layers));
 
     LightKeywordsForLight(data, context.keywords);
     Matrix4x4f lightMatrix;
@@ -666,7 +677,7 @@ void RenderLight(DeferredFrame& frame, Material& material, const LightMeshes& me
         material.SetTexture(lightTextureB0, attenuation);
         context.properties.SetTextureFromID(lightTextureB0, attenuation->GetTextureID(), 2);
     }
-    const bool asQuad = plan.asQuad;
+    const bool asQuad = draw.plan.asQuad;
     static const ShaderPropertyID lightAsQuad = ShaderPropertyID::GetID("_LightAsQuad");
     material.SetFloat(lightAsQuad, asQuad ? 1.0f : 0.0f);
     context.properties.SetFloat(lightAsQuad, asQuad ? 1.0f : 0.0f);
@@ -677,29 +688,20 @@ void RenderLight(DeferredFrame& frame, Material& material, const LightMeshes& me
     SetLightValue(material, context, "_LightDir", Vector4f(direction.x, direction.y, direction.z, 0.0f));
     const ColorRGBAf color = data.m_VertexLight.color * light.fade;
     SetLightValue(material, context, "_LightColor", Vector4f(color.r, color.g, color.b, color.a));
-    bool retarget = false;
-    RenderTexture* giveBack = SetupDeferredLightShadows(frame, material, entry, qualityShadows, noStencil, retarget);
+    draw.giveBack = SetupDeferredLightShadows(frame, material, entry, qualityShadows, noStencil, draw.retarget);
+    return true;
+}
 
-    if (frame.legacy && frame.lightBuffer == nullptr)
-    {
-        frame.lightBuffer = TakeTarget(frame.cameraTarget->GetWidth(), frame.cameraTarget->GetHeight(), 0,
-                                       frame.hdr ? device.GetDefaultHDRRTFormat() : int(kRTFormatARGB32),
-                                       kTempBufferReadWriteLinear, "Light Buffer");
-        if (frame.lightBuffer == nullptr)
-        {
-            GiveBack(giveBack);
-            return;
-        }
-        SetTargets(1, &frame.lightBuffer, *frame.cameraTarget, kRTDontLoadColor);
-        const float clear = frame.hdr ? 0.0f : 1.0f;
-        device.Clear(kGfxClearColor, ColorRGBAf(clear, clear, clear, clear), 1.0f, 0);
-    }
-    else if (retarget)
-    {
-        // The shadow map was drawn into its own target: back to the light target.
-        SetTargets(1, frame.legacy ? &frame.lightBuffer : &frame.gbuffer[3], *frame.cameraTarget, 0);
-    }
-
+// Both paths' drawing of a set-up light with the material's given pass: the volume mark, then the
+// light's iterations.
+void DrawLight(DeferredFrame& frame, Material& material, const LightMeshes& meshes, LightDraw& draw, int pass)
+{
+    GfxDevice& device = GetGfxDevice();
+    PassRenderContext& context = *frame.context;
+    const Camera& camera = *frame.camera;
+    const ActiveLight& light = *draw.light;
+    DeferredLightPlan& plan = draw.plan;
+    const bool asQuad = plan.asQuad;
     if (plan.markPass)
     {
         const ChannelAssigns* channels = MarkLightVolume(device, context, plan.drawStencil.readMask & 0x0Fu);
@@ -710,17 +712,8 @@ void RenderLight(DeferredFrame& frame, Material& material, const LightMeshes& me
         device.SetBlendState(device.CreateBlendState(GfxBlendState()));
     }
 
-    static const ShaderPropertyID srcBlend = ShaderPropertyID::GetID("_SrcBlend");
-    static const ShaderPropertyID dstBlend = ShaderPropertyID::GetID("_DstBlend");
-    if (!frame.legacy)
-    {
-        material.SetFloat(srcBlend, float(frame.hdr ? kBlendOne : kBlendDstColor));
-        material.SetFloat(dstBlend, float(frame.hdr ? kBlendOne : kBlendZero));
-    }
-    // The legacy material has a pass per dynamic range instead of blend properties.
-    const int pass = frame.legacy && frame.hdr ? 1 : 0;
     const Vector4f fade = frame.lightmapFade;
-    const float strength = data.m_Shadows.m_Strength;
+    const float strength = light.light->m_Shadows.m_Strength;
     const DeviceStencilState* stencil = device.CreateStencilState(plan.drawStencil);
     GfxRasterState raster;
     raster.cullMode = plan.cullMode;
@@ -745,7 +738,51 @@ void RenderLight(DeferredFrame& frame, Material& material, const LightMeshes& me
         device.SetDepthState(device.CreateDepthState(depth));
         DrawLightShape(camera, meshes, light, asQuad, channels);
     }
-    GiveBack(giveBack);
+    GiveBack(draw.giveBack);
+}
+
+void RenderLight(DeferredFrame& frame, Material& material, const LightMeshes& meshes, const DeferredLightEntry& entry,
+                 int qualityShadows, const DeviceStencilState* noStencil)
+{
+    LightDraw draw;
+    if (!SetUpLight(frame, material, meshes, entry, qualityShadows, noStencil, draw))
+        return;
+    if (draw.retarget)
+        SetTargets(1, &frame.gbuffer[3], *frame.cameraTarget, 0);
+    static const ShaderPropertyID srcBlend = ShaderPropertyID::GetID("_SrcBlend");
+    static const ShaderPropertyID dstBlend = ShaderPropertyID::GetID("_DstBlend");
+    material.SetFloat(srcBlend, float(frame.hdr ? kBlendOne : kBlendDstColor));
+    material.SetFloat(dstBlend, float(frame.hdr ? kBlendOne : kBlendZero));
+    DrawLight(frame, material, meshes, draw, 0);
+}
+
+// The legacy path draws into the light buffer, made on the first light, and its material has a
+// pass per dynamic range instead of blend properties.
+void RenderLegacyLight(DeferredFrame& frame, Material& material, const LightMeshes& meshes,
+                       const DeferredLightEntry& entry, int qualityShadows, const DeviceStencilState* noStencil)
+{
+    LightDraw draw;
+    if (!SetUpLight(frame, material, meshes, entry, qualityShadows, noStencil, draw))
+        return;
+    if (frame.lightBuffer == nullptr)
+    {
+        frame.lightBuffer = TakeTarget(frame.cameraTarget->GetWidth(), frame.cameraTarget->GetHeight(), 0,
+                                       frame.hdr ? GetGfxDevice().GetDefaultHDRRTFormat() : int(kRTFormatARGB32),
+                                       kTempBufferReadWriteLinear, "Light Buffer");
+        if (frame.lightBuffer == nullptr)
+        {
+            GiveBack(draw.giveBack);
+            return;
+        }
+        SetTargets(1, &frame.lightBuffer, *frame.cameraTarget, kRTDontLoadColor);
+        const float clear = frame.hdr ? 0.0f : 1.0f;
+        GetGfxDevice().Clear(kGfxClearColor, ColorRGBAf(clear, clear, clear, clear), 1.0f, 0);
+    }
+    else if (draw.retarget)
+    {
+        SetTargets(1, &frame.lightBuffer, *frame.cameraTarget, 0);
+    }
+    DrawLight(frame, material, meshes, draw, frame.hdr ? 1 : 0);
 }
 
 // Both paths' lighting step up to the last light; answers the wireframe mode to restore.
@@ -771,7 +808,12 @@ bool DrawLights(DeferredFrame& frame, Material& material, const DeferredLightLis
         SetTargets(1, &frame.gbuffer[3], *frame.cameraTarget, 0);
     const int qualityShadows = CurrentShadowQuality().shadows;
     for (const DeferredLightEntry& entry : lights.entries)
-        RenderLight(frame, material, meshes, entry, qualityShadows, noStencil);
+    {
+        if (frame.legacy)
+            RenderLegacyLight(frame, material, meshes, entry, qualityShadows, noStencil);
+        else
+            RenderLight(frame, material, meshes, entry, qualityShadows, noStencil);
+    }
     SetShadowsOffKeyword(context.keywords);
     device.SetStencilState(noStencil, 0);
     return wireframe;
@@ -802,6 +844,7 @@ void RenderLegacyLights(DeferredFrame& frame, Material& material, const Deferred
             RenderTexture::SetActive(frame.lightBuffer);
             const float clear = frame.hdr ? 0.0f : 1.0f;
             GetGfxDevice().Clear(kGfxClearColor, ColorRGBAf(clear, clear, clear, clear), 1.0f, 0);
+            GetGfxDevice().ForgetSurfaceContents(frame.cameraTarget->GetDepthSurface());
         }
     }
     SetBuiltinRenderTexture(*frame.loop, kBuiltinRenderTextureLightBuffer, frame.lightBuffer);
@@ -1158,12 +1201,20 @@ RenderTexture* CombineDepthNormals(DeferredFrame& frame)
     return texture;
 }
 
-// What both deferred paths set up first; false when the camera renders to the back buffer and
-// its objects were handed to the forward loop.
-bool PrepareDeferredFrame(DeferredFrame& frame, const RenderObjectDataContainer& objects,
-                          RenderObjectDataContainer& leftovers)
+// What both deferred paths set up first: the frame of the loop's camera, its target (the bound
+// texture, else the camera's own target texture) and dynamic range. False when the camera renders
+// to the back buffer and its objects were handed to the forward loop.
+bool PrepareDeferredFrame(DeferredFrame& frame, RenderLoop& loop, PassRenderContext& context, bool legacy,
+                          const RenderObjectDataContainer& objects, RenderObjectDataContainer& leftovers)
 {
-    Camera& camera = *frame.camera;
+    Camera& camera = *loop.camera;
+    frame.loop = &loop;
+    frame.camera = &camera;
+    frame.context = &context;
+    frame.legacy = legacy;
+    RenderTexture* target = camera.GetCurrentTargetTexture();
+    frame.cameraTarget = target != nullptr ? target : camera.GetTargetTexture();
+    frame.hdr = camera.GetUsingHDR();
     // The G-buffer shares the camera target's depth and stencil; the back buffer's cannot be
     // attached next to texture targets, so such a camera's objects go to the forward loop.
     if (frame.cameraTarget == nullptr || !frame.cameraTarget->EnsureCreated() ||
@@ -1195,14 +1246,6 @@ bool PrepareDeferredFrame(DeferredFrame& frame, const RenderObjectDataContainer&
     frame.layers = BuildLightLayerStencilMap(masks.data(), int(masks.size()));
 
     return true;
-}
-
-// The camera's current target; the camera's own target texture when the device does not report
-// which texture is bound.
-RenderTexture* CameraTarget(const Camera& camera)
-{
-    RenderTexture* target = camera.GetCurrentTargetTexture();
-    return target != nullptr ? target : camera.GetTargetTexture();
 }
 
 bool MainLightHasDirectionalShadows(const ActiveLights& lights)
@@ -1505,12 +1548,7 @@ void RenderDeferredShading(RenderLoop& loop, RenderObjectDataContainer& objects,
     GfxDevice& device = GetGfxDevice();
 
     DeferredFrame frame;
-    frame.loop = &loop;
-    frame.camera = &camera;
-    frame.context = context;
-    frame.cameraTarget = CameraTarget(camera);
-    frame.hdr = camera.GetUsingHDR();
-    if (!PrepareDeferredFrame(frame, objects, leftovers))
+    if (!PrepareDeferredFrame(frame, loop, *context, false, objects, leftovers))
         return;
     const std::vector<uint32_t> order = SortedOrder(objects);
 
@@ -1592,13 +1630,7 @@ void RenderLegacyDeferred(RenderLoop& loop, RenderObjectDataContainer& objects, 
     Camera& camera = *loop.camera;
     GfxDevice& device = GetGfxDevice();
     DeferredFrame frame;
-    frame.loop = &loop;
-    frame.camera = &camera;
-    frame.context = context;
-    frame.legacy = true;
-    frame.cameraTarget = CameraTarget(camera);
-    frame.hdr = camera.GetUsingHDR();
-    if (!PrepareDeferredFrame(frame, objects, leftovers))
+    if (!PrepareDeferredFrame(frame, loop, *context, true, objects, leftovers))
         return;
     const std::vector<uint32_t> order = SortedOrder(objects);
     SetBuiltinVector("tovra_LightmapFade", frame.lightmapFade);

@@ -138,6 +138,21 @@ Material* ResolveSlotMaterial(const VisibleNode& node, int materialIndex)
     return PPtr<Material>(node.renderer->GetMaterial(materialIndex)).Resolve();
 }
 
+// The fields both passes' entries share.
+template <class Entry>
+Entry MakePassEntry(const PassSlot& slot, int nodeIndex, int subShader, Shader* shader, Material& material)
+{
+    Entry entry;
+    entry.sortKey = MakePassSortKey(subShader, uint32_t(slot.node->renderer->GetStaticBatchKey()), slot.distance,
+                                    material.GetInstanceID());
+    entry.nodeIndex = nodeIndex;
+    entry.subShaderIndex = subShader;
+    entry.shader = shader;
+    entry.materialIndex = slot.materialIndex;
+    entry.lodFade = slot.node->lodFade;
+    return entry;
+}
+
 ReplacementPass* RecordReplacement(const VisibleNode* nodes, size_t nodeCount, const RenderObjectData* records,
                                    size_t recordCount, Shader* shader, int tagID, const PassRenderContext& context)
 {
@@ -161,14 +176,7 @@ ReplacementPass* RecordReplacement(const VisibleNode* nodes, size_t nodeCount, c
         if (nodeIndex < 0)
             return;
         BaseRenderer* renderer = slot.node->renderer;
-        ReplacementPassEntry entry;
-        entry.sortKey = MakePassSortKey(subShader, uint32_t(renderer->GetStaticBatchKey()), slot.distance,
-                                        material->GetInstanceID());
-        entry.nodeIndex = nodeIndex;
-        entry.subShaderIndex = subShader;
-        entry.shader = shader;
-        entry.materialIndex = slot.materialIndex;
-        entry.lodFade = slot.node->lodFade;
+        ReplacementPassEntry entry = MakePassEntry<ReplacementPassEntry>(slot, nodeIndex, subShader, shader, *material);
         entry.rendererSortingKey = renderer->GetSortingKey();
         entry.secondarySortValue = renderer->GetSecondarySortValue();
         pass->entries.push_back(entry);
@@ -206,15 +214,7 @@ DepthPass* RecordDepth(const VisibleNode* nodes, size_t nodeCount, const RenderO
         const int nodeIndex = queue.NodeFor(*slot.node);
         if (nodeIndex < 0)
             return;
-        DepthPassEntry entry;
-        entry.sortKey = MakePassSortKey(subShader, uint32_t(renderer->GetStaticBatchKey()), slot.distance,
-                                        material->GetInstanceID());
-        entry.nodeIndex = nodeIndex;
-        entry.subShaderIndex = subShader;
-        entry.shader = shader;
-        entry.materialIndex = slot.materialIndex;
-        entry.lodFade = slot.node->lodFade;
-        pass->entries.push_back(entry);
+        pass->entries.push_back(MakePassEntry<DepthPassEntry>(slot, nodeIndex, subShader, shader, *material));
     });
     pass->passContext.CopyFrom(context);
     pass->fence = SortRenderObjects<DepthPassSortOrder>(pass->entries.begin(), pass->entries.end(), {});

@@ -4,13 +4,11 @@
 // How animation curves drive a skinned renderer's blend-shape weights: attributes are
 // "blendShape." followed by the channel name (its CRC-32 names the curve), bound to the channel's
 // index on the renderer's mesh.
-class BlendshapePropertyBinding : public IAnimationBinding
+class BlendshapePropertyBinding : public FloatAnimationBinding
 {
 public:
     float ReadFloat(const BoundCurve& curve) const override;
     void WriteFloat(const BoundCurve& curve, float value) const override;
-    void WriteReference(const BoundCurve&, int) const override {}
-    int ReadReference(const BoundCurve&) const override { return 0; }
     bool MatchAttribute(const char* attribute, bool pptrCurve, GenericBinding& out) const override;
     // The bound curve's attribute becomes the channel index.
     int ResolveTarget(void* targetObject, const GenericBinding& binding, BoundCurve& out) const override;

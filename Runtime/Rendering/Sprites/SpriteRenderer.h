@@ -80,17 +80,13 @@ void TransformSpriteVertices(const SpriteVertex* vertices, size_t count, const M
                              uint32_t packedColor, void* output);
 
 // Lets animation clips swap a sprite renderer's sprite.
-class SpriteRendererAnimationBinding : public IAnimationBinding
+class SpriteRendererAnimationBinding : public ReferenceAnimationBinding
 {
 public:
-    float ReadFloat(const BoundCurve&) const override { return 0.0f; }
-    void WriteFloat(const BoundCurve&, float) const override {}
     void WriteReference(const BoundCurve& curve, int instanceID) const override;
     int ReadReference(const BoundCurve& curve) const override;
     bool MatchAttribute(const char* attribute, bool pptrCurve, GenericBinding& out) const override;
     int ResolveTarget(void* targetObject, const GenericBinding& binding, BoundCurve& out) const override;
-    const char* SerializedPropertyPathToCurveAttribute(void*, const char*) const override { return ""; }
-    const char* CurveAttributeToSerializedPath(void*, const GenericBinding&) const override { return ""; }
 };
 
 template <class TransferFunction> void SpriteRenderer::Transfer(TransferFunction& transfer)

@@ -4,7 +4,10 @@
 #include <cstring>
 
 #include "Platform/iOS/PlatformLayer.h"
+#include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Objects/GameManager.h"
 #include "Runtime/Rendering/LODGroupManager.h"
+#include "Runtime/Settings/TimeManager.h"
 
 namespace
 {
@@ -20,18 +23,27 @@ bool NanosecondTimebase(uint32_t* numerator, uint32_t* denominator)
     return true;
 }
 
-// The manager reads seconds since start-up from the platform layer's clock; tests move it by hand.
+// The manager reads the time manager's real time, which follows the platform layer's clock from
+// the manager's start; tests move the clock by hand.
 struct ScopedScriptedClock
 {
     PlatformLayer layer = GetDefaultPlatformLayer();
+    TimeManager* time = nullptr;
     ScopedScriptedClock()
     {
         gNow = 0.0;
         layer.GetTicks = &ScriptedTicks;
         layer.GetTimebase = &NanosecondTimebase;
         SetPlatformLayer(&layer);
+        time = NewObjectWithLabel<TimeManager>(kMemBaseObject, kMemBaseObject);
+        SetGlobalManagerSlot(kTimeManager, time);
     }
-    ~ScopedScriptedClock() { SetPlatformLayer(nullptr); }
+    ~ScopedScriptedClock()
+    {
+        SetGlobalManagerSlot(kTimeManager, nullptr);
+        DeleteObjectWithLabel(time, kMemBaseObject);
+        SetPlatformLayer(nullptr);
+    }
 };
 
 float Tag(uint32_t bits)

@@ -272,7 +272,7 @@ TEST_F(ThreadedResourceConcurrency, ContentStatesAreKeptOnlyWhileStatisticsAreTi
         EXPECT_EQ(first->contentState, timing ? 3 : 0) << "left holding content";
         EXPECT_EQ(depth->contentState, timing ? 3 : 0);
         EXPECT_EQ(second->contentState, 0);
-        m_Client->ResetSurfaceFlag(first);
+        m_Client->ForgetSurfaceContents(first);
         EXPECT_EQ(first->contentState, 0);
         if (timing) m_Client->EndFrameStats();
         for (RenderSurfaceBase* surface :

@@ -5,14 +5,14 @@
 #include <thread>
 #include <vector>
 
+#include "EngineShell/AccelerometerInput.h"
+#include "EngineShell/KeyboardBridge.h"
+#include "EngineShell/MotionInput.h"
 #include "EngineShell/ScreenManagerIPhone.h"
+#include "EngineShell/TouchTable.h"
 #include "Kits/UIKit/UIDevice.h"
 #include "Kits/UIKit/Views.h"
-#include "Platform/iOS/AccelerometerInput.h"
 #include "Platform/iOS/DeviceInfo.h"
-#include "Platform/iOS/KeyboardBridge.h"
-#include "Platform/iOS/MotionInput.h"
-#include "Platform/iOS/TouchTable.h"
 #include "Runtime/Core/GlobalCallbacks.h"
 
 namespace

@@ -1,8 +1,8 @@
-#include "Platform/iOS/AccelerometerInput.h"
+#include "EngineShell/AccelerometerInput.h"
 
 #include <mutex>
 
-#include "Platform/iOS/TouchTable.h"
+#include "EngineShell/TouchTable.h"
 
 namespace
 {

@@ -1,13 +1,13 @@
-#include "Platform/iOS/TouchTable.h"
+#include "EngineShell/TouchTable.h"
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 
+#include "EngineShell/AccelerometerInput.h"
+#include "EngineShell/IOSScreenState.h"
 #include "Kits/UIKit/UIDevice.h"
-#include "Platform/iOS/AccelerometerInput.h"
 #include "Platform/iOS/DeviceInfo.h"
-#include "Platform/iOS/IOSScreenState.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/SlotCensus.h"
 

@@ -1,4 +1,4 @@
-#include "Platform/iOS/MotionInput.h"
+#include "EngineShell/MotionInput.h"
 
 namespace
 {

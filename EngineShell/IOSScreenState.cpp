@@ -1,4 +1,4 @@
-#include "Platform/iOS/IOSScreenState.h"
+#include "EngineShell/IOSScreenState.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "Platform/iOS/KeyboardBridge.h"
+#include "EngineShell/KeyboardBridge.h"
 
 #include "Runtime/Core/SlotCensus.h"
 
