@@ -1,6 +1,7 @@
 #include "Managed/TovraEngine.UI/TovraEngineUIAssembly.h"
 
 #include "Managed/TovraEngine.UI/Controls/Button.h"
+#include "Managed/TovraEngine.UI/Controls/DefaultControlFactory.h"
 #include "Managed/TovraEngine.UI/Controls/ScrollRect.h"
 #include "Managed/TovraEngine.UI/Controls/Scrollbar.h"
 #include "Managed/TovraEngine.UI/Controls/Selectable.h"
@@ -217,6 +218,8 @@ void DeclareTovraEngineUIClasses()
     qorvax::ClassOf<ui::ScrollbarVisibility>();
     qorvax::ClassOf<ui::ScrollRectEvent>();
     qorvax::ClassOf<ui::ScrollRect>();
+    qorvax::ClassOf<ui::DefaultControlSprites>();
+    qorvax::ClassOf<ui::DefaultControlFactory>();
 }
 } // namespace
 
