@@ -134,14 +134,18 @@ Object* CloneObjectImpl(Object& source, TempRemapTable& remap)
         const int classID = original->GetClassID();
         if (classID == kGameObjectClassID || classID == kTransformClassID)
             continue;
-        BinaryWriteTransfer write(kCopyObjectFlag);
+        // A rect transform's data is copied, its links are not: the copied root would keep the
+        // original's parent without being among its children, and outlive it.
+        const UInt32 hierarchy =
+            Object::IsDerivedFrom(classID, kTransformClassID) ? UInt32(Transform::kTransferSkipHierarchy) : 0;
+        BinaryWriteTransfer write(kCopyObjectFlag | hierarchy);
         write.SetupWrite(writer);
         original->TransferBinaryWrite(write);
         write.CompleteWriting();
 
         MemoryCacherReadBlocks reader(const_cast<UInt8* const*>(writer.GetBlocks()), writer.GetLength(),
                                       writer.GetBlockSize());
-        BinaryReadTransfer read(kCloneReadFlags, copy->GetAllocationLabel());
+        BinaryReadTransfer read(kCloneReadFlags | hierarchy, copy->GetAllocationLabel());
         read.SetupRead(reader, 0, writer.GetLength());
         copy->TransferBinaryRead(read);
         read.EndReading();

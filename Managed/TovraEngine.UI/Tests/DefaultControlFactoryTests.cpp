@@ -139,8 +139,9 @@ public:
     void KeepAsset(te::Object* asset) { m_Assets.push_back(asset); }
     void End()
     {
-        for (te::GameObject* root : m_Roots)
-            if (::Object* native = ui_tests::UITestWorld::NativeOf(root))
+        // Latest first: a tree parented under an earlier one goes before its parent takes it along.
+        for (auto it = m_Roots.rbegin(); it != m_Roots.rend(); ++it)
+            if (::Object* native = ui_tests::UITestWorld::NativeOf(*it))
                 DestroyObjectWithChecks(native, true);
         for (te::Object* asset : m_Assets)
             if (::Object* native = ui_tests::UITestWorld::NativeOf(asset)) ::Object::DeleteObjectNow(native);
@@ -651,15 +652,18 @@ TEST_F(FactoryWorld, ABuiltDropdownOpensItsList)
     Tovra::GameObject& canvas = NewUIObject("Canvas");
     static_cast<UI::Canvas&>(AddEngineComponent(canvas, UI::Canvas::kClassID)).SetEnabled(false);
     AddScript<ui::EventSystem>(NewGameObject("System"));
-    te::GameObject* root = Build(&Factory::CreateDropdown);
+    // Under the world's canvas, the dropdown and the list it opened go with the canvas.
+    te::GameObject* root = Factory::CreateDropdown(m_Sprites);
     Factory::SetParentAndAlign(root, Managed<te::GameObject>(canvas));
     auto* dropdown = root->GetComponent<ui::Dropdown>();
     TakeLog();
     dropdown->Open();
     EXPECT_TRUE(TakeLog().empty());
     ASSERT_TRUE(te::Object::op_Inequality(dropdown->m_List, nullptr));
-    m_Built.Keep(dropdown->m_List);
-    if (te::Object::op_Inequality(dropdown->m_Blocker, nullptr)) m_Built.Keep(dropdown->m_Blocker);
+    // The list takes the template's place beside it (and so goes with the dropdown).
+    ASSERT_EQ(root->get_transform()->get_childCount(), 4);
+    EXPECT_TRUE(
+        te::Object::op_Equality(root->get_transform()->GetChild(3)->get_gameObject(), dropdown->m_List));
     ASSERT_EQ(dropdown->m_Items->get_Count(), 3);
     for (int32_t i = 0; i < 3; ++i)
         EXPECT_EQ(dropdown->m_Items->get_Item(i)->get_toggle()->get_isOn(), i == 0) << i;
