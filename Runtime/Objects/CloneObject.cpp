@@ -134,10 +134,9 @@ Object* CloneObjectImpl(Object& source, TempRemapTable& remap)
         const int classID = original->GetClassID();
         if (classID == kGameObjectClassID || classID == kTransformClassID)
             continue;
-        // A rect transform's data is copied, its links are not: the copied root would keep the
-        // original's parent without being among its children, and outlive it.
-        const UInt32 hierarchy =
-            Object::IsDerivedFrom(classID, kTransformClassID) ? UInt32(Transform::kTransferSkipHierarchy) : 0;
+        // A rectangle's data is copied without its links: the copies were linked above, and the
+        // source's own parent would make the copied root claim a parent that does not list it.
+        const int hierarchy = Object::IsDerivedFrom(classID, kTransformClassID) ? int(Transform::kTransferSkipHierarchy) : 0;
         BinaryWriteTransfer write(kCopyObjectFlag | hierarchy);
         write.SetupWrite(writer);
         original->TransferBinaryWrite(write);

@@ -5,7 +5,6 @@
 // missing.
 #include <array>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -24,8 +23,6 @@
 #include "Managed/TovraEngine.UI/Tests/MesaCanvasWorld.h"
 #include "Managed/TovraEngine/Texture.h"
 #include "Runtime/Objects/DestroyObject.h"
-#include "Runtime/Qorvax/QorvaxManager.h"
-#include "Runtime/Qorvax/QorvaxScript.h"
 #include "Runtime/UI/Canvas.h"
 
 namespace
@@ -122,15 +119,11 @@ te::RectTransform* RectAt(te::GameObject* root, const std::string& path)
     return Part<te::RectTransform>(root, path);
 }
 
-// The trees a case built and the engine objects their building left behind, destroyed at its end.
+// The trees and sprites a case made, destroyed at its end (the world destroys only its own
+// objects).
 class BuiltTrees
 {
 public:
-    void Begin()
-    {
-        for (const auto& script : GetScriptingManager()->m_Scripts)
-            m_ScriptsBefore.insert(script.GetInstanceID());
-    }
     te::GameObject* Keep(te::GameObject* root)
     {
         m_Roots.push_back(root);
@@ -145,18 +138,11 @@ public:
                 DestroyObjectWithChecks(native, true);
         for (te::Object* asset : m_Assets)
             if (::Object* native = ui_tests::UITestWorld::NativeOf(asset)) ::Object::DeleteObjectNow(native);
-        // Adding a component of a class no case had used yet made that class's script.
-        std::vector<QorvaxScript*> made;
-        for (const auto& script : GetScriptingManager()->m_Scripts)
-            if (m_ScriptsBefore.count(script.GetInstanceID()) == 0) made.push_back(script);
-        for (QorvaxScript* script : made)
-            DestroyObjectWithChecks(script, true);
     }
 
 private:
     std::vector<te::GameObject*> m_Roots;
     std::vector<te::Object*> m_Assets;
-    std::set<int> m_ScriptsBefore;
 };
 
 class FactoryWorld : public ui_tests::UITestWorld
@@ -165,7 +151,6 @@ protected:
     void SetUp() override
     {
         UITestWorld::SetUp();
-        m_Built.Begin();
         auto* sheet = qorvax::New<te::Texture2D>(8, 8, te::TextureFormat::RGBA32, false);
         m_Built.KeepAsset(sheet);
         te::Sprite** slots[] = {&m_Sprites.standard, &m_Sprites.background, &m_Sprites.inputField,
@@ -672,11 +657,7 @@ TEST_F(FactoryWorld, ABuiltDropdownOpensItsList)
 class FactoryOnMesa : public ui_tests::MesaCanvasWorld
 {
 protected:
-    void SetUp() override
-    {
-        MesaCanvasWorld::SetUp();
-        m_Built.Begin();
-    }
+    void SetUp() override { MesaCanvasWorld::SetUp(); }
     void TearDown() override
     {
         m_Built.End();

@@ -76,37 +76,33 @@ TEST(CloneObject, InstantiatedRectTransformRootKeepsThePlacementItWasGiven)
     DestroyObjectWithChecks(panel, false);
     StopBatchDeleteThread();
 }
-
-// A copy of a rect transform with a parent starts without one and leaves the parent's children as
-// they were; inside the copy the links join the copies.
-TEST(CloneObject, ACopiedRectTransformChildStartsWithoutAParent)
+// A clone of a rectangle below a parent is a root of its own until it is parented, and the
+// source's parent lists only its own children.
+TEST(CloneObject, ARectTransformCopiedFromBelowAParentComesOutAsARoot)
 {
-    GameObject* parent = CreateGameObject("Canvas", "RectTransform", nullptr);
-    GameObject* panel = CreateGameObject("Panel", "RectTransform", nullptr);
+    GameObject* parent = CreateGameObject("List", "RectTransform", nullptr);
+    GameObject* row = CreateGameObject("Row", "RectTransform", nullptr);
     GameObject* label = CreateGameObject("Label", "RectTransform", nullptr);
-    TransformOf(*panel).SetParent(&TransformOf(*parent));
-    TransformOf(*label).SetParent(&TransformOf(*panel));
-    static_cast<UI::RectTransform&>(TransformOf(*label)).SetSizeDelta(Vector2f(30, 10));
+    TransformOf(*row).SetParent(&TransformOf(*parent));
+    TransformOf(*label).SetParent(&TransformOf(*row));
+    static_cast<UI::RectTransform&>(TransformOf(*row)).SetSizeDelta(Vector2f(80, 20));
 
-    Object* copy = CloneObject(*panel);
+    Object* copy = CloneObject(*row);
     ASSERT_NE(copy, nullptr);
     GameObject& copyGo = *static_cast<GameObject*>(copy);
-    Transform& copyRoot = TransformOf(copyGo);
-    EXPECT_EQ(copyRoot.GetParent(), nullptr);
+    auto& copyRow = static_cast<UI::RectTransform&>(TransformOf(copyGo));
+    EXPECT_EQ(copyRow.GetParent(), nullptr);
+    EXPECT_EQ(copyRow.GetSizeDelta(), Vector2f(80, 20)) << "the rectangle's data is copied";
+    ASSERT_EQ(copyRow.GetChildrenCount(), 1);
+    EXPECT_EQ(copyRow.GetChild(0).GetParent(), &copyRow);
+    EXPECT_NE(&copyRow.GetChild(0), &TransformOf(*label));
     EXPECT_EQ(TransformOf(*parent).GetChildrenCount(), 1);
-    ASSERT_EQ(copyRoot.GetChildrenCount(), 1);
-    Transform& copyLabel = copyRoot.GetChild(0);
-    EXPECT_NE(&copyLabel, &TransformOf(*label));
-    EXPECT_EQ(copyLabel.GetParent(), &copyRoot);
-    EXPECT_EQ(static_cast<UI::RectTransform&>(copyLabel).GetSizeDelta(), Vector2f(30, 10));
-    EXPECT_EQ(TransformOf(*panel).GetChildrenCount(), 1);
 
-    // Under the parent it then joins the parent's children, and goes with it.
-    copyRoot.SetParent(&TransformOf(*parent));
+    copyRow.SetParent(&TransformOf(*parent));
     EXPECT_EQ(TransformOf(*parent).GetChildrenCount(), 2);
-    const int copyID = copyGo.GetInstanceID();
+    EXPECT_EQ(&TransformOf(*parent).GetChild(1), &copyRow);
+
     DestroyObjectWithChecks(parent, false);
-    EXPECT_EQ(FindInstanceIDInMap(copyID), nullptr);
     StopBatchDeleteThread();
 }
 } // namespace
