@@ -1,6 +1,7 @@
 #include "Managed/TovraEngine.UI/TovraEngineUIAssembly.h"
 
 #include "Managed/TovraEngine.UI/Controls/Button.h"
+#include "Managed/TovraEngine.UI/Controls/DefaultControlFactory.h"
 #include "Managed/TovraEngine.UI/Controls/Dropdown.h"
 #include "Managed/TovraEngine.UI/Controls/ScrollRect.h"
 #include "Managed/TovraEngine.UI/Controls/Scrollbar.h"
@@ -225,6 +226,8 @@ void DeclareTovraEngineUIClasses()
     qorvax::ClassOf<ui::Dropdown>();
     qorvax::ClassOf<ui::DropdownDelayedDestruction>();
     qorvax::ClassOf<ui::DropdownItemChoice>();
+    qorvax::ClassOf<ui::DefaultControlSprites>();
+    qorvax::ClassOf<ui::DefaultControlFactory>();
 }
 } // namespace
 
