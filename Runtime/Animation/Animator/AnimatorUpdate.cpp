@@ -3,6 +3,9 @@
 #include "Runtime/Animation/Animator/Animator.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "Runtime/Animation/Animator/RootMotionData.h"
 #include "Runtime/Animation/Animator/RuntimeAnimatorController.h"
@@ -22,6 +25,8 @@
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Settings/TimeManager.h"
+#include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Threads/EngineThread.h"
 #include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -64,15 +69,109 @@ float PhaseDeltaTime(const dynamic_array<DirectorPhaseEntry>& entries)
 
 uint64_t s_JobGroupCount = 0;
 
-// One group of `function` over the Animators, waited for.
+// About 50 microseconds of pause instructions: an Animator a worker runs takes a few.
+constexpr unsigned kSpinsBeforeYield = 2000;
+// Waking a sleeping worker costs the waking thread tens of microseconds on a loaded machine, and
+// the worker starts later still: a step wakes one helper for each this much of its work.
+constexpr double kMicrosecondsPerHelper = 300.0;
+
+// What one Animator took on the main thread the last time a step ran, per step function (main
+// thread only).
+struct AnimatorStepCost
+{
+    JobFunc* function;
+    double microseconds;
+};
+AnimatorStepCost s_StepCosts[4] = {};
+
+AnimatorStepCost& StepCost(JobFunc* function)
+{
+    for (AnimatorStepCost& cost : s_StepCosts)
+        if (cost.function == function || cost.function == nullptr)
+        {
+            cost.function = function;
+            return cost;
+        }
+    return s_StepCosts[0];
+}
+
+// A step's Animators, each run by the first thread that takes it. The record lives until the
+// main thread and every helper job have let go of it.
+struct AnimatorStep
+{
+    JobFunc* function;
+    Animator** animators;
+    int count;
+    std::atomic<int> next{0};
+    std::atomic<int> finished{0};
+    std::atomic<int> holders{1};
+};
+
+bool RunNextAnimator(AnimatorStep& step)
+{
+    const int i = step.next.fetch_add(1, std::memory_order_relaxed);
+    if (i >= step.count)
+        return false;
+    step.function(step.animators, uint32_t(i));
+    step.finished.fetch_add(1, std::memory_order_release);
+    return true;
+}
+
+void LetGoOfStep(AnimatorStep* step)
+{
+    if (step->holders.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        DeleteObjectWithLabel(step, kMemAnimation);
+}
+
+void HelpWithStep(void* userData, uint32_t)
+{
+    auto* step = static_cast<AnimatorStep*>(userData);
+    while (RunNextAnimator(*step))
+    {
+    }
+    LetGoOfStep(step);
+}
+
+// One group of `function` over the Animators. The main thread takes Animators from the start while
+// the group's helper jobs take them as their workers wake, as many helpers as the step's work
+// pays for (none for a step that took less than kMicrosecondsPerHelper the last time). The step
+// is over when every Animator has run, not when every job has: a worker that wakes late, or is
+// descheduled before it takes one, finds the list taken instead of holding up the main thread,
+// and its job ends without touching an Animator.
 void RunAnimatorJobGroup(JobFunc* function, std::vector<Animator*>& animators)
 {
     if (animators.empty())
         return;
     ++s_JobGroupCount;
-    JobGroupHandle group;
-    EnqueueParallelJob(group, function, animators.data(), int(animators.size()), nullptr);
-    WaitForJobGroup(group);
+    auto* step = NewObjectWithLabel<AnimatorStep>(kMemAnimation);
+    step->function = function;
+    step->animators = animators.data();
+    step->count = int(animators.size());
+    AnimatorStepCost& cost = StepCost(function);
+    const double work = cost.microseconds * step->count;
+    const int helpers = std::min({step->count - 1, GetWorkerThreadCount(), int(work / kMicrosecondsPerHelper)});
+    if (helpers > 0)
+    {
+        step->holders.fetch_add(helpers, std::memory_order_relaxed);
+        JobGroupHandle group;
+        EnqueueParallelJob(group, &HelpWithStep, step, helpers, nullptr);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    int ran = 0;
+    while (RunNextAnimator(*step))
+        ++ran;
+    if (ran > 0)
+        cost.microseconds =
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / ran;
+    // Only Animators that workers are running are left.
+    for (unsigned spins = 0; step->finished.load(std::memory_order_acquire) != step->count; ++spins)
+    {
+        if (spins < kSpinsBeforeYield)
+            SpinYield();
+        else
+            std::this_thread::yield();
+    }
+    LetGoOfStep(step);
 }
 } // namespace
 
@@ -174,7 +273,8 @@ void Animator::UpdateAvatars(dynamic_array<DirectorPhaseEntry>& entries, bool fi
                 continue;
             if (!animator->EnsureBindings() || !animator->m_Visible)
                 continue;
-            if (animator->m_ControllerPlayables.empty())
+            // A graph without controller playables is walked once, not every frame.
+            if (animator->m_ControllerPlayables.empty() && !animator->m_ControllerPlayablesCollected)
                 animator->CollectControllerPlayables();
             for (const AnimatorControllerPlayable* playable : animator->m_ControllerPlayables)
                 layerCount = std::max(layerCount, playable->GetLayerCount());
@@ -255,9 +355,7 @@ void Animator::EvaluateGraph()
         return;
 
     // The graph evaluates into the Animator's own output; the written-value flags are scratch.
-    pravik::memory::PravikAllocator scratch = pravik::memory::MakeTempAllocator();
-    ValueArrayMask* written = CreateValueArrayMask(*m_EvaluationConstant.m_Values, scratch);
-    AnimationNodeOutput view{output.m_Values, written, output.m_MotionOutput, output.m_HumanPose,
+    AnimationNodeOutput view{output.m_Values, data.m_WrittenMask, output.m_MotionOutput, output.m_HumanPose,
                              output.m_HumanPoseBase};
     AnimatorEvaluationState state;
     state.m_DeltaTime = data.m_AvatarInput->m_DeltaTime;
@@ -265,7 +363,6 @@ void Animator::EvaluateGraph()
     ResetAnimationNodeOutput(m_EvaluationConstant, view);
     playable->Evaluate(m_EvaluationConstant, state, view);
     CompleteAnimationNodeOutput(m_EvaluationConstant, state, view);
-    DestroyValueArrayMask(written, scratch);
 
     const AvatarConstant& constant = *data.m_AvatarConstant;
     AvatarHumanRootMotion(constant, *data.m_AvatarInput, *data.m_AvatarMemory, *data.m_AvatarWorkspace, output);
