@@ -75,26 +75,6 @@ constexpr unsigned kSpinsBeforeYield = 2000;
 // the worker starts later still: a step wakes one helper for each this much of its work.
 constexpr double kMicrosecondsPerHelper = 300.0;
 
-// What one Animator took on the main thread the last time a step ran, per step function (main
-// thread only).
-struct AnimatorStepCost
-{
-    JobFunc* function;
-    double microseconds;
-};
-AnimatorStepCost s_StepCosts[4] = {};
-
-AnimatorStepCost& StepCost(JobFunc* function)
-{
-    for (AnimatorStepCost& cost : s_StepCosts)
-        if (cost.function == function || cost.function == nullptr)
-        {
-            cost.function = function;
-            return cost;
-        }
-    return s_StepCosts[0];
-}
-
 // A step's Animators, each run by the first thread that takes it. The record lives until the
 // main thread and every helper job have let go of it.
 struct AnimatorStep
@@ -132,23 +112,25 @@ void HelpWithStep(void* userData, uint32_t)
     LetGoOfStep(step);
 }
 
-// One group of `function` over the Animators. The main thread takes Animators from the start while
+// One group of `Step` over the Animators. The main thread takes Animators from the start while
 // the group's helper jobs take them as their workers wake, as many helpers as the step's work
 // pays for (none for a step that took less than kMicrosecondsPerHelper the last time). The step
 // is over when every Animator has run, not when every job has: a worker that wakes late, or is
 // descheduled before it takes one, finds the list taken instead of holding up the main thread,
 // and its job ends without touching an Animator.
-void RunAnimatorJobGroup(JobFunc* function, std::vector<Animator*>& animators)
+template <JobFunc* Step>
+void RunAnimatorJobGroup(std::vector<Animator*>& animators)
 {
+    // What one Animator of this step took on the main thread the last time it ran.
+    static double s_MicrosecondsPerAnimator = 0.0;
     if (animators.empty())
         return;
     ++s_JobGroupCount;
     auto* step = NewObjectWithLabel<AnimatorStep>(kMemAnimation);
-    step->function = function;
+    step->function = Step;
     step->animators = animators.data();
     step->count = int(animators.size());
-    AnimatorStepCost& cost = StepCost(function);
-    const double work = cost.microseconds * step->count;
+    const double work = s_MicrosecondsPerAnimator * step->count;
     const int helpers = std::min({step->count - 1, GetWorkerThreadCount(), int(work / kMicrosecondsPerHelper)});
     if (helpers > 0)
     {
@@ -161,7 +143,7 @@ void RunAnimatorJobGroup(JobFunc* function, std::vector<Animator*>& animators)
     while (RunNextAnimator(*step))
         ++ran;
     if (ran > 0)
-        cost.microseconds =
+        s_MicrosecondsPerAnimator =
             std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / ran;
     // Only Animators that workers are running are left.
     for (unsigned spins = 0; step->finished.load(std::memory_order_acquire) != step->count; ++spins)
@@ -241,7 +223,7 @@ void Animator::UpdateAvatars(dynamic_array<DirectorPhaseEntry>& entries, bool fi
             if (force)
                 animator->UpdateControllerNow(animator->m_DataSet.m_AvatarInput->m_DeltaTime);
         }
-        RunAnimatorJobGroup(&Animator::UpdateGraphJob, animators);
+        RunAnimatorJobGroup<&Animator::UpdateGraphJob>(animators);
         {
             const DisallowDestroyImmediateInPass disallow;
             for (Animator* animator : animators)
@@ -288,9 +270,9 @@ void Animator::UpdateAvatars(dynamic_array<DirectorPhaseEntry>& entries, bool fi
             workspace.m_Write = true;
             animators.push_back(animator);
         }
-        RunAnimatorJobGroup(&Animator::RetargetJob, humans);
-        RunAnimatorJobGroup(&Animator::EvaluateSkeletonJob, humans);
-        RunAnimatorJobGroup(&Animator::WriteJob, humans);
+        RunAnimatorJobGroup<&Animator::RetargetJob>(humans);
+        RunAnimatorJobGroup<&Animator::EvaluateSkeletonJob>(humans);
+        RunAnimatorJobGroup<&Animator::WriteJob>(humans);
         for (int32_t layer = 0; layer < layerCount && !humans.empty(); ++layer)
         {
             for (Animator* animator : humans)
@@ -307,10 +289,10 @@ void Animator::UpdateAvatars(dynamic_array<DirectorPhaseEntry>& entries, bool fi
                 workspace.m_EvaluateSkeleton = ik;
                 workspace.m_Write = ik;
             }
-            RunAnimatorJobGroup(&Animator::EvaluateSkeletonJob, humans);
-            RunAnimatorJobGroup(&Animator::WriteJob, humans);
+            RunAnimatorJobGroup<&Animator::EvaluateSkeletonJob>(humans);
+            RunAnimatorJobGroup<&Animator::WriteJob>(humans);
         }
-        RunAnimatorJobGroup(&Animator::WriteJob, animators);
+        RunAnimatorJobGroup<&Animator::WriteJob>(animators);
         const DisallowDestroyImmediateInPass disallow;
         for (Animator* animator : animators)
         {
