@@ -5,6 +5,7 @@
 #include "Runtime/Director/PlayableConnectionPool.h"
 #include "Runtime/Qorvax/ScriptingTypes.h"
 
+class AnimationPlayable;
 class DirectorPlayer;
 struct PlayableFrameInfo;
 
@@ -47,6 +48,9 @@ public:
     virtual void ReleaseResources();
     virtual bool SetInputConnection(Playable* input, int port);
     virtual bool SetOutputConnection(Playable* target, int port);
+    // The animation playable this is, or null: graph walks ask it of every input each frame, and a
+    // type query per input costs more than the walk.
+    virtual AnimationPlayable* AsAnimationPlayable() { return nullptr; }
 
     // Child's output port to the parent's input port (-1: append an input / output 0). A parent
     // input set before the child's output refuses stays set.

@@ -148,6 +148,8 @@ private:
     void ReleaseControllerPlayable();
     void DestroyControllerPlayable();
     void CollectControllerPlayables();
+    // Empties the list; the next pass collects it again.
+    void ForgetControllerPlayables();
     // Plays `root`; a controller playable it replaces goes, and with it the controller.
     void SwitchRootPlayable(AnimationPlayable* root);
     void CollectMaterialRenderers();
@@ -195,6 +197,8 @@ private:
     PeerLink m_AvatarUserNode;
     PeerLinkList m_ControllerUsers;
     std::vector<AnimatorControllerPlayable*> m_ControllerPlayables;
+    // The list above was collected since the graph last changed, even when it found none.
+    bool m_ControllerPlayablesCollected = false;
     std::vector<AnimationClip*> m_AnimationClips;
     AnimatorControllerPlayable* m_ControllerPlayable = nullptr; // owned
     AnimationPlayable* m_RootPlayable = nullptr;

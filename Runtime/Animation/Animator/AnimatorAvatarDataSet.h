@@ -30,5 +30,7 @@ struct AnimatorAvatarDataSet
     // Sized for the whole value set: the scene's values and the set's shared constants.
     ValueArray* m_DefaultValues = nullptr;
     AnimationSetMemory* m_ClipSetMemory = nullptr;
+    // The flags of the values a graph evaluation wrote, over the targets' values.
+    ValueArrayMask* m_WrittenMask = nullptr;
     pravik::memory::PravikAllocator m_BindingAllocator{kMemAnimation};
 };

@@ -151,6 +151,7 @@ void Animator::CreateControllerBindings(const ControllerValueSet& set)
     output.m_Values = CreateValueArray(*data.m_PropertyTargets->m_Values, allocator);
     output.m_Weights = CreateValueArrayWeights(*data.m_PropertyTargets->m_Values, allocator);
     CopyValueArray(*data.m_DefaultValues, *output.m_Values);
+    data.m_WrittenMask = CreateValueArrayMask(*data.m_PropertyTargets->m_Values, allocator);
     data.m_ClipSetMemory = CreateAnimationSetMemory(set.m_Clips, set.m_ClipCount, true, allocator);
 }
 
@@ -178,11 +179,13 @@ void Animator::FreeControllerBindings()
     }
     AnimatorBinder::ReleasePropertyTargets(data.m_PropertyTargets, allocator);
     DestroyValueArray(data.m_DefaultValues, allocator);
+    DestroyValueArrayMask(data.m_WrittenMask, allocator);
     DestroyAnimationSetMemory(data.m_ClipSetMemory, allocator);
     DestroyControllerValueSet(data.m_OwnedValueSet, allocator);
     data.m_PropertyTargets = nullptr;
     data.m_DefaultValues = nullptr;
     data.m_ClipSetMemory = nullptr;
+    data.m_WrittenMask = nullptr;
     data.m_OwnedValueSet = nullptr;
     data.m_ValueSet = nullptr;
 }
@@ -242,7 +245,7 @@ void Animator::ReleaseControllerPlayable()
         m_RootPlayable->ReleaseEvaluation();
         m_RootPlayable->DestroyBehaviours();
     }
-    m_ControllerPlayables.clear();
+    ForgetControllerPlayables();
 }
 
 void Animator::DestroyControllerPlayable()
@@ -255,7 +258,7 @@ void Animator::DestroyControllerPlayable()
     ReleaseEvaluationTree(*m_ControllerPlayable);
     static_cast<AnimationPlayable*>(m_ControllerPlayable)->DestroySubtree(m_ControllerAllocator);
     m_ControllerPlayable = nullptr;
-    m_ControllerPlayables.clear();
+    ForgetControllerPlayables();
 }
 
 void Animator::CollectControllerPlayables()
@@ -263,6 +266,13 @@ void Animator::CollectControllerPlayables()
     m_ControllerPlayables.clear();
     if (m_RootPlayable != nullptr)
         m_RootPlayable->CollectControllerPlayables(m_ControllerPlayables);
+    m_ControllerPlayablesCollected = true;
+}
+
+void Animator::ForgetControllerPlayables()
+{
+    m_ControllerPlayables.clear();
+    m_ControllerPlayablesCollected = false;
 }
 
 void Animator::ClearBindings()
@@ -290,12 +300,13 @@ void Animator::SwitchRootPlayable(AnimationPlayable* root)
         DestroyControllerPlayable();
     }
     m_RootPlayable = root;
+    m_ControllerPlayablesCollected = false;
 }
 
 void Animator::Play(Playable* root, ScriptingObjectPtr playerData)
 {
     DirectorPlayer::Play(root, playerData);
-    auto* animation = dynamic_cast<AnimationPlayable*>(root);
+    auto* animation = AsAnimation(root);
     if (animation == nullptr || animation == m_RootPlayable)
         return;
     SwitchRootPlayable(animation);
@@ -304,6 +315,7 @@ void Animator::Play(Playable* root, ScriptingObjectPtr playerData)
 
 void Animator::OnGraphTopologyChanged(PlayableFrameInfo&, Playable*, int)
 {
+    m_ControllerPlayablesCollected = false;
     if ((m_ControllerPlayable != nullptr && m_Controller.Resolve() == nullptr) || m_RootPlayable == nullptr)
         return;
     if (m_RootPlayable->HasChangedInputs())

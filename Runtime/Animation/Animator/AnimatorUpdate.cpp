@@ -3,6 +3,9 @@
 #include "Runtime/Animation/Animator/Animator.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "Runtime/Animation/Animator/RootMotionData.h"
 #include "Runtime/Animation/Animator/RuntimeAnimatorController.h"
@@ -22,6 +25,8 @@
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Settings/TimeManager.h"
+#include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Threads/EngineThread.h"
 #include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -64,15 +69,91 @@ float PhaseDeltaTime(const dynamic_array<DirectorPhaseEntry>& entries)
 
 uint64_t s_JobGroupCount = 0;
 
-// One group of `function` over the Animators, waited for.
-void RunAnimatorJobGroup(JobFunc* function, std::vector<Animator*>& animators)
+// About 50 microseconds of pause instructions: an Animator a worker runs takes a few.
+constexpr unsigned kSpinsBeforeYield = 2000;
+// Waking a sleeping worker costs the waking thread tens of microseconds on a loaded machine, and
+// the worker starts later still: a step wakes one helper for each this much of its work.
+constexpr double kMicrosecondsPerHelper = 300.0;
+
+// A step's Animators, each run by the first thread that takes it. The record lives until the
+// main thread and every helper job have let go of it.
+struct AnimatorStep
 {
+    JobFunc* function;
+    Animator** animators;
+    int count;
+    std::atomic<int> next{0};
+    std::atomic<int> finished{0};
+    std::atomic<int> holders{1};
+};
+
+bool RunNextAnimator(AnimatorStep& step)
+{
+    const int i = step.next.fetch_add(1, std::memory_order_relaxed);
+    if (i >= step.count)
+        return false;
+    step.function(step.animators, uint32_t(i));
+    step.finished.fetch_add(1, std::memory_order_release);
+    return true;
+}
+
+void LetGoOfStep(AnimatorStep* step)
+{
+    if (step->holders.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        DeleteObjectWithLabel(step, kMemAnimation);
+}
+
+void HelpWithStep(void* userData, uint32_t)
+{
+    auto* step = static_cast<AnimatorStep*>(userData);
+    while (RunNextAnimator(*step))
+    {
+    }
+    LetGoOfStep(step);
+}
+
+// One group of `Step` over the Animators. The main thread takes Animators from the start while
+// the group's helper jobs take them as their workers wake, as many helpers as the step's work
+// pays for (none for a step that took less than kMicrosecondsPerHelper the last time). The step
+// is over when every Animator has run, not when every job has: a worker that wakes late, or is
+// descheduled before it takes one, finds the list taken instead of holding up the main thread,
+// and its job ends without touching an Animator.
+template <JobFunc* Step>
+void RunAnimatorJobGroup(std::vector<Animator*>& animators)
+{
+    // What one Animator of this step took on the main thread the last time it ran.
+    static double s_MicrosecondsPerAnimator = 0.0;
     if (animators.empty())
         return;
     ++s_JobGroupCount;
-    JobGroupHandle group;
-    EnqueueParallelJob(group, function, animators.data(), int(animators.size()), nullptr);
-    WaitForJobGroup(group);
+    auto* step = NewObjectWithLabel<AnimatorStep>(kMemAnimation);
+    step->function = Step;
+    step->animators = animators.data();
+    step->count = int(animators.size());
+    const double work = s_MicrosecondsPerAnimator * step->count;
+    const int helpers = std::min({step->count - 1, GetWorkerThreadCount(), int(work / kMicrosecondsPerHelper)});
+    if (helpers > 0)
+    {
+        step->holders.fetch_add(helpers, std::memory_order_relaxed);
+        JobGroupHandle group;
+        EnqueueParallelJob(group, &HelpWithStep, step, helpers, nullptr);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    int ran = 0;
+    while (RunNextAnimator(*step))
+        ++ran;
+    if (ran > 0)
+        s_MicrosecondsPerAnimator =
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / ran;
+    // Only Animators that workers are running are left.
+    for (unsigned spins = 0; step->finished.load(std::memory_order_acquire) != step->count; ++spins)
+    {
+        if (spins < kSpinsBeforeYield)
+            SpinYield();
+        else
+            std::this_thread::yield();
+    }
+    LetGoOfStep(step);
 }
 } // namespace
 
@@ -142,7 +223,7 @@ void Animator::UpdateAvatars(dynamic_array<DirectorPhaseEntry>& entries, bool fi
             if (force)
                 animator->UpdateControllerNow(animator->m_DataSet.m_AvatarInput->m_DeltaTime);
         }
-        RunAnimatorJobGroup(&Animator::UpdateGraphJob, animators);
+        RunAnimatorJobGroup<&Animator::UpdateGraphJob>(animators);
         {
             const DisallowDestroyImmediateInPass disallow;
             for (Animator* animator : animators)
@@ -174,7 +255,8 @@ void Animator::UpdateAvatars(dynamic_array<DirectorPhaseEntry>& entries, bool fi
                 continue;
             if (!animator->EnsureBindings() || !animator->m_Visible)
                 continue;
-            if (animator->m_ControllerPlayables.empty())
+            // A graph without controller playables is walked once, not every frame.
+            if (animator->m_ControllerPlayables.empty() && !animator->m_ControllerPlayablesCollected)
                 animator->CollectControllerPlayables();
             for (const AnimatorControllerPlayable* playable : animator->m_ControllerPlayables)
                 layerCount = std::max(layerCount, playable->GetLayerCount());
@@ -188,9 +270,9 @@ void Animator::UpdateAvatars(dynamic_array<DirectorPhaseEntry>& entries, bool fi
             workspace.m_Write = true;
             animators.push_back(animator);
         }
-        RunAnimatorJobGroup(&Animator::RetargetJob, humans);
-        RunAnimatorJobGroup(&Animator::EvaluateSkeletonJob, humans);
-        RunAnimatorJobGroup(&Animator::WriteJob, humans);
+        RunAnimatorJobGroup<&Animator::RetargetJob>(humans);
+        RunAnimatorJobGroup<&Animator::EvaluateSkeletonJob>(humans);
+        RunAnimatorJobGroup<&Animator::WriteJob>(humans);
         for (int32_t layer = 0; layer < layerCount && !humans.empty(); ++layer)
         {
             for (Animator* animator : humans)
@@ -207,10 +289,10 @@ void Animator::UpdateAvatars(dynamic_array<DirectorPhaseEntry>& entries, bool fi
                 workspace.m_EvaluateSkeleton = ik;
                 workspace.m_Write = ik;
             }
-            RunAnimatorJobGroup(&Animator::EvaluateSkeletonJob, humans);
-            RunAnimatorJobGroup(&Animator::WriteJob, humans);
+            RunAnimatorJobGroup<&Animator::EvaluateSkeletonJob>(humans);
+            RunAnimatorJobGroup<&Animator::WriteJob>(humans);
         }
-        RunAnimatorJobGroup(&Animator::WriteJob, animators);
+        RunAnimatorJobGroup<&Animator::WriteJob>(animators);
         const DisallowDestroyImmediateInPass disallow;
         for (Animator* animator : animators)
         {
@@ -255,9 +337,7 @@ void Animator::EvaluateGraph()
         return;
 
     // The graph evaluates into the Animator's own output; the written-value flags are scratch.
-    pravik::memory::PravikAllocator scratch = pravik::memory::MakeTempAllocator();
-    ValueArrayMask* written = CreateValueArrayMask(*m_EvaluationConstant.m_Values, scratch);
-    AnimationNodeOutput view{output.m_Values, written, output.m_MotionOutput, output.m_HumanPose,
+    AnimationNodeOutput view{output.m_Values, data.m_WrittenMask, output.m_MotionOutput, output.m_HumanPose,
                              output.m_HumanPoseBase};
     AnimatorEvaluationState state;
     state.m_DeltaTime = data.m_AvatarInput->m_DeltaTime;
@@ -265,7 +345,6 @@ void Animator::EvaluateGraph()
     ResetAnimationNodeOutput(m_EvaluationConstant, view);
     playable->Evaluate(m_EvaluationConstant, state, view);
     CompleteAnimationNodeOutput(m_EvaluationConstant, state, view);
-    DestroyValueArrayMask(written, scratch);
 
     const AvatarConstant& constant = *data.m_AvatarConstant;
     AvatarHumanRootMotion(constant, *data.m_AvatarInput, *data.m_AvatarMemory, *data.m_AvatarWorkspace, output);

@@ -13,26 +13,46 @@ const HumanPoseMask& FullHumanPoseMask()
     return mask;
 }
 
+void AnimationMixerPlayable::BindEvaluation(const AnimatorEvaluationConstant& constant)
+{
+    if (m_EvaluationMemoryAllocated && m_ScratchValues == constant.m_Values)
+        return;
+    FreeEvaluationMemory();
+    m_InputOutput = CreateAnimationNodeOutput(constant, m_Allocator);
+    m_WeightSums = constant.m_Values != nullptr ? CreateValueArrayWeights(*constant.m_Values, m_Allocator) : nullptr;
+    m_ScratchValues = constant.m_Values;
+    m_EvaluationMemoryAllocated = true;
+}
+
+void AnimationMixerPlayable::FreeEvaluationMemory()
+{
+    DestroyValueArrayWeights(m_WeightSums, m_Allocator);
+    DestroyAnimationNodeOutput(m_InputOutput, m_Allocator);
+    m_WeightSums = nullptr;
+    m_InputOutput = nullptr;
+    m_ScratchValues = nullptr;
+}
+
 void AnimationMixerPlayable::Evaluate(const AnimatorEvaluationConstant& constant,
                                       const AnimatorEvaluationState& state, AnimationNodeOutput& output)
 {
-    struct Active
-    {
-        AnimationPlayable* playable;
-        float weight;
-    };
-    std::vector<Active> active;
+    int activeCount = 0;
+    int firstActive = -1;
     for (int i = 0; i < GetInputCount(); ++i)
-        if (AnimationPlayable* input = AnimationInput(*this, i); input != nullptr && GetInputWeight(i) > 0.0f)
-            active.push_back({input, GetInputWeight(i)});
-    if (active.empty())
+        if (AnimationInput(*this, i) != nullptr && GetInputWeight(i) > 0.0f)
+        {
+            ++activeCount;
+            if (firstActive < 0)
+                firstActive = i;
+        }
+    if (activeCount == 0)
     {
         ResetAnimationNodeOutput(constant, output);
         return;
     }
-    if (active.size() == 1 && active[0].weight == 1.0f)
+    if (activeCount == 1 && GetInputWeight(firstActive) == 1.0f)
     {
-        active[0].playable->Evaluate(constant, state, output);
+        AnimationInput(*this, firstActive)->Evaluate(constant, state, output);
         return;
     }
 
@@ -46,25 +66,30 @@ void AnimationMixerPlayable::Evaluate(const AnimatorEvaluationConstant& constant
         HumanPoseZeroForBlend(*output.m_HumanPose);
         HumanPoseZeroForBlend(*output.m_HumanPoseBase);
     }
-    AnimationNodeOutput* input = CreateAnimationNodeOutput(constant, m_Allocator);
-    ValueArrayWeights* sums =
-        output.m_Values != nullptr ? CreateValueArrayWeights(*constant.m_Values, m_Allocator) : nullptr;
+    // Mixers a state machine makes during the frame were never bound.
+    BindEvaluation(constant);
+    AnimationNodeOutput* input = m_InputOutput;
+    ValueArrayWeights* sums = output.m_Values != nullptr ? m_WeightSums : nullptr;
     float weightSum = 0.0f;
-    for (const Active& a : active)
+    for (int i = firstActive; i < GetInputCount(); ++i)
     {
-        a.playable->Evaluate(constant, state, *input);
+        AnimationPlayable* playable = AnimationInput(*this, i);
+        const float weight = GetInputWeight(i);
+        if (playable == nullptr || !(weight > 0.0f))
+            continue;
+        playable->Evaluate(constant, state, *input);
         if (sums != nullptr)
             AccumulateWeightedValues(*output.m_Values, *sums, *output.m_Weights, *input->m_Values, *input->m_Weights,
-                                     a.weight);
+                                     weight);
         if (motion)
-            MotionOutputAdd(*output.m_MotionOutput, *input->m_MotionOutput, a.weight, constant.m_HasRootMotion,
+            MotionOutputAdd(*output.m_MotionOutput, *input->m_MotionOutput, weight, constant.m_HasRootMotion,
                             constant.m_IsHuman, mask);
         if (human)
         {
-            HumanPoseAccumulate(*output.m_HumanPose, *input->m_HumanPose, a.weight);
-            HumanPoseAccumulate(*output.m_HumanPoseBase, *input->m_HumanPoseBase, a.weight);
+            HumanPoseAccumulate(*output.m_HumanPose, *input->m_HumanPose, weight);
+            HumanPoseAccumulate(*output.m_HumanPoseBase, *input->m_HumanPoseBase, weight);
         }
-        weightSum += a.weight;
+        weightSum += weight;
     }
     if (sums != nullptr)
         CompleteWeightedValues(*output.m_Values, *output.m_Weights, *sums, constant.m_DefaultValues);
@@ -75,6 +100,4 @@ void AnimationMixerPlayable::Evaluate(const AnimatorEvaluationConstant& constant
         HumanPoseCompleteBlend(*output.m_HumanPose, &weightSum);
         HumanPoseCompleteBlend(*output.m_HumanPoseBase, &weightSum);
     }
-    DestroyValueArrayWeights(sums, m_Allocator);
-    DestroyAnimationNodeOutput(input, m_Allocator);
 }

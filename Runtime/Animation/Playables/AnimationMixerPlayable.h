@@ -7,8 +7,20 @@
 class AnimationMixerPlayable : public AnimationPlayable
 {
 public:
+    ~AnimationMixerPlayable() override { FreeEvaluationMemory(); }
+    void BindEvaluation(const AnimatorEvaluationConstant& constant) override;
     void Evaluate(const AnimatorEvaluationConstant& constant, const AnimatorEvaluationState& state,
                   AnimationNodeOutput& output) override;
+
+protected:
+    void FreeEvaluationMemory() override;
+
+private:
+    // What each input evaluates into and the weight sums, kept from frame to frame for the values
+    // they were made for.
+    AnimationNodeOutput* m_InputOutput = nullptr;
+    ValueArrayWeights* m_WeightSums = nullptr;
+    const ValueArrayConstant* m_ScratchValues = nullptr;
 };
 
 // The mask of the whole human pose, for records blended without a layer's mask.

@@ -21,7 +21,7 @@ void AnimationPlayable::ReleaseResources()
 
 AnimationPlayable* AnimationPlayable::AnimationInput(const Playable& playable, int index)
 {
-    return dynamic_cast<AnimationPlayable*>(playable.GetInput(index));
+    return AsAnimation(playable.GetInput(index));
 }
 
 void AnimationPlayable::ResetInputsChanged(const AnimatorEvaluationConstant& constant, AnimationNodeOutput* output)
@@ -100,27 +100,27 @@ void AnimationPlayable::DestroySubtree(pravik::memory::Allocator& allocator)
 bool AnimationPlayable::ConnectTracked(Playable* child, Playable* parent, int childPort, int parentPort)
 {
     const bool connected = Playable::Connect(child, parent, childPort, parentPort);
-    if (auto* animation = dynamic_cast<AnimationPlayable*>(child)) animation->m_InputsChanged = false;
-    if (auto* animation = dynamic_cast<AnimationPlayable*>(parent)) animation->m_InputsChanged = false;
+    if (auto* animation = AsAnimation(child)) animation->m_InputsChanged = false;
+    if (auto* animation = AsAnimation(parent)) animation->m_InputsChanged = false;
     return connected;
 }
 
 void AnimationPlayable::DisconnectTracked(Playable* playable, int input)
 {
     Playable::Disconnect(playable, input);
-    if (auto* animation = dynamic_cast<AnimationPlayable*>(playable)) animation->m_InputsChanged = false;
+    if (auto* animation = AsAnimation(playable)) animation->m_InputsChanged = false;
 }
 
 void BindEvaluationTree(AnimationPlayable& playable, const AnimatorEvaluationConstant& constant)
 {
     playable.BindEvaluation(constant);
     for (int i = 0; i < playable.GetInputCount(); ++i)
-        if (auto* input = dynamic_cast<AnimationPlayable*>(playable.GetInput(i))) BindEvaluationTree(*input, constant);
+        if (auto* input = AsAnimation(playable.GetInput(i))) BindEvaluationTree(*input, constant);
 }
 
 void ReleaseEvaluationTree(AnimationPlayable& playable)
 {
     for (int i = 0; i < playable.GetInputCount(); ++i)
-        if (auto* input = dynamic_cast<AnimationPlayable*>(playable.GetInput(i))) ReleaseEvaluationTree(*input);
+        if (auto* input = AsAnimation(playable.GetInput(i))) ReleaseEvaluationTree(*input);
     playable.ReleaseResources();
 }

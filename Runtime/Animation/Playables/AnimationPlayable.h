@@ -36,6 +36,7 @@ public:
 
     bool CanPrepareInParallel() const override { return false; }
     bool SetInputConnection(Playable* input, int port) override;
+    AnimationPlayable* AsAnimationPlayable() override { return this; }
     // Frees the evaluation memory first, then the base release.
     void ReleaseResources() override;
 
@@ -86,6 +87,12 @@ protected:
     bool m_EvaluationMemoryAllocated = false;
     bool m_CaptureRequested = false;
 };
+
+// The animation playable `playable` is; null for another playable and for null.
+inline AnimationPlayable* AsAnimation(Playable* playable)
+{
+    return playable != nullptr ? playable->AsAnimationPlayable() : nullptr;
+}
 
 // BindEvaluation on the playable and on every animation playable below it, parents first.
 void BindEvaluationTree(AnimationPlayable& playable, const AnimatorEvaluationConstant& constant);

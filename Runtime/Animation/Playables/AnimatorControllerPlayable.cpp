@@ -135,7 +135,7 @@ void AnimatorControllerPlayable::RebuildTree()
 {
     for (int i = GetInputCount() - 1; i >= 0; --i)
     {
-        auto* input = dynamic_cast<AnimationPlayable*>(GetInput(i));
+        auto* input = AsAnimation(GetInput(i));
         DisconnectTracked(this, i);
         if (input != nullptr) input->DestroySubtree(m_Allocator);
     }
@@ -545,7 +545,7 @@ StateClipFields* AnimatorControllerPlayable::GetClipFields(Playable* playable)
 
 void AnimatorControllerPlayable::DestroySubtree(Playable* playable)
 {
-    if (auto* animation = dynamic_cast<AnimationPlayable*>(playable)) animation->DestroySubtree(m_Allocator);
+    if (auto* animation = AsAnimation(playable)) animation->DestroySubtree(m_Allocator);
 }
 
 bool AnimatorControllerPlayable::HasIKPass(int32_t layer) const

@@ -1,6 +1,7 @@
 // Both passes of several Animators with the job system's workers, and skinning jobs reading the
 // optimized Animators' poses on workers between frames: the next first pass waits for them
-// through the pose fence before it changes the pose.
+// through the pose fence before it changes the pose. With enough Animators the passes' steps take
+// helpers on the workers beside the main thread.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -23,8 +24,6 @@ namespace
 class AnimatorPipelineConcurrency : public AnimatorWorld
 {
 protected:
-    static constexpr int kRigs = 8;
-
     void SetUp() override
     {
         m_OwnJobSystem = !JobSystemExists();
@@ -32,7 +31,7 @@ protected:
             CreateJobSystem();
         AnimationClip* clip = m_Clips.Make({{TransformBinding(Crc32OfString("Body"), kTransformPosition), {}},
                                             {TransformBinding(Crc32OfString("Body/Bone"), kTransformPosition), {}}});
-        for (int i = 0; i < kRigs; ++i)
+        for (int i = 0; i < m_RigCount; ++i)
         {
             Tovra::GameObject& root = NewGameObject("Rig");
             Transform& body = TransformOf(NewGameObject("Body", &TransformOf(root)));
@@ -73,50 +72,71 @@ protected:
         fence = skin;
     }
 
+    // Ten frames of both passes, skinning the optimized rigs after each, then every rig's pose.
+    void RunFramesAndCheckPoses()
+    {
+        std::vector<std::array<uint16_t, 2>> bones(static_cast<size_t>(m_RigCount));
+        std::vector<std::array<Matrix4x4f, 2>> skins(static_cast<size_t>(m_RigCount));
+        for (int i = 0; i < m_RigCount; i += 2)
+        {
+            ASSERT_TRUE(m_Animators[size_t(i)]->EnsureBindings());
+            const Skeleton& skeleton = *m_Animators[size_t(i)]->GetDataSet().m_AvatarConstant->m_AvatarSkeleton;
+            bones[size_t(i)] = {uint16_t(SkeletonFindNode(skeleton, Crc32OfString("Body/Bone"))),
+                                uint16_t(SkeletonFindNode(skeleton, Crc32OfString("Body")))};
+        }
+        const int kFrames = 10;
+        for (int frame = 0; frame < kFrames; ++frame)
+        {
+            for (Animator* animator : m_Animators)
+                animator->GetBinding()->AdvanceTime(0.05f);
+            GetDirectorManager().RunPhase(3);
+            GetDirectorManager().RunPhase(4);
+            for (int i = 0; i < m_RigCount; i += 2)
+                ScheduleSkin(*m_Animators[size_t(i)], bones[size_t(i)].data(), skins[size_t(i)].data());
+        }
+
+        // At 0.5 s Body is at (0.5, 0.5, 0.5) in its rig and Bone as far again.
+        for (int i = 0; i < m_RigCount; ++i)
+        {
+            Animator& animator = *m_Animators[size_t(i)];
+            WaitForJobGroup(animator.GetPoseFence());
+            const float x = 10.0f * float(i);
+            if (i % 2 != 0)
+            {
+                EXPECT_NEAR(m_Bodies[size_t(i)]->GetPosition().x, x + 0.5f, 1e-4f) << i;
+                continue;
+            }
+            EXPECT_NEAR(skins[size_t(i)][0].GetPosition().x, x + 1.0f, 1e-4f) << i;
+            EXPECT_NEAR(skins[size_t(i)][0].GetPosition().y, 1.0f, 1e-4f) << i;
+            EXPECT_NEAR(skins[size_t(i)][1].GetPosition().x, x + 0.5f, 1e-4f) << i;
+            EXPECT_NEAR(m_Bodies[size_t(i)]->GetPosition().x, x + 0.5f, 1e-4f) << "a skinned-mesh root: " << i;
+        }
+    }
+
+    int m_RigCount = 8;
     bool m_OwnJobSystem = false;
     pravik::memory::PravikAllocator m_PlayableAllocator{kMemAnimation};
     std::vector<AnimationClipPlayable*> m_Playables;
     std::vector<Animator*> m_Animators;
     std::vector<Transform*> m_Bodies;
 };
+
+// Enough Animators that, at the sanitizer builds' speed, a step's work pays for helpers: each step
+// after the first of its kind runs on the main thread and on workers at once.
+class AnimatorStepHelpersConcurrency : public AnimatorPipelineConcurrency
+{
+protected:
+    AnimatorStepHelpersConcurrency() { m_RigCount = 96; }
+};
 } // namespace
 
 TEST_F(AnimatorPipelineConcurrency, PassesAndSkinningJobsOfEightAnimatorsOnWorkers)
 {
-    std::array<std::array<uint16_t, 2>, kRigs> bones{};
-    std::array<std::array<Matrix4x4f, 2>, kRigs> skins{};
-    for (int i = 0; i < kRigs; i += 2)
-    {
-        ASSERT_TRUE(m_Animators[size_t(i)]->EnsureBindings());
-        const Skeleton& skeleton = *m_Animators[size_t(i)]->GetDataSet().m_AvatarConstant->m_AvatarSkeleton;
-        bones[size_t(i)] = {uint16_t(SkeletonFindNode(skeleton, Crc32OfString("Body/Bone"))),
-                            uint16_t(SkeletonFindNode(skeleton, Crc32OfString("Body")))};
-    }
-    const int kFrames = 10;
-    for (int frame = 0; frame < kFrames; ++frame)
-    {
-        for (Animator* animator : m_Animators)
-            animator->GetBinding()->AdvanceTime(0.05f);
-        GetDirectorManager().RunPhase(3);
-        GetDirectorManager().RunPhase(4);
-        for (int i = 0; i < kRigs; i += 2)
-            ScheduleSkin(*m_Animators[size_t(i)], bones[size_t(i)].data(), skins[size_t(i)].data());
-    }
-
-    // At 0.5 s Body is at (0.5, 0.5, 0.5) in its rig and Bone as far again.
-    for (int i = 0; i < kRigs; ++i)
-    {
-        Animator& animator = *m_Animators[size_t(i)];
-        WaitForJobGroup(animator.GetPoseFence());
-        const float x = 10.0f * float(i);
-        if (i % 2 != 0)
-        {
-            EXPECT_NEAR(m_Bodies[size_t(i)]->GetPosition().x, x + 0.5f, 1e-4f) << i;
-            continue;
-        }
-        EXPECT_NEAR(skins[size_t(i)][0].GetPosition().x, x + 1.0f, 1e-4f) << i;
-        EXPECT_NEAR(skins[size_t(i)][0].GetPosition().y, 1.0f, 1e-4f) << i;
-        EXPECT_NEAR(skins[size_t(i)][1].GetPosition().x, x + 0.5f, 1e-4f) << i;
-        EXPECT_NEAR(m_Bodies[size_t(i)]->GetPosition().x, x + 0.5f, 1e-4f) << "a skinned-mesh root: " << i;
-    }
+    RunFramesAndCheckPoses();
 }
+
+TEST_F(AnimatorStepHelpersConcurrency, NinetySixAnimatorsShareTheirStepsWithWorkers)
+{
+    RunFramesAndCheckPoses();
+}
+

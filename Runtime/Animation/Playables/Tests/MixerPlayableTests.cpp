@@ -33,6 +33,24 @@ public:
     bool sawAdditive = false;
 };
 
+// Writes every position of the output at (x, 0, 0) and nothing else.
+class AllPositionsPlayable final : public AnimationPlayable
+{
+public:
+    explicit AllPositionsPlayable(float at) : x(at) {}
+    void Evaluate(const AnimatorEvaluationConstant&, const AnimatorEvaluationState&,
+                  AnimationNodeOutput& output) override
+    {
+        FillValueArrayMask(*output.m_Weights, false);
+        for (uint32_t i = 0; i < output.m_Values->m_PositionCount; ++i)
+        {
+            output.m_Values->m_PositionValues[i] = {x, 0, 0, 0};
+            output.m_Weights->m_PositionValues[i] = true;
+        }
+    }
+    float x;
+};
+
 // One position, one rotation and one float, with defaults (1, 1, 1), identity and 10.
 class MixerFixture : public ::testing::Test
 {
@@ -134,6 +152,42 @@ TEST_F(MixerFixture, AValueNoInputWritesStaysUnwrittenAndCompletionGivesItsDefau
     CompleteAnimationNodeOutput(m_Constant, {}, *m_Output);
     ExpectFloat4Near(m_Output->m_Values->m_PositionValues[0], {1, 1, 1, 0});
     EXPECT_NEAR(m_Output->m_Values->m_FloatValues[0], 20.0f, 1e-5f);
+}
+
+TEST_F(MixerFixture, WhatAMixerKeepsBetweenEvaluationsFollowsTheValuesItBlends)
+{
+    AllPositionsPlayable a(2.0f);
+    AllPositionsPlayable b(4.0f);
+    auto* mixer = Make<AnimationMixerPlayable>();
+    Playable::Connect(&a, mixer, 0, -1);
+    Playable::Connect(&b, mixer, 0, -1);
+    mixer->SetInputWeight(0, 0.5f);
+    mixer->SetInputWeight(1, 0.5f);
+    mixer->Evaluate(m_Constant, {}, *m_Output);
+    ExpectFloat4Near(m_Output->m_Values->m_PositionValues[0], {3, 0, 0, 0}, 1e-5f);
+
+    // Then for a value set of three positions, twice: every one of them is blended.
+    ValueArrayConstant* wider =
+        MakeValueConstant({{1, kPositionType}, {4, kPositionType}, {5, kPositionType}}, m_Allocator);
+    ValueArray* defaults = CreateValueArray(*wider, m_Allocator);
+    AnimatorEvaluationConstant constant;
+    constant.m_Values = wider;
+    constant.m_DefaultValues = defaults;
+    AnimationNodeOutput* output = CreateAnimationNodeOutput(constant, m_Allocator);
+    for (int evaluation = 0; evaluation < 2; ++evaluation)
+    {
+        mixer->Evaluate(constant, {}, *output);
+        for (uint32_t i = 0; i < 3; ++i)
+        {
+            EXPECT_TRUE(output->m_Weights->m_PositionValues[i]) << evaluation << " " << i;
+            ExpectFloat4Near(output->m_Values->m_PositionValues[i], {3, 0, 0, 0}, 1e-5f);
+        }
+    }
+    Playable::Disconnect(mixer, 1);
+    Playable::Disconnect(mixer, 0);
+    DestroyAnimationNodeOutput(output, m_Allocator);
+    DestroyValueArray(defaults, m_Allocator);
+    DestroyValueArrayConstant(wider, m_Allocator);
 }
 
 TEST_F(MixerFixture, LayersApplyInOrderWithinTheirMasks)
