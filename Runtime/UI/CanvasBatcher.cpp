@@ -6,7 +6,7 @@
 #include <limits>
 #include <type_traits>
 
-#include <xmmintrin.h>
+#include <emmintrin.h>
 
 #include "Runtime/GraphicsDevice/GeometryJobs.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
@@ -184,15 +184,11 @@ Matrix3x3f DirectionsOf(const Matrix4x4f& matrix)
 // What a missing position or coordinate channel reads at every vertex.
 float s_ZeroChannel[4] = {};
 
+// Each vertex is written as four 16-byte stores, each one's last value overwritten by the next:
+// position | normal, colour | both texture coordinates | tangent.
 template <bool kNormals, bool kTangents, bool kColours>
 void WriteRunVertices(const CanvasVertexRun& run, RunChannels channels, bool linearColourSpace, uint8_t* out)
 {
-    if (!channels.positions.GetPointer())
-        channels.positions = StrideIterator<Vector3f>(s_ZeroChannel, 0);
-    if (!channels.uv0.GetPointer())
-        channels.uv0 = StrideIterator<Vector2f>(s_ZeroChannel, 0);
-    if (!channels.uv1.GetPointer())
-        channels.uv1 = StrideIterator<Vector2f>(s_ZeroChannel, 0);
     struct NoDirections
     {
     };
@@ -201,22 +197,36 @@ void WriteRunVertices(const CanvasVertexRun& run, RunChannels channels, bool lin
         directions = DirectionsOf(run.matrix);
     // A mesh without colours takes the run's colour at every vertex.
     const uint8_t runPacked[4] = {ToByte(run.colour[0]), ToByte(run.colour[1]), ToByte(run.colour[2]), ToByte(run.colour[3])};
-    const Matrix4x4f matrix = run.matrix;
+    int32_t runColourBits;
+    std::memcpy(&runColourBits, runPacked, 4);
+    const float* m = run.matrix.m_Data;
+    const __m128 column0 = _mm_loadu_ps(m), column1 = _mm_loadu_ps(m + 4), column2 = _mm_loadu_ps(m + 8),
+                 column3 = _mm_loadu_ps(m + 12);
     const float colour[4] = {run.colour[0], run.colour[1], run.colour[2], run.colour[3]};
-    const float defaultNormal[3] = {0, 0, -1}, defaultTangent[4] = {1, 0, 0, -1};
+    // Built from integers: colour bytes read as a float may be a NaN, which a float move need not keep.
+    int32_t minusOne;
+    const float minusOneFloat = -1.0f;
+    std::memcpy(&minusOne, &minusOneFloat, 4);
+    const __m128 defaultNormal = _mm_castsi128_ps(_mm_setr_epi32(0, 0, minusOne, runColourBits));
+    const __m128 defaultTangent = _mm_setr_ps(1, 0, 0, -1);
     const uint32_t vertexCount = run.vertexCount;
     for (uint32_t v = 0; v < vertexCount; ++v, out += CanvasBatcher::kVertexStride)
     {
-        const Vector3f position = matrix.MultiplyPoint3(*channels.positions);
-        std::memcpy(out, &position, 12);
+        // The products and sums of MultiplyPoint3, in its order.
+        const Vector3f& p = *channels.positions;
+        const __m128 position =
+            _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(column0, _mm_set1_ps(p.x)), _mm_mul_ps(column1, _mm_set1_ps(p.y))),
+                                  _mm_mul_ps(column2, _mm_set1_ps(p.z))),
+                       column3);
+        _mm_storeu_ps(reinterpret_cast<float*>(out), position);
         if constexpr (kNormals)
         {
             const Vector3f normal = directions.MultiplyVector3(*channels.normals);
-            std::memcpy(out + 12, &normal, 12);
+            _mm_storeu_ps(reinterpret_cast<float*>(out + 12), _mm_setr_ps(normal.x, normal.y, normal.z, 0.0f));
             ++channels.normals;
         }
         else
-            std::memcpy(out + 12, defaultNormal, 12);
+            _mm_storeu_ps(reinterpret_cast<float*>(out + 12), defaultNormal);
         if constexpr (kColours)
         {
             const ColorRGBA32 c = *channels.colours;
@@ -230,25 +240,66 @@ void WriteRunVertices(const CanvasVertexRun& run, RunChannels channels, bool lin
             std::memcpy(out + 24, packed, 4);
             ++channels.colours;
         }
-        else
+        else if constexpr (kNormals)
             std::memcpy(out + 24, runPacked, 4);
-        std::memcpy(out + 28, channels.uv0.GetPointer(), 8);
-        std::memcpy(out + 36, channels.uv1.GetPointer(), 8);
+        const __m128 uvs = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(channels.uv0.GetPointer())),
+                                        reinterpret_cast<const __m64*>(channels.uv1.GetPointer()));
+        _mm_storeu_ps(reinterpret_cast<float*>(out + 28), uvs);
         if constexpr (kTangents)
         {
             const Vector4f t = *channels.tangents;
             const Vector3f xyz = directions.MultiplyVector3(Vector3f(t.x, t.y, t.z));
-            const Vector4f tangent(xyz.x, xyz.y, xyz.z, t.w);
-            std::memcpy(out + 44, &tangent, 16);
+            _mm_storeu_ps(reinterpret_cast<float*>(out + 44), _mm_setr_ps(xyz.x, xyz.y, xyz.z, t.w));
             ++channels.tangents;
         }
         else
-            std::memcpy(out + 44, defaultTangent, 16);
+            _mm_storeu_ps(reinterpret_cast<float*>(out + 44), defaultTangent);
         ++channels.positions;
         ++channels.uv0;
         ++channels.uv1;
     }
 }
+
+// A mesh's channels from its first vertex on, and which of them vary the vertex loop; worked out
+// once for the runs of one mesh in a row (a canvas's images mostly share one quad).
+struct MeshChannels
+{
+    MeshChannels() = default;
+    explicit MeshChannels(const SharedMeshData& mesh)
+    {
+        const VertexData& source = mesh.m_VertexData;
+        channels.positions = source.MakeChannelIterator<Vector3f>(kShaderChannelVertex, kChannelFormatFloat, 3);
+        channels.normals = source.MakeChannelIterator<Vector3f>(kShaderChannelNormal, kChannelFormatFloat, 3);
+        channels.colours = source.MakeChannelIterator<ColorRGBA32>(kShaderChannelColor, kChannelFormatColor, 4);
+        channels.uv0 = source.MakeChannelIterator<Vector2f>(kShaderChannelTexCoord0, kChannelFormatFloat, 2);
+        channels.uv1 = source.MakeChannelIterator<Vector2f>(kShaderChannelTexCoord1, kChannelFormatFloat, 2);
+        channels.tangents = source.MakeChannelIterator<Vector4f>(kShaderChannelTangent, kChannelFormatFloat, 4);
+        kind = (channels.normals.GetPointer() ? 1 : 0) | (channels.tangents.GetPointer() ? 2 : 0) |
+               (channels.colours.GetPointer() ? 4 : 0);
+        // A missing position or coordinate channel reads one zero value at every vertex.
+        if (!channels.positions.GetPointer())
+            channels.positions = StrideIterator<Vector3f>(s_ZeroChannel, 0);
+        if (!channels.uv0.GetPointer())
+            channels.uv0 = StrideIterator<Vector2f>(s_ZeroChannel, 0);
+        if (!channels.uv1.GetPointer())
+            channels.uv1 = StrideIterator<Vector2f>(s_ZeroChannel, 0);
+    }
+
+    template <class T>
+    static StrideIterator<T> From(const StrideIterator<T>& first, uint32_t vertex)
+    {
+        return StrideIterator<T>(first.GetPointer() == nullptr ? nullptr : reinterpret_cast<uint8_t*>(first.GetPointer()) + size_t(vertex) * first.GetStride(),
+                                 first.GetStride());
+    }
+    RunChannels At(uint32_t vertex) const
+    {
+        return RunChannels{From(channels.positions, vertex), From(channels.normals, vertex), From(channels.colours, vertex),
+                           From(channels.uv0, vertex),       From(channels.uv1, vertex),     From(channels.tangents, vertex)};
+    }
+
+    RunChannels channels;
+    int kind = 0;
+};
 
 // The state of one build, from the element ranges to the geometry job, which frees it.
 struct CanvasBatchJob
@@ -672,23 +723,21 @@ uint32_t WriteGeometry(const CanvasVertexRun* runs, int count, bool linearColour
 {
     uint32_t written = 0;
     size_t indexPosition = 0;
+    const SharedMeshData* channelsOf = nullptr;
+    MeshChannels mesh;
     for (int r = 0; r < count; ++r)
     {
         const CanvasVertexRun& run = runs[r];
         if (!run.valid)
             continue;
-        const VertexData& source = run.meshData->m_VertexData;
-        RunChannels channels;
-        channels.positions = source.MakeChannelIterator<Vector3f>(kShaderChannelVertex, kChannelFormatFloat, 3, run.firstVertex);
-        channels.normals = source.MakeChannelIterator<Vector3f>(kShaderChannelNormal, kChannelFormatFloat, 3, run.firstVertex);
-        channels.colours = source.MakeChannelIterator<ColorRGBA32>(kShaderChannelColor, kChannelFormatColor, 4, run.firstVertex);
-        channels.uv0 = source.MakeChannelIterator<Vector2f>(kShaderChannelTexCoord0, kChannelFormatFloat, 2, run.firstVertex);
-        channels.uv1 = source.MakeChannelIterator<Vector2f>(kShaderChannelTexCoord1, kChannelFormatFloat, 2, run.firstVertex);
-        channels.tangents = source.MakeChannelIterator<Vector4f>(kShaderChannelTangent, kChannelFormatFloat, 4, run.firstVertex);
+        if (run.meshData != channelsOf)
+        {
+            channelsOf = run.meshData;
+            mesh = MeshChannels(*run.meshData);
+        }
+        const RunChannels channels = mesh.At(run.firstVertex);
         uint8_t* out = vertices + size_t(written) * kVertexStride;
-        const int kind = (channels.normals.GetPointer() ? 1 : 0) | (channels.tangents.GetPointer() ? 2 : 0) |
-                         (channels.colours.GetPointer() ? 4 : 0);
-        switch (kind)
+        switch (mesh.kind)
         {
         case 0: WriteRunVertices<false, false, false>(run, channels, linearColourSpace, out); break;
         case 1: WriteRunVertices<true, false, false>(run, channels, linearColourSpace, out); break;
