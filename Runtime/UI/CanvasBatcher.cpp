@@ -147,6 +147,56 @@ struct OverlapGrid
     int columns = 1, rows = 1;
 };
 
+// Each key's rank among the distinct looks in ascending order; answers how many there are. The
+// looks are found through a table of open addressing at most half full.
+template <class LookOf>
+int RankLooks(const CanvasBatchSortKey* keys, int count, const LookOf& lookOf, dynamic_array<int32_t>& ranks)
+{
+    size_t slots = 16;
+    while (slots < size_t(count) * 2)
+        slots *= 2;
+    dynamic_array<uint64_t> slotLook(kMemTempJobAlloc);
+    slotLook.resize_uninitialized(slots);
+    dynamic_array<int32_t> slotLookIndex(kMemTempJobAlloc);
+    slotLookIndex.resize_initialized(slots, -1);
+    dynamic_array<uint64_t> distinct(kMemTempJobAlloc);
+    ranks.resize_uninitialized(size_t(count));
+    uint64_t previous = 0;
+    int32_t previousIndex = -1;
+    for (int i = 0; i < count; ++i)
+    {
+        const uint64_t look = lookOf(keys[i]);
+        if (look != previous || previousIndex < 0)
+        {
+            size_t slot = size_t((look * 0x9E3779B97F4A7C15ull) >> 32) & (slots - 1);
+            while (slotLookIndex[slot] >= 0 && slotLook[slot] != look)
+                slot = (slot + 1) & (slots - 1);
+            if (slotLookIndex[slot] < 0)
+            {
+                slotLook[slot] = look;
+                slotLookIndex[slot] = int32_t(distinct.size());
+                distinct.push_back(look);
+            }
+            previous = look;
+            previousIndex = slotLookIndex[slot];
+        }
+        // The look's number in order of appearance, for now.
+        ranks[size_t(i)] = previousIndex;
+    }
+    dynamic_array<int32_t> order(kMemTempJobAlloc);
+    order.resize_uninitialized(distinct.size());
+    for (size_t k = 0; k < order.size(); ++k)
+        order[k] = int32_t(k);
+    std::sort(order.begin(), order.end(), [&distinct](int32_t a, int32_t b) { return distinct[size_t(a)] < distinct[size_t(b)]; });
+    dynamic_array<int32_t> rankOf(kMemTempJobAlloc);
+    rankOf.resize_uninitialized(distinct.size());
+    for (size_t k = 0; k < order.size(); ++k)
+        rankOf[size_t(order[k])] = int32_t(k);
+    for (int i = 0; i < count; ++i)
+        ranks[size_t(i)] = rankOf[size_t(ranks[size_t(i)])];
+    return int(distinct.size());
+}
+
 void EncapsulateBox(MinMaxAABB& into, const MinMaxAABB& box)
 {
     if (box.IsEmpty())
@@ -575,43 +625,30 @@ void SortElements(const CanvasBatchElement* elements, int count, const MinMaxAAB
         keys[i] = CanvasBatchSortKey{element.index, depth, element.material, element.textureID};
     }
 
-    // Depths are small and dense: the keys are spread over them in order, and only keys of one
-    // depth (few, unless little overlaps) are sorted by material, texture and element.
-    dynamic_array<int32_t> depthStart(kMemTempJobAlloc);
-    depthStart.resize_initialized(size_t(greatest) + 2, 0);
-    for (int i = 0; i < count; ++i)
-        ++depthStart[size_t(keys[i].depth) + 1];
-    for (size_t d = 0; d + 1 < depthStart.size(); ++d)
-        depthStart[d + 1] += depthStart[d];
-    dynamic_array<CanvasBatchSortKey> unsorted(kMemTempJobAlloc);
-    unsorted.assign(keys, keys + count);
-    for (const CanvasBatchSortKey& key : unsorted)
-        keys[depthStart[size_t(key.depth)]++] = key;
-    // Material (signed) then texture (unsigned) in one number.
+    // Depths are small and dense, and a canvas has few looks (material, texture): the keys are
+    // ranked by look, then spread by look rank and by depth, each spreading keeping the order
+    // before it, so that the elements of one depth and look stay in element order.
     const auto look = [](const CanvasBatchSortKey& key)
     { return (uint64_t(uint32_t(key.material) ^ 0x80000000u) << 32) | uint32_t(key.textureID); };
-    const auto before = [&look](const CanvasBatchSortKey& a, const CanvasBatchSortKey& b)
-    {
-        const uint64_t lookA = look(a), lookB = look(b);
-        return lookA != lookB ? lookA < lookB : a.elementIndex < b.elementIndex;
-    };
-    // depthStart[d] now ends depth d.
-    for (int first = 0, d = 0; first < count; ++d)
-    {
-        const int end = depthStart[size_t(d)];
-        if (end - first > 16)
-            std::sort(keys + first, keys + end, before);
-        else
-            for (int k = first + 1; k < end; ++k)
-            {
-                const CanvasBatchSortKey key = keys[k];
-                int to = k;
-                for (; to > first && before(key, keys[to - 1]); --to)
-                    keys[to] = keys[to - 1];
-                keys[to] = key;
-            }
-        first = end;
-    }
+    dynamic_array<int32_t> lookRank(kMemTempJobAlloc);
+    const int looks = RankLooks(keys, count, look, lookRank);
+    dynamic_array<int32_t> starts(kMemTempJobAlloc);
+    starts.resize_initialized(size_t(std::max(looks, greatest + 1)) + 1, 0);
+    for (int i = 0; i < count; ++i)
+        ++starts[size_t(lookRank[size_t(i)]) + 1];
+    for (int r = 0; r < looks; ++r)
+        starts[size_t(r) + 1] += starts[size_t(r)];
+    dynamic_array<CanvasBatchSortKey> byLook(kMemTempJobAlloc);
+    byLook.resize_uninitialized(size_t(count));
+    for (int i = 0; i < count; ++i)
+        byLook[size_t(starts[size_t(lookRank[size_t(i)])]++)] = keys[i];
+    std::fill(starts.begin(), starts.end(), 0);
+    for (int i = 0; i < count; ++i)
+        ++starts[size_t(keys[i].depth) + 1];
+    for (int d = 0; d < greatest + 1; ++d)
+        starts[size_t(d) + 1] += starts[size_t(d)];
+    for (const CanvasBatchSortKey& key : byLook)
+        keys[starts[size_t(key.depth)]++] = key;
 }
 
 void GenerateBatches(CanvasBatchData& data, const CanvasBatchElement* sorted, int count, float canvasAlpha,
