@@ -6,7 +6,7 @@
 #include <limits>
 #include <type_traits>
 
-#include <xmmintrin.h>
+#include <emmintrin.h>
 
 #include "Runtime/GraphicsDevice/GeometryJobs.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
@@ -147,6 +147,56 @@ struct OverlapGrid
     int columns = 1, rows = 1;
 };
 
+// Each key's rank among the distinct looks in ascending order; answers how many there are. The
+// looks are found through a table of open addressing at most half full.
+template <class LookOf>
+int RankLooks(const CanvasBatchSortKey* keys, int count, const LookOf& lookOf, dynamic_array<int32_t>& ranks)
+{
+    size_t slots = 16;
+    while (slots < size_t(count) * 2)
+        slots *= 2;
+    dynamic_array<uint64_t> slotLook(kMemTempJobAlloc);
+    slotLook.resize_uninitialized(slots);
+    dynamic_array<int32_t> slotLookIndex(kMemTempJobAlloc);
+    slotLookIndex.resize_initialized(slots, -1);
+    dynamic_array<uint64_t> distinct(kMemTempJobAlloc);
+    ranks.resize_uninitialized(size_t(count));
+    uint64_t previous = 0;
+    int32_t previousIndex = -1;
+    for (int i = 0; i < count; ++i)
+    {
+        const uint64_t look = lookOf(keys[i]);
+        if (look != previous || previousIndex < 0)
+        {
+            size_t slot = size_t((look * 0x9E3779B97F4A7C15ull) >> 32) & (slots - 1);
+            while (slotLookIndex[slot] >= 0 && slotLook[slot] != look)
+                slot = (slot + 1) & (slots - 1);
+            if (slotLookIndex[slot] < 0)
+            {
+                slotLook[slot] = look;
+                slotLookIndex[slot] = int32_t(distinct.size());
+                distinct.push_back(look);
+            }
+            previous = look;
+            previousIndex = slotLookIndex[slot];
+        }
+        // The look's number in order of appearance, for now.
+        ranks[size_t(i)] = previousIndex;
+    }
+    dynamic_array<int32_t> order(kMemTempJobAlloc);
+    order.resize_uninitialized(distinct.size());
+    for (size_t k = 0; k < order.size(); ++k)
+        order[k] = int32_t(k);
+    std::sort(order.begin(), order.end(), [&distinct](int32_t a, int32_t b) { return distinct[size_t(a)] < distinct[size_t(b)]; });
+    dynamic_array<int32_t> rankOf(kMemTempJobAlloc);
+    rankOf.resize_uninitialized(distinct.size());
+    for (size_t k = 0; k < order.size(); ++k)
+        rankOf[size_t(order[k])] = int32_t(k);
+    for (int i = 0; i < count; ++i)
+        ranks[size_t(i)] = rankOf[size_t(ranks[size_t(i)])];
+    return int(distinct.size());
+}
+
 void EncapsulateBox(MinMaxAABB& into, const MinMaxAABB& box)
 {
     if (box.IsEmpty())
@@ -184,15 +234,11 @@ Matrix3x3f DirectionsOf(const Matrix4x4f& matrix)
 // What a missing position or coordinate channel reads at every vertex.
 float s_ZeroChannel[4] = {};
 
+// Each vertex is written as four 16-byte stores, each one's last value overwritten by the next:
+// position | normal, colour | both texture coordinates | tangent.
 template <bool kNormals, bool kTangents, bool kColours>
 void WriteRunVertices(const CanvasVertexRun& run, RunChannels channels, bool linearColourSpace, uint8_t* out)
 {
-    if (!channels.positions.GetPointer())
-        channels.positions = StrideIterator<Vector3f>(s_ZeroChannel, 0);
-    if (!channels.uv0.GetPointer())
-        channels.uv0 = StrideIterator<Vector2f>(s_ZeroChannel, 0);
-    if (!channels.uv1.GetPointer())
-        channels.uv1 = StrideIterator<Vector2f>(s_ZeroChannel, 0);
     struct NoDirections
     {
     };
@@ -201,22 +247,36 @@ void WriteRunVertices(const CanvasVertexRun& run, RunChannels channels, bool lin
         directions = DirectionsOf(run.matrix);
     // A mesh without colours takes the run's colour at every vertex.
     const uint8_t runPacked[4] = {ToByte(run.colour[0]), ToByte(run.colour[1]), ToByte(run.colour[2]), ToByte(run.colour[3])};
-    const Matrix4x4f matrix = run.matrix;
+    int32_t runColourBits;
+    std::memcpy(&runColourBits, runPacked, 4);
+    const float* m = run.matrix.m_Data;
+    const __m128 column0 = _mm_loadu_ps(m), column1 = _mm_loadu_ps(m + 4), column2 = _mm_loadu_ps(m + 8),
+                 column3 = _mm_loadu_ps(m + 12);
     const float colour[4] = {run.colour[0], run.colour[1], run.colour[2], run.colour[3]};
-    const float defaultNormal[3] = {0, 0, -1}, defaultTangent[4] = {1, 0, 0, -1};
+    // Built from integers: colour bytes read as a float may be a NaN, which a float move need not keep.
+    int32_t minusOne;
+    const float minusOneFloat = -1.0f;
+    std::memcpy(&minusOne, &minusOneFloat, 4);
+    const __m128 defaultNormal = _mm_castsi128_ps(_mm_setr_epi32(0, 0, minusOne, runColourBits));
+    const __m128 defaultTangent = _mm_setr_ps(1, 0, 0, -1);
     const uint32_t vertexCount = run.vertexCount;
     for (uint32_t v = 0; v < vertexCount; ++v, out += CanvasBatcher::kVertexStride)
     {
-        const Vector3f position = matrix.MultiplyPoint3(*channels.positions);
-        std::memcpy(out, &position, 12);
+        // The products and sums of MultiplyPoint3, in its order.
+        const Vector3f& p = *channels.positions;
+        const __m128 position =
+            _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(column0, _mm_set1_ps(p.x)), _mm_mul_ps(column1, _mm_set1_ps(p.y))),
+                                  _mm_mul_ps(column2, _mm_set1_ps(p.z))),
+                       column3);
+        _mm_storeu_ps(reinterpret_cast<float*>(out), position);
         if constexpr (kNormals)
         {
             const Vector3f normal = directions.MultiplyVector3(*channels.normals);
-            std::memcpy(out + 12, &normal, 12);
+            _mm_storeu_ps(reinterpret_cast<float*>(out + 12), _mm_setr_ps(normal.x, normal.y, normal.z, 0.0f));
             ++channels.normals;
         }
         else
-            std::memcpy(out + 12, defaultNormal, 12);
+            _mm_storeu_ps(reinterpret_cast<float*>(out + 12), defaultNormal);
         if constexpr (kColours)
         {
             const ColorRGBA32 c = *channels.colours;
@@ -230,25 +290,66 @@ void WriteRunVertices(const CanvasVertexRun& run, RunChannels channels, bool lin
             std::memcpy(out + 24, packed, 4);
             ++channels.colours;
         }
-        else
+        else if constexpr (kNormals)
             std::memcpy(out + 24, runPacked, 4);
-        std::memcpy(out + 28, channels.uv0.GetPointer(), 8);
-        std::memcpy(out + 36, channels.uv1.GetPointer(), 8);
+        const __m128 uvs = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(channels.uv0.GetPointer())),
+                                        reinterpret_cast<const __m64*>(channels.uv1.GetPointer()));
+        _mm_storeu_ps(reinterpret_cast<float*>(out + 28), uvs);
         if constexpr (kTangents)
         {
             const Vector4f t = *channels.tangents;
             const Vector3f xyz = directions.MultiplyVector3(Vector3f(t.x, t.y, t.z));
-            const Vector4f tangent(xyz.x, xyz.y, xyz.z, t.w);
-            std::memcpy(out + 44, &tangent, 16);
+            _mm_storeu_ps(reinterpret_cast<float*>(out + 44), _mm_setr_ps(xyz.x, xyz.y, xyz.z, t.w));
             ++channels.tangents;
         }
         else
-            std::memcpy(out + 44, defaultTangent, 16);
+            _mm_storeu_ps(reinterpret_cast<float*>(out + 44), defaultTangent);
         ++channels.positions;
         ++channels.uv0;
         ++channels.uv1;
     }
 }
+
+// A mesh's channels from its first vertex on, and which of them vary the vertex loop; worked out
+// once for the runs of one mesh in a row (a canvas's images mostly share one quad).
+struct MeshChannels
+{
+    MeshChannels() = default;
+    explicit MeshChannels(const SharedMeshData& mesh)
+    {
+        const VertexData& source = mesh.m_VertexData;
+        channels.positions = source.MakeChannelIterator<Vector3f>(kShaderChannelVertex, kChannelFormatFloat, 3);
+        channels.normals = source.MakeChannelIterator<Vector3f>(kShaderChannelNormal, kChannelFormatFloat, 3);
+        channels.colours = source.MakeChannelIterator<ColorRGBA32>(kShaderChannelColor, kChannelFormatColor, 4);
+        channels.uv0 = source.MakeChannelIterator<Vector2f>(kShaderChannelTexCoord0, kChannelFormatFloat, 2);
+        channels.uv1 = source.MakeChannelIterator<Vector2f>(kShaderChannelTexCoord1, kChannelFormatFloat, 2);
+        channels.tangents = source.MakeChannelIterator<Vector4f>(kShaderChannelTangent, kChannelFormatFloat, 4);
+        kind = (channels.normals.GetPointer() ? 1 : 0) | (channels.tangents.GetPointer() ? 2 : 0) |
+               (channels.colours.GetPointer() ? 4 : 0);
+        // A missing position or coordinate channel reads one zero value at every vertex.
+        if (!channels.positions.GetPointer())
+            channels.positions = StrideIterator<Vector3f>(s_ZeroChannel, 0);
+        if (!channels.uv0.GetPointer())
+            channels.uv0 = StrideIterator<Vector2f>(s_ZeroChannel, 0);
+        if (!channels.uv1.GetPointer())
+            channels.uv1 = StrideIterator<Vector2f>(s_ZeroChannel, 0);
+    }
+
+    template <class T>
+    static StrideIterator<T> From(const StrideIterator<T>& first, uint32_t vertex)
+    {
+        return StrideIterator<T>(first.GetPointer() == nullptr ? nullptr : reinterpret_cast<uint8_t*>(first.GetPointer()) + size_t(vertex) * first.GetStride(),
+                                 first.GetStride());
+    }
+    RunChannels At(uint32_t vertex) const
+    {
+        return RunChannels{From(channels.positions, vertex), From(channels.normals, vertex), From(channels.colours, vertex),
+                           From(channels.uv0, vertex),       From(channels.uv1, vertex),     From(channels.tangents, vertex)};
+    }
+
+    RunChannels channels;
+    int kind = 0;
+};
 
 // The state of one build, from the element ranges to the geometry job, which frees it.
 struct CanvasBatchJob
@@ -524,43 +625,30 @@ void SortElements(const CanvasBatchElement* elements, int count, const MinMaxAAB
         keys[i] = CanvasBatchSortKey{element.index, depth, element.material, element.textureID};
     }
 
-    // Depths are small and dense: the keys are spread over them in order, and only keys of one
-    // depth (few, unless little overlaps) are sorted by material, texture and element.
-    dynamic_array<int32_t> depthStart(kMemTempJobAlloc);
-    depthStart.resize_initialized(size_t(greatest) + 2, 0);
-    for (int i = 0; i < count; ++i)
-        ++depthStart[size_t(keys[i].depth) + 1];
-    for (size_t d = 0; d + 1 < depthStart.size(); ++d)
-        depthStart[d + 1] += depthStart[d];
-    dynamic_array<CanvasBatchSortKey> unsorted(kMemTempJobAlloc);
-    unsorted.assign(keys, keys + count);
-    for (const CanvasBatchSortKey& key : unsorted)
-        keys[depthStart[size_t(key.depth)]++] = key;
-    // Material (signed) then texture (unsigned) in one number.
+    // Depths are small and dense, and a canvas has few looks (material, texture): the keys are
+    // ranked by look, then spread by look rank and by depth, each spreading keeping the order
+    // before it, so that the elements of one depth and look stay in element order.
     const auto look = [](const CanvasBatchSortKey& key)
     { return (uint64_t(uint32_t(key.material) ^ 0x80000000u) << 32) | uint32_t(key.textureID); };
-    const auto before = [&look](const CanvasBatchSortKey& a, const CanvasBatchSortKey& b)
-    {
-        const uint64_t lookA = look(a), lookB = look(b);
-        return lookA != lookB ? lookA < lookB : a.elementIndex < b.elementIndex;
-    };
-    // depthStart[d] now ends depth d.
-    for (int first = 0, d = 0; first < count; ++d)
-    {
-        const int end = depthStart[size_t(d)];
-        if (end - first > 16)
-            std::sort(keys + first, keys + end, before);
-        else
-            for (int k = first + 1; k < end; ++k)
-            {
-                const CanvasBatchSortKey key = keys[k];
-                int to = k;
-                for (; to > first && before(key, keys[to - 1]); --to)
-                    keys[to] = keys[to - 1];
-                keys[to] = key;
-            }
-        first = end;
-    }
+    dynamic_array<int32_t> lookRank(kMemTempJobAlloc);
+    const int looks = RankLooks(keys, count, look, lookRank);
+    dynamic_array<int32_t> starts(kMemTempJobAlloc);
+    starts.resize_initialized(size_t(std::max(looks, greatest + 1)) + 1, 0);
+    for (int i = 0; i < count; ++i)
+        ++starts[size_t(lookRank[size_t(i)]) + 1];
+    for (int r = 0; r < looks; ++r)
+        starts[size_t(r) + 1] += starts[size_t(r)];
+    dynamic_array<CanvasBatchSortKey> byLook(kMemTempJobAlloc);
+    byLook.resize_uninitialized(size_t(count));
+    for (int i = 0; i < count; ++i)
+        byLook[size_t(starts[size_t(lookRank[size_t(i)])]++)] = keys[i];
+    std::fill(starts.begin(), starts.end(), 0);
+    for (int i = 0; i < count; ++i)
+        ++starts[size_t(keys[i].depth) + 1];
+    for (int d = 0; d < greatest + 1; ++d)
+        starts[size_t(d) + 1] += starts[size_t(d)];
+    for (const CanvasBatchSortKey& key : byLook)
+        keys[starts[size_t(key.depth)]++] = key;
 }
 
 void GenerateBatches(CanvasBatchData& data, const CanvasBatchElement* sorted, int count, float canvasAlpha,
@@ -672,23 +760,21 @@ uint32_t WriteGeometry(const CanvasVertexRun* runs, int count, bool linearColour
 {
     uint32_t written = 0;
     size_t indexPosition = 0;
+    const SharedMeshData* channelsOf = nullptr;
+    MeshChannels mesh;
     for (int r = 0; r < count; ++r)
     {
         const CanvasVertexRun& run = runs[r];
         if (!run.valid)
             continue;
-        const VertexData& source = run.meshData->m_VertexData;
-        RunChannels channels;
-        channels.positions = source.MakeChannelIterator<Vector3f>(kShaderChannelVertex, kChannelFormatFloat, 3, run.firstVertex);
-        channels.normals = source.MakeChannelIterator<Vector3f>(kShaderChannelNormal, kChannelFormatFloat, 3, run.firstVertex);
-        channels.colours = source.MakeChannelIterator<ColorRGBA32>(kShaderChannelColor, kChannelFormatColor, 4, run.firstVertex);
-        channels.uv0 = source.MakeChannelIterator<Vector2f>(kShaderChannelTexCoord0, kChannelFormatFloat, 2, run.firstVertex);
-        channels.uv1 = source.MakeChannelIterator<Vector2f>(kShaderChannelTexCoord1, kChannelFormatFloat, 2, run.firstVertex);
-        channels.tangents = source.MakeChannelIterator<Vector4f>(kShaderChannelTangent, kChannelFormatFloat, 4, run.firstVertex);
+        if (run.meshData != channelsOf)
+        {
+            channelsOf = run.meshData;
+            mesh = MeshChannels(*run.meshData);
+        }
+        const RunChannels channels = mesh.At(run.firstVertex);
         uint8_t* out = vertices + size_t(written) * kVertexStride;
-        const int kind = (channels.normals.GetPointer() ? 1 : 0) | (channels.tangents.GetPointer() ? 2 : 0) |
-                         (channels.colours.GetPointer() ? 4 : 0);
-        switch (kind)
+        switch (mesh.kind)
         {
         case 0: WriteRunVertices<false, false, false>(run, channels, linearColourSpace, out); break;
         case 1: WriteRunVertices<true, false, false>(run, channels, linearColourSpace, out); break;

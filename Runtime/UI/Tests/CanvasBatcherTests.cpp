@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cstring>
+#include <tuple>
 
 #include "Runtime/Math/FloatMath.h"
 #include "Runtime/Math/Quaternionf.h"
@@ -139,6 +141,42 @@ TEST_F(CanvasBatcherTest, DepthsFromEveryOverlapWhateverTheCellSize)
             depths[size_t(key.elementIndex)] = key.depth;
         EXPECT_EQ(depths, expected);
     }
+}
+
+// Many looks per depth, textures of both signs, and colliding table slots: the keys come out by
+// depth, then material (signed), then texture (unsigned), then element, whatever their number.
+TEST_F(CanvasBatcherTest, KeysOrderedByDepthMaterialTextureAndElement)
+{
+    for (int i = 0; i < 600; ++i)
+    {
+        const float x = float((i * 37) % 200), y = float((i * 53) % 120);
+        CanvasRenderInstruction& instruction = Add(i % 5 ? m_A : m_B, x, y, x + 4.0f + float(i % 23), y + 4.0f + float((i * 7) % 19));
+        // Few repeats, some far apart and some adjacent, negatives above positives unsigned.
+        instruction.textureID = (i % 4 == 0) ? -1 - (i * 31) % 97 : (i * 13) % 211;
+    }
+    const int count = int(m_Instructions.size());
+    std::vector<CanvasBatchElement> elements(m_Instructions.size() * CanvasRenderInstruction::kMaxSubMeshes);
+    const CanvasBatcher::ElementTotals totals = CanvasBatcher::BuildElements(m_Instructions.data(), 0, count, true, elements.data());
+    ASSERT_EQ(totals.count, count);
+    std::vector<CanvasBatchSortKey> keys(static_cast<size_t>(count));
+    CanvasBatcher::SortElements(elements.data(), count, totals.bounds, CanvasBatchSettings(), keys.data());
+
+    std::vector<CanvasBatchSortKey> expected = keys;
+    std::sort(expected.begin(), expected.end(), [](const CanvasBatchSortKey& a, const CanvasBatchSortKey& b) {
+        return std::make_tuple(a.depth, a.material, uint32_t(a.textureID), a.elementIndex) <
+               std::make_tuple(b.depth, b.material, uint32_t(b.textureID), b.elementIndex);
+    });
+    std::vector<int> seen(size_t(count), 0);
+    for (int k = 0; k < count; ++k)
+    {
+        SCOPED_TRACE(k);
+        ASSERT_EQ(keys[size_t(k)].elementIndex, expected[size_t(k)].elementIndex);
+        ++seen[size_t(keys[size_t(k)].elementIndex)];
+        EXPECT_EQ(keys[size_t(k)].material, elements[size_t(keys[size_t(k)].elementIndex)].material);
+        EXPECT_EQ(keys[size_t(k)].textureID, elements[size_t(keys[size_t(k)].elementIndex)].textureID);
+    }
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), count);
+    EXPECT_GT(keys.back().depth, 3); // the layout overlaps enough to give several depths
 }
 
 TEST_F(CanvasBatcherTest, InvalidElementsAreLeftOutAndPlaceholdersKept)
