@@ -172,6 +172,7 @@ enum class Control
     Toggle,
     Slider,
     ScrollView,
+    Field,
 };
 inline constexpr Control kTaps[] = {Control::Button, Control::Toggle, Control::Slider, Control::ScrollView};
 inline constexpr int kDragSteps = 30;
@@ -182,4 +183,26 @@ inline constexpr float kFirstTap = 1.0f;
 inline constexpr float kTapInterval = 1.0f;
 inline constexpr float kTouchLength = 0.1f;
 inline constexpr float kSettle = 0.5f;
+
+// The whole road, one script through the scene: the button tapped, the slider dragged, the input
+// field tapped (its keyboard shows), kTypedText typed on the keyboard and done sent. The gestures
+// are timed as kTaps' are; a keyboard line comes kKeyboardStep after the previous step's
+// screenshot, and each step has its screenshot kSettle after it ends, PREFIX.N.png after step N.
+enum class RoadStep
+{
+    Gesture,
+    Type,
+    Done,
+};
+struct RoadStop
+{
+    RoadStep step;
+    Control control;
+};
+inline constexpr RoadStop kRoad[] = {{RoadStep::Gesture, Control::Button},
+                                     {RoadStep::Gesture, Control::Slider},
+                                     {RoadStep::Gesture, Control::Field},
+                                     {RoadStep::Type, Control::Field},
+                                     {RoadStep::Done, Control::Field}};
+inline constexpr int kRoadLength = int(sizeof(kRoad) / sizeof(kRoad[0]));
 } // namespace ui_scene

@@ -26,22 +26,25 @@ struct Breakage
     // when it should be hidden and hidden when shown, the button's listeners' effects the other way,
     // the slider and the scroll view shown dragged when they were not and not when they were.
     bool tint = false, check = false, listener = false, drag = false;
-    // The input field: the echo label left empty, as if the field's end edit had reached no one.
-    bool echo = false;
+    // The input field: the echo label left empty, as if the field's end edit had reached no one;
+    // the field's text left empty, as if no key had reached it.
+    bool echo = false, field = false;
 
     bool Parse(const std::string& name)
     {
         for (auto [known, flag] : {std::pair{"aspect", &aspect}, {"borders", &borders}, {"tiles", &tiles},
                                    {"fill", &fill}, {"glyphs", &glyphs}, {"tint", &tint}, {"check", &check},
-                                   {"listener", &listener}, {"drag", &drag}, {"echo", &echo}})
+                                   {"listener", &listener}, {"drag", &drag}, {"echo", &echo},
+                                   {"field", &field}})
             if (name == known) return *flag = true;
         return name.empty();
     }
 };
 
-// What the first taps of the layout's sequence leave: the last control tapped holds the
-// selection (its press selected it), each tap on the toggle flips it, a tap on the button has run
-// its listeners.
+// What a sequence of gestures leaves: the last control touched holds the selection (its press
+// selected it), each tap on the toggle flips it, a tap on the button has run its listeners. What
+// the input field shows comes with the keyboard's lines: the field's text as typed, and the echo
+// label's once done was sent.
 struct TapState
 {
     bool buttonClicked = false;
@@ -49,12 +52,14 @@ struct TapState
     bool sliderDragged = false;
     bool scrolled = false;
     bool selected[2] = {false, false};
+    std::string fieldText;
+    std::string echoText;
 
-    explicit TapState(int taps)
+    TapState(const us::Control* gestures, int count)
     {
-        for (int i = 0; i < taps; ++i)
+        for (int i = 0; i < count; ++i)
         {
-            const us::Control control = us::kTaps[i];
+            const us::Control control = gestures[i];
             buttonClicked = buttonClicked || control == us::Control::Button;
             sliderDragged = sliderDragged || control == us::Control::Slider;
             scrolled = scrolled || control == us::Control::ScrollView;
@@ -345,24 +350,13 @@ void PrintTouch(const char* phase, double time, const us::Rect& rect)
 {
     PrintTouchAt(phase, time, rect.x + rect.width * 0.5, rect.y + rect.height * 0.5);
 }
-} // namespace
 
-int CheckUIScene(const char* screenshot, int taps, const char* brokenRule, Typing typing)
+// Compares the screenshot with the frame `state` leaves; prints the summary line and answers the
+// program's status.
+int CheckUIFrame(const char* screenshot, const TapState& state, const Breakage& broken)
 {
-    const bool typed = typing != Typing::None;
-    const std::string fieldText = std::string(us::kTypedText) + (typing == Typing::More ? us::kMoreText : "");
-    Breakage broken;
-    if (!broken.Parse(brokenRule != nullptr ? brokenRule : ""))
-    {
-        std::fprintf(stderr, "ui_scene_check: no rule \"%s\" to break\n", brokenRule);
-        return 2;
-    }
-    if (taps < 0 || taps > us::kTapCount)
-    {
-        std::fprintf(stderr, "ui_scene_check: the scene's script has %d taps, not %d\n", us::kTapCount, taps);
-        return 2;
-    }
-    const TapState state(taps);
+    const bool typed = !state.fieldText.empty() && !broken.field;
+    const bool echoed = !state.echoText.empty() && !broken.echo;
     pixel_check::Frame frame;
     frame.program = "ui_scene_check";
     if (!frame.Read(screenshot, us::kWidth, us::kHeight)) return 1;
@@ -374,8 +368,8 @@ int CheckUIScene(const char* screenshot, int taps, const char* brokenRule, Typin
                     us::kLabel, us::kLabelColor, broken.glyphs ? 1 : 0))
         return 1;
     // The typed text shows in the field and, through its end-edit event, in the echo label.
-    if (typed && (!DrawUILine(expected, "field glyph", fieldText.c_str(), us::kField, us::kFieldColor, 0) ||
-                  (!broken.echo && !DrawUILine(expected, "echo glyph", us::kTypedText, us::kEcho, us::kEchoColor, 0))))
+    if ((typed && !DrawUILine(expected, "field glyph", state.fieldText.c_str(), us::kField, us::kFieldColor, 0)) ||
+        (echoed && !DrawUILine(expected, "echo glyph", state.echoText.c_str(), us::kEcho, us::kEchoColor, 0)))
         return 1;
 
     // Compared pixels by what the frame shows there, in the order the scene names them.
@@ -383,11 +377,8 @@ int CheckUIScene(const char* screenshot, int taps, const char* brokenRule, Typin
     for (const ImageModel& image : images)
         compared.emplace_back(image.name, 0);
     compared.emplace_back("label glyph", 0);
-    if (typed)
-    {
-        compared.emplace_back("field glyph", 0);
-        if (!broken.echo) compared.emplace_back("echo glyph", 0);
-    }
+    if (typed) compared.emplace_back("field glyph", 0);
+    if (echoed) compared.emplace_back("echo glyph", 0);
     int checked = 0, failed = 0, skipped = 0;
     const double tolerance = 3.0 / 255.0;
     for (int y = 0; y < us::kHeight; ++y)
@@ -433,37 +424,112 @@ int CheckUIScene(const char* screenshot, int taps, const char* brokenRule, Typin
     return 0;
 }
 
-void PrintUISceneEvents(const char* prefix)
+bool ParseBreakage(const char* rule, Breakage& broken)
+{
+    if (broken.Parse(rule != nullptr ? rule : "")) return true;
+    std::fprintf(stderr, "ui_scene_check: no rule \"%s\" to break\n", rule);
+    return false;
+}
+
+// The gesture that starts at `began`, printed as touches; answers when its touch lifts. A tap
+// touches its control's centre; the slider's drag grabs the handle at the track's left end
+// (value 0), the scroll view's touches its centre and holds still before the release.
+double PrintGesture(us::Control control, double began)
 {
     auto centre = [](const us::Rect& r) { return std::pair{r.x + r.width * 0.5, r.y + r.height * 0.5}; };
+    if (control != us::Control::Slider && control != us::Control::ScrollView)
+    {
+        const auto [x, y] = centre(control == us::Control::Button   ? us::kButton
+                                   : control == us::Control::Toggle ? us::kToggle
+                                                                    : us::kField);
+        PrintTouchAt("began", began, x, y);
+        PrintTouchAt("ended", began + us::kTouchLength, x, y);
+        return began + us::kTouchLength;
+    }
+    const bool slider = control == us::Control::Slider;
+    const double x = slider ? us::kSliderTrack.x : centre(us::kScrollView).first;
+    const double y = slider ? centre(us::kSliderTrack).second : centre(us::kScrollView).second;
+    const double dx = slider ? us::kSliderDrag * us::kSliderTrack.width : 0.0;
+    const double dy = slider ? 0.0 : us::kScrollDrag;
+    PrintTouchAt("began", began, x, y);
+    for (int step = 1; step <= us::kDragSteps; ++step)
+        PrintTouchAt("moved", began + step * us::kDragStep, x + dx * step / us::kDragSteps, y + dy * step / us::kDragSteps);
+    const double lifted = began + us::kDragSteps * us::kDragStep + (slider ? 0.0 : us::kScrollHold);
+    PrintTouchAt("ended", lifted, x + dx, y + dy);
+    return lifted;
+}
+} // namespace
+
+int CheckUIScene(const char* screenshot, int taps, const char* brokenRule, Typing typing)
+{
+    Breakage broken;
+    if (!ParseBreakage(brokenRule, broken)) return 2;
+    if (taps < 0 || taps > us::kTapCount)
+    {
+        std::fprintf(stderr, "ui_scene_check: the scene's script has %d taps, not %d\n", us::kTapCount, taps);
+        return 2;
+    }
+    TapState state(us::kTaps, taps);
+    if (typing != Typing::None)
+    {
+        state.fieldText = std::string(us::kTypedText) + (typing == Typing::More ? us::kMoreText : "");
+        state.echoText = us::kTypedText;
+    }
+    return CheckUIFrame(screenshot, state, broken);
+}
+
+int CheckUIRoad(const char* screenshot, int steps, const char* brokenRule)
+{
+    Breakage broken;
+    if (!ParseBreakage(brokenRule, broken)) return 2;
+    if (steps < 0 || steps > us::kRoadLength)
+    {
+        std::fprintf(stderr, "ui_scene_check: the road has %d steps, not %d\n", us::kRoadLength, steps);
+        return 2;
+    }
+    std::vector<us::Control> gestures;
+    std::string typed, echoed;
+    for (int i = 0; i < steps; ++i)
+    {
+        const us::RoadStop& stop = us::kRoad[i];
+        if (stop.step == us::RoadStep::Gesture) gestures.push_back(stop.control);
+        if (stop.step == us::RoadStep::Type) typed = us::kTypedText;
+        if (stop.step == us::RoadStep::Done) echoed = typed;
+    }
+    TapState state(gestures.data(), int(gestures.size()));
+    state.fieldText = typed;
+    state.echoText = echoed;
+    return CheckUIFrame(screenshot, state, broken);
+}
+
+void PrintUIRoadEvents(const char* prefix)
+{
+    std::printf("%.3f screenshot %s.0.png\n", us::kFirstTap - us::kSettle, prefix);
+    double began = us::kFirstTap;
+    for (int i = 0; i < us::kRoadLength; ++i)
+    {
+        const us::RoadStop& stop = us::kRoad[i];
+        double ended = began;
+        if (stop.step == us::RoadStep::Gesture)
+            ended = PrintGesture(stop.control, began);
+        else if (stop.step == us::RoadStep::Type)
+            std::printf("%.3f keyboard type %s\n", began, us::kTypedText);
+        else
+            std::printf("%.3f keyboard done\n", began);
+        const double shot = ended + us::kSettle;
+        std::printf("%.3f screenshot %s.%d.png\n", shot, prefix, i + 1);
+        const bool nextTyped = i + 1 < us::kRoadLength && us::kRoad[i + 1].step != us::RoadStep::Gesture;
+        began = nextTyped ? shot + us::kKeyboardStep : std::max(began + us::kTapInterval, shot + us::kTapGap);
+    }
+}
+
+void PrintUISceneEvents(const char* prefix)
+{
     std::printf("%.3f screenshot %s.0.png\n", us::kFirstTap - us::kSettle, prefix);
     double began = us::kFirstTap;
     for (int i = 0; i < us::kTapCount; ++i)
     {
-        double lifted = began + us::kTouchLength;
-        const us::Control control = us::kTaps[i];
-        if (control == us::Control::Button || control == us::Control::Toggle)
-        {
-            const auto [x, y] = centre(control == us::Control::Button ? us::kButton : us::kToggle);
-            PrintTouchAt("began", began, x, y);
-            PrintTouchAt("ended", lifted, x, y);
-        }
-        else
-        {
-            // The slider's handle sits at the track's left end (value 0); the scroll view is
-            // touched at its centre.
-            const bool slider = control == us::Control::Slider;
-            const double x = slider ? us::kSliderTrack.x : centre(us::kScrollView).first;
-            const double y = slider ? centre(us::kSliderTrack).second : centre(us::kScrollView).second;
-            const double dx = slider ? us::kSliderDrag * us::kSliderTrack.width : 0.0;
-            const double dy = slider ? 0.0 : us::kScrollDrag;
-            PrintTouchAt("began", began, x, y);
-            for (int step = 1; step <= us::kDragSteps; ++step)
-                PrintTouchAt("moved", began + step * us::kDragStep, x + dx * step / us::kDragSteps, y + dy * step / us::kDragSteps);
-            lifted = began + us::kDragSteps * us::kDragStep + (slider ? 0.0 : us::kScrollHold);
-            PrintTouchAt("ended", lifted, x + dx, y + dy);
-        }
-        const double shot = lifted + us::kSettle;
+        const double shot = PrintGesture(us::kTaps[i], began) + us::kSettle;
         std::printf("%.3f screenshot %s.%d.png\n", shot, prefix, i + 1);
         began = std::max(began + us::kTapInterval, shot + us::kTapGap);
     }
