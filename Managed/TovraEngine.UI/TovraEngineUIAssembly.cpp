@@ -1,6 +1,8 @@
 #include "Managed/TovraEngine.UI/TovraEngineUIAssembly.h"
 
 #include "Managed/TovraEngine.UI/Controls/Button.h"
+#include "Managed/TovraEngine.UI/Controls/DefaultControlFactory.h"
+#include "Managed/TovraEngine.UI/Controls/Dropdown.h"
 #include "Managed/TovraEngine.UI/Controls/ScrollRect.h"
 #include "Managed/TovraEngine.UI/Controls/Scrollbar.h"
 #include "Managed/TovraEngine.UI/Controls/Selectable.h"
@@ -217,6 +219,15 @@ void DeclareTovraEngineUIClasses()
     qorvax::ClassOf<ui::ScrollbarVisibility>();
     qorvax::ClassOf<ui::ScrollRectEvent>();
     qorvax::ClassOf<ui::ScrollRect>();
+    qorvax::ClassOf<ui::DropdownOption>();
+    qorvax::ClassOf<ui::DropdownOptionList>();
+    qorvax::ClassOf<ui::DropdownEvent>();
+    qorvax::ClassOf<ui::DropdownItem>();
+    qorvax::ClassOf<ui::Dropdown>();
+    qorvax::ClassOf<ui::DropdownDelayedDestruction>();
+    qorvax::ClassOf<ui::DropdownItemChoice>();
+    qorvax::ClassOf<ui::DefaultControlSprites>();
+    qorvax::ClassOf<ui::DefaultControlFactory>();
 }
 } // namespace
 
