@@ -194,33 +194,43 @@ std::vector<ImageModel> ToggleModels(const TapState& state, const Breakage& brok
     return models;
 }
 
-// The slider's track, its fill from the track's left end to the value (none at 0) and its handle
-// centred on the value, all plain and untinted.
+ImageModel PlainModel(const char* name, const us::Rect& rect, const us::Colour& colour)
+{
+    const Paint paint = PlainTinted(colour, us::kNormalTint);
+    return {name, rect, [paint](double, double) { return paint; }};
+}
+
+// The slider's track in its band, its fill from the slider's left end to the handle's centre at
+// the value (under the handle at 0, so not drawn then) and its handle, all plain and untinted.
 std::vector<ImageModel> SliderModels(const TapState& state, const Breakage& broken)
 {
-    const us::Rect& t = us::kSliderTrack;
-    const double end = (state.sliderDragged != broken.drag ? us::kSliderValue / us::kSliderMax : 0.0) * t.width;
-    const Paint track = PlainTinted(us::kTrackColour, us::kNormalTint);
-    const Paint fill = PlainTinted(us::kFillColour, us::kNormalTint);
-    const Paint handle = PlainTinted(us::kHandleColour, us::kNormalTint);
-    std::vector<ImageModel> models = {{"slider track", t, [track](double, double) { return track; }}};
-    if (end > 0)
-        models.push_back({"slider fill", us::Rect{t.x, t.y, float(end), t.height}, [fill](double, double) { return fill; }});
-    models.push_back({"slider handle", us::Rect{float(t.x + end - us::kHandleWidth * 0.5), t.y, us::kHandleWidth, t.height},
-                      [handle](double, double) { return handle; }});
+    const us::Rect& s = us::kSlider;
+    const float bandBottom = s.y + s.height * us::kSliderBand[0];
+    const float bandHeight = s.height * (us::kSliderBand[1] - us::kSliderBand[0]);
+    const double value = state.sliderDragged != broken.drag ? us::kSliderValue / us::kSliderMax : 0.0;
+    const double handleLeft = value * (s.width - us::kHandleSlideInset);
+    std::vector<ImageModel> models = {PlainModel("slider track", us::Rect{s.x, bandBottom, s.width, bandHeight}, us::kTrackColour)};
+    if (value > 0)
+        models.push_back(PlainModel("slider fill",
+                                    us::Rect{s.x, bandBottom, float(handleLeft + us::kHandleWidth * 0.5), bandHeight},
+                                    us::kFillColour));
+    models.push_back(PlainModel("slider handle", us::Rect{float(s.x + handleLeft), s.y, us::kHandleWidth, s.height},
+                                us::kHandleColour));
     return models;
 }
 
-// The scroll view's rows under its clipping rectangle: row r hangs from the content's top edge,
-// the view's top until the drag, kScrollEnd above it after.
-ImageModel ScrollRowsModel(const TapState& state, const Breakage& broken)
+// The scroll view's rows under its viewport's mask: row r hangs from the content's top edge, the
+// viewport's top until the drag, kScrollEnd above it after; then its vertical scrollbar.
+std::vector<ImageModel> ScrollViewModels(const TapState& state, const Breakage& broken)
 {
-    const double top = us::kScrollView.height + (state.scrolled != broken.drag ? us::kScrollEnd : 0.0);
-    return {"scroll rows", us::kScrollView, [top](double, double y) {
-                const int row = int(std::floor((top - y) / us::kRowHeight));
-                if (row < 0 || row >= us::kRowCount) return Paint{};
-                return PlainTinted(us::kRowColours[row], us::kNormalTint);
-            }};
+    const double top = us::kViewport.height + (state.scrolled != broken.drag ? us::kScrollEnd : 0.0);
+    return {{"scroll rows", us::kViewport,
+             [top](double, double y) {
+                 const int row = int(std::floor((top - y) / us::kRowHeight));
+                 if (row < 0 || row >= us::kRowCount) return Paint{};
+                 return PlainTinted(us::kRowColours[row], us::kNormalTint);
+             }},
+            PlainModel("scrollbar", us::kScrollbar, us::kScrollbarColour)};
 }
 
 std::vector<ImageModel> Images(const TapState& state, const Breakage& broken)
@@ -253,7 +263,9 @@ std::vector<ImageModel> Images(const TapState& state, const Breakage& broken)
         images.push_back(std::move(model));
     for (ImageModel& model : SliderModels(state, broken))
         images.push_back(std::move(model));
-    images.push_back(ScrollRowsModel(state, broken));
+    for (ImageModel& model : ScrollViewModels(state, broken))
+        images.push_back(std::move(model));
+    images.push_back(PlainModel("field", us::kField, us::kFieldBackColour));
     return images;
 }
 
@@ -368,7 +380,7 @@ int CheckUIFrame(const char* screenshot, const TapState& state, const Breakage& 
                     us::kLabel, us::kLabelColor, broken.glyphs ? 1 : 0))
         return 1;
     // The typed text shows in the field and, through its end-edit event, in the echo label.
-    if ((typed && !DrawUILine(expected, "field glyph", state.fieldText.c_str(), us::kField, us::kFieldColor, 0)) ||
+    if ((typed && !DrawUILine(expected, "field glyph", state.fieldText.c_str(), us::kFieldText, us::kFieldColor, 0)) ||
         (echoed && !DrawUILine(expected, "echo glyph", state.echoText.c_str(), us::kEcho, us::kEchoColor, 0)))
         return 1;
 
@@ -432,8 +444,8 @@ bool ParseBreakage(const char* rule, Breakage& broken)
 }
 
 // The gesture that starts at `began`, printed as touches; answers when its touch lifts. A tap
-// touches its control's centre; the slider's drag grabs the handle at the track's left end
-// (value 0), the scroll view's touches its centre and holds still before the release.
+// touches its control's centre; the slider's drag grabs the handle at value 0, the scroll view's
+// touches its viewport's centre and holds still before the release.
 double PrintGesture(us::Control control, double began)
 {
     auto centre = [](const us::Rect& r) { return std::pair{r.x + r.width * 0.5, r.y + r.height * 0.5}; };
@@ -447,9 +459,9 @@ double PrintGesture(us::Control control, double began)
         return began + us::kTouchLength;
     }
     const bool slider = control == us::Control::Slider;
-    const double x = slider ? us::kSliderTrack.x : centre(us::kScrollView).first;
-    const double y = slider ? centre(us::kSliderTrack).second : centre(us::kScrollView).second;
-    const double dx = slider ? us::kSliderDrag * us::kSliderTrack.width : 0.0;
+    const double x = slider ? us::kSlider.x + us::kHandleSlideInset * 0.5 : centre(us::kViewport).first;
+    const double y = slider ? centre(us::kSlider).second : centre(us::kViewport).second;
+    const double dx = slider ? us::kSliderDrag * (us::kSlider.width - us::kHandleSlideInset) : 0.0;
     const double dy = slider ? 0.0 : us::kScrollDrag;
     PrintTouchAt("began", began, x, y);
     for (int step = 1; step <= us::kDragSteps; ++step)
