@@ -1,13 +1,15 @@
 // The stored fields of a stencil mask, a rectangle clipper, a raw image, an image, a text, a slider,
-// a scrollbar or a scroll view (the first byte picks which) read from damaged data through the
-// script-field reader, then what the stored values feed: the mask's switch, the raw image's UV
-// rectangle and texture, the persistent calls of the cull-state event raised both ways, the repairs
-// loading makes to an image's fill and a text's sizes, the values enabling brings into range and
-// the scroll view's edge correction. Nothing reads past the data and nothing crashes.
+// a scrollbar, a scroll view or a dropdown (the first byte picks which) read from damaged data
+// through the script-field reader, then what the stored values feed: the mask's switch, the raw
+// image's UV rectangle and texture, the persistent calls of the cull-state event raised both ways,
+// the repairs loading makes to an image's fill and a text's sizes, the values enabling brings into
+// range, the scroll view's edge correction, and the dropdown's shown option and value event.
+// Nothing reads past the data and nothing crashes.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
+#include "Managed/TovraEngine.UI/Controls/Dropdown.h"
 #include "Managed/TovraEngine.UI/Controls/ScrollRect.h"
 #include "Managed/TovraEngine.UI/Controls/Slider.h"
 #include "Managed/TovraEngine.UI/Graphics/Image.h"
@@ -34,6 +36,7 @@ struct MaskingCaches
     QorvaxScriptCache* slider;
     QorvaxScriptCache* scrollbar;
     QorvaxScriptCache* scrollRect;
+    QorvaxScriptCache* dropdown;
 };
 
 const MaskingCaches& StartMaskingRuntimeOnce()
@@ -45,7 +48,8 @@ const MaskingCaches& StartMaskingRuntimeOnce()
                                       UIScriptCacheOf<ui::Text>(),
                                       UIScriptCacheOf<ui::Slider>(),
                                       UIScriptCacheOf<ui::Scrollbar>(),
-                                      UIScriptCacheOf<ui::ScrollRect>()};
+                                      UIScriptCacheOf<ui::ScrollRect>(),
+                                      UIScriptCacheOf<ui::Dropdown>()};
     return caches;
 }
 
@@ -68,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const MaskingCaches& caches = StartMaskingRuntimeOnce();
     if (size == 0) return 0;
-    switch (data[0] % 8)
+    switch (data[0] % 9)
     {
     case 0:
     {
@@ -132,6 +136,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (void)scroll->BoundsCorrection(TovraEngine::Vector2{1, -1});
         (void)ui::ScrollRect::ElasticPull(scroll->get_elasticity(), scroll->get_scrollSensitivity());
         (void)TovraEngine::Object::op_Equality(scroll->get_content(), nullptr);
+        break;
+    }
+    case 8:
+    {
+        // Whatever options were read, the caption's option is the stored value clamped into them.
+        ui::Dropdown* dropdown = ReadStored<ui::Dropdown>(data + 1, size - 1, caches.dropdown);
+        dropdown->ShowCurrentOption();
+        qorvax::List<ui::DropdownOption*>* options = dropdown->get_options();
+        for (int32_t i = 0; i < options->get_Count(); ++i)
+        {
+            ui::DropdownOption* option = options->get_Item(i);
+            if (option->get_text() != nullptr) (void)qorvax::StringLength(option->get_text());
+            (void)TovraEngine::Object::op_Equality(option->get_image(), nullptr);
+        }
+        (void)TovraEngine::Object::op_Equality(dropdown->get_template(), nullptr);
+        try
+        {
+            dropdown->get_onValueChanged()->Invoke(dropdown->get_value());
+        }
+        catch (const qorvax::ManagedException&)
+        {
+        }
         break;
     }
     default:

@@ -134,14 +134,17 @@ Object* CloneObjectImpl(Object& source, TempRemapTable& remap)
         const int classID = original->GetClassID();
         if (classID == kGameObjectClassID || classID == kTransformClassID)
             continue;
-        BinaryWriteTransfer write(kCopyObjectFlag);
+        // A rectangle's data is copied without its links: the copies were linked above, and the
+        // source's own parent would make the copied root claim a parent that does not list it.
+        const int hierarchy = Object::IsDerivedFrom(classID, kTransformClassID) ? int(Transform::kTransferSkipHierarchy) : 0;
+        BinaryWriteTransfer write(kCopyObjectFlag | hierarchy);
         write.SetupWrite(writer);
         original->TransferBinaryWrite(write);
         write.CompleteWriting();
 
         MemoryCacherReadBlocks reader(const_cast<UInt8* const*>(writer.GetBlocks()), writer.GetLength(),
                                       writer.GetBlockSize());
-        BinaryReadTransfer read(kCloneReadFlags, copy->GetAllocationLabel());
+        BinaryReadTransfer read(kCloneReadFlags | hierarchy, copy->GetAllocationLabel());
         read.SetupRead(reader, 0, writer.GetLength());
         copy->TransferBinaryRead(read);
         read.EndReading();

@@ -166,7 +166,12 @@ void Dropdown::Close()
     if (!Object::op_Equality(m_List, nullptr))
     {
         FadeList(kFadeDuration, 0);
-        if (IsActive()) StartCoroutine_Auto(qorvax::New<DropdownDelayedDestruction>(this, kFadeDuration));
+        // An inactive dropdown runs no coroutine: its list goes at once, or no later open could
+        // show one.
+        if (IsActive())
+            StartCoroutine_Auto(qorvax::New<DropdownDelayedDestruction>(this, kFadeDuration));
+        else
+            DestroyList();
     }
     if (!Object::op_Equality(m_Blocker, nullptr)) DiscardBlocker(m_Blocker);
     m_Blocker = nullptr;

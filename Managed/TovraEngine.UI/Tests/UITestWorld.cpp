@@ -146,6 +146,10 @@ void UITestWorld::TearDown()
         if (Object* object = FindInstanceIDInMap(*it))
             if (object->GetClassID() == Tovra::GameObject::kClassID || object->GetClassID() == QorvaxScript::kClassID)
                 DestroyObjectWithChecks(object, true);
+    // Scripts that components added from managed code made for their classes go with the case too.
+    std::vector<PPtr<QorvaxScript>> scripts(m_Manager->m_Scripts.begin(), m_Manager->m_Scripts.end());
+    for (PPtr<QorvaxScript> script : scripts)
+        if (Object* object = FindInstanceIDInMap(script.GetInstanceID())) DestroyObjectWithChecks(object, true);
     GetDelayedCallManager().ClearAll();
     // The graphics' shared mesh and the default material they fetched are engine objects that
     // outlive the static field reset; the material is made on the shaders of the case.

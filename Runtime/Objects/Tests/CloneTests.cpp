@@ -76,4 +76,33 @@ TEST(CloneObject, InstantiatedRectTransformRootKeepsThePlacementItWasGiven)
     DestroyObjectWithChecks(panel, false);
     StopBatchDeleteThread();
 }
+// A clone of a rectangle below a parent is a root of its own until it is parented, and the
+// source's parent lists only its own children.
+TEST(CloneObject, ARectTransformCopiedFromBelowAParentComesOutAsARoot)
+{
+    GameObject* parent = CreateGameObject("List", "RectTransform", nullptr);
+    GameObject* row = CreateGameObject("Row", "RectTransform", nullptr);
+    GameObject* label = CreateGameObject("Label", "RectTransform", nullptr);
+    TransformOf(*row).SetParent(&TransformOf(*parent));
+    TransformOf(*label).SetParent(&TransformOf(*row));
+    static_cast<UI::RectTransform&>(TransformOf(*row)).SetSizeDelta(Vector2f(80, 20));
+
+    Object* copy = CloneObject(*row);
+    ASSERT_NE(copy, nullptr);
+    GameObject& copyGo = *static_cast<GameObject*>(copy);
+    auto& copyRow = static_cast<UI::RectTransform&>(TransformOf(copyGo));
+    EXPECT_EQ(copyRow.GetParent(), nullptr);
+    EXPECT_EQ(copyRow.GetSizeDelta(), Vector2f(80, 20)) << "the rectangle's data is copied";
+    ASSERT_EQ(copyRow.GetChildrenCount(), 1);
+    EXPECT_EQ(copyRow.GetChild(0).GetParent(), &copyRow);
+    EXPECT_NE(&copyRow.GetChild(0), &TransformOf(*label));
+    EXPECT_EQ(TransformOf(*parent).GetChildrenCount(), 1);
+
+    copyRow.SetParent(&TransformOf(*parent));
+    EXPECT_EQ(TransformOf(*parent).GetChildrenCount(), 2);
+    EXPECT_EQ(&TransformOf(*parent).GetChild(1), &copyRow);
+
+    DestroyObjectWithChecks(parent, false);
+    StopBatchDeleteThread();
+}
 } // namespace
