@@ -39,6 +39,7 @@ public:
     static GameObject* CreateScrollbar(DefaultControlSprites resources);
     static GameObject* CreateToggle(DefaultControlSprites resources);
     static GameObject* CreateInputField(DefaultControlSprites resources);
+    static GameObject* CreateDropdown(DefaultControlSprites resources);
     static GameObject* CreateScrollView(DefaultControlSprites resources);
 
     QORVAX_CLASS(DefaultControlFactory, qorvax::Object, "TovraEngine.UI.dll", "TovraEngine.UI",
@@ -62,6 +63,7 @@ public:
         c.Method("CreateScrollbar", &Self::CreateScrollbar);
         c.Method("CreateToggle", &Self::CreateToggle);
         c.Method("CreateInputField", &Self::CreateInputField);
+        c.Method("CreateDropdown", &Self::CreateDropdown);
         c.Method("CreateScrollView", &Self::CreateScrollView);
     }
 

@@ -11,10 +11,12 @@
 
 #include "Managed/TovraEngine.UI/Controls/Button.h"
 #include "Managed/TovraEngine.UI/Controls/DefaultControlFactory.h"
+#include "Managed/TovraEngine.UI/Controls/Dropdown.h"
 #include "Managed/TovraEngine.UI/Controls/ScrollRect.h"
 #include "Managed/TovraEngine.UI/Controls/Scrollbar.h"
 #include "Managed/TovraEngine.UI/Controls/Slider.h"
 #include "Managed/TovraEngine.UI/Controls/Toggle.h"
+#include "Managed/TovraEngine.UI/EventSystem/EventSystem.h"
 #include "Managed/TovraEngine.UI/Graphics/Mask.h"
 #include "Managed/TovraEngine.UI/Graphics/RawImage.h"
 #include "Managed/TovraEngine.UI/Graphics/Text.h"
@@ -24,6 +26,7 @@
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Qorvax/QorvaxManager.h"
 #include "Runtime/Qorvax/QorvaxScript.h"
+#include "Runtime/UI/Canvas.h"
 
 namespace
 {
@@ -32,6 +35,8 @@ namespace ui = TovraEngine::UI;
 using Factory = ui::DefaultControlFactory;
 using Builder = te::GameObject* (*)(ui::DefaultControlSprites);
 using V2 = te::Vector2;
+
+constexpr const char* kItem = "Template/Viewport/Content/Item";
 
 struct NamedBuilder
 {
@@ -49,6 +54,7 @@ const NamedBuilder kBuilders[] = {
     {"Scrollbar", &Factory::CreateScrollbar},
     {"Toggle", &Factory::CreateToggle},
     {"Input Field", &Factory::CreateInputField},
+    {"Dropdown", &Factory::CreateDropdown},
     {"Scroll View", &Factory::CreateScrollView},
 };
 
@@ -133,8 +139,9 @@ public:
     void KeepAsset(te::Object* asset) { m_Assets.push_back(asset); }
     void End()
     {
-        for (te::GameObject* root : m_Roots)
-            if (::Object* native = ui_tests::UITestWorld::NativeOf(root))
+        // Latest first: a tree parented under an earlier one goes before its parent takes it along.
+        for (auto it = m_Roots.rbegin(); it != m_Roots.rend(); ++it)
+            if (::Object* native = ui_tests::UITestWorld::NativeOf(*it))
                 DestroyObjectWithChecks(native, true);
         for (te::Object* asset : m_Assets)
             if (::Object* native = ui_tests::UITestWorld::NativeOf(asset)) ::Object::DeleteObjectNow(native);
@@ -298,6 +305,7 @@ TEST_F(FactoryWorld, SelectablesGetTheDefaultColourTransition)
         {&Factory::CreateSlider, "Handle Slide Area/Handle"},
         {&Factory::CreateScrollbar, "Sliding Area/Handle"},
         {&Factory::CreateInputField, ""},
+        {&Factory::CreateDropdown, ""},
     };
     for (const Case& c : cases)
     {
@@ -324,7 +332,7 @@ TEST_F(FactoryWorld, ImagesShowTheirSpritesSlicedWhereTheyStretch)
     struct Case
     {
         Builder build;
-        const char* path;
+        std::string path;
         te::Sprite* ui::DefaultControlSprites::*sprite;
         bool sliced;
         te::Color color;
@@ -343,6 +351,16 @@ TEST_F(FactoryWorld, ImagesShowTheirSpritesSlicedWhereTheyStretch)
         {&Factory::CreateInputField, "", &S::inputField, true, white},
         {&Factory::CreateScrollView, "", &S::background, true, panel},
         {&Factory::CreateScrollView, "Viewport", &S::mask, true, white},
+        {&Factory::CreateDropdown, "", &S::standard, true, white},
+        {&Factory::CreateDropdown, "Arrow", &S::dropdown, false, white},
+        {&Factory::CreateDropdown, "Template", &S::standard, true, white},
+        {&Factory::CreateDropdown, "Template/Viewport", &S::mask, true, white},
+        {&Factory::CreateDropdown, kItem + std::string("/Item Checkmark"), &S::checkmark, false, white},
+        {&Factory::CreateDropdown,
+         kItem + std::string("/Item Background"),
+         nullptr,
+         false,
+         {245 / 255.0f, 245 / 255.0f, 245 / 255.0f, 1}},
     };
     for (const Case& c : cases)
     {
@@ -350,7 +368,8 @@ TEST_F(FactoryWorld, ImagesShowTheirSpritesSlicedWhereTheyStretch)
         const std::string where = qorvax::StringToUTF8(root->get_name()) + " \"" + c.path + "\"";
         auto* image = Part<ui::Image>(root, c.path);
         ASSERT_NE(image, nullptr) << where;
-        EXPECT_TRUE(te::Object::op_Equality(image->get_sprite(), m_Sprites.*c.sprite)) << where;
+        te::Sprite* sprite = c.sprite != nullptr ? m_Sprites.*c.sprite : nullptr;
+        EXPECT_TRUE(te::Object::op_Equality(image->get_sprite(), sprite)) << where;
         EXPECT_EQ(image->get_type(), c.sliced ? ui::ImageType::Sliced : ui::ImageType::Simple) << where;
         EXPECT_TRUE(SameColor(image->get_color(), c.color)) << where;
     }
@@ -368,7 +387,7 @@ TEST_F(FactoryWorld, TextsCarryTheTextColour)
     struct Case
     {
         Builder build;
-        const char* path;
+        std::string path;
         const char* text;
         te::TextAnchor alignment;
     };
@@ -376,6 +395,9 @@ TEST_F(FactoryWorld, TextsCarryTheTextColour)
         {&Factory::CreateButton, "Text", "Button", te::TextAnchor::MiddleCenter},
         {&Factory::CreateToggle, "Label", "Toggle", te::TextAnchor::UpperLeft},
         {&Factory::CreateInputField, "Text", "", te::TextAnchor::UpperLeft},
+        {&Factory::CreateDropdown, "Label", "First option", te::TextAnchor::MiddleLeft},
+        {&Factory::CreateDropdown, kItem + std::string("/Item Label"), "First option",
+         te::TextAnchor::MiddleLeft},
     };
     for (const Case& c : cases)
     {
@@ -544,6 +566,107 @@ TEST_F(FactoryWorld, ScrollViewTreeHoldsAViewportAndTwoBars)
     ASSERT_NE(mask, nullptr);
     EXPECT_FALSE(mask->get_showMaskGraphic());
     EXPECT_TRUE(te::Object::op_Equality(mask->get_graphic(), Part<ui::Image>(root, "Viewport")));
+}
+
+// The dropdown's list template waits inactive below the caption; its bar runs bottom to top up
+// the right edge, and its one item is an on toggle with the first sample option.
+TEST_F(FactoryWorld, DropdownTreeHoldsAnInactiveTemplate)
+{
+    te::GameObject* root = Build(&Factory::CreateDropdown);
+    const std::string item = kItem;
+    ExpectPlacements(
+        root, {
+                  Placement("").Size(V2{160, 30}),
+                  Placement("Label").Anchors(V2{0, 0}, V2{1, 1}).Offsets(V2{10, 6}, V2{-25, -7}),
+                  Placement("Arrow").Anchors(V2{1, 0.5f}, V2{1, 0.5f}).Position(V2{-15, 0}).Size(V2{20, 20}),
+                  Placement("Template")
+                      .Anchors(V2{0, 0}, V2{1, 0})
+                      .Pivot(V2{0.5f, 1})
+                      .Position(V2{0, 2})
+                      .Size(V2{0, 150}),
+                  Placement("Template/Viewport").Anchors(V2{0, 0}, V2{1, 1}).Pivot(V2{0, 1}).Size(V2{-18, 0}),
+                  Placement("Template/Viewport/Content")
+                      .Anchors(V2{0, 1}, V2{1, 1})
+                      .Pivot(V2{0.5f, 1})
+                      .Position(V2{0, 0})
+                      .Size(V2{0, 28}),
+                  Placement(kItem).Anchors(V2{0, 0.5f}, V2{1, 0.5f}).Size(V2{0, 20}),
+                  Placement((item + "/Item Background").c_str()).Anchors(V2{0, 0}, V2{1, 1}).Size(V2{0, 0}),
+                  Placement((item + "/Item Checkmark").c_str())
+                      .Anchors(V2{0, 0.5f}, V2{0, 0.5f})
+                      .Position(V2{10, 0})
+                      .Size(V2{20, 20}),
+                  Placement((item + "/Item Label").c_str())
+                      .Anchors(V2{0, 0}, V2{1, 1})
+                      .Offsets(V2{20, 1}, V2{-10, -2}),
+                  Placement("Template/Scrollbar").Anchors(V2{1, 0}, V2{1, 1}).Pivot(V2{1, 1}).Size(V2{20, 0}),
+              });
+    te::GameObject* templateObject = Find(root, "Template");
+    EXPECT_FALSE(templateObject->get_activeSelf());
+    EXPECT_TRUE(root->get_activeSelf());
+
+    auto* bar = Part<ui::Scrollbar>(root, "Template/Scrollbar");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->get_direction(), ui::ScrollbarDirection::BottomToTop);
+    const te::Vector2 handleMax = RectAt(root, "Template/Scrollbar/Sliding Area/Handle")->get_anchorMax();
+    EXPECT_EQ(handleMax.x, 1) << "the handle runs up the bar";
+    auto* scroll = templateObject->GetComponent<ui::ScrollRect>();
+    EXPECT_TRUE(te::Object::op_Equality(scroll->get_content(), RectAt(root, "Template/Viewport/Content")));
+    EXPECT_TRUE(te::Object::op_Equality(scroll->get_viewport(), RectAt(root, "Template/Viewport")));
+    EXPECT_TRUE(te::Object::op_Equality(scroll->get_verticalScrollbar(), bar));
+    EXPECT_FALSE(scroll->get_horizontal());
+    EXPECT_EQ(scroll->get_movementType(), ui::MovementType::Clamped);
+    EXPECT_EQ(scroll->get_verticalScrollbarVisibility(), ui::ScrollbarVisibility::AutoHideAndExpandViewport);
+    EXPECT_EQ(scroll->get_verticalScrollbarSpacing(), -3);
+    EXPECT_FALSE(Part<ui::Mask>(root, "Template/Viewport")->get_showMaskGraphic());
+
+    auto* itemToggle = Part<ui::Toggle>(root, kItem);
+    ASSERT_NE(itemToggle, nullptr);
+    EXPECT_TRUE(itemToggle->get_isOn());
+    EXPECT_TRUE(te::Object::op_Equality(itemToggle->get_targetGraphic(),
+                                        Part<ui::Image>(root, item + "/Item Background")));
+    EXPECT_TRUE(
+        te::Object::op_Equality(itemToggle->m_CheckMark, Part<ui::Image>(root, item + "/Item Checkmark")));
+
+    auto* dropdown = root->GetComponent<ui::Dropdown>();
+    EXPECT_TRUE(te::Object::op_Equality(dropdown->get_template(), RectAt(root, "Template")));
+    EXPECT_TRUE(te::Object::op_Equality(dropdown->get_captionText(), Part<ui::Text>(root, "Label")));
+    EXPECT_TRUE(
+        te::Object::op_Equality(dropdown->get_itemText(), Part<ui::Text>(root, item + "/Item Label")));
+    EXPECT_TRUE(te::Object::op_Equality(dropdown->get_targetGraphic(), root->GetComponent<ui::Image>()));
+    EXPECT_EQ(dropdown->get_value(), 0);
+    std::vector<std::string> options;
+    for (int32_t i = 0; i < dropdown->get_options()->get_Count(); ++i)
+        options.push_back(qorvax::StringToUTF8(dropdown->get_options()->get_Item(i)->get_text()));
+    ASSERT_EQ(options.size(), 3u);
+    EXPECT_NE(options[0], options[1]);
+    EXPECT_NE(options[1], options[2]);
+    EXPECT_NE(options[0], options[2]);
+    EXPECT_EQ(qorvax::StringToUTF8(Part<ui::Text>(root, "Label")->get_text()), options[0]);
+}
+
+// Under a canvas the built dropdown opens as it is: its template passes every check and the list
+// shows one item per option, the first one on.
+TEST_F(FactoryWorld, ABuiltDropdownOpensItsList)
+{
+    Tovra::GameObject& canvas = NewUIObject("Canvas");
+    static_cast<UI::Canvas&>(AddEngineComponent(canvas, UI::Canvas::kClassID)).SetEnabled(false);
+    AddScript<ui::EventSystem>(NewGameObject("System"));
+    // Under the world's canvas, the dropdown and the list it opened go with the canvas.
+    te::GameObject* root = Factory::CreateDropdown(m_Sprites);
+    Factory::SetParentAndAlign(root, Managed<te::GameObject>(canvas));
+    auto* dropdown = root->GetComponent<ui::Dropdown>();
+    TakeLog();
+    dropdown->Open();
+    EXPECT_TRUE(TakeLog().empty());
+    ASSERT_TRUE(te::Object::op_Inequality(dropdown->m_List, nullptr));
+    // The list takes the template's place beside it (and so goes with the dropdown).
+    ASSERT_EQ(root->get_transform()->get_childCount(), 4);
+    EXPECT_TRUE(
+        te::Object::op_Equality(root->get_transform()->GetChild(3)->get_gameObject(), dropdown->m_List));
+    ASSERT_EQ(dropdown->m_Items->get_Count(), 3);
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(dropdown->m_Items->get_Item(i)->get_toggle()->get_isOn(), i == 0) << i;
 }
 
 class FactoryOnMesa : public ui_tests::MesaCanvasWorld
