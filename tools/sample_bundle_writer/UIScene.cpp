@@ -4,6 +4,7 @@
 
 #include "Managed/TovraEngine.UI/Controls/Button.h"
 #include "Managed/TovraEngine.UI/Controls/DefaultControlFactory.h"
+#include "Managed/TovraEngine.UI/Controls/Dropdown.h"
 #include "Managed/TovraEngine.UI/Controls/ScrollRect.h"
 #include "Managed/TovraEngine.UI/Controls/Slider.h"
 #include "Managed/TovraEngine.UI/Controls/Toggle.h"
@@ -16,6 +17,7 @@
 #include "Managed/TovraEngine.UI/Layout/CanvasScaler.h"
 #include "Managed/SampleScripts/FadeSequence.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Qorvax/QorvaxBehaviour.h"
 #include "Runtime/Qorvax/QorvaxScript.h"
@@ -24,6 +26,7 @@
 #include "Runtime/Rendering/Camera/Camera.h"
 #include "Runtime/Rendering/Effects/GUILayer.h"
 #include "Runtime/Rendering/Sprites/Sprite.h"
+#include "Runtime/Settings/TimeManager.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Transform/RectTransform.h"
@@ -166,6 +169,29 @@ private:
     std::vector<GameObject*> m_Made;
     std::vector<Component*> m_Components;
     bool m_Complete = true;
+};
+
+// The factory's trees play their tweens as they are built (the dropdown's item, set on, fades its
+// check mark in), which read the engine's time: the writer's engine, made without the global
+// managers, is lent a time manager while the trees are built.
+class BuildTime
+{
+public:
+    explicit BuildTime(TemporaryObjects& objects)
+    {
+        if (GetGlobalManagerSlot(kTimeManager) != nullptr) return;
+        m_Time = objects.Produce(TimeManager::kClassID);
+        if (m_Time != nullptr) SetGlobalManagerSlot(kTimeManager, m_Time);
+    }
+    BuildTime(const BuildTime&) = delete;
+    BuildTime& operator=(const BuildTime&) = delete;
+    ~BuildTime()
+    {
+        if (m_Time != nullptr) SetGlobalManagerSlot(kTimeManager, nullptr);
+    }
+
+private:
+    Object* m_Time = nullptr;
 };
 
 // The managed object a stored reference to the engine object is taken from: it carries the object's
@@ -340,6 +366,7 @@ bool AddUIScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& nex
     // The controls, each the factory's tree placed on the canvas and given the layout's colours,
     // tints and stored settings.
     const ui::DefaultControlSprites plain{};
+    const BuildTime time(objects);
     auto colour = [](ui::Graphic* graphic, const Colour& c) {
         if (graphic != nullptr) graphic->m_Color = StoredColour(c);
     };
@@ -371,10 +398,10 @@ bool AddUIScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& nex
         colour(toggle->m_CheckMark, kCheckMarkColour);
         TintControl(*toggle, background);
     }
-    auto text = [&](ui::Text* made, const uint8_t (&rgba)[4]) {
+    auto text = [&](ui::Text* made, const uint8_t (&rgba)[4], int size = kLabelSize) {
         if (made == nullptr) return;
         made->m_FontData->m_Font = ManagedReference<TovraEngine::Font>(font);
-        made->m_FontData->m_FontSize = kLabelSize;
+        made->m_FontData->m_FontSize = size;
         made->m_Color = TovraEngine::Color{rgba[0] / 255.0f, rgba[1] / 255.0f, rgba[2] / 255.0f, rgba[3] / 255.0f};
     };
     // The echo label is stored before the field whose listener names it.
@@ -397,6 +424,22 @@ bool AddUIScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& nex
         slider->m_Transition = ui::SelectableTransition::None;
         slider->m_MaxValue = kSliderMax;
         slider->m_WholeNumbers = true;
+    }
+    // The caption, upper left aligned as the check draws it, and the template item's label in the
+    // bundle's font; the layout's options in place of the factory's samples.
+    if (auto* dropdown = scene.AdoptControl<ui::Dropdown>(Factory::CreateDropdown(plain), canvasObject, kDropdown))
+    {
+        colour(dropdown->m_TargetGraphic, kDropdownColour);
+        TintControl(*dropdown, dropdown->m_TargetGraphic);
+        text(dropdown->m_CaptionText, kCaptionColor, kCaptionSize);
+        text(dropdown->m_ItemText, kCaptionColor, kCaptionSize);
+        if (dropdown->m_CaptionText != nullptr)
+            dropdown->m_CaptionText->m_FontData->m_Alignment = TovraEngine::TextAnchor::UpperLeft;
+        auto* options = qorvax::New<qorvax::List<qorvax::String*>>();
+        for (const char* option : kOptions)
+            options->Add(qorvax::StringNew(option));
+        dropdown->RemoveAllOptions();
+        dropdown->AppendOptions(options);
     }
     // The rows hang from the content's top edge, as wide as it.
     if (auto* scroll = scene.AdoptControl<ui::ScrollRect>(Factory::CreateScrollView(plain), canvasObject, kScrollView))

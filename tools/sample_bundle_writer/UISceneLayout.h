@@ -5,10 +5,10 @@
 // narrower than its sprite's borders, a tiled image, a radial fill and a text label in the bundle's
 // dynamic font; and the controls an event system with a standalone input module drives through the
 // canvas's graphic raycaster: a button whose stored listeners change the label and a filled bar, a
-// toggle with a check mark, a slider, a scroll view and an input field. The controls are the
-// default control factory's trees, built without sprites (their images draw their colours alone),
-// placed at their rectangles here with these colours and tints; the parts of a tree the factory
-// lays out keep its layout, given below where the check draws them. Every sprite is cut from one
+// toggle with a check mark, a slider, a scroll view, an input field and a dropdown. The controls
+// are the default control factory's trees, built without sprites (their images draw their colours
+// alone), placed at their rectangles here with these colours and tints; the parts of a tree the
+// factory lays out keep its layout, given below where the check draws them. Every sprite is cut from one
 // sheet whose texels come from SheetTexel.
 // Each element the writer places is anchored at its parent's lower left corner with its pivot at
 // its centre, so its rectangle is given in reference units from that corner (the canvas's, or a
@@ -183,6 +183,39 @@ inline constexpr Colour kRowColours[kRowCount] = {{1, 0.2f, 0.2f, 1}, {0.2f, 1, 
                                                   {1, 1, 0.2f, 1},    {0.2f, 1, 1, 1},    {1, 0.2f, 1, 1},
                                                   {1, 0.6f, 0.2f, 1}, {0.6f, 0.2f, 1, 1}};
 
+// The dropdown: its image kDropdownColour tinted by its state (the controls' tints), its arrow a
+// white square of kArrowSize centred kArrowInset left of its right edge, and its caption in the
+// bundle's font at kCaptionSize, upper left aligned in the rectangle kCaptionInset (left, bottom,
+// right, top) inside its edges. The writer gives it kOptions in place of the factory's samples;
+// it shows the first until the road chooses kChosenOption. Its list, shown over a blocker while
+// open, hangs from kListGap above the dropdown's bottom edge and shrinks to its items, kItemHeight
+// each with kItemPadding below and above them, the first option at the top. Choosing closes it:
+// the list fades out over 0.15 s of real time, which the player's run loop paces with its frames.
+inline constexpr Rect kDropdown = {40, 563, 200, 36};
+inline constexpr Colour kDropdownColour = {0.5f, 0.35f, 0.6f, 1.0f};
+inline constexpr float kArrowSize = 20;
+inline constexpr float kArrowInset = 15;
+inline constexpr Rect kArrow = {kDropdown.x + kDropdown.width - kArrowInset - kArrowSize * 0.5f,
+                                kDropdown.y + (kDropdown.height - kArrowSize) * 0.5f, kArrowSize, kArrowSize};
+inline constexpr Colour kArrowColour = {1, 1, 1, 1};
+inline constexpr float kCaptionInset[4] = {10, 6, 25, 7};
+inline constexpr Rect kCaption = {kDropdown.x + kCaptionInset[0], kDropdown.y + kCaptionInset[1],
+                                  kDropdown.width - kCaptionInset[0] - kCaptionInset[2],
+                                  kDropdown.height - kCaptionInset[1] - kCaptionInset[3]};
+inline constexpr int kCaptionSize = 16;
+inline constexpr uint8_t kCaptionColor[4] = {255, 255, 160, 255};
+inline constexpr int kOptionCount = 3;
+inline constexpr const char* kOptions[kOptionCount] = {"Red", "Green", "Blue"};
+inline constexpr int kChosenOption = 2;
+inline constexpr float kListGap = 2;
+inline constexpr float kItemHeight = 20;
+inline constexpr float kItemPadding = 4;
+// Where the road taps the chosen item: near the list's left end, at the item's middle.
+inline constexpr float kListBottom = kDropdown.y + kListGap - (kOptionCount * kItemHeight + 2 * kItemPadding);
+inline constexpr float kChosenItemTap[2] = {kDropdown.x + 40, kListBottom + kItemPadding +
+                                                                   kItemHeight * float(kOptionCount - 1 - kChosenOption) +
+                                                                   kItemHeight * 0.5f};
+
 // The player's screen in points (the device profile's): a touch at a point of the rendering is
 // given in points from the screen's upper left corner.
 inline constexpr float kScreenPoints[2] = {375, 667};
@@ -199,6 +232,8 @@ enum class Control
     Slider,
     ScrollView,
     Field,
+    // Opens the dropdown with a tap, and once the list has faded in taps its kChosenOption item.
+    Dropdown,
 };
 inline constexpr Control kTaps[] = {Control::Button, Control::Toggle, Control::Slider, Control::ScrollView};
 inline constexpr int kDragSteps = 30;
@@ -211,7 +246,8 @@ inline constexpr float kTouchLength = 0.1f;
 inline constexpr float kSettle = 0.5f;
 
 // The whole road, one script through the scene: the button tapped, the slider dragged, the input
-// field tapped (its keyboard shows), kTypedText typed on the keyboard and done sent. The gestures
+// field tapped (its keyboard shows), kTypedText typed on the keyboard and done sent, the dropdown's
+// kChosenOption chosen, and the toggle tapped, which only a blocker gone lets through. The gestures
 // are timed as kTaps' are; a keyboard line comes kKeyboardStep after the previous step's
 // screenshot, and each step has its screenshot kSettle after it ends, PREFIX.N.png after step N.
 enum class RoadStep
@@ -229,6 +265,8 @@ inline constexpr RoadStop kRoad[] = {{RoadStep::Gesture, Control::Button},
                                      {RoadStep::Gesture, Control::Slider},
                                      {RoadStep::Gesture, Control::Field},
                                      {RoadStep::Type, Control::Field},
-                                     {RoadStep::Done, Control::Field}};
+                                     {RoadStep::Done, Control::Field},
+                                     {RoadStep::Gesture, Control::Dropdown},
+                                     {RoadStep::Gesture, Control::Toggle}};
 inline constexpr int kRoadLength = int(sizeof(kRoad) / sizeof(kRoad[0]));
 } // namespace ui_scene

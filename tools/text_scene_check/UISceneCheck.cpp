@@ -27,15 +27,16 @@ struct Breakage
     // the slider and the scroll view shown dragged when they were not and not when they were.
     bool tint = false, check = false, listener = false, drag = false;
     // The input field: the echo label left empty, as if the field's end edit had reached no one;
-    // the field's text left empty, as if no key had reached it.
-    bool echo = false, field = false;
+    // the field's text left empty, as if no key had reached it. The dropdown: its caption showing
+    // the first option when one was chosen and the chosen one when not.
+    bool echo = false, field = false, choice = false;
 
     bool Parse(const std::string& name)
     {
         for (auto [known, flag] : {std::pair{"aspect", &aspect}, {"borders", &borders}, {"tiles", &tiles},
                                    {"fill", &fill}, {"glyphs", &glyphs}, {"tint", &tint}, {"check", &check},
                                    {"listener", &listener}, {"drag", &drag}, {"echo", &echo},
-                                   {"field", &field}})
+                                   {"field", &field}, {"choice", &choice}})
             if (name == known) return *flag = true;
         return name.empty();
     }
@@ -51,6 +52,7 @@ struct TapState
     bool toggleOn = true;
     bool sliderDragged = false;
     bool scrolled = false;
+    bool chosen = false;
     bool selected[2] = {false, false};
     std::string fieldText;
     std::string echoText;
@@ -63,12 +65,19 @@ struct TapState
             buttonClicked = buttonClicked || control == us::Control::Button;
             sliderDragged = sliderDragged || control == us::Control::Slider;
             scrolled = scrolled || control == us::Control::ScrollView;
+            chosen = chosen || control == us::Control::Dropdown;
             toggleOn = control == us::Control::Toggle ? !toggleOn : toggleOn;
             selected[0] = control == us::Control::Button;
             selected[1] = control == us::Control::Toggle;
         }
     }
-    bool Selected(us::Control control) const { return selected[control == us::Control::Button ? 0 : 1]; }
+    // The dropdown never holds the selection once settled: closing its list hands the selection
+    // back to it, but the pointer the platform emulates from the last touch still hovers the chosen
+    // item, whose hover takes the selection, and the item goes with the list.
+    bool Selected(us::Control control) const
+    {
+        return control == us::Control::Button ? selected[0] : control == us::Control::Toggle && selected[1];
+    }
 };
 
 // What an image leaves at a point of the canvas: the sheet texel under it, or nothing.
@@ -266,6 +275,10 @@ std::vector<ImageModel> Images(const TapState& state, const Breakage& broken)
     for (ImageModel& model : ScrollViewModels(state, broken))
         images.push_back(std::move(model));
     images.push_back(PlainModel("field", us::kField, us::kFieldBackColour));
+    images.push_back({"dropdown", us::kDropdown,
+                      [paint = PlainTinted(us::kDropdownColour, SettledTint(state, us::Control::Dropdown, broken))](
+                          double, double) { return paint; }});
+    images.push_back(PlainModel("dropdown arrow", us::kArrow, us::kArrowColour));
     return images;
 }
 
@@ -317,13 +330,13 @@ void DrawUIImage(UIExpectedFrame& frame, const ImageModel& image)
 }
 
 // A text's one line from its rectangle's upper left corner, in pixels: the glyphs rasterised at
-// the label's size times the canvas's scale, rounded advances from `pen`, the baseline the rounded
+// its size (the label's unless given) times the canvas's scale, rounded advances from `pen`, the baseline the rounded
 // ascent below the corner, each bitmap at its bearing, blending the text colour by coverage.
 bool DrawUILine(UIExpectedFrame& frame, const char* what, const char* line, const us::Rect& rect,
-                const uint8_t (&colour)[4], int pen)
+                const uint8_t (&colour)[4], int pen, int size = us::kLabelSize)
 {
     glyph_face::Face face;
-    const int pixelSize = int(std::floor(us::kLabelSize * us::kScale));
+    const int pixelSize = int(std::floor(size * us::kScale));
     if (!face.Open(text_scene::kFontFile, pixelSize))
     {
         std::fprintf(stderr, "ui_scene_check: cannot open %s\n", text_scene::kFontFile);
@@ -383,12 +396,15 @@ int CheckUIFrame(const char* screenshot, const TapState& state, const Breakage& 
     if ((typed && !DrawUILine(expected, "field glyph", state.fieldText.c_str(), us::kFieldText, us::kFieldColor, 0)) ||
         (echoed && !DrawUILine(expected, "echo glyph", state.echoText.c_str(), us::kEcho, us::kEchoColor, 0)))
         return 1;
+    const char* caption = us::kOptions[state.chosen != broken.choice ? us::kChosenOption : 0];
+    if (!DrawUILine(expected, "caption glyph", caption, us::kCaption, us::kCaptionColor, 0, us::kCaptionSize)) return 1;
 
     // Compared pixels by what the frame shows there, in the order the scene names them.
     std::vector<std::pair<std::string, int>> compared = {{"clear colour", 0}};
     for (const ImageModel& image : images)
         compared.emplace_back(image.name, 0);
     compared.emplace_back("label glyph", 0);
+    compared.emplace_back("caption glyph", 0);
     if (typed) compared.emplace_back("field glyph", 0);
     if (echoed) compared.emplace_back("echo glyph", 0);
     int checked = 0, failed = 0, skipped = 0;
@@ -445,10 +461,21 @@ bool ParseBreakage(const char* rule, Breakage& broken)
 
 // The gesture that starts at `began`, printed as touches; answers when its touch lifts. A tap
 // touches its control's centre; the slider's drag grabs the handle at value 0, the scroll view's
-// touches its viewport's centre and holds still before the release.
+// touches its viewport's centre and holds still before the release. The dropdown is
+// tapped, then its chosen item once the list has faded in.
 double PrintGesture(us::Control control, double began)
 {
     auto centre = [](const us::Rect& r) { return std::pair{r.x + r.width * 0.5, r.y + r.height * 0.5}; };
+    if (control == us::Control::Dropdown)
+    {
+        const auto [x, y] = centre(us::kDropdown);
+        PrintTouchAt("began", began, x, y);
+        PrintTouchAt("ended", began + us::kTouchLength, x, y);
+        const double chosen = began + us::kTouchLength + us::kSettle;
+        PrintTouchAt("began", chosen, us::kChosenItemTap[0], us::kChosenItemTap[1]);
+        PrintTouchAt("ended", chosen + us::kTouchLength, us::kChosenItemTap[0], us::kChosenItemTap[1]);
+        return chosen + us::kTouchLength;
+    }
     if (control != us::Control::Slider && control != us::Control::ScrollView)
     {
         const auto [x, y] = centre(control == us::Control::Button   ? us::kButton

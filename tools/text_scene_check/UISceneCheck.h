@@ -14,10 +14,11 @@
 // listeners once it was tapped, each control's tint (its plain colour times the highlighted tint
 // while it holds the selection, else the normal one), the check mark drawn only while the toggle is
 // on, the slider's fill and handle at its value (6 once dragged, else 0) and the scroll view's rows
-// clipped to it, moved up to the content's end once dragged.
+// clipped to it, moved up to the content's end once dragged; the dropdown's caption shows its
+// first option until the road's choice, its third after (the list gone by then).
 // `broken` names one rule to compute wrongly ("aspect", "borders", "tiles", "fill", "glyphs",
-// "tint", "check", "listener", "drag", "echo", "field"), with which a right frame must fail. Prints the summary line;
-// answers the program's status.
+// "tint", "check", "listener", "drag", "echo", "field", "choice"), with which a right frame must
+// fail. Prints the summary line; answers the program's status.
 // With `typing` typed, the input field and the echo label its end edit sets both show the layout's
 // typed text, drawn as the label is ("echo" breaks the echo label, leaving it empty); with more
 // being typed, the field shows the more text after it.
