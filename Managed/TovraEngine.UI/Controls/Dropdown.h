@@ -97,6 +97,7 @@ public:
     // item text and image; then the item component and the list's sorting canvas. Each fault is
     // logged with the template and leaves it unusable.
     void PrepareTemplate();
+    // A row for the option below the item template's parent, or none when MakeItem gives none.
     DropdownItem* BuildItem(DropdownOption* option, DropdownItem* itemTemplate);
     void FadeList(float duration, float alpha);
     void FadeList(float duration, float start, float end);

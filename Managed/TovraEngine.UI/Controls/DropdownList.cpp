@@ -1,12 +1,12 @@
 #include <cmath>
 #include <string>
 
+#include "Kits/Qorvax/Text.h"
 #include "Managed/TovraEngine.UI/Controls/Button.h"
 #include "Managed/TovraEngine.UI/Controls/Dropdown.h"
 #include "Managed/TovraEngine.UI/EventSystem/GraphicRaycaster.h"
 #include "Managed/TovraEngine/RectTransformUtility.h"
 #include "Managed/TovraEngine/Time.h"
-#include "Kits/Qorvax/Text.h"
 
 namespace TovraEngine::UI
 {
@@ -121,6 +121,7 @@ void Dropdown::Open()
 DropdownItem* Dropdown::BuildItem(DropdownOption* option, DropdownItem* itemTemplate)
 {
     DropdownItem* item = MakeItem(itemTemplate);
+    if (item == nullptr) return nullptr;
     item->get_rectTransform()->SetParent(itemTemplate->get_rectTransform()->get_parent(), false);
     item->get_gameObject()->SetActive(true);
     qorvax::String* name = qorvax::StringNew(kItemPrefix + std::to_string(m_Items->get_Count()));

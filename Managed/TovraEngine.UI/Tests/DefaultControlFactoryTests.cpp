@@ -1,11 +1,11 @@
 // The control factory's trees: unparented roots, layers handed down, the colour blocks of the
 // selectables, every object's rectangle against the control's layout table, the sprites and
-// wiring of the parts, the scroll views' turned bars, the placeholder's look and the toggle that is
-// on from the start. Trees are found by their object names, so a child under the wrong parent is
+// wiring of the parts, the scroll views' turned bars, the placeholder's look, the toggle that is
+// on from the start, the dropdown's inactive template (and its list opening), and a slider drawn on
+// Mesa at one half. Trees are found by their object names, so a child under the wrong parent is
 // missing.
 #include <array>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -24,8 +24,6 @@
 #include "Managed/TovraEngine.UI/Tests/MesaCanvasWorld.h"
 #include "Managed/TovraEngine/Texture.h"
 #include "Runtime/Objects/DestroyObject.h"
-#include "Runtime/Qorvax/QorvaxManager.h"
-#include "Runtime/Qorvax/QorvaxScript.h"
 #include "Runtime/UI/Canvas.h"
 
 namespace
@@ -36,7 +34,7 @@ using Factory = ui::DefaultControlFactory;
 using Builder = te::GameObject* (*)(ui::DefaultControlSprites);
 using V2 = te::Vector2;
 
-constexpr const char* kItem = "Template/Viewport/Content/Item";
+constexpr const char* kTemplateItem = "Template/Viewport/Content/Item";
 
 struct NamedBuilder
 {
@@ -60,31 +58,31 @@ const NamedBuilder kBuilders[] = {
 
 // One object of a built tree: its path below the root ("" for the root) and the rectangle values
 // the layout table gives; values it leaves open are not checked.
-struct Placement
+struct ExpectedRect
 {
-    explicit Placement(const char* at) : path(at) {}
-    Placement& Anchors(te::Vector2 min, te::Vector2 max)
+    explicit ExpectedRect(const char* at) : path(at) {}
+    ExpectedRect& Anchors(te::Vector2 min, te::Vector2 max)
     {
         anchorMin = min;
         anchorMax = max;
         return *this;
     }
-    Placement& Pivot(te::Vector2 value)
+    ExpectedRect& Pivot(te::Vector2 value)
     {
         pivot = value;
         return *this;
     }
-    Placement& Position(te::Vector2 value)
+    ExpectedRect& Position(te::Vector2 value)
     {
         anchoredPosition = value;
         return *this;
     }
-    Placement& Size(te::Vector2 value)
+    ExpectedRect& Size(te::Vector2 value)
     {
         sizeDelta = value;
         return *this;
     }
-    Placement& Offsets(te::Vector2 min, te::Vector2 max)
+    ExpectedRect& Offsets(te::Vector2 min, te::Vector2 max)
     {
         offsetMin = min;
         offsetMax = max;
@@ -122,15 +120,11 @@ te::RectTransform* RectAt(te::GameObject* root, const std::string& path)
     return Part<te::RectTransform>(root, path);
 }
 
-// The trees a case built and the engine objects their building left behind, destroyed at its end.
+// The trees and sprites a case made, destroyed at its end (the world destroys only its own
+// objects).
 class BuiltTrees
 {
 public:
-    void Begin()
-    {
-        for (const auto& script : GetScriptingManager()->m_Scripts)
-            m_ScriptsBefore.insert(script.GetInstanceID());
-    }
     te::GameObject* Keep(te::GameObject* root)
     {
         m_Roots.push_back(root);
@@ -145,18 +139,11 @@ public:
                 DestroyObjectWithChecks(native, true);
         for (te::Object* asset : m_Assets)
             if (::Object* native = ui_tests::UITestWorld::NativeOf(asset)) ::Object::DeleteObjectNow(native);
-        // Adding a component of a class no case had used yet made that class's script.
-        std::vector<QorvaxScript*> made;
-        for (const auto& script : GetScriptingManager()->m_Scripts)
-            if (m_ScriptsBefore.count(script.GetInstanceID()) == 0) made.push_back(script);
-        for (QorvaxScript* script : made)
-            DestroyObjectWithChecks(script, true);
     }
 
 private:
     std::vector<te::GameObject*> m_Roots;
     std::vector<te::Object*> m_Assets;
-    std::set<int> m_ScriptsBefore;
 };
 
 class FactoryWorld : public ui_tests::UITestWorld
@@ -165,7 +152,6 @@ protected:
     void SetUp() override
     {
         UITestWorld::SetUp();
-        m_Built.Begin();
         auto* sheet = qorvax::New<te::Texture2D>(8, 8, te::TextureFormat::RGBA32, false);
         m_Built.KeepAsset(sheet);
         te::Sprite** slots[] = {&m_Sprites.standard, &m_Sprites.background, &m_Sprites.inputField,
@@ -185,9 +171,9 @@ protected:
         UITestWorld::TearDown();
     }
     te::GameObject* Build(Builder build) { return m_Built.Keep(build(m_Sprites)); }
-    static void ExpectPlacements(te::GameObject* root, const std::vector<Placement>& table)
+    static void ExpectRects(te::GameObject* root, const std::vector<ExpectedRect>& table)
     {
-        for (const Placement& row : table)
+        for (const ExpectedRect& row : table)
         {
             te::RectTransform* rect = RectAt(root, row.path);
             ASSERT_NE(rect, nullptr) << "no object at \"" << row.path << "\"";
@@ -355,9 +341,10 @@ TEST_F(FactoryWorld, ImagesShowTheirSpritesSlicedWhereTheyStretch)
         {&Factory::CreateDropdown, "Arrow", &S::dropdown, false, white},
         {&Factory::CreateDropdown, "Template", &S::standard, true, white},
         {&Factory::CreateDropdown, "Template/Viewport", &S::mask, true, white},
-        {&Factory::CreateDropdown, kItem + std::string("/Item Checkmark"), &S::checkmark, false, white},
+        {&Factory::CreateDropdown, kTemplateItem + std::string("/Item Checkmark"), &S::checkmark, false,
+         white},
         {&Factory::CreateDropdown,
-         kItem + std::string("/Item Background"),
+         kTemplateItem + std::string("/Item Background"),
          nullptr,
          false,
          {245 / 255.0f, 245 / 255.0f, 245 / 255.0f, 1}},
@@ -378,7 +365,7 @@ TEST_F(FactoryWorld, ImagesShowTheirSpritesSlicedWhereTheyStretch)
     EXPECT_NE(image->GetComponent<ui::Image>(), nullptr);
     EXPECT_NE(raw->GetComponent<ui::RawImage>(), nullptr);
     for (te::GameObject* root : {image, raw})
-        ExpectPlacements(root, {Placement("").Size(V2{100, 100})});
+        ExpectRects(root, {ExpectedRect("").Size(V2{100, 100})});
 }
 
 TEST_F(FactoryWorld, TextsCarryTheTextColour)
@@ -396,7 +383,7 @@ TEST_F(FactoryWorld, TextsCarryTheTextColour)
         {&Factory::CreateToggle, "Label", "Toggle", te::TextAnchor::UpperLeft},
         {&Factory::CreateInputField, "Text", "", te::TextAnchor::UpperLeft},
         {&Factory::CreateDropdown, "Label", "First option", te::TextAnchor::MiddleLeft},
-        {&Factory::CreateDropdown, kItem + std::string("/Item Label"), "First option",
+        {&Factory::CreateDropdown, kTemplateItem + std::string("/Item Label"), "First option",
          te::TextAnchor::MiddleLeft},
     };
     for (const Case& c : cases)
@@ -412,10 +399,10 @@ TEST_F(FactoryWorld, TextsCarryTheTextColour)
     auto* text = sample->GetComponent<ui::Text>();
     EXPECT_FALSE(qorvax::StringToUTF8(text->get_text()).empty());
     EXPECT_TRUE(SameColor(text->get_color(), grey));
-    ExpectPlacements(sample, {Placement("").Size(V2{160, 30})});
-    ExpectPlacements(
-        Build(&Factory::CreateButton),
-        {Placement("").Size(V2{160, 30}), Placement("Text").Anchors(V2{0, 0}, V2{1, 1}).Size(V2{0, 0})});
+    ExpectRects(sample, {ExpectedRect("").Size(V2{160, 30})});
+    ExpectRects(Build(&Factory::CreateButton),
+                {ExpectedRect("").Size(V2{160, 30}),
+                 ExpectedRect("Text").Anchors(V2{0, 0}, V2{1, 1}).Size(V2{0, 0})});
 }
 
 // The panel fills whatever it is parented to.
@@ -426,7 +413,7 @@ TEST_F(FactoryWorld, APanelFillsItsParent)
             return Factory::CreateElementRoot(qorvax::StringNew("Holder"), {90, 70});
         });
     te::GameObject* panel = Build(&Factory::CreatePanel);
-    ExpectPlacements(panel, {Placement("").Anchors(V2{0, 0}, V2{1, 1}).Position(V2{0, 0}).Size(V2{0, 0})});
+    ExpectRects(panel, {ExpectedRect("").Anchors(V2{0, 0}, V2{1, 1}).Position(V2{0, 0}).Size(V2{0, 0})});
     Factory::SetParentAndAlign(panel, holder);
     const te::Rect rect = panel->GetComponent<te::RectTransform>()->get_rect();
     EXPECT_EQ(rect.get_width(), 90);
@@ -438,16 +425,18 @@ TEST_F(FactoryWorld, APanelFillsItsParent)
 TEST_F(FactoryWorld, SliderTreeFollowsItsLayout)
 {
     te::GameObject* root = Build(&Factory::CreateSlider);
-    ExpectPlacements(
-        root,
-        {
-            Placement("").Size(V2{160, 20}),
-            Placement("Background").Anchors(V2{0, 0.25f}, V2{1, 0.75f}).Size(V2{0, 0}),
-            Placement("Fill Area").Anchors(V2{0, 0.25f}, V2{1, 0.75f}).Position(V2{-5, 0}).Size(V2{-20, 0}),
-            Placement("Fill Area/Fill").Anchors(V2{0, 0}, V2{0, 1}).Size(V2{10, 0}),
-            Placement("Handle Slide Area").Anchors(V2{0, 0}, V2{1, 1}).Size(V2{-20, 0}),
-            Placement("Handle Slide Area/Handle").Anchors(V2{0, 0}, V2{0, 1}).Size(V2{20, 0}),
-        });
+    ExpectRects(root,
+                {
+                    ExpectedRect("").Size(V2{160, 20}),
+                    ExpectedRect("Background").Anchors(V2{0, 0.25f}, V2{1, 0.75f}).Size(V2{0, 0}),
+                    ExpectedRect("Fill Area")
+                        .Anchors(V2{0, 0.25f}, V2{1, 0.75f})
+                        .Position(V2{-5, 0})
+                        .Size(V2{-20, 0}),
+                    ExpectedRect("Fill Area/Fill").Anchors(V2{0, 0}, V2{0, 1}).Size(V2{10, 0}),
+                    ExpectedRect("Handle Slide Area").Anchors(V2{0, 0}, V2{1, 1}).Size(V2{-20, 0}),
+                    ExpectedRect("Handle Slide Area/Handle").Anchors(V2{0, 0}, V2{0, 1}).Size(V2{20, 0}),
+                });
     auto* slider = root->GetComponent<ui::Slider>();
     EXPECT_TRUE(te::Object::op_Equality(slider->get_fillRect(), RectAt(root, "Fill Area/Fill")));
     EXPECT_TRUE(te::Object::op_Equality(slider->get_handleRect(), RectAt(root, "Handle Slide Area/Handle")));
@@ -458,12 +447,11 @@ TEST_F(FactoryWorld, SliderTreeFollowsItsLayout)
 TEST_F(FactoryWorld, ScrollbarTreeFollowsItsLayout)
 {
     te::GameObject* root = Build(&Factory::CreateScrollbar);
-    ExpectPlacements(root,
-                     {
-                         Placement("").Size(V2{160, 20}),
-                         Placement("Sliding Area").Anchors(V2{0, 0}, V2{1, 1}).Size(V2{-20, -20}),
-                         Placement("Sliding Area/Handle").Anchors(V2{0, 0}, V2{0.2f, 1}).Size(V2{20, 20}),
-                     });
+    ExpectRects(root, {
+                          ExpectedRect("").Size(V2{160, 20}),
+                          ExpectedRect("Sliding Area").Anchors(V2{0, 0}, V2{1, 1}).Size(V2{-20, -20}),
+                          ExpectedRect("Sliding Area/Handle").Anchors(V2{0, 0}, V2{0.2f, 1}).Size(V2{20, 20}),
+                      });
     auto* bar = root->GetComponent<ui::Scrollbar>();
     EXPECT_TRUE(te::Object::op_Equality(bar->get_handleRect(), RectAt(root, "Sliding Area/Handle")));
     EXPECT_EQ(bar->get_direction(), ui::ScrollbarDirection::LeftToRight);
@@ -474,16 +462,17 @@ TEST_F(FactoryWorld, ScrollbarTreeFollowsItsLayout)
 TEST_F(FactoryWorld, ToggleTreeIsOnWithItsCheckmarkAndLabel)
 {
     te::GameObject* root = Build(&Factory::CreateToggle);
-    ExpectPlacements(
-        root, {
-                  Placement("").Size(V2{160, 20}),
-                  Placement("Background").Anchors(V2{0, 1}, V2{0, 1}).Position(V2{10, -10}).Size(V2{20, 20}),
-                  Placement("Background/Checkmark")
-                      .Anchors(V2{0.5f, 0.5f}, V2{0.5f, 0.5f})
-                      .Position(V2{0, 0})
-                      .Size(V2{20, 20}),
-                  Placement("Label").Anchors(V2{0, 0}, V2{1, 1}).Offsets(V2{23, 1}, V2{-5, -2}),
-              });
+    ExpectRects(
+        root,
+        {
+            ExpectedRect("").Size(V2{160, 20}),
+            ExpectedRect("Background").Anchors(V2{0, 1}, V2{0, 1}).Position(V2{10, -10}).Size(V2{20, 20}),
+            ExpectedRect("Background/Checkmark")
+                .Anchors(V2{0.5f, 0.5f}, V2{0.5f, 0.5f})
+                .Position(V2{0, 0})
+                .Size(V2{20, 20}),
+            ExpectedRect("Label").Anchors(V2{0, 0}, V2{1, 1}).Offsets(V2{23, 1}, V2{-5, -2}),
+        });
     auto* toggle = root->GetComponent<ui::Toggle>();
     EXPECT_TRUE(toggle->get_isOn());
     EXPECT_TRUE(te::Object::op_Equality(toggle->m_CheckMark, Part<ui::Image>(root, "Background/Checkmark")));
@@ -499,12 +488,12 @@ TEST_F(FactoryWorld, ToggleTreeIsOnWithItsCheckmarkAndLabel)
 TEST_F(FactoryWorld, InputFieldTreeShowsAnItalicHalfOpaquePrompt)
 {
     te::GameObject* root = Build(&Factory::CreateInputField);
-    ExpectPlacements(root,
-                     {
-                         Placement("").Size(V2{160, 30}),
-                         Placement("Placeholder").Anchors(V2{0, 0}, V2{1, 1}).Offsets(V2{10, 6}, V2{-10, -7}),
-                         Placement("Text").Anchors(V2{0, 0}, V2{1, 1}).Offsets(V2{10, 6}, V2{-10, -7}),
-                     });
+    ExpectRects(root,
+                {
+                    ExpectedRect("").Size(V2{160, 30}),
+                    ExpectedRect("Placeholder").Anchors(V2{0, 0}, V2{1, 1}).Offsets(V2{10, 6}, V2{-10, -7}),
+                    ExpectedRect("Text").Anchors(V2{0, 0}, V2{1, 1}).Offsets(V2{10, 6}, V2{-10, -7}),
+                });
     // The placeholder is made first, so it draws under the typed text.
     EXPECT_EQ(qorvax::StringToUTF8(root->get_transform()->GetChild(0)->get_name()), "Placeholder");
     auto* field = root->GetComponent<ui::InputField>();
@@ -527,15 +516,15 @@ TEST_F(FactoryWorld, InputFieldTreeShowsAnItalicHalfOpaquePrompt)
 TEST_F(FactoryWorld, ScrollViewTreeHoldsAViewportAndTwoBars)
 {
     te::GameObject* root = Build(&Factory::CreateScrollView);
-    ExpectPlacements(
+    ExpectRects(
         root,
         {
-            Placement("").Size(V2{200, 200}),
-            Placement("Viewport").Anchors(V2{0, 0}, V2{1, 1}).Pivot(V2{0, 1}).Size(V2{0, 0}),
-            Placement("Viewport/Content").Anchors(V2{0, 1}, V2{1, 1}).Pivot(V2{0, 1}).Size(V2{0, 300}),
-            Placement("Scrollbar Horizontal").Anchors(V2{0, 0}, V2{1, 0}).Pivot(V2{0, 0}).Size(V2{0, 20}),
-            Placement("Scrollbar Vertical").Anchors(V2{1, 0}, V2{1, 1}).Pivot(V2{1, 1}).Size(V2{20, 0}),
-            Placement("Scrollbar Vertical/Sliding Area").Anchors(V2{0, 0}, V2{1, 1}).Size(V2{-20, -20}),
+            ExpectedRect("").Size(V2{200, 200}),
+            ExpectedRect("Viewport").Anchors(V2{0, 0}, V2{1, 1}).Pivot(V2{0, 1}).Size(V2{0, 0}),
+            ExpectedRect("Viewport/Content").Anchors(V2{0, 1}, V2{1, 1}).Pivot(V2{0, 1}).Size(V2{0, 300}),
+            ExpectedRect("Scrollbar Horizontal").Anchors(V2{0, 0}, V2{1, 0}).Pivot(V2{0, 0}).Size(V2{0, 20}),
+            ExpectedRect("Scrollbar Vertical").Anchors(V2{1, 0}, V2{1, 1}).Pivot(V2{1, 1}).Size(V2{20, 0}),
+            ExpectedRect("Scrollbar Vertical/Sliding Area").Anchors(V2{0, 0}, V2{1, 1}).Size(V2{-20, -20}),
         });
     auto* vertical = Part<ui::Scrollbar>(root, "Scrollbar Vertical");
     auto* horizontal = Part<ui::Scrollbar>(root, "Scrollbar Horizontal");
@@ -573,34 +562,35 @@ TEST_F(FactoryWorld, ScrollViewTreeHoldsAViewportAndTwoBars)
 TEST_F(FactoryWorld, DropdownTreeHoldsAnInactiveTemplate)
 {
     te::GameObject* root = Build(&Factory::CreateDropdown);
-    const std::string item = kItem;
-    ExpectPlacements(
-        root, {
-                  Placement("").Size(V2{160, 30}),
-                  Placement("Label").Anchors(V2{0, 0}, V2{1, 1}).Offsets(V2{10, 6}, V2{-25, -7}),
-                  Placement("Arrow").Anchors(V2{1, 0.5f}, V2{1, 0.5f}).Position(V2{-15, 0}).Size(V2{20, 20}),
-                  Placement("Template")
-                      .Anchors(V2{0, 0}, V2{1, 0})
-                      .Pivot(V2{0.5f, 1})
-                      .Position(V2{0, 2})
-                      .Size(V2{0, 150}),
-                  Placement("Template/Viewport").Anchors(V2{0, 0}, V2{1, 1}).Pivot(V2{0, 1}).Size(V2{-18, 0}),
-                  Placement("Template/Viewport/Content")
-                      .Anchors(V2{0, 1}, V2{1, 1})
-                      .Pivot(V2{0.5f, 1})
-                      .Position(V2{0, 0})
-                      .Size(V2{0, 28}),
-                  Placement(kItem).Anchors(V2{0, 0.5f}, V2{1, 0.5f}).Size(V2{0, 20}),
-                  Placement((item + "/Item Background").c_str()).Anchors(V2{0, 0}, V2{1, 1}).Size(V2{0, 0}),
-                  Placement((item + "/Item Checkmark").c_str())
-                      .Anchors(V2{0, 0.5f}, V2{0, 0.5f})
-                      .Position(V2{10, 0})
-                      .Size(V2{20, 20}),
-                  Placement((item + "/Item Label").c_str())
-                      .Anchors(V2{0, 0}, V2{1, 1})
-                      .Offsets(V2{20, 1}, V2{-10, -2}),
-                  Placement("Template/Scrollbar").Anchors(V2{1, 0}, V2{1, 1}).Pivot(V2{1, 1}).Size(V2{20, 0}),
-              });
+    const std::string item = kTemplateItem;
+    ExpectRects(
+        root,
+        {
+            ExpectedRect("").Size(V2{160, 30}),
+            ExpectedRect("Label").Anchors(V2{0, 0}, V2{1, 1}).Offsets(V2{10, 6}, V2{-25, -7}),
+            ExpectedRect("Arrow").Anchors(V2{1, 0.5f}, V2{1, 0.5f}).Position(V2{-15, 0}).Size(V2{20, 20}),
+            ExpectedRect("Template")
+                .Anchors(V2{0, 0}, V2{1, 0})
+                .Pivot(V2{0.5f, 1})
+                .Position(V2{0, 2})
+                .Size(V2{0, 150}),
+            ExpectedRect("Template/Viewport").Anchors(V2{0, 0}, V2{1, 1}).Pivot(V2{0, 1}).Size(V2{-18, 0}),
+            ExpectedRect("Template/Viewport/Content")
+                .Anchors(V2{0, 1}, V2{1, 1})
+                .Pivot(V2{0.5f, 1})
+                .Position(V2{0, 0})
+                .Size(V2{0, 28}),
+            ExpectedRect(kTemplateItem).Anchors(V2{0, 0.5f}, V2{1, 0.5f}).Size(V2{0, 20}),
+            ExpectedRect((item + "/Item Background").c_str()).Anchors(V2{0, 0}, V2{1, 1}).Size(V2{0, 0}),
+            ExpectedRect((item + "/Item Checkmark").c_str())
+                .Anchors(V2{0, 0.5f}, V2{0, 0.5f})
+                .Position(V2{10, 0})
+                .Size(V2{20, 20}),
+            ExpectedRect((item + "/Item Label").c_str())
+                .Anchors(V2{0, 0}, V2{1, 1})
+                .Offsets(V2{20, 1}, V2{-10, -2}),
+            ExpectedRect("Template/Scrollbar").Anchors(V2{1, 0}, V2{1, 1}).Pivot(V2{1, 1}).Size(V2{20, 0}),
+        });
     te::GameObject* templateObject = Find(root, "Template");
     EXPECT_FALSE(templateObject->get_activeSelf());
     EXPECT_TRUE(root->get_activeSelf());
@@ -620,7 +610,7 @@ TEST_F(FactoryWorld, DropdownTreeHoldsAnInactiveTemplate)
     EXPECT_EQ(scroll->get_verticalScrollbarSpacing(), -3);
     EXPECT_FALSE(Part<ui::Mask>(root, "Template/Viewport")->get_showMaskGraphic());
 
-    auto* itemToggle = Part<ui::Toggle>(root, kItem);
+    auto* itemToggle = Part<ui::Toggle>(root, kTemplateItem);
     ASSERT_NE(itemToggle, nullptr);
     EXPECT_TRUE(itemToggle->get_isOn());
     EXPECT_TRUE(te::Object::op_Equality(itemToggle->get_targetGraphic(),
@@ -672,11 +662,7 @@ TEST_F(FactoryWorld, ABuiltDropdownOpensItsList)
 class FactoryOnMesa : public ui_tests::MesaCanvasWorld
 {
 protected:
-    void SetUp() override
-    {
-        MesaCanvasWorld::SetUp();
-        m_Built.Begin();
-    }
+    void SetUp() override { MesaCanvasWorld::SetUp(); }
     void TearDown() override
     {
         m_Built.End();

@@ -10,8 +10,7 @@
 #include "Managed/TovraEngine.UI/EventSystem/EventSystem.h"
 #include "Managed/TovraEngine.UI/EventSystem/GraphicRaycaster.h"
 #include "Managed/TovraEngine.UI/EventSystem/StandaloneInputModule.h"
-#include "Managed/TovraEngine.UI/Tests/InputTestWorld.h"
-#include "Managed/TovraEngine.UI/Tests/MesaCanvasDevice.h"
+#include "Managed/TovraEngine.UI/Tests/CanvasInputWorld.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/UI/CanvasRenderer.h"
@@ -20,7 +19,6 @@ namespace
 {
 namespace te = TovraEngine;
 namespace ui = TovraEngine::UI;
-using Phase = uikit::UITouch::Phase;
 
 std::vector<int32_t>& ValuesSent()
 {
@@ -39,7 +37,7 @@ public:
 };
 const ui_tests::UITestClass kDropdownValueListener{&qorvax::ClassOf<DropdownValueListener>};
 
-std::vector<int32_t> TakeValues()
+std::vector<int32_t> TakeSentValues()
 {
     std::vector<int32_t> sent;
     sent.swap(ValuesSent());
@@ -56,7 +54,7 @@ struct Placement
     te::Vector2 size;
 };
 
-struct DropdownWorld : ui_tests::InputTestWorld, ui_tests::MesaCanvasDevice
+struct DropdownWorld : ui_tests::CanvasInputWorld
 {
     Tovra::GameObject* canvas = nullptr;
     ui::EventSystem* system = nullptr;
@@ -176,20 +174,6 @@ struct DropdownWorld : ui_tests::InputTestWorld, ui_tests::MesaCanvasDevice
         Step();
     }
 
-    // One frame drawn by the canvases, after the input given since the last.
-    void Step(double seconds = 0.02)
-    {
-        BeginDrawnFrame();
-        InputFrame(seconds);
-    }
-    // A finger down in one frame and up in the next.
-    void Tap(float x, float y)
-    {
-        Touch(1, Phase::Began, x, y);
-        Step();
-        Touch(1, Phase::Ended, x, y);
-        Step();
-    }
     std::string CaptionText() { return qorvax::StringToUTF8(caption->get_text()); }
     te::GameObject* List() { return dropdown->m_List; }
     bool ListExists() { return !te::Object::op_Equality(dropdown->m_List, nullptr); }
@@ -216,22 +200,22 @@ TEST_F(DropdownValues, SettingTheValueClampsIntoTheOptionsAndReportsOnlyChanges)
     EXPECT_EQ(CaptionText(), "A");
     dropdown->set_value(5);
     EXPECT_EQ(dropdown->get_value(), 2);
-    EXPECT_EQ(TakeValues(), (std::vector<int32_t>{2})) << "one event with the clamped index";
+    EXPECT_EQ(TakeSentValues(), (std::vector<int32_t>{2})) << "one event with the clamped index";
     EXPECT_EQ(CaptionText(), "C");
     dropdown->set_value(2);
-    EXPECT_TRUE(TakeValues().empty()) << "the current value sends nothing";
+    EXPECT_TRUE(TakeSentValues().empty()) << "the current value sends nothing";
     dropdown->set_value(-4);
-    EXPECT_EQ(TakeValues(), (std::vector<int32_t>{0}));
+    EXPECT_EQ(TakeSentValues(), (std::vector<int32_t>{0}));
     EXPECT_EQ(CaptionText(), "A");
 
     dropdown->set_value(2);
-    TakeValues();
+    TakeSentValues();
     dropdown->RemoveAllOptions();
     EXPECT_EQ(dropdown->m_Value, 2) << "clearing the options keeps the stored index";
     EXPECT_EQ(CaptionText(), "") << "the empty option";
     dropdown->set_value(1);
     EXPECT_EQ(dropdown->m_Value, 2);
-    EXPECT_TRUE(TakeValues().empty()) << "no options, nothing happens";
+    EXPECT_TRUE(TakeSentValues().empty()) << "no options, nothing happens";
 }
 
 TEST_F(DropdownValues, TheCaptionShowsTheLastOptionForAStoredValueBeyondThemAndFollowsAppends)
@@ -252,7 +236,7 @@ TEST_F(DropdownValues, TheCaptionShowsTheLastOptionForAStoredValueBeyondThemAndF
     EXPECT_EQ(CaptionText(), "") << "an option without text";
     dropdown->AppendOptions(dropdown->get_options());
     EXPECT_EQ(dropdown->get_options()->get_Count(), 6) << "a list appended to itself doubles";
-    EXPECT_TRUE(TakeValues().empty()) << "appending never reports";
+    EXPECT_TRUE(TakeSentValues().empty()) << "appending never reports";
     EXPECT_EQ(dropdown->get_value(), 7);
 }
 
@@ -362,7 +346,7 @@ TEST_F(DropdownList, ATapOutsideHitsTheBlockerAndClosesWithoutAChange)
     Step();
     EXPECT_TRUE(te::Object::op_Equality(blocker, nullptr)) << "the blocker is destroyed at once";
     EXPECT_EQ(dropdown->get_value(), 1);
-    EXPECT_TRUE(TakeValues().empty());
+    EXPECT_TRUE(TakeSentValues().empty());
     EXPECT_EQ(system->get_currentSelectedGameObject(), dropdown->get_gameObject()) << "the selection returns";
 }
 
@@ -371,7 +355,7 @@ TEST_F(DropdownList, ATapOnAnItemChoosesItAndTheCurrentItemOnlyCloses)
     Build(60, 90, 300, 1);
     Tap(60, 90);
     Tap(80, 48) /* "B", the current one */;
-    EXPECT_TRUE(TakeValues().empty());
+    EXPECT_TRUE(TakeSentValues().empty());
     EXPECT_EQ(dropdown->get_value(), 1);
     EXPECT_TRUE(te::Object::op_Equality(dropdown->m_Blocker, nullptr)) << "closing";
     for (int i = 0; i < 10; ++i) Step();
@@ -380,7 +364,7 @@ TEST_F(DropdownList, ATapOnAnItemChoosesItAndTheCurrentItemOnlyCloses)
     Tap(60, 90);
     ASSERT_TRUE(ListExists());
     Tap(80, 28) /* "C" */;
-    EXPECT_EQ(TakeValues(), (std::vector<int32_t>{2}));
+    EXPECT_EQ(TakeSentValues(), (std::vector<int32_t>{2}));
     EXPECT_EQ(CaptionText(), "C");
     EXPECT_TRUE(te::Object::op_Equality(dropdown->m_Blocker, nullptr));
 }
@@ -467,7 +451,7 @@ TEST_F(DropdownList, RowsShowTheirOptionsTextAndSpriteAndTheTemplateIsPreparedOn
     dropdown->set_value(2);
     EXPECT_EQ(captionImage->get_sprite(), nullptr);
     EXPECT_FALSE(captionImage->get_enabled()) << "a caption image without a sprite is hidden";
-    EXPECT_EQ(TakeValues(), (std::vector<int32_t>{2}));
+    EXPECT_EQ(TakeSentValues(), (std::vector<int32_t>{2}));
     dropdown->Open();
     ASSERT_EQ(dropdown->m_Items->get_Count(), 3);
     const char* names[] = {"Item 0", "Item 1: Text", "Item 2: Plain"};
@@ -501,7 +485,7 @@ TEST_F(DropdownList, RowsCancelAndHoverAndUnusableDropdownsStayClosed)
     EXPECT_TRUE(te::Object::op_Equality(dropdown->m_Blocker, nullptr));
     for (int i = 0; i < 10; ++i) Step();
     EXPECT_FALSE(ListExists());
-    EXPECT_TRUE(TakeValues().empty());
+    EXPECT_TRUE(TakeSentValues().empty());
 
     dropdown->set_interactable(false);
     Tap(60, 90);

@@ -8,10 +8,9 @@
 #include "Managed/TovraEngine.UI/EventSystem/GraphicRaycaster.h"
 #include "Managed/TovraEngine.UI/EventSystem/StandaloneInputModule.h"
 #include "Managed/TovraEngine.UI/EventSystem/TouchInputModule.h"
+#include "Managed/TovraEngine.UI/Tests/CanvasInputWorld.h"
 #include "Managed/TovraEngine.UI/Tests/GraphicProbes.h"
 #include "Managed/TovraEngine.UI/Tests/InputProbes.h"
-#include "Managed/TovraEngine.UI/Tests/InputTestWorld.h"
-#include "Managed/TovraEngine.UI/Tests/MesaCanvasDevice.h"
 #include "Runtime/Settings/InputManager.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasRenderer.h"
@@ -27,7 +26,7 @@ using ui_tests::TakeEventCalls;
 using Calls = std::vector<std::string>;
 using Phase = uikit::UITouch::Phase;
 
-struct ModuleWorld : InputTestWorld, ui_tests::MesaCanvasDevice
+struct ModuleWorld : ui_tests::CanvasInputWorld
 {
     Tovra::GameObject* canvas = nullptr;
     Tovra::GameObject* systemObject = nullptr;
@@ -78,20 +77,6 @@ struct ModuleWorld : InputTestWorld, ui_tests::MesaCanvasDevice
         P* probe = AddScript<P>(*static_cast<Tovra::GameObject*>(NativeOf(go)));
         probe->tag = tag;
         return probe;
-    }
-    // One frame drawn by the canvas, after the input given since the last.
-    void Step(double seconds = 0.02)
-    {
-        BeginDrawnFrame();
-        InputFrame(seconds);
-    }
-    // A finger down in one frame and up in the next: the touch table reports each phase a frame.
-    void Tap(float x, float y)
-    {
-        Touch(1, Phase::Began, x, y);
-        Step();
-        Touch(1, Phase::Ended, x, y);
-        Step();
     }
     void Key(const char* name, bool down) { Input().SetKeyState(StringToKey(name), down); }
     // A press and release of the left mouse button within the next frame.

@@ -105,37 +105,4 @@ TEST(CloneObject, ARectTransformCopiedFromBelowAParentComesOutAsARoot)
     DestroyObjectWithChecks(parent, false);
     StopBatchDeleteThread();
 }
-
-// A copy of a rect transform with a parent starts without one and leaves the parent's children as
-// they were; inside the copy the links join the copies.
-TEST(CloneObject, ACopiedRectTransformChildStartsWithoutAParent)
-{
-    GameObject* parent = CreateGameObject("Canvas", "RectTransform", nullptr);
-    GameObject* panel = CreateGameObject("Panel", "RectTransform", nullptr);
-    GameObject* label = CreateGameObject("Label", "RectTransform", nullptr);
-    TransformOf(*panel).SetParent(&TransformOf(*parent));
-    TransformOf(*label).SetParent(&TransformOf(*panel));
-    static_cast<UI::RectTransform&>(TransformOf(*label)).SetSizeDelta(Vector2f(30, 10));
-
-    Object* copy = CloneObject(*panel);
-    ASSERT_NE(copy, nullptr);
-    GameObject& copyGo = *static_cast<GameObject*>(copy);
-    Transform& copyRoot = TransformOf(copyGo);
-    EXPECT_EQ(copyRoot.GetParent(), nullptr);
-    EXPECT_EQ(TransformOf(*parent).GetChildrenCount(), 1);
-    ASSERT_EQ(copyRoot.GetChildrenCount(), 1);
-    Transform& copyLabel = copyRoot.GetChild(0);
-    EXPECT_NE(&copyLabel, &TransformOf(*label));
-    EXPECT_EQ(copyLabel.GetParent(), &copyRoot);
-    EXPECT_EQ(static_cast<UI::RectTransform&>(copyLabel).GetSizeDelta(), Vector2f(30, 10));
-    EXPECT_EQ(TransformOf(*panel).GetChildrenCount(), 1);
-
-    // Under the parent it then joins the parent's children, and goes with it.
-    copyRoot.SetParent(&TransformOf(*parent));
-    EXPECT_EQ(TransformOf(*parent).GetChildrenCount(), 2);
-    const int copyID = copyGo.GetInstanceID();
-    DestroyObjectWithChecks(parent, false);
-    EXPECT_EQ(FindInstanceIDInMap(copyID), nullptr);
-    StopBatchDeleteThread();
-}
 } // namespace
