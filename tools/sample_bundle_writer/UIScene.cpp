@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "Managed/TovraEngine.UI/Controls/Button.h"
+#include "Managed/TovraEngine.UI/Controls/DefaultControlFactory.h"
+#include "Managed/TovraEngine.UI/Controls/Dropdown.h"
 #include "Managed/TovraEngine.UI/Controls/ScrollRect.h"
 #include "Managed/TovraEngine.UI/Controls/Slider.h"
 #include "Managed/TovraEngine.UI/Controls/Toggle.h"
@@ -10,12 +12,12 @@
 #include "Managed/TovraEngine.UI/EventSystem/GraphicRaycaster.h"
 #include "Managed/TovraEngine.UI/EventSystem/StandaloneInputModule.h"
 #include "Managed/TovraEngine.UI/Graphics/Image.h"
-#include "Managed/TovraEngine.UI/Graphics/RectMask2D.h"
 #include "Managed/TovraEngine.UI/Graphics/Text.h"
 #include "Managed/TovraEngine.UI/InputField/InputField.h"
 #include "Managed/TovraEngine.UI/Layout/CanvasScaler.h"
 #include "Managed/SampleScripts/FadeSequence.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Qorvax/QorvaxBehaviour.h"
 #include "Runtime/Qorvax/QorvaxScript.h"
@@ -24,6 +26,7 @@
 #include "Runtime/Rendering/Camera/Camera.h"
 #include "Runtime/Rendering/Effects/GUILayer.h"
 #include "Runtime/Rendering/Sprites/Sprite.h"
+#include "Runtime/Settings/TimeManager.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Transform/RectTransform.h"
@@ -37,6 +40,7 @@ namespace
 {
 namespace ui = TovraEngine::UI;
 namespace ev = TovraEngine::Events;
+using Factory = ui::DefaultControlFactory;
 
 // The scene's game objects in the order they are stored, each made with its transform.
 class UISceneBuilder
@@ -89,24 +93,37 @@ public:
         if (go == nullptr || parent == nullptr || Add<UI::CanvasRenderer>(go) == nullptr) return Fail();
         auto* transform = static_cast<UI::RectTransform*>(go->QueryComponentExactClassID(UI::RectTransform::kClassID));
         transform->SetParent(static_cast<Transform*>(parent->QueryTransform()), false);
-        transform->SetAnchorMin(Vector2f(0, 0));
-        transform->SetAnchorMax(Vector2f(0, 0));
-        transform->SetPivot(Vector2f(0.5f, 0.5f));
-        transform->SetSizeDelta(Vector2f(rect.width, rect.height));
-        transform->SetAnchoredPosition(Vector2f(rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f));
+        Place(*transform, rect);
         return go;
     }
-    // A part a control drives: anchored over its parent's rectangle (the control rewrites the anchors),
-    // `size` wider and taller than the span, pivot at its centre.
-    GameObject* DrivenPart(GameObject* parent, const char* name, const Vector2f& size)
+    // A control's tree the engine's API built (the control factory's), parented under `parent` and
+    // placed at `rect`; answers the control, T on the tree's root. The tree is stored as made: its
+    // game objects in hierarchy order, then its components with each object's children's before
+    // its own, so that a control's references to its parts' script components load as those
+    // components' instances.
+    template <class T> T* AdoptControl(TovraEngine::GameObject* managed, GameObject* parent, const ui_scene::Rect& rect)
     {
-        GameObject* go = Element(parent, name, ui_scene::Rect{0, 0, 0, 0});
-        if (go == nullptr) return nullptr;
-        auto* transform = static_cast<UI::RectTransform*>(go->QueryComponentExactClassID(UI::RectTransform::kClassID));
-        transform->SetAnchorMax(Vector2f(1, 1));
-        transform->SetSizeDelta(size);
-        transform->SetAnchoredPosition(Vector2f(0, 0));
-        return go;
+        auto* go = managed != nullptr ? dynamic_cast<GameObject*>(
+                                            ScriptingObjectGetCachedPtr(scripting_detail::Engine(managed)))
+                                      : nullptr;
+        UI::RectTransform* transform = go != nullptr ? RectTransformOf(go) : nullptr;
+        T* control = transform != nullptr ? managed->GetComponent<T>() : nullptr;
+        if (control == nullptr || parent == nullptr) return Fail();
+        transform->SetParent(static_cast<Transform*>(parent->QueryTransform()), false);
+        Place(*transform, rect);
+        std::vector<Component*> components;
+        TakeIn(*transform, components);
+        m_Components.insert(m_Components.end(), components.begin(), components.end());
+        return control;
+    }
+    // Anchored at its parent's lower left corner with its pivot at the centre of `rect`.
+    template <class Rect> static void Place(UI::RectTransform& transform, const Rect& rect)
+    {
+        transform.SetAnchorMin(Vector2f(0, 0));
+        transform.SetAnchorMax(Vector2f(0, 0));
+        transform.SetPivot(Vector2f(0.5f, 0.5f));
+        transform.SetSizeDelta(Vector2f(rect.width, rect.height));
+        transform.SetAnchoredPosition(Vector2f(rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f));
     }
     static UI::RectTransform* RectTransformOf(GameObject* go)
     {
@@ -125,6 +142,22 @@ public:
     }
 
 private:
+    void TakeIn(Transform& transform, std::vector<Component*>& components)
+    {
+        GameObject& go = transform.GetGameObject();
+        m_Objects.Keep(go);
+        m_Made.push_back(&go);
+        for (int i = 0; i < transform.GetChildrenCount(); ++i)
+            TakeIn(transform.GetChild(i), components);
+        for (int c = 0; c < go.GetComponentCount(); ++c)
+        {
+            // A script the bundle does not hold would load as a missing one.
+            auto* behaviour = dynamic_cast<QorvaxBehaviour*>(&go.GetComponentAtIndex(c));
+            if (behaviour != nullptr && m_FindScript(behaviour->GetFullScriptClassName().c_str()) == nullptr) Fail();
+            components.push_back(&go.GetComponentAtIndex(c));
+        }
+    }
+
     std::nullptr_t Fail()
     {
         m_Complete = false;
@@ -136,6 +169,29 @@ private:
     std::vector<GameObject*> m_Made;
     std::vector<Component*> m_Components;
     bool m_Complete = true;
+};
+
+// The factory's trees play their tweens as they are built (the dropdown's item, set on, fades its
+// check mark in), which read the engine's time: the writer's engine, made without the global
+// managers, is lent a time manager while the trees are built.
+class BuildTime
+{
+public:
+    explicit BuildTime(TemporaryObjects& objects)
+    {
+        if (GetGlobalManagerSlot(kTimeManager) != nullptr) return;
+        m_Time = objects.Produce(TimeManager::kClassID);
+        if (m_Time != nullptr) SetGlobalManagerSlot(kTimeManager, m_Time);
+    }
+    BuildTime(const BuildTime&) = delete;
+    BuildTime& operator=(const BuildTime&) = delete;
+    ~BuildTime()
+    {
+        if (m_Time != nullptr) SetGlobalManagerSlot(kTimeManager, nullptr);
+    }
+
+private:
+    Object* m_Time = nullptr;
 };
 
 // The managed object a stored reference to the engine object is taken from: it carries the object's
@@ -182,6 +238,15 @@ Sprite* CutSprite(TemporaryObjects& objects, Texture2D& sheet, const ui_scene::S
     objects.Keep(*sprite);
     sprite->SetName(cut.name);
     return sprite;
+}
+
+// The rectangle of the game object a managed component sits on.
+UI::RectTransform* NativeRect(TovraEngine::Object* component)
+{
+    auto* native = component != nullptr ? dynamic_cast<Component*>(
+                                              ScriptingObjectGetCachedPtr(scripting_detail::Engine(component)))
+                                        : nullptr;
+    return native != nullptr ? UISceneBuilder::RectTransformOf(&native->GetGameObject()) : nullptr;
 }
 
 TovraEngine::Color StoredColour(const ui_scene::Colour& c)
@@ -298,102 +363,104 @@ bool AddUIScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& nex
         bar->m_FillAmount = kBarFill;
     }
 
-    GameObject* buttonObject = nullptr;
-    ui::Image* buttonImage = image("Button", kButton, nullptr, ui::ImageType::Simple, nullptr, &buttonObject);
-    auto* button = scene.AddScript<ui::Button>(buttonObject, "TovraEngine.UI.Button");
-    if (button != nullptr && buttonImage != nullptr && label != nullptr && bar != nullptr)
-    {
-        buttonImage->m_Color = StoredColour(kButtonColour);
-        TintControl(*button, buttonImage);
-        ev::PersistentListener* setText = StoredListener(label, "set_text", ev::ListenerMode::StringArgument);
-        setText->m_Arguments->m_StringArgument = qorvax::StringNew(kTappedText);
-        ev::PersistentListener* setFill = StoredListener(bar, "set_fillAmount", ev::ListenerMode::FloatArgument);
-        setFill->m_Arguments->m_FloatArgument = kTappedFill;
-        button->m_OnClick->m_PersistentCalls->m_Calls->Add(setText);
-        button->m_OnClick->m_PersistentCalls->m_Calls->Add(setFill);
-    }
-
-    GameObject* toggleObject = nullptr;
-    ui::Image* toggleImage = image("Toggle", kToggle, nullptr, ui::ImageType::Simple, nullptr, &toggleObject);
-    ui::Image* checkMark =
-        toggleObject != nullptr ? image("Check Mark", kCheckMark, nullptr, ui::ImageType::Simple, toggleObject) : nullptr;
-    auto* toggle = scene.AddScript<ui::Toggle>(toggleObject, "TovraEngine.UI.Toggle");
-    if (toggle != nullptr && checkMark != nullptr && toggleImage != nullptr)
-    {
-        toggleImage->m_Color = StoredColour(kToggleColour);
-        checkMark->m_Color = StoredColour(kCheckMarkColour);
-        TintControl(*toggle, toggleImage);
-        toggle->m_CheckMark = checkMark;
-        toggle->m_IsOn = true;
-    }
-    auto text = [&](GameObject* parent, const char* name, const Rect& rect, const uint8_t (&colour)[4]) -> ui::Text* {
-        auto* made = scene.AddScript<ui::Text>(scene.Element(parent, name, rect), "TovraEngine.UI.Text");
-        if (made != nullptr)
-        {
-            made->m_FontData->m_Font = ManagedReference<TovraEngine::Font>(font);
-            made->m_FontData->m_FontSize = kLabelSize;
-            made->m_Color = TovraEngine::Color{colour[0] / 255.0f, colour[1] / 255.0f, colour[2] / 255.0f, colour[3] / 255.0f};
-        }
-        return made;
+    // The controls, each the factory's tree placed on the canvas and given the layout's colours,
+    // tints and stored settings.
+    const ui::DefaultControlSprites plain{};
+    const BuildTime time(objects);
+    auto colour = [](ui::Graphic* graphic, const Colour& c) {
+        if (graphic != nullptr) graphic->m_Color = StoredColour(c);
     };
-    ui::Text* echo = text(canvasObject, "Echo Label", kEcho, kEchoColor);
-    GameObject* fieldObject = scene.Element(canvasObject, "Input Field", kField);
-    ui::Text* fieldText = text(fieldObject, "Field Text", Rect{0, 0, kField.width, kField.height}, kFieldColor);
-    auto* field = scene.AddScript<ui::InputField>(fieldObject, "TovraEngine.UI.InputField");
-    if (field != nullptr && fieldText != nullptr && echo != nullptr)
+    if (auto* button = scene.AdoptControl<ui::Button>(Factory::CreateButton(plain), canvasObject, kButton))
     {
-        field->m_TextView = fieldText;
-        ev::PersistentListener* setEcho = StoredListener(echo, "set_text", ev::ListenerMode::FromEvent);
-        field->m_OnEndEdit->m_PersistentCalls->m_Calls->Add(setEcho);
+        colour(button->m_TargetGraphic, kButtonColour);
+        TintControl(*button, button->m_TargetGraphic);
+        if (label != nullptr && bar != nullptr)
+        {
+            ev::PersistentListener* setText = StoredListener(label, "set_text", ev::ListenerMode::StringArgument);
+            setText->m_Arguments->m_StringArgument = qorvax::StringNew(kTappedText);
+            ev::PersistentListener* setFill = StoredListener(bar, "set_fillAmount", ev::ListenerMode::FloatArgument);
+            setFill->m_Arguments->m_FloatArgument = kTappedFill;
+            button->m_OnClick->m_PersistentCalls->m_Calls->Add(setText);
+            button->m_OnClick->m_PersistentCalls->m_Calls->Add(setFill);
+        }
     }
-
-    // The slider: the track's image is its raycast target; the fill and the handle are driven parts.
-    GameObject* sliderObject = nullptr;
-    ui::Image* track = image("Slider", kSliderTrack, nullptr, ui::ImageType::Simple, nullptr, &sliderObject);
-    auto* slider = scene.AddScript<ui::Slider>(sliderObject, "TovraEngine.UI.Slider");
-    const Rect trackArea{0, 0, kSliderTrack.width, kSliderTrack.height};
-    GameObject* fillObject = scene.DrivenPart(scene.Element(sliderObject, "Fill Area", trackArea), "Fill", Vector2f(0, 0));
-    auto* fill = scene.AddScript<ui::Image>(fillObject, "TovraEngine.UI.Image");
-    GameObject* handleObject =
-        scene.DrivenPart(scene.Element(sliderObject, "Handle Area", trackArea), "Handle", Vector2f(kHandleWidth, 0));
-    auto* handle = scene.AddScript<ui::Image>(handleObject, "TovraEngine.UI.Image");
-    if (slider != nullptr && track != nullptr && fill != nullptr && handle != nullptr)
+    if (auto* toggle = scene.AdoptControl<ui::Toggle>(Factory::CreateToggle(plain), canvasObject, kToggle))
     {
-        track->m_Color = StoredColour(kTrackColour);
-        fill->m_Color = StoredColour(kFillColour);
-        handle->m_Color = StoredColour(kHandleColour);
+        ui::Graphic* background = toggle->m_TargetGraphic;
+        UI::RectTransform* backgroundRect = NativeRect(background);
+        UI::RectTransform* checkRect = NativeRect(toggle->m_CheckMark);
+        if (backgroundRect != nullptr && checkRect != nullptr)
+        {
+            UISceneBuilder::Place(*backgroundRect, Rect{0, 0, kToggle.width, kToggle.height});
+            UISceneBuilder::Place(*checkRect, kCheckMark);
+        }
+        colour(background, kToggleColour);
+        colour(toggle->m_CheckMark, kCheckMarkColour);
+        TintControl(*toggle, background);
+    }
+    auto text = [&](ui::Text* made, const uint8_t (&rgba)[4], int size = kLabelSize) {
+        if (made == nullptr) return;
+        made->m_FontData->m_Font = ManagedReference<TovraEngine::Font>(font);
+        made->m_FontData->m_FontSize = size;
+        made->m_Color = TovraEngine::Color{rgba[0] / 255.0f, rgba[1] / 255.0f, rgba[2] / 255.0f, rgba[3] / 255.0f};
+    };
+    // The echo label is stored before the field whose listener names it.
+    ui::Text* echo = scene.AddScript<ui::Text>(scene.Element(canvasObject, "Echo Label", kEcho), "TovraEngine.UI.Text");
+    text(echo, kEchoColor);
+    if (auto* field = scene.AdoptControl<ui::InputField>(Factory::CreateInputField(plain), canvasObject, kField))
+    {
+        colour(field->m_TargetGraphic, kFieldBackColour);
+        field->m_Transition = ui::SelectableTransition::None;
+        text(field->m_TextView, kFieldColor);
+        if (echo != nullptr)
+            field->m_OnEndEdit->m_PersistentCalls->m_Calls->Add(StoredListener(echo, "set_text", ev::ListenerMode::FromEvent));
+    }
+    if (auto* slider = scene.AdoptControl<ui::Slider>(Factory::CreateSlider(plain), canvasObject, kSlider))
+    {
+        // The background, the track, is the tree's first child.
+        colour(slider->get_transform()->GetChild(0)->GetComponent<ui::Image>(), kTrackColour);
+        colour(slider->m_FillRect->GetComponent<ui::Image>(), kFillColour);
+        colour(slider->m_TargetGraphic, kHandleColour);
         slider->m_Transition = ui::SelectableTransition::None;
-        slider->m_FillRect = ManagedReference<TovraEngine::RectTransform>(*UISceneBuilder::RectTransformOf(fillObject));
-        slider->m_HandleRect = ManagedReference<TovraEngine::RectTransform>(*UISceneBuilder::RectTransformOf(handleObject));
         slider->m_MaxValue = kSliderMax;
         slider->m_WholeNumbers = true;
     }
-
-    // The scroll view, its own viewport and clipper, over a content of rows hanging from its top.
-    GameObject* viewObject = scene.Element(canvasObject, "Scroll View", kScrollView);
-    auto* scroll = scene.AddScript<ui::ScrollRect>(viewObject, "TovraEngine.UI.ScrollRect");
-    scene.AddScript<ui::RectMask2D>(viewObject, "TovraEngine.UI.RectMask2D");
-    const float contentHeight = kRowCount * kRowHeight;
-    GameObject* contentObject = scene.Element(viewObject, "Content", Rect{0, 0, kScrollView.width, contentHeight});
-    if (contentObject != nullptr)
+    // The caption, upper left aligned as the check draws it, and the template item's label in the
+    // bundle's font; the layout's options in place of the factory's samples.
+    if (auto* dropdown = scene.AdoptControl<ui::Dropdown>(Factory::CreateDropdown(plain), canvasObject, kDropdown))
     {
-        UI::RectTransform* content = UISceneBuilder::RectTransformOf(contentObject);
-        content->SetAnchorMin(Vector2f(0, 1));
-        content->SetAnchorMax(Vector2f(0, 1));
-        content->SetPivot(Vector2f(0, 1));
-        content->SetAnchoredPosition(Vector2f(0, 0));
+        colour(dropdown->m_TargetGraphic, kDropdownColour);
+        TintControl(*dropdown, dropdown->m_TargetGraphic);
+        text(dropdown->m_CaptionText, kCaptionColor, kCaptionSize);
+        text(dropdown->m_ItemText, kCaptionColor, kCaptionSize);
+        if (dropdown->m_CaptionText != nullptr)
+            dropdown->m_CaptionText->m_FontData->m_Alignment = TovraEngine::TextAnchor::UpperLeft;
+        auto* options = qorvax::New<qorvax::List<qorvax::String*>>();
+        for (const char* option : kOptions)
+            options->Add(qorvax::StringNew(option));
+        dropdown->RemoveAllOptions();
+        dropdown->AppendOptions(options);
     }
-    for (int row = 0; row < kRowCount; ++row)
+    // The rows hang from the content's top edge, as wide as it.
+    if (auto* scroll = scene.AdoptControl<ui::ScrollRect>(Factory::CreateScrollView(plain), canvasObject, kScrollView))
     {
-        const Rect rect{0, contentHeight - kRowHeight * float(row + 1), kScrollView.width, kRowHeight};
-        if (ui::Image* made = image("Row", rect, nullptr, ui::ImageType::Simple, contentObject))
-            made->m_Color = StoredColour(kRowColours[row]);
-    }
-    if (scroll != nullptr && contentObject != nullptr)
-    {
-        scroll->m_Content = ManagedReference<TovraEngine::RectTransform>(*UISceneBuilder::RectTransformOf(contentObject));
         scroll->m_Horizontal = false;
         scroll->m_MovementType = ui::MovementType::Clamped;
+        UI::RectTransform* content = NativeRect(scroll->m_Content);
+        if (content != nullptr) content->SetSizeDelta(Vector2f(0, kRowCount * kRowHeight));
+        for (int row = 0; row < kRowCount && content != nullptr; ++row)
+        {
+            GameObject* rowObject = nullptr;
+            if (ui::Image* made = image("Row", Rect{0, 0, 0, kRowHeight}, nullptr, ui::ImageType::Simple,
+                                        &content->GetGameObject(), &rowObject))
+            {
+                made->m_Color = StoredColour(kRowColours[row]);
+                UI::RectTransform* rowRect = UISceneBuilder::RectTransformOf(rowObject);
+                rowRect->SetAnchorMin(Vector2f(0, 1));
+                rowRect->SetAnchorMax(Vector2f(1, 1));
+                rowRect->SetAnchoredPosition(Vector2f(0, -kRowHeight * (float(row) + 0.5f)));
+            }
+        }
     }
     if (!scene.Complete())
     {

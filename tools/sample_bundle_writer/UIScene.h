@@ -16,9 +16,11 @@ class Font;
 using ScriptFinder = std::function<QorvaxScript*(const char* fullName)>;
 
 // Adds the sheet, its sprites, the camera and the canvas with its graphics to the file; the label
-// draws in `font`, already in the file. The UI components are bound script components whose
-// fields are set here and stored by their own transfer, so the level is written without type
-// trees. False with a reason when something cannot be made.
+// draws in `font`, already in the file. The controls are the default control factory's trees, run
+// in this engine, then laid out here. The UI components are bound script components whose fields
+// are set here and stored by their own transfer, so the level is written without type trees; each
+// script class a tree holds must be one `findScript` knows. False with a reason when something
+// cannot be made.
 bool AddUIScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& next, TextRenderingPrivate::Font& font,
                 const ScriptFinder& findScript, std::string& error);
 

@@ -147,7 +147,8 @@ int main(int argc, char** argv)
                                      "TovraEngine.UI.GraphicRaycaster", "TovraEngine.UI.EventSystem",
                                      "TovraEngine.UI.StandaloneInputModule", "TovraEngine.UI.Button", "TovraEngine.UI.Toggle",
                                      "TovraEngine.UI.InputField", "TovraEngine.UI.Slider", "TovraEngine.UI.ScrollRect",
-                                     "TovraEngine.UI.RectMask2D"};
+                                     "TovraEngine.UI.Scrollbar", "TovraEngine.UI.Mask",
+                                     "TovraEngine.UI.Dropdown"};
         }
         else if (arg == "--imgui")
         {

@@ -26,44 +26,58 @@ struct Breakage
     // when it should be hidden and hidden when shown, the button's listeners' effects the other way,
     // the slider and the scroll view shown dragged when they were not and not when they were.
     bool tint = false, check = false, listener = false, drag = false;
-    // The input field: the echo label left empty, as if the field's end edit had reached no one.
-    bool echo = false;
+    // The input field: the echo label left empty, as if the field's end edit had reached no one;
+    // the field's text left empty, as if no key had reached it. The dropdown: its caption showing
+    // the first option when one was chosen and the chosen one when not.
+    bool echo = false, field = false, choice = false;
 
     bool Parse(const std::string& name)
     {
         for (auto [known, flag] : {std::pair{"aspect", &aspect}, {"borders", &borders}, {"tiles", &tiles},
                                    {"fill", &fill}, {"glyphs", &glyphs}, {"tint", &tint}, {"check", &check},
-                                   {"listener", &listener}, {"drag", &drag}, {"echo", &echo}})
+                                   {"listener", &listener}, {"drag", &drag}, {"echo", &echo},
+                                   {"field", &field}, {"choice", &choice}})
             if (name == known) return *flag = true;
         return name.empty();
     }
 };
 
-// What the first taps of the layout's sequence leave: the last control tapped holds the
-// selection (its press selected it), each tap on the toggle flips it, a tap on the button has run
-// its listeners.
+// What a sequence of gestures leaves: the last control touched holds the selection (its press
+// selected it), each tap on the toggle flips it, a tap on the button has run its listeners. What
+// the input field shows comes with the keyboard's lines: the field's text as typed, and the echo
+// label's once done was sent.
 struct TapState
 {
     bool buttonClicked = false;
     bool toggleOn = true;
     bool sliderDragged = false;
     bool scrolled = false;
+    bool chosen = false;
     bool selected[2] = {false, false};
+    std::string fieldText;
+    std::string echoText;
 
-    explicit TapState(int taps)
+    TapState(const us::Control* gestures, int count)
     {
-        for (int i = 0; i < taps; ++i)
+        for (int i = 0; i < count; ++i)
         {
-            const us::Control control = us::kTaps[i];
+            const us::Control control = gestures[i];
             buttonClicked = buttonClicked || control == us::Control::Button;
             sliderDragged = sliderDragged || control == us::Control::Slider;
             scrolled = scrolled || control == us::Control::ScrollView;
+            chosen = chosen || control == us::Control::Dropdown;
             toggleOn = control == us::Control::Toggle ? !toggleOn : toggleOn;
             selected[0] = control == us::Control::Button;
             selected[1] = control == us::Control::Toggle;
         }
     }
-    bool Selected(us::Control control) const { return selected[control == us::Control::Button ? 0 : 1]; }
+    // The dropdown never holds the selection once settled: closing its list hands the selection
+    // back to it, but the pointer the platform emulates from the last touch still hovers the chosen
+    // item, whose hover takes the selection, and the item goes with the list.
+    bool Selected(us::Control control) const
+    {
+        return control == us::Control::Button ? selected[0] : control == us::Control::Toggle && selected[1];
+    }
 };
 
 // What an image leaves at a point of the canvas: the sheet texel under it, or nothing.
@@ -189,33 +203,43 @@ std::vector<ImageModel> ToggleModels(const TapState& state, const Breakage& brok
     return models;
 }
 
-// The slider's track, its fill from the track's left end to the value (none at 0) and its handle
-// centred on the value, all plain and untinted.
+ImageModel PlainModel(const char* name, const us::Rect& rect, const us::Colour& colour)
+{
+    const Paint paint = PlainTinted(colour, us::kNormalTint);
+    return {name, rect, [paint](double, double) { return paint; }};
+}
+
+// The slider's track in its band, its fill from the slider's left end to the handle's centre at
+// the value (under the handle at 0, so not drawn then) and its handle, all plain and untinted.
 std::vector<ImageModel> SliderModels(const TapState& state, const Breakage& broken)
 {
-    const us::Rect& t = us::kSliderTrack;
-    const double end = (state.sliderDragged != broken.drag ? us::kSliderValue / us::kSliderMax : 0.0) * t.width;
-    const Paint track = PlainTinted(us::kTrackColour, us::kNormalTint);
-    const Paint fill = PlainTinted(us::kFillColour, us::kNormalTint);
-    const Paint handle = PlainTinted(us::kHandleColour, us::kNormalTint);
-    std::vector<ImageModel> models = {{"slider track", t, [track](double, double) { return track; }}};
-    if (end > 0)
-        models.push_back({"slider fill", us::Rect{t.x, t.y, float(end), t.height}, [fill](double, double) { return fill; }});
-    models.push_back({"slider handle", us::Rect{float(t.x + end - us::kHandleWidth * 0.5), t.y, us::kHandleWidth, t.height},
-                      [handle](double, double) { return handle; }});
+    const us::Rect& s = us::kSlider;
+    const float bandBottom = s.y + s.height * us::kSliderBand[0];
+    const float bandHeight = s.height * (us::kSliderBand[1] - us::kSliderBand[0]);
+    const double value = state.sliderDragged != broken.drag ? us::kSliderValue / us::kSliderMax : 0.0;
+    const double handleLeft = value * (s.width - us::kHandleSlideInset);
+    std::vector<ImageModel> models = {PlainModel("slider track", us::Rect{s.x, bandBottom, s.width, bandHeight}, us::kTrackColour)};
+    if (value > 0)
+        models.push_back(PlainModel("slider fill",
+                                    us::Rect{s.x, bandBottom, float(handleLeft + us::kHandleWidth * 0.5), bandHeight},
+                                    us::kFillColour));
+    models.push_back(PlainModel("slider handle", us::Rect{float(s.x + handleLeft), s.y, us::kHandleWidth, s.height},
+                                us::kHandleColour));
     return models;
 }
 
-// The scroll view's rows under its clipping rectangle: row r hangs from the content's top edge,
-// the view's top until the drag, kScrollEnd above it after.
-ImageModel ScrollRowsModel(const TapState& state, const Breakage& broken)
+// The scroll view's rows under its viewport's mask: row r hangs from the content's top edge, the
+// viewport's top until the drag, kScrollEnd above it after; then its vertical scrollbar.
+std::vector<ImageModel> ScrollViewModels(const TapState& state, const Breakage& broken)
 {
-    const double top = us::kScrollView.height + (state.scrolled != broken.drag ? us::kScrollEnd : 0.0);
-    return {"scroll rows", us::kScrollView, [top](double, double y) {
-                const int row = int(std::floor((top - y) / us::kRowHeight));
-                if (row < 0 || row >= us::kRowCount) return Paint{};
-                return PlainTinted(us::kRowColours[row], us::kNormalTint);
-            }};
+    const double top = us::kViewport.height + (state.scrolled != broken.drag ? us::kScrollEnd : 0.0);
+    return {{"scroll rows", us::kViewport,
+             [top](double, double y) {
+                 const int row = int(std::floor((top - y) / us::kRowHeight));
+                 if (row < 0 || row >= us::kRowCount) return Paint{};
+                 return PlainTinted(us::kRowColours[row], us::kNormalTint);
+             }},
+            PlainModel("scrollbar", us::kScrollbar, us::kScrollbarColour)};
 }
 
 std::vector<ImageModel> Images(const TapState& state, const Breakage& broken)
@@ -248,7 +272,13 @@ std::vector<ImageModel> Images(const TapState& state, const Breakage& broken)
         images.push_back(std::move(model));
     for (ImageModel& model : SliderModels(state, broken))
         images.push_back(std::move(model));
-    images.push_back(ScrollRowsModel(state, broken));
+    for (ImageModel& model : ScrollViewModels(state, broken))
+        images.push_back(std::move(model));
+    images.push_back(PlainModel("field", us::kField, us::kFieldBackColour));
+    images.push_back({"dropdown", us::kDropdown,
+                      [paint = PlainTinted(us::kDropdownColour, SettledTint(state, us::Control::Dropdown, broken))](
+                          double, double) { return paint; }});
+    images.push_back(PlainModel("dropdown arrow", us::kArrow, us::kArrowColour));
     return images;
 }
 
@@ -300,13 +330,13 @@ void DrawUIImage(UIExpectedFrame& frame, const ImageModel& image)
 }
 
 // A text's one line from its rectangle's upper left corner, in pixels: the glyphs rasterised at
-// the label's size times the canvas's scale, rounded advances from `pen`, the baseline the rounded
+// its size (the label's unless given) times the canvas's scale, rounded advances from `pen`, the baseline the rounded
 // ascent below the corner, each bitmap at its bearing, blending the text colour by coverage.
 bool DrawUILine(UIExpectedFrame& frame, const char* what, const char* line, const us::Rect& rect,
-                const uint8_t (&colour)[4], int pen)
+                const uint8_t (&colour)[4], int pen, int size = us::kLabelSize)
 {
     glyph_face::Face face;
-    const int pixelSize = int(std::floor(us::kLabelSize * us::kScale));
+    const int pixelSize = int(std::floor(size * us::kScale));
     if (!face.Open(text_scene::kFontFile, pixelSize))
     {
         std::fprintf(stderr, "ui_scene_check: cannot open %s\n", text_scene::kFontFile);
@@ -345,24 +375,13 @@ void PrintTouch(const char* phase, double time, const us::Rect& rect)
 {
     PrintTouchAt(phase, time, rect.x + rect.width * 0.5, rect.y + rect.height * 0.5);
 }
-} // namespace
 
-int CheckUIScene(const char* screenshot, int taps, const char* brokenRule, Typing typing)
+// Compares the screenshot with the frame `state` leaves; prints the summary line and answers the
+// program's status.
+int CheckUIFrame(const char* screenshot, const TapState& state, const Breakage& broken)
 {
-    const bool typed = typing != Typing::None;
-    const std::string fieldText = std::string(us::kTypedText) + (typing == Typing::More ? us::kMoreText : "");
-    Breakage broken;
-    if (!broken.Parse(brokenRule != nullptr ? brokenRule : ""))
-    {
-        std::fprintf(stderr, "ui_scene_check: no rule \"%s\" to break\n", brokenRule);
-        return 2;
-    }
-    if (taps < 0 || taps > us::kTapCount)
-    {
-        std::fprintf(stderr, "ui_scene_check: the scene's script has %d taps, not %d\n", us::kTapCount, taps);
-        return 2;
-    }
-    const TapState state(taps);
+    const bool typed = !state.fieldText.empty() && !broken.field;
+    const bool echoed = !state.echoText.empty() && !broken.echo;
     pixel_check::Frame frame;
     frame.program = "ui_scene_check";
     if (!frame.Read(screenshot, us::kWidth, us::kHeight)) return 1;
@@ -374,20 +393,20 @@ int CheckUIScene(const char* screenshot, int taps, const char* brokenRule, Typin
                     us::kLabel, us::kLabelColor, broken.glyphs ? 1 : 0))
         return 1;
     // The typed text shows in the field and, through its end-edit event, in the echo label.
-    if (typed && (!DrawUILine(expected, "field glyph", fieldText.c_str(), us::kField, us::kFieldColor, 0) ||
-                  (!broken.echo && !DrawUILine(expected, "echo glyph", us::kTypedText, us::kEcho, us::kEchoColor, 0))))
+    if ((typed && !DrawUILine(expected, "field glyph", state.fieldText.c_str(), us::kFieldText, us::kFieldColor, 0)) ||
+        (echoed && !DrawUILine(expected, "echo glyph", state.echoText.c_str(), us::kEcho, us::kEchoColor, 0)))
         return 1;
+    const char* caption = us::kOptions[state.chosen != broken.choice ? us::kChosenOption : 0];
+    if (!DrawUILine(expected, "caption glyph", caption, us::kCaption, us::kCaptionColor, 0, us::kCaptionSize)) return 1;
 
     // Compared pixels by what the frame shows there, in the order the scene names them.
     std::vector<std::pair<std::string, int>> compared = {{"clear colour", 0}};
     for (const ImageModel& image : images)
         compared.emplace_back(image.name, 0);
     compared.emplace_back("label glyph", 0);
-    if (typed)
-    {
-        compared.emplace_back("field glyph", 0);
-        if (!broken.echo) compared.emplace_back("echo glyph", 0);
-    }
+    compared.emplace_back("caption glyph", 0);
+    if (typed) compared.emplace_back("field glyph", 0);
+    if (echoed) compared.emplace_back("echo glyph", 0);
     int checked = 0, failed = 0, skipped = 0;
     const double tolerance = 3.0 / 255.0;
     for (int y = 0; y < us::kHeight; ++y)
@@ -433,37 +452,123 @@ int CheckUIScene(const char* screenshot, int taps, const char* brokenRule, Typin
     return 0;
 }
 
-void PrintUISceneEvents(const char* prefix)
+bool ParseBreakage(const char* rule, Breakage& broken)
+{
+    if (broken.Parse(rule != nullptr ? rule : "")) return true;
+    std::fprintf(stderr, "ui_scene_check: no rule \"%s\" to break\n", rule);
+    return false;
+}
+
+// The gesture that starts at `began`, printed as touches; answers when its touch lifts. A tap
+// touches its control's centre; the slider's drag grabs the handle at value 0, the scroll view's
+// touches its viewport's centre and holds still before the release. The dropdown is
+// tapped, then its chosen item once the list has faded in.
+double PrintGesture(us::Control control, double began)
 {
     auto centre = [](const us::Rect& r) { return std::pair{r.x + r.width * 0.5, r.y + r.height * 0.5}; };
+    if (control == us::Control::Dropdown)
+    {
+        const auto [x, y] = centre(us::kDropdown);
+        PrintTouchAt("began", began, x, y);
+        PrintTouchAt("ended", began + us::kTouchLength, x, y);
+        const double chosen = began + us::kTouchLength + us::kSettle;
+        PrintTouchAt("began", chosen, us::kChosenItemTap[0], us::kChosenItemTap[1]);
+        PrintTouchAt("ended", chosen + us::kTouchLength, us::kChosenItemTap[0], us::kChosenItemTap[1]);
+        return chosen + us::kTouchLength;
+    }
+    if (control != us::Control::Slider && control != us::Control::ScrollView)
+    {
+        const auto [x, y] = centre(control == us::Control::Button   ? us::kButton
+                                   : control == us::Control::Toggle ? us::kToggle
+                                                                    : us::kField);
+        PrintTouchAt("began", began, x, y);
+        PrintTouchAt("ended", began + us::kTouchLength, x, y);
+        return began + us::kTouchLength;
+    }
+    const bool slider = control == us::Control::Slider;
+    const double x = slider ? us::kSlider.x + us::kHandleSlideInset * 0.5 : centre(us::kViewport).first;
+    const double y = slider ? centre(us::kSlider).second : centre(us::kViewport).second;
+    const double dx = slider ? us::kSliderDrag * (us::kSlider.width - us::kHandleSlideInset) : 0.0;
+    const double dy = slider ? 0.0 : us::kScrollDrag;
+    PrintTouchAt("began", began, x, y);
+    for (int step = 1; step <= us::kDragSteps; ++step)
+        PrintTouchAt("moved", began + step * us::kDragStep, x + dx * step / us::kDragSteps, y + dy * step / us::kDragSteps);
+    const double lifted = began + us::kDragSteps * us::kDragStep + (slider ? 0.0 : us::kScrollHold);
+    PrintTouchAt("ended", lifted, x + dx, y + dy);
+    return lifted;
+}
+} // namespace
+
+int CheckUIScene(const char* screenshot, int taps, const char* brokenRule, Typing typing)
+{
+    Breakage broken;
+    if (!ParseBreakage(brokenRule, broken)) return 2;
+    if (taps < 0 || taps > us::kTapCount)
+    {
+        std::fprintf(stderr, "ui_scene_check: the scene's script has %d taps, not %d\n", us::kTapCount, taps);
+        return 2;
+    }
+    TapState state(us::kTaps, taps);
+    if (typing != Typing::None)
+    {
+        state.fieldText = std::string(us::kTypedText) + (typing == Typing::More ? us::kMoreText : "");
+        state.echoText = us::kTypedText;
+    }
+    return CheckUIFrame(screenshot, state, broken);
+}
+
+int CheckUIRoad(const char* screenshot, int steps, const char* brokenRule)
+{
+    Breakage broken;
+    if (!ParseBreakage(brokenRule, broken)) return 2;
+    if (steps < 0 || steps > us::kRoadLength)
+    {
+        std::fprintf(stderr, "ui_scene_check: the road has %d steps, not %d\n", us::kRoadLength, steps);
+        return 2;
+    }
+    std::vector<us::Control> gestures;
+    std::string typed, echoed;
+    for (int i = 0; i < steps; ++i)
+    {
+        const us::RoadStop& stop = us::kRoad[i];
+        if (stop.step == us::RoadStep::Gesture) gestures.push_back(stop.control);
+        if (stop.step == us::RoadStep::Type) typed = us::kTypedText;
+        if (stop.step == us::RoadStep::Done) echoed = typed;
+    }
+    TapState state(gestures.data(), int(gestures.size()));
+    state.fieldText = typed;
+    state.echoText = echoed;
+    return CheckUIFrame(screenshot, state, broken);
+}
+
+void PrintUIRoadEvents(const char* prefix)
+{
+    std::printf("%.3f screenshot %s.0.png\n", us::kFirstTap - us::kSettle, prefix);
+    double began = us::kFirstTap;
+    for (int i = 0; i < us::kRoadLength; ++i)
+    {
+        const us::RoadStop& stop = us::kRoad[i];
+        double ended = began;
+        if (stop.step == us::RoadStep::Gesture)
+            ended = PrintGesture(stop.control, began);
+        else if (stop.step == us::RoadStep::Type)
+            std::printf("%.3f keyboard type %s\n", began, us::kTypedText);
+        else
+            std::printf("%.3f keyboard done\n", began);
+        const double shot = ended + us::kSettle;
+        std::printf("%.3f screenshot %s.%d.png\n", shot, prefix, i + 1);
+        const bool nextTyped = i + 1 < us::kRoadLength && us::kRoad[i + 1].step != us::RoadStep::Gesture;
+        began = nextTyped ? shot + us::kKeyboardStep : std::max(began + us::kTapInterval, shot + us::kTapGap);
+    }
+}
+
+void PrintUISceneEvents(const char* prefix)
+{
     std::printf("%.3f screenshot %s.0.png\n", us::kFirstTap - us::kSettle, prefix);
     double began = us::kFirstTap;
     for (int i = 0; i < us::kTapCount; ++i)
     {
-        double lifted = began + us::kTouchLength;
-        const us::Control control = us::kTaps[i];
-        if (control == us::Control::Button || control == us::Control::Toggle)
-        {
-            const auto [x, y] = centre(control == us::Control::Button ? us::kButton : us::kToggle);
-            PrintTouchAt("began", began, x, y);
-            PrintTouchAt("ended", lifted, x, y);
-        }
-        else
-        {
-            // The slider's handle sits at the track's left end (value 0); the scroll view is
-            // touched at its centre.
-            const bool slider = control == us::Control::Slider;
-            const double x = slider ? us::kSliderTrack.x : centre(us::kScrollView).first;
-            const double y = slider ? centre(us::kSliderTrack).second : centre(us::kScrollView).second;
-            const double dx = slider ? us::kSliderDrag * us::kSliderTrack.width : 0.0;
-            const double dy = slider ? 0.0 : us::kScrollDrag;
-            PrintTouchAt("began", began, x, y);
-            for (int step = 1; step <= us::kDragSteps; ++step)
-                PrintTouchAt("moved", began + step * us::kDragStep, x + dx * step / us::kDragSteps, y + dy * step / us::kDragSteps);
-            lifted = began + us::kDragSteps * us::kDragStep + (slider ? 0.0 : us::kScrollHold);
-            PrintTouchAt("ended", lifted, x + dx, y + dy);
-        }
-        const double shot = lifted + us::kSettle;
+        const double shot = PrintGesture(us::kTaps[i], began) + us::kSettle;
         std::printf("%.3f screenshot %s.%d.png\n", shot, prefix, i + 1);
         began = std::max(began + us::kTapInterval, shot + us::kTapGap);
     }

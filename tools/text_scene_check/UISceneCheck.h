@@ -14,10 +14,11 @@
 // listeners once it was tapped, each control's tint (its plain colour times the highlighted tint
 // while it holds the selection, else the normal one), the check mark drawn only while the toggle is
 // on, the slider's fill and handle at its value (6 once dragged, else 0) and the scroll view's rows
-// clipped to it, moved up to the content's end once dragged.
+// clipped to it, moved up to the content's end once dragged; the dropdown's caption shows its
+// first option until the road's choice, its third after (the list gone by then).
 // `broken` names one rule to compute wrongly ("aspect", "borders", "tiles", "fill", "glyphs",
-// "tint", "check", "listener", "drag"), with which a right frame must fail. Prints the summary line;
-// answers the program's status.
+// "tint", "check", "listener", "drag", "echo", "field", "choice"), with which a right frame must
+// fail. Prints the summary line; answers the program's status.
 // With `typing` typed, the input field and the echo label its end edit sets both show the layout's
 // typed text, drawn as the label is ("echo" breaks the echo label, leaving it empty); with more
 // being typed, the field shows the more text after it.
@@ -29,6 +30,11 @@ enum class Typing
 };
 int CheckUIScene(const char* screenshot, int taps, const char* broken, Typing typing);
 
+// Checks the frame the first `steps` stops of the layout's road leave, as above: its gestures'
+// controls, then the typed text in the field and, once done was sent, in the echo label
+// ("field" breaks the field, leaving it empty).
+int CheckUIRoad(const char* screenshot, int steps, const char* broken);
+
 // Prints the player's event script for the layout's gestures: a screenshot PREFIX.0.png before the
 // first, each tap's touch at its control's centre, each drag's touch and moves, and PREFIX.N.png
 // once the Nth gesture's fades are done.
@@ -38,3 +44,7 @@ void PrintUISceneEvents(const char* prefix);
 // on-screen keyboard and done; with `cancel` a second tap, more text (screenshot PREFIX.more.png)
 // and cancel; then a screenshot PREFIX.png once the last has settled.
 void PrintUISceneTyping(const char* prefix, bool cancel);
+
+// Prints the player's event script for the layout's road: a screenshot PREFIX.0.png before the
+// first stop and PREFIX.N.png once the Nth has settled.
+void PrintUIRoadEvents(const char* prefix);

@@ -10,12 +10,12 @@
 // show drawn text. The output must hold the script's line. Nothing is taken from an earlier run.
 // --canvas checks the canvas scene's screenshot and output instead (CanvasSceneCheck.h), --imgui
 // the immediate-mode GUI scene's (IMGUISceneCheck.h), --ui-scene the UI scene's screenshot after
-// the first N taps of its event script (with --typed or --typing-more, along its typing script), optionally with
-// one rule of the check broken; --ui-scene-events and --ui-scene-typing print those scripts
-// (UISceneCheck.h); --ui-fade checks a UI fade scene's screenshot against its script's times
+// the first N taps of its event script (with --typed or --typing-more, along its typing script) or
+// the first N stops of its road, optionally with one rule of the check broken; --ui-scene-events,
+// --ui-scene-typing and --ui-road-events print those scripts (UISceneCheck.h); --ui-fade checks a UI fade scene's screenshot against its script's times
 // (UIFadeCheck.h).
-// usage: text_scene_check [--canvas | --imgui | --ui-fade] SCREENSHOT LOG | --ui-scene SCREENSHOT [--taps N] [--typed | --typing-more] [--break RULE]
-//        | --ui-scene-events PREFIX | --ui-scene-typing PREFIX [--cancel]
+// usage: text_scene_check [--canvas | --imgui | --ui-fade] SCREENSHOT LOG | --ui-scene SCREENSHOT [--taps N | --road N] [--typed | --typing-more] [--break RULE]
+//        | --ui-scene-events PREFIX | --ui-scene-typing PREFIX [--cancel] | --ui-road-events PREFIX
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -128,10 +128,12 @@ int main(int argc, char** argv)
     if (argc >= 3 && std::string(argv[1]) == "--ui-scene")
     {
         int taps = 0;
+        bool road = false;
         const char* broken = nullptr;
         int i = 3;
-        if (i + 1 < argc && std::string(argv[i]) == "--taps")
+        if (i + 1 < argc && (std::string(argv[i]) == "--taps" || std::string(argv[i]) == "--road"))
         {
+            road = std::string(argv[i]) == "--road";
             char* end = nullptr;
             taps = int(std::strtol(argv[i + 1], &end, 10));
             if (*end != '\0') taps = -1;
@@ -145,7 +147,8 @@ int main(int argc, char** argv)
             broken = argv[i + 1];
             i += 2;
         }
-        if (i == argc) return CheckUIScene(argv[2], taps, broken, typing);
+        if (i == argc && road && typing == Typing::None) return CheckUIRoad(argv[2], taps, broken);
+        if (i == argc && !road) return CheckUIScene(argv[2], taps, broken, typing);
     }
     if ((argc == 3 || (argc == 4 && std::string(argv[3]) == "--cancel")) && std::string(argv[1]) == "--ui-scene-typing")
     {
@@ -157,13 +160,18 @@ int main(int argc, char** argv)
         PrintUISceneEvents(argv[2]);
         return 0;
     }
+    if (argc == 3 && std::string(argv[1]) == "--ui-road-events")
+    {
+        PrintUIRoadEvents(argv[2]);
+        return 0;
+    }
     if (argc == 4 && std::string(argv[1]) == "--ui-fade") return CheckUIFade(argv[2], argv[3]);
     if (argc == 4 && std::string(argv[1]) == "--imgui")
         return CheckIMGUIScene(argv[2], argv[3]);
     if (argc != 3)
     {
-        std::fprintf(stderr, "usage: text_scene_check [--canvas | --imgui | --ui-fade] SCREENSHOT LOG | --ui-scene SCREENSHOT [--taps N] [--typed | --typing-more] [--break RULE] | "
-                             "--ui-scene-events PREFIX | --ui-scene-typing PREFIX [--cancel]\n");
+        std::fprintf(stderr, "usage: text_scene_check [--canvas | --imgui | --ui-fade] SCREENSHOT LOG | --ui-scene SCREENSHOT [--taps N | --road N] [--typed | --typing-more] [--break RULE] | "
+                             "--ui-scene-events PREFIX | --ui-scene-typing PREFIX [--cancel] | --ui-road-events PREFIX\n");
         return 2;
     }
     Face face;
