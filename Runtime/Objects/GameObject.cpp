@@ -18,8 +18,6 @@ AwakeActivatedObjectsFunction gAwakeActivatedObjects = nullptr;
 AddComponentFunction gAddComponent = nullptr;
 CreateGameObjectFunction gCreateGameObject = nullptr;
 
-const uint8_t kActiveCacheUnknown = 255;
-
 bool IsTransformClass(int classID)
 {
     return classID == kTransformClassID || classID == kRectTransformClassID;
@@ -375,11 +373,8 @@ void GameObject::DispatchMessage(const MessageIdentifier& message, MessageData& 
 
 // ---- Activation ----
 
-bool GameObject::IsActiveInHierarchy()
+bool GameObject::ComputeActiveInHierarchy()
 {
-    if (m_IsActiveCached != kActiveCacheUnknown)
-        return m_IsActiveCached != 0;
-
     // An asset game object is never active.
     const bool self = m_IsActive && !IsPersistent();
     m_IsActiveCached = self ? 1 : 0;

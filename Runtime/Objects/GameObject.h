@@ -174,7 +174,11 @@ class GameObject : public EditorExtension
 
     // Activation.
     bool IsActive() const { return m_IsActive; }
-    bool IsActiveInHierarchy();
+    // The cached answer is inline: every per-frame dispatch of every behaviour asks it.
+    bool IsActiveInHierarchy()
+    {
+        return m_IsActiveCached != kActiveCacheUnknown ? m_IsActiveCached != 0 : ComputeActiveInHierarchy();
+    }
     void Activate();
     void Deactivate(int deactivationMode);
     void SetActive(bool active);
@@ -204,6 +208,8 @@ class GameObject : public EditorExtension
     enum { kComponentMetaFlags = 0x10041 };
 
 private:
+    static constexpr uint8_t kActiveCacheUnknown = 255;
+    bool ComputeActiveInHierarchy();
     void ActivateAwakeRecursivelyInternal(int deactivationMode, dynamic_array<int>& awakeQueue);
     void RelinkActiveList();
     void RemoveComponentFromList(int index);
