@@ -16,14 +16,15 @@
 // Overflow allocations are also kept in a small list, so a second free of one is recognised
 // without reading memory that the first free already returned.
 //
-// Tiny requests are carved without atomics from a per-thread chunk: a thread reserves a chunk of
+// Requests up to a quarter of a chunk are carved without atomics from a per-thread chunk: a thread reserves a chunk of
 // the current block together with as many live-count credits as the chunk can hold blocks, hands
 // one credit to each block it carves, and gives the unused credits back when it leaves the chunk
 // (or at its ThreadCleanup). A block freed by the thread that carved it from its current chunk
 // returns its credit to the chunk; once all the chunk's blocks are back the chunk starts over, so
 // job memory taken and freed on one thread stays in cache. Any other free drops the block's live
-// count, so a block's live count is its live allocations plus the unused credits of the chunks
-// in it. A chunk keeps at least one credit, so its block is never reused under it. The
+// count, at once or (folded per thread) when the thread next takes a chunk, selects a block or
+// leaves, so a block's live count is its live allocations plus the unused credits of the chunks
+// in it plus the frees still pending on threads; readers subtract both. A chunk keeps at least one credit, so its block is never reused under it. The
 // frame-slot counters are kept per thread, written by their thread alone and summed by readers.
 class ThreadsafeLinearAllocator : public BaseAllocator
 {
@@ -81,10 +82,11 @@ public:
     int GetFrameSlotAllocations(int slot) const;
 
     static constexpr size_t kHeaderSize = 16;
-    // Requests whose reservation is at most this many bytes are carved from per-thread chunks.
+    // Requests whose reservation is at most this many bytes are carved inline by the entry points.
     static constexpr size_t kChunkedReservation = 512 + 32;
     static constexpr size_t kMaximumChunkSize = 64 * 1024;
     static constexpr int kThreadStates = 64;
+    static constexpr int kPendingBlocks = 8;
     static constexpr uint32_t kLiveMarker = 0x0D06F00D;
     static constexpr uint32_t kFreedMarker = 0x0DCDCDCD;
     static constexpr uint32_t kMarkerMask = 0x0FFFFFFF;
@@ -93,9 +95,10 @@ private:
     // A block's used bytes and live allocations share one atomic word (live count in the top 24
     // bits), so an allocation costs a single atomic add and a reuse can test "no live
     // allocations" and reset the used bytes in one compare-and-swap.
-    struct Block
+    // Each on a line of its own: threads hammering one block's word must not slow the others',
+    // nor the block search, which reads only the memory table.
+    struct alignas(64) Block
     {
-        unsigned char* memory;
         std::atomic<uint64_t> usage;
     };
     static constexpr int kLiveShift = 40;
@@ -128,6 +131,12 @@ private:
         // Credits not yet handed to a carved block (readers subtract them from live counts).
         std::atomic<uint32_t> credits{0};
         std::atomic<int64_t> frameAllocations[4] = {};
+        // Frees this thread made into blocks other than its chunk's, not yet taken off those
+        // blocks' live counts: (block + 1) << 32 | count, 0 when empty. Threads freeing at once
+        // then meet on a block's shared word once per settlement rather than once per free. The
+        // owner adds with compare-and-swap; whoever settles an entry empties it by exchange.
+        std::atomic<uint64_t> pending[kPendingBlocks] = {};
+        uint32_t nextEviction = 0;
     };
     // The calling thread's state in the allocator it used last (null too is remembered: with every
     // state taken the thread uses the shared counters).
@@ -193,6 +202,14 @@ private:
     unsigned char* Reserve(size_t reservation, uint64_t live, int* blockIndex);
     // Drops live counts of a block; an emptied block becomes current when none is.
     void ReleaseLive(int blockIndex, uint64_t live);
+    // A free of a block allocation that is not in the thread's chunk: folded into the thread's
+    // pending frees while a block is current, else (no block to reuse it in) released at once.
+    void ReleaseOne(ThreadState* state, int blockIndex);
+    // Takes the state's pending frees off the blocks' live counts.
+    void SettlePending(ThreadState& state);
+    // Every thread's pending frees, for a selection that found no empty block; the caller holds the mutex.
+    void SettleAllPendingLocked();
+    int FindBlockNear(const ThreadState* state, const void* ptr) const;
     // Live allocations of a block, without the unused credits of chunks in it.
     uint64_t LiveAllocations(int blockIndex, uint64_t usage) const;
     int FindBlock(const void* ptr) const;
@@ -207,20 +224,31 @@ private:
     };
     FreeResult Free(void* ptr);
 
+    // What every request reads, apart from what some of them write.
     Block* m_Blocks;
-    std::atomic<int> m_CurrentBlock;
-    std::atomic<int> m_BlockCount;
-    std::atomic<int> m_OverflowCount;
+    // Written once per block, under the mutex, before the block count that publishes it.
+    unsigned char** m_BlockMemory;
     size_t m_BlockSize;
     int m_MaximumBlocks;
-    std::recursive_mutex m_Mutex;
+    size_t m_ChunkSize;
+    // Larger requests are carved from the chunks too (by the full path), up to a quarter of a
+    // chunk: threads allocating at once then meet on a block's shared word once per chunk rather
+    // than once per block, and a chunk given up for a request that does not fit wastes little.
+    size_t m_LargestChunkedReservation;
+    std::atomic<int> m_BlockCount;
     std::atomic<int> m_FrameSlot;
+    // One past the highest thread state ever claimed: the extent of every scan of the states.
+    std::atomic<int> m_StatesUsed;
+    // Changes with every block filled: apart from the fields above, which frees read.
+    alignas(64) std::atomic<int> m_CurrentBlock;
+
+    alignas(64) std::atomic<int> m_OverflowCount;
+    bool m_LeakReported;
     // Frame-slot counts of threads without a state of their own, and each slot's count when it
     // was last cleared.
     std::atomic<int64_t> m_FrameAllocations[4];
     std::atomic<int64_t> m_FrameCleared[4];
-    bool m_LeakReported;
-    size_t m_ChunkSize;
+    alignas(64) std::recursive_mutex m_Mutex;
     ThreadState m_ThreadStates[kThreadStates];
 
     // Live overflow allocations (returned pointers), guarded by m_OverflowMutex.
