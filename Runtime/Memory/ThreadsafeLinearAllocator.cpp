@@ -28,7 +28,7 @@ uintptr_t CurrentThreadToken()
 ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(size_t blockSize, int maximumBlocks, const char* name)
     : BaseAllocator(name), m_Blocks(nullptr), m_BlockMemory(nullptr), m_BlockSize(blockSize),
       m_MaximumBlocks(maximumBlocks), m_ChunkSize(blockSize / 4 < kMaximumChunkSize ? blockSize / 4 : kMaximumChunkSize),
-      m_LargestChunkedReservation(0), m_BlockCount(0), m_FrameSlot(0), m_StatesUsed(0), m_CurrentBlock(-1), m_OverflowCount(0),
+      m_LargestChunkedReservation(0), m_ChunkCredits(0), m_BlockCount(0), m_FrameSlot(0), m_StatesUsed(0), m_CurrentBlock(-1), m_OverflowCount(0),
       m_LeakReported(false), m_Overflows(nullptr), m_OverflowListSize(0), m_OverflowListCapacity(0)
 {
     for (auto& counter : m_FrameAllocations)
@@ -41,6 +41,7 @@ ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(size_t blockSize, int maxim
     m_LargestChunkedReservation = m_ChunkSize / 4 > kChunkedReservation ? m_ChunkSize / 4 : kChunkedReservation;
     if (m_LargestChunkedReservation > m_ChunkSize)
         m_LargestChunkedReservation = m_ChunkSize;
+    m_ChunkCredits = uint32_t(m_ChunkSize / kSmallestReservation);
     m_Blocks = static_cast<Block*>(LowLevelAllocator::MallocAligned(size_t(maximumBlocks) * sizeof(Block), alignof(Block)));
     m_BlockMemory = static_cast<unsigned char**>(LowLevelAllocator::Calloc(size_t(maximumBlocks), sizeof(unsigned char*)));
     if (m_Blocks == nullptr || m_BlockMemory == nullptr)
@@ -258,16 +259,14 @@ void ThreadsafeLinearAllocator::SettleAllPendingLocked()
 bool ThreadsafeLinearAllocator::TakeChunk(ThreadState& state)
 {
     SettlePending(state);
-    const uint32_t credits = uint32_t(m_ChunkSize / kSmallestReservation);
     int index;
-    unsigned char* start = Reserve(m_ChunkSize, uint64_t(credits) * kLiveOne, &index);
+    unsigned char* start = Reserve(m_ChunkSize, uint64_t(m_ChunkCredits) * kLiveOne, &index);
     if (start == nullptr)
         return false;
     state.start = start;
     state.cursor = start;
     state.end = start + m_ChunkSize;
-    state.carved = 0;
-    state.credits.store(credits, std::memory_order_relaxed);
+    state.carved.store(0, std::memory_order_relaxed);
     state.block.store(index, std::memory_order_relaxed);
     return true;
 }
@@ -277,11 +276,10 @@ void ThreadsafeLinearAllocator::ReturnChunk(ThreadState& state)
     const int index = state.block.load(std::memory_order_relaxed);
     if (index < 0)
         return;
-    const uint32_t credits = state.credits.load(std::memory_order_relaxed);
+    const uint32_t credits = m_ChunkCredits - state.carved.load(std::memory_order_relaxed);
     state.block.store(-1, std::memory_order_relaxed);
-    state.credits.store(0, std::memory_order_relaxed);
     state.start = state.cursor = state.end = nullptr;
-    state.carved = 0;
+    state.carved.store(0, std::memory_order_relaxed);
     if (credits > 0)
         ReleaseLive(index, uint64_t(credits) * kLiveOne);
 }
@@ -309,7 +307,7 @@ uint64_t ThreadsafeLinearAllocator::LiveAllocations(int blockIndex, uint64_t usa
         const ThreadState& state = m_ThreadStates[i];
         uint64_t held = 0;
         if (state.block.load(std::memory_order_relaxed) == blockIndex)
-            held += state.credits.load(std::memory_order_relaxed);
+            held += m_ChunkCredits - state.carved.load(std::memory_order_relaxed);
         for (const std::atomic<uint64_t>& entry : state.pending)
         {
             const uint64_t word = entry.load(std::memory_order_relaxed);

@@ -16,16 +16,17 @@
 // Overflow allocations are also kept in a small list, so a second free of one is recognised
 // without reading memory that the first free already returned.
 //
-// Requests up to a quarter of a chunk are carved without atomics from a per-thread chunk: a thread reserves a chunk of
-// the current block together with as many live-count credits as the chunk can hold blocks, hands
-// one credit to each block it carves, and gives the unused credits back when it leaves the chunk
-// (or at its ThreadCleanup). A block freed by the thread that carved it from its current chunk
-// returns its credit to the chunk; once all the chunk's blocks are back the chunk starts over, so
-// job memory taken and freed on one thread stays in cache. Any other free drops the block's live
-// count, at once or (folded per thread) when the thread next takes a chunk, selects a block or
-// leaves, so a block's live count is its live allocations plus the unused credits of the chunks
-// in it plus the frees still pending on threads; readers subtract both. A chunk keeps at least one credit, so its block is never reused under it. The
-// frame-slot counters are kept per thread, written by their thread alone and summed by readers.
+// Requests up to a quarter of a chunk are carved without atomics from a per-thread chunk: a
+// thread reserves a chunk of the current block together with as many live-count credits as the
+// chunk can hold blocks, hands one credit to each block it carves, and gives the unused credits
+// back when it leaves the chunk (or at its ThreadCleanup). A block freed by the thread that carved
+// it from its current chunk returns its credit to the chunk; once all the chunk's blocks are back
+// the chunk starts over, so job memory taken and freed on one thread stays in cache. Any other
+// free drops the block's live count, at once or (folded per thread) when the thread next takes a
+// chunk, selects a block or leaves, so a block's live count is its live allocations plus the
+// unused credits of the chunks in it plus the frees still pending on threads; readers subtract
+// both. A chunk keeps at least one credit, so its block is never reused under it. The frame-slot
+// counters are kept per thread, written by their thread alone and summed by readers.
 class ThreadsafeLinearAllocator : public BaseAllocator
 {
 public:
@@ -62,7 +63,10 @@ public:
     {
         ThreadState* state = CachedThreadState();
         unsigned char* p = static_cast<unsigned char*>(ptr);
-        if (state == nullptr || p < state->start || p >= state->end || state->carved == 0)
+        if (state == nullptr || p < state->start || p >= state->end)
+            return false;
+        const uint32_t carved = state->carved.load(std::memory_order_relaxed);
+        if (carved == 0)
             return false;
         Header* header = HeaderOf(ptr);
         if ((header->state & kMarkerMask) != kLiveMarker)
@@ -70,8 +74,8 @@ public:
         header->state = (header->state & ~kMarkerMask) | kFreedMarker;
         CountFrameAllocation(state, int(header->state >> 28), -1);
         // The credit goes back to the chunk; with all its blocks back the chunk starts over.
-        state->credits.store(state->credits.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-        if (--state->carved == 0)
+        state->carved.store(carved - 1, std::memory_order_relaxed);
+        if (carved == 1)
             state->cursor = state->start;
         return true;
     }
@@ -125,11 +129,10 @@ private:
         unsigned char* start = nullptr;
         unsigned char* cursor = nullptr;
         unsigned char* end = nullptr;
-        // Blocks carved from the chunk and not yet returned to it.
-        uint32_t carved = 0;
+        // Blocks carved from the chunk and not yet returned to it, each holding one of the chunk's
+        // credits: the others, not yet handed out, are what readers subtract from live counts.
+        std::atomic<uint32_t> carved{0};
         std::atomic<int> block{-1};
-        // Credits not yet handed to a carved block (readers subtract them from live counts).
-        std::atomic<uint32_t> credits{0};
         std::atomic<int64_t> frameAllocations[4] = {};
         // Frees this thread made into blocks other than its chunk's, not yet taken off those
         // blocks' live counts: (block + 1) << 32 | count, 0 when empty. Threads freeing at once
@@ -158,16 +161,16 @@ private:
     }
     ThreadState* FindThreadState();
     // A thread without a chunk has null bounds, so it has no room either.
-    static bool HasRoom(const ThreadState& state, size_t reservation)
+    bool HasRoom(const ThreadState& state, size_t reservation) const
     {
-        return size_t(state.end - state.cursor) >= reservation && state.credits.load(std::memory_order_relaxed) > 1;
+        return size_t(state.end - state.cursor) >= reservation &&
+               state.carved.load(std::memory_order_relaxed) + 1 < m_ChunkCredits;
     }
     void* Carve(ThreadState& state, size_t reservation, size_t size, size_t alignment)
     {
         unsigned char* start = state.cursor;
         state.cursor += reservation;
-        ++state.carved;
-        state.credits.store(state.credits.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+        state.carved.store(state.carved.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
         return Finish(start, size, alignment, uint32_t(state.block.load(std::memory_order_relaxed)), &state);
     }
     void* Finish(unsigned char* reservation, size_t size, size_t alignment, uint32_t location, ThreadState* state)
@@ -235,6 +238,8 @@ private:
     // chunk: threads allocating at once then meet on a block's shared word once per chunk rather
     // than once per block, and a chunk given up for a request that does not fit wastes little.
     size_t m_LargestChunkedReservation;
+    // The live-count credits a chunk is taken with: as many as it can hold blocks.
+    uint32_t m_ChunkCredits;
     std::atomic<int> m_BlockCount;
     std::atomic<int> m_FrameSlot;
     // One past the highest thread state ever claimed: the extent of every scan of the states.
