@@ -148,7 +148,10 @@ void AllocatorRegistry::InitializeAllocators()
     m_LabelMap[kMemTempAlloc] = m_TLSAllocator;
     RegisterAllocator(m_TLSAllocator);
     for (int label = 0; label < kMemLabelCount; ++label)
-        m_HeapAllocators[label].store(dynamic_cast<DefaultAllocator*>(m_LabelMap[label]), std::memory_order_release);
+    {
+        DefaultAllocator* heap = dynamic_cast<DefaultAllocator*>(m_LabelMap[label]);
+        m_HeapAllocators[label].store(heap, std::memory_order_release);
+    }
     m_ThreadsInitialized = true;
     m_Active.store(true, std::memory_order_release);
 }
@@ -182,7 +185,8 @@ void* AllocatorRegistry::Allocate(size_t size, size_t alignment, MemoryLabel lab
     {
         if (m_Active.load(std::memory_order_acquire))
         {
-            if (void* ptr = m_JobAllocator->AllocateFromOwnChunk(size == 0 ? 1 : size, EffectiveAlignment(alignment)))
+            const size_t effective = EffectiveAlignment(alignment);
+            if (void* ptr = m_JobAllocator->AllocateFromOwnChunk(size == 0 ? 1 : size, effective))
                 return ptr;
         }
     }

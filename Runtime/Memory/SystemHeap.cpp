@@ -58,7 +58,8 @@ bool LoadMimalloc(SystemHeapFunctions& functions)
     functions.allocate = reinterpret_cast<void* (*)(size_t)>(dlsym(library, "mi_malloc"));
     functions.reallocate = reinterpret_cast<void* (*)(void*, size_t)>(dlsym(library, "mi_realloc"));
     functions.free = reinterpret_cast<void (*)(void*)>(dlsym(library, "mi_free"));
-    functions.allocateAligned = reinterpret_cast<void* (*)(size_t, size_t)>(dlsym(library, "mi_malloc_aligned"));
+    functions.allocateAligned =
+        reinterpret_cast<void* (*)(size_t, size_t)>(dlsym(library, "mi_malloc_aligned"));
     functions.blockSize = reinterpret_cast<size_t (*)(const void*)>(dlsym(library, "mi_usable_size"));
     functions.sleep = SystemSleep;
     // The library stays loaded for the life of the process: its blocks outlive any handle.

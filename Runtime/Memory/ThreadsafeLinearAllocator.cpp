@@ -27,9 +27,10 @@ uintptr_t CurrentThreadToken()
 
 ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(size_t blockSize, int maximumBlocks, const char* name)
     : BaseAllocator(name), m_Blocks(nullptr), m_BlockMemory(nullptr), m_BlockSize(blockSize),
-      m_MaximumBlocks(maximumBlocks), m_ChunkSize(blockSize / 4 < kMaximumChunkSize ? blockSize / 4 : kMaximumChunkSize),
-      m_LargestChunkedReservation(0), m_ChunkCredits(0), m_BlockCount(0), m_FrameSlot(0), m_StatesUsed(0), m_CurrentBlock(-1), m_OverflowCount(0),
-      m_LeakReported(false), m_Overflows(nullptr), m_OverflowListSize(0), m_OverflowListCapacity(0)
+      m_MaximumBlocks(maximumBlocks),
+      m_ChunkSize(blockSize / 4 < kMaximumChunkSize ? blockSize / 4 : kMaximumChunkSize),
+      m_LargestChunkedReservation(0), m_ChunkCredits(0), m_BlockCount(0), m_FrameSlot(0), m_StatesUsed(0),
+      m_CurrentBlock(-1), m_OverflowCount(0), m_LeakReported(false), m_Overflows(nullptr), m_OverflowListSize(0), m_OverflowListCapacity(0)
 {
     for (auto& counter : m_FrameAllocations)
         counter.store(0);
@@ -38,12 +39,15 @@ ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(size_t blockSize, int maxim
     // Blocks too small to hold a few tiny blocks per chunk are not carved into chunks.
     if (m_ChunkSize < 2 * kChunkedReservation)
         m_ChunkSize = 0;
-    m_LargestChunkedReservation = m_ChunkSize / 4 > kChunkedReservation ? m_ChunkSize / 4 : kChunkedReservation;
+    m_LargestChunkedReservation =
+        m_ChunkSize / 4 > kChunkedReservation ? m_ChunkSize / 4 : kChunkedReservation;
     if (m_LargestChunkedReservation > m_ChunkSize)
         m_LargestChunkedReservation = m_ChunkSize;
     m_ChunkCredits = uint32_t(m_ChunkSize / kSmallestReservation);
-    m_Blocks = static_cast<Block*>(LowLevelAllocator::MallocAligned(size_t(maximumBlocks) * sizeof(Block), alignof(Block)));
-    m_BlockMemory = static_cast<unsigned char**>(LowLevelAllocator::Calloc(size_t(maximumBlocks), sizeof(unsigned char*)));
+    m_Blocks = static_cast<Block*>(
+        LowLevelAllocator::MallocAligned(size_t(maximumBlocks) * sizeof(Block), alignof(Block)));
+    m_BlockMemory = static_cast<unsigned char**>(
+        LowLevelAllocator::Calloc(size_t(maximumBlocks), sizeof(unsigned char*)));
     if (m_Blocks == nullptr || m_BlockMemory == nullptr)
     {
         m_MaximumBlocks = 0;
@@ -202,8 +206,10 @@ void ThreadsafeLinearAllocator::ReleaseOne(ThreadState* state, int blockIndex)
             uint64_t word = entry.load(std::memory_order_relaxed);
             if ((word & ~uint64_t(UINT32_MAX)) == key)
             {
-                // Fails only when another thread settled the entry meanwhile.
-                if (entry.compare_exchange_strong(word, word + 1, std::memory_order_relaxed))
+                // Fails only when another thread settled the entry meanwhile. Release: whoever
+                // settles the entry, and then reuses the block, sees this thread done with it.
+                if (entry.compare_exchange_strong(word, word + 1, std::memory_order_release,
+                                                  std::memory_order_relaxed))
                     return;
             }
             else if (word == 0 && empty == nullptr)
@@ -214,13 +220,14 @@ void ThreadsafeLinearAllocator::ReleaseOne(ThreadState* state, int blockIndex)
         if (empty != nullptr)
         {
             uint64_t expected = 0;
-            if (empty->compare_exchange_strong(expected, key | 1, std::memory_order_relaxed))
+            if (empty->compare_exchange_strong(expected, key | 1, std::memory_order_release,
+                                               std::memory_order_relaxed))
                 return;
             continue;
         }
         // Every entry holds another block: the oldest choice makes room.
         std::atomic<uint64_t>& victim = state->pending[state->nextEviction++ % kPendingBlocks];
-        const uint64_t settled = victim.exchange(key | 1, std::memory_order_relaxed);
+        const uint64_t settled = victim.exchange(key | 1, std::memory_order_acq_rel);
         if (settled != 0)
             ReleaseLive(int(settled >> 32) - 1, (settled & UINT32_MAX) * kLiveOne);
         return;
@@ -233,7 +240,7 @@ void ThreadsafeLinearAllocator::SettlePending(ThreadState& state)
     {
         if (entry.load(std::memory_order_relaxed) == 0)
             continue;
-        const uint64_t settled = entry.exchange(0, std::memory_order_relaxed);
+        const uint64_t settled = entry.exchange(0, std::memory_order_acquire);
         if (settled != 0)
             ReleaseLive(int(settled >> 32) - 1, (settled & UINT32_MAX) * kLiveOne);
     }
@@ -249,7 +256,7 @@ void ThreadsafeLinearAllocator::SettleAllPendingLocked()
             if (entry.load(std::memory_order_relaxed) == 0)
                 continue;
             // The selection that called this reuses the emptied blocks itself.
-            const uint64_t settled = entry.exchange(0, std::memory_order_relaxed);
+            const uint64_t settled = entry.exchange(0, std::memory_order_acquire);
             if (settled != 0)
                 m_Blocks[int(settled >> 32) - 1].usage.fetch_sub((settled & UINT32_MAX) * kLiveOne);
         }
