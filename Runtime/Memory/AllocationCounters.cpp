@@ -11,16 +11,6 @@ uintptr_t ThreadToken()
     return reinterpret_cast<uintptr_t>(&t_ThreadToken);
 }
 
-// The calling thread's slots in the counters it used last, by key (keys are never reused, so a
-// stale entry never matches).
-struct CachedSlot
-{
-    uint32_t key = 0;
-    void* slot = nullptr;
-};
-const uint32_t kCacheSize = 8;
-thread_local CachedSlot t_SlotCache[kCacheSize];
-
 void RaiseTo(std::atomic<int64_t>& value, int64_t candidate)
 {
     int64_t current = value.load(std::memory_order_relaxed);
@@ -39,11 +29,9 @@ AllocationCounters::AllocationCounters() : m_Key(s_NextKey.fetch_add(1, std::mem
 {
 }
 
-AllocationCounters::Slot* AllocationCounters::GetSlot()
+AllocationCounters::Slot* AllocationCounters::FindAndCacheSlot()
 {
     CachedSlot& cached = t_SlotCache[m_Key % kCacheSize];
-    if (cached.key == m_Key)
-        return static_cast<Slot*>(cached.slot);
     Slot* slot = FindSlot();
     cached.key = m_Key;
     cached.slot = slot;

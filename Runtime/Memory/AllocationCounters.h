@@ -68,7 +68,21 @@ private:
         }
     }
     void ChangeShared(int64_t bytes, int64_t blocks);
-    Slot* GetSlot();
+    // The calling thread's slots in the counters it used last, by key (keys start at 1 and are
+    // never reused, so neither a stale entry nor a zeroed one matches).
+    struct CachedSlot
+    {
+        uint32_t key;
+        Slot* slot;
+    };
+    static constexpr uint32_t kCacheSize = 8;
+    static inline thread_local CachedSlot t_SlotCache[kCacheSize];
+    Slot* GetSlot()
+    {
+        const CachedSlot& cached = t_SlotCache[m_Key % kCacheSize];
+        return cached.key == m_Key ? cached.slot : FindAndCacheSlot();
+    }
+    [[gnu::noinline]] Slot* FindAndCacheSlot();
     Slot* FindSlot();
     // The sum of every slot's high for the current interval; the caller holds m_ReadMutex.
     int64_t SumHighsLocked() const;

@@ -95,6 +95,8 @@ AllocatorRegistry::AllocatorRegistry()
     s_LabelAllocatorsStart = s_ArenaUsed;
     for (BaseAllocator*& entry : m_LabelMap)
         entry = m_FallbackAllocator;
+    for (auto& entry : m_HeapAllocators)
+        entry.store(nullptr, std::memory_order_relaxed);
 }
 
 BaseAllocator* AllocatorRegistry::GetFallbackAllocator() const
@@ -145,6 +147,11 @@ void AllocatorRegistry::InitializeAllocators()
     m_TLSAllocator = ArenaNew<ThreadAllocator>("ALLOC_TEMP_THREAD");
     m_LabelMap[kMemTempAlloc] = m_TLSAllocator;
     RegisterAllocator(m_TLSAllocator);
+    for (int label = 0; label < kMemLabelCount; ++label)
+    {
+        DefaultAllocator* heap = dynamic_cast<DefaultAllocator*>(m_LabelMap[label]);
+        m_HeapAllocators[label].store(heap, std::memory_order_release);
+    }
     m_ThreadsInitialized = true;
     m_Active.store(true, std::memory_order_release);
 }
@@ -174,10 +181,30 @@ void* AllocatorRegistry::Allocate(size_t size, size_t alignment, MemoryLabel lab
                                   int line)
 {
     // Tiny job blocks from the thread's own chunk take no further test: they cannot overflow.
-    if (label == kMemTempJobAlloc && m_Active.load(std::memory_order_acquire))
+    if (label == kMemTempJobAlloc)
     {
-        if (void* ptr = m_JobAllocator->AllocateFromOwnChunk(size == 0 ? 1 : size, EffectiveAlignment(alignment)))
-            return ptr;
+        if (m_Active.load(std::memory_order_acquire))
+        {
+            const size_t effective = EffectiveAlignment(alignment);
+            if (void* ptr = m_JobAllocator->AllocateFromOwnChunk(size == 0 ? 1 : size, effective))
+                return ptr;
+        }
+    }
+    else if (unsigned(label) < unsigned(kMemLabelCount))
+    {
+        if (DefaultAllocator* heap = m_HeapAllocators[label].load(std::memory_order_acquire))
+        {
+            const size_t effective = EffectiveAlignment(alignment);
+            if (size == 0)
+                size = 1;
+            if (size <= SIZE_MAX - kOverflowMargin - effective)
+            {
+                void* ptr = heap->Allocate(size, effective);
+                if (ptr == nullptr && (options & kAllocateOptionReturnNullIfOutOfMemory) == 0)
+                    ReportOutOfMemory(size, effective, label, line, file);
+                return ptr;
+            }
+        }
     }
     return AllocateAny(size, alignment, label, options, file, line);
 }
@@ -214,8 +241,20 @@ void* AllocatorRegistry::AllocateAny(size_t size, size_t alignment, MemoryLabel 
 
 void AllocatorRegistry::Deallocate(void* ptr, MemoryLabel label)
 {
-    if (label == kMemTempJobAlloc && m_Active.load(std::memory_order_acquire) && m_JobAllocator->FreeToOwnChunk(ptr))
-        return;
+    if (label == kMemTempJobAlloc)
+    {
+        if (m_Active.load(std::memory_order_acquire) && m_JobAllocator->FreeToOwnChunk(ptr))
+            return;
+    }
+    else if (unsigned(label) < unsigned(kMemLabelCount))
+    {
+        if (DefaultAllocator* heap = m_HeapAllocators[label].load(std::memory_order_acquire))
+        {
+            if (!heap->TryDeallocate(ptr))
+                DeallocateByOwner(ptr);
+            return;
+        }
+    }
     DeallocateAny(ptr, label);
 }
 
@@ -357,6 +396,8 @@ void AllocatorRegistry::ThreadCleanup()
 
     m_TLSAllocator = nullptr;
     m_JobAllocator = nullptr;
+    for (auto& entry : m_HeapAllocators)
+        entry.store(nullptr, std::memory_order_release);
     m_Active.store(false, std::memory_order_release);
     for (int i = m_AllocatorCount - 1; i >= 0; --i)
     {

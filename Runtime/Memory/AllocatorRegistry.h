@@ -15,6 +15,8 @@ template <class LLAlloc>
 class DynamicHeapAllocator;
 template <class Alloc>
 class TLSAllocator;
+template <class LLAlloc>
+class TovraDefaultAllocator;
 
 // Maps memory labels to the allocators that serve them. Until the main thread's first
 // ThreadInitialize creates the label allocators every request goes to the fallback allocator,
@@ -87,6 +89,10 @@ private:
     // Nothing registers custom allocators; the slots keep custom labels answering "no allocator".
     uintptr_t m_CustomSlots[kCustomSlots];
     BaseAllocator* m_LabelMap[kMemLabelCount];
+    // While active, the heap allocator of each label that one serves (null for the others and
+    // before activation): the entry points take and free those blocks inline, without the general
+    // path's tests, which all come out the same for such a label.
+    std::atomic<TovraDefaultAllocator<LowLevelAllocator>*> m_HeapAllocators[kMemLabelCount];
 };
 
 AllocatorRegistry& GetAllocatorRegistry();

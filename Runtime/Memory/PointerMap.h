@@ -21,10 +21,30 @@ public:
 
     // False when the address is not 16-byte aligned, lies outside the mapped space or a table
     // cannot be had.
-    bool Mark(const void* ptr);
+    bool Mark(const void* ptr)
+    {
+        uint64_t mask;
+        std::atomic<uint64_t>* word = FindWord(ptr, true, &mask);
+        if (word == nullptr)
+            return false;
+        word->fetch_or(mask, std::memory_order_release);
+        return true;
+    }
     // Answers whether the address was marked.
-    bool Clear(const void* ptr);
-    bool Contains(const void* ptr) const;
+    bool Clear(const void* ptr)
+    {
+        uint64_t mask;
+        std::atomic<uint64_t>* word = FindWord(ptr, false, &mask);
+        if (word == nullptr || (word->load(std::memory_order_relaxed) & mask) == 0)
+            return false;
+        return (word->fetch_and(~mask, std::memory_order_acq_rel) & mask) != 0;
+    }
+    bool Contains(const void* ptr) const
+    {
+        uint64_t mask;
+        std::atomic<uint64_t>* word = const_cast<PointerMap*>(this)->FindWord(ptr, false, &mask);
+        return word != nullptr && (word->load(std::memory_order_acquire) & mask) != 0;
+    }
     // Bytes held by the tables (root included).
     size_t GetBookkeepingSize() const { return m_TableBytes.load(std::memory_order_relaxed); }
 
@@ -49,10 +69,34 @@ public:
 
 private:
     // The table in an entry, created (zeroed) when missing and asked for; null when it is missing
-    // and not asked for, or cannot be had.
+    // and not asked for, or cannot be had. Inline, as every labelled block passes here twice.
     template <class Table>
-    Table* Descend(std::atomic<Table*>& entry, bool create);
-    std::atomic<uint64_t>* FindWord(const void* ptr, bool create, uint64_t* mask);
+    Table* Descend(std::atomic<Table*>& entry, bool create)
+    {
+        Table* table = entry.load(std::memory_order_acquire);
+        if (table != nullptr || !create)
+            return table;
+        return Create(entry);
+    }
+    template <class Table>
+    [[gnu::noinline]] Table* Create(std::atomic<Table*>& entry);
+    std::atomic<uint64_t>* FindWord(const void* ptr, bool create, uint64_t* mask)
+    {
+        const uint64_t address = reinterpret_cast<uintptr_t>(ptr);
+        if ((address >> kAddressBits) != 0 || (address & 15) != 0)
+            return nullptr;
+        Middle* middle = Descend(m_Root[(address >> 36) & ((1u << kRootBits) - 1)], create);
+        if (middle == nullptr)
+            return nullptr;
+        Inner* inner = Descend(middle->entries[(address >> 25) & ((1u << kMiddleBits) - 1)], create);
+        if (inner == nullptr)
+            return nullptr;
+        Leaf* leaf = Descend(inner->entries[(address >> 14) & ((1u << kInnerBits) - 1)], create);
+        if (leaf == nullptr)
+            return nullptr;
+        *mask = uint64_t(1) << ((address >> 4) & 63);
+        return &leaf->bits[(address >> 10) & (kLeafWords - 1)];
+    }
 
     std::atomic<Middle*> m_Root[1 << kRootBits];
     std::atomic<size_t> m_TableBytes;

@@ -48,55 +48,23 @@ void SystemSleep(double seconds)
 
 // mimalloc is opened privately (RTLD_LOCAL) rather than linked: the packaged library replaces the
 // process's malloc when linked, and the C library's heap must stay what plain malloc calls get.
-struct MimallocFunctions
-{
-    void* (*malloc)(size_t);
-    void* (*realloc)(void*, size_t);
-    void (*free)(void*);
-    void* (*mallocAligned)(size_t, size_t);
-    size_t (*usableSize)(const void*);
-};
-
-bool LoadMimalloc(MimallocFunctions& functions)
+// The table holds the library's own functions, which match it (mi_usable_size answers 0 for null),
+// so the heap is reached without a wrapper of ours in between.
+bool LoadMimalloc(SystemHeapFunctions& functions)
 {
     void* library = dlopen("libmimalloc.so.2", RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr)
         return false;
-    functions.malloc = reinterpret_cast<void* (*)(size_t)>(dlsym(library, "mi_malloc"));
-    functions.realloc = reinterpret_cast<void* (*)(void*, size_t)>(dlsym(library, "mi_realloc"));
+    functions.allocate = reinterpret_cast<void* (*)(size_t)>(dlsym(library, "mi_malloc"));
+    functions.reallocate = reinterpret_cast<void* (*)(void*, size_t)>(dlsym(library, "mi_realloc"));
     functions.free = reinterpret_cast<void (*)(void*)>(dlsym(library, "mi_free"));
-    functions.mallocAligned = reinterpret_cast<void* (*)(size_t, size_t)>(dlsym(library, "mi_malloc_aligned"));
-    functions.usableSize = reinterpret_cast<size_t (*)(const void*)>(dlsym(library, "mi_usable_size"));
+    functions.allocateAligned =
+        reinterpret_cast<void* (*)(size_t, size_t)>(dlsym(library, "mi_malloc_aligned"));
+    functions.blockSize = reinterpret_cast<size_t (*)(const void*)>(dlsym(library, "mi_usable_size"));
+    functions.sleep = SystemSleep;
     // The library stays loaded for the life of the process: its blocks outlive any handle.
-    return functions.malloc != nullptr && functions.realloc != nullptr && functions.free != nullptr &&
-           functions.mallocAligned != nullptr && functions.usableSize != nullptr;
-}
-
-MimallocFunctions s_Mimalloc;
-
-void* MimallocAllocate(size_t size)
-{
-    return s_Mimalloc.malloc(size);
-}
-
-void* MimallocReallocate(void* ptr, size_t size)
-{
-    return s_Mimalloc.realloc(ptr, size);
-}
-
-void MimallocFree(void* ptr)
-{
-    s_Mimalloc.free(ptr);
-}
-
-void* MimallocAllocateAligned(size_t size, size_t alignment)
-{
-    return s_Mimalloc.mallocAligned(size, alignment);
-}
-
-size_t MimallocBlockSize(const void* ptr)
-{
-    return ptr != nullptr ? s_Mimalloc.usableSize(ptr) : 0;
+    return functions.allocate != nullptr && functions.reallocate != nullptr && functions.free != nullptr &&
+           functions.allocateAligned != nullptr && functions.blockSize != nullptr;
 }
 } // namespace
 
@@ -107,9 +75,8 @@ constinit const SystemHeapFunctions kCLibraryHeap = {SystemAllocate, SystemReall
 const SystemHeapFunctions* GetMimallocHeap()
 {
     static const SystemHeapFunctions* heap = []() -> const SystemHeapFunctions* {
-        static const SystemHeapFunctions functions = {MimallocAllocate, MimallocReallocate, MimallocFree,
-                                                      MimallocAllocateAligned, MimallocBlockSize, SystemSleep};
-        return LoadMimalloc(s_Mimalloc) ? &functions : nullptr;
+        static SystemHeapFunctions functions;
+        return LoadMimalloc(functions) ? &functions : nullptr;
     }();
     return heap;
 }

@@ -26,10 +26,11 @@ uintptr_t CurrentThreadToken()
 } // namespace
 
 ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(size_t blockSize, int maximumBlocks, const char* name)
-    : BaseAllocator(name), m_CurrentBlock(-1), m_BlockCount(0), m_OverflowCount(0), m_BlockSize(blockSize),
-      m_MaximumBlocks(maximumBlocks), m_FrameSlot(0), m_LeakReported(false),
-      m_ChunkSize(blockSize / 4 < kMaximumChunkSize ? blockSize / 4 : kMaximumChunkSize), m_Overflows(nullptr),
-      m_OverflowListSize(0), m_OverflowListCapacity(0)
+    : BaseAllocator(name), m_Blocks(nullptr), m_BlockMemory(nullptr), m_BlockSize(blockSize),
+      m_MaximumBlocks(maximumBlocks),
+      m_ChunkSize(blockSize / 4 < kMaximumChunkSize ? blockSize / 4 : kMaximumChunkSize),
+      m_LargestChunkedReservation(0), m_ChunkCredits(0), m_BlockCount(0), m_FrameSlot(0), m_StatesUsed(0),
+      m_CurrentBlock(-1), m_OverflowCount(0), m_LeakReported(false), m_Overflows(nullptr), m_OverflowListSize(0), m_OverflowListCapacity(0)
 {
     for (auto& counter : m_FrameAllocations)
         counter.store(0);
@@ -38,14 +39,22 @@ ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(size_t blockSize, int maxim
     // Blocks too small to hold a few tiny blocks per chunk are not carved into chunks.
     if (m_ChunkSize < 2 * kChunkedReservation)
         m_ChunkSize = 0;
-    m_Blocks = static_cast<Block*>(LowLevelAllocator::Calloc(size_t(maximumBlocks), sizeof(Block)));
-    if (m_Blocks == nullptr)
+    m_LargestChunkedReservation =
+        m_ChunkSize / 4 > kChunkedReservation ? m_ChunkSize / 4 : kChunkedReservation;
+    if (m_LargestChunkedReservation > m_ChunkSize)
+        m_LargestChunkedReservation = m_ChunkSize;
+    m_ChunkCredits = uint32_t(m_ChunkSize / kSmallestReservation);
+    m_Blocks = static_cast<Block*>(
+        LowLevelAllocator::MallocAligned(size_t(maximumBlocks) * sizeof(Block), alignof(Block)));
+    m_BlockMemory = static_cast<unsigned char**>(
+        LowLevelAllocator::Calloc(size_t(maximumBlocks), sizeof(unsigned char*)));
+    if (m_Blocks == nullptr || m_BlockMemory == nullptr)
     {
         m_MaximumBlocks = 0;
         return;
     }
     for (int i = 0; i < maximumBlocks; ++i)
-        new (&m_Blocks[i]) Block{nullptr, {0}};
+        new (&m_Blocks[i]) Block{{0}};
     std::lock_guard<std::recursive_mutex> lock(m_Mutex);
     SelectFreeBlockLocked();
 }
@@ -54,8 +63,9 @@ ThreadsafeLinearAllocator::~ThreadsafeLinearAllocator()
 {
     std::lock_guard<std::recursive_mutex> lock(m_Mutex);
     for (int i = 0; i < m_BlockCount.load(); ++i)
-        LowLevelAllocator::Free(m_Blocks[i].memory);
+        LowLevelAllocator::Free(m_BlockMemory[i]);
     LowLevelAllocator::Free(m_Blocks);
+    LowLevelAllocator::Free(m_BlockMemory);
     LowLevelAllocator::Free(m_Overflows);
 }
 
@@ -74,12 +84,19 @@ bool ThreadsafeLinearAllocator::SelectFreeBlockLocked()
 {
     const int current = m_CurrentBlock.load();
     const int count = m_BlockCount.load();
-    for (int i = 0; i < count; ++i)
+    // Blocks emptied by frees still pending on threads are found on the second pass, before a
+    // new block is made.
+    for (int pass = 0; pass < 2; ++pass)
     {
-        if (i != current && TryReuse(m_Blocks[i]))
+        if (pass == 1)
+            SettleAllPendingLocked();
+        for (int i = 0; i < count; ++i)
         {
-            m_CurrentBlock.store(i);
-            return true;
+            if (i != current && TryReuse(m_Blocks[i]))
+            {
+                m_CurrentBlock.store(i);
+                return true;
+            }
         }
     }
     if (count >= m_MaximumBlocks)
@@ -87,7 +104,7 @@ bool ThreadsafeLinearAllocator::SelectFreeBlockLocked()
     unsigned char* memory = static_cast<unsigned char*>(LowLevelAllocator::Malloc(m_BlockSize));
     if (memory == nullptr)
         return false;
-    m_Blocks[count].memory = memory;
+    m_BlockMemory[count] = memory;
     m_Blocks[count].usage.store(0);
     m_BlockCount.store(count + 1);
     m_CurrentBlock.store(count);
@@ -112,6 +129,14 @@ ThreadsafeLinearAllocator::ThreadState* ThreadsafeLinearAllocator::FindThreadSta
         if (m_ThreadStates[i].owner.load(std::memory_order_relaxed) == 0 &&
             m_ThreadStates[i].owner.compare_exchange_strong(expected, token, std::memory_order_acq_rel))
             found = &m_ThreadStates[i];
+    }
+    if (found != nullptr)
+    {
+        const int used = int(found - m_ThreadStates) + 1;
+        int seen = m_StatesUsed.load();
+        while (seen < used && !m_StatesUsed.compare_exchange_weak(seen, used))
+        {
+        }
     }
     // Null too is remembered: with every state taken the thread uses the shared counters.
     t_StateCache.allocator = m_AllocatorIdentifier;
@@ -140,7 +165,7 @@ unsigned char* ThreadsafeLinearAllocator::Reserve(size_t reservation, uint64_t l
         if (used <= m_BlockSize)
         {
             *blockIndex = index;
-            return block.memory + used - reservation;
+            return m_BlockMemory[index] + used - reservation;
         }
         // The used bytes stay raised: the block reads as full until it is reused.
         block.usage.fetch_sub(live);
@@ -165,18 +190,90 @@ void ThreadsafeLinearAllocator::ReleaseLive(int blockIndex, uint64_t live)
     }
 }
 
+void ThreadsafeLinearAllocator::ReleaseOne(ThreadState* state, int blockIndex)
+{
+    if (state == nullptr || m_CurrentBlock.load(std::memory_order_relaxed) < 0)
+    {
+        ReleaseLive(blockIndex, kLiveOne);
+        return;
+    }
+    const uint64_t key = uint64_t(blockIndex + 1) << 32;
+    for (;;)
+    {
+        std::atomic<uint64_t>* empty = nullptr;
+        for (std::atomic<uint64_t>& entry : state->pending)
+        {
+            uint64_t word = entry.load(std::memory_order_relaxed);
+            if ((word & ~uint64_t(UINT32_MAX)) == key)
+            {
+                // Fails only when another thread settled the entry meanwhile. Release: whoever
+                // settles the entry, and then reuses the block, sees this thread done with it.
+                if (entry.compare_exchange_strong(word, word + 1, std::memory_order_release,
+                                                  std::memory_order_relaxed))
+                    return;
+            }
+            else if (word == 0 && empty == nullptr)
+            {
+                empty = &entry;
+            }
+        }
+        if (empty != nullptr)
+        {
+            uint64_t expected = 0;
+            if (empty->compare_exchange_strong(expected, key | 1, std::memory_order_release,
+                                               std::memory_order_relaxed))
+                return;
+            continue;
+        }
+        // Every entry holds another block: the oldest choice makes room.
+        std::atomic<uint64_t>& victim = state->pending[state->nextEviction++ % kPendingBlocks];
+        const uint64_t settled = victim.exchange(key | 1, std::memory_order_acq_rel);
+        if (settled != 0)
+            ReleaseLive(int(settled >> 32) - 1, (settled & UINT32_MAX) * kLiveOne);
+        return;
+    }
+}
+
+void ThreadsafeLinearAllocator::SettlePending(ThreadState& state)
+{
+    for (std::atomic<uint64_t>& entry : state.pending)
+    {
+        if (entry.load(std::memory_order_relaxed) == 0)
+            continue;
+        const uint64_t settled = entry.exchange(0, std::memory_order_acquire);
+        if (settled != 0)
+            ReleaseLive(int(settled >> 32) - 1, (settled & UINT32_MAX) * kLiveOne);
+    }
+}
+
+void ThreadsafeLinearAllocator::SettleAllPendingLocked()
+{
+    const int used = m_StatesUsed.load();
+    for (int i = 0; i < used; ++i)
+    {
+        for (std::atomic<uint64_t>& entry : m_ThreadStates[i].pending)
+        {
+            if (entry.load(std::memory_order_relaxed) == 0)
+                continue;
+            // The selection that called this reuses the emptied blocks itself.
+            const uint64_t settled = entry.exchange(0, std::memory_order_acquire);
+            if (settled != 0)
+                m_Blocks[int(settled >> 32) - 1].usage.fetch_sub((settled & UINT32_MAX) * kLiveOne);
+        }
+    }
+}
+
 bool ThreadsafeLinearAllocator::TakeChunk(ThreadState& state)
 {
-    const uint32_t credits = uint32_t(m_ChunkSize / kSmallestReservation);
+    SettlePending(state);
     int index;
-    unsigned char* start = Reserve(m_ChunkSize, uint64_t(credits) * kLiveOne, &index);
+    unsigned char* start = Reserve(m_ChunkSize, uint64_t(m_ChunkCredits) * kLiveOne, &index);
     if (start == nullptr)
         return false;
     state.start = start;
     state.cursor = start;
     state.end = start + m_ChunkSize;
-    state.carved = 0;
-    state.credits.store(credits, std::memory_order_relaxed);
+    state.carved.store(0, std::memory_order_relaxed);
     state.block.store(index, std::memory_order_relaxed);
     return true;
 }
@@ -186,11 +283,10 @@ void ThreadsafeLinearAllocator::ReturnChunk(ThreadState& state)
     const int index = state.block.load(std::memory_order_relaxed);
     if (index < 0)
         return;
-    const uint32_t credits = state.credits.load(std::memory_order_relaxed);
+    const uint32_t credits = m_ChunkCredits - state.carved.load(std::memory_order_relaxed);
     state.block.store(-1, std::memory_order_relaxed);
-    state.credits.store(0, std::memory_order_relaxed);
     state.start = state.cursor = state.end = nullptr;
-    state.carved = 0;
+    state.carved.store(0, std::memory_order_relaxed);
     if (credits > 0)
         ReleaseLive(index, uint64_t(credits) * kLiveOne);
 }
@@ -211,12 +307,21 @@ bool ThreadsafeLinearAllocator::ReplaceChunk(ThreadState& state)
 uint64_t ThreadsafeLinearAllocator::LiveAllocations(int blockIndex, uint64_t usage) const
 {
     uint64_t live = LiveOf(usage);
-    for (const ThreadState& state : m_ThreadStates)
+    const uint64_t key = uint64_t(blockIndex + 1) << 32;
+    const int used = m_StatesUsed.load();
+    for (int i = 0; i < used; ++i)
     {
-        if (state.block.load(std::memory_order_relaxed) != blockIndex)
-            continue;
-        const uint64_t credits = state.credits.load(std::memory_order_relaxed);
-        live = live > credits ? live - credits : 0;
+        const ThreadState& state = m_ThreadStates[i];
+        uint64_t held = 0;
+        if (state.block.load(std::memory_order_relaxed) == blockIndex)
+            held += m_ChunkCredits - state.carved.load(std::memory_order_relaxed);
+        for (const std::atomic<uint64_t>& entry : state.pending)
+        {
+            const uint64_t word = entry.load(std::memory_order_relaxed);
+            if ((word & ~uint64_t(UINT32_MAX)) == key)
+                held += word & UINT32_MAX;
+        }
+        live = live > held ? live - held : 0;
     }
     return live;
 }
@@ -252,7 +357,7 @@ void* ThreadsafeLinearAllocator::Allocate(size_t size, size_t alignment)
         return nullptr;
     if (reservation >= m_BlockSize)
         return AllocateOverflow(reservation, size, alignment);
-    if (reservation <= kChunkedReservation && reservation <= m_ChunkSize)
+    if (reservation <= m_LargestChunkedReservation)
     {
         if (ThreadState* state = GetThreadState())
         {
@@ -272,9 +377,25 @@ int ThreadsafeLinearAllocator::FindBlock(const void* ptr) const
     const unsigned char* p = static_cast<const unsigned char*>(ptr);
     const int count = m_BlockCount.load();
     for (int i = 0; i < count; ++i)
-        if (p >= m_Blocks[i].memory && p < m_Blocks[i].memory + m_BlockSize)
+        if (p >= m_BlockMemory[i] && p < m_BlockMemory[i] + m_BlockSize)
             return i;
     return -1;
+}
+
+int ThreadsafeLinearAllocator::FindBlockNear(const ThreadState* state, const void* ptr) const
+{
+    // The blocks the thread frees into lately hold most of what it frees next.
+    if (state != nullptr)
+    {
+        const unsigned char* p = static_cast<const unsigned char*>(ptr);
+        for (const std::atomic<uint64_t>& entry : state->pending)
+        {
+            const int index = int(entry.load(std::memory_order_relaxed) >> 32) - 1;
+            if (index >= 0 && p >= m_BlockMemory[index] && p < m_BlockMemory[index] + m_BlockSize)
+                return index;
+        }
+    }
+    return FindBlock(ptr);
 }
 
 bool ThreadsafeLinearAllocator::IsLiveOverflowLocked(const void* ptr, size_t* index) const
@@ -296,7 +417,7 @@ inline ThreadsafeLinearAllocator::FreeResult ThreadsafeLinearAllocator::Free(voi
     if (FreeToOwnChunk(ptr))
         return kFreed;
     ThreadState* state = GetThreadState();
-    const int blockIndex = FindBlock(ptr);
+    const int blockIndex = FindBlockNear(state, ptr);
     if (blockIndex < 0)
     {
         void* reservation;
@@ -317,12 +438,12 @@ inline ThreadsafeLinearAllocator::FreeResult ThreadsafeLinearAllocator::Free(voi
     }
 
     Header* header = HeaderOf(ptr);
-    if (static_cast<const unsigned char*>(ptr) < m_Blocks[blockIndex].memory + kHeaderSize ||
+    if (static_cast<const unsigned char*>(ptr) < m_BlockMemory[blockIndex] + kHeaderSize ||
         (header->state & kMarkerMask) != kLiveMarker)
         return kNotLive;
     header->state = (header->state & ~kMarkerMask) | kFreedMarker;
     CountFrameAllocation(state, int(header->state >> 28), -1);
-    ReleaseLive(blockIndex, kLiveOne);
+    ReleaseOne(state, blockIndex);
     return kFreed;
 }
 
@@ -398,6 +519,7 @@ void ThreadsafeLinearAllocator::ThreadCleanup()
         if (state.owner.load(std::memory_order_acquire) != token)
             continue;
         ReturnChunk(state);
+        SettlePending(state);
         state.owner.store(0, std::memory_order_release);
     }
     if (t_StateCache.allocator == m_AllocatorIdentifier)
@@ -408,7 +530,10 @@ void ThreadsafeLinearAllocator::FrameMaintenance(bool cleanup)
 {
     // The calling thread's chunk goes back each frame, so its block can be reused.
     if (ThreadState* state = GetThreadState())
+    {
         ReturnChunk(*state);
+        SettlePending(*state);
+    }
     const int slot = m_FrameSlot.load();
     const int cleared = (slot + 3) & 3;
     int64_t total = m_FrameAllocations[cleared].load();

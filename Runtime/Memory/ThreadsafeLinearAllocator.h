@@ -16,15 +16,17 @@
 // Overflow allocations are also kept in a small list, so a second free of one is recognised
 // without reading memory that the first free already returned.
 //
-// Tiny requests are carved without atomics from a per-thread chunk: a thread reserves a chunk of
-// the current block together with as many live-count credits as the chunk can hold blocks, hands
-// one credit to each block it carves, and gives the unused credits back when it leaves the chunk
-// (or at its ThreadCleanup). A block freed by the thread that carved it from its current chunk
-// returns its credit to the chunk; once all the chunk's blocks are back the chunk starts over, so
-// job memory taken and freed on one thread stays in cache. Any other free drops the block's live
-// count, so a block's live count is its live allocations plus the unused credits of the chunks
-// in it. A chunk keeps at least one credit, so its block is never reused under it. The
-// frame-slot counters are kept per thread, written by their thread alone and summed by readers.
+// Requests up to a quarter of a chunk are carved without atomics from a per-thread chunk: a
+// thread reserves a chunk of the current block together with as many live-count credits as the
+// chunk can hold blocks, hands one credit to each block it carves, and gives the unused credits
+// back when it leaves the chunk (or at its ThreadCleanup). A block freed by the thread that carved
+// it from its current chunk returns its credit to the chunk; once all the chunk's blocks are back
+// the chunk starts over, so job memory taken and freed on one thread stays in cache. Any other
+// free drops the block's live count, at once or (folded per thread) when the thread next takes a
+// chunk, selects a block or leaves, so a block's live count is its live allocations plus the
+// unused credits of the chunks in it plus the frees still pending on threads; readers subtract
+// both. A chunk keeps at least one credit, so its block is never reused under it. The frame-slot
+// counters are kept per thread, written by their thread alone and summed by readers.
 class ThreadsafeLinearAllocator : public BaseAllocator
 {
 public:
@@ -61,7 +63,10 @@ public:
     {
         ThreadState* state = CachedThreadState();
         unsigned char* p = static_cast<unsigned char*>(ptr);
-        if (state == nullptr || p < state->start || p >= state->end || state->carved == 0)
+        if (state == nullptr || p < state->start || p >= state->end)
+            return false;
+        const uint32_t carved = state->carved.load(std::memory_order_relaxed);
+        if (carved == 0)
             return false;
         Header* header = HeaderOf(ptr);
         if ((header->state & kMarkerMask) != kLiveMarker)
@@ -69,8 +74,8 @@ public:
         header->state = (header->state & ~kMarkerMask) | kFreedMarker;
         CountFrameAllocation(state, int(header->state >> 28), -1);
         // The credit goes back to the chunk; with all its blocks back the chunk starts over.
-        state->credits.store(state->credits.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-        if (--state->carved == 0)
+        state->carved.store(carved - 1, std::memory_order_relaxed);
+        if (carved == 1)
             state->cursor = state->start;
         return true;
     }
@@ -81,10 +86,11 @@ public:
     int GetFrameSlotAllocations(int slot) const;
 
     static constexpr size_t kHeaderSize = 16;
-    // Requests whose reservation is at most this many bytes are carved from per-thread chunks.
+    // Requests whose reservation is at most this many bytes are carved inline by the entry points.
     static constexpr size_t kChunkedReservation = 512 + 32;
     static constexpr size_t kMaximumChunkSize = 64 * 1024;
     static constexpr int kThreadStates = 64;
+    static constexpr int kPendingBlocks = 8;
     static constexpr uint32_t kLiveMarker = 0x0D06F00D;
     static constexpr uint32_t kFreedMarker = 0x0DCDCDCD;
     static constexpr uint32_t kMarkerMask = 0x0FFFFFFF;
@@ -93,9 +99,10 @@ private:
     // A block's used bytes and live allocations share one atomic word (live count in the top 24
     // bits), so an allocation costs a single atomic add and a reuse can test "no live
     // allocations" and reset the used bytes in one compare-and-swap.
-    struct Block
+    // Each on a line of its own: threads hammering one block's word must not slow the others',
+    // nor the block search, which reads only the memory table.
+    struct alignas(64) Block
     {
-        unsigned char* memory;
         std::atomic<uint64_t> usage;
     };
     static constexpr int kLiveShift = 40;
@@ -122,12 +129,17 @@ private:
         unsigned char* start = nullptr;
         unsigned char* cursor = nullptr;
         unsigned char* end = nullptr;
-        // Blocks carved from the chunk and not yet returned to it.
-        uint32_t carved = 0;
+        // Blocks carved from the chunk and not yet returned to it, each holding one of the chunk's
+        // credits: the others, not yet handed out, are what readers subtract from live counts.
+        std::atomic<uint32_t> carved{0};
         std::atomic<int> block{-1};
-        // Credits not yet handed to a carved block (readers subtract them from live counts).
-        std::atomic<uint32_t> credits{0};
         std::atomic<int64_t> frameAllocations[4] = {};
+        // Frees this thread made into blocks other than its chunk's, not yet taken off those
+        // blocks' live counts: (block + 1) << 32 | count, 0 when empty. Threads freeing at once
+        // then meet on a block's shared word once per settlement rather than once per free. The
+        // owner adds with compare-and-swap; whoever settles an entry empties it by exchange.
+        std::atomic<uint64_t> pending[kPendingBlocks] = {};
+        uint32_t nextEviction = 0;
     };
     // The calling thread's state in the allocator it used last (null too is remembered: with every
     // state taken the thread uses the shared counters).
@@ -149,16 +161,16 @@ private:
     }
     ThreadState* FindThreadState();
     // A thread without a chunk has null bounds, so it has no room either.
-    static bool HasRoom(const ThreadState& state, size_t reservation)
+    bool HasRoom(const ThreadState& state, size_t reservation) const
     {
-        return size_t(state.end - state.cursor) >= reservation && state.credits.load(std::memory_order_relaxed) > 1;
+        return size_t(state.end - state.cursor) >= reservation &&
+               state.carved.load(std::memory_order_relaxed) + 1 < m_ChunkCredits;
     }
     void* Carve(ThreadState& state, size_t reservation, size_t size, size_t alignment)
     {
         unsigned char* start = state.cursor;
         state.cursor += reservation;
-        ++state.carved;
-        state.credits.store(state.credits.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+        state.carved.store(state.carved.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
         return Finish(start, size, alignment, uint32_t(state.block.load(std::memory_order_relaxed)), &state);
     }
     void* Finish(unsigned char* reservation, size_t size, size_t alignment, uint32_t location, ThreadState* state)
@@ -193,6 +205,14 @@ private:
     unsigned char* Reserve(size_t reservation, uint64_t live, int* blockIndex);
     // Drops live counts of a block; an emptied block becomes current when none is.
     void ReleaseLive(int blockIndex, uint64_t live);
+    // A free of a block allocation that is not in the thread's chunk: folded into the thread's
+    // pending frees while a block is current, else (no block to reuse it in) released at once.
+    void ReleaseOne(ThreadState* state, int blockIndex);
+    // Takes the state's pending frees off the blocks' live counts.
+    void SettlePending(ThreadState& state);
+    // Every thread's pending frees, for a selection that found no empty block; the caller holds the mutex.
+    void SettleAllPendingLocked();
+    int FindBlockNear(const ThreadState* state, const void* ptr) const;
     // Live allocations of a block, without the unused credits of chunks in it.
     uint64_t LiveAllocations(int blockIndex, uint64_t usage) const;
     int FindBlock(const void* ptr) const;
@@ -207,20 +227,33 @@ private:
     };
     FreeResult Free(void* ptr);
 
+    // What every request reads, apart from what some of them write.
     Block* m_Blocks;
-    std::atomic<int> m_CurrentBlock;
-    std::atomic<int> m_BlockCount;
-    std::atomic<int> m_OverflowCount;
+    // Written once per block, under the mutex, before the block count that publishes it.
+    unsigned char** m_BlockMemory;
     size_t m_BlockSize;
     int m_MaximumBlocks;
-    std::recursive_mutex m_Mutex;
+    size_t m_ChunkSize;
+    // Larger requests are carved from the chunks too (by the full path), up to a quarter of a
+    // chunk: threads allocating at once then meet on a block's shared word once per chunk rather
+    // than once per block, and a chunk given up for a request that does not fit wastes little.
+    size_t m_LargestChunkedReservation;
+    // The live-count credits a chunk is taken with: as many as it can hold blocks.
+    uint32_t m_ChunkCredits;
+    std::atomic<int> m_BlockCount;
     std::atomic<int> m_FrameSlot;
+    // One past the highest thread state ever claimed: the extent of every scan of the states.
+    std::atomic<int> m_StatesUsed;
+    // Changes with every block filled: apart from the fields above, which frees read.
+    alignas(64) std::atomic<int> m_CurrentBlock;
+
+    alignas(64) std::atomic<int> m_OverflowCount;
+    bool m_LeakReported;
     // Frame-slot counts of threads without a state of their own, and each slot's count when it
     // was last cleared.
     std::atomic<int64_t> m_FrameAllocations[4];
     std::atomic<int64_t> m_FrameCleared[4];
-    bool m_LeakReported;
-    size_t m_ChunkSize;
+    alignas(64) std::recursive_mutex m_Mutex;
     ThreadState m_ThreadStates[kThreadStates];
 
     // Live overflow allocations (returned pointers), guarded by m_OverflowMutex.

@@ -42,16 +42,6 @@ void* TovraDefaultAllocator<LLAlloc>::Allocate(size_t size, size_t alignment)
 }
 
 template <class LLAlloc>
-void TovraDefaultAllocator<LLAlloc>::Deallocate(void* ptr)
-{
-    if (ptr == nullptr)
-        return;
-    m_Map.Clear(ptr);
-    m_Counters.Remove(AllocationHeader::GetSize(ptr));
-    LLAlloc::Free(AllocationHeader::GetSystemBlock(ptr));
-}
-
-template <class LLAlloc>
 bool TovraDefaultAllocator<LLAlloc>::TryDeallocate(void* ptr)
 {
     if (ptr == nullptr)
@@ -61,6 +51,16 @@ bool TovraDefaultAllocator<LLAlloc>::TryDeallocate(void* ptr)
     m_Counters.Remove(AllocationHeader::GetSize(ptr));
     LLAlloc::Free(AllocationHeader::GetSystemBlock(ptr));
     return true;
+}
+
+template <class LLAlloc>
+void TovraDefaultAllocator<LLAlloc>::Deallocate(void* ptr)
+{
+    if (ptr == nullptr)
+        return;
+    m_Map.Clear(ptr);
+    m_Counters.Remove(AllocationHeader::GetSize(ptr));
+    LLAlloc::Free(AllocationHeader::GetSystemBlock(ptr));
 }
 
 template <class LLAlloc>

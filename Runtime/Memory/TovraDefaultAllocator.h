@@ -8,17 +8,18 @@
 // a lock: the system heap keeps its own, the map is lock-free and the counters are per thread
 // (see AllocationCounters for what the peak means when several threads allocate).
 template <class LLAlloc>
-class TovraDefaultAllocator : public BaseAllocator
+class TovraDefaultAllocator final : public BaseAllocator
 {
 public:
     explicit TovraDefaultAllocator(const char* name);
 
+    // The class is final, so the registry's entry points call these directly.
     void* Allocate(size_t size, size_t alignment) override;
+    bool TryDeallocate(void* ptr) override;
     // A new block, the contents copied, the old block freed: a failure at any step leaves the old
     // block valid and counted.
     void* Reallocate(void* ptr, size_t size, size_t alignment) override;
     void Deallocate(void* ptr) override;
-    bool TryDeallocate(void* ptr) override;
     bool Contains(const void* ptr) override;
     size_t GetPtrSize(const void* ptr) override;
 

@@ -208,6 +208,56 @@ TEST(JobAllocator, ReturnedChunkLetsItsBlockBeReused)
             allocator.Deallocate(ptr);
 }
 
+// Frees of blocks outside a thread's own chunk are folded per thread before they reach the
+// block's live count. A thread that frees and then idles must neither keep its block from being
+// reused (with both blocks taken, the first one, emptied by the idle worker, is taken again
+// instead of overflowing) nor show up in the figures or the shut-down leak check.
+TEST(JobAllocator, FreesPendingOnAnIdleThreadStillEmptyTheirBlock)
+{
+    const size_t block = 16384;
+    ThreadsafeLinearAllocator allocator(block, 2, "ALLOC_TEMP_JOB_TEST");
+    std::vector<void*> first;
+    std::vector<void*> second;
+    for (int i = 0; i < 4; ++i)
+        first.push_back(allocator.Allocate(4000, 16));
+    for (int i = 0; i < 4; ++i)
+        second.push_back(allocator.Allocate(4000, 16));
+    ASSERT_EQ(allocator.GetBlockCount(), 2);
+    const size_t bothBlocks = allocator.GetAllocatedMemorySize();
+    void* third = nullptr;
+    std::atomic<int> step{0};
+    auto waitFor = [&step](int value) {
+        while (step.load() != value)
+            std::this_thread::yield();
+    };
+    std::thread worker([&] {
+        for (void* ptr : first)
+            allocator.Deallocate(ptr);
+        step = 1;
+        waitFor(2);
+        allocator.Deallocate(third);
+        step = 3;
+        waitFor(4);
+        allocator.ThreadCleanup();
+    });
+    waitFor(1);
+    EXPECT_LT(allocator.GetAllocatedMemorySize(), bothBlocks);
+    EXPECT_LE(allocator.GetAllocatedMemorySize(), block);
+    third = allocator.Allocate(4000, 16);
+    EXPECT_EQ(allocator.GetLiveOverflowCount(), 0);
+    EXPECT_EQ(allocator.GetBlockCount(), 2);
+    for (void* ptr : second)
+        allocator.Deallocate(ptr);
+    step = 2;
+    waitFor(3);
+    EXPECT_EQ(allocator.GetAllocatedMemorySize(), 0u);
+    ConsoleCapture capture;
+    allocator.FrameMaintenance(true);
+    EXPECT_EQ(capture.Count("There are remaining Allocations on the JobTempAlloc"), 0);
+    step = 4;
+    worker.join();
+}
+
 TEST(JobAllocator, ForeignPointerIsRefused)
 {
     ThreadsafeLinearAllocator allocator(kJobBlock, 4, "ALLOC_TEMP_JOB_TEST");
