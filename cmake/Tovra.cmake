@@ -265,8 +265,9 @@ endfunction()
 # engine's allocators and start-up table (cmake/TestMain.cpp); RAW keeps GoogleTest's own main for
 # programs that test that start-up itself.
 # The ThreadSanitizer stage rebuilds the programs holding suites whose names end in "Concurrency",
-# and their link maps tell it which library sources they need. Only those programs write one:
-# a map for every program took a quarter of the build folder.
+# and the archive members they link tell it which library sources they need. Only those programs
+# record them: the LLVM linker lists the members it extracts, other linkers write a whole link map
+# (a map for every program took a quarter of the build folder, and reading them most of the stage).
 function(tovra_link_map_if_concurrent target)
   if(TOVRA_TSAN)
     return()
@@ -274,7 +275,11 @@ function(tovra_link_map_if_concurrent target)
   foreach(f IN LISTS ARGN)
     file(STRINGS ${f} suites LIMIT_COUNT 1 REGEX "TEST(_F)?\\([A-Za-z0-9_]*Concurrency,")
     if(suites)
-      target_link_options(${target} PRIVATE LINKER:-Map=$<TARGET_FILE:${target}>.map)
+      if(TOVRA_HAVE_LLD)
+        target_link_options(${target} PRIVATE LINKER:--why-extract=$<TARGET_FILE:${target}>.members)
+      else()
+        target_link_options(${target} PRIVATE LINKER:-Map=$<TARGET_FILE:${target}>.members)
+      endif()
       return()
     endif()
   endforeach()

@@ -124,19 +124,19 @@ concurrency_test_files() {
 mapfile -t tsan_targets < <(grep -rlE --include='*.cpp' 'TEST(_F)?\([A-Za-z0-9_]*Concurrency,' \
     Runtime Kits Platform EngineShell Classes Managed 2>/dev/null | sed 's#/Tests/.*##' | sort -u | tr '/' '_' | sed 's/$/Tests/')
 if ((${#tsan_targets[@]})); then
-  # Only the library sources those programs link (their link maps in the sanitizer build) are
-  # compiled again. Archive members are named by file name alone: every source of that name
-  # is taken, so the list errs on the side of more.
+  # Only the library sources those programs link (the archive members each one's link recorded in
+  # the sanitizer build) are compiled again. Archive members are named by file name alone: every
+  # source of that name is taken, so the list errs on the side of more.
   linked=$PWD/build/tsan-linked-sources.txt
-  maps=()
+  records=()
   for target in "${tsan_targets[@]}"; do
-    map=$(find build/test -name "$target.map" -print -quit)
-    if [[ -z "$map" ]]; then maps=(); break; fi
-    maps+=("$map")
+    record=$(find build/test -name "$target.members" -print -quit)
+    if [[ -z "$record" ]]; then records=(); break; fi
+    records+=("$record")
   done
   linked_option=(-DTOVRA_LINKED_SOURCES=)
-  if ((${#maps[@]})); then
-    grep -ohE 'lib(tovra_engine|TovraKit_[A-Za-z0-9_]+)\.a\([^)]+\.o\)' "${maps[@]}" \
+  if ((${#records[@]})); then
+    LC_ALL=C grep -ohE 'lib(tovra_engine|TovraKit_[A-Za-z0-9_]+)\.a\([^)]+\.o\)' "${records[@]}" \
       | sed -E 's/.*\(([^)]+)\.o\)/\1/' | sort -u >"$linked.members"
     roots=()
     for root in Runtime Platform EngineShell Classes Managed artifacts Kits; do [[ -d $root ]] && roots+=("$root"); done
