@@ -233,7 +233,7 @@ function(tovra_add_tests)
     set(test_files ${srcs})
     tovra_batch_test_sources(srcs ${dir} ${srcs})
     add_executable(${target} ${srcs})
-    tovra_link_map_if_concurrent(${target} ${test_files})
+    tovra_record_links_if_concurrent(${target} ${test_files})
     if(TOVRA_BATCHES)
       # GCC warns of a fixture in an anonymous namespace as soon as its file is included rather
       # than compiled; in a batch that is every test file.
@@ -268,7 +268,7 @@ endfunction()
 # and the archive members they link tell it which library sources they need. Only those programs
 # record them: the LLVM linker lists the members it extracts, other linkers write a whole link map
 # (a map for every program took a quarter of the build folder, and reading them most of the stage).
-function(tovra_link_map_if_concurrent target)
+function(tovra_record_links_if_concurrent target)
   if(TOVRA_TSAN)
     return()
   endif()
