@@ -106,9 +106,8 @@ GameObject* DefaultControlFactory::CreateScrollView(DefaultControlSprites resour
     RectTransform* viewportRect = RectOf(viewport);
     Fill(viewportRect);
     viewportRect->set_pivot({0, 1});
-    // The image goes first: the mask hands the stencil back only for a graphic it finds enabled.
-    AddImage(viewport, resources.mask, true);
     viewport->AddComponent<Mask>()->set_showMaskGraphic(false);
+    AddImage(viewport, resources.mask, true);
 
     RectTransform* contentRect = RectOf(content);
     Anchor(contentRect, {0, 1}, {1, 1});

@@ -50,9 +50,8 @@ GameObject* DefaultControlFactory::CreateDropdown(DefaultControlSprites resource
     scroll->set_verticalScrollbarVisibility(ScrollbarVisibility::AutoHideAndExpandViewport);
     scroll->set_verticalScrollbarSpacing(-3);
 
-    // The image goes first: the mask hands the stencil back only for a graphic it finds enabled.
-    AddImage(viewport, resources.mask, true);
     viewport->AddComponent<Mask>()->set_showMaskGraphic(false);
+    AddImage(viewport, resources.mask, true);
 
     auto* labelText = AddGraphic<Text>(label);
     SetDefaultTextValues(labelText);

@@ -61,6 +61,9 @@ Material* Mask::ModifyRenderMaterial(Material* baseMaterial)
     const ColorWriteMask colour = m_ShowMaskGraphic ? ColorWriteMask::All : ColorWriteMask(0);
     CanvasRenderer* renderer = maskGraphic->get_canvasRenderer();
     if (renderer == nullptr) qorvax::RaiseNullReference("");
+    // A graphic added after the mask was enabled gets its pop pass here, on its first material
+    // rebuild; otherwise its stencil bit would outlive the children it masks.
+    renderer->set_hasPopInstruction(true);
     if (depth == 0)
     {
         Replace(m_MaskMaterial, StencilMaterialCache::Add(baseMaterial, 1, StencilOp::Replace, CompareFunction::Always,
@@ -73,7 +76,6 @@ Material* Mask::ModifyRenderMaterial(Material* baseMaterial)
         const int32_t bit = 1 << depth;
         Replace(m_MaskMaterial, StencilMaterialCache::Add(baseMaterial, bit | (bit - 1), StencilOp::Replace,
                                                           CompareFunction::Equal, colour, bit - 1, bit | (bit - 1)));
-        renderer->set_hasPopInstruction(true);
         Replace(m_UnmaskMaterial, StencilMaterialCache::Add(baseMaterial, bit - 1, StencilOp::Replace,
                                                             CompareFunction::Equal, ColorWriteMask(0), bit - 1,
                                                             bit | (bit - 1)));

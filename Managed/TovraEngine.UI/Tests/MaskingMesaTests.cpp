@@ -113,4 +113,36 @@ TEST_F(MasksOnMesa, NestedMasksShowTheirImagesOnlyInsideAndTheClipperCutsAtItsEd
     ExpectPixel(105, 105, 0, 0, 0, "inner mask only in the second frame");
     ExpectTexel(30, 30, "picture in the second frame");
 }
+
+// Mask A (20, 20, 60 x 60) gets its graphic, tinted 0.25 grey, only after the mask itself; its child
+// R (40, 0, 100 x 100) is red. The later sibling mask B (110, 20, 60 x 60) hides its graphic and holds
+// image W, blue over the whole screen: W shows inside B only, so inside A it shows only if A's
+// stencil bit outlived A's children.
+TEST_F(MasksOnMesa, AMaskWhoseGraphicArrivesLaterMasksAndPops)
+{
+    Tovra::GameObject& maskA = At("MaskA", 20, 20, 60, 60);
+    AddScript<ui::Mask>(maskA);
+    Image(maskA)->set_color(te::Color{0.25f, 0.25f, 0.25f, 1});
+    Tovra::GameObject& red = At("Red", 40, 0, 100, 100, &maskA);
+    Image(red)->set_color(te::Color{1, 0, 0, 1});
+    Tovra::GameObject& maskB = At("MaskB", 110, 20, 60, 60);
+    MaskOn(maskB, false);
+    Tovra::GameObject& blue = At("Blue", 0, 0, 200, 150, &maskB);
+    Image(blue)->set_color(te::Color{0, 0, 1, 1});
+
+    for (const char* frame : {"first frame", "second frame"})
+    {
+        DrawnFrame(ColorRGBAf(0, 0, 0, 1));
+        SCOPED_TRACE(frame);
+        ExpectPixel(30, 50, 64, 64, 64, "mask A's graphic left of its child");
+        ExpectPixel(60, 50, 255, 0, 0, "red inside mask A");
+        ExpectPixel(79, 79, 255, 0, 0, "red at mask A's corner");
+        ExpectPixel(90, 50, 0, 0, 0, "red right of mask A");
+        ExpectPixel(60, 10, 0, 0, 0, "red below mask A");
+        ExpectPixel(60, 90, 0, 0, 0, "red above mask A");
+        ExpectPixel(140, 50, 0, 0, 255, "blue inside mask B");
+        ExpectPixel(100, 50, 0, 0, 0, "blue between the masks");
+        ExpectPixel(140, 100, 0, 0, 0, "blue above mask B");
+    }
+}
 } // namespace
