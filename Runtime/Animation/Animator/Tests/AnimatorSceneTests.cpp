@@ -125,9 +125,10 @@ TEST(AnimatorScene, AToolsWrittenSceneBindsThePlayedClipAndOneEvaluationMovesThe
     EXPECT_EQ(NodeTransform(ids, 3).GetLocalPosition(), Vector3f(0.6f, 0, 0));
     EXPECT_EQ(root.GetLocalPosition(), Vector3f(-0.6f, 2.7f, 0.5f));
 
-    // The scene goes before its file, the playable after its player.
+    // The scene and both clips go before their file, the playable after its player.
     DestroyObjectWithChecks(PPtrToObject(ids[size_t(GameObjectOffset(0))]), true);
     playable->DestroySubtree(allocator);
     DestroyObjectWithChecks(clip, true);
+    DestroyObjectWithChecks(PPtrToObject(ids[size_t(kReachClipOffset)]), true);
     GetPersistentManager().UnloadFile(path, false);
 }

@@ -6,6 +6,8 @@
 #include "Kits/Qorvax/Qorvax.h"
 #include "Managed/TovraEngine/TovraEngineAssembly.h"
 #include "Runtime/Animation/Evaluation/Tests/ControllerHarness.h"
+#include "Runtime/Director/DirectorManager.h"
+#include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObjectUtility.h"
@@ -44,6 +46,20 @@ void StopAnimatorTestScripting(QorvaxManager* manager)
 {
     SetGlobalManagerSlot(kQorvaxManager, nullptr);
     Object::DeleteObjectNow(manager);
+}
+
+AnimatorWorld::AnimatorWorld()
+    : m_FoundDirector(GetDirectorManagerPtr()), m_Director(NewObjectWithLabel<DirectorManager>(kMemDirector))
+{
+    SetDirectorManagerPtr(m_Director);
+}
+
+AnimatorWorld::~AnimatorWorld()
+{
+    // As at engine shut-down: nothing reaches a director while this one frees what it still holds.
+    SetDirectorManagerPtr(nullptr);
+    DeleteObjectWithLabel(m_Director, kMemDirector);
+    SetDirectorManagerPtr(m_FoundDirector);
 }
 
 void AnimatorWorld::TearDown()

@@ -21,6 +21,7 @@ public:
     const AvatarConstant* constant = nullptr;
 };
 
+class DirectorManager;
 class QorvaxManager;
 
 // The managed runtime with the engine's assembly (started once per program) and a scripting
@@ -28,9 +29,13 @@ class QorvaxManager;
 QorvaxManager* StartAnimatorTestScripting(const char* assembly, void (*declare)());
 void StopAnimatorTestScripting(QorvaxManager* manager);
 
+// Each test runs on a director of its own: the phase callbacks a player kind registers stay for
+// the director's life, so the program's director is put back as the test found it.
 class AnimatorWorld : public ::testing::Test
 {
 protected:
+    AnimatorWorld();
+    ~AnimatorWorld() override;
     void TearDown() override;
 
     Tovra::GameObject& NewGameObject(const char* name, Transform* parent = nullptr);
@@ -61,4 +66,8 @@ protected:
 
     ValueSetClips m_Clips;
     std::vector<int> m_Objects;
+
+private:
+    DirectorManager* m_FoundDirector;
+    DirectorManager* m_Director;
 };
