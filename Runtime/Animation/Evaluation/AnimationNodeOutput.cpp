@@ -87,9 +87,10 @@ void CompleteAnimationNodeOutput(const AnimatorEvaluationConstant& constant, con
 {
     if (output.m_Weights != nullptr)
     {
-        InvertValueArrayMask(*output.m_Weights);
         if (constant.m_DefaultValues != nullptr)
-            CopyMaskedValues(*constant.m_DefaultValues, *output.m_Values, *output.m_Weights);
+            FillUnflaggedValues(*constant.m_DefaultValues, *output.m_Values, *output.m_Weights);
+        else
+            InvertValueArrayMask(*output.m_Weights);
     }
     if (!HasMotion(constant) || output.m_MotionOutput == nullptr) return;
     MotionOutput& motion = *output.m_MotionOutput;

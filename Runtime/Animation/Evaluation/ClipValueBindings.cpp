@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/Evaluation/EulerRotation.h"
 #include "Runtime/Animation/Evaluation/QuaternionMath.h"
+#include "Runtime/Animation/Evaluation/ValueArrayBlend.h"
 
 namespace
 {
@@ -26,50 +27,88 @@ float4 RotationAt(const float* c, const ClipValueBindings& bindings, uint32_t i)
     return {c[0], c[1], c[2], c[3]};
 }
 
-// Runs write(i, curve) for every value of a kind: bound ones flagged, unbound ones from defaults.
-template <class T, class Write>
-void WriteKind(uint32_t count, T* values, bool* flags, const T* defaults, const int32_t* curves, bool unboundWritten,
-               Write write)
+// Calls visit(i, value, bound) for every value of a kind: a bound one with read(i, curve), an
+// unbound one with its default.
+template <class T, class Read, class Visit>
+void ForEachClipValue(uint32_t count, const T* defaults, const int32_t* curves, Read read, Visit visit)
 {
     for (uint32_t i = 0; i < count; ++i)
     {
         const int32_t curve = BoundCurve(curves, i);
         if (curve < 0)
-        {
-            values[i] = defaults[i];
-            flags[i] = unboundWritten;
-            continue;
-        }
-        values[i] = write(i, uint32_t(curve));
-        flags[i] = true;
+            visit(i, defaults[i], false);
+        else
+            visit(i, read(i, uint32_t(curve)), true);
     }
+}
+
+// Runs visit(i, value, bound) over every kind of the clip's values, each with its own visitor.
+template <class Position, class Rotation, class Scale, class Float, class Pick>
+void ForEachKindOfClipValue(const ValueArray& defaults, const float* c, const ClipValueBindings& bindings,
+                            const ValueArray& values, Position position, Rotation rotation, Scale scale, Float floats,
+                            Pick pick)
+{
+    ForEachClipValue(values.m_PositionCount, defaults.m_PositionValues.Get(), bindings.m_PositionCurves,
+                     [&](uint32_t, uint32_t curve) { return Vector3At(c + curve, 0.0f); }, position);
+    ForEachClipValue(values.m_QuaternionCount, defaults.m_QuaternionValues.Get(), bindings.m_RotationCurves,
+                     [&](uint32_t i, uint32_t curve) { return RotationAt(c + curve, bindings, i); }, rotation);
+    ForEachClipValue(values.m_ScaleCount, defaults.m_ScaleValues.Get(), bindings.m_ScaleCurves,
+                     [&](uint32_t, uint32_t curve) { return Vector3At(c + curve, 1.0f); }, scale);
+    ForEachClipValue(values.m_FloatCount, defaults.m_FloatValues.Get(), bindings.m_FloatCurves,
+                     [&](uint32_t, uint32_t curve) { return c[curve]; }, floats);
+    ForEachClipValue(values.m_IntCount, defaults.m_IntValues.Get(), bindings.m_IntCurves,
+                     [&](uint32_t i, uint32_t curve) {
+                         // A value outside the table keeps the default rather than reading past it.
+                         const float picked = c[curve];
+                         if (!(picked >= 0.0f) || bindings.m_ObjectReferences == nullptr ||
+                             uint32_t(picked) >= bindings.m_ObjectReferenceCount)
+                             return defaults.m_IntValues[i];
+                         return bindings.m_ObjectReferences[uint32_t(picked) * bindings.m_ObjectReferenceStride];
+                     },
+                     pick);
 }
 } // namespace
 
 void WriteValuesFromClip(const ValueArray& defaults, const float* c, const ClipValueBindings& bindings,
                          ValueArray& values, ValueArrayMask& weights, bool unboundWritten)
 {
-    WriteKind(values.m_PositionCount, values.m_PositionValues.Get(), weights.m_PositionValues.Get(),
-              defaults.m_PositionValues.Get(), bindings.m_PositionCurves, unboundWritten,
-              [&](uint32_t, uint32_t curve) { return Vector3At(c + curve, 0.0f); });
-    WriteKind(values.m_QuaternionCount, values.m_QuaternionValues.Get(), weights.m_QuaternionValues.Get(),
-              defaults.m_QuaternionValues.Get(), bindings.m_RotationCurves, unboundWritten,
-              [&](uint32_t i, uint32_t curve) { return RotationAt(c + curve, bindings, i); });
-    WriteKind(values.m_ScaleCount, values.m_ScaleValues.Get(), weights.m_ScaleValues.Get(),
-              defaults.m_ScaleValues.Get(), bindings.m_ScaleCurves, unboundWritten,
-              [&](uint32_t, uint32_t curve) { return Vector3At(c + curve, 1.0f); });
-    WriteKind(values.m_FloatCount, values.m_FloatValues.Get(), weights.m_FloatValues.Get(),
-              defaults.m_FloatValues.Get(), bindings.m_FloatCurves, unboundWritten,
-              [&](uint32_t, uint32_t curve) { return c[curve]; });
-    WriteKind(values.m_IntCount, values.m_IntValues.Get(), weights.m_IntValues.Get(), defaults.m_IntValues.Get(),
-              bindings.m_IntCurves, unboundWritten, [&](uint32_t i, uint32_t curve) {
-                  // A value outside the table keeps the default rather than reading past it.
-                  const float picked = c[curve];
-                  if (!(picked >= 0.0f) || bindings.m_ObjectReferences == nullptr ||
-                      uint32_t(picked) >= bindings.m_ObjectReferenceCount)
-                      return defaults.m_IntValues[i];
-                  return bindings.m_ObjectReferences[uint32_t(picked) * bindings.m_ObjectReferenceStride];
-              });
+    const auto write = [unboundWritten](auto* out, bool* flags) {
+        return [out, flags, unboundWritten](uint32_t i, const auto& value, bool bound) {
+            out[i] = value;
+            flags[i] = bound || unboundWritten;
+        };
+    };
+    ForEachKindOfClipValue(defaults, c, bindings, values,
+                           write(values.m_PositionValues.Get(), weights.m_PositionValues.Get()),
+                           write(values.m_QuaternionValues.Get(), weights.m_QuaternionValues.Get()),
+                           write(values.m_ScaleValues.Get(), weights.m_ScaleValues.Get()),
+                           write(values.m_FloatValues.Get(), weights.m_FloatValues.Get()),
+                           write(values.m_IntValues.Get(), weights.m_IntValues.Get()));
+}
+
+void AccumulateValuesFromClip(const ValueArray& defaults, const float* c, const ClipValueBindings& bindings,
+                              bool unboundWritten, float weight, ValueArray& values, ValueArrayWeights& weightSums,
+                              ValueArrayMask& mask)
+{
+    const auto accumulate = [unboundWritten, weight](auto* out, float* sums, bool* flags, auto step) {
+        return [=](uint32_t i, const auto& value, bool bound) {
+            if (bound || unboundWritten)
+                step(out[i], sums[i], flags[i], value, weight);
+        };
+    };
+    const auto linear = [](auto& value, float& sum, bool& flag, const auto& input, float w) {
+        AccumulateLinearValue(value, sum, flag, input, w);
+    };
+    ForEachKindOfClipValue(
+        defaults, c, bindings, values,
+        accumulate(values.m_PositionValues.Get(), weightSums.m_PositionValues.Get(), mask.m_PositionValues.Get(),
+                   linear),
+        accumulate(values.m_QuaternionValues.Get(), weightSums.m_QuaternionValues.Get(),
+                   mask.m_QuaternionValues.Get(), AccumulateRotationValue),
+        accumulate(values.m_ScaleValues.Get(), weightSums.m_ScaleValues.Get(), mask.m_ScaleValues.Get(), linear),
+        accumulate(values.m_FloatValues.Get(), weightSums.m_FloatValues.Get(), mask.m_FloatValues.Get(), linear),
+        accumulate(values.m_IntValues.Get(), weightSums.m_IntValues.Get(), mask.m_IntValues.Get(),
+                   AccumulatePickedValue));
 }
 
 void WriteClipStartStopValues(const ClipMuscleConstant& clip, const ClipValueBindings& bindings,

@@ -28,6 +28,11 @@ struct ClipValueBindings
 // takes its default and the flag `unboundWritten` (a clip that keeps values leaves them unwritten).
 void WriteValuesFromClip(const ValueArray& defaults, const float* curveValues, const ClipValueBindings& bindings,
                          ValueArray& values, ValueArrayMask& weights, bool unboundWritten);
+// What WriteValuesFromClip followed by a mixer's AccumulateWeightedValues of those values would
+// leave, without the values passing through an array of their own.
+void AccumulateValuesFromClip(const ValueArray& defaults, const float* curveValues, const ClipValueBindings& bindings,
+                              bool unboundWritten, float weight, ValueArray& values, ValueArrayWeights& weightSums,
+                              ValueArrayMask& mask);
 
 // The clip's start, stop and (when it stores one) reference values of every flagged, bound
 // position, rotation, scale and float value.

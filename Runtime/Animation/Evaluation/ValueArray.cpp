@@ -125,6 +125,22 @@ void CopyMaskedKind(uint32_t sourceCount, const T* source, uint32_t destinationC
         if (mask[i])
             destination[i] = source[i];
 }
+
+// The mask inverted; the values it then flags copied.
+template <class T>
+void FillUnflaggedKind(uint32_t sourceCount, const T* source, uint32_t destinationCount, T* destination,
+                       uint32_t maskCount, bool* mask)
+{
+    const uint32_t count = std::min({sourceCount, destinationCount, maskCount});
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        mask[i] = !mask[i];
+        if (mask[i])
+            destination[i] = source[i];
+    }
+    for (uint32_t i = count; i < maskCount; ++i)
+        mask[i] = !mask[i];
+}
 } // namespace
 
 ValueArrayConstant* CreateValueArrayConstant(uint32_t type, uint32_t count, Allocator& allocator)
@@ -242,6 +258,20 @@ void CopyMaskedValues(const ValueArray& source, ValueArray& destination, const V
                    destination.m_FloatValues.Get(), mask.m_FloatCount, mask.m_FloatValues.Get());
     CopyMaskedKind(source.m_IntCount, source.m_IntValues.Get(), destination.m_IntCount,
                    destination.m_IntValues.Get(), mask.m_IntCount, mask.m_IntValues.Get());
+}
+
+void FillUnflaggedValues(const ValueArray& source, ValueArray& destination, ValueArrayMask& mask)
+{
+    FillUnflaggedKind(source.m_PositionCount, source.m_PositionValues.Get(), destination.m_PositionCount,
+                      destination.m_PositionValues.Get(), mask.m_PositionCount, mask.m_PositionValues.Get());
+    FillUnflaggedKind(source.m_QuaternionCount, source.m_QuaternionValues.Get(), destination.m_QuaternionCount,
+                      destination.m_QuaternionValues.Get(), mask.m_QuaternionCount, mask.m_QuaternionValues.Get());
+    FillUnflaggedKind(source.m_ScaleCount, source.m_ScaleValues.Get(), destination.m_ScaleCount,
+                      destination.m_ScaleValues.Get(), mask.m_ScaleCount, mask.m_ScaleValues.Get());
+    FillUnflaggedKind(source.m_FloatCount, source.m_FloatValues.Get(), destination.m_FloatCount,
+                      destination.m_FloatValues.Get(), mask.m_FloatCount, mask.m_FloatValues.Get());
+    FillUnflaggedKind(source.m_IntCount, source.m_IntValues.Get(), destination.m_IntCount,
+                      destination.m_IntValues.Get(), mask.m_IntCount, mask.m_IntValues.Get());
 }
 
 ValueArrayMask* CreateValueArrayMask(const ValueArrayConstant& constant, Allocator& allocator)

@@ -105,6 +105,9 @@ void CopyValuesBySourceMap(const ValueArrayConstant& sourceConstant, const Value
                            const int32_t* map);
 // The flagged values of every kind but the bools, which masks do not flag.
 void CopyMaskedValues(const ValueArray& source, ValueArray& destination, const ValueArrayMask& mask);
+// InvertValueArrayMask, then CopyMaskedValues through the inverted mask, in one pass: the values the
+// mask did not flag take the source's.
+void FillUnflaggedValues(const ValueArray& source, ValueArray& destination, ValueArrayMask& mask);
 
 ValueArrayMask* CreateValueArrayMask(const ValueArrayConstant& constant, pravik::memory::Allocator& allocator);
 void DestroyValueArrayMask(ValueArrayMask* mask, pravik::memory::Allocator& allocator);

@@ -70,49 +70,20 @@ const auto kLeaveIntegers = [](auto) {};
 void AccumulateWeightedValues(ValueArray& values, ValueArrayWeights& weightSums, ValueArrayMask& mask,
                               const ValueArray& input, const ValueArrayMask& inputMask, float weight)
 {
-    // A value's first contribution starts it from zero (an integer from weight -1, so that any
-    // input outweighs it).
-    const auto start = [](auto& k, uint32_t i, float sum) {
-        if (!k.flags[i])
-        {
-            k.sums[i] = sum;
-            k.values[i] = {};
-            k.flags[i] = true;
-        }
-    };
     const auto linear = [&](auto k) {
         for (uint32_t i = 0; i < k.count; ++i)
-        {
-            if (!k.otherFlags[i])
-                continue;
-            start(k, i, 0.0f);
-            k.sums[i] += weight;
-            k.values[i] = k.values[i] + weight * k.other[i];
-        }
+            if (k.otherFlags[i])
+                AccumulateLinearValue(k.values[i], k.sums[i], k.flags[i], k.other[i], weight);
     };
     const auto rotate = [&](auto k) {
         for (uint32_t i = 0; i < k.count; ++i)
-        {
-            if (!k.otherFlags[i])
-                continue;
-            start(k, i, 0.0f);
-            k.sums[i] += weight;
-            k.values[i] = k.values[i] + weight * AlignQuaternion(k.other[i], k.values[i]);
-        }
+            if (k.otherFlags[i])
+                AccumulateRotationValue(k.values[i], k.sums[i], k.flags[i], k.other[i], weight);
     };
     const auto pick = [&](auto k) {
         for (uint32_t i = 0; i < k.count; ++i)
-        {
-            if (!k.otherFlags[i])
-                continue;
-            start(k, i, -1.0f);
-            // Of equal weights the earlier input's integer stays.
-            if (k.sums[i] < weight)
-            {
-                k.sums[i] = weight;
-                k.values[i] = k.other[i];
-            }
-        }
+            if (k.otherFlags[i])
+                AccumulatePickedValue(k.values[i], k.sums[i], k.flags[i], k.other[i], weight);
     };
     ForEachKind(BlendArrays<ValueArrayMask>{values, input, nullptr, mask, &inputMask, &weightSums}, linear, rotate,
                 pick);

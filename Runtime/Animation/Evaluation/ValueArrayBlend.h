@@ -1,10 +1,48 @@
 #pragma once
 
+#include "Runtime/Animation/Evaluation/QuaternionMath.h"
 #include "Runtime/Animation/Evaluation/ValueArray.h"
 
 // The arithmetic of mixers, layer mixers and additive or loop-blended clips over value arrays of
 // one constant. Positions, scales and floats blend linearly, rotations by hemisphere-aligned sums
 // then normalisation (or by composition), integers take the strongest input; bools never blend.
+
+// One value's share of a mixer's accumulation, for kernels that accumulate without an input array:
+// the first contribution starts the value from zero (an integer from weight -1, so that any input
+// outweighs it).
+template <class T>
+void StartWeightedValue(T& value, float& sum, bool& flag, float startSum)
+{
+    if (!flag)
+    {
+        sum = startSum;
+        value = {};
+        flag = true;
+    }
+}
+template <class T>
+void AccumulateLinearValue(T& value, float& sum, bool& flag, const T& input, float weight)
+{
+    StartWeightedValue(value, sum, flag, 0.0f);
+    sum += weight;
+    value = value + weight * input;
+}
+inline void AccumulateRotationValue(float4& value, float& sum, bool& flag, const float4& input, float weight)
+{
+    StartWeightedValue(value, sum, flag, 0.0f);
+    sum += weight;
+    value = value + weight * AlignQuaternion(input, value);
+}
+// Of equal weights the earlier input's integer stays.
+inline void AccumulatePickedValue(int32_t& value, float& sum, bool& flag, int32_t input, float weight)
+{
+    StartWeightedValue(value, sum, flag, -1.0f);
+    if (sum < weight)
+    {
+        sum = weight;
+        value = input;
+    }
+}
 
 // Adds one input of weight w into the accumulation; a value's first contribution resets it.
 void AccumulateWeightedValues(ValueArray& values, ValueArrayWeights& weightSums, ValueArrayMask& mask,

@@ -103,6 +103,28 @@ void AnimationClipPlayable::ResetOutput(const AnimatorEvaluationConstant& consta
 void AnimationClipPlayable::Evaluate(const AnimatorEvaluationConstant& constant, const AnimatorEvaluationState& state,
                                      AnimationNodeOutput& output)
 {
+    EvaluateInto(constant, state, output, nullptr, 0.0f);
+}
+
+void AnimationClipPlayable::EvaluateWeighted(const AnimatorEvaluationConstant& constant,
+                                             const AnimatorEvaluationState& state, AnimationNodeOutput& scratch,
+                                             const WeightedValueTarget* into, float weight)
+{
+    // The sample goes straight into the mixer's sums unless something reworks the values after
+    // they are written: a human pose read from them, an additive reference or a loop blend.
+    const bool direct = into != nullptr && m_Constant != nullptr && m_ClipMemory != nullptr &&
+                        scratch.m_Values != nullptr && constant.m_DefaultValues != nullptr && !constant.m_IsHuman &&
+                        !state.m_Additive && !(m_Constant->m_LoopTime && m_Constant->m_LoopBlend);
+    if (direct)
+        EvaluateInto(constant, state, scratch, into, weight);
+    else
+        AnimationPlayable::EvaluateWeighted(constant, state, scratch, into, weight);
+}
+
+void AnimationClipPlayable::EvaluateInto(const AnimatorEvaluationConstant& constant,
+                                         const AnimatorEvaluationState& state, AnimationNodeOutput& output,
+                                         const WeightedValueTarget* into, float weight)
+{
     if (m_Constant == nullptr || m_ClipMemory == nullptr || output.m_Values == nullptr ||
         constant.m_DefaultValues == nullptr)
     {
@@ -135,8 +157,12 @@ void AnimationClipPlayable::Evaluate(const AnimatorEvaluationConstant& constant,
     ClipOutput* sampled = m_SharedOutput != nullptr ? m_SharedOutput : CreateClipOutput(*muscle.m_Clip, m_Allocator);
     EvaluateClip(*muscle.m_Clip, *m_ClipMemory, clipTime, *sampled);
     const bool keepValues = m_Fields.m_FlagB;
-    WriteValuesFromClip(*constant.m_DefaultValues, sampled->m_Values, m_SetClip->m_Bindings, *output.m_Values,
-                        *output.m_Weights, !keepValues);
+    if (into != nullptr)
+        AccumulateValuesFromClip(*constant.m_DefaultValues, sampled->m_Values, m_SetClip->m_Bindings, !keepValues,
+                                 weight, into->values, into->sums, into->mask);
+    else
+        WriteValuesFromClip(*constant.m_DefaultValues, sampled->m_Values, m_SetClip->m_Bindings, *output.m_Values,
+                            *output.m_Weights, !keepValues);
 
     if (human) EvaluateHumanPose(muscle, info, sampled->m_Values, state.m_Additive, output);
 

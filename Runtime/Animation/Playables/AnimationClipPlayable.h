@@ -26,6 +26,8 @@ public:
     void BindEvaluation(const AnimatorEvaluationConstant& constant) override;
     void Evaluate(const AnimatorEvaluationConstant& constant, const AnimatorEvaluationState& state,
                   AnimationNodeOutput& output) override;
+    void EvaluateWeighted(const AnimatorEvaluationConstant& constant, const AnimatorEvaluationState& state,
+                          AnimationNodeOutput& scratch, const WeightedValueTarget* into, float weight) override;
     void CollectClipInfo(float weight, std::vector<AnimationClipEventInfo>& list) override;
     void CollectClips(std::vector<AnimationClip*>& list) override;
     Object* GetAsset() const override;
@@ -37,6 +39,9 @@ public:
 
 private:
     void FreeEvaluationMemory() override;
+    // Evaluate, with the values accumulated into `into` at `weight` instead when it is given.
+    void EvaluateInto(const AnimatorEvaluationConstant& constant, const AnimatorEvaluationState& state,
+                      AnimationNodeOutput& output, const WeightedValueTarget* into, float weight);
     void ResetOutput(const AnimatorEvaluationConstant& constant, AnimationNodeOutput& output) const;
     // A humanoid's root motion and pose from the sample; an additive one measured from the clip's
     // reference pose.

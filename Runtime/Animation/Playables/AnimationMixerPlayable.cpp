@@ -1,5 +1,7 @@
 #include "Runtime/Animation/Playables/AnimationMixerPlayable.h"
 
+#include <optional>
+
 #include "Runtime/Animation/Evaluation/HumanPoseBlend.h"
 #include "Runtime/Animation/Evaluation/ValueArrayBlend.h"
 
@@ -70,6 +72,9 @@ void AnimationMixerPlayable::Evaluate(const AnimatorEvaluationConstant& constant
     BindEvaluation(constant);
     AnimationNodeOutput* input = m_InputOutput;
     ValueArrayWeights* sums = output.m_Values != nullptr ? m_WeightSums : nullptr;
+    std::optional<WeightedValueTarget> target;
+    if (sums != nullptr)
+        target.emplace(WeightedValueTarget{*output.m_Values, *sums, *output.m_Weights});
     float weightSum = 0.0f;
     for (int i = firstActive; i < GetInputCount(); ++i)
     {
@@ -77,10 +82,7 @@ void AnimationMixerPlayable::Evaluate(const AnimatorEvaluationConstant& constant
         const float weight = GetInputWeight(i);
         if (playable == nullptr || !(weight > 0.0f))
             continue;
-        playable->Evaluate(constant, state, *input);
-        if (sums != nullptr)
-            AccumulateWeightedValues(*output.m_Values, *sums, *output.m_Weights, *input->m_Values, *input->m_Weights,
-                                     weight);
+        playable->EvaluateWeighted(constant, state, *input, target ? &*target : nullptr, weight);
         if (motion)
             MotionOutputAdd(*output.m_MotionOutput, *input->m_MotionOutput, weight, constant.m_HasRootMotion,
                             constant.m_IsHuman, mask);

@@ -4,6 +4,7 @@
 
 #include "Runtime/Animation/Animator/RuntimeAnimatorController.h"
 #include "Runtime/Animation/Clips/Motion.h"
+#include "Runtime/Animation/Evaluation/ValueArrayBlend.h"
 
 bool AnimationPlayable::SetInputConnection(Playable* input, int port)
 {
@@ -22,6 +23,15 @@ void AnimationPlayable::ReleaseResources()
 AnimationPlayable* AnimationPlayable::AnimationInput(const Playable& playable, int index)
 {
     return AsAnimation(playable.GetInput(index));
+}
+
+void AnimationPlayable::EvaluateWeighted(const AnimatorEvaluationConstant& constant,
+                                         const AnimatorEvaluationState& state, AnimationNodeOutput& scratch,
+                                         const WeightedValueTarget* into, float weight)
+{
+    Evaluate(constant, state, scratch);
+    if (into != nullptr)
+        AccumulateWeightedValues(into->values, into->sums, into->mask, *scratch.m_Values, *scratch.m_Weights, weight);
 }
 
 void AnimationPlayable::ResetInputsChanged(const AnimatorEvaluationConstant& constant, AnimationNodeOutput* output)

@@ -26,6 +26,14 @@ struct AnimationClipEventInfo
     float m_Speed;
 };
 
+// Where a mixer accumulates its inputs' values, with their weight sums and written flags.
+struct WeightedValueTarget
+{
+    ValueArray& values;
+    ValueArrayWeights& sums;
+    ValueArrayMask& mask;
+};
+
 // The playables through which an Animator evaluates: each evaluates into an AnimationNodeOutput
 // that its parent combines. Their graphs are prepared on the main thread; the playables a
 // controller makes come from its allocator and go with DestroySubtree.
@@ -44,6 +52,11 @@ public:
     virtual void BindEvaluation(const AnimatorEvaluationConstant&) {}
     virtual void Evaluate(const AnimatorEvaluationConstant& constant, const AnimatorEvaluationState& state,
                           AnimationNodeOutput& output) = 0;
+    // A mixer's input at `weight`: Evaluate into `scratch`, its values then accumulated into `into`
+    // when given. A playable may accumulate its values into `into` directly, leaving scratch's
+    // values and flags unwritten; the rest of scratch it fills as Evaluate does.
+    virtual void EvaluateWeighted(const AnimatorEvaluationConstant& constant, const AnimatorEvaluationState& state,
+                                  AnimationNodeOutput& scratch, const WeightedValueTarget* into, float weight);
     // The base forms below visit every non-null input in index order.
     virtual void ResetInputsChanged(const AnimatorEvaluationConstant& constant, AnimationNodeOutput* output);
     // Frees the evaluation memory bound for an Animator, in the subtree; a controller playable

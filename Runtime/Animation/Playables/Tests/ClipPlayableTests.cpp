@@ -2,11 +2,13 @@
 
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "Runtime/Animation/Evaluation/HumanPoseArithmetic.h"
 #include "Runtime/Animation/Evaluation/StateMachineRecords.h"
 #include "Runtime/Animation/Evaluation/Tests/ValueArrayTestSupport.h"
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
+#include "Runtime/Animation/Playables/AnimationMixerPlayable.h"
 #include "Runtime/Animation/Playables/Tests/PlayableTestSupport.h"
 #include "Runtime/Director/PlayableFrameInfo.h"
 
@@ -303,5 +305,97 @@ TEST_F(ClipPlayableFixture, AHumanoidClipGivesItsPoseRelativeToTheMotionAndAddit
     EXPECT_EQ(motion.m_LinearVelocity.x, 0.0f);
     ReleaseEvaluationTree(playable);
     DestroyAnimationNodeOutput(output, m_Allocator);
+}
+// A clip playable that always evaluates into its own output, which the mixer then accumulates.
+class ClipThroughOwnOutput final : public AnimationClipPlayable
+{
+public:
+    void EvaluateWeighted(const AnimatorEvaluationConstant& constant, const AnimatorEvaluationState& state,
+                          AnimationNodeOutput& scratch, const WeightedValueTarget* into, float weight) override
+    {
+        AnimationPlayable::EvaluateWeighted(constant, state, scratch, into, weight);
+    }
+};
+
+// a at 0.3 and a nested mixer at 0.45 (weights below 1: the defaults fill), the nested one of b at
+// 0.6 and c at 0.7 (above 1). a and c play the fixture's clip, b a clip without its rotation.
+template <class Clip>
+struct TwoLevelMix
+{
+    AnimationMixerPlayable root;
+    AnimationMixerPlayable nested;
+    Clip a, b, c;
+
+    TwoLevelMix(AnimationClip* first, AnimationClip* second)
+    {
+        a.SetClip(first);
+        b.SetClip(second);
+        c.SetClip(first);
+        Playable::Connect(&a, &root, -1, -1);
+        Playable::Connect(&nested, &root, -1, -1);
+        Playable::Connect(&b, &nested, -1, -1);
+        Playable::Connect(&c, &nested, -1, -1);
+        root.SetInputWeight(0, 0.3f);
+        root.SetInputWeight(1, 0.45f);
+        nested.SetInputWeight(0, 0.6f);
+        nested.SetInputWeight(1, 0.7f);
+    }
+    ~TwoLevelMix() { ReleaseEvaluationTree(root); }
+    void Evaluate(const AnimatorEvaluationConstant& constant, bool keepValues, AnimationNodeOutput& output)
+    {
+        BindEvaluationTree(root, constant);
+        for (Clip* clip : {&a, &b, &c})
+            clip->GetFields().m_FlagB = keepValues;
+        a.GetFields().m_Time = b.GetFields().m_Time = 1.0f;
+        c.GetFields().m_Time = 0.5f;
+        root.Evaluate(constant, {}, output);
+    }
+};
+
+TEST_F(ClipPlayableFixture, AClipSampledIntoAMixerGivesWhatItsOwnOutputWould)
+{
+    // Curves 0-2 a position, 3 the second float; no rotation, integer or first float.
+    AnimationClip* second = m_Clips.Make(2.0f, {{4, 0}, {-2, 2}, {1, 3}, {7, 7}});
+    int32_t positions[1] = {0};
+    int32_t floats[2] = {-1, 3};
+    AnimationSetClip clips[2] = {m_SetClip, {}};
+    clips[1].m_Clip = second;
+    clips[1].m_Bindings.m_PositionCurves = positions;
+    clips[1].m_Bindings.m_FloatCurves = floats;
+    m_Constant.m_Clips = clips;
+    m_Constant.m_ClipCount = 2;
+
+    for (const bool keepValues : {true, false})
+    {
+        SCOPED_TRACE(keepValues ? "unbound values kept" : "unbound values written");
+        TwoLevelMix<AnimationClipPlayable> direct(m_Clip, second);
+        TwoLevelMix<ClipThroughOwnOutput> throughOutput(m_Clip, second);
+        AnimationNodeOutput* directOutput = CreateAnimationNodeOutput(m_Constant, m_Allocator);
+        AnimationNodeOutput* reference = CreateAnimationNodeOutput(m_Constant, m_Allocator);
+        direct.Evaluate(m_Constant, keepValues, *directOutput);
+        throughOutput.Evaluate(m_Constant, keepValues, *reference);
+
+        const ValueArray& v = *directOutput->m_Values;
+        const ValueArray& r = *reference->m_Values;
+        const ValueArrayMask& vf = *directOutput->m_Weights;
+        const ValueArrayMask& rf = *reference->m_Weights;
+        // Bit for bit: the same operations in the same order.
+        EXPECT_EQ(std::memcmp(&v.m_PositionValues[0], &r.m_PositionValues[0], sizeof(float4)), 0);
+        EXPECT_EQ(std::memcmp(&v.m_QuaternionValues[0], &r.m_QuaternionValues[0], sizeof(float4)), 0);
+        for (uint32_t i = 0; i < 2; ++i)
+        {
+            EXPECT_EQ(v.m_FloatValues[i], r.m_FloatValues[i]) << i;
+            EXPECT_EQ(vf.m_FloatValues[i], rf.m_FloatValues[i]) << i;
+        }
+        EXPECT_EQ(v.m_IntValues[0], r.m_IntValues[0]);
+        EXPECT_EQ(vf.m_PositionValues[0], rf.m_PositionValues[0]);
+        EXPECT_EQ(vf.m_QuaternionValues[0], rf.m_QuaternionValues[0]);
+        EXPECT_EQ(vf.m_IntValues[0], rf.m_IntValues[0]);
+
+        // a (1, 1, 0), b (2, 0, 2), c (0.5, 1, 0): 0.3 a + 0.45 (0.6 b + 0.7 c) + 0.25 of the default 9s.
+        ExpectFloat4Near(v.m_PositionValues[0], {3.2475f, 2.865f, 2.79f, 0}, 1e-4f);
+        DestroyAnimationNodeOutput(reference, m_Allocator);
+        DestroyAnimationNodeOutput(directOutput, m_Allocator);
+    }
 }
 } // namespace
