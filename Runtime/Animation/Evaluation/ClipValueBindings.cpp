@@ -99,16 +99,21 @@ void AccumulateValuesFromClip(const ValueArray& defaults, const float* c, const 
     const auto linear = [](auto& value, float& sum, bool& flag, const auto& input, float w) {
         AccumulateLinearValue(value, sum, flag, input, w);
     };
+    const auto rotate = [](float4& value, float& sum, bool& flag, const float4& input, float w) {
+        AccumulateRotationValue(value, sum, flag, input, w);
+    };
+    const auto pick = [](int32_t& value, float& sum, bool& flag, int32_t input, float w) {
+        AccumulatePickedValue(value, sum, flag, input, w);
+    };
     ForEachKindOfClipValue(
         defaults, c, bindings, values,
         accumulate(values.m_PositionValues.Get(), weightSums.m_PositionValues.Get(), mask.m_PositionValues.Get(),
                    linear),
         accumulate(values.m_QuaternionValues.Get(), weightSums.m_QuaternionValues.Get(),
-                   mask.m_QuaternionValues.Get(), AccumulateRotationValue),
+                   mask.m_QuaternionValues.Get(), rotate),
         accumulate(values.m_ScaleValues.Get(), weightSums.m_ScaleValues.Get(), mask.m_ScaleValues.Get(), linear),
         accumulate(values.m_FloatValues.Get(), weightSums.m_FloatValues.Get(), mask.m_FloatValues.Get(), linear),
-        accumulate(values.m_IntValues.Get(), weightSums.m_IntValues.Get(), mask.m_IntValues.Get(),
-                   AccumulatePickedValue));
+        accumulate(values.m_IntValues.Get(), weightSums.m_IntValues.Get(), mask.m_IntValues.Get(), pick));
 }
 
 void WriteClipStartStopValues(const ClipMuscleConstant& clip, const ClipValueBindings& bindings,
