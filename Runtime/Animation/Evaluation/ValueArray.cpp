@@ -126,6 +126,23 @@ void CopyMaskedKind(uint32_t sourceCount, const T* source, uint32_t destinationC
             destination[i] = source[i];
 }
 
+// Runs visit(source count, source, destination count, destination, mask count, mask) for every
+// kind a mask flags (all but the bools).
+template <class Mask, class Visit>
+void ForEachMaskedKind(const ValueArray& source, ValueArray& destination, Mask& mask, Visit visit)
+{
+    visit(source.m_PositionCount, source.m_PositionValues.Get(), destination.m_PositionCount,
+          destination.m_PositionValues.Get(), mask.m_PositionCount, mask.m_PositionValues.Get());
+    visit(source.m_QuaternionCount, source.m_QuaternionValues.Get(), destination.m_QuaternionCount,
+          destination.m_QuaternionValues.Get(), mask.m_QuaternionCount, mask.m_QuaternionValues.Get());
+    visit(source.m_ScaleCount, source.m_ScaleValues.Get(), destination.m_ScaleCount,
+          destination.m_ScaleValues.Get(), mask.m_ScaleCount, mask.m_ScaleValues.Get());
+    visit(source.m_FloatCount, source.m_FloatValues.Get(), destination.m_FloatCount,
+          destination.m_FloatValues.Get(), mask.m_FloatCount, mask.m_FloatValues.Get());
+    visit(source.m_IntCount, source.m_IntValues.Get(), destination.m_IntCount, destination.m_IntValues.Get(),
+          mask.m_IntCount, mask.m_IntValues.Get());
+}
+
 // The mask inverted; the values it then flags copied.
 template <class T>
 void FillUnflaggedKind(uint32_t sourceCount, const T* source, uint32_t destinationCount, T* destination,
@@ -248,30 +265,12 @@ void CopyValuesBySourceMap(const ValueArrayConstant& sourceConstant, const Value
 
 void CopyMaskedValues(const ValueArray& source, ValueArray& destination, const ValueArrayMask& mask)
 {
-    CopyMaskedKind(source.m_PositionCount, source.m_PositionValues.Get(), destination.m_PositionCount,
-                   destination.m_PositionValues.Get(), mask.m_PositionCount, mask.m_PositionValues.Get());
-    CopyMaskedKind(source.m_QuaternionCount, source.m_QuaternionValues.Get(), destination.m_QuaternionCount,
-                   destination.m_QuaternionValues.Get(), mask.m_QuaternionCount, mask.m_QuaternionValues.Get());
-    CopyMaskedKind(source.m_ScaleCount, source.m_ScaleValues.Get(), destination.m_ScaleCount,
-                   destination.m_ScaleValues.Get(), mask.m_ScaleCount, mask.m_ScaleValues.Get());
-    CopyMaskedKind(source.m_FloatCount, source.m_FloatValues.Get(), destination.m_FloatCount,
-                   destination.m_FloatValues.Get(), mask.m_FloatCount, mask.m_FloatValues.Get());
-    CopyMaskedKind(source.m_IntCount, source.m_IntValues.Get(), destination.m_IntCount,
-                   destination.m_IntValues.Get(), mask.m_IntCount, mask.m_IntValues.Get());
+    ForEachMaskedKind(source, destination, mask, [](auto... kind) { CopyMaskedKind(kind...); });
 }
 
 void FillUnflaggedValues(const ValueArray& source, ValueArray& destination, ValueArrayMask& mask)
 {
-    FillUnflaggedKind(source.m_PositionCount, source.m_PositionValues.Get(), destination.m_PositionCount,
-                      destination.m_PositionValues.Get(), mask.m_PositionCount, mask.m_PositionValues.Get());
-    FillUnflaggedKind(source.m_QuaternionCount, source.m_QuaternionValues.Get(), destination.m_QuaternionCount,
-                      destination.m_QuaternionValues.Get(), mask.m_QuaternionCount, mask.m_QuaternionValues.Get());
-    FillUnflaggedKind(source.m_ScaleCount, source.m_ScaleValues.Get(), destination.m_ScaleCount,
-                      destination.m_ScaleValues.Get(), mask.m_ScaleCount, mask.m_ScaleValues.Get());
-    FillUnflaggedKind(source.m_FloatCount, source.m_FloatValues.Get(), destination.m_FloatCount,
-                      destination.m_FloatValues.Get(), mask.m_FloatCount, mask.m_FloatValues.Get());
-    FillUnflaggedKind(source.m_IntCount, source.m_IntValues.Get(), destination.m_IntCount,
-                      destination.m_IntValues.Get(), mask.m_IntCount, mask.m_IntValues.Get());
+    ForEachMaskedKind(source, destination, mask, [](auto... kind) { FillUnflaggedKind(kind...); });
 }
 
 ValueArrayMask* CreateValueArrayMask(const ValueArrayConstant& constant, Allocator& allocator)
