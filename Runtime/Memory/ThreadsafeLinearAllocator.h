@@ -89,6 +89,9 @@ public:
     // Requests whose reservation is at most this many bytes are carved inline by the entry points.
     static constexpr size_t kChunkedReservation = 512 + 32;
     static constexpr size_t kMaximumChunkSize = 64 * 1024;
+    // Blocks at least this large are handed to a thread whole as its chunk (smaller ones are cut
+    // in quarters, so that a few of them still serve several threads).
+    static constexpr size_t kWholeBlockChunk = 256 * 1024;
     static constexpr int kThreadStates = 64;
     static constexpr int kPendingBlocks = 8;
     static constexpr uint32_t kLiveMarker = 0x0D06F00D;
@@ -140,6 +143,8 @@ private:
         // owner adds with compare-and-swap; whoever settles an entry empties it by exchange.
         std::atomic<uint64_t> pending[kPendingBlocks] = {};
         uint32_t nextEviction = 0;
+        // The block this thread's settled frees emptied last: where its next claim looks first.
+        int emptied = -1;
     };
     // The calling thread's state in the allocator it used last (null too is remembered: with every
     // state taken the thread uses the shared counters).
@@ -203,8 +208,12 @@ private:
     void ReturnChunk(ThreadState& state);
     // Reserves bytes (with the given live count) in the current block; null when none can hold them.
     unsigned char* Reserve(size_t reservation, uint64_t live, int* blockIndex);
-    // Drops live counts of a block; an emptied block becomes current when none is.
-    void ReleaseLive(int blockIndex, uint64_t live);
+    // Drops live counts of a block and answers whether that emptied it; an emptied block becomes
+    // current when none is.
+    bool ReleaseLive(int blockIndex, uint64_t live);
+    // An emptied block other than the current one, claimed whole as the thread's chunk without
+    // the mutex (the block the thread emptied last first); null when none is empty.
+    unsigned char* ClaimBlock(ThreadState& state, int* blockIndex);
     // A free of a block allocation that is not in the thread's chunk: folded into the thread's
     // pending frees while a block is current, else (no block to reuse it in) released at once.
     void ReleaseOne(ThreadState* state, int blockIndex);
