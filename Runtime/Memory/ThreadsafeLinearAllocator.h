@@ -25,8 +25,11 @@
 // free drops the block's live count, at once or (folded per thread) when the thread next takes a
 // chunk, selects a block or leaves, so a block's live count is its live allocations plus the
 // unused credits of the chunks in it plus the frees still pending on threads; readers subtract
-// both. A chunk keeps at least one credit, so its block is never reused under it. The frame-slot
-// counters are kept per thread, written by their thread alone and summed by readers.
+// both. A chunk keeps at least one credit, so its block is never reused under it. Blocks of the
+// engine's size make a chunk whole: a thread claims an emptied block (not the current one) with one
+// compare-and-swap, without the mutex, trying first the block its own settled frees emptied last,
+// so threads carving at once never write each other's block words. The frame-slot counters are
+// kept per thread, written by their thread alone and summed by readers.
 class ThreadsafeLinearAllocator : public BaseAllocator
 {
 public:
