@@ -291,7 +291,7 @@ int main(int argc, char** argv)
         ratios.push_back({t + "Scratch/TempAlloc", t + "Scratch/heap", 0.9, where + " clearly below 1",
                                  t + "Scratch/malloc", "clearly below 1"});
         ratios.push_back({t + "JobBatch/TempJobAlloc", t + "JobBatch/heap", t.empty() ? 0.9 : 1.0,
-                                 t.empty() ? where + " clearly below 1" : where + " one shared block",
+                                 t.empty() ? where + " clearly below 1" : where,
                                  t + "JobBatch/malloc", t.empty() ? "clearly below 1" : ""});
         records.push_back({t + "SmallBlocks/DefaultLabel", t + "SmallBlocks/malloc", where + " the C library's heap"});
         records.push_back({t + "SmallBlocks/heap", t + "SmallBlocks/malloc", where + " the two heaps"});

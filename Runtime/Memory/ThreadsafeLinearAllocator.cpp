@@ -28,7 +28,9 @@ uintptr_t CurrentThreadToken()
 ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(size_t blockSize, int maximumBlocks, const char* name)
     : BaseAllocator(name), m_Blocks(nullptr), m_BlockMemory(nullptr), m_BlockSize(blockSize),
       m_MaximumBlocks(maximumBlocks),
-      m_ChunkSize(blockSize / 4 < kMaximumChunkSize ? blockSize / 4 : kMaximumChunkSize),
+      m_ChunkSize(blockSize >= kWholeBlockChunk         ? blockSize
+                  : blockSize / 4 < kMaximumChunkSize ? blockSize / 4
+                                                      : kMaximumChunkSize),
       m_LargestChunkedReservation(0), m_ChunkCredits(0), m_BlockCount(0), m_FrameSlot(0), m_StatesUsed(0),
       m_CurrentBlock(-1), m_OverflowCount(0), m_LeakReported(false), m_Overflows(nullptr), m_OverflowListSize(0), m_OverflowListCapacity(0)
 {
@@ -179,15 +181,18 @@ unsigned char* ThreadsafeLinearAllocator::Reserve(size_t reservation, uint64_t l
     }
 }
 
-void ThreadsafeLinearAllocator::ReleaseLive(int blockIndex, uint64_t live)
+bool ThreadsafeLinearAllocator::ReleaseLive(int blockIndex, uint64_t live)
 {
     Block& block = m_Blocks[blockIndex];
-    if (LiveOf(block.usage.fetch_sub(live)) == LiveOf(live) && m_CurrentBlock.load() < 0)
+    if (LiveOf(block.usage.fetch_sub(live)) != LiveOf(live))
+        return false;
+    if (m_CurrentBlock.load() < 0)
     {
         std::lock_guard<std::recursive_mutex> lock(m_Mutex);
         if (m_CurrentBlock.load() < 0 && TryReuse(block))
             m_CurrentBlock.store(blockIndex);
     }
+    return true;
 }
 
 void ThreadsafeLinearAllocator::ReleaseOne(ThreadState* state, int blockIndex)
@@ -241,9 +246,31 @@ void ThreadsafeLinearAllocator::SettlePending(ThreadState& state)
         if (entry.load(std::memory_order_relaxed) == 0)
             continue;
         const uint64_t settled = entry.exchange(0, std::memory_order_acquire);
-        if (settled != 0)
-            ReleaseLive(int(settled >> 32) - 1, (settled & UINT32_MAX) * kLiveOne);
+        const int blockIndex = int(settled >> 32) - 1;
+        if (settled != 0 && ReleaseLive(blockIndex, (settled & UINT32_MAX) * kLiveOne))
+            state.emptied = blockIndex;
     }
+}
+
+unsigned char* ThreadsafeLinearAllocator::ClaimBlock(ThreadState& state, int* blockIndex)
+{
+    const int count = m_BlockCount.load();
+    const int current = m_CurrentBlock.load();
+    const int first = state.emptied >= 0 && state.emptied < count ? state.emptied : 0;
+    const uint64_t claimed = uint64_t(m_ChunkCredits) * kLiveOne + m_BlockSize;
+    for (int n = 0; n < count; ++n)
+    {
+        const int i = (first + n) % count;
+        if (i == current)
+            continue;
+        uint64_t usage = m_Blocks[i].usage.load();
+        if (LiveOf(usage) == 0 && m_Blocks[i].usage.compare_exchange_strong(usage, claimed))
+        {
+            *blockIndex = i;
+            return m_BlockMemory[i];
+        }
+    }
+    return nullptr;
 }
 
 void ThreadsafeLinearAllocator::SettleAllPendingLocked()
@@ -267,7 +294,9 @@ bool ThreadsafeLinearAllocator::TakeChunk(ThreadState& state)
 {
     SettlePending(state);
     int index;
-    unsigned char* start = Reserve(m_ChunkSize, uint64_t(m_ChunkCredits) * kLiveOne, &index);
+    unsigned char* start = m_ChunkSize == m_BlockSize ? ClaimBlock(state, &index) : nullptr;
+    if (start == nullptr)
+        start = Reserve(m_ChunkSize, uint64_t(m_ChunkCredits) * kLiveOne, &index);
     if (start == nullptr)
         return false;
     state.start = start;

@@ -269,72 +269,77 @@ TEST(JobAllocator, ForeignPointerIsRefused)
     EXPECT_EQ(capture.Count(kInvalidPointer), 1);
 }
 
-// Eight threads allocate, check and free job memory while the frame advances; small blocks make
-// them switch blocks, reuse emptied ones and overflow often.
+// Eight threads allocate, check and free job memory while the frame advances; few blocks make
+// them switch blocks, reuse emptied ones and overflow often: blocks cut in quarter chunks, and
+// blocks as large as the engine's, which threads claim whole.
 TEST(JobAllocatorConcurrency, EightThreadsWithFrameMaintenance)
 {
-    ThreadsafeLinearAllocator allocator(16 * 1024, 8, "ALLOC_TEMP_JOB_TEST");
-    std::atomic<bool> running{true};
-    std::atomic<int> failures{0};
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 8; ++t)
+    for (const size_t block : {size_t(16 * 1024), kJobBlock})
     {
-        threads.emplace_back([&, t] {
-            std::mt19937 random(t);
-            struct Live
-            {
-                void* ptr;
-                size_t size;
-                unsigned seed;
-            };
-            std::vector<Live> live;
-            for (int i = 0; i < 3000; ++i)
-            {
-                if (live.size() < 16 && (random() % 3 != 0 || live.empty()))
+        SCOPED_TRACE(block);
+        ThreadsafeLinearAllocator allocator(block, 8, "ALLOC_TEMP_JOB_TEST");
+        std::atomic<bool> running{true};
+        std::atomic<int> failures{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 8; ++t)
+        {
+            threads.emplace_back([&, t] {
+                std::mt19937 random(t);
+                struct Live
                 {
-                    const size_t size = random() % 50 == 0 ? 20000 : 1 + random() % 700;
-                    const size_t alignment = size_t(16) << (random() % 3);
-                    void* ptr = allocator.Allocate(size, alignment);
-                    if (ptr == nullptr || !IsAligned(ptr, alignment))
+                    void* ptr;
+                    size_t size;
+                    unsigned seed;
+                };
+                std::vector<Live> live;
+                for (int i = 0; i < 3000; ++i)
+                {
+                    if (live.size() < 16 && (random() % 3 != 0 || live.empty()))
                     {
-                        ++failures;
-                        continue;
+                        const size_t size = random() % 50 == 0 ? 20000 : 1 + random() % 700;
+                        const size_t alignment = size_t(16) << (random() % 3);
+                        void* ptr = allocator.Allocate(size, alignment);
+                        if (ptr == nullptr || !IsAligned(ptr, alignment))
+                        {
+                            ++failures;
+                            continue;
+                        }
+                        const unsigned seed = unsigned(t * 100000 + i);
+                        FillPattern(ptr, size, seed);
+                        live.push_back({ptr, size, seed});
                     }
-                    const unsigned seed = unsigned(t * 100000 + i);
-                    FillPattern(ptr, size, seed);
-                    live.push_back({ptr, size, seed});
+                    else
+                    {
+                        const size_t index = random() % live.size();
+                        if (!HasPattern(live[index].ptr, live[index].size, live[index].seed))
+                            ++failures;
+                        allocator.Deallocate(live[index].ptr);
+                        live[index] = live.back();
+                        live.pop_back();
+                    }
                 }
-                else
+                for (const Live& entry : live)
                 {
-                    const size_t index = random() % live.size();
-                    if (!HasPattern(live[index].ptr, live[index].size, live[index].seed))
+                    if (!HasPattern(entry.ptr, entry.size, entry.seed))
                         ++failures;
-                    allocator.Deallocate(live[index].ptr);
-                    live[index] = live.back();
-                    live.pop_back();
+                    allocator.Deallocate(entry.ptr);
                 }
-            }
-            for (const Live& entry : live)
+            });
+        }
+        std::thread frames([&] {
+            while (running.load())
             {
-                if (!HasPattern(entry.ptr, entry.size, entry.seed))
-                    ++failures;
-                allocator.Deallocate(entry.ptr);
+                allocator.FrameMaintenance(false);
+                std::this_thread::yield();
             }
         });
+        for (std::thread& thread : threads)
+            thread.join();
+        running = false;
+        frames.join();
+        EXPECT_EQ(failures.load(), 0);
+        EXPECT_EQ(allocator.GetAllocatedMemorySize(), 0u);
+        EXPECT_EQ(allocator.GetLiveOverflowCount(), 0);
+        EXPECT_LE(allocator.GetBlockCount(), 8);
     }
-    std::thread frames([&] {
-        while (running.load())
-        {
-            allocator.FrameMaintenance(false);
-            std::this_thread::yield();
-        }
-    });
-    for (std::thread& thread : threads)
-        thread.join();
-    running = false;
-    frames.join();
-    EXPECT_EQ(failures.load(), 0);
-    EXPECT_EQ(allocator.GetAllocatedMemorySize(), 0u);
-    EXPECT_EQ(allocator.GetLiveOverflowCount(), 0);
-    EXPECT_LE(allocator.GetBlockCount(), 8);
 }
