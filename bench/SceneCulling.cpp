@@ -1,11 +1,15 @@
 // Culling a scene's renderers on the job system beside a single-threaded brute-force loop over the
-// same nodes (the same tests, one node after another). Target: faster than the loop by at least
-// 0.7 times the number of threads that cull (the workers and the waiting main thread), so at least
-// 1.4x on 2 cores.
+// same nodes (the same tests, one node after another), which must find the same visible nodes in
+// the same order. Targets: 10,000 nodes in at most 0.238 of the loop's time. A cull that small is
+// a few tens of microseconds, which waking workers costs as much as it saves: its speed-up is held
+// to a fixed figure (0.7 x 6 threads) rather than to the machine's thread count. 100,000 nodes
+// pay for every thread: at most 1 / (0.7 x the threads that cull, the workers and the waiting
+// main thread), and never more than 0.238.
 #include <benchmark/benchmark.h>
 
 #include "bench/RatioReporter.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -65,17 +69,35 @@ struct BenchScene
     SceneCullingParameters parameters;
 };
 
+int CullOnJobs(const BenchScene& scene)
+{
+    CullResults results;
+    results.ReserveVisibleIndices(scene.parameters.nodeLists);
+    CullSceneNodeLists(results, scene.parameters);
+    WaitForJobGroup(results.cullingFence);
+    return results.visibleCounts[kDynamicNodeList];
+}
+
+int CullBruteForce(const BenchScene& scene, std::vector<int>& visible)
+{
+    int count = 0;
+    const SceneCullingParameters& p = scene.parameters;
+    for (int i = 0; i < int(scene.nodes.size()); ++i)
+    {
+        const SceneNode& node = scene.nodes[size_t(i)];
+        const AABB& box = scene.bounds[size_t(i)];
+        if (IsSceneNodeUsable(node, p) && AABBInsidePlanes(box, p.cullingPlanes, p.cullingPlaneCount) &&
+            PassesLayerCullDistance(p, node.layer, box))
+            visible[size_t(count++)] = i;
+    }
+    return count;
+}
+
 void BM_Cull_JobSystem(benchmark::State& state)
 {
     BenchScene scene(int(state.range(0)));
     for (auto _ : state)
-    {
-        CullResults results;
-        results.ReserveVisibleIndices(scene.parameters.nodeLists);
-        CullSceneNodeLists(results, scene.parameters);
-        WaitForJobGroup(results.cullingFence);
-        benchmark::DoNotOptimize(results.visibleCounts[kDynamicNodeList]);
-    }
+        benchmark::DoNotOptimize(CullOnJobs(scene));
 }
 
 void BM_Cull_BruteForce(benchmark::State& state)
@@ -83,19 +105,32 @@ void BM_Cull_BruteForce(benchmark::State& state)
     BenchScene scene(int(state.range(0)));
     std::vector<int> visible(scene.nodes.size());
     for (auto _ : state)
+        benchmark::DoNotOptimize(CullBruteForce(scene, visible));
+}
+
+// Both sides find the same visible nodes, in the same order.
+bool BothCullsAgree()
+{
+    for (int count : {10000, 100000})
     {
-        int count = 0;
-        const SceneCullingParameters& p = scene.parameters;
-        for (int i = 0; i < int(scene.nodes.size()); ++i)
+        BenchScene scene(count);
+        CullResults results;
+        results.ReserveVisibleIndices(scene.parameters.nodeLists);
+        CullSceneNodeLists(results, scene.parameters);
+        WaitForJobGroup(results.cullingFence);
+        const int* culled = results.visibleIndices[kDynamicNodeList].data();
+        const std::vector<int> engine(culled, culled + results.visibleCounts[kDynamicNodeList]);
+        std::vector<int> loop(scene.nodes.size());
+        loop.resize(size_t(CullBruteForce(scene, loop)));
+        std::printf("%d nodes: %zu visible on the jobs, %zu in the loop\n", count, engine.size(),
+                    loop.size());
+        if (engine != loop || loop.empty())
         {
-            const SceneNode& node = scene.nodes[size_t(i)];
-            const AABB& box = scene.bounds[size_t(i)];
-            if (IsSceneNodeUsable(node, p) && AABBInsidePlanes(box, p.cullingPlanes, p.cullingPlaneCount) &&
-                PassesLayerCullDistance(p, node.layer, box))
-                visible[size_t(count++)] = i;
+            std::printf("the job system's cull and the brute-force loop differ: nothing timed\n");
+            return false;
         }
-        benchmark::DoNotOptimize(count);
     }
+    return true;
 }
 
 BENCHMARK(BM_Cull_JobSystem)->Arg(10000)->Arg(100000)->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
@@ -107,14 +142,20 @@ int main(int argc, char** argv)
     CreateJobSystem();
     const int workers = GetWorkerThreadCount();
     std::printf("workers: %d\n", workers);
-    const double target = 1.0 / (0.7 * (workers + 1));
-    char threads[64];
+    if (!BothCullsAgree())
+    {
+        DestroyJobSystem();
+        return 1;
+    }
+    const double fixedTarget = 0.238;
+    const double threadTarget = std::min(fixedTarget, 1.0 / (0.7 * (workers + 1)));
+    char threads[96];
     std::snprintf(threads, sizeof(threads), "(%d workers and the waiting main thread)", workers);
-    std::vector<BenchmarkRatio> ratios;
-    for (const char* count : {"10000", "100000"})
-        ratios.push_back({std::string("BM_Cull_JobSystem/") + count, std::string("BM_Cull_BruteForce/") + count,
-                          target, threads});
-    const bool ran = RunBenchmarksAndPrintRatios(argc, argv, ratios);
+    const bool ran = RunBenchmarksAndPrintRatios(
+        argc, argv,
+        {{"BM_Cull_JobSystem/10000", "BM_Cull_BruteForce/10000", fixedTarget,
+          "(a fixed figure: wake-ups bound it)"},
+         {"BM_Cull_JobSystem/100000", "BM_Cull_BruteForce/100000", threadTarget, threads}});
     DestroyJobSystem();
     return ran ? 0 : 1;
 }

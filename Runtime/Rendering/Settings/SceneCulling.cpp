@@ -7,6 +7,7 @@
 
 #include "Runtime/Core/Log.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Rendering/BoxPlaneCulling.h"
 #include "Runtime/Rendering/CullingPlanes.h"
 #include "Runtime/Rendering/Shadows/CullingNodeTests.h"
 #include "Runtime/Settings/ModuleInterfaces.h"
@@ -18,7 +19,10 @@ namespace
 enum
 {
     kMaxOcclusionJobs = 6,
-    kNodesPerCullingJob = 256,
+    kNodesPerCullingRange = 256,
+    // Nodes a job: about as long to cull as waking its worker takes, so that a cull wakes no
+    // more workers than its work pays for. Jobs share out the ranges.
+    kNodesPerCullingJob = 4096,
     kMaxBlocksPerRange = 32,
     kMinNodesPerBlock = 128,
 };
@@ -89,6 +93,7 @@ struct NodeListJob
     const SceneCullingParameters* parameters;
     int rangeCount;
     CullRange* ranges;
+    int jobCount;
 };
 
 void ApplyCustomCull(const SceneCullingParameters& parameters, const SceneNodeList& nodes, IndexList& list)
@@ -147,13 +152,15 @@ int CullBlock(const NodeListJob& job, const CullRange& range, int block)
         FilterByLayerCullDistance(parameters, nodes.nodes, nodes.bounds, list);
         return list.size;
     }
-    // One pass over the block: the nodes and bounds are read once, in memory order.
-    for (int i = first; i < end; ++i)
-        if (IsSceneNodeUsable(nodes.nodes[i], parameters) &&
-            AABBInsidePlanes(nodes.bounds[i], parameters.cullingPlanes, parameters.cullingPlaneCount) &&
-            PassesLayerCullDistance(parameters, nodes.nodes[i].layer, nodes.bounds[i]))
-            out[kept++] = i;
-    return kept;
+    // The planes first, over the bounds alone: most nodes fail them, and only the rest have their
+    // node read.
+    IndexList list(out,
+                   CullBoxesByPlanes(nodes.bounds, first, end - first, parameters.cullingPlanes,
+                                     parameters.cullingPlaneCount, out),
+                   end - first);
+    FilterUsableNodes(parameters, nodes.nodes, list);
+    FilterByLayerCullDistance(parameters, nodes.nodes, nodes.bounds, list);
+    return list.size;
 }
 
 // Runs after the range's last block: its kept indices follow one another from the range's start.
@@ -175,7 +182,14 @@ void FinishRange(const NodeListJob& job, CullRange& range)
 
 void CullBlocksOf(const NodeListJob& job, CullRange& range)
 {
-    if (TakesOcclusionQueryResult(job, range)) return;
+    if (TakesOcclusionQueryResult(job, range))
+    {
+        // Taken whole, by the first job that claims it.
+        if (range.nextBlock.load(std::memory_order_relaxed) == 0 &&
+            range.nextBlock.fetch_add(1, std::memory_order_relaxed) == 0)
+            range.kept = TakeOcclusionQueryResult(job);
+        return;
+    }
     // A look first: finished ranges cost the helpers no write to a line others use.
     while (range.nextBlock.load(std::memory_order_relaxed) < range.blockCount)
     {
@@ -187,17 +201,14 @@ void CullBlocksOf(const NodeListJob& job, CullRange& range)
     }
 }
 
-void CullNodeRange(void* userData, uint32_t index)
+// Job i starts on its share of the ranges and then helps with those still open, from the next one
+// on, so the ranges are done whichever jobs run first or late.
+void CullNodeRanges(void* userData, uint32_t index)
 {
     NodeListJob& job = *static_cast<NodeListJob*>(userData);
-    CullRange& own = job.ranges[index];
-    if (TakesOcclusionQueryResult(job, own))
-        own.kept = TakeOcclusionQueryResult(job);
-    else
-        CullBlocksOf(job, own);
-    // Then help with the ranges still open, from the next one on.
-    for (int step = 1; step < job.rangeCount; ++step)
-        CullBlocksOf(job, job.ranges[(int(index) + step) % job.rangeCount]);
+    const int first = int(index) * job.rangeCount / job.jobCount;
+    for (int step = 0; step < job.rangeCount; ++step)
+        CullBlocksOf(job, job.ranges[(first + step) % job.rangeCount]);
 }
 
 void FreeNodeListJob(NodeListJob* job)
@@ -273,15 +284,19 @@ void CullSceneNodeLists(CullResults& results, const SceneCullingParameters& para
     int rangeSizes[kCullingNodeListCount] = {};
     int rangeCounts[kCullingNodeListCount] = {};
     int total = 0;
+    int nodeCount = 0;
     for (int k = 0; k < kCullingNodeListCount; ++k)
     {
         const int count = parameters.nodeLists.lists[k].count;
         if (count <= 0) continue;
+        nodeCount += count;
         // Whether the query is still in use is known only after the occlusion fence; the single
         // range of list 0 then takes the query's list or, after a failed query, culls every node.
         const bool fromOcclusionQuery = k == kStaticNodeList && parameters.useOcclusionCulling;
         rangeSizes[k] = count;
-        rangeCounts[k] = fromOcclusionQuery ? 1 : SplitNodeListIntoRanges(count, kNodesPerCullingJob, workers, rangeSizes[k]);
+        rangeCounts[k] = fromOcclusionQuery
+                             ? 1
+                             : SplitNodeListIntoRanges(count, kNodesPerCullingRange, workers, rangeSizes[k]);
         total += rangeCounts[k];
     }
     WaitForJobGroup(results.cullingFence);
@@ -297,7 +312,7 @@ void CullSceneNodeLists(CullResults& results, const SceneCullingParameters& para
             count = 0;
         return;
     }
-    NodeListJob* job = new (block) NodeListJob{&results, &parameters, total, nullptr};
+    NodeListJob* job = new (block) NodeListJob{&results, &parameters, total, nullptr, 1};
     job->ranges = reinterpret_cast<CullRange*>(static_cast<char*>(block) + header);
     int r = 0;
     for (int k = 0; k < kCullingNodeListCount; ++k)
@@ -319,5 +334,7 @@ void CullSceneNodeLists(CullResults& results, const SceneCullingParameters& para
     }
     // Queued rather than pushed straight to the ready jobs: the worker that takes the group wakes
     // the others too, so sleeping workers are woken by two threads instead of the culling one alone.
-    EnqueueParallelJobAfter(results.cullingFence, CullNodeRange, job, total, CombineNodeRanges, results.occlusionFence);
+    job->jobCount = std::clamp((nodeCount + kNodesPerCullingJob - 1) / kNodesPerCullingJob, 1, total);
+    EnqueueParallelJobAfter(results.cullingFence, CullNodeRanges, job, job->jobCount, CombineNodeRanges,
+                            results.occlusionFence);
 }

@@ -7,8 +7,9 @@
 void RunOcclusionQueryJobs(JobGroupHandle& fence, const SceneCullingParameters& parameters, CullResults& results);
 
 // Culls the five node lists into results.visibleIndices / visibleCounts on worker jobs, after the
-// results' occlusion fence: one job per range of every non-empty list, in one group that
-// results.cullingFence holds. The waiting thread takes part when it waits for the fence.
+// results' occlusion fence: the ranges of every non-empty list shared out among as many jobs as
+// the nodes pay for, in one group that results.cullingFence holds. The waiting thread takes part
+// when it waits for the fence.
 void CullSceneNodeLists(CullResults& results, const SceneCullingParameters& parameters);
 
 int CountNonEmptyNodeLists(const SceneNodeLists& lists);

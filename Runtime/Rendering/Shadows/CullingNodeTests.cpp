@@ -20,14 +20,6 @@ bool PassesLayerCullDistance(const SceneCullingParameters& parameters, int layer
     return true;
 }
 
-int CullNodesByPlanes(const AABB* bounds, int first, int count, const Plane* planes, int planeCount, int* out)
-{
-    int kept = 0;
-    for (int i = first, end = first + count; i < end; ++i)
-        if (AABBInsidePlanes(bounds[i], planes, planeCount)) out[kept++] = i;
-    return kept;
-}
-
 void FilterUsableNodes(const SceneCullingParameters& parameters, const SceneNode* nodes, IndexList& list)
 {
     int kept = 0;

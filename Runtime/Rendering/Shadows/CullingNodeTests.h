@@ -18,8 +18,6 @@ inline bool IsSceneNodeUsable(const SceneNode& node, const SceneCullingParameter
 
 bool PassesLayerCullDistance(const SceneCullingParameters& parameters, int layer, const AABB& bounds);
 
-// Writes the indices [first, first + count) that pass the planes into `out`; answers how many.
-int CullNodesByPlanes(const AABB* bounds, int first, int count, const Plane* planes, int planeCount, int* out);
 void FilterUsableNodes(const SceneCullingParameters& parameters, const SceneNode* nodes, IndexList& list);
 void FilterByLayerCullDistance(const SceneCullingParameters& parameters, const SceneNode* nodes, const AABB* bounds,
                                IndexList& list);

@@ -7,6 +7,7 @@
 
 #include "Runtime/Math/FrustumPlanes.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Rendering/BoxPlaneCulling.h"
 #include "Runtime/Rendering/Camera/Camera.h"
 #include "Runtime/Rendering/CullingPlanes.h"
 #include "Runtime/Rendering/FrustumGeometry.h"
@@ -191,7 +192,8 @@ void CullCasterRange(void* userData, uint32_t index)
     const int count = std::min(job.rangeSize, nodes.count - start);
     int* out = job.record->casters[job.list] + start;
     IndexList list(out, 0, count);
-    list.size = CullNodesByPlanes(nodes.bounds, start, count, parameters.cullingPlanes, parameters.cullingPlaneCount, out);
+    list.size = CullBoxesByPlanes(nodes.bounds, start, count, parameters.cullingPlanes,
+                                  parameters.cullingPlaneCount, out);
     FilterUsableNodes(parameters, nodes.nodes, list);
     FilterByLayerCullDistance(parameters, nodes.nodes, nodes.bounds, list);
     int kept = 0;

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <limits>
 #include <random>
+#include <vector>
 
 #include "Runtime/Math/AABB.h"
+#include "Runtime/Rendering/BoxPlaneCulling.h"
 #include "Runtime/Rendering/CullingPlanes.h"
 
 namespace
@@ -211,6 +215,60 @@ TEST(PlaneTests, EveryFormOfTheBoxTestAgrees)
     // Plane 1 (x <= 1) is the one that rejects it: masks without bit 1 pass.
     EXPECT_TRUE(AABBInsidePlanesMasked(farRight, kCubePlanes, 0x1D));
     EXPECT_FALSE(AABBInsidePlanesMasked(farRight, kCubePlanes, 0x02));
+}
+
+TEST(PlaneTests, BoxBatchesGiveTheScalarTestsAnswers)
+{
+    // Random planes, then those of the cube: boxes that touch a side exactly (reach 0) pass.
+    std::mt19937 rng(77);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    std::vector<Plane> planes;
+    for (int i = 0; i < 15; ++i)
+        planes.push_back(Plane(NormalizeSafe(Vector3f(unit(rng), unit(rng), unit(rng)), Vector3f(0, 0, 1)),
+                               2.0f * unit(rng) + 2.5f));
+    planes.insert(planes.end(), std::begin(kCubePlanes), std::end(kCubePlanes));
+
+    std::uniform_real_distribution<float> position(-4.0f, 4.0f), size(0.0f, 1.5f);
+    std::vector<AABB> boxes;
+    for (int i = 0; i < 1000; ++i)
+    {
+        boxes.push_back(AABB(Vector3f(position(rng), position(rng), position(rng)),
+                             Vector3f(size(rng), size(rng), size(rng))));
+        if (i % 7 == 0)
+            boxes.back() = AABB(Vector3f(1.5f + 0.25f * float(i % 3), 0, 0), Vector3f(0.5f, 0.5f, 0.5f));
+    }
+    boxes[9] = AABB(Vector3f(std::numeric_limits<float>::quiet_NaN(), 0, 0), Vector3f(0.5f, 0.5f, 0.5f));
+
+    struct Case
+    {
+        int first, count, firstPlane, planeCount;
+    } const cases[] = {
+        {0, 1000, 15, 5},                                                      // the cube's sides: exact ties
+        {0, 1000, 0, 6},  {3, 997, 0, 10}, {0, 1000, 0, 16}, {0, 1000, 0, 20}, // 20: more than a batch holds
+        {5, 0, 0, 6},     {5, 1, 0, 6},    {5, 3, 0, 6},     {5, 4, 0, 6},     {5, 7, 0, 6},
+        {5, 8, 0, 6},     {5, 13, 0, 6},   {1, 37, 0, 1},    {0, 100, 0, 0}, // no planes: all pass
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<int> expected;
+        for (int i = c.first; i < c.first + c.count; ++i)
+            if (AABBInsidePlanes(boxes[size_t(i)], planes.data() + c.firstPlane, c.planeCount))
+                expected.push_back(i);
+        // Exactly count slots: the batches may write past the answer, never past the slots.
+        std::vector<int> out(size_t(c.count));
+        const int kept = CullBoxesByPlanes(boxes.data(), c.first, c.count, planes.data() + c.firstPlane,
+                                           c.planeCount, out.data());
+        ASSERT_GE(kept, 0);
+        out.resize(size_t(kept));
+        EXPECT_EQ(out, expected) << c.first << " + " << c.count << ", " << c.planeCount << " planes";
+        if (c.count == 1000) EXPECT_GT(expected.size(), 10u) << c.planeCount;
+    }
+    // The ties and the NaN box all pass the cube.
+    std::vector<int> out(boxes.size());
+    out.resize(size_t(CullBoxesByPlanes(boxes.data(), 0, int(boxes.size()), kCubePlanes, 5, out.data())));
+    EXPECT_TRUE(std::binary_search(out.begin(), out.end(), 0));
+    EXPECT_FALSE(std::binary_search(out.begin(), out.end(), 7));
+    EXPECT_TRUE(std::binary_search(out.begin(), out.end(), 9));
 }
 
 TEST(PlaneTests, OutsideDistanceIsTheNearestViolatedPlane)

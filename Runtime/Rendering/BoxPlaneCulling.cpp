@@ -1,0 +1,212 @@
+#include "Runtime/Rendering/BoxPlaneCulling.h"
+
+#include <cmath>
+#include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define TOVRA_BOX_CULLING_AVX 1
+#endif
+
+#include "Runtime/Rendering/CullingPlanes.h"
+
+// Every path sums a plane's terms in AABBInsidePlanes' order, so each box gets the scalar
+// test's answer exactly (the build does not contract multiply-adds).
+namespace
+{
+// Plane sets larger than this (culling uses at most 10) take the scalar path.
+const int kMaxLanePlanes = 16;
+
+#if defined(__SSE2__)
+// Four boxes as four lanes of each of their centre and extent coordinates.
+struct BoxLanes4
+{
+    __m128 cx, cy, cz, ex, ey, ez;
+};
+
+// Boxes 0 and 1 as the floats a, b, c hold, boxes 2 and 3 likewise as d, e, g (24 floats: box k's
+// centre and extent are floats 6k to 6k + 5).
+BoxLanes4 TransposeFourBoxes(__m128 a, __m128 b, __m128 c, __m128 d, __m128 e, __m128 g)
+{
+    const __m128 centerXY01 = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 2, 1, 0));
+    const __m128 centerXY23 = _mm_shuffle_ps(d, e, _MM_SHUFFLE(3, 2, 1, 0));
+    const __m128 centerZExtentX01 = _mm_shuffle_ps(a, c, _MM_SHUFFLE(1, 0, 3, 2));
+    const __m128 centerZExtentX23 = _mm_shuffle_ps(d, g, _MM_SHUFFLE(1, 0, 3, 2));
+    const __m128 extentYZ01 = _mm_shuffle_ps(b, c, _MM_SHUFFLE(3, 2, 1, 0));
+    const __m128 extentYZ23 = _mm_shuffle_ps(e, g, _MM_SHUFFLE(3, 2, 1, 0));
+    BoxLanes4 boxes;
+    boxes.cx = _mm_shuffle_ps(centerXY01, centerXY23, _MM_SHUFFLE(2, 0, 2, 0));
+    boxes.cy = _mm_shuffle_ps(centerXY01, centerXY23, _MM_SHUFFLE(3, 1, 3, 1));
+    boxes.cz = _mm_shuffle_ps(centerZExtentX01, centerZExtentX23, _MM_SHUFFLE(2, 0, 2, 0));
+    boxes.ex = _mm_shuffle_ps(centerZExtentX01, centerZExtentX23, _MM_SHUFFLE(3, 1, 3, 1));
+    boxes.ey = _mm_shuffle_ps(extentYZ01, extentYZ23, _MM_SHUFFLE(2, 0, 2, 0));
+    boxes.ez = _mm_shuffle_ps(extentYZ01, extentYZ23, _MM_SHUFFLE(3, 1, 3, 1));
+    return boxes;
+}
+
+// One plane's terms, each in all four lanes.
+struct PlaneLanes4
+{
+    __m128 nx, ny, nz, d, ax, ay, az;
+};
+
+// Per 4-bit mask of passing lanes, their lane numbers, lowest first, and how many there are.
+alignas(16) const int32_t kPassingLanes[16][4] = {
+    {0, 0, 0, 0}, {0, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}, {2, 0, 0, 0}, {0, 2, 0, 0},
+    {1, 2, 0, 0}, {0, 1, 2, 0}, {3, 0, 0, 0}, {0, 3, 0, 0}, {1, 3, 0, 0}, {0, 1, 3, 0},
+    {2, 3, 0, 0}, {0, 2, 3, 0}, {1, 2, 3, 0}, {0, 1, 2, 3},
+};
+const int32_t kPassingCounts[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+
+// The indices of the passing lanes appended to out[kept...] with one store of four, so the output
+// needs no branch either: the slots past the passing ones are overwritten by the next store. The
+// four slots are the caller's while kept + 4 is at most the lanes tested so far.
+int AppendPassing(int* out, int kept, int firstIndex, int passMask)
+{
+    const __m128i lanes = _mm_load_si128(reinterpret_cast<const __m128i*>(kPassingLanes[passMask]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + kept),
+                     _mm_add_epi32(_mm_set1_epi32(firstIndex), lanes));
+    return kept + kPassingCounts[passMask];
+}
+
+int CullFourAtATime(const AABB* boxes, int& i, int end, const Plane* planes, int planeCount, int* out,
+                    int kept)
+{
+    PlaneLanes4 lanes[kMaxLanePlanes];
+    for (int p = 0; p < planeCount; ++p)
+    {
+        const Vector3f& n = planes[p].normal;
+        lanes[p] = {_mm_set1_ps(n.x),
+                    _mm_set1_ps(n.y),
+                    _mm_set1_ps(n.z),
+                    _mm_set1_ps(planes[p].distance),
+                    _mm_set1_ps(std::fabs(n.x)),
+                    _mm_set1_ps(std::fabs(n.y)),
+                    _mm_set1_ps(std::fabs(n.z))};
+    }
+    const __m128 zero = _mm_setzero_ps();
+    for (; i + 4 <= end; i += 4)
+    {
+        const float* f = &boxes[i].m_Center.x;
+        const BoxLanes4 box =
+            TransposeFourBoxes(_mm_loadu_ps(f), _mm_loadu_ps(f + 4), _mm_loadu_ps(f + 8),
+                               _mm_loadu_ps(f + 12), _mm_loadu_ps(f + 16), _mm_loadu_ps(f + 20));
+        __m128 outside = zero;
+        for (int p = 0; p < planeCount; ++p)
+        {
+            const PlaneLanes4& l = lanes[p];
+            const __m128 dot = _mm_add_ps(_mm_add_ps(_mm_mul_ps(l.nx, box.cx), _mm_mul_ps(l.ny, box.cy)),
+                                          _mm_mul_ps(l.nz, box.cz));
+            __m128 reach = _mm_add_ps(l.d, dot);
+            reach = _mm_add_ps(reach, _mm_mul_ps(l.ax, box.ex));
+            reach = _mm_add_ps(reach, _mm_mul_ps(l.ay, box.ey));
+            reach = _mm_add_ps(reach, _mm_mul_ps(l.az, box.ez));
+            outside = _mm_or_ps(outside, _mm_cmplt_ps(reach, zero));
+        }
+        kept = AppendPassing(out, kept, i, ~_mm_movemask_ps(outside) & 15);
+    }
+    return kept;
+}
+#endif
+
+#if defined(TOVRA_BOX_CULLING_AVX)
+// Eight boxes a step where the processor has AVX: half the instructions of the four-box step.
+struct PlaneLanes8
+{
+    __m256 nx, ny, nz, d, ax, ay, az;
+};
+
+__attribute__((target("avx"))) __m256 Join(__m128 low, __m128 high)
+{
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(low), high, 1);
+}
+
+__attribute__((target("avx"))) int CullEightAtATime(const AABB* boxes, int& i, int end, const Plane* planes,
+                                                    int planeCount, int* out, int kept)
+{
+    PlaneLanes8 lanes[kMaxLanePlanes];
+    for (int p = 0; p < planeCount; ++p)
+    {
+        const Vector3f& n = planes[p].normal;
+        lanes[p] = {_mm256_set1_ps(n.x),
+                    _mm256_set1_ps(n.y),
+                    _mm256_set1_ps(n.z),
+                    _mm256_set1_ps(planes[p].distance),
+                    _mm256_set1_ps(std::fabs(n.x)),
+                    _mm256_set1_ps(std::fabs(n.y)),
+                    _mm256_set1_ps(std::fabs(n.z))};
+    }
+    const __m256 zero = _mm256_setzero_ps();
+    for (; i + 8 <= end; i += 8)
+    {
+        // Boxes 0-3 in the low halves, 4-7 in the high ones, so that the four-box transposition
+        // works on both halves at once (AVX shuffles stay within a half).
+        const float* f = &boxes[i].m_Center.x;
+        __m256 v[6];
+        for (int k = 0; k < 6; ++k)
+            v[k] = Join(_mm_loadu_ps(f + 4 * k), _mm_loadu_ps(f + 24 + 4 * k));
+        const __m256 centerXY01 = _mm256_shuffle_ps(v[0], v[1], _MM_SHUFFLE(3, 2, 1, 0));
+        const __m256 centerXY23 = _mm256_shuffle_ps(v[3], v[4], _MM_SHUFFLE(3, 2, 1, 0));
+        const __m256 centerZExtentX01 = _mm256_shuffle_ps(v[0], v[2], _MM_SHUFFLE(1, 0, 3, 2));
+        const __m256 centerZExtentX23 = _mm256_shuffle_ps(v[3], v[5], _MM_SHUFFLE(1, 0, 3, 2));
+        const __m256 extentYZ01 = _mm256_shuffle_ps(v[1], v[2], _MM_SHUFFLE(3, 2, 1, 0));
+        const __m256 extentYZ23 = _mm256_shuffle_ps(v[4], v[5], _MM_SHUFFLE(3, 2, 1, 0));
+        const __m256 cx = _mm256_shuffle_ps(centerXY01, centerXY23, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m256 cy = _mm256_shuffle_ps(centerXY01, centerXY23, _MM_SHUFFLE(3, 1, 3, 1));
+        const __m256 cz = _mm256_shuffle_ps(centerZExtentX01, centerZExtentX23, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m256 ex = _mm256_shuffle_ps(centerZExtentX01, centerZExtentX23, _MM_SHUFFLE(3, 1, 3, 1));
+        const __m256 ey = _mm256_shuffle_ps(extentYZ01, extentYZ23, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m256 ez = _mm256_shuffle_ps(extentYZ01, extentYZ23, _MM_SHUFFLE(3, 1, 3, 1));
+        __m256 outside = zero;
+        for (int p = 0; p < planeCount; ++p)
+        {
+            const PlaneLanes8& l = lanes[p];
+            const __m256 dot = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(l.nx, cx), _mm256_mul_ps(l.ny, cy)),
+                                             _mm256_mul_ps(l.nz, cz));
+            __m256 reach = _mm256_add_ps(l.d, dot);
+            reach = _mm256_add_ps(reach, _mm256_mul_ps(l.ax, ex));
+            reach = _mm256_add_ps(reach, _mm256_mul_ps(l.ay, ey));
+            reach = _mm256_add_ps(reach, _mm256_mul_ps(l.az, ez));
+            outside = _mm256_or_ps(outside, _mm256_cmp_ps(reach, zero, _CMP_LT_OQ));
+        }
+        const int pass = ~_mm256_movemask_ps(outside) & 255;
+        kept = AppendPassing(out, kept, i, pass & 15);
+        kept = AppendPassing(out, kept, i + 4, pass >> 4);
+    }
+    return kept;
+}
+
+bool HasAvx()
+{
+    // Asked once, at the first cull: a static initialiser could run before the runtime's own
+    // processor detection.
+    static const bool has = []
+    {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx") != 0;
+    }();
+    return has;
+}
+#endif
+} // namespace
+
+int CullBoxesByPlanes(const AABB* boxes, int first, int count, const Plane* planes, int planeCount, int* out)
+{
+    int kept = 0;
+    int i = first;
+    const int end = first + count;
+    if (planeCount <= kMaxLanePlanes)
+    {
+#if defined(TOVRA_BOX_CULLING_AVX)
+        if (HasAvx()) kept = CullEightAtATime(boxes, i, end, planes, planeCount, out, kept);
+#endif
+#if defined(__SSE2__)
+        kept = CullFourAtATime(boxes, i, end, planes, planeCount, out, kept);
+#endif
+    }
+    for (; i < end; ++i)
+        if (AABBInsidePlanes(boxes[i], planes, planeCount)) out[kept++] = i;
+    return kept;
+}

@@ -1,0 +1,9 @@
+#pragma once
+#include "Runtime/Math/AABB.h"
+#include "Runtime/Math/Plane.h"
+
+// Writes the indices i in [first, first + count) whose boxes[i] pass the planes (as
+// AABBInsidePlanes answers, to the bit) into out[0, count), in order; answers how many. Many boxes
+// are tested at once, with no branch per box or plane: which plane rejects a box follows no
+// pattern a branch predictor learns. Slots of `out` past the answer may be overwritten.
+int CullBoxesByPlanes(const AABB* boxes, int first, int count, const Plane* planes, int planeCount, int* out);
