@@ -24,6 +24,7 @@
 namespace
 {
 const int kDynamicBufferUsage = 1;
+const ptrdiff_t kRunsAhead = 6;
 const float kClipRectTolerance = 1e-6f;
 
 struct CanvasPropertyIDs
@@ -119,23 +120,40 @@ struct OverlapGrid
 {
     enum { kMaxSide = 64 };
 
+    struct Span
+    {
+        uint8_t x0, x1, y0, y1;
+    };
+
     OverlapGrid(const MinMaxAABB& bounds, float cell, float elementSide)
     {
         if (bounds.IsEmpty() || !std::isfinite(bounds.m_Min.x) || !std::isfinite(bounds.m_Min.y) ||
             !std::isfinite(bounds.m_Max.x) || !std::isfinite(bounds.m_Max.y))
             return;
         const float width = bounds.m_Max.x - bounds.m_Min.x, height = bounds.m_Max.y - bounds.m_Min.y;
-        // The tests an element makes grow with the entries of a cell and with the cells it spans:
-        // cells of an element's side keep their product least.
-        const float size = std::max({std::min(cell, elementSide), width / float(kMaxSide - 1), height / float(kMaxSide - 1), 1e-3f});
+        // The tests an element makes grow with the entries of a cell, and the cell visits with the
+        // cells it spans: cells of two sides keep their sum least.
+        const float size = std::max({std::min(cell, 2.0f * elementSide), width / float(kMaxSide - 1), height / float(kMaxSide - 1), 1e-3f});
         inverseSize = 1.0f / size;
         originX = std::floor(bounds.m_Min.x * inverseSize);
         originY = std::floor(bounds.m_Min.y * inverseSize);
         columns = Clamp(bounds.m_Max.x * inverseSize - originX, kMaxSide - 1) + 1;
         rows = Clamp(bounds.m_Max.y * inverseSize - originY, kMaxSide - 1) + 1;
     }
-    int Column(float x) const { return Clamp(x * inverseSize - originX, columns - 1); }
-    int Row(float y) const { return Clamp(y * inverseSize - originY, rows - 1); }
+
+    // The cells of a rectangle in its low form (minX, minY, -maxX, -maxY) and high form (maxX,
+    // maxY, -minX, -minY): all four edges at once, each clamped as Clamp does.
+    Span SpanOf(const Vector4f& rectLow, const Vector4f& rectHigh) const
+    {
+        const __m128 edges = _mm_movelh_ps(_mm_loadu_ps(&rectLow.x), _mm_loadu_ps(&rectHigh.x));
+        const __m128 position = _mm_sub_ps(_mm_mul_ps(edges, _mm_set1_ps(inverseSize)), _mm_setr_ps(originX, originY, originX, originY));
+        // A NaN position is the second operand of the maximum, 0.
+        const __m128 clamped = _mm_min_ps(_mm_max_ps(position, _mm_setzero_ps()),
+                                          _mm_setr_ps(float(columns - 1), float(rows - 1), float(columns - 1), float(rows - 1)));
+        alignas(16) int32_t cells[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(cells), _mm_cvttps_epi32(clamped));
+        return Span{uint8_t(cells[0]), uint8_t(cells[2]), uint8_t(cells[1]), uint8_t(cells[3])};
+    }
 
     static int Clamp(float cellPosition, int last)
     {
@@ -147,28 +165,28 @@ struct OverlapGrid
     int columns = 1, rows = 1;
 };
 
-// Each key's rank among the distinct looks in ascending order; answers how many there are. The
-// looks are found through a table of open addressing at most half full.
+// Each element's rank among the distinct looks in ascending order; answers how many there are.
+// A canvas has few looks: they are found through a table of open addressing kept at most half
+// full, grown as they come.
 template <class LookOf>
-int RankLooks(const CanvasBatchSortKey* keys, int count, const LookOf& lookOf, dynamic_array<int32_t>& ranks)
+int RankLooks(int count, const LookOf& lookOf, dynamic_array<int32_t>& ranks)
 {
-    size_t slots = 16;
-    while (slots < size_t(count) * 2)
-        slots *= 2;
+    size_t slots = 64;
     dynamic_array<uint64_t> slotLook(kMemTempJobAlloc);
     slotLook.resize_uninitialized(slots);
     dynamic_array<int32_t> slotLookIndex(kMemTempJobAlloc);
     slotLookIndex.resize_initialized(slots, -1);
     dynamic_array<uint64_t> distinct(kMemTempJobAlloc);
+    const auto slotOf = [&slots](uint64_t look) { return size_t((look * 0x9E3779B97F4A7C15ull) >> 32) & (slots - 1); };
     ranks.resize_uninitialized(size_t(count));
     uint64_t previous = 0;
     int32_t previousIndex = -1;
     for (int i = 0; i < count; ++i)
     {
-        const uint64_t look = lookOf(keys[i]);
+        const uint64_t look = lookOf(i);
         if (look != previous || previousIndex < 0)
         {
-            size_t slot = size_t((look * 0x9E3779B97F4A7C15ull) >> 32) & (slots - 1);
+            size_t slot = slotOf(look);
             while (slotLookIndex[slot] >= 0 && slotLook[slot] != look)
                 slot = (slot + 1) & (slots - 1);
             if (slotLookIndex[slot] < 0)
@@ -176,6 +194,24 @@ int RankLooks(const CanvasBatchSortKey* keys, int count, const LookOf& lookOf, d
                 slotLook[slot] = look;
                 slotLookIndex[slot] = int32_t(distinct.size());
                 distinct.push_back(look);
+                if (distinct.size() * 2 > slots)
+                {
+                    slots *= 2;
+                    slotLook.resize_uninitialized(slots);
+                    slotLookIndex.resize_uninitialized(slots);
+                    std::fill(slotLookIndex.begin(), slotLookIndex.end(), -1);
+                    for (size_t k = 0; k < distinct.size(); ++k)
+                    {
+                        size_t to = slotOf(distinct[k]);
+                        while (slotLookIndex[to] >= 0)
+                            to = (to + 1) & (slots - 1);
+                        slotLook[to] = distinct[k];
+                        slotLookIndex[to] = int32_t(k);
+                    }
+                    slot = slotOf(look);
+                    while (slotLook[slot] != look)
+                        slot = (slot + 1) & (slots - 1);
+                }
             }
             previous = look;
             previousIndex = slotLookIndex[slot];
@@ -519,13 +555,17 @@ void SortElements(const CanvasBatchElement* elements, int count, const MinMaxAAB
         }
     const OverlapGrid grid(bounds, cell, flats > 0 ? float(sides / (2.0 * flats)) : cell);
 
+    // The sort's looks (material, signed, then texture, unsigned) are ranked first: a rank with
+    // the alpha-only and clip flags is what two elements must have alike to share a call.
+    const auto look = [elements](int i)
+    { return (uint64_t(uint32_t(elements[i].material) ^ 0x80000000u) << 32) | uint32_t(elements[i].textureID); };
+    dynamic_array<int32_t> lookRank(kMemTempJobAlloc);
+    const int looks = RankLooks(count, look, lookRank);
+
     // Each flat element's cells, worked out once; then each cell's entries lie together, in the
     // order they came, so a walk reads them in a row. What each cell will hold is counted on a
     // grid of differences (+1 at a span's first corner, -1 past its edges), summed up afterwards.
-    struct CellSpan
-    {
-        uint8_t x0, x1, y0, y1;
-    };
+    using CellSpan = OverlapGrid::Span;
     dynamic_array<CellSpan> spans(kMemTempJobAlloc);
     spans.resize_uninitialized(size_t(count));
     const size_t columns = size_t(grid.columns), cells = columns * size_t(grid.rows);
@@ -537,8 +577,7 @@ void SortElements(const CanvasBatchElement* elements, int count, const MinMaxAAB
         const CanvasBatchElement& element = elements[i];
         if (!flat(element))
             continue;
-        const CellSpan span{uint8_t(grid.Column(element.rectLow.x)), uint8_t(grid.Column(element.rectHigh.x)),
-                            uint8_t(grid.Row(element.rectLow.y)), uint8_t(grid.Row(element.rectHigh.y))};
+        const CellSpan span = grid.SpanOf(element.rectLow, element.rectHigh);
         spans[size_t(i)] = span;
         ++differences[span.y0 * side + span.x0];
         --differences[span.y0 * side + span.x1 + 1];
@@ -564,12 +603,17 @@ void SortElements(const CanvasBatchElement* elements, int count, const MinMaxAAB
     }
     dynamic_array<int32_t> cellFill(kMemTempJobAlloc);
     cellFill.resize_initialized(cells, 0);
-    // The low rectangle form is copied in, so the walk reads one small record per entry.
-    struct Entry
+    // The low rectangle form is copied in, so the walk reads one small record per entry, written
+    // by two whole stores.
+    struct alignas(16) Entry
     {
         Vector4f rectLow;
+        // The entry's depth + 1, what an element that cannot share a call with it gets.
+        int32_t depthAfter;
+        // What decides sharing a call, clip rectangles aside: equal numbers share.
+        int32_t share;
         int32_t element;
-        int32_t depth;
+        int32_t unused;
     };
     dynamic_array<Entry> entries(kMemTempJobAlloc);
     entries.resize_uninitialized(size_t(cellStart[cells]));
@@ -594,7 +638,9 @@ void SortElements(const CanvasBatchElement* elements, int count, const MinMaxAAB
                 afterBarrier = false;
             }
             // As deep as the deepest overlapped element it can share a call with, one deeper than
-            // one it cannot.
+            // one it cannot; without a branch on the overlap, which most entries of a cell fail
+            // in no order a predictor could learn.
+            const int32_t share = lookRank[size_t(i)] * 4 + (element.alphaOnlyTexture ? 2 : 0) + (element.clipEnabled ? 1 : 0);
             int32_t relative = 0;
             const __m128 high = _mm_loadu_ps(&element.rectHigh.x);
             const CellSpan span = spans[size_t(i)];
@@ -606,18 +652,24 @@ void SortElements(const CanvasBatchElement* elements, int count, const MinMaxAAB
                     for (const Entry* end = entry + cellFill[c]; entry != end; ++entry)
                     {
                         // (maxX, maxY, -minX, -minY) above the entry's (minX, minY, -maxX, -maxY) in
-                        // every lane; most entries of a cell fail, and one test of the four lanes
-                        // rejects them.
-                        const bool overlaps = _mm_movemask_ps(_mm_cmpgt_ps(high, _mm_loadu_ps(&entry->rectLow.x))) == 0xF;
-                        if (overlaps && entry->depth >= relative)
-                            relative = std::max(relative, entry->depth + (CanShareDrawCall(elements[entry->element], element) ? 0 : 1));
+                        // every lane; touching edges do not overlap.
+                        const bool overlaps = _mm_movemask_ps(_mm_cmpgt_ps(high, _mm_load_ps(&entry->rectLow.x))) == 0xF;
+                        const int32_t reached = entry->depthAfter - (entry->share == share ? 1 : 0);
+                        relative = std::max(relative, overlaps ? reached : 0);
+                        // Alike but for a clip rectangle that may differ.
+                        if (element.clipEnabled && overlaps && entry->share == share &&
+                            !ClipRectsMatch(elements[entry->element].instruction->clipRect, element.instruction->clipRect))
+                            relative = std::max(relative, entry->depthAfter);
                     }
                 }
+            const __m128i after = _mm_setr_epi32(relative + 1, share, i, 0);
             for (int y = span.y0; y <= span.y1; ++y)
                 for (int x = span.x0; x <= span.x1; ++x)
                 {
                     const size_t c = size_t(y) * columns + size_t(x);
-                    entries[size_t(cellStart[c] + cellFill[c]++)] = Entry{element.rectLow, i, relative};
+                    Entry& entry = entries[size_t(cellStart[c] + cellFill[c]++)];
+                    _mm_store_ps(&entry.rectLow.x, _mm_loadu_ps(&element.rectLow.x));
+                    _mm_store_si128(reinterpret_cast<__m128i*>(&entry.depthAfter), after);
                 }
             depth = relative + base;
             greatest = std::max(greatest, depth);
@@ -625,13 +677,9 @@ void SortElements(const CanvasBatchElement* elements, int count, const MinMaxAAB
         keys[i] = CanvasBatchSortKey{element.index, depth, element.material, element.textureID};
     }
 
-    // Depths are small and dense, and a canvas has few looks (material, texture): the keys are
-    // ranked by look, then spread by look rank and by depth, each spreading keeping the order
-    // before it, so that the elements of one depth and look stay in element order.
-    const auto look = [](const CanvasBatchSortKey& key)
-    { return (uint64_t(uint32_t(key.material) ^ 0x80000000u) << 32) | uint32_t(key.textureID); };
-    dynamic_array<int32_t> lookRank(kMemTempJobAlloc);
-    const int looks = RankLooks(keys, count, look, lookRank);
+    // Depths are small and dense, and so are look ranks: the keys are spread by look rank, then
+    // by depth, each spreading keeping the order before it, so that the elements of one depth and
+    // look stay in element order.
     dynamic_array<int32_t> starts(kMemTempJobAlloc);
     starts.resize_initialized(size_t(std::max(looks, greatest + 1)) + 1, 0);
     for (int i = 0; i < count; ++i)
@@ -661,6 +709,16 @@ void GenerateBatches(CanvasBatchData& data, const CanvasBatchElement* sorted, in
     CanvasVertexRun* run = runs.data();
     auto addRun = [&](const CanvasBatchElement& element, uint32_t baseVertex)
     {
+        // The sorted elements jump about the instructions, which are too many to stay in the
+        // cache: the lines a run reads are asked for a few runs ahead.
+        const ptrdiff_t ahead = std::min<ptrdiff_t>(kRunsAhead, sorted + count - 1 - &element);
+        const CanvasBatchElement& later = (&element)[ahead];
+        const char* lines[] = {reinterpret_cast<const char*>(&later.instruction->subMeshes[later.subMesh]),
+                               reinterpret_cast<const char*>(&later.instruction->matrix),
+                               reinterpret_cast<const char*>(&later.instruction->matrix) + 63,
+                               reinterpret_cast<const char*>(&later.instruction->colour)};
+        for (const char* line : lines)
+            _mm_prefetch(line, _MM_HINT_T0);
         const CanvasRenderInstruction& instruction = *element.instruction;
         run->valid = !element.isNestedCanvas;
         run->baseVertex = baseVertex;

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstring>
+#include <random>
 #include <tuple>
 
 #include "Runtime/Math/FloatMath.h"
@@ -140,6 +141,129 @@ TEST_F(CanvasBatcherTest, DepthsFromEveryOverlapWhateverTheCellSize)
         for (const CanvasBatchSortKey& key : keys)
             depths[size_t(key.elementIndex)] = key.depth;
         EXPECT_EQ(depths, expected);
+    }
+}
+
+// Random layouts made to hit the overlap test's edges: rectangles on a coarse lattice (touching
+// edges, equal and nested rectangles), turned in the canvas plane (their boxes are what counts) or
+// out of it (a barrier), clipped with rectangles 0, 1e-7 or 1e-5 apart, alpha-only or not. The
+// depths equal those worked out over every pair, for any cell size.
+struct RandomLayout
+{
+    const char* name;
+    int elements;
+    float lattice;     // corners snap to multiples of it
+    float turnedInPlane; // chance of a turn about z
+    float barrier;     // chance of a turn out of the plane
+    float clipped;     // chance of clipping
+};
+
+TEST_F(CanvasBatcherTest, DepthsMatchEveryPairOnRandomLayouts)
+{
+    const RandomLayout layouts[] = {
+        {"touching and equal lattice rectangles", 400, 4.0f, 0.0f, 0.0f, 0.0f},
+        {"nested and overlapping, clipped", 400, 1.0f, 0.0f, 0.0f, 0.5f},
+        {"turned in and out of the plane", 400, 2.0f, 0.3f, 0.05f, 0.2f},
+        {"runs of barriers", 200, 8.0f, 0.0f, 0.3f, 0.0f},
+    };
+    for (const RandomLayout& layout : layouts)
+    {
+        SCOPED_TRACE(layout.name);
+        std::mt19937 rng(12345u + uint32_t(layout.elements));
+        const auto chance = [&rng](float p) { return std::uniform_real_distribution<float>(0.0f, 1.0f)(rng) < p; };
+        const auto snapped = [&rng, &layout](float range)
+        { return std::floor(std::uniform_real_distribution<float>(0.0f, range)(rng) / layout.lattice) * layout.lattice; };
+        m_Instructions.clear();
+        for (int i = 0; i < layout.elements; ++i)
+        {
+            const float x = snapped(120.0f), y = snapped(80.0f);
+            // Some share the previous rectangle exactly, some lie inside it.
+            const bool same = i > 0 && chance(0.15f), inside = i > 0 && chance(0.15f);
+            const MinMaxAABB previous = i > 0 ? m_Instructions.back().canvasBounds : MinMaxAABB();
+            float x0 = x, y0 = y, x1 = x + layout.lattice * float(1 + rng() % 6), y1 = y + layout.lattice * float(1 + rng() % 6);
+            if (same || inside)
+            {
+                const float keep = inside ? 0.25f : 0.0f;
+                const float w = previous.m_Max.x - previous.m_Min.x, h = previous.m_Max.y - previous.m_Min.y;
+                x0 = previous.m_Min.x + keep * w, y0 = previous.m_Min.y + keep * h;
+                x1 = previous.m_Max.x - keep * w, y1 = previous.m_Max.y - keep * h;
+            }
+            CanvasRenderInstruction& instruction = Add(chance(0.5f) ? m_A : m_B, x0, y0, x1, y1);
+            instruction.textureID = 1 + int(rng() % 2);
+            instruction.alphaOnlyTexture = chance(0.3f);
+            if (chance(layout.clipped))
+            {
+                const float apart[] = {0.0f, 1e-7f, 1e-5f};
+                instruction.clipEnabled = true;
+                instruction.clipRect = Rectf(apart[rng() % 3], 0, 100, 100);
+            }
+            if (chance(layout.turnedInPlane) || chance(layout.barrier))
+            {
+                const bool outOfPlane = chance(layout.barrier / (layout.barrier + layout.turnedInPlane));
+                instruction.matrix = instruction.matrix * Matrix4x4f::MakeTranslationRotation(
+                                                              Vector3f(0, 0, 0), AxisAngleToQuaternion(Vector3f(0, outOfPlane ? 1 : 0, outOfPlane ? 0 : 1), 0.4f));
+                instruction.UpdateCanvasBounds();
+                ASSERT_EQ(instruction.isFlat, !outOfPlane);
+            }
+        }
+        const int count = int(m_Instructions.size());
+        std::vector<CanvasBatchElement> elements(m_Instructions.size() * CanvasRenderInstruction::kMaxSubMeshes);
+        const CanvasBatcher::ElementTotals totals = CanvasBatcher::BuildElements(m_Instructions.data(), 0, count, true, elements.data());
+        ASSERT_EQ(totals.count, count);
+
+        // Every earlier flat element since the last barrier, tested pair by pair.
+        std::vector<int32_t> expected(size_t(count), 0), relative(size_t(count), 0);
+        int32_t greatest = 0, base = 0;
+        int since = 0;
+        bool afterBarrier = false;
+        for (int i = 0; i < count; ++i)
+        {
+            const CanvasRenderInstruction& a = m_Instructions[size_t(i)];
+            if (!a.isFlat)
+            {
+                expected[size_t(i)] = ++greatest;
+                afterBarrier = true;
+                continue;
+            }
+            if (afterBarrier)
+            {
+                base = greatest + 1;
+                since = i;
+                afterBarrier = false;
+            }
+            for (int j = since; j < i; ++j)
+            {
+                const CanvasRenderInstruction& b = m_Instructions[size_t(j)];
+                const bool overlap = a.canvasBounds.m_Max.x > b.canvasBounds.m_Min.x && b.canvasBounds.m_Max.x > a.canvasBounds.m_Min.x &&
+                                     a.canvasBounds.m_Max.y > b.canvasBounds.m_Min.y && b.canvasBounds.m_Max.y > a.canvasBounds.m_Min.y;
+                if (!b.isFlat || !overlap)
+                    continue;
+                const bool clipsMatch = std::fabs(a.clipRect.x - b.clipRect.x) <= 1e-6f;
+                const bool shares = a.materials[0] == b.materials[0] && a.textureID == b.textureID &&
+                                    a.alphaOnlyTexture == b.alphaOnlyTexture && a.clipEnabled == b.clipEnabled &&
+                                    (!a.clipEnabled || clipsMatch);
+                relative[size_t(i)] = std::max(relative[size_t(i)], relative[size_t(j)] + (shares ? 0 : 1));
+            }
+            expected[size_t(i)] = relative[size_t(i)] + base;
+            greatest = std::max(greatest, expected[size_t(i)]);
+        }
+
+        const std::pair<float, int> cells[] = {{0.1f, 120}, {1e-4f, 1}, {1.0f, 100000}};
+        for (const auto& [bucket, minimum] : cells)
+        {
+            SCOPED_TRACE(minimum);
+            CanvasBatchSettings settings;
+            settings.bucketSize = bucket;
+            settings.minimumCellSize = minimum;
+            std::vector<CanvasBatchSortKey> keys(static_cast<size_t>(count));
+            CanvasBatcher::SortElements(elements.data(), count, totals.bounds, settings, keys.data());
+            std::vector<int32_t> depths(size_t(count), -1);
+            for (const CanvasBatchSortKey& key : keys)
+                depths[size_t(key.elementIndex)] = key.depth;
+            EXPECT_EQ(depths, expected);
+        }
+        for (CanvasRenderInstruction& instruction : m_Instructions)
+            instruction.SetMeshData(nullptr);
     }
 }
 
