@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 #include "Runtime/Animation/Bindings/AnimatedPropertyBinder.h"
@@ -60,6 +61,9 @@ void OnTargetEvent(void* userData, Object* sender, int event)
     for (uint32_t i = 0; i < targets.m_TransformCount; ++i)
         if (targets.m_Transforms[i].m_Target == sender)
             targets.m_Transforms[i].m_Target = nullptr;
+    for (uint32_t i = 0; i < targets.m_TransformWriteCount; ++i)
+        if (targets.m_TransformWrites[i].m_Target == sender)
+            targets.m_TransformWrites[i].m_Target = nullptr;
     for (uint32_t i = 0; i < targets.m_HumanDrivenCount; ++i)
         if (targets.m_HumanDriven[i] == sender)
             targets.m_HumanDriven[i] = nullptr;
@@ -246,6 +250,30 @@ AnimatorPropertyTargets* BindPropertyTargets(const ControllerValueSet& set, Tran
                                              : targets->m_RootRotationIndex) = slot;
     });
 
+    // Kinds are written independently of each other, so only the order of one kind's writes to a
+    // transform matters: a second value of a kind opens a later record.
+    std::vector<AnimatorTransformWrite> writes;
+    std::unordered_map<const Transform*, size_t> lastWrite;
+    ForEachTransformSlot(*targets, [&](const AnimatorTransformTarget& t, int32_t slot) {
+        if (t.m_Target == nullptr)
+            return;
+        int32_t AnimatorTransformWrite::*kind = t.m_Attribute == kTransformPosition ? &AnimatorTransformWrite::m_Position
+                                                : t.m_Attribute == kTransformScale  ? &AnimatorTransformWrite::m_Scale
+                                                                                    : &AnimatorTransformWrite::m_Rotation;
+        const auto found = lastWrite.find(t.m_Target);
+        size_t record = found != lastWrite.end() ? found->second : writes.size();
+        if (record == writes.size() || writes[record].*kind >= 0)
+        {
+            record = writes.size();
+            lastWrite[t.m_Target] = record;
+            writes.push_back({t.m_Target, -1, -1, -1});
+        }
+        writes[record].*kind = slot;
+    });
+    targets->m_TransformWriteCount = uint32_t(writes.size());
+    targets->m_TransformWrites = allocator.AllocateArray<AnimatorTransformWrite>(writes.size());
+    std::copy(writes.begin(), writes.end(), targets->m_TransformWrites);
+
     targets->m_FloatCount = set.m_FloatCount;
     targets->m_Floats = allocator.AllocateArray<BoundCurve>(set.m_FloatCount);
     for (uint32_t i = 0; i < set.m_FloatCount; ++i)
@@ -329,6 +357,7 @@ void ReleasePropertyTargets(AnimatorPropertyTargets* targets, Allocator& allocat
     allocator.Deallocate(targets->m_HumanDriven);
     allocator.Deallocate(targets->m_References);
     allocator.Deallocate(targets->m_Floats);
+    allocator.Deallocate(targets->m_TransformWrites);
     allocator.Deallocate(targets->m_Transforms);
     allocator.Deallocate(targets);
 }
@@ -386,10 +415,18 @@ void CaptureDefaultValues(const AnimatorPropertyTargets& targets, ValueArray& va
 
 void ApplyTransformValues(const AnimatorPropertyTargets& targets, const ValueArray& values, const Transform* excluded)
 {
-    ForEachTransformSlot(targets, [&](const AnimatorTransformTarget& t, int32_t slot) {
-        if (t.m_Target != nullptr && t.m_Target != excluded)
-            WriteTransform(*t.m_Target, t.m_Attribute, values, slot);
-    });
+    for (uint32_t i = 0; i < targets.m_TransformWriteCount; ++i)
+    {
+        const AnimatorTransformWrite& write = targets.m_TransformWrites[i];
+        if (write.m_Target == nullptr || write.m_Target == excluded)
+            continue;
+        if (write.m_Position >= 0)
+            WriteTransform(*write.m_Target, kTransformPosition, values, write.m_Position);
+        if (write.m_Rotation >= 0)
+            WriteTransform(*write.m_Target, kTransformRotation, values, write.m_Rotation);
+        if (write.m_Scale >= 0)
+            WriteTransform(*write.m_Target, kTransformScale, values, write.m_Scale);
+    }
 }
 
 void ApplyRootTransform(const AnimatorPropertyTargets& targets, const ValueArray& values)

@@ -15,6 +15,16 @@ struct AnimatorTransformTarget
     Transform* m_Target;  // null when unbound, driven by the human pose, or destroyed
 };
 
+// One bound transform's value slots (-1 where it has none of a kind), so a write visits each
+// transform once rather than once per value.
+struct AnimatorTransformWrite
+{
+    Transform* m_Target; // nulled with the target
+    int32_t m_Position;
+    int32_t m_Rotation;
+    int32_t m_Scale;
+};
+
 // One animator's targets of a value set's values. Destroyed targets are nulled by a listener, so
 // every write skips them.
 struct AnimatorPropertyTargets
@@ -23,6 +33,10 @@ struct AnimatorPropertyTargets
     Transform* m_Root = nullptr;
     uint32_t m_TransformCount = 0; // the set's transform values kept, a prefix of them
     AnimatorTransformTarget* m_Transforms = nullptr;
+    // The bound targets by transform, in the order of their first value; a transform with two
+    // values of one kind (a quaternion and an Euler rotation) takes a later record for the second.
+    uint32_t m_TransformWriteCount = 0;
+    AnimatorTransformWrite* m_TransformWrites = nullptr;
     uint32_t m_FloatCount = 0;
     BoundCurve* m_Floats = nullptr; // an empty record for a binding that did not resolve
     uint32_t m_ReferenceCount = 0;

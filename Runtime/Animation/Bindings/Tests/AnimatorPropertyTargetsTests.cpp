@@ -3,6 +3,7 @@
 // back, and destroyed targets forgotten.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "Runtime/Animation/Bindings/AnimatorPropertyTargets.h"
 #include "Runtime/Animation/Bindings/AnimatorSkeletonBindings.h"
 #include "Runtime/Animation/Bindings/Tests/ValueSetTestSupport.h"
+#include "Runtime/Animation/Evaluation/QuaternionMath.h"
 #include "Runtime/Animation/Evaluation/Tests/CountingAllocator.h"
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
 #include "Runtime/Core/CRC32.h"
@@ -244,6 +246,76 @@ TEST_F(PropertyTargetsTest, ADestroyedTargetIsForgottenAndWritingGoesOn)
     AnimatorBinder::CaptureDefaultValues(t, *m_Defaults);
     EXPECT_EQ(m_B->GetLocalPosition(), Vector3f(0, 7, 0));
 }
+// Each transform is written once with all its values: what lands must be what writing the values
+// one by one in value order leaves, including a transform with two rotations (quaternion and
+// Euler), where the later one stands, and a destroyed transform that had several values.
+TEST_F(PropertyTargetsTest, AllOfATransformsValuesLandAsWrittenInValueOrder)
+{
+    Bind({{TransformBinding(PathHash("A"), kTransformPosition), {}},
+          {TransformBinding(PathHash("A"), kTransformRotation), {}},
+          {TransformBinding(PathHash("A"), kTransformEuler), {}},
+          {TransformBinding(PathHash("A"), kTransformScale), {}},
+          {TransformBinding(PathHash("B"), kTransformRotation), {}},
+          {TransformBinding(PathHash("A/C"), kTransformScale), {}},
+          {TransformBinding(PathHash("A/C"), kTransformPosition), {}}},
+         false);
+    const AnimatorPropertyTargets& t = *m_Targets;
+    ASSERT_EQ(t.m_TransformCount, 7u);
+    // Distinct values per slot; the expected pose is the last value of each kind per transform.
+    struct Expected
+    {
+        float4 position{}, rotation{}, scale{};
+        int mask = 0;
+    };
+    std::map<const Transform*, Expected> expected;
+    int32_t next[3] = {};
+    for (uint32_t i = 0; i < t.m_TransformCount; ++i)
+    {
+        const AnimatorTransformTarget& target = t.m_Transforms[i];
+        const float f = float(i + 2);
+        Expected& e = expected[target.m_Target];
+        if (target.m_Attribute == kTransformPosition)
+        {
+            e.position = m_Defaults->m_PositionValues[next[0]++] = {f, -f, 0.5f * f, 0};
+            e.mask |= kPositionChanged;
+        }
+        else if (target.m_Attribute == kTransformScale)
+        {
+            e.scale = m_Defaults->m_ScaleValues[next[2]++] = {f, f, 2 * f, 1};
+            e.mask |= kScaleChanged;
+        }
+        else
+        {
+            const float4 q = m_Defaults->m_QuaternionValues[next[1]++] = {f, 1, -1, 2};
+            e.rotation = QuaternionNormalize(q);
+            e.mask |= kRotationChanged;
+        }
+    }
+    AnimatorBinder::ApplyTransformValues(t, *m_Defaults, m_Root);
+    for (Transform* transform : {m_A, m_B, m_C})
+    {
+        SCOPED_TRACE(transform == m_A ? "A" : transform == m_B ? "B" : "C");
+        const Expected& e = expected[transform];
+        EXPECT_EQ(transform->GetPendingChangeMask(), e.mask);
+        const Vector3f position = transform->GetLocalPosition(), scale = transform->GetLocalScale();
+        const Quaternionf rotation = transform->GetLocalRotation();
+        if (e.mask & kPositionChanged)
+            EXPECT_EQ(position, Vector3f(e.position.x, e.position.y, e.position.z));
+        if (e.mask & kScaleChanged)
+            EXPECT_EQ(scale, Vector3f(e.scale.x, e.scale.y, e.scale.z));
+        if (e.mask & kRotationChanged)
+            EXPECT_EQ(rotation, Quaternionf(e.rotation.x, e.rotation.y, e.rotation.z, e.rotation.w));
+    }
+    m_Root->SendPendingChanges();
+
+    // A destroyed transform's values (and its child's) are all skipped; the others still land.
+    DestroyObjectWithChecks(&m_A->GetGameObject(), true);
+    for (uint32_t i = 0; i < m_Defaults->m_QuaternionCount; ++i)
+        m_Defaults->m_QuaternionValues[i] = {0, 1, 0, 0};
+    AnimatorBinder::ApplyTransformValues(t, *m_Defaults, m_Root);
+    EXPECT_EQ(m_B->GetLocalRotation(), Quaternionf(0, 1, 0, 0));
+}
+
 TEST_F(PropertyTargetsTest, AClipPlayableEvaluatedThroughTheSetMovesTheBoundTransforms)
 {
     // Each animated curve runs 0 → 2 over 2 s; B's rotation is a constant a quarter turn about z.
