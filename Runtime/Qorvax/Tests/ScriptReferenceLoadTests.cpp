@@ -335,4 +335,35 @@ TEST_F(ScriptReferenceLoad, ForwardReferencesResolveWhenTheScriptIsNotAtHandAtPr
         if (!layout.scriptInScene) manager.UnloadFile(scripts, false);
     }
 }
+// A damaged file: its script table names a script in a file that is not there. The components
+// read without a managed instance (references to them read as null), and the loss is logged.
+TEST_F(ScriptReferenceLoad, AScriptThatCannotBeHadLeavesItsComponentsMissingItAndSaysSo)
+{
+    const TempDirectory folder("ScriptReferenceDamaged");
+    ASSERT_FALSE(folder.Path().empty());
+    const std::string scene = "level0";
+    const std::string gone = "gone.assets";
+    for (const std::string& name : {scene, gone})
+        GetPersistentManager().SetPathRemap(name, folder / name);
+    QorvaxScript& script = ScriptFor(bridge_tests::ClassPtr<Linked>());
+    m_Placements[script.GetInstanceID()] = {gone, 1};
+    Tovra::GameObject& root = Placed("Root", scene, 1);
+    Linked& a = PlacedScript(root, script, scene, 3, 1);
+    Linked& b = PlacedScript(root, script, scene, 4, 2);
+    a.partner = &b;
+    ASSERT_TRUE(WritePlacedFile(m_Placements, scene, {gone}, folder / scene));
+
+    bridge_tests::LogRecorder log;
+    const std::vector<int> ids = LoadAsLevel(scene, 4);
+    ASSERT_EQ(ids.size(), 4u);
+    EXPECT_EQ(LinkedInstance(PPtrToObject(ids[2])), nullptr);
+    EXPECT_EQ(LinkedInstance(PPtrToObject(ids[3])), nullptr);
+    int missing = 0;
+    for (const auto& entry : log.entries)
+        missing += entry.message == "The referenced script on this Behaviour is missing!";
+    EXPECT_EQ(missing, 2);
+
+    DestroyObjectWithChecks(PPtrToObject(ids[0]), true);
+    GetPersistentManager().UnloadFile(scene, false);
+}
 } // namespace reference_load_tests
