@@ -4,6 +4,7 @@
 // the same file and in a second file the load pulls in.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -159,6 +160,13 @@ protected:
         return instanceIDs;
     }
 
+    // Files name each other by name, as in a player's data folder.
+    static void KeepFilesIn(const TempDirectory& folder, std::initializer_list<std::string> names)
+    {
+        for (const std::string& name : names)
+            GetPersistentManager().SetPathRemap(name, folder / name);
+    }
+
     Tovra::GameObject& Placed(const char* name, const std::string& path, SInt64 pathID)
     {
         Tovra::GameObject& gameObject = NewGameObject(name);
@@ -188,12 +196,10 @@ TEST_F(ScriptReferenceLoad, ReferencesResolveWhateverTheStoredOrderInOneFileAndA
 {
     const TempDirectory folder("ScriptReferenceLoad");
     ASSERT_FALSE(folder.Path().empty());
-    // Files name each other by name, as in a player's data folder.
     const std::string scripts = "scripts.assets";
     const std::string prefab = "prefab.assets";
     const std::string scene = "level0";
-    for (const std::string& name : {scripts, prefab, scene})
-        GetPersistentManager().SetPathRemap(name, folder / name);
+    KeepFilesIn(folder, {scripts, prefab, scene});
 
     QorvaxScript& script = ScriptFor(bridge_tests::ClassPtr<Linked>());
     m_Placements[script.GetInstanceID()] = {scripts, 1};
@@ -296,8 +302,7 @@ TEST_F(ScriptReferenceLoad, ForwardReferencesResolveWhenTheScriptIsNotAtHandAtPr
         ASSERT_FALSE(folder.Path().empty());
         const std::string scripts = "scripts.assets";
         const std::string scene = "level0";
-        for (const std::string& name : {scripts, scene})
-            GetPersistentManager().SetPathRemap(name, folder / name);
+        KeepFilesIn(folder, {scripts, scene});
         m_Placements.clear();
         QorvaxScript& script = ScriptFor(bridge_tests::ClassPtr<Linked>());
         m_Placements[script.GetInstanceID()] = layout.scriptInScene ? Placement{scene, 7} : Placement{scripts, 1};
@@ -335,6 +340,7 @@ TEST_F(ScriptReferenceLoad, ForwardReferencesResolveWhenTheScriptIsNotAtHandAtPr
         if (!layout.scriptInScene) manager.UnloadFile(scripts, false);
     }
 }
+
 // A damaged file: its script table names a script in a file that is not there. The components
 // read without a managed instance (references to them read as null), and the loss is logged.
 TEST_F(ScriptReferenceLoad, AScriptThatCannotBeHadLeavesItsComponentsMissingItAndSaysSo)
@@ -343,8 +349,7 @@ TEST_F(ScriptReferenceLoad, AScriptThatCannotBeHadLeavesItsComponentsMissingItAn
     ASSERT_FALSE(folder.Path().empty());
     const std::string scene = "level0";
     const std::string gone = "gone.assets";
-    for (const std::string& name : {scene, gone})
-        GetPersistentManager().SetPathRemap(name, folder / name);
+    KeepFilesIn(folder, {scene, gone});
     QorvaxScript& script = ScriptFor(bridge_tests::ClassPtr<Linked>());
     m_Placements[script.GetInstanceID()] = {gone, 1};
     Tovra::GameObject& root = Placed("Root", scene, 1);
