@@ -298,7 +298,7 @@ void Shader::SetErrorShader(Shader* shader)
 
 namespace
 {
-Shader* LoadErrorShader(bool reportMissing)
+Shader* FindErrorShader(bool reportMissing)
 {
     if (g_ErrorShader != nullptr) return g_ErrorShader;
     BuiltinResourceManager* resources = GetBuiltinResourceManagerPtr();
@@ -316,12 +316,12 @@ Shader* LoadErrorShader(bool reportMissing)
 
 Shader* GetErrorShader()
 {
-    return LoadErrorShader(true);
+    return FindErrorShader(true);
 }
 
 Shader* PreloadErrorShader()
 {
-    return LoadErrorShader(false);
+    return FindErrorShader(false);
 }
 
 Shader* FindBuiltinShaderResource(const char* fileName)
