@@ -271,7 +271,9 @@ TEST_F(ShaderAssetTest, WithoutBuiltinResourcesOnlyANeedOfTheErrorShaderReportsI
 {
     BuiltinResourceManager* resources = GetBuiltinResourceManagerPtr();
     ASSERT_NE(resources, nullptr);
-    if (GetFileSystemIfExists() == nullptr) CreateFileSystem();
+    const BuiltinResourceManager found = *resources;
+    const bool madeFileSystem = GetFileSystemIfExists() == nullptr;
+    if (madeFileSystem) CreateFileSystem();
     InitPathNamePersistentManager();
     resources->InitializeResources();
     const std::string missing = "The resource Internal-ErrorShader.shader could not be loaded from the resource file!";
@@ -286,7 +288,9 @@ TEST_F(ShaderAssetTest, WithoutBuiltinResourcesOnlyANeedOfTheErrorShaderReportsI
         EXPECT_EQ(log.Count(missing), 1);
     }
     resources->DestroyAllResources();
+    *resources = found;
     CleanupPersistentManager();
+    if (madeFileSystem) DestroyFileSystem();
 }
 
 TEST_F(ShaderAssetTest, BuildsSubShadersFallbackUsePassesAndGrabPasses)
