@@ -18,6 +18,8 @@ struct ThreadedAwakeData
     bool completed = false;
     // To be read; an entry produced only as the target of a reference waits with false.
     bool loadRequested = false;
+    // A script component produced without its script (see ReadUnboundBehaviourAhead).
+    bool scriptUnbound = false;
 };
 
 // Objects produced by the loader and not yet registered, keyed by instance ID. An open-addressing

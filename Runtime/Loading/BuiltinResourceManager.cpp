@@ -161,14 +161,23 @@ int BuiltinResourceManager::GetResourceInstanceID(int classID, const char* name)
     return found->instanceID;
 }
 
+bool BuiltinResourceManager::IsAllowed(const char* name) const
+{
+    return m_AllowAll || std::any_of(std::begin(kAlwaysAllowedNames), std::end(kAlwaysAllowedNames),
+                                     [name](const char* allowed) { return std::strcmp(allowed, name) == 0; });
+}
+
+Object* BuiltinResourceManager::FindResource(int classID, const char* name)
+{
+    if (!IsAllowed(name)) return nullptr;
+    Object* object = PPtrToObject(GetResourceInstanceID(classID, name));
+    return object != nullptr && Object::IsDerivedFrom(object->GetClassID(), classID) ? object : nullptr;
+}
+
 Object* BuiltinResourceManager::GetResource(int classID, const char* name)
 {
-    if (!m_AllowAll && std::none_of(std::begin(kAlwaysAllowedNames), std::end(kAlwaysAllowedNames),
-                                    [name](const char* allowed) { return std::strcmp(allowed, name) == 0; }))
-        return nullptr;
-
-    Object* object = PPtrToObject(GetResourceInstanceID(classID, name));
-    if (object != nullptr && Object::IsDerivedFrom(object->GetClassID(), classID)) return object;
+    if (!IsAllowed(name)) return nullptr;
+    if (Object* object = FindResource(classID, name)) return object;
     ErrorString(std::string("The resource ") + name + " could not be loaded from the resource file!");
     return nullptr;
 }

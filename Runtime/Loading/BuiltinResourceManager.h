@@ -31,6 +31,8 @@ public:
     int GetResourceInstanceID(int classID, const char* name) const;
     // The object, loaded on first use; null (with an error) when it cannot be had.
     Object* GetResource(int classID, const char* name);
+    // As GetResource, without the error: for callers that go on without the object.
+    Object* FindResource(int classID, const char* name);
     // Destroys the loaded built-in objects and empties the table.
     void DestroyAllResources();
 
@@ -44,6 +46,8 @@ public:
     }
 
 private:
+    bool IsAllowed(const char* name) const;
+
     std::vector<BuiltinResourceRecord> m_Resources;
     std::string m_ResourceFile;
     bool m_AllowAll = false;

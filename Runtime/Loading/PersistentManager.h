@@ -164,8 +164,12 @@ private:
     void CloseStream(int fileIndex, bool dropDestroyedList);
 
     Object* ProduceObject(SerializedFile& file, SInt64 localIdentifier, int instanceID, SerializedProduceData& data);
-    // A script component names its script in its file: it gets that script before its data is read.
-    void BindProducedBehaviourScript(Object& object, const SerializedProduceData& data, int fileIndex);
+    // A script component names its script in its file: it gets that script before its data is read,
+    // the script read first when it is stored after the component. False when it is left unbound.
+    bool BindProducedBehaviourScript(Object& object, const SerializedProduceData& data, int fileIndex);
+    // A script component produced unbound has no managed instance until its own data names its
+    // script, so a reference that reaches it before its turn reads it at once.
+    void ReadUnboundBehaviourAhead(int instanceID);
     Object* ProduceIntoActivationQueue(SerializedFile& file, int fileIndex, SInt64 localIdentifier, int instanceID,
                                        bool requestRead);
     void CompleteThreadedObject(int instanceID, const TypeTree* storedTypeTree, bool readThroughTypeTree);
@@ -184,6 +188,7 @@ private:
     Remapper m_Remapper;
     std::vector<std::pair<std::string, std::string>> m_PathRemap;
     int m_LoadingFileIndex = -1;
+    bool m_LoadingPersistent = true; // of the object being read
     int m_WritingFileIndex = -1;
     std::set<std::string> m_ExternalStreamPaths;
     RecursiveMutex m_Mutex;
@@ -193,8 +198,9 @@ private:
 };
 
 // Installed by the scripting side: gives a behaviour produced from a file its script (the
-// script's instance ID, and the script object when it is already produced) and binds its class.
-typedef void (*BindLoadedBehaviourScriptFunction)(Object& behaviour, int scriptInstanceID, Object* script);
+// script's instance ID, and the script object when it is already read) and binds its class; true
+// when the behaviour has its managed instance then.
+typedef bool (*BindLoadedBehaviourScriptFunction)(Object& behaviour, int scriptInstanceID, Object* script);
 void SetBindLoadedBehaviourScriptFunction(BindLoadedBehaviourScriptFunction function);
 
 // Path names kept as first registered, indexed case-insensitively (ASCII letters only).

@@ -56,9 +56,9 @@ Object* PersistentManager::ProduceObject(SerializedFile& file, SInt64 localIdent
     return object;
 }
 
-void PersistentManager::BindProducedBehaviourScript(Object& object, const SerializedProduceData& data, int fileIndex)
+bool PersistentManager::BindProducedBehaviourScript(Object& object, const SerializedProduceData& data, int fileIndex)
 {
-    if (!Object::IsDerivedFrom(data.classID, kQorvaxBehaviourClassID) || data.scriptPathID == 0) return;
+    if (data.scriptPathID == 0) return false;
     // The script reference is stored in the name space of the behaviour's own file.
     int scriptInstanceID = 0;
     const int* global = data.scriptFileIndex == 0
@@ -67,14 +67,38 @@ void PersistentManager::BindProducedBehaviourScript(Object& object, const Serial
     if (global != nullptr)
         scriptInstanceID = m_Remapper.GetOrCreateInstanceID(SerializedObjectIdentifier(*global, data.scriptPathID));
     Object* script = nullptr;
+    bool readAhead = false;
     if (scriptInstanceID != 0)
     {
         IntegrationLock integration(*this);
-        if (ThreadedAwakeData* entry = m_ActivationQueue.Find(scriptInstanceID)) script = entry->object;
+        if (ThreadedAwakeData* entry = m_ActivationQueue.Find(scriptInstanceID))
+        {
+            script = entry->object;
+            readAhead = !entry->loadRequested;
+        }
         if (script == nullptr) script = FindRegisteredObject(scriptInstanceID);
-        if (script != nullptr && script->GetClassID() != kQorvaxScriptClassID) script = nullptr;
+        readAhead = readAhead || script == nullptr;
     }
-    if (gBindLoadedBehaviourScript != nullptr) gBindLoadedBehaviourScript(object, scriptInstanceID, script);
+    // A script stored after its component is read ahead of its turn: it names the class only once read.
+    if (readAhead) script = ReadObjectIntoActivationQueue(scriptInstanceID, true);
+    if (script != nullptr && script->GetClassID() != kQorvaxScriptClassID) script = nullptr;
+    return gBindLoadedBehaviourScript != nullptr && gBindLoadedBehaviourScript(object, scriptInstanceID, script);
+}
+
+void PersistentManager::ReadUnboundBehaviourAhead(int instanceID)
+{
+    SerializedObjectIdentifier identifier;
+    {
+        IntegrationLock integration(*this);
+        const ThreadedAwakeData* entry = m_ActivationQueue.Find(instanceID);
+        if (entry == nullptr || !entry->scriptUnbound || entry->loadRequested ||
+            !m_Remapper.InstanceIDToSerializedObjectIdentifier(instanceID, identifier))
+            return;
+    }
+    // An object of the file being read is read as that file's objects are (scene objects are not
+    // persistent); any other as a referenced asset.
+    ReadObjectIntoActivationQueue(
+        instanceID, identifier.serializedFileIndex == m_LoadingFileIndex ? m_LoadingPersistent : true);
 }
 
 Object* PersistentManager::ProduceIntoActivationQueue(SerializedFile& file, int fileIndex,
@@ -96,10 +120,15 @@ Object* PersistentManager::ProduceIntoActivationQueue(SerializedFile& file, int 
         entry.object = object;
         entry.loadRequested = requestRead;
     }
+    if (!Object::IsDerivedFrom(data.classID, kQorvaxBehaviourClassID)) return object;
     // Outside the integration lock: binding runs the script's managed constructor, and the main
     // thread waits for that lock without letting the managed heap collect meanwhile. The main lock,
     // held by every caller, keeps the unread entry from being integrated before it is bound.
-    BindProducedBehaviourScript(*object, data, fileIndex);
+    if (!BindProducedBehaviourScript(*object, data, fileIndex))
+    {
+        IntegrationLock integration(*this);
+        if (ThreadedAwakeData* entry = m_ActivationQueue.Find(instanceID)) entry->scriptUnbound = true;
+    }
     return object;
 }
 
@@ -122,14 +151,25 @@ void PersistentManager::CompleteThreadedObject(int instanceID, const TypeTree* s
 Object* PersistentManager::ReadObjectOfFile(SerializedFile& file, int fileIndex, SInt64 localIdentifier,
                                             int instanceID, bool persistent)
 {
+    {
+        // Read ahead of its turn (see BindProducedBehaviourScript), or being read further up.
+        IntegrationLock integration(*this);
+        const ThreadedAwakeData* entry = m_ActivationQueue.Find(instanceID);
+        if (entry != nullptr && entry->loadRequested) return entry->object;
+    }
     Object* object = ProduceIntoActivationQueue(file, fileIndex, localIdentifier, instanceID, true);
     if (object == nullptr) return nullptr;
     const TypeTree* storedTypeTree = nullptr;
     bool readThroughTypeTree = false;
+    // A read ahead runs inside the read of the object that reached it.
+    const int outerFileIndex = m_LoadingFileIndex;
+    const bool outerPersistent = m_LoadingPersistent;
     m_LoadingFileIndex = fileIndex;
+    m_LoadingPersistent = persistent;
     const bool read =
         file.ReadObject(localIdentifier, 1, persistent, &storedTypeTree, &readThroughTypeTree, *object);
-    m_LoadingFileIndex = -1;
+    m_LoadingFileIndex = outerFileIndex;
+    m_LoadingPersistent = outerPersistent;
     if (!read) return nullptr;
     CompleteThreadedObject(instanceID, storedTypeTree, readThroughTypeTree);
     return object;
@@ -285,16 +325,24 @@ Object* PersistentManager::GetObjectForLoadingThread(int instanceID)
     // Always called inside a threaded read, which holds the main lock already: taking it first
     // keeps the order for any other caller.
     MainLock lock(*this);
-    IntegrationLock integration(*this);
-    if (Object* object = FindRegisteredObject(instanceID)) return object;
-    if (ThreadedAwakeData* entry = m_ActivationQueue.Find(instanceID)) return entry->object;
-    SerializedObjectIdentifier identifier;
-    SInt64 localIdentifier = 0;
-    SerializedFile* file = GetStreamIfObjectAvailable(instanceID, localIdentifier);
-    if (file == nullptr || !m_Remapper.InstanceIDToSerializedObjectIdentifier(instanceID, identifier))
-        return nullptr;
-    return ProduceIntoActivationQueue(*file, identifier.serializedFileIndex, localIdentifier, instanceID,
-                                      false);
+    Object* object = nullptr;
+    {
+        IntegrationLock integration(*this);
+        if (Object* registered = FindRegisteredObject(instanceID)) return registered;
+        if (ThreadedAwakeData* entry = m_ActivationQueue.Find(instanceID)) object = entry->object;
+    }
+    if (object == nullptr)
+    {
+        SerializedObjectIdentifier identifier;
+        SInt64 localIdentifier = 0;
+        SerializedFile* file = GetStreamIfObjectAvailable(instanceID, localIdentifier);
+        if (file == nullptr || !m_Remapper.InstanceIDToSerializedObjectIdentifier(instanceID, identifier))
+            return nullptr;
+        object = ProduceIntoActivationQueue(*file, identifier.serializedFileIndex, localIdentifier, instanceID,
+                                            false);
+    }
+    if (object != nullptr) ReadUnboundBehaviourAhead(instanceID);
+    return object;
 }
 
 Object* PersistentManager::GetThreadedObject(int instanceID)

@@ -175,11 +175,13 @@ int LoadedScriptExecutionOrder(int instanceID)
 
 // Only a script already read and bound to its class; any other behaviour is bound when its own data
 // is read.
-void BindLoadedBehaviourScript(Object& object, int, Object* script)
+bool BindLoadedBehaviourScript(Object& object, int, Object* script)
 {
     QorvaxBehaviour* behaviour = dynamic_cast<QorvaxBehaviour*>(&object);
     QorvaxScript* asset = dynamic_cast<QorvaxScript*>(script);
-    if (behaviour != nullptr && asset != nullptr && asset->GetClass() != nullptr) behaviour->BindLoadedScript(*asset);
+    if (behaviour == nullptr || asset == nullptr || asset->GetClass() == nullptr) return false;
+    behaviour->BindLoadedScript(*asset);
+    return behaviour->GetInstance() != nullptr;
 }
 } // namespace
 

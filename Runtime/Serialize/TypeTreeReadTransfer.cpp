@@ -159,6 +159,8 @@ size_t TypeTreeReadTransfer::ElementPosition(const TypeTreeIterator& element)
 int TypeTreeReadTransfer::BeginTransfer(const char* name, const char* typeName, TypeConverter* converter,
                                         bool ignoreTypeDifference)
 {
+    // Until this field ends: a field the stored layout lacks leaves it false.
+    m_DidReadField = false;
     if (m_FieldStack.empty())
     {
         if (m_StoredRoot.IsNull()) return kNotFound;

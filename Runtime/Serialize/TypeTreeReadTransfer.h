@@ -60,6 +60,7 @@ public:
     bool IsStoredVersionAtMost(int version) const;
     // A script component looks its fields' renames up under its script class.
     void SetRequestedTypeName(const char* typeName);
+    // Whether the field transferred last was stored (false for one the stored layout lacks).
     bool DidReadLastField() const { return m_DidReadField; }
 
     // For converters: the stored field being read and a read of its value at its stored width.

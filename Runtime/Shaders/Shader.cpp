@@ -296,16 +296,32 @@ void Shader::SetErrorShader(Shader* shader)
         g_ErrorRuntimeShader = shader->EnsureParsed();
 }
 
-Shader* GetErrorShader()
+namespace
+{
+Shader* FindErrorShader(bool reportMissing)
 {
     if (g_ErrorShader != nullptr) return g_ErrorShader;
     BuiltinResourceManager* resources = GetBuiltinResourceManagerPtr();
     if (resources == nullptr) return nullptr;
-    g_ErrorShader = resources->GetResource<Shader>("Internal-ErrorShader.shader");
+    const char* const name = "Internal-ErrorShader.shader";
+    Object* found = reportMissing ? resources->GetResource(Shader::kClassID, name)
+                                  : resources->FindResource(Shader::kClassID, name);
+    g_ErrorShader = dynamic_cast<Shader*>(found);
     // Its runtime shader becomes the one unsupported shaders share; it outlives the object.
     if (g_ErrorShader != nullptr && g_ErrorRuntimeShader == nullptr && g_ErrorShader->IsSupported())
         g_ErrorRuntimeShader = g_ErrorShader->EnsureParsed();
     return g_ErrorShader;
+}
+} // namespace
+
+Shader* GetErrorShader()
+{
+    return FindErrorShader(true);
+}
+
+Shader* PreloadErrorShader()
+{
+    return FindErrorShader(false);
 }
 
 Shader* FindBuiltinShaderResource(const char* fileName)

@@ -83,9 +83,12 @@ private:
 void EnsureShaderParsedKeepingParseName(Shader& shader);
 
 // The built-in error ("Internal-ErrorShader.shader") and clear ("Internal-Clear.shader") shaders,
-// loaded on first use; null when the built-in resources lack them.
+// loaded on first use; null (with an error) when the built-in resources lack them.
 Shader* GetErrorShader();
 Shader* GetClearShader();
+// The error shader loaded ahead of need at graphics start-up: a player built without built-in
+// resources has none, and only a use that needs it reports it missing.
+Shader* PreloadErrorShader();
 
 // The player writes no compiled data: a loaded shader stores back as baked with an empty blob.
 template <class TransferFunction> void Shader::Transfer(TransferFunction& transfer)

@@ -21,7 +21,7 @@ void SetupShaderGlobalState()
 
 void LoadErrorShader()
 {
-    GetErrorShader();
+    PreloadErrorShader();
 }
 
 void ReleaseErrorShaderAndGlobalState()

@@ -125,10 +125,7 @@ public:
     Selectable* FindNeighbourDown() override;
 
     // A scrollbar never queues itself: these only satisfy the rebuild contract.
-    void Rebuild(RebuildStage) override {}
     Transform* ElementTransform() override { return get_transform(); }
-    void OnLayoutRebuildDone() override {}
-    void OnGraphicRebuildDone() override {}
     bool IsDestroyed() override { return UIComponentBase::IsDestroyed(); }
 
     QORVAX_CLASS(Scrollbar, Selectable, "TovraEngine.UI.dll", "TovraEngine.UI", "Scrollbar")
@@ -188,10 +185,7 @@ template <class Builder> void Scrollbar::Describe(Builder& c)
     c.VirtualMethod("FindNeighbourRight", &Self::FindNeighbourRight);
     c.VirtualMethod("FindNeighbourUp", &Self::FindNeighbourUp);
     c.VirtualMethod("FindNeighbourDown", &Self::FindNeighbourDown);
-    c.VirtualMethod("Rebuild", &Self::Rebuild);
     c.VirtualMethod("ElementTransform", &Self::ElementTransform);
-    c.VirtualMethod("OnLayoutRebuildDone", &Self::OnLayoutRebuildDone);
-    c.VirtualMethod("OnGraphicRebuildDone", &Self::OnGraphicRebuildDone);
     c.VirtualMethod("IsDestroyed", &Self::IsDestroyed);
 }
 } // namespace TovraEngine::UI

@@ -101,10 +101,7 @@ public:
     Selectable* FindNeighbourDown() override;
 
     // A slider never queues itself: these only satisfy the rebuild contract.
-    void Rebuild(RebuildStage) override {}
     Transform* ElementTransform() override { return get_transform(); }
-    void OnLayoutRebuildDone() override {}
-    void OnGraphicRebuildDone() override {}
     bool IsDestroyed() override { return UIComponentBase::IsDestroyed(); }
 
     QORVAX_CLASS(Slider, Selectable, "TovraEngine.UI.dll", "TovraEngine.UI", "Slider")
@@ -169,10 +166,7 @@ template <class Builder> void Slider::Describe(Builder& c)
     c.VirtualMethod("FindNeighbourRight", &Self::FindNeighbourRight);
     c.VirtualMethod("FindNeighbourUp", &Self::FindNeighbourUp);
     c.VirtualMethod("FindNeighbourDown", &Self::FindNeighbourDown);
-    c.VirtualMethod("Rebuild", &Self::Rebuild);
     c.VirtualMethod("ElementTransform", &Self::ElementTransform);
-    c.VirtualMethod("OnLayoutRebuildDone", &Self::OnLayoutRebuildDone);
-    c.VirtualMethod("OnGraphicRebuildDone", &Self::OnGraphicRebuildDone);
     c.VirtualMethod("IsDestroyed", &Self::IsDestroyed);
 }
 } // namespace TovraEngine::UI

@@ -62,10 +62,7 @@ public:
     void OnDidApplyAnimationProperties() override;
 
     // A toggle never queues itself: these only satisfy the rebuild contract.
-    void Rebuild(RebuildStage) override {}
     Transform* ElementTransform() override { return get_transform(); }
-    void OnLayoutRebuildDone() override {}
-    void OnGraphicRebuildDone() override {}
     bool IsDestroyed() override { return UIComponentBase::IsDestroyed(); }
 
     QORVAX_CLASS(Toggle, Selectable, "TovraEngine.UI.dll", "TovraEngine.UI", "Toggle")
@@ -144,10 +141,7 @@ template <class Builder> void Toggle::Describe(Builder& c)
     c.VirtualMethod("Start", &Self::Start);
     c.VirtualMethod("OnDisable", &Self::OnDisable);
     c.VirtualMethod("OnDidApplyAnimationProperties", &Self::OnDidApplyAnimationProperties);
-    c.VirtualMethod("Rebuild", &Self::Rebuild);
     c.VirtualMethod("ElementTransform", &Self::ElementTransform);
-    c.VirtualMethod("OnLayoutRebuildDone", &Self::OnLayoutRebuildDone);
-    c.VirtualMethod("OnGraphicRebuildDone", &Self::OnGraphicRebuildDone);
     c.VirtualMethod("IsDestroyed", &Self::IsDestroyed);
 }
 } // namespace TovraEngine::UI

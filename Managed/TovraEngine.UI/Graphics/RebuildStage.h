@@ -25,12 +25,13 @@ QORVAX_ENUM(RebuildStage, "TovraEngine.UI.dll", "TovraEngine.UI", "RebuildStage"
 class IRebuildElement : public qorvax::Interface
 {
 public:
-    virtual void Rebuild(RebuildStage executing) = 0;
+    // The rebuild steps do nothing unless an element has work in them.
+    virtual void Rebuild(RebuildStage) {}
     // Sorts the layout queue and is the context of a logged exception.
     virtual Transform* ElementTransform() = 0;
-    virtual void OnLayoutRebuildDone() = 0;
+    virtual void OnLayoutRebuildDone() {}
     // Also sent when the element leaves the graphic queue without being rebuilt.
-    virtual void OnGraphicRebuildDone() = 0;
+    virtual void OnGraphicRebuildDone() {}
     virtual bool IsDestroyed() = 0;
 
     QORVAX_INTERFACE(IRebuildElement, "TovraEngine.UI.dll", "TovraEngine.UI", "IRebuildElement")

@@ -215,8 +215,6 @@ public:
 
     void Rebuild(RebuildStage stage) override;
     Transform* ElementTransform() override { return get_transform(); }
-    void OnLayoutRebuildDone() override {}
-    void OnGraphicRebuildDone() override {}
     bool IsDestroyed() override { return UIComponentBase::IsDestroyed(); }
 
     QORVAX_CLASS(InputField, Selectable, "TovraEngine.UI.dll", "TovraEngine.UI", "InputField")

@@ -189,8 +189,6 @@ template <class Builder> void InputField::Describe(Builder& c)
     c.Method("RebuildCaretMesh", &Self::RebuildCaretMesh);
     c.VirtualMethod("Rebuild", &Self::Rebuild);
     c.VirtualMethod("ElementTransform", &Self::ElementTransform);
-    c.VirtualMethod("OnLayoutRebuildDone", &Self::OnLayoutRebuildDone);
-    c.VirtualMethod("OnGraphicRebuildDone", &Self::OnGraphicRebuildDone);
     c.VirtualMethod("IsDestroyed", &Self::IsDestroyed);
 }
 } // namespace TovraEngine::UI

@@ -1175,6 +1175,23 @@ TEST_F(ScriptFieldTransfer, OlderLayoutFieldsAreFoundByNameAndConvertedWhereACon
     EXPECT_EQ(now->fiveIntoFive->get_Item(4)->inner.leaf, 104);
 }
 
+// Older data lacks the text: the value the constructor gave it stays, as an absent number's does.
+TEST_F(ScriptFieldTransfer, ATextMissingFromOlderDataKeepsTheConstructorsValue)
+{
+    LabelBefore* before = MakeObject<LabelBefore>();
+    before->count = 3;
+    const Bytes bytes = WriteScript(before);
+    TypeTree tree;
+    BuildScriptTree(before, tree);
+
+    LabelAfter* after = MakeObject<LabelAfter>();
+    ASSERT_EQ(Utf8(after->label), "unnamed");
+    ReadUnderTree(after, tree, bytes);
+    EXPECT_EQ(after->count, 3);
+    ASSERT_NE(after->label, nullptr);
+    EXPECT_EQ(Utf8(after->label), "unnamed");
+}
+
 TEST_F(ScriptFieldTransfer, RenamedFieldsAreFoundUnderTheirFormerNamesForTheReadOnly)
 {
     RenamedBefore* old = MakeObject<RenamedBefore>();

@@ -4,6 +4,7 @@
 // the same file and in a second file the load pulls in.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -67,9 +68,10 @@ private:
 };
 
 // Writes the objects placed in path to the destination; a script component names its script as a player build's
-// writer records it.
+// writer records it, unless the file is to have no script table (older writers).
 bool WritePlacedFile(const std::map<int, Placement>& placements, const std::string& path,
-                     const std::vector<std::string>& externals, const std::string& destination)
+                     const std::vector<std::string>& externals, const std::string& destination,
+                     bool scriptTable = true)
 {
     PlacedReferences references(placements, path, externals);
     SerializedFileWriter writer;
@@ -91,7 +93,8 @@ bool WritePlacedFile(const std::map<int, Placement>& placements, const std::stri
         transfer.CompleteWriting();
 
         SInt16 scriptType = -1;
-        if (auto* behaviour = dynamic_cast<QorvaxBehaviour*>(object))
+        auto* behaviour = dynamic_cast<QorvaxBehaviour*>(object);
+        if (behaviour != nullptr && scriptTable)
         {
             const int script = behaviour->GetScript().GetInstanceID();
             if (scriptTypes.count(script) == 0)
@@ -157,6 +160,13 @@ protected:
         return instanceIDs;
     }
 
+    // Files name each other by name, as in a player's data folder.
+    static void KeepFilesIn(const TempDirectory& folder, std::initializer_list<std::string> names)
+    {
+        for (const std::string& name : names)
+            GetPersistentManager().SetPathRemap(name, folder / name);
+    }
+
     Tovra::GameObject& Placed(const char* name, const std::string& path, SInt64 pathID)
     {
         Tovra::GameObject& gameObject = NewGameObject(name);
@@ -186,12 +196,10 @@ TEST_F(ScriptReferenceLoad, ReferencesResolveWhateverTheStoredOrderInOneFileAndA
 {
     const TempDirectory folder("ScriptReferenceLoad");
     ASSERT_FALSE(folder.Path().empty());
-    // Files name each other by name, as in a player's data folder.
     const std::string scripts = "scripts.assets";
     const std::string prefab = "prefab.assets";
     const std::string scene = "level0";
-    for (const std::string& name : {scripts, prefab, scene})
-        GetPersistentManager().SetPathRemap(name, folder / name);
+    KeepFilesIn(folder, {scripts, prefab, scene});
 
     QorvaxScript& script = ScriptFor(bridge_tests::ClassPtr<Linked>());
     m_Placements[script.GetInstanceID()] = {scripts, 1};
@@ -272,5 +280,95 @@ TEST_F(ScriptReferenceLoad, ReferencesResolveWhateverTheStoredOrderInOneFileAndA
     DestroyObjectWithChecks(PPtrToObject(manager.GetInstanceIDInFile(scripts, 1)), true);
     for (const std::string& path : {scene, prefab, scripts})
         manager.UnloadFile(path, false);
+}
+// Files the component is produced from without its script at hand: A (3) refers forwards to B (4),
+// B back to A. Without a script table neither names its script before its own data; with the script
+// stored in the scene after both (7), it is not read yet when they are produced.
+TEST_F(ScriptReferenceLoad, ForwardReferencesResolveWhenTheScriptIsNotAtHandAtProduction)
+{
+    const struct
+    {
+        const char* layout;
+        bool scriptTable;
+        bool scriptInScene;
+    } layouts[] = {
+        {"no script table", false, false},
+        {"script stored after its components", true, true},
+    };
+    for (const auto& layout : layouts)
+    {
+        SCOPED_TRACE(layout.layout);
+        const TempDirectory folder("ScriptReferenceOrder");
+        ASSERT_FALSE(folder.Path().empty());
+        const std::string scripts = "scripts.assets";
+        const std::string scene = "level0";
+        KeepFilesIn(folder, {scripts, scene});
+        m_Placements.clear();
+        QorvaxScript& script = ScriptFor(bridge_tests::ClassPtr<Linked>());
+        m_Placements[script.GetInstanceID()] = layout.scriptInScene ? Placement{scene, 7} : Placement{scripts, 1};
+        Tovra::GameObject& root = Placed("Root", scene, 1);
+        Linked& a = PlacedScript(root, script, scene, 3, 1);
+        Linked& b = PlacedScript(root, script, scene, 4, 2);
+        Placed("Other", scene, 5);
+        a.partner = &b;
+        b.partner = &a;
+        const std::vector<std::string> externals = layout.scriptInScene ? std::vector<std::string>{}
+                                                                        : std::vector<std::string>{scripts};
+        if (!layout.scriptInScene) ASSERT_TRUE(WritePlacedFile(m_Placements, scripts, {}, folder / scripts));
+        ASSERT_TRUE(WritePlacedFile(m_Placements, scene, externals, folder / scene, layout.scriptTable));
+
+        PersistentManager& manager = GetPersistentManager();
+        bridge_tests::LogRecorder log;
+        if (!layout.scriptInScene) ASSERT_EQ(manager.LoadFileCompletely(scripts), 0);
+        const std::vector<int> ids = LoadAsLevel(scene, layout.scriptInScene ? 7 : 6);
+        ASSERT_FALSE(ids.empty());
+        EXPECT_TRUE(log.entries.empty()) << log.entries.front().message;
+        Linked* loadedA = LinkedInstance(PPtrToObject(ids[2]));
+        Linked* loadedB = LinkedInstance(PPtrToObject(ids[3]));
+        ASSERT_NE(loadedA, nullptr);
+        ASSERT_NE(loadedB, nullptr);
+        EXPECT_EQ(loadedA->number, 1);
+        EXPECT_EQ(loadedB->number, 2);
+        EXPECT_EQ(ManagedOf(loadedA->partner), ManagedOf(loadedB)) << "a script component stored later";
+        EXPECT_EQ(ManagedOf(loadedB->partner), ManagedOf(loadedA)) << "a script component stored earlier";
+
+        DestroyObjectWithChecks(PPtrToObject(ids[0]), true);
+        DestroyObjectWithChecks(PPtrToObject(ids[4]), true);
+        DestroyObjectWithChecks(PPtrToObject(layout.scriptInScene ? ids[6] : manager.GetInstanceIDInFile(scripts, 1)),
+                                true);
+        manager.UnloadFile(scene, false);
+        if (!layout.scriptInScene) manager.UnloadFile(scripts, false);
+    }
+}
+
+// A damaged file: its script table names a script in a file that is not there. The components
+// read without a managed instance (references to them read as null), and the loss is logged.
+TEST_F(ScriptReferenceLoad, AScriptThatCannotBeHadLeavesItsComponentsMissingItAndSaysSo)
+{
+    const TempDirectory folder("ScriptReferenceDamaged");
+    ASSERT_FALSE(folder.Path().empty());
+    const std::string scene = "level0";
+    const std::string gone = "gone.assets";
+    KeepFilesIn(folder, {scene, gone});
+    QorvaxScript& script = ScriptFor(bridge_tests::ClassPtr<Linked>());
+    m_Placements[script.GetInstanceID()] = {gone, 1};
+    Tovra::GameObject& root = Placed("Root", scene, 1);
+    Linked& a = PlacedScript(root, script, scene, 3, 1);
+    Linked& b = PlacedScript(root, script, scene, 4, 2);
+    a.partner = &b;
+    ASSERT_TRUE(WritePlacedFile(m_Placements, scene, {gone}, folder / scene));
+
+    bridge_tests::LogRecorder log;
+    const std::vector<int> ids = LoadAsLevel(scene, 4);
+    ASSERT_EQ(ids.size(), 4u);
+    EXPECT_EQ(LinkedInstance(PPtrToObject(ids[2])), nullptr);
+    EXPECT_EQ(LinkedInstance(PPtrToObject(ids[3])), nullptr);
+    int missing = 0;
+    for (const auto& entry : log.entries)
+        missing += entry.message == "The referenced script on this Behaviour is missing!";
+    EXPECT_EQ(missing, 2);
+
+    DestroyObjectWithChecks(PPtrToObject(ids[0]), true);
+    GetPersistentManager().UnloadFile(scene, false);
 }
 } // namespace reference_load_tests

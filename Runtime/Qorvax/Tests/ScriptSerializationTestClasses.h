@@ -801,6 +801,33 @@ public:
     }
 };
 
+// A script before and after it gained a text whose constructor gives it a value.
+class LabelBefore : public TovraEngine::QorvaxBehaviour
+{
+public:
+    int32_t count;
+    QORVAX_CLASS(LabelBefore, TovraEngine::QorvaxBehaviour, "FieldTransferTests.dll", "FieldTransferTests",
+                 "LabelBefore")
+    {
+        c.Field("count", &LabelBefore::count);
+    }
+};
+
+class LabelAfter : public TovraEngine::QorvaxBehaviour
+{
+public:
+    int32_t count;
+    qorvax::String* label;
+    void ctor() { label = qorvax::StringNew("unnamed"); }
+    QORVAX_CLASS(LabelAfter, TovraEngine::QorvaxBehaviour, "FieldTransferTests.dll", "FieldTransferTests",
+                 "LabelAfter")
+    {
+        c.Field("count", &LabelAfter::count);
+        c.Field("label", &LabelAfter::label);
+        c.Constructor(&LabelAfter::ctor);
+    }
+};
+
 // A script before and after its fields were renamed, at the top level, in a nested class and in
 // the elements of a list.
 class PairBefore : public qorvax::Object

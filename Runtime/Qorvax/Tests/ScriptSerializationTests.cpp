@@ -41,6 +41,8 @@ void DeclareFieldTransferTestClasses()
     qorvax::ClassOf<Linked>();
     qorvax::ClassOf<OldLayout>();
     qorvax::ClassOf<NewLayout>();
+    qorvax::ClassOf<LabelBefore>();
+    qorvax::ClassOf<LabelAfter>();
     qorvax::ClassOf<PairBefore>();
     qorvax::ClassOf<PairAfter>();
     qorvax::ClassOf<RenamedBefore>();

@@ -78,6 +78,27 @@ struct OldLayout
         transfer.Transfer(speed, "speed");
     }
 };
+
+// Asks after each field whether it was stored: a stored one, then two the stored layout lacks.
+struct AbsenceProbe
+{
+    SInt32 count = 0;
+    SInt32 absent = 5;
+    std::string missingText = "kept";
+    bool countRead = false;
+    bool absentRead = true;
+    bool textRead = true;
+    static const char* GetTypeString() { return "Sample"; }
+    void Transfer(TypeTreeReadTransfer& transfer)
+    {
+        transfer.Transfer(count, "count");
+        countRead = transfer.DidReadLastField();
+        transfer.Transfer(absent, "absent");
+        absentRead = transfer.DidReadLastField();
+        transfer.TransferString(missingText, "missingText");
+        textRead = transfer.DidReadLastField();
+    }
+};
 } // namespace
 
 TEST(TypeTreeReadTransfer, SameLayoutReadsEverything)
@@ -270,6 +291,18 @@ TEST(TypeTreeReadTransfer, LayoutChangesWrittenOldReadNew)
              EXPECT_EQ(2.5f, read.value.speed);
              EXPECT_EQ(read.stored, read.consumed);
              EXPECT_EQ(0, read.corrupt);
+         }},
+        {"a field the stored layout lacks reads as absent after one it holds",
+         [&]
+         {
+             OldLayout old;
+             auto read = ReadWithOldLayout<AbsenceProbe>(old, "Sample");
+             EXPECT_EQ(-7, read.value.count);
+             EXPECT_TRUE(read.value.countRead);
+             EXPECT_FALSE(read.value.absentRead);
+             EXPECT_FALSE(read.value.textRead);
+             EXPECT_EQ(5, read.value.absent);
+             EXPECT_EQ("kept", read.value.missingText);
          }},
         {"fields removed and reordered are stepped over",
          [&]

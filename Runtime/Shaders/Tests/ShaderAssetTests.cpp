@@ -9,6 +9,9 @@
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
 #include "Runtime/GraphicsDevice/Tests/LogCapture.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Loading/BuiltinResourceManager.h"
+#include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
@@ -260,6 +263,34 @@ TEST_F(ShaderAssetTest, UnsupportedTextsUseTheErrorRuntimeShader)
         EXPECT_EQ(shader->GetRuntimeShader(), Shader::GetErrorRuntimeShader());
         EXPECT_NE(ShaderAssetConsole().find(c.line), std::string::npos) << ShaderAssetConsole();
     }
+}
+
+// A player built without built-in resources: graphics start-up's early load of the error shader
+// finds none quietly; a use that needs it as its fallback reports it missing.
+TEST_F(ShaderAssetTest, WithoutBuiltinResourcesOnlyANeedOfTheErrorShaderReportsItMissing)
+{
+    BuiltinResourceManager* resources = GetBuiltinResourceManagerPtr();
+    ASSERT_NE(resources, nullptr);
+    const BuiltinResourceManager found = *resources;
+    const bool madeFileSystem = GetFileSystemIfExists() == nullptr;
+    if (madeFileSystem) CreateFileSystem();
+    InitPathNamePersistentManager();
+    resources->InitializeResources();
+    const std::string missing = "The resource Internal-ErrorShader.shader could not be loaded from the resource file!";
+    {
+        LogCapture log;
+        EXPECT_EQ(PreloadErrorShader(), nullptr);
+        EXPECT_EQ(log.Size(), 0u);
+    }
+    {
+        LogCapture log;
+        EXPECT_EQ(GetErrorShader(), nullptr);
+        EXPECT_EQ(log.Count(missing), 1);
+    }
+    resources->DestroyAllResources();
+    *resources = found;
+    CleanupPersistentManager();
+    if (madeFileSystem) DestroyFileSystem();
 }
 
 TEST_F(ShaderAssetTest, BuildsSubShadersFallbackUsePassesAndGrabPasses)

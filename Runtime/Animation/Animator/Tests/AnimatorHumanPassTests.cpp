@@ -52,6 +52,13 @@ protected:
                                kAnimatorIK.parameterClassID);
         BuildMessageHandlerTable();
     }
+    // Takes the handlers back (a null handler is none): other suites lend the same listed class to
+    // components of their own.
+    static void TearDownTestSuite()
+    {
+        RegisterMessageHandler(IKPassListener::kListenerClassID, kAnimatorIK, nullptr, 0);
+        BuildMessageHandlerTable();
+    }
     void SetUp() override
     {
         m_Constant = CreateAvatarConstant(&m_Humanoid.GetSkeleton(), &m_Humanoid.GetPose(), &m_Humanoid.GetPose(),

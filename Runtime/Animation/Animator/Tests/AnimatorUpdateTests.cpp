@@ -194,6 +194,14 @@ protected:
                                kAnimatorMoveBuiltin.parameterClassID);
         BuildMessageHandlerTable();
     }
+    // Takes the handlers back (a null handler is none): other suites lend the same listed class to
+    // components of their own.
+    static void TearDownTestSuite()
+    {
+        RegisterMessageHandler(RootMotionTakeover::kTakeoverClassID, kAnimatorMove, nullptr, 0);
+        RegisterMessageHandler(RootMotionTakeover::kTakeoverClassID, kAnimatorMoveBuiltin, nullptr, 0);
+        BuildMessageHandlerTable();
+    }
 };
 } // namespace
 
