@@ -97,20 +97,25 @@ static_assert(sizeof(Chunk) <= kChunkHeader);
 class Heap
 {
 public:
+    // Set on objects with pages of their own, which belong to no chunk: the one state bit of the
+    // class word that only the heap reads.
+    static constexpr uintptr_t kLargeBit = 4;
+    static_assert((Object::kStateMask & kLargeBit) != 0 &&
+                  (kLargeBit & (Object::kMarkBit | Object::kFinalizedBit)) == 0);
     static uintptr_t& Word(Object* o) { return o->m_ClassWord; }
     static uintptr_t Word(const void* slot) { return *reinterpret_cast<const uintptr_t*>(static_cast<const char*>(slot) + 8); }
     static bool IsMarked(Object* o) { return (o->m_ClassWord & Object::kMarkBit) != 0; }
     static void SetMark(Object* o)
     {
         o->m_ClassWord |= Object::kMarkBit;
-        if ((o->m_ClassWord & Object::kLargeBit) == 0)
+        if ((o->m_ClassWord & kLargeBit) == 0)
             ++reinterpret_cast<Chunk*>(reinterpret_cast<uintptr_t>(o) & ~(kChunkSize - 1))->markedCount;
     }
     static void ClearMark(Object* o) { o->m_ClassWord &= ~Object::kMarkBit; }
     static bool IsFinalized(Object* o) { return (o->m_ClassWord & Object::kFinalizedBit) != 0; }
     static void SetFinalized(Object* o) { o->m_ClassWord |= Object::kFinalizedBit; }
     static void SetClass(Object* o, Class* k) { o->m_ClassWord = reinterpret_cast<uintptr_t>(k); }
-    static void SetLarge(Object* o) { o->m_ClassWord |= Object::kLargeBit; }
+    static void SetLarge(Object* o) { o->m_ClassWord |= kLargeBit; }
 };
 
 namespace

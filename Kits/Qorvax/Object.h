@@ -42,8 +42,6 @@ private:
     friend class Collector;
     static constexpr uintptr_t kMarkBit = 1;
     static constexpr uintptr_t kFinalizedBit = 2;
-    // Set on objects with pages of their own, which belong to no chunk.
-    static constexpr uintptr_t kLargeBit = 4;
     static constexpr uintptr_t kStateMask = 7;
     uintptr_t m_ClassWord;
 };
