@@ -61,6 +61,9 @@ struct Chunk
     ThreadRecord* owner;
     char* bump;
     char* bumpEnd;
+    // Objects the running collection has marked here, so that the sweep finds a chunk with
+    // nothing live without reading its slots.
+    uint32_t markedCount;
     // Set once an object of a class with a finaliser is allocated here; only such chunks (and
     // large objects) are searched for objects to finalise.
     bool holdsFinalizable;
@@ -94,15 +97,25 @@ static_assert(sizeof(Chunk) <= kChunkHeader);
 class Heap
 {
 public:
+    // Set on objects with pages of their own, which belong to no chunk: the one state bit of the
+    // class word that only the heap reads.
+    static constexpr uintptr_t kLargeBit = 4;
+    static_assert((Object::kStateMask & kLargeBit) != 0 &&
+                  (kLargeBit & (Object::kMarkBit | Object::kFinalizedBit)) == 0);
     static uintptr_t& Word(Object* o) { return o->m_ClassWord; }
     static uintptr_t Word(const void* slot) { return *reinterpret_cast<const uintptr_t*>(static_cast<const char*>(slot) + 8); }
     static bool IsMarked(Object* o) { return (o->m_ClassWord & Object::kMarkBit) != 0; }
-    static bool IsMarkedSlot(const void* slot) { return (Word(slot) & Object::kMarkBit) != 0; }
-    static void SetMark(Object* o) { o->m_ClassWord |= Object::kMarkBit; }
+    static void SetMark(Object* o)
+    {
+        o->m_ClassWord |= Object::kMarkBit;
+        if ((o->m_ClassWord & kLargeBit) == 0)
+            ++reinterpret_cast<Chunk*>(reinterpret_cast<uintptr_t>(o) & ~(kChunkSize - 1))->markedCount;
+    }
     static void ClearMark(Object* o) { o->m_ClassWord &= ~Object::kMarkBit; }
     static bool IsFinalized(Object* o) { return (o->m_ClassWord & Object::kFinalizedBit) != 0; }
     static void SetFinalized(Object* o) { o->m_ClassWord |= Object::kFinalizedBit; }
     static void SetClass(Object* o, Class* k) { o->m_ClassWord = reinterpret_cast<uintptr_t>(k); }
+    static void SetLarge(Object* o) { o->m_ClassWord |= kLargeBit; }
 };
 
 namespace
@@ -431,6 +444,7 @@ Chunk* AcquireChunk(HeapState& s, size_t sizeClass, ThreadRecord* owner)
     // Every slot of a spare or new chunk is free.
     chunk->holdsFinalizable = false;
     chunk->holdsDestructible = false;
+    chunk->markedCount = 0;
     chunk->freeList = nullptr;
     chunk->freeCount = chunk->slotCount;
     chunk->bump = chunk->FirstSlot();
@@ -497,9 +511,8 @@ void Sweep(HeapState& s)
     for (Chunk* chunk : s.chunks)
     {
         const uint32_t inUse = chunk->SlotsInUse();
-        uint32_t used = 0;
-        for (uint32_t i = 0; i < inUse; ++i)
-            used += Heap::IsMarkedSlot(chunk->FirstSlot() + size_t(i) * chunk->slotSize) ? 1 : 0;
+        const uint32_t used = chunk->markedCount;
+        chunk->markedCount = 0;
         if (used != 0 || chunk->holdsDestructible)
             for (uint32_t i = 0; i < inUse; ++i)
             {
@@ -785,6 +798,8 @@ Object* ObjectNewSized(Class* klass, size_t size, size_t clearedBytes)
     else
         ::new (static_cast<void*>(object)) Object();
     Heap::SetClass(object, klass);
+    if (size > kMaxSmallSize)
+        Heap::SetLarge(object);
     if (size <= kMaxSmallSize && (construct || klass->GetFinalizer()))
         NoteChunkContents(reinterpret_cast<Chunk*>(reinterpret_cast<uintptr_t>(object) & ~(kChunkSize - 1)),
                           construct != nullptr, klass->GetFinalizer() != nullptr);

@@ -159,6 +159,39 @@ TEST(QorvaxCollector, ReferencesInArraysAndStackLocalsSurvive)
     GCHandleFree(weak);
 }
 
+// The sweep trusts the collection's count of marks per chunk: a chunk with one survivor among
+// thousands of dead objects keeps it whole while its dead slots go to new objects, and once the
+// survivors die their chunks count nothing live again.
+TEST(QorvaxCollector, SurvivorsScatteredOverChunksOutliveTheReuseOfTheirChunks)
+{
+    constexpr int32_t kObjects = 20000; // several chunks of the class's size
+    constexpr int32_t kStride = 997;
+    std::vector<GCHandle> kept;
+    Deep([&] {
+        for (int32_t i = 0; i < kObjects; ++i)
+        {
+            Shape* shape = New<Shape>();
+            shape->id = i;
+            if (i % kStride == 0)
+                kept.push_back(GCHandleNew(shape));
+        }
+        return 0;
+    });
+    CollectClean();
+    const size_t liveWithSurvivors = GCLiveObjectCount();
+    Deep([&] {
+        for (int32_t i = 0; i < kObjects; ++i)
+            New<Shape>()->id = -1;
+        return 0;
+    });
+    for (size_t k = 0; k < kept.size(); ++k)
+        EXPECT_EQ(IdOf(kept[k]), int32_t(k) * kStride);
+    for (GCHandle handle : kept)
+        GCHandleFree(handle);
+    CollectClean();
+    EXPECT_LE(GCLiveObjectCount() + kept.size() / 2, liveWithSurvivors);
+}
+
 // A dead large array's pages go to the next array of its size: cleared, and only once it is dead.
 TEST(QorvaxCollector, LargeArrayBlockIsTakenUpAgainClearedOnceDead)
 {

@@ -193,9 +193,8 @@ void SetDepthStateGLES(DeviceStateGLES& state, const DepthStateGLES* depth)
     ApplyDepthState(state, depth);
 }
 
-void SetStencilStateGLES(DeviceStateGLES& state, const StencilStateGLES* stencil, int reference)
+void ChangeStencilStateGLES(DeviceStateGLES& state, const StencilStateGLES* stencil, int reference)
 {
-    if (stencil == nullptr || (stencil == state.stencil && reference == state.stencilRef)) return;
     state.stencil = stencil;
     state.stencilRef = reference;
     SetStencilState(*state.api, stencil, reference);

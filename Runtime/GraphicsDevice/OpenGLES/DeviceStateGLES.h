@@ -120,7 +120,13 @@ void ApplyBlendState(DeviceStateGLES& state, const BlendStateGLES* blend);
 void ApplyDepthState(DeviceStateGLES& state, const DepthStateGLES* depth);
 void SetBlendStateGLES(DeviceStateGLES& state, const BlendStateGLES* blend);
 void SetDepthStateGLES(DeviceStateGLES& state, const DepthStateGLES* depth);
-void SetStencilStateGLES(DeviceStateGLES& state, const StencilStateGLES* stencil, int reference);
+// The stencil state seldom changes between draws: finding it in force costs no call.
+void ChangeStencilStateGLES(DeviceStateGLES& state, const StencilStateGLES* stencil, int reference);
+inline void SetStencilStateGLES(DeviceStateGLES& state, const StencilStateGLES* stencil, int reference)
+{
+    if (stencil != nullptr && (stencil != state.stencil || reference != state.stencilRef))
+        ChangeStencilStateGLES(state, stencil, reference);
+}
 // Applies the global biases and the forced cull mode.
 void SetRasterStateGLES(DeviceStateGLES& state, const RasterStateGLES* raster, float globalBias,
                         float globalSlopeBias);

@@ -34,13 +34,6 @@ const GLenum kBlitMasks[] = {GL_COLOR_BUFFER_BIT, GL_DEPTH_BUFFER_BIT, GL_STENCI
 const GLenum kReadBuffers[] = {GL_NONE, GL_NONE, GL_BACK, GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1,
                                GL_COLOR_ATTACHMENT2, GL_COLOR_ATTACHMENT3, GL_COLOR_ATTACHMENT4, GL_COLOR_ATTACHMENT5,
                                GL_COLOR_ATTACHMENT6, GL_COLOR_ATTACHMENT7};
-const GLenum kCapabilities[kGLCapabilityCount] = {
-    GL_BLEND, GL_COLOR_LOGIC_OP, GL_CULL_FACE, GL_DEBUG_OUTPUT, GL_DEBUG_OUTPUT_SYNCHRONOUS, GL_DEPTH_CLAMP,
-    GL_DEPTH_TEST, GL_DITHER, GL_FRAMEBUFFER_SRGB, GL_LINE_SMOOTH, GL_MULTISAMPLE, GL_POLYGON_OFFSET_FILL,
-    GL_POLYGON_OFFSET_LINE, GL_POLYGON_OFFSET_POINT, GL_POLYGON_SMOOTH, GL_PRIMITIVE_RESTART,
-    GL_PRIMITIVE_RESTART_FIXED_INDEX, GL_RASTERIZER_DISCARD, GL_SAMPLE_ALPHA_TO_COVERAGE, GL_SAMPLE_ALPHA_TO_ONE,
-    GL_SAMPLE_COVERAGE, GL_SAMPLE_SHADING, GL_SAMPLE_MASK, GL_SCISSOR_TEST, GL_STENCIL_TEST,
-    GL_TEXTURE_CUBE_MAP_SEAMLESS, GL_PROGRAM_POINT_SIZE};
 const GLenum kBarriers[] = {GL_VERTEX_ATTRIB_ARRAY_BARRIER_BIT, GL_ELEMENT_ARRAY_BARRIER_BIT, GL_UNIFORM_BARRIER_BIT,
                             GL_TEXTURE_FETCH_BARRIER_BIT, GL_SHADER_IMAGE_ACCESS_BARRIER_BIT, GL_COMMAND_BARRIER_BIT,
                             GL_PIXEL_BUFFER_BARRIER_BIT, GL_TEXTURE_UPDATE_BARRIER_BIT, GL_BUFFER_UPDATE_BARRIER_BIT,
@@ -51,26 +44,6 @@ enum
 {
     kBufferTargetArray = 1,
 };
-
-void SetCap(GLApiGLES& api, int index, bool on)
-{
-    const uint64_t bit = uint64_t(1) << index;
-    if (api.cacheValid && ((api.cache.enabledCaps & bit) != 0) == on)
-        return;
-    GLenum cap = TranslateCapability(index);
-    if (cap == 0)
-        return;
-    if (on)
-    {
-        api.cache.enabledCaps |= bit;
-        api.glEnable(cap);
-    }
-    else
-    {
-        api.cache.enabledCaps &= ~bit;
-        api.glDisable(cap);
-    }
-}
 
 bool IsAdvancedBlendOp(int op)
 {
@@ -85,7 +58,6 @@ GLenum TranslateBlendOp(int code) { return Lookup(kBlendOps, code); }
 GLenum TranslateTopology(int code) { return Lookup(kTopologies, code); }
 GLbitfield TranslateBlitMask(int code) { return Lookup(kBlitMasks, code); }
 GLenum TranslateReadBuffer(int code) { return Lookup(kReadBuffers, code); }
-GLenum TranslateCapability(int index) { return Lookup(kCapabilities, index); }
 GLbitfield TranslateMemoryBarrier(int index) { return Lookup(kBarriers, index); }
 
 uint8_t VertexAttributeFormatKey(int kind, int components, int componentType)
@@ -125,23 +97,6 @@ GLStencilState TranslateStencilState(const GfxStencilState& state)
     gl.backFail = TranslateStencilOp(state.stencilFailOpBack);
     gl.backDepthFail = TranslateStencilOp(state.stencilZFailOpBack);
     return gl;
-}
-
-void EnableCap(GLApiGLES& api, int index) { SetCap(api, index, true); }
-void DisableCap(GLApiGLES& api, int index) { SetCap(api, index, false); }
-
-void SetCullMode(GLApiGLES& api, int mode)
-{
-    if (api.cacheValid && api.cache.cullMode == mode)
-        return;
-    api.cache.cullMode = mode;
-    if (mode == 0)
-        DisableCap(api, kCapCullFace);
-    else if (mode == 1 || mode == 2)
-    {
-        api.glCullFace(mode == 1 ? GL_FRONT : GL_BACK);
-        EnableCap(api, kCapCullFace);
-    }
 }
 
 void SetWireframe(GLApiGLES& api, bool on)

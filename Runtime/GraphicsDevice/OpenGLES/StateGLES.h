@@ -2,9 +2,9 @@
 #include <cstdint>
 
 #include "Runtime/GraphicsDevice/GfxStateDescriptions.h"
+#include "Runtime/GraphicsDevice/OpenGLES/ApiGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GLHeadersGLES.h"
 
-class GLApiGLES;
 class ContextMapGLES;
 
 // Engine render-state codes to GL values (0 where GL has none).
@@ -35,7 +35,6 @@ GLenum TranslateBlendOp(int code);
 GLenum TranslateTopology(int code);
 GLbitfield TranslateBlitMask(int code);
 GLenum TranslateReadBuffer(int code);
-GLenum TranslateCapability(int index);
 GLbitfield TranslateMemoryBarrier(int index);
 // kind 0 float, 1 normalized, 2 integer, 3 double; componentType 0 float, 16 half, 48 unsigned
 // byte, 32 signed byte, 64 unsigned int.
@@ -58,11 +57,60 @@ struct GLStencilState
 GLBlendState TranslateBlendState(const GfxBlendState& state);
 GLStencilState TranslateStencilState(const GfxStencilState& state);
 
-// Cached setters: each skips its GL call when the valid cache already holds the value.
-void EnableCap(GLApiGLES& api, int index);
-void DisableCap(GLApiGLES& api, int index);
+// Cached setters: each skips its GL call when the valid cache already holds the value. Inline, with
+// the capability known at the call, so that a state switch costs the GL calls it makes and little else.
+inline constexpr GLenum kGLCapabilities[kGLCapabilityCount] = {
+    GL_BLEND, GL_COLOR_LOGIC_OP, GL_CULL_FACE, GL_DEBUG_OUTPUT, GL_DEBUG_OUTPUT_SYNCHRONOUS, GL_DEPTH_CLAMP,
+    GL_DEPTH_TEST, GL_DITHER, GL_FRAMEBUFFER_SRGB, GL_LINE_SMOOTH, GL_MULTISAMPLE, GL_POLYGON_OFFSET_FILL,
+    GL_POLYGON_OFFSET_LINE, GL_POLYGON_OFFSET_POINT, GL_POLYGON_SMOOTH, GL_PRIMITIVE_RESTART,
+    GL_PRIMITIVE_RESTART_FIXED_INDEX, GL_RASTERIZER_DISCARD, GL_SAMPLE_ALPHA_TO_COVERAGE, GL_SAMPLE_ALPHA_TO_ONE,
+    GL_SAMPLE_COVERAGE, GL_SAMPLE_SHADING, GL_SAMPLE_MASK, GL_SCISSOR_TEST, GL_STENCIL_TEST,
+    GL_TEXTURE_CUBE_MAP_SEAMLESS, GL_PROGRAM_POINT_SIZE};
+inline GLenum TranslateCapability(int index)
+{
+    return index >= 0 && index < kGLCapabilityCount ? kGLCapabilities[index] : 0;
+}
+inline void SetCap(GLApiGLES& api, int index, bool on)
+{
+    const uint64_t bit = uint64_t(1) << index;
+    if (api.cacheValid && ((api.cache.enabledCaps & bit) != 0) == on)
+        return;
+    const GLenum cap = TranslateCapability(index);
+    if (cap == 0)
+        return;
+    if (on)
+    {
+        api.cache.enabledCaps |= bit;
+        api.glEnable(cap);
+    }
+    else
+    {
+        api.cache.enabledCaps &= ~bit;
+        api.glDisable(cap);
+    }
+}
+inline void EnableCap(GLApiGLES& api, int index)
+{
+    SetCap(api, index, true);
+}
+inline void DisableCap(GLApiGLES& api, int index)
+{
+    SetCap(api, index, false);
+}
 // 0 none, 1 front, 2 back; other values are recorded and change nothing.
-void SetCullMode(GLApiGLES& api, int mode);
+inline void SetCullMode(GLApiGLES& api, int mode)
+{
+    if (api.cacheValid && api.cache.cullMode == mode)
+        return;
+    api.cache.cullMode = mode;
+    if (mode == 0)
+        DisableCap(api, kCapCullFace);
+    else if (mode == 1 || mode == 2)
+    {
+        api.glCullFace(mode == 1 ? GL_FRONT : GL_BACK);
+        EnableCap(api, kCapCullFace);
+    }
+}
 void SetWireframe(GLApiGLES& api, bool on);
 void SetPatchVertices(GLApiGLES& api, int count);
 // Compared by object identity and reference, whatever the cache's validity.
