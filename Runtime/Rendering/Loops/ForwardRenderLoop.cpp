@@ -480,9 +480,13 @@ void DrawForwardObjects(ForwardLoopData& data, JobGroupHandle sortFence, bool af
     SetLightmapSTIdentity(objectData, batch);
     SetSHCoefficients(batch, objectData.currentSH);
     ReflectionProbeBlendData defaultProbes{};
-    if (const ReflectionProbes* probes = GetReflectionProbes())
-        probes->GetDefaultProbeData(defaultProbes);
+    const ReflectionProbes* probeManager = GetReflectionProbes();
+    if (probeManager != nullptr)
+        probeManager->GetDefaultProbeData(defaultProbes);
     SetReflectionProbeDataIfChanged(objectData, batch, defaultProbes);
+    // Without cube probes every renderer takes the defaults just set: choosing and comparing its
+    // probes per draw would only find them again.
+    const bool probesVary = probeManager != nullptr && !probeManager->GetCubeBounds().empty();
     RenderablesInRange renderables(loop);
     const bool callRenderables = loop.renderFlags == 0;
 
@@ -561,9 +565,12 @@ void DrawForwardObjects(ForwardLoopData& data, JobGroupHandle sortFence, bool af
 
         SetLightmapST(objectData, batch, *node.renderer, record.staticBatchKey);
         SetSHCoefficientsIfChanged(objectData, batch, block.sh);
-        ReflectionProbeBlendData probes{};
-        GetRendererReflectionProbeData(*node.renderer, node.transformInfo.worldAABB, defaultProbes, probes);
-        SetReflectionProbeDataIfChanged(objectData, batch, probes);
+        if (probesVary)
+        {
+            ReflectionProbeBlendData probes{};
+            GetRendererReflectionProbeData(*node.renderer, node.transformInfo.worldAABB, defaultProbes, probes);
+            SetReflectionProbeDataIfChanged(objectData, batch, probes);
+        }
 
         Pass& pass = *const_cast<Pass*>(entry.pass);
         if (mode == kLightModeForwardAdd)
