@@ -7,7 +7,8 @@
 // to the screen. Both end each frame with glFinish, so the rasteriser's threads count too.
 // N = 0, 1,000 and 10,000, each in a process of its own (the shell launches once per process).
 // Prints the player's time over the plain loop's (target: 1.3 or less at 1,000 and 10,000) and,
-// at N = 0, the difference (target: 0.1 ms or less). "--grid=N" runs one size only.
+// at N = 0, the difference (target: 0.1 ms or less); first, the GL calls of one player frame by
+// name, counted through the device's entry points. "--grid=N" runs one size only.
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
@@ -32,6 +33,7 @@
 #include "Platform/iOS/PlayerPlatformLayer.h"
 #include "Platform/iOS/ShellGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GfxDeviceGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/Tests/CountingGLTable.h"
 #include "Runtime/Rendering/Camera/Camera.h"
 #include "Runtime/Rendering/Camera/RenderManager.h"
 #include "Runtime/Textures/ScreenManager.h"
@@ -352,6 +354,18 @@ int RunGrid(int count, int argc, char** argv)
         std::printf("N = %d: the player's frame makes %d indexed draws (the copy to the screen one of them), the "
                     "plain loop %zu; %.2f%% of their pixels agree\n",
                     count, g_FrameDraws, g_Plain.models.size() + g_Plain.lampCubes.size(), 100.0 * MatchingPixelShare());
+    }
+    if (g_App != nullptr)
+    {
+        // What the player adds to the plain loop's calls (a clear, the two passes' program uses,
+        // uniform updates and draws, the blit) shows by name. The frame before puts back what the
+        // pixel check's plain frame changed.
+        g_App->repaint();
+        CountingGLTable counting(g_Device->GetApi());
+        g_App->repaint();
+        g_Device->FinishRendering();
+        std::printf("N = %d: one player frame makes %d GL calls: %s\n", count, counting.Total(),
+                    DescribeGLCounts(counting.Counts()).c_str());
     }
     const std::string suffix = "/" + std::to_string(count);
     benchmark::RegisterBenchmark(("BM_PlayerFrame" + suffix).c_str(), BM_PlayerFrame)

@@ -302,6 +302,16 @@ void CombineNodeRecords(void* userData)
 
 void ScheduleNodeRecords(SceneCullingParameters& parameters, CullResults& results)
 {
+    // An empty scene has no records to write: waking workers for that would cost the frame more
+    // than everything else it does.
+    int nodes = 0;
+    for (int k = 0; k < kCullingNodeListCount; ++k)
+        nodes += std::max(0, parameters.nodeLists.lists[k].count);
+    if (nodes == 0)
+    {
+        results.visibleNodes.clear();
+        return;
+    }
     NodeRecordJob* job = NewObjectWithLabel<NodeRecordJob>(kMemTempJobAlloc);
     job->results = &results;
     job->parameters = &parameters;

@@ -405,6 +405,13 @@ void ScheduleLightVisibility(const LightCullingParameters& parameters, const Gat
         static_cast<FadingLight*>(TOVRA_MALLOC(kMemTempJobAlloc, sizeof(FadingLight) * size_t(count)));
     out.visible.reserve(size_t(count));
     out.fading.reserve(size_t(count));
+    if (job->rangeCount == 1)
+    {
+        // A single range costs less here than waking a worker for it and waiting.
+        VisibilityJobRange(job, 0);
+        VisibilityJobCombine(job);
+        return;
+    }
     EnqueueParallelJob(fence, &VisibilityJobRange, job, job->rangeCount, &VisibilityJobCombine);
 }
 

@@ -130,8 +130,9 @@ int FindMainLight(SharedLightData* const* lights, int count);
 Light* FindMainDirectionalLight(bool onlyUsable);
 
 void AddDirectionalLights(const GatheredLights& gathered, ActiveLights& out);
-// Tests the gathered spot and point lights against the camera on worker jobs; wait for `fence`
-// before reading `out`. `parameters`, `gathered` and `out` must outlive the job.
+// Tests the gathered spot and point lights against the camera on worker jobs (up to 16 of them
+// on the calling thread, leaving `fence` empty); wait for `fence` before reading `out`.
+// `parameters`, `gathered` and `out` must outlive the job.
 void ScheduleLightVisibility(const LightCullingParameters& parameters, const GatheredLights& gathered,
                              LightVisibility& out, JobGroupHandle& fence);
 void AddSpotAndPointLights(const LightCullingParameters& parameters, const GatheredLights& gathered,

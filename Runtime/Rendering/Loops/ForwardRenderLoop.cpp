@@ -430,6 +430,14 @@ void DrawForwardObjects(ForwardLoopData& data, JobGroupHandle sortFence, bool af
         else
             device.DisableScissor();
     };
+    // A run of additive draws lit by local lights keeps the scissor on between them: turning it off
+    // after each draw only to turn it on again costs the driver a state change per draw.
+    bool lightScissorOn = false;
+    auto endLightScissor = [&]() {
+        if (!lightScissorOn) return;
+        restoreScissor();
+        lightScissorOn = false;
+    };
 
     SetShadowsOffKeyword(context.keywords);
     const bool soft = SoftShadowsAvailable();
@@ -472,9 +480,13 @@ void DrawForwardObjects(ForwardLoopData& data, JobGroupHandle sortFence, bool af
     SetLightmapSTIdentity(objectData, batch);
     SetSHCoefficients(batch, objectData.currentSH);
     ReflectionProbeBlendData defaultProbes{};
-    if (const ReflectionProbes* probes = GetReflectionProbes())
-        probes->GetDefaultProbeData(defaultProbes);
+    const ReflectionProbes* probeManager = GetReflectionProbes();
+    if (probeManager != nullptr)
+        probeManager->GetDefaultProbeData(defaultProbes);
     SetReflectionProbeDataIfChanged(objectData, batch, defaultProbes);
+    // Without cube probes every renderer takes the defaults just set: choosing and comparing its
+    // probes per draw would only find them again.
+    const bool probesVary = probeManager != nullptr && !probeManager->GetCubeBounds().empty();
     RenderablesInRange renderables(loop);
     const bool callRenderables = loop.renderFlags == 0;
 
@@ -513,15 +525,17 @@ void DrawForwardObjects(ForwardLoopData& data, JobGroupHandle sortFence, bool af
         const RenderObjectData& record = objects[size_t(entry.objectIndex)];
         const VisibleNode& node = *record.node;
         const ForwardLightsBlock& block = data.Block(entry.objectIndex);
+        const int mode = int((entry.flags >> ForwardPassEntry::kLightModeShift) & 0xFF);
+        if (mode != kLightModeForwardAdd) endLightScissor();
         if (record.queue > currentQueue)
         {
             batch.Flush();
+            endLightScissor();
             if (callRenderables)
                 renderables.CallUpTo(record.queue, results, context);
             currentQueue = record.queue;
         }
 
-        const int mode = int((entry.flags >> ForwardPassEntry::kLightModeShift) & 0xFF);
         const int passIndex = int(entry.flags & ForwardPassEntry::kPassIndexMask);
         const int subShader = record.subShaderIndex & RenderObjectData::kSubShaderIndexMask;
         ForwardStateKey key;
@@ -551,9 +565,12 @@ void DrawForwardObjects(ForwardLoopData& data, JobGroupHandle sortFence, bool af
 
         SetLightmapST(objectData, batch, *node.renderer, record.staticBatchKey);
         SetSHCoefficientsIfChanged(objectData, batch, block.sh);
-        ReflectionProbeBlendData probes{};
-        GetRendererReflectionProbeData(*node.renderer, node.transformInfo.worldAABB, defaultProbes, probes);
-        SetReflectionProbeDataIfChanged(objectData, batch, probes);
+        if (probesVary)
+        {
+            ReflectionProbeBlendData probes{};
+            GetRendererReflectionProbeData(*node.renderer, node.transformInfo.worldAABB, defaultProbes, probes);
+            SetReflectionProbeDataIfChanged(objectData, batch, probes);
+        }
 
         Pass& pass = *const_cast<Pass*>(entry.pass);
         if (mode == kLightModeForwardAdd)
@@ -567,6 +584,9 @@ void DrawForwardObjects(ForwardLoopData& data, JobGroupHandle sortFence, bool af
                 const bool scissored = light.type == kLightPoint || light.type == kLightSpot;
                 if (scissored)
                     SetLightScissorRect(light.screenRect, loop.viewportRect, false);
+                else
+                    endLightScissor();
+                lightScissorOn = lightScissorOn || scissored;
                 const ShadowedLight* shadowed = receives && CastsShadows(&light) ? data.FindShadowedLight(&light) : nullptr;
                 const bool shadowKeywords = shadowed != nullptr && shadowed->shadowTexture != nullptr;
                 if (shadowKeywords)
@@ -579,8 +599,6 @@ void DrawForwardObjects(ForwardLoopData& data, JobGroupHandle sortFence, bool af
                     batch.DrawNow(node.renderer, node, record.subsetIndex, *addChannels);
                 if (shadowKeywords)
                     SetShadowsOffKeyword(context.keywords);
-                if (scissored)
-                    restoreScissor();
             }
             channels = nullptr;
             continue;

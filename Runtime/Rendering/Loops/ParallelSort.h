@@ -264,6 +264,16 @@ JobGroupHandle SortRenderObjects(typename Order::Element* first, typename Order:
     data->context = context;
     ParallelQuickSort<Order>(data, first, end, size_t(end - first));
     JobGroupHandle fence;
+    // Only this thread has claimed slots so far: a range it sorted whole (a small one) left no job
+    // to wait for, and scheduling the finishing job would only wake a worker to free the record.
+    bool published = false;
+    for (int i = 0; i < kParallelSortMaxJobs && !published; ++i)
+        published = data->slots[i].published.load(std::memory_order_relaxed) != 0;
+    if (!published)
+    {
+        DeleteObjectWithLabel(data, kMemTempJobAlloc);
+        return fence;
+    }
     EnqueueJob(fence, ParallelSortFinishJob<Order>, data);
     return fence;
 }

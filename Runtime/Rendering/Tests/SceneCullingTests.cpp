@@ -438,6 +438,17 @@ TEST(SceneCullingRecordsConcurrency, VisibleNodeRecordsFollowTheListsInOrder)
         EXPECT_FALSE(moved.IsDirty());
         EXPECT_EQ(std::vector<BaseRenderer*>(results.willRenderObjects.begin(), results.willRenderObjects.end()),
                   expectedWillRender);
+
+        // A scene without nodes has no records to write: nothing is left to wait for.
+        RandomCullingScene empty(0, 5, kLayerCullNone);
+        CullResults none;
+        none.ResetForCulling(nullptr);
+        none.ReserveVisibleIndices(empty.parameters.nodeLists);
+        FinishSceneCulling(empty.parameters, nullptr, none);
+        EXPECT_TRUE(none.nodeRecordFence.IsEmpty()) << workers;
+        none.WaitForJobs();
+        EXPECT_TRUE(none.visibleNodes.empty());
+        EXPECT_TRUE(none.willRenderObjects.empty());
     }
 }
 } // namespace

@@ -122,15 +122,15 @@ TEST_F(CameraRenderRecorded, EventsAdditiveLightsUnderScissorAndTheHaloAmongTran
         CallsStartingWith({"event", "halo", "SetScissorRect", "DisableScissor", "DrawBuffers"});
     // From the opaque loop on (the camera's clear comes before it).
     order.erase(order.begin(), std::find(order.begin(), order.end(), "event 10"));
-    // Opaque quad: base pass, then one additive pass per point light, each under its scissor;
-    // the sky's six faces; the halo before the transparent quad at its queue.
+    // Opaque quad: base pass, then one additive pass per point light, each under its scissor,
+    // which stays on from one additive draw to the next and goes off once they are done; the
+    // sky's six faces; the halo before the transparent quad at its queue.
     const std::vector<std::string> expected = {
-        "event 10",       "DrawBuffers",    "SetScissorRect", "DrawBuffers",    "DisableScissor",
-        "SetScissorRect", "DrawBuffers",    "DisableScissor", "DisableScissor", "event 11",
-        "event 14",       "DrawBuffers",    "DrawBuffers",    "DrawBuffers",    "DrawBuffers",
-        "DrawBuffers",    "DrawBuffers",    "event 15",       "event 12",       "event 13",
-        "event 16",       "halo",           "DrawBuffers",    "DisableScissor", "event 17",
-        "event 18",       "event 19",       "event 20"};
+        "event 10",    "DrawBuffers", "SetScissorRect", "DrawBuffers", "SetScissorRect", "DrawBuffers",
+        "DisableScissor", "event 11", "event 14",       "DrawBuffers", "DrawBuffers",    "DrawBuffers",
+        "DrawBuffers", "DrawBuffers", "DrawBuffers",    "event 15",    "event 12",       "event 13",
+        "event 16",    "halo",        "DrawBuffers",    "DisableScissor", "event 17",    "event 18",
+        "event 19",    "event 20"};
     EXPECT_EQ(order, expected) << ::testing::PrintToString(order);
 
     // Nothing visible: every event still fires and the halo still draws, once, in the transparent part.

@@ -426,6 +426,23 @@ TEST_F(ActiveLightsFixture, AnUnsupportedTypeIsLoggedAndSkipped)
     EXPECT_EQ(log.Messages(), std::vector<std::string>{"Unsupported light type"});
 }
 
+TEST_F(ActiveLightsFixture, AFewLightsAreTestedOnTheCallingThread)
+{
+    LightJobWorkers jobs(4);
+    Point(Vector3f(0, 0, 20), 2.0f);
+    Point(Vector3f(1, 0, 30), 2.0f);
+    Point(Vector3f(0, 0, -20), 2.0f);
+    const LightCullingParameters p = CameraAlongZ();
+    GatheredLights gathered;
+    GatherLights(p, gathered);
+    LightVisibility visibility;
+    JobGroupHandle fence;
+    ScheduleLightVisibility(p, gathered, visibility, fence);
+    // Done on return: the two lights in front of the camera, nothing left to wait for.
+    EXPECT_TRUE(fence.IsEmpty());
+    EXPECT_EQ(visibility.visible.size(), 2u);
+}
+
 // Jobs read the blocks they were handed while the main thread changes the lights: every change
 // lands in a private copy, so the culled records keep the values of their blocks.
 using LightBlocksConcurrency = ActiveLightsFixture;

@@ -103,6 +103,11 @@ struct ReferenceSortedList
     {
         std::vector<typename Order::Element> elements = input;
         JobGroupHandle fence = SortRenderObjects<Order>(elements.data(), elements.data() + elements.size(), context);
+        // A list short enough to be sorted whole on this thread leaves no job to wait for.
+        if (elements.size() <= size_t(kParallelSortInsertionLimit))
+        {
+            EXPECT_TRUE(fence.IsEmpty()) << what << ": " << elements.size() << " elements";
+        }
         WaitForJobGroup(fence);
         for (size_t i = 0; i < elements.size(); ++i)
         {
