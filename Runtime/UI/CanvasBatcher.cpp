@@ -713,10 +713,9 @@ void GenerateBatches(CanvasBatchData& data, const CanvasBatchElement* sorted, in
         // cache: the lines a run reads are asked for a few runs ahead.
         const ptrdiff_t ahead = std::min<ptrdiff_t>(kRunsAhead, sorted + count - 1 - &element);
         const CanvasBatchElement& later = (&element)[ahead];
-        const char* lines[] = {reinterpret_cast<const char*>(&later.instruction->subMeshes[later.subMesh]),
-                               reinterpret_cast<const char*>(&later.instruction->matrix),
-                               reinterpret_cast<const char*>(&later.instruction->matrix) + 63,
-                               reinterpret_cast<const char*>(&later.instruction->colour)};
+        const char* lines[] = {reinterpret_cast<const char*>(later.instruction),
+                               reinterpret_cast<const char*>(&later.instruction->subMeshes[later.subMesh]),
+                               reinterpret_cast<const char*>(&later.instruction->matrix)};
         for (const char* line : lines)
             _mm_prefetch(line, _MM_HINT_T0);
         const CanvasRenderInstruction& instruction = *element.instruction;
