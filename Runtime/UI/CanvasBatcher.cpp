@@ -503,6 +503,10 @@ ElementTotals BuildElements(const CanvasRenderInstruction* instructions, int fir
 {
     ElementTotals totals;
     MaterialCheck materials;
+    // The drawn boxes gathered as EncapsulateBox does, in registers: the SSE minimum and maximum
+    // answer their second operand on a NaN, as Min and Max do. The fourth lanes are not used.
+    const float inf = std::numeric_limits<float>::infinity();
+    __m128 boundsMin = _mm_set1_ps(inf), boundsMax = _mm_set1_ps(-inf);
     for (int i = first; i < first + count; ++i)
     {
         const CanvasRenderInstruction& instruction = instructions[i];
@@ -518,7 +522,13 @@ ElementTotals BuildElements(const CanvasRenderInstruction* instructions, int fir
                     continue;
                 totals.vertices += int32_t(subMesh.vertexCount);
                 totals.indices += int32_t(subMesh.indexCount);
-                EncapsulateBox(totals.bounds, instruction.canvasBounds);
+                if (!instruction.canvasBounds.IsEmpty())
+                {
+                    const __m128 low = _mm_loadu_ps(&instruction.canvasBounds.m_Min.x);
+                    const __m128 high = _mm_loadu_ps(&instruction.canvasBounds.m_Max.x);
+                    boundsMin = _mm_min_ps(_mm_min_ps(boundsMin, low), high);
+                    boundsMax = _mm_max_ps(_mm_max_ps(boundsMax, low), high);
+                }
             }
             CanvasBatchElement& element = out[totals.count];
             element.instruction = &instruction;
@@ -535,6 +545,10 @@ ElementTotals BuildElements(const CanvasRenderInstruction* instructions, int fir
             ++totals.count;
         }
     }
+    alignas(16) float corners[2][4];
+    _mm_store_ps(corners[0], boundsMin);
+    _mm_store_ps(corners[1], boundsMax);
+    totals.bounds = MinMaxAABB(Vector3f(corners[0][0], corners[0][1], corners[0][2]), Vector3f(corners[1][0], corners[1][1], corners[1][2]));
     return totals;
 }
 
@@ -713,10 +727,9 @@ void GenerateBatches(CanvasBatchData& data, const CanvasBatchElement* sorted, in
         // cache: the lines a run reads are asked for a few runs ahead.
         const ptrdiff_t ahead = std::min<ptrdiff_t>(kRunsAhead, sorted + count - 1 - &element);
         const CanvasBatchElement& later = (&element)[ahead];
-        const char* lines[] = {reinterpret_cast<const char*>(&later.instruction->subMeshes[later.subMesh]),
-                               reinterpret_cast<const char*>(&later.instruction->matrix),
-                               reinterpret_cast<const char*>(&later.instruction->matrix) + 63,
-                               reinterpret_cast<const char*>(&later.instruction->colour)};
+        const char* lines[] = {reinterpret_cast<const char*>(later.instruction),
+                               reinterpret_cast<const char*>(&later.instruction->subMeshes[later.subMesh]),
+                               reinterpret_cast<const char*>(&later.instruction->matrix)};
         for (const char* line : lines)
             _mm_prefetch(line, _MM_HINT_T0);
         const CanvasRenderInstruction& instruction = *element.instruction;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "Runtime/Core/dynamic_array.h"
@@ -27,35 +28,47 @@ struct CanvasRendererLink
 
 // What the batcher reads of one renderer (or of one nested canvas): plain data; the mesh data is a
 // counted reference that the owning render data takes and releases.
-struct alignas(16) CanvasRenderInstruction
+// A canvas has more instructions than the cache holds, and the batcher visits them in draw order:
+// the fields it reads of every instruction fill the first cache lines (the element pass reads
+// lines 0 and 1 and the sub-mesh's, generation lines 0, the sub-mesh's and the matrix's), what it
+// reads once per draw call or never comes last.
+struct alignas(64) CanvasRenderInstruction
 {
     enum { kMaxSubMeshes = 8 };
 
-    int32_t materials[kMaxSubMeshes] = {};
-    SubMesh subMeshes[kMaxSubMeshes];
-    int32_t drawCount = 0;
-    int32_t textureID = 0;
-    float textureInfo[4] = {};
-    SharedMeshData* meshData = nullptr;
-    Matrix4x4f matrix;
-    MinMaxAABB localBounds;
-    MinMaxAABB canvasBounds;
+    // Line 0.
     Vector4f rectLow;
     Vector4f rectHigh;
     ColorRGBAf colour = ColorRGBAf(1, 1, 1, 1);
+    SharedMeshData* meshData = nullptr;
+    int32_t drawCount = 0;
     float alpha = 1.0f;
-    Rectf clipRect;
+    // Line 1 (the last material spills into line 2, read only by eight sub-meshes).
+    MinMaxAABB canvasBounds;
+    int32_t textureID = 0;
     bool alphaOnlyTexture = false;
     bool clipEnabled = false;
     bool isNestedCanvas = false;
     bool isFlat = true;
     bool cull = false;
+    int32_t materials[kMaxSubMeshes] = {};
+    // The first sub-mesh lies in line 2.
+    SubMesh subMeshes[kMaxSubMeshes];
+    float textureInfo[4] = {};
+    Rectf clipRect;
+    MinMaxAABB localBounds;
+    // A line of its own.
+    alignas(64) Matrix4x4f matrix;
 
     // Takes a new reference to the data (or none) and lets the previous one go.
     void SetMeshData(SharedMeshData* data);
     // The canvas-space box and its two rectangle forms, from the local box and the matrix.
     void UpdateCanvasBounds();
 };
+static_assert(offsetof(CanvasRenderInstruction, canvasBounds) == 64 && offsetof(CanvasRenderInstruction, materials) + 28 <= 128 &&
+                  offsetof(CanvasRenderInstruction, subMeshes) >= 128 &&
+                  offsetof(CanvasRenderInstruction, subMeshes) % 64 + sizeof(SubMesh) <= 64,
+              "the fields the batcher reads per instruction keep to their cache lines");
 
 // The instructions of one canvas in hierarchy order, with the links that registered them.
 struct CanvasRenderData
