@@ -135,9 +135,20 @@ const SystemHeapFunctions& GetChosenSystemHeap()
     return ChosenHeap();
 }
 
+constinit std::atomic<const SystemHeapFunctions*> PlatformLayerInternal::g_InstalledHeap{nullptr};
+
+const SystemHeapFunctions& PlatformLayerInternal::ResolveInstalledHeap()
+{
+    const SystemHeapFunctions* layerHeap = GetPlatformLayer().heap;
+    const SystemHeapFunctions* heap = layerHeap == &s_SystemHeap ? &ChosenHeap() : layerHeap;
+    g_InstalledHeap.store(heap, std::memory_order_release);
+    return *heap;
+}
+
 void SetPlatformLayer(const PlatformLayer* layer)
 {
     s_Layer.store(layer != nullptr ? layer : &s_DefaultLayer, std::memory_order_release);
+    PlatformLayerInternal::g_InstalledHeap.store(nullptr, std::memory_order_release);
     ResetTimeSinceStartup();
     ResetProcessorCount();
 }

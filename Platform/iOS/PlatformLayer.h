@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -84,6 +85,19 @@ const PlatformLayer& GetPlatformLayer();
 // The heap the default layer's table forwards to (one of Runtime/Memory/SystemHeaps.h), so that a
 // benchmark can compare the labels with the heap under them called directly.
 const SystemHeapFunctions& GetChosenSystemHeap();
+
+// The installed layer's heap, the default layer's forwarding table resolved to the chosen heap's
+// own: every allocation reaches the heap in one call. SetPlatformLayer renews it.
+namespace PlatformLayerInternal
+{
+extern constinit std::atomic<const SystemHeapFunctions*> g_InstalledHeap;
+[[gnu::noinline]] const SystemHeapFunctions& ResolveInstalledHeap();
+} // namespace PlatformLayerInternal
+inline const SystemHeapFunctions& GetInstalledHeap()
+{
+    const SystemHeapFunctions* heap = PlatformLayerInternal::g_InstalledHeap.load(std::memory_order_acquire);
+    return heap != nullptr ? *heap : PlatformLayerInternal::ResolveInstalledHeap();
+}
 
 // Replaces the whole table (null restores the default) and forgets every value computed from the
 // old one (the clock origin and timebase, the processor count). The table must outlive its use.

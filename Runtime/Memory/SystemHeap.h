@@ -5,7 +5,7 @@
 // out-of-memory paths run deterministically.
 inline const SystemHeapFunctions& GetSystemHeap()
 {
-    return *GetPlatformLayer().heap;
+    return GetInstalledHeap();
 }
 
 // The C library's heap, whatever layer is installed.

@@ -218,3 +218,45 @@ TEST(IphoneNewLabelAllocator, SmallBlocksKeepThePlainAlignmentOnEveryHeap)
     }
 }
 
+
+namespace
+{
+// A heap that counts the blocks it hands out, over the C library's.
+struct CountingHeap
+{
+    static int& Blocks()
+    {
+        static int blocks = 0;
+        return blocks;
+    }
+    static void* Allocate(size_t size)
+    {
+        ++Blocks();
+        return GetDefaultSystemHeap().allocate(size);
+    }
+};
+} // namespace
+
+// The allocators reach the heap of whatever layer is installed, and the default layer's chosen
+// heap without its forwarding table in between; installing and restoring a layer switch both.
+TEST(LowLevelAllocator, ReachesTheInstalledHeapAndTheChosenOneDirectly)
+{
+    EXPECT_EQ(&GetSystemHeap(), &GetChosenSystemHeap());
+    const SystemHeapFunctions counting = {CountingHeap::Allocate, GetDefaultSystemHeap().reallocate,
+                                          GetDefaultSystemHeap().free, GetDefaultSystemHeap().allocateAligned,
+                                          GetDefaultSystemHeap().blockSize, GetDefaultSystemHeap().sleep};
+    PlatformLayer layer = GetDefaultPlatformLayer();
+    layer.heap = &counting;
+    CountingHeap::Blocks() = 0;
+    SetPlatformLayer(&layer);
+    EXPECT_EQ(&GetSystemHeap(), &counting);
+    void* block = LowLevelAllocator::Malloc(64);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(CountingHeap::Blocks(), 1);
+    LowLevelAllocator::Free(block);
+    SetPlatformLayer(nullptr);
+    EXPECT_EQ(&GetSystemHeap(), &GetChosenSystemHeap());
+    block = LowLevelAllocator::Malloc(64);
+    LowLevelAllocator::Free(block);
+    EXPECT_EQ(CountingHeap::Blocks(), 1);
+}
