@@ -493,6 +493,11 @@ void DrawForwardObjects(ForwardLoopData& data, JobGroupHandle sortFence, bool af
     ForwardStateKey current;
     bool haveCurrent = false;
     const ChannelAssigns* channels = nullptr;
+    // The pass applied for the last additive draw of one light without shadow keywords: the next
+    // additive draw of the same record state and light finds the program, its uniforms and the
+    // light's set-up as they are and draws with them. Only the object's own built-ins change, and
+    // those are uploaded at the draw.
+    const ChannelAssigns* addChannels = nullptr;
     const size_t entryCount = data.passEntries.size();
     for (size_t entryIndex = 0; entryIndex < entryCount; ++entryIndex)
     {
@@ -526,11 +531,16 @@ void DrawForwardObjects(ForwardLoopData& data, JobGroupHandle sortFence, bool af
         const VisibleNode& node = *record.node;
         const ForwardLightsBlock& block = data.Block(entry.objectIndex);
         const int mode = int((entry.flags >> ForwardPassEntry::kLightModeShift) & 0xFF);
-        if (mode != kLightModeForwardAdd) endLightScissor();
+        if (mode != kLightModeForwardAdd)
+        {
+            endLightScissor();
+            addChannels = nullptr;
+        }
         if (record.queue > currentQueue)
         {
             batch.Flush();
             endLightScissor();
+            addChannels = nullptr;
             if (callRenderables)
                 renderables.CallUpTo(record.queue, results, context);
             currentQueue = record.queue;
@@ -545,6 +555,8 @@ void DrawForwardObjects(ForwardLoopData& data, JobGroupHandle sortFence, bool af
         const bool receives = ReceivesShadows(data, node);
         key.receivesShadows = receives;
 
+        const bool sameAddState = addChannels != nullptr && key.record == current.record && key.pass == current.pass &&
+                                  SameLights(key.lights, current.lights) && key.receivesShadows == current.receivesShadows;
         const bool stateChanged = mode == kLightModeForwardAdd || !haveCurrent || !SameState(key, current);
         if (stateChanged)
         {
@@ -576,29 +588,41 @@ void DrawForwardObjects(ForwardLoopData& data, JobGroupHandle sortFence, bool af
         if (mode == kLightModeForwardAdd)
         {
             const ActiveLight* const* lights = block.GetLights();
+            const ChannelAssigns* previous = addChannels;
+            const bool reuse = sameAddState && block.addLightCount == 1;
+            addChannels = nullptr;
             for (int i = 0; i < block.addLightCount; ++i)
             {
                 const ActiveLight& light = *lights[i];
+                const bool scissored = light.type == kLightPoint || light.type == kLightSpot;
+                const ShadowedLight* shadowed = receives && CastsShadows(&light) ? data.FindShadowedLight(&light) : nullptr;
+                const bool shadowKeywords = shadowed != nullptr && shadowed->shadowTexture != nullptr;
+                if (reuse && !shadowKeywords)
+                {
+                    // The light and its scissor rectangle are those of the last draw.
+                    addChannels = previous;
+                    batch.DrawNow(node.renderer, node, record.subsetIndex, *previous);
+                    continue;
+                }
                 const float fade = i == block.addLightCount - 1 ? block.lastAddLightBlend : 1.0f;
                 SetupForwardAddLight(*light.light, fade, context);
-                const bool scissored = light.type == kLightPoint || light.type == kLightSpot;
                 if (scissored)
                     SetLightScissorRect(light.screenRect, loop.viewportRect, false);
                 else
                     endLightScissor();
                 lightScissorOn = lightScissorOn || scissored;
-                const ShadowedLight* shadowed = receives && CastsShadows(&light) ? data.FindShadowedLight(&light) : nullptr;
-                const bool shadowKeywords = shadowed != nullptr && shadowed->shadowTexture != nullptr;
                 if (shadowKeywords)
                 {
                     SetupShadowReceiver(data, *shadowed, context);
                     SetReceiverKeywords(*shadowed, soft, context);
                 }
-                const ChannelAssigns* addChannels = ApplyRecordPass(record, subShader, passIndex, pass, context);
-                if (addChannels != nullptr)
-                    batch.DrawNow(node.renderer, node, record.subsetIndex, *addChannels);
+                const ChannelAssigns* applied = ApplyRecordPass(record, subShader, passIndex, pass, context);
+                if (applied != nullptr)
+                    batch.DrawNow(node.renderer, node, record.subsetIndex, *applied);
                 if (shadowKeywords)
                     SetShadowsOffKeyword(context.keywords);
+                else if (block.addLightCount == 1)
+                    addChannels = applied;
             }
             channels = nullptr;
             continue;

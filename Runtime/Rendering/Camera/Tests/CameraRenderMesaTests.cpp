@@ -82,7 +82,7 @@ protected:
         RenderTexture* second = nullptr;
         ColorRGBAf clearColor{0.25f, 0.5f, 0.75f, 1.0f};
     };
-    void MakeLitSceneCameras(LitSceneCameras& out)
+    void MakeLitSceneCameras(LitSceneCameras& out, bool oneQuadMaterial = false)
     {
         Shader* lambert = LoadSceneShader(scene_shaders::LambertShader());
         Shader* sky = LoadSceneShader(scene_shaders::SkyboxShader());
@@ -92,7 +92,7 @@ protected:
         ASSERT_TRUE(sky->IsSupported());
         m_Settings->m_SkyboxMaterial.SetInstanceID(MakeColorMaterial(sky, ColorRGBAf(1, 1, 1, 1))->GetInstanceID());
 
-        out.scene = MakeLitQuadsScene(*this, lambert);
+        out.scene = MakeLitQuadsScene(*this, lambert, 0, oneQuadMaterial);
         // In front of the green quad, on a layer the main camera does not draw.
         MakeMeshObject(out.scene.quad, MakeColorMaterial(lambert, ColorRGBAf(1, 1, 0, 1)), Vector3f(0.0f, 1.4f, -1.0f),
                        Quaternionf(), 8);
@@ -159,6 +159,17 @@ TEST_F(CameraRenderOnMesa, LitSceneSkyAndSecondCameraMatchTheLambertFormula)
 {
     LitSceneCameras cameras;
     MakeLitSceneCameras(cameras);
+    if (HasFatalFailure()) return;
+    RenderLitSceneCameras(cameras);
+    CheckLitSceneCameras(cameras);
+}
+
+// The point light's additive draws of quads sharing a material follow one another and share one
+// applied pass: each quad still gets its own place, turn and distance to the light.
+TEST_F(CameraRenderOnMesa, QuadsOfOneMaterialEachMatchTheLambertFormula)
+{
+    LitSceneCameras cameras;
+    MakeLitSceneCameras(cameras, true);
     if (HasFatalFailure()) return;
     RenderLitSceneCameras(cameras);
     CheckLitSceneCameras(cameras);

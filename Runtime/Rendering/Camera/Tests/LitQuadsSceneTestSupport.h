@@ -35,24 +35,29 @@ struct LitQuadsScene
     std::vector<Surface> surfaces;
 };
 
-// The scene's objects in `lambert`, the green quad on `greenLayer`.
-inline LitQuadsScene MakeLitQuadsScene(CameraSceneFixture& scene, Shader* lambert, int greenLayer = 0)
+// The scene's objects in `lambert`, the green quad on `greenLayer`; with `oneQuadMaterial` the three
+// quads share the red quad's material (and albedo), so that their draws follow one another.
+inline LitQuadsScene MakeLitQuadsScene(CameraSceneFixture& scene, Shader* lambert, int greenLayer = 0,
+                                       bool oneQuadMaterial = false)
 {
     LitQuadsScene made;
     const Vector3f groundCorners[4] = {Vector3f(-12, 0, -10), Vector3f(-12, 0, 25), Vector3f(12, 0, 25),
                                        Vector3f(12, 0, -10)};
     Mesh* ground = scene.MakeQuadMesh(groundCorners, Vector3f(0, 1, 0));
     made.quad = scene.MakeFacingQuad(1.6f, 1.6f);
-    const ShadedColor groundAlbedo{0.6, 0.6, 0.6}, redAlbedo{0.8, 0.3, 0.3}, greenAlbedo{0.3, 0.8, 0.35},
-        blueAlbedo{0.3, 0.4, 0.9};
+    const ShadedColor groundAlbedo{0.6, 0.6, 0.6}, redAlbedo{0.8, 0.3, 0.3};
+    const ShadedColor greenAlbedo = oneQuadMaterial ? redAlbedo : ShadedColor{0.3, 0.8, 0.35};
+    const ShadedColor blueAlbedo = oneQuadMaterial ? redAlbedo : ShadedColor{0.3, 0.4, 0.9};
     auto material = [&](const ShadedColor& c) {
         return scene.MakeColorMaterial(lambert, ColorRGBAf(float(c.r), float(c.g), float(c.b), 1.0f));
     };
     scene.MakeMeshObject(ground, material(groundAlbedo), Vector3f(0, 0, 0));
-    scene.MakeMeshObject(made.quad, material(redAlbedo), Vector3f(-2.4f, 1.4f, 0.0f));
-    scene.MakeMeshObject(made.quad, material(greenAlbedo), Vector3f(0.0f, 1.4f, 1.0f), Quaternionf(), greenLayer);
+    Material* red = material(redAlbedo);
+    scene.MakeMeshObject(made.quad, red, Vector3f(-2.4f, 1.4f, 0.0f));
+    scene.MakeMeshObject(made.quad, oneQuadMaterial ? red : material(greenAlbedo), Vector3f(0.0f, 1.4f, 1.0f),
+                         Quaternionf(), greenLayer);
     const Quaternionf turned = SceneAxisAngle(Vector3f(0, 1, 0), 30.0f);
-    scene.MakeMeshObject(made.quad, material(blueAlbedo), Vector3f(2.4f, 1.4f, 0.0f), turned);
+    scene.MakeMeshObject(made.quad, oneQuadMaterial ? red : material(blueAlbedo), Vector3f(2.4f, 1.4f, 0.0f), turned);
 
     const Quaternionf down = SceneAxisAngle(Vector3f(1, 0, 0), 50.0f) * SceneAxisAngle(Vector3f(0, 1, 0), -20.0f);
     made.sun = scene.MakeSceneLight(kLightDirectional, Vector3f(0, 5, 0), down, LitQuadsScene::kSunColor);
