@@ -13,8 +13,10 @@ std::atomic<AsyncReadManager*> gAsyncReadManager{nullptr};
 
 // Loading code queues its next reads right after the last ones complete: the read thread watches
 // briefly for them before sleeping, so a steady stream of batches needs no wake-up to start.
+// The watch has to outlast the loader's own wake-up after its last read, which on a busy machine
+// takes a few hundred microseconds: a shorter one sleeps just before the next batch arrives.
 // (Waiters do not spin: a spinning waiter takes processor time from the read it waits for.)
-const std::chrono::microseconds kWatchBeforeSleeping(50);
+const std::chrono::microseconds kWatchBeforeSleeping(250);
 
 template <class Ready>
 bool WatchBriefly(Ready ready)

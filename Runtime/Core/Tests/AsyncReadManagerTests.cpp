@@ -320,8 +320,8 @@ TEST_F(AsyncReadConcurrency, RequestsQueuedAtAnyPointOfTheReadThreadsCycleAreSer
     std::mt19937 random{7};
     for (int round = 0; round < 200; ++round)
     {
-        // Pauses around the read thread's short watch before sleeping.
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % 120));
+        // Pauses on both sides of the read thread's watch before sleeping (250 microseconds).
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 500));
         const int batch = 1 + int(random() % 4);
         std::vector<std::vector<uint8_t>> buffers(size_t(batch), std::vector<uint8_t>(64));
         std::vector<AsyncReadCommand> requests(static_cast<size_t>(batch));
