@@ -1,6 +1,8 @@
 #include "Runtime/Core/AsyncReadManager.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/StringUtility.h"
@@ -13,8 +15,24 @@ std::atomic<AsyncReadManager*> gAsyncReadManager{nullptr};
 
 // Loading code queues its next reads right after the last ones complete: the read thread watches
 // briefly for them before sleeping, so a steady stream of batches needs no wake-up to start.
+// The watch has to outlast the loader's own wake-up after its last read, which on a busy machine
+// takes a few hundred microseconds: a shorter one sleeps just before the next batch arrives.
 // (Waiters do not spin: a spinning waiter takes processor time from the read it waits for.)
-const std::chrono::microseconds kWatchBeforeSleeping(50);
+const std::chrono::microseconds kWatchBeforeSleeping(250);
+
+// The kernel's copy into a read's destination runs several times slower when the destination sits
+// 1-31 bytes past the source within a page, as a fresh heap block of a megabyte read at a
+// page-aligned file offset does. Such reads are staged through memory half a page off the source
+// and copied on, so that neither copy runs at so short a distance.
+const uint32_t kStagingSize = 64 << 10;
+const uintptr_t kPageSize = 4096;
+const uintptr_t kSlowCopyDistance = 32;
+
+bool CopiesSlowly(uint64_t offset, const void* buffer, uint32_t size)
+{
+    const uintptr_t distance = (uintptr_t(buffer) - uintptr_t(offset)) & (kPageSize - 1);
+    return size >= kStagingSize && distance != 0 && distance < kSlowCopyDistance;
+}
 
 template <class Ready>
 bool WatchBriefly(Ready ready)
@@ -97,7 +115,7 @@ bool AsyncFileCache::IsCached(const std::string& path) const
     return false;
 }
 
-AsyncReadManager::AsyncReadManager() : m_Queue(kMemDynamicArray)
+AsyncReadManager::AsyncReadManager() : m_Queue(kMemDynamicArray), m_Staging(kMemFile)
 {
     m_Queue.reserve(16);
     m_Thread.SetName("AsyncReadManager");
@@ -183,12 +201,35 @@ void AsyncReadManager::Handle(AsyncReadCommand* request)
         case AsyncReadCommand::kKindRead:
         {
             File* file = m_Cache.Get(request->path);
-            bool ok = file != nullptr && file->ReadAt(request->offset, request->buffer, request->size) == request->size;
+            bool ok = file != nullptr && ReadRange(*file, request->offset, request->buffer, request->size);
             Complete(request, ok ? AsyncReadCommand::kReadDone : AsyncReadCommand::kReadFailed);
             return;
         }
         default: Complete(request, AsyncReadCommand::kReadFailed);
     }
+}
+
+bool AsyncReadManager::ReadRange(File& file, uint64_t offset, void* buffer, uint32_t size)
+{
+    if (!CopiesSlowly(offset, buffer, size))
+        return file.ReadAt(offset, buffer, size) == size;
+    if (m_Staging.empty())
+        m_Staging.resize_uninitialized(kStagingSize + 2 * kPageSize);
+    // Half a page past the source's position within its page.
+    const uintptr_t base = (uintptr_t(m_Staging.data()) + kPageSize - 1) & ~(kPageSize - 1);
+    char* staging = reinterpret_cast<char*>(base + ((uintptr_t(offset) + kPageSize / 2) & (kPageSize - 1)));
+    char* destination = static_cast<char*>(buffer);
+    for (uint32_t done = 0; done < size;)
+    {
+        const uint32_t chunk = std::min(kStagingSize, size - done);
+        // A short read leaves the destination as a direct one would: holding what was read.
+        const uint64_t read = file.ReadAt(offset + done, staging, chunk);
+        memcpy(destination + done, staging, size_t(read));
+        if (read != chunk)
+            return false;
+        done += chunk;
+    }
+    return true;
 }
 
 void* AsyncReadManager::ThreadEntry(void* self)

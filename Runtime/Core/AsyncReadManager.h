@@ -94,6 +94,7 @@ private:
     void ThreadLoop();
     void Handle(AsyncReadCommand* request);
     void Complete(AsyncReadCommand* request, int32_t status);
+    bool ReadRange(File& file, uint64_t offset, void* buffer, uint32_t size);
 
     dynamic_array<AsyncReadCommand*> m_Queue;
     RecursiveMutex m_Mutex;
@@ -107,6 +108,8 @@ private:
     std::atomic<int> m_Queued{0};
     Semaphore m_Wake;
     AsyncFileCache m_Cache;
+    // The read thread's staging memory for destinations the kernel copies into slowly (ReadRange).
+    dynamic_array<char> m_Staging;
 };
 
 void CreateAsyncReadManager();

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdarg>
@@ -132,6 +133,57 @@ TEST_F(AsyncReadTest, ReadsRangesAndReportsFailures)
     EXPECT_EQ(unknown.status.load(), AsyncReadCommand::kReadFailed);
 
     AsyncReadCloseFile((m_Dir + "/never-read").c_str()); // not cached: completes at once
+}
+
+// Destinations a few bytes past the source within a page take a staged path on the read thread:
+// the bytes, the bytes around the destination and the statuses must be those of a direct read.
+TEST_F(AsyncReadTest, ReadsIntoDestinationsAtAnyDistanceFromTheSource)
+{
+    const size_t fileSize = 600000;
+    const std::string path = MakeFile("distances", fileSize, 3);
+    struct Case
+    {
+        uint64_t offset;
+        uintptr_t distance; // (destination - offset) modulo the page
+        uint32_t size;
+        int32_t status;
+    };
+    const Case cases[] = {
+        {0, 16, 200000, AsyncReadCommand::kReadDone},       // staged, chunks and a remainder
+        {8192, 1, 65536, AsyncReadCommand::kReadDone},      // staged, one whole chunk
+        {4100, 31, 300001, AsyncReadCommand::kReadDone},    // staged, source off its page
+        {0, 32, 200000, AsyncReadCommand::kReadDone},       // direct
+        {4096, 0, 200000, AsyncReadCommand::kReadDone},     // direct
+        {0, 16, 1000, AsyncReadCommand::kReadDone},         // too small to stage
+        {500000, 16, 200000, AsyncReadCommand::kReadFailed}, // staged, past the end
+    };
+    const size_t guard = 64;
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> memory(c.size + 2 * 4096 + 2 * guard, 0xEE);
+        const uintptr_t start = uintptr_t(memory.data()) + guard;
+        const uintptr_t shift = (c.distance + uintptr_t(c.offset) - start) & 4095;
+        uint8_t* destination = memory.data() + guard + shift;
+        AsyncReadCommand request;
+        request.path = path;
+        request.buffer = destination;
+        request.size = c.size;
+        request.offset = c.offset;
+        AsyncReadRequest(&request);
+        AsyncReadWait(&request);
+        const std::string label = "offset " + std::to_string(c.offset) + " distance " + std::to_string(c.distance);
+        ASSERT_EQ(request.status.load(), c.status) << label;
+        // A failed read still holds what the file had.
+        const size_t expected = std::min(size_t(c.size), size_t(fileSize - c.offset));
+        size_t wrong = 0;
+        for (size_t i = 0; i < expected; ++i)
+            wrong += destination[i] != uint8_t(((c.offset + i) * 13 + 3) & 0xFF);
+        EXPECT_EQ(wrong, 0u) << label;
+        for (uint8_t* b = memory.data(); b < destination; ++b)
+            ASSERT_EQ(*b, 0xEE) << label << ": written before the destination";
+        for (uint8_t* b = destination + c.size; b < memory.data() + memory.size(); ++b)
+            ASSERT_EQ(*b, 0xEE) << label << ": written past the destination";
+    }
 }
 
 TEST_F(AsyncReadTest, ReadThreadIsNamed)
@@ -320,8 +372,8 @@ TEST_F(AsyncReadConcurrency, RequestsQueuedAtAnyPointOfTheReadThreadsCycleAreSer
     std::mt19937 random{7};
     for (int round = 0; round < 200; ++round)
     {
-        // Pauses around the read thread's short watch before sleeping.
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % 120));
+        // Pauses on both sides of the read thread's watch before sleeping (250 microseconds).
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 500));
         const int batch = 1 + int(random() % 4);
         std::vector<std::vector<uint8_t>> buffers(size_t(batch), std::vector<uint8_t>(64));
         std::vector<AsyncReadCommand> requests(static_cast<size_t>(batch));
