@@ -94,6 +94,27 @@ TEST_F(CanvasBatcherTest, DrawCallsFromHandPlacedRectangles)
     }
 }
 
+// The sort's depths with cells much smaller than the elements, the size asked, and one cell for
+// the whole canvas.
+void ExpectDepthsAtEveryCellSize(const std::vector<CanvasBatchElement>& elements, int count, const MinMaxAABB& bounds,
+                                 const std::vector<int32_t>& expected)
+{
+    const std::pair<float, int> cells[] = {{0.1f, 120}, {1e-4f, 1}, {1.0f, 100000}};
+    for (const auto& [bucket, minimum] : cells)
+    {
+        SCOPED_TRACE(minimum);
+        CanvasBatchSettings settings;
+        settings.bucketSize = bucket;
+        settings.minimumCellSize = minimum;
+        std::vector<CanvasBatchSortKey> keys(static_cast<size_t>(count));
+        CanvasBatcher::SortElements(elements.data(), count, bounds, settings, keys.data());
+        std::vector<int32_t> depths(size_t(count), -1);
+        for (const CanvasBatchSortKey& key : keys)
+            depths[size_t(key.elementIndex)] = key.depth;
+        EXPECT_EQ(depths, expected);
+    }
+}
+
 // Invalid elements are dropped; a nested-canvas placeholder always stays and breaks the groups.
 // An element lies one deeper than the deepest earlier one it overlaps and cannot share a call with,
 // as deep as one it can share with: worked out over every pair here, it is what the sort gives with
@@ -128,20 +149,7 @@ TEST_F(CanvasBatcherTest, DepthsFromEveryOverlapWhateverTheCellSize)
                 expected[size_t(i)] = std::max(expected[size_t(i)], expected[size_t(j)] + (shares ? 0 : 1));
         }
 
-    const std::pair<float, int> cells[] = {{0.1f, 120}, {1e-4f, 1}, {1.0f, 100000}};
-    for (const auto& [bucket, minimum] : cells)
-    {
-        SCOPED_TRACE(bucket);
-        CanvasBatchSettings settings;
-        settings.bucketSize = bucket;
-        settings.minimumCellSize = minimum;
-        std::vector<CanvasBatchSortKey> keys(static_cast<size_t>(count));
-        CanvasBatcher::SortElements(elements.data(), count, totals.bounds, settings, keys.data());
-        std::vector<int32_t> depths(size_t(count), -1);
-        for (const CanvasBatchSortKey& key : keys)
-            depths[size_t(key.elementIndex)] = key.depth;
-        EXPECT_EQ(depths, expected);
-    }
+    ExpectDepthsAtEveryCellSize(elements, count, totals.bounds, expected);
 }
 
 // Random layouts made to hit the overlap test's edges: rectangles on a coarse lattice (touching
@@ -248,20 +256,7 @@ TEST_F(CanvasBatcherTest, DepthsMatchEveryPairOnRandomLayouts)
             greatest = std::max(greatest, expected[size_t(i)]);
         }
 
-        const std::pair<float, int> cells[] = {{0.1f, 120}, {1e-4f, 1}, {1.0f, 100000}};
-        for (const auto& [bucket, minimum] : cells)
-        {
-            SCOPED_TRACE(minimum);
-            CanvasBatchSettings settings;
-            settings.bucketSize = bucket;
-            settings.minimumCellSize = minimum;
-            std::vector<CanvasBatchSortKey> keys(static_cast<size_t>(count));
-            CanvasBatcher::SortElements(elements.data(), count, totals.bounds, settings, keys.data());
-            std::vector<int32_t> depths(size_t(count), -1);
-            for (const CanvasBatchSortKey& key : keys)
-                depths[size_t(key.elementIndex)] = key.depth;
-            EXPECT_EQ(depths, expected);
-        }
+        ExpectDepthsAtEveryCellSize(elements, count, totals.bounds, expected);
         for (CanvasRenderInstruction& instruction : m_Instructions)
             instruction.SetMeshData(nullptr);
     }
