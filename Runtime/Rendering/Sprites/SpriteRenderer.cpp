@@ -191,11 +191,23 @@ void SpriteRenderer::CleanupClass()
     s_DefaultSpriteMaterial = PPtr<Material>();
 }
 
-void SpriteRenderer::LoadDefaultSpriteMaterial()
+namespace
+{
+Material* FindDefaultSpriteMaterial(bool reportMissing)
 {
     BuiltinResourceManager* resources = GetBuiltinResourceManagerPtr();
-    s_DefaultSpriteMaterial = PPtr<Material>(resources != nullptr ? resources->GetResource<Material>("Sprites-Default.mat")
-                                                                   : nullptr);
+    if (resources == nullptr) return nullptr;
+    const char* const name = "Sprites-Default.mat";
+    return dynamic_cast<Material*>(reportMissing ? resources->GetResource(Material::kClassID, name)
+                                                 : resources->FindResource(Material::kClassID, name));
+}
+} // namespace
+
+// Only a prefetch: a bundle without built-in resources may never create a sprite renderer, so the
+// missing material is reported when one is reset without it.
+void SpriteRenderer::LoadDefaultSpriteMaterial()
+{
+    s_DefaultSpriteMaterial = PPtr<Material>(FindDefaultSpriteMaterial(false));
 }
 
 SpriteRenderer::SpriteRenderer(MemoryLabel label) : Renderer(label, kRendererType)
@@ -219,6 +231,7 @@ void SpriteRenderer::FullReset()
 {
     Super::FullReset();
     SetMaterialCount(1);
+    if (s_DefaultSpriteMaterial.IsNull()) s_DefaultSpriteMaterial = PPtr<Material>(FindDefaultSpriteMaterial(true));
     SetMaterial(s_DefaultSpriteMaterial, 0);
 }
 

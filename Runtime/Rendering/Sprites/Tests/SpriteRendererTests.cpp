@@ -4,7 +4,10 @@
 #include <vector>
 
 #include "Runtime/GraphicsDevice/GpuProgram.h"
+#include "Runtime/Files/FileSystem.h"
 #include "Runtime/GraphicsDevice/Tests/LogCapture.h"
+#include "Runtime/Loading/BuiltinResourceManager.h"
+#include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Rendering/Loops/BatchRenderer.h"
@@ -259,4 +262,35 @@ TEST_F(SpriteRendererComponent, ResetRectTransformTakesTheSpritesSizeAndPivot)
     EXPECT_FLOAT_EQ(rect->GetPivot().x, 0.25f);
     EXPECT_FLOAT_EQ(rect->GetPivot().y, 0.75f);
     DestroyObjectWithChecks(gameObject, false);
+}
+
+// A player built without built-in resources: graphics start-up's early load of the default sprite
+// material finds none quietly; each sprite renderer reset without it reports it missing.
+TEST_F(SpriteRendererComponent, WithoutBuiltinResourcesOnlyAResetRendererReportsTheDefaultMaterialMissing)
+{
+    BuiltinResourceManager* resources = GetBuiltinResourceManagerPtr();
+    ASSERT_NE(resources, nullptr);
+    const BuiltinResourceManager found = *resources;
+    const bool madeFileSystem = GetFileSystemIfExists() == nullptr;
+    if (madeFileSystem) CreateFileSystem();
+    InitPathNamePersistentManager();
+    resources->InitializeResources();
+    const std::string missing = "The resource Sprites-Default.mat could not be loaded from the resource file!";
+    {
+        LogCapture log;
+        SpriteRenderer::LoadDefaultSpriteMaterial();
+        EXPECT_EQ(log.Size(), 0u);
+    }
+    {
+        LogCapture log;
+        SpriteRenderer* first = MakeSpriteRenderer(MakeSprite(1));
+        MakeSpriteRenderer(MakeSprite(1));
+        EXPECT_EQ(log.Count(missing), 2);
+        EXPECT_EQ(first->GetMaterial(0), 0);
+    }
+    resources->DestroyAllResources();
+    *resources = found;
+    SpriteRenderer::LoadDefaultSpriteMaterial();
+    CleanupPersistentManager();
+    if (madeFileSystem) DestroyFileSystem();
 }
