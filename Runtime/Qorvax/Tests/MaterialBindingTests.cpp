@@ -227,11 +227,13 @@ TEST_F(MaterialBindings, PropertyToIDRegistersEachNameOnce)
 {
     EXPECT_EQ(TovraEngine::Shader::PropertyToID(nullptr), -1);
     const int before = GetRegisteredShaderPropertyCount();
-    const int32_t fresh = TovraEngine::Shader::PropertyToID(Text("_FirstSeenByScript"));
+    // Names stay registered for the process: the count makes the name new on a repeated run too.
+    const std::string name = "_FirstSeenByScript" + std::to_string(before);
+    const int32_t fresh = TovraEngine::Shader::PropertyToID(Text(name.c_str()));
     EXPECT_EQ(GetRegisteredShaderPropertyCount(), before + 1);
-    EXPECT_EQ(TovraEngine::Shader::PropertyToID(Text("_FirstSeenByScript")), fresh);
+    EXPECT_EQ(TovraEngine::Shader::PropertyToID(Text(name.c_str())), fresh);
     EXPECT_EQ(GetRegisteredShaderPropertyCount(), before + 1);
-    EXPECT_STREQ(ShaderPropertyID::GetName(ShaderPropertyID{fresh}), "_FirstSeenByScript");
+    EXPECT_STREQ(ShaderPropertyID::GetName(ShaderPropertyID{fresh}), name.c_str());
     EXPECT_NE(TovraEngine::Shader::PropertyToID(Text("_Gloss")), fresh);
 
     TovraEngine::Material* material = NewScriptMaterial(TovraEngine::Shader::Find(Text("Test/Bound")));

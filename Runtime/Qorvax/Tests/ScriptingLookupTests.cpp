@@ -119,7 +119,9 @@ void NoClear() {}
 
 TEST(ScriptingLookup, CacheCallbacksAndCommonClasses)
 {
-    RegisterScriptingClassCacheCallbacks(&CountFill, &NoClear);
+    // The lists are process-wide and never shrink: a repeated run must not register twice.
+    if (!IsScriptingClassCacheFillCallbackRegistered(&CountFill))
+        RegisterScriptingClassCacheCallbacks(&CountFill, &NoClear);
     EXPECT_TRUE(IsScriptingClassCacheFillCallbackRegistered(&CountFill));
 
     LogRecorder log;
