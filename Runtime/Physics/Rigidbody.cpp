@@ -620,94 +620,72 @@ void Rigidbody::OnTransformChanged(int changeBits)
         m_InterpolationInfo->skip = true;
 }
 
-void Rigidbody::SetRotation(const Quaternionf& requested)
+// The Set forms teleport (a dynamic body skips interpolating this step; a kinematic one is also
+// placed at once); the Move forms only steer a kinematic body toward its target. Either way a
+// kinematic body stops following its Transform.
+void Rigidbody::ApplyPoseChange(const Vector3f* position, const Quaternionf* rotation, bool teleport)
 {
-    if (!IsUnitRotation(requested))
-    {
-        ErrorStringWithInstanceID(kRotationNotUnit, GetInstanceID());
-        return;
-    }
-    // Near enough to unit is taken, made exactly unit for the kit.
-    const Quaternionf rotation = Normalize(requested);
     if (m_Actor == nullptr)
         return;
     if (m_IsKinematic)
     {
         physkit::PxTransform target = GetKinematicTargetOrPose();
-        target.q = ToPx(rotation);
+        if (position != nullptr) target.p = ToPx(*position);
+        if (rotation != nullptr) target.q = ToPx(*rotation);
         SetKinematicTarget(target);
         m_Flags &= ~kPoseDrivenByTransform;
+        if (!teleport)
+            return;
     }
-    else if (m_InterpolationInfo != nullptr)
+    else if (teleport && m_InterpolationInfo != nullptr)
     {
         m_InterpolationInfo->skip = true;
     }
-    m_Actor->setGlobalPose(physkit::PxTransform(m_Actor->getGlobalPose().p, ToPx(rotation)), true);
+    physkit::PxTransform pose = m_Actor->getGlobalPose();
+    if (position != nullptr) pose.p = ToPx(*position);
+    if (rotation != nullptr) pose.q = ToPx(*rotation);
+    m_Actor->setGlobalPose(pose, true);
+}
+
+bool Rigidbody::ValidPosition(const Vector3f& position) const
+{
+    if (IsFinite(position)) return true;
+    ErrorStringWithInstanceID(kPositionNotFinite, GetInstanceID());
+    return false;
+}
+
+bool Rigidbody::ValidRotation(const Quaternionf& rotation) const
+{
+    if (IsUnitRotation(rotation)) return true;
+    ErrorStringWithInstanceID(kRotationNotUnit, GetInstanceID());
+    return false;
 }
 
 void Rigidbody::SetPosition(const Vector3f& position)
 {
-    if (!IsFinite(position))
-    {
-        ErrorStringWithInstanceID(kPositionNotFinite, GetInstanceID());
-        return;
-    }
-    if (m_Actor == nullptr)
-        return;
-    if (m_IsKinematic)
-    {
-        physkit::PxTransform target = GetKinematicTargetOrPose();
-        target.p = ToPx(position);
-        SetKinematicTarget(target);
-        m_Flags &= ~kPoseDrivenByTransform;
-    }
-    else if (m_InterpolationInfo != nullptr)
-    {
-        m_InterpolationInfo->skip = true;
-    }
-    m_Actor->setGlobalPose(physkit::PxTransform(ToPx(position), m_Actor->getGlobalPose().q), true);
+    if (!ValidPosition(position)) return;
+    ApplyPoseChange(&position, nullptr, true);
+}
+
+// Near enough to unit is taken, made exactly unit for the kit.
+void Rigidbody::SetRotation(const Quaternionf& requested)
+{
+    if (!ValidRotation(requested)) return;
+    const Quaternionf rotation = Normalize(requested);
+    ApplyPoseChange(nullptr, &rotation, true);
 }
 
 void Rigidbody::MovePosition(const Vector3f& position)
 {
-    if (!IsFinite(position))
-    {
-        ErrorStringWithInstanceID(kPositionNotFinite, GetInstanceID());
-        return;
-    }
-    if (m_Actor == nullptr)
-        return;
-    if (m_IsKinematic)
-    {
-        physkit::PxTransform target = GetKinematicTargetOrPose();
-        target.p = ToPx(position);
-        SetKinematicTarget(target);
-        m_Flags &= ~kPoseDrivenByTransform;
-        return;
-    }
-    m_Actor->setGlobalPose(physkit::PxTransform(ToPx(position), m_Actor->getGlobalPose().q), true);
+    if (!ValidPosition(position)) return;
+    ApplyPoseChange(&position, nullptr, false);
 }
 
 void Rigidbody::MoveRotation(const Quaternionf& requested)
 {
-    if (!IsUnitRotation(requested))
-    {
-        ErrorStringWithInstanceID(kRotationNotUnit, GetInstanceID());
-        return;
-    }
-    // Near enough to unit is taken, made exactly unit for the kit.
+    if (!ValidRotation(requested)) return;
     const Quaternionf rotation = Normalize(requested);
-    if (m_Actor == nullptr)
-        return;
-    if (m_IsKinematic)
-    {
-        physkit::PxTransform target = GetKinematicTargetOrPose();
-        target.q = ToPx(rotation);
-        SetKinematicTarget(target);
-        m_Flags &= ~kPoseDrivenByTransform;
-        return;
-    }
-    m_Actor->setGlobalPose(physkit::PxTransform(m_Actor->getGlobalPose().p, ToPx(rotation)), true);
+    ApplyPoseChange(nullptr, &rotation, false);
 }
 
 void Rigidbody::AddForce(const Vector3f& force, int mode)

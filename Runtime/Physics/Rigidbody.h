@@ -127,6 +127,11 @@ private:
     void SetKinematicTarget(const physkit::PxTransform& target);
     // The current kinematic target, or the actor's pose without one.
     physkit::PxTransform GetKinematicTargetOrPose() const;
+    // Null leaves that part of the pose as it is.
+    void ApplyPoseChange(const Vector3f* position, const Quaternionf* rotation, bool teleport);
+    // Log the refusal with this body's instance ID.
+    bool ValidPosition(const Vector3f& position) const;
+    bool ValidRotation(const Quaternionf& rotation) const;
     void ApplyStoredSettingsToActor();
     void BroadcastForceRecreateCollider();
     void ApplyStoredBody(float mass, float drag, float angularDrag, int constraints, int collisionDetection,
