@@ -17,8 +17,22 @@ std::atomic<AsyncReadManager*> gAsyncReadManager{nullptr};
 // briefly for them before sleeping, so a steady stream of batches needs no wake-up to start.
 // The watch has to outlast the loader's own wake-up after its last read, which on a busy machine
 // takes a few hundred microseconds: a shorter one sleeps just before the next batch arrives.
-// (Waiters do not spin: a spinning waiter takes processor time from the read it waits for.)
 const std::chrono::microseconds kWatchBeforeSleeping(250);
+
+// Waking a blocked waiter costs the read thread several microseconds a read, and the waiter's
+// wake-up after the last read of a batch keeps the read thread idle: a waiter rather sleeps by
+// timer until shortly before the read thread expects to finish and watches from then on. Timer
+// wake-ups come up to 50 us late (the default timer slack), hence the margin; a read that
+// overruns its estimate by the watch's length is waited for by blocking, as are requests far back
+// in the queue. (Watching a whole read instead would take processor time from busy machines.)
+const int64_t kTimerLateness = 60000;
+const int64_t kWatchPastEstimate = 30000;
+const int kWaitRounds = 16;
+// Bounds how late a waiter learns of a read that beat its estimate (after slow reads).
+const int64_t kLongestSleep = 1000000;
+// Reads below this size cost mostly their system call and do not teach the estimate.
+const uint32_t kSmallestTimedRead = 64 << 10;
+const int kEstimateWindow = 64;
 
 // The kernel's copy into a read's destination runs several times slower when the destination sits
 // 1-31 bytes past the source within a page, as a fresh heap block of a megabyte read at a
@@ -34,10 +48,14 @@ bool CopiesSlowly(uint64_t offset, const void* buffer, uint32_t size)
     return size >= kStagingSize && distance != 0 && distance < kSlowCopyDistance;
 }
 
-template <class Ready>
-bool WatchBriefly(Ready ready)
+int64_t SteadyNanoseconds()
 {
-    const auto deadline = std::chrono::steady_clock::now() + kWatchBeforeSleeping;
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+template <class Ready>
+bool WatchUntil(int64_t deadline, Ready ready)
+{
     for (;;)
     {
         for (int i = 0; i < 32; ++i)
@@ -48,9 +66,15 @@ bool WatchBriefly(Ready ready)
             __builtin_ia32_pause();
 #endif
         }
-        if (std::chrono::steady_clock::now() >= deadline)
+        if (SteadyNanoseconds() >= deadline)
             return ready();
     }
+}
+
+template <class Ready>
+bool WatchBriefly(Ready ready)
+{
+    return WatchUntil(SteadyNanoseconds() + std::chrono::nanoseconds(kWatchBeforeSleeping).count(), ready);
 }
 } // namespace
 
@@ -162,7 +186,7 @@ void AsyncReadManager::QueueRequest(AsyncReadCommand* request)
 
 void AsyncReadManager::Wait(AsyncReadCommand* request)
 {
-    if (request->status.load() != AsyncReadCommand::kReadQueued)
+    if (request->status.load() != AsyncReadCommand::kReadQueued || WaitWithoutBlocking(request))
         return;
     {
         RecursiveMutexGuard lock(m_Mutex);
@@ -173,6 +197,32 @@ void AsyncReadManager::Wait(AsyncReadCommand* request)
     request->completion.Wait();
     // The completion was the request's last touch by the manager, which may be gone by now.
     request->waiting = false;
+}
+
+bool AsyncReadManager::WaitWithoutBlocking(AsyncReadCommand* request)
+{
+    const auto done = [request] { return request->status.load() != AsyncReadCommand::kReadQueued; };
+    for (int round = 0; round < kWaitRounds; ++round)
+    {
+        const int64_t end = m_RunningEnd.load(std::memory_order_acquire);
+        // A request completes before the read thread estimates the next one, so a status still
+        // queued here means the estimate read belongs to this request or one ahead of it.
+        if (done())
+            return true;
+        const int64_t now = SteadyNanoseconds();
+        if (end - now > kTimerLateness)
+        {
+            ThreadSleepSeconds(double(std::min(end - now - kTimerLateness, kLongestSleep)) * 1e-9);
+            continue;
+        }
+        // The running read is about to finish (or the next is about to start): watch until the
+        // read thread moves on, a little past its estimate.
+        const bool movedOn = WatchUntil(std::max(end, now) + kWatchPastEstimate,
+                                        [&] { return done() || m_RunningEnd.load(std::memory_order_acquire) != end; });
+        if (!movedOn)
+            return false;
+    }
+    return done();
 }
 
 void AsyncReadManager::Complete(AsyncReadCommand* request, int32_t status)
@@ -200,12 +250,35 @@ void AsyncReadManager::Handle(AsyncReadCommand* request)
             return;
         case AsyncReadCommand::kKindRead:
         {
+            const int64_t start = SteadyNanoseconds();
+            m_RunningEnd.store(start + int64_t(m_NanosecondsPerByte * double(request->size)), std::memory_order_release);
             File* file = m_Cache.Get(request->path);
             bool ok = file != nullptr && ReadRange(*file, request->offset, request->buffer, request->size);
+            EstimateReadTime(request->size, SteadyNanoseconds() - start);
             Complete(request, ok ? AsyncReadCommand::kReadDone : AsyncReadCommand::kReadFailed);
             return;
         }
         default: Complete(request, AsyncReadCommand::kReadFailed);
+    }
+}
+
+void AsyncReadManager::EstimateReadTime(uint32_t size, int64_t nanoseconds)
+{
+    if (size < kSmallestTimedRead)
+        return;
+    // The fastest recent time per byte: an estimate above a read's real time would keep its
+    // waiter asleep past the completion, one below only makes the waiter watch and then block.
+    const double sample = double(nanoseconds) / double(size);
+    if (m_WindowFastest == 0 || sample < m_WindowFastest)
+        m_WindowFastest = sample;
+    if (m_NanosecondsPerByte == 0 || sample < m_NanosecondsPerByte)
+        m_NanosecondsPerByte = sample;
+    // A window's end lets the estimate rise to the new fastest, when the machine got slower.
+    if (++m_WindowReads == kEstimateWindow)
+    {
+        m_NanosecondsPerByte = m_WindowFastest;
+        m_WindowFastest = 0;
+        m_WindowReads = 0;
     }
 }
 

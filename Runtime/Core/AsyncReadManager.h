@@ -95,6 +95,8 @@ private:
     void Handle(AsyncReadCommand* request);
     void Complete(AsyncReadCommand* request, int32_t status);
     bool ReadRange(File& file, uint64_t offset, void* buffer, uint32_t size);
+    bool WaitWithoutBlocking(AsyncReadCommand* request);
+    void EstimateReadTime(uint32_t size, int64_t nanoseconds);
 
     dynamic_array<AsyncReadCommand*> m_Queue;
     RecursiveMutex m_Mutex;
@@ -107,6 +109,14 @@ private:
     // Requests in the queue, read without the mutex by the read thread's short wait for more.
     std::atomic<int> m_Queued{0};
     Semaphore m_Wake;
+    // When the read thread expects to finish its current read (steady-clock nanoseconds), from
+    // the time per byte of its recent reads: waiters sleep by timer until shortly before then, so
+    // that completing a read seldom has to wake a blocked thread.
+    std::atomic<int64_t> m_RunningEnd{0};
+    // Read thread only: the estimate's time per byte and the fastest read of the current window.
+    double m_NanosecondsPerByte = 0;
+    double m_WindowFastest = 0;
+    int m_WindowReads = 0;
     AsyncFileCache m_Cache;
     // The read thread's staging memory for destinations the kernel copies into slowly (ReadRange).
     dynamic_array<char> m_Staging;

@@ -392,3 +392,65 @@ TEST_F(AsyncReadConcurrency, RequestsQueuedAtAnyPointOfTheReadThreadsCycleAreSer
         }
     }
 }
+
+// Waiters sleep by timer until the read thread expects their read to finish, from the time per
+// byte of its recent large reads. Reads far slower than that estimate, and reads queued far
+// behind others, must still reach their waiters, in queue order and with their data.
+TEST_F(AsyncReadConcurrency, WaitersOfReadsTheReadThreadCannotPredictAreServed)
+{
+    const uint32_t kSize = 256 << 10;
+    const std::string path = MakeFile("large", 8 * kSize, 5);
+    const auto readAt = [&](AsyncReadCommand& request, std::vector<uint8_t>& buffer, uint64_t offset) {
+        buffer.assign(kSize, 0);
+        PrepareRead(request, path, buffer, offset);
+        AsyncReadRequest(&request);
+    };
+    // Teach the estimate fast reads.
+    for (uint64_t offset = 0; offset < 8 * kSize; offset += kSize)
+    {
+        std::vector<uint8_t> buffer;
+        AsyncReadCommand request;
+        readAt(request, buffer, offset);
+        AsyncReadWait(&request);
+        ASSERT_EQ(request.status.load(), AsyncReadCommand::kReadDone);
+        EXPECT_TRUE(HasPattern(buffer, offset, 5));
+    }
+
+    // A read held up for 50 ms (opening a pipe blocks until a writer appears), with a read behind
+    // it that a second thread waits for at the same time.
+    const std::string pipePath = m_Dir + "/pipe";
+    ASSERT_EQ(mkfifo(pipePath.c_str(), 0600), 0);
+    std::vector<uint8_t> slowBuffer(kSize);
+    AsyncReadCommand slow;
+    PrepareRead(slow, pipePath, slowBuffer, 0);
+    AsyncReadRequest(&slow);
+    std::vector<uint8_t> behindBuffer;
+    AsyncReadCommand behind;
+    readAt(behind, behindBuffer, kSize);
+    std::thread behindWaiter([&] { AsyncReadWait(&behind); });
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const int fd = open(pipePath.c_str(), O_WRONLY);
+        if (fd >= 0)
+            close(fd);
+    });
+    AsyncReadWait(&slow);
+    behindWaiter.join();
+    writer.join();
+    EXPECT_EQ(slow.status.load(), AsyncReadCommand::kReadFailed) << "a pipe cannot be read at an offset";
+    ASSERT_EQ(behind.status.load(), AsyncReadCommand::kReadDone);
+    EXPECT_TRUE(HasPattern(behindBuffer, kSize, 5));
+
+    // The last of many queued reads, waited for first.
+    std::vector<std::vector<uint8_t>> buffers(40);
+    std::vector<AsyncReadCommand> requests(buffers.size());
+    for (size_t i = 0; i < requests.size(); ++i)
+        readAt(requests[i], buffers[i], (i % 8) * kSize);
+    AsyncReadWait(&requests.back());
+    for (size_t i = 0; i < requests.size(); ++i)
+    {
+        AsyncReadWait(&requests[i]);
+        ASSERT_EQ(requests[i].status.load(), AsyncReadCommand::kReadDone) << i;
+        EXPECT_TRUE(HasPattern(buffers[i], (i % 8) * kSize, 5)) << i;
+    }
+}
