@@ -65,19 +65,35 @@ void Prepare()
     }
 }
 
+// Both paths read into these same eight page-aligned buffers: where a heap block lands relative
+// to a page decides how fast the kernel copies into it, so separate buffers could favour either.
+std::vector<char*>& DestinationBuffers()
+{
+    static std::vector<char*> buffers = [] {
+        std::vector<char*> made;
+        for (int i = 0; i < kBatch; ++i)
+        {
+            char* buffer = static_cast<char*>(std::aligned_alloc(4096, kReadSize));
+            std::fill(buffer, buffer + kReadSize, 0); // faulted in before timing
+            made.push_back(buffer);
+        }
+        return made;
+    }();
+    return buffers;
+}
+
 void BM_RawRead(benchmark::State& state)
 {
-    // The same eight destination buffers as the batched path, so both touch as much memory.
     int fd = open(gPath.c_str(), O_RDONLY);
-    std::vector<std::vector<char>> buffers(kBatch, std::vector<char>(kReadSize));
+    const std::vector<char*>& buffers = DestinationBuffers();
     size_t offset = 0;
     size_t next = 0;
     for (auto _ : state)
     {
-        std::vector<char>& buffer = buffers[next++ % kBatch];
-        if (pread(fd, buffer.data(), kReadSize, off_t(offset)) != ssize_t(kReadSize))
+        char* buffer = buffers[next++ % kBatch];
+        if (pread(fd, buffer, kReadSize, off_t(offset)) != ssize_t(kReadSize))
             state.SkipWithError("short read");
-        benchmark::DoNotOptimize(buffer.data());
+        benchmark::DoNotOptimize(buffer);
         offset = (offset + kReadSize) % kFileSize;
     }
     close(fd);
@@ -87,7 +103,7 @@ void BM_RawRead(benchmark::State& state)
 void BM_AsyncRead(benchmark::State& state)
 {
     // Requests are queued a batch at a time, as loading code does, and then waited for.
-    std::vector<std::vector<char>> buffers(kBatch, std::vector<char>(kReadSize));
+    const std::vector<char*>& buffers = DestinationBuffers();
     std::vector<AsyncReadCommand> requests(kBatch);
     size_t offset = 0;
     for (auto _ : state)
@@ -95,7 +111,7 @@ void BM_AsyncRead(benchmark::State& state)
         for (int i = 0; i < kBatch; ++i)
         {
             requests[i].path = gPath;
-            requests[i].buffer = buffers[i].data();
+            requests[i].buffer = buffers[i];
             requests[i].size = uint32_t(kReadSize);
             requests[i].offset = offset;
             offset = (offset + kReadSize) % kFileSize;
