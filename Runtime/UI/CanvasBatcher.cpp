@@ -627,7 +627,9 @@ void SortElements(const CanvasBatchElement* elements, int count, const MinMaxAAB
         // What decides sharing a call, clip rectangles aside: equal numbers share.
         int32_t share;
         int32_t element;
-        int32_t unused;
+        // The greatest depth + 1 of this entry and those before it in its cell: what the rest of
+        // a walk from the newest entry down can still reach.
+        int32_t deepestAfter;
     };
     dynamic_array<Entry> entries(kMemTempJobAlloc);
     entries.resize_uninitialized(size_t(cellStart[cells]));
@@ -652,8 +654,9 @@ void SortElements(const CanvasBatchElement* elements, int count, const MinMaxAAB
                 afterBarrier = false;
             }
             // As deep as the deepest overlapped element it can share a call with, one deeper than
-            // one it cannot; without a branch on the overlap, which most entries of a cell fail
-            // in no order a predictor could learn.
+            // one it cannot. A cell is walked from its newest entry down, and left once the
+            // entries still ahead cannot reach past what was found: later elements mostly lie
+            // above earlier ones, so the newest few decide.
             const int32_t share = lookRank[size_t(i)] * 4 + (element.alphaOnlyTexture ? 2 : 0) + (element.clipEnabled ? 1 : 0);
             int32_t relative = 0;
             const __m128 high = _mm_loadu_ps(&element.rectHigh.x);
@@ -662,9 +665,10 @@ void SortElements(const CanvasBatchElement* elements, int count, const MinMaxAAB
                 for (int x = span.x0; x <= span.x1; ++x)
                 {
                     const size_t c = size_t(y) * columns + size_t(x);
-                    const Entry* entry = entries.data() + cellStart[c];
-                    for (const Entry* end = entry + cellFill[c]; entry != end; ++entry)
+                    const Entry* first = entries.data() + cellStart[c];
+                    for (const Entry* entry = first + cellFill[c]; entry != first && (entry - 1)->deepestAfter > relative;)
                     {
+                        --entry;
                         // (maxX, maxY, -minX, -minY) above the entry's (minX, minY, -maxX, -maxY) in
                         // every lane; touching edges do not overlap.
                         const bool overlaps = _mm_movemask_ps(_mm_cmpgt_ps(high, _mm_load_ps(&entry->rectLow.x))) == 0xF;
@@ -676,14 +680,15 @@ void SortElements(const CanvasBatchElement* elements, int count, const MinMaxAAB
                             relative = std::max(relative, entry->depthAfter);
                     }
                 }
-            const __m128i after = _mm_setr_epi32(relative + 1, share, i, 0);
             for (int y = span.y0; y <= span.y1; ++y)
                 for (int x = span.x0; x <= span.x1; ++x)
                 {
                     const size_t c = size_t(y) * columns + size_t(x);
-                    Entry& entry = entries[size_t(cellStart[c] + cellFill[c]++)];
+                    const int32_t at = cellStart[c] + cellFill[c]++;
+                    const int32_t deepest = at > cellStart[c] ? std::max(entries[size_t(at - 1)].deepestAfter, relative + 1) : relative + 1;
+                    Entry& entry = entries[size_t(at)];
                     _mm_store_ps(&entry.rectLow.x, _mm_loadu_ps(&element.rectLow.x));
-                    _mm_store_si128(reinterpret_cast<__m128i*>(&entry.depthAfter), after);
+                    _mm_store_si128(reinterpret_cast<__m128i*>(&entry.depthAfter), _mm_setr_epi32(relative + 1, share, i, deepest));
                 }
             depth = relative + base;
             greatest = std::max(greatest, depth);
