@@ -390,7 +390,7 @@ struct MeshChannels
 // The state of one build, from the element ranges to the geometry job, which frees it.
 struct CanvasBatchJob
 {
-    CanvasBatchJob() : elements(kMemTempJobAlloc), sorted(kMemTempJobAlloc), keys(kMemTempJobAlloc), runs(kMemTempJobAlloc) {}
+    CanvasBatchJob() : elements(kMemTempJobAlloc), sorted(kMemTempJobAlloc), runs(kMemTempJobAlloc) {}
 
     CanvasBatchData* data = nullptr;
     const CanvasRenderInstruction* instructions = nullptr;
@@ -402,7 +402,6 @@ struct CanvasBatchJob
     int rangeCount = 0;
     dynamic_array<CanvasBatchElement> elements;
     dynamic_array<CanvasBatchElement> sorted;
-    dynamic_array<CanvasBatchSortKey> keys;
     CanvasBatcher::ElementTotals totals;
     dynamic_array<CanvasVertexRun> runs;
     JobGroupHandle generationFence;
@@ -447,11 +446,15 @@ void SortElementsJob(void* userData, uint32_t)
 {
     auto* job = static_cast<CanvasBatchJob*>(userData);
     const int count = job->totals.count;
-    job->keys.resize_uninitialized(size_t(count));
-    CanvasBatcher::SortElements(job->elements.data(), count, job->totals.bounds, job->settings, job->keys.data());
+    CanvasBatchData& data = *job->data;
+    if (!CanvasBatcher::RecordSortInputs(data.sortInputs, job->elements.data(), count))
+    {
+        data.sortKeys.resize_uninitialized(size_t(count));
+        CanvasBatcher::SortElements(job->elements.data(), count, job->totals.bounds, job->settings, data.sortKeys.data());
+    }
     job->sorted.resize_uninitialized(size_t(count));
     for (int i = 0; i < count; ++i)
-        job->sorted[size_t(i)] = job->elements[size_t(job->keys[size_t(i)].elementIndex)];
+        job->sorted[size_t(i)] = job->elements[size_t(data.sortKeys[size_t(i)].elementIndex)];
 }
 
 void GenerateBatchesJob(void* userData, uint32_t)
@@ -550,6 +553,33 @@ ElementTotals BuildElements(const CanvasRenderInstruction* instructions, int fir
     _mm_store_ps(corners[1], boundsMax);
     totals.bounds = MinMaxAABB(Vector3f(corners[0][0], corners[0][1], corners[0][2]), Vector3f(corners[1][0], corners[1][1], corners[1][2]));
     return totals;
+}
+
+bool RecordSortInputs(dynamic_array<CanvasBatchSortInput>& inputs, const CanvasBatchElement* elements, int count)
+{
+    static_assert(sizeof(CanvasBatchSortInput) == 48, "an input is three 16-byte lanes");
+    const bool sameCount = inputs.size() == size_t(count);
+    inputs.resize_uninitialized(size_t(count));
+    // Every difference is gathered without a branch, and the inputs written either way.
+    __m128i differences = _mm_setzero_si128();
+    for (int i = 0; i < count; ++i)
+    {
+        const CanvasBatchElement& element = elements[i];
+        const __m128i rect = _mm_castps_si128(_mm_loadu_ps(&element.rectLow.x));
+        const __m128i clip = element.clipEnabled ? _mm_castps_si128(_mm_loadu_ps(&element.instruction->clipRect.x)) : _mm_setzero_si128();
+        const __m128i look = _mm_setr_epi32(element.material, element.textureID,
+                                            (element.alphaOnlyTexture ? 1 : 0) | (element.clipEnabled ? 2 : 0),
+                                            (element.isNestedCanvas ? 1 : 0) | (element.isFlat ? 2 : 0));
+        auto* input = reinterpret_cast<__m128i*>(&inputs[size_t(i)]);
+        if (sameCount)
+            differences = _mm_or_si128(differences, _mm_or_si128(_mm_xor_si128(_mm_load_si128(input), rect),
+                                                                 _mm_or_si128(_mm_xor_si128(_mm_load_si128(input + 1), clip),
+                                                                              _mm_xor_si128(_mm_load_si128(input + 2), look))));
+        _mm_store_si128(input, rect);
+        _mm_store_si128(input + 1, clip);
+        _mm_store_si128(input + 2, look);
+    }
+    return sameCount && _mm_movemask_epi8(_mm_cmpeq_epi8(differences, _mm_setzero_si128())) == 0xFFFF;
 }
 
 void SortElements(const CanvasBatchElement* elements, int count, const MinMaxAABB& bounds, const CanvasBatchSettings& settings,
@@ -963,6 +993,8 @@ void Release(CanvasBatchData& data)
         GetGfxDevice().DeleteBuffer(data.indexBuffer);
     data.groups.clear_dealloc();
     data.drawCalls.clear_dealloc();
+    data.sortInputs.clear_dealloc();
+    data.sortKeys.clear_dealloc();
     data.drawCallsUsed = 0;
     data.bounds = MinMaxAABB();
     data.vertexBuffer = nullptr;

@@ -42,6 +42,22 @@ struct CanvasBatchSortKey
     int32_t textureID;
 };
 
+// What an element's depth and place in the draw order are made from, bit for bit: the order
+// depends on nothing else, so a build whose elements all match the last build's, in order (a
+// tint, a mesh or a texture's contents changed in place), keeps the last order.
+struct alignas(16) CanvasBatchSortInput
+{
+    Vector4f rectLow;
+    // Zero without clipping.
+    Rectf clipRect;
+    int32_t material;
+    int32_t textureID;
+    // Alpha-only texture 1, clipping 2.
+    uint32_t lookFlags;
+    // Nested canvas 1, flat 2.
+    uint32_t placeFlags;
+};
+
 // Consecutive draw calls of one material, or the place of a nested canvas.
 struct CanvasBatchGroup
 {
@@ -94,7 +110,10 @@ struct CanvasBatchSettings
 // A canvas's batches: what to draw and the buffers that hold it.
 struct CanvasBatchData
 {
-    CanvasBatchData() : groups(kMemDynamicArray), drawCalls(kMemDynamicArray) {}
+    CanvasBatchData()
+        : groups(kMemDynamicArray), drawCalls(kMemDynamicArray), sortInputs(kMemDynamicArray), sortKeys(kMemDynamicArray)
+    {
+    }
     CanvasBatchData(const CanvasBatchData&) = delete;
     CanvasBatchData& operator=(const CanvasBatchData&) = delete;
 
@@ -108,6 +127,9 @@ struct CanvasBatchData
     VertexDeclaration* vertexDeclaration = nullptr;
     JobGroupHandle batchFence;
     uint32_t geometryJob = 0;
+    // The last build's sort inputs and the order they gave.
+    dynamic_array<CanvasBatchSortInput> sortInputs;
+    dynamic_array<CanvasBatchSortKey> sortKeys;
 };
 
 // Turns a canvas's instructions into few draw calls: elements are built per drawable sub-mesh in
@@ -141,6 +163,8 @@ struct ElementTotals
 // element is overwritten by the next.
 ElementTotals BuildElements(const CanvasRenderInstruction* instructions, int first, int count, bool checkEmptyRectangles,
                             CanvasBatchElement* out);
+// Writes the elements' sort inputs over the last build's; answers whether they all matched.
+bool RecordSortInputs(dynamic_array<CanvasBatchSortInput>& inputs, const CanvasBatchElement* elements, int count);
 // Depths by overlap, then the order to draw the elements in.
 void SortElements(const CanvasBatchElement* elements, int count, const MinMaxAABB& bounds, const CanvasBatchSettings& settings,
                   CanvasBatchSortKey* keys);
