@@ -819,7 +819,7 @@ void GenerateBatches(CanvasBatchData& data, const CanvasBatchElement* sorted, in
             // look-ups that adding a texture property makes.
             CanvasDrawCallLook wanted;
             wanted.textureID = first.textureID;
-            std::copy(look.textureInfo, look.textureInfo + 4, wanted.textureInfo);
+            std::memcpy(wanted.textureInfo, look.textureInfo, sizeof(wanted.textureInfo));
             wanted.clipRect = first.clipEnabled ? look.clipRect : Rectf();
             wanted.alphaOnlyTexture = first.alphaOnlyTexture;
             wanted.clipEnabled = first.clipEnabled;
