@@ -767,6 +767,10 @@ void GenerateBatches(CanvasBatchData& data, const CanvasBatchElement* sorted, in
                                reinterpret_cast<const char*>(&later.instruction->matrix)};
         for (const char* line : lines)
             _mm_prefetch(line, _MM_HINT_T0);
+        // A draw call's first element also reads the texture's size: likely where the look
+        // changes.
+        if (ahead > 0 && (later.material != (&later)[-1].material || later.textureID != (&later)[-1].textureID))
+            _mm_prefetch(reinterpret_cast<const char*>(later.instruction->textureInfo), _MM_HINT_T0);
         const CanvasRenderInstruction& instruction = *element.instruction;
         run->valid = !element.isNestedCanvas;
         run->baseVertex = baseVertex;
