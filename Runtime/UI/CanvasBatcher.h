@@ -47,6 +47,7 @@ struct CanvasBatchSortKey
 // tint, a mesh or a texture's contents changed in place), keeps the last order.
 struct alignas(16) CanvasBatchSortInput
 {
+    // The high form is made from the same box.
     Vector4f rectLow;
     // Zero without clipping.
     Rectf clipRect;
