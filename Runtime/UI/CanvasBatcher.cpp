@@ -247,6 +247,14 @@ uint8_t ToByte(float value)
     return uint8_t(std::min(std::max(value, 0.0f), 1.0f) * 255.0f + 0.5f);
 }
 
+// Four values as ToByte makes each (a NaN too), in one register: no branch, no byte merges.
+int32_t PackColour(const float colour[4])
+{
+    const __m128 clamped = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(colour), _mm_setzero_ps()), _mm_set1_ps(1.0f));
+    const __m128i bytes = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(clamped, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+    return _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(bytes, bytes), _mm_setzero_si128()));
+}
+
 // The source channels of one run; a missing position or coordinate channel reads one zero value
 // at every vertex (a step of 0), so only normals, tangents and colours vary the vertex loop.
 struct RunChannels
@@ -282,9 +290,7 @@ void WriteRunVertices(const CanvasVertexRun& run, RunChannels channels, bool lin
     if constexpr (kNormals || kTangents)
         directions = DirectionsOf(run.matrix);
     // A mesh without colours takes the run's colour at every vertex.
-    const uint8_t runPacked[4] = {ToByte(run.colour[0]), ToByte(run.colour[1]), ToByte(run.colour[2]), ToByte(run.colour[3])};
-    int32_t runColourBits;
-    std::memcpy(&runColourBits, runPacked, 4);
+    const int32_t runColourBits = PackColour(run.colour);
     const float* m = run.matrix.m_Data;
     const __m128 column0 = _mm_loadu_ps(m), column1 = _mm_loadu_ps(m + 4), column2 = _mm_loadu_ps(m + 8),
                  column3 = _mm_loadu_ps(m + 12);
@@ -327,7 +333,7 @@ void WriteRunVertices(const CanvasVertexRun& run, RunChannels channels, bool lin
             ++channels.colours;
         }
         else if constexpr (kNormals)
-            std::memcpy(out + 24, runPacked, 4);
+            std::memcpy(out + 24, &runColourBits, 4);
         const __m128 uvs = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(channels.uv0.GetPointer())),
                                         reinterpret_cast<const __m64*>(channels.uv1.GetPointer()));
         _mm_storeu_ps(reinterpret_cast<float*>(out + 28), uvs);
