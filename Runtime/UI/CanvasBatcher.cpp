@@ -444,7 +444,8 @@ void CombineElementRangesJob(void* userData)
         if (!part.bounds.IsEmpty())
             EncapsulateBox(totals.bounds, part.bounds);
     }
-    for (int i = 0; i < totals.count; ++i)
+    // The first range numbered its elements from 0 already.
+    for (int i = job->rangeTotals[0].count; i < totals.count; ++i)
         elements[i].index = i;
 }
 
