@@ -141,11 +141,11 @@ struct OverlapGrid
         rows = Clamp(bounds.m_Max.y * inverseSize - originY, kMaxSide - 1) + 1;
     }
 
-    // The cells of a rectangle in its low form (minX, minY, -maxX, -maxY) and high form (maxX,
-    // maxY, -minX, -minY): all four edges at once, each clamped as Clamp does.
-    Span SpanOf(const Vector4f& rectLow, const Vector4f& rectHigh) const
+    // The cells of a rectangle in its low form (minX, minY, -maxX, -maxY): all four edges at
+    // once, each clamped as Clamp does.
+    Span SpanOf(const Vector4f& rectLow) const
     {
-        const __m128 edges = _mm_movelh_ps(_mm_loadu_ps(&rectLow.x), _mm_loadu_ps(&rectHigh.x));
+        const __m128 edges = _mm_xor_ps(_mm_loadu_ps(&rectLow.x), _mm_setr_ps(0.0f, 0.0f, -0.0f, -0.0f));
         const __m128 position = _mm_sub_ps(_mm_mul_ps(edges, _mm_set1_ps(inverseSize)), _mm_setr_ps(originX, originY, originX, originY));
         // A NaN position is the second operand of the maximum, 0.
         const __m128 clamped = _mm_min_ps(_mm_max_ps(position, _mm_setzero_ps()),
@@ -525,11 +525,16 @@ ElementTotals BuildElements(const CanvasRenderInstruction* instructions, int fir
         {
             const bool drawn = s < instruction.drawCount;
             const int32_t material = drawn ? instruction.materials[s] : 0;
+            CanvasBatchElement& element = out[totals.count];
             if (!instruction.isNestedCanvas)
             {
                 const SubMesh& subMesh = drawn ? instruction.subMeshes[s] : SubMesh();
                 if (!IsDrawable(instruction, material, subMesh, checkEmptyRectangles, materials))
                     continue;
+                element.firstVertex = subMesh.firstVertex;
+                element.vertexCount = subMesh.vertexCount;
+                element.firstIndexByte = subMesh.firstByte;
+                element.indexCount = subMesh.indexCount;
                 totals.vertices += int32_t(subMesh.vertexCount);
                 totals.indices += int32_t(subMesh.indexCount);
                 if (!instruction.canvasBounds.IsEmpty())
@@ -540,14 +545,13 @@ ElementTotals BuildElements(const CanvasRenderInstruction* instructions, int fir
                     boundsMax = _mm_max_ps(_mm_max_ps(boundsMax, low), high);
                 }
             }
-            CanvasBatchElement& element = out[totals.count];
+            else
+                element.firstVertex = element.vertexCount = element.firstIndexByte = element.indexCount = 0;
             element.instruction = &instruction;
             element.rectLow = instruction.rectLow;
-            element.rectHigh = instruction.rectHigh;
             element.material = material;
             element.textureID = instruction.textureID;
             element.index = totals.count;
-            element.subMesh = uint8_t(s);
             element.alphaOnlyTexture = instruction.alphaOnlyTexture;
             element.clipEnabled = instruction.clipEnabled;
             element.isNestedCanvas = instruction.isNestedCanvas;
@@ -601,7 +605,7 @@ void SortElements(const CanvasBatchElement* elements, int count, const MinMaxAAB
     for (int i = 0; i < count; ++i)
         if (flat(elements[i]))
         {
-            sides += double(elements[i].rectHigh.x - elements[i].rectLow.x) + double(elements[i].rectHigh.y - elements[i].rectLow.y);
+            sides += double(-elements[i].rectLow.z - elements[i].rectLow.x) + double(-elements[i].rectLow.w - elements[i].rectLow.y);
             ++flats;
         }
     const OverlapGrid grid(bounds, cell, flats > 0 ? float(sides / (2.0 * flats)) : cell);
@@ -628,7 +632,7 @@ void SortElements(const CanvasBatchElement* elements, int count, const MinMaxAAB
         const CanvasBatchElement& element = elements[i];
         if (!flat(element))
             continue;
-        const CellSpan span = grid.SpanOf(element.rectLow, element.rectHigh);
+        const CellSpan span = grid.SpanOf(element.rectLow);
         spans[size_t(i)] = span;
         ++differences[span.y0 * side + span.x0];
         --differences[span.y0 * side + span.x1 + 1];
@@ -696,7 +700,8 @@ void SortElements(const CanvasBatchElement* elements, int count, const MinMaxAAB
             // above earlier ones, so the newest few decide.
             const int32_t share = lookRank[size_t(i)] * 4 + (element.alphaOnlyTexture ? 2 : 0) + (element.clipEnabled ? 1 : 0);
             int32_t relative = 0;
-            const __m128 high = _mm_loadu_ps(&element.rectHigh.x);
+            const __m128 low = _mm_loadu_ps(&element.rectLow.x);
+            const __m128 high = _mm_xor_ps(_mm_shuffle_ps(low, low, _MM_SHUFFLE(1, 0, 3, 2)), _mm_set1_ps(-0.0f));
             const CellSpan span = spans[size_t(i)];
             for (int y = span.y0; y <= span.y1; ++y)
                 for (int x = span.x0; x <= span.x1; ++x)
@@ -724,7 +729,7 @@ void SortElements(const CanvasBatchElement* elements, int count, const MinMaxAAB
                     const int32_t at = cellStart[c] + cellFill[c]++;
                     const int32_t deepest = at > cellStart[c] ? std::max(entries[size_t(at - 1)].deepestAfter, relative + 1) : relative + 1;
                     Entry& entry = entries[size_t(at)];
-                    _mm_store_ps(&entry.rectLow.x, _mm_loadu_ps(&element.rectLow.x));
+                    _mm_store_ps(&entry.rectLow.x, low);
                     _mm_store_si128(reinterpret_cast<__m128i*>(&entry.depthAfter), _mm_setr_epi32(relative + 1, share, i, deepest));
                 }
             depth = relative + base;
@@ -769,11 +774,8 @@ void GenerateBatches(CanvasBatchData& data, const CanvasBatchElement* sorted, in
         // cache: the lines a run reads are asked for a few runs ahead.
         const ptrdiff_t ahead = std::min<ptrdiff_t>(kRunsAhead, sorted + count - 1 - &element);
         const CanvasBatchElement& later = (&element)[ahead];
-        const char* lines[] = {reinterpret_cast<const char*>(later.instruction),
-                               reinterpret_cast<const char*>(&later.instruction->subMeshes[later.subMesh]),
-                               reinterpret_cast<const char*>(&later.instruction->matrix)};
-        for (const char* line : lines)
-            _mm_prefetch(line, _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(later.instruction), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(&later.instruction->matrix), _MM_HINT_T0);
         // A draw call's first element also reads the texture's size: likely where the look
         // changes.
         if (ahead > 0 && (later.material != (&later)[-1].material || later.textureID != (&later)[-1].textureID))
@@ -788,12 +790,11 @@ void GenerateBatches(CanvasBatchData& data, const CanvasBatchElement* sorted, in
             ++run;
             return;
         }
-        const SubMesh& subMesh = instruction.subMeshes[element.subMesh];
         run->meshData = instruction.meshData;
-        run->firstVertex = subMesh.firstVertex;
-        run->vertexCount = subMesh.vertexCount;
-        run->firstIndexByte = subMesh.firstByte;
-        run->indexCount = subMesh.indexCount;
+        run->firstVertex = element.firstVertex;
+        run->vertexCount = element.vertexCount;
+        run->firstIndexByte = element.firstIndexByte;
+        run->indexCount = element.indexCount;
         run->matrix = instruction.matrix;
         for (int c = 0; c < 3; ++c)
             run->colour[c] = linearColourSpace ? GammaToLinearSpace(instruction.colour.GetPtr()[c]) : instruction.colour.GetPtr()[c];
@@ -856,16 +857,14 @@ void GenerateBatches(CanvasBatchData& data, const CanvasBatchElement* sorted, in
             do
             {
                 const CanvasBatchElement& element = sorted[i];
-                const SubMesh& subMesh = element.instruction->subMeshes[element.subMesh];
                 addRun(element, range.baseVertex);
-                range.vertexCount += subMesh.vertexCount;
-                range.indexCount += subMesh.indexCount;
-                vertexTotal += subMesh.vertexCount;
-                indexTotal += subMesh.indexCount;
+                range.vertexCount += element.vertexCount;
+                range.indexCount += element.indexCount;
+                vertexTotal += element.vertexCount;
+                indexTotal += element.indexCount;
                 ++i;
             } while (i < count && CanShareDrawCall(first, sorted[i]) &&
-                     range.vertexCount + sorted[i].instruction->subMeshes[sorted[i].subMesh].vertexCount <
-                         kMaxVerticesPerDrawCall);
+                     range.vertexCount + sorted[i].vertexCount < kMaxVerticesPerDrawCall);
             ++group.drawCallCount;
         }
         data.groups.push_back(group);

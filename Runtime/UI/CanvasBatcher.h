@@ -16,18 +16,23 @@ class GfxBuffer;
 class ShaderPropertySheet;
 class VertexDeclaration;
 
-// One drawable sub-mesh of an instruction: what the depths and the cut into draw calls compare.
-// The rest is read from the instruction, which stays as it is until generation is done.
+// One drawable sub-mesh of an instruction: what the depths and the cut into draw calls compare,
+// and the sub-mesh's ranges, so that generation reads no sub-mesh line of the instruction. The
+// rest is read from the instruction, which stays as it is until generation is done.
 struct CanvasBatchElement
 {
     const CanvasRenderInstruction* instruction;
-    // The canvas-space rectangle as (minX, minY, -maxX, -maxY) and (maxX, maxY, -minX, -minY).
+    // The canvas-space rectangle as (minX, minY, -maxX, -maxY); its other form, (maxX, maxY,
+    // -minX, -minY), is the same lanes turned and negated.
     Vector4f rectLow;
-    Vector4f rectHigh;
     int32_t material;
     int32_t textureID;
     int32_t index;
-    uint8_t subMesh;
+    // The sub-mesh's (0 for a nested canvas).
+    uint32_t firstVertex;
+    uint32_t vertexCount;
+    uint32_t firstIndexByte;
+    uint32_t indexCount;
     bool alphaOnlyTexture;
     bool clipEnabled;
     bool isNestedCanvas;
