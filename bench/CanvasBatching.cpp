@@ -1,8 +1,10 @@
 // A canvas of 1,000 image quads (two materials, three textures, a grid whose cells overlap their
-// neighbours) batched per iteration: elements, depths, sort, draw calls and the geometry written
-// to the recording device (whose buffers are memory), beside a plain loop writing the same 4,000
+// neighbours) batched per iteration: elements, the order (kept from the last build, since nothing
+// it is made from changed), draw calls and the geometry written to the recording device (whose
+// buffers are memory), beside a plain loop writing the same 4,000
 // transformed, tinted 60-byte vertices and 6,000 rebased indices. Target: within 3x. The draw
-// calls and the rebuild after one renderer's colour change are reported beside them.
+// calls, the rebuild after one renderer's colour change and the one after a renderer moved are
+// reported beside them.
 #include <benchmark/benchmark.h>
 
 #include "bench/RatioReporter.h"
@@ -126,6 +128,30 @@ void BM_CanvasColourChange(benchmark::State& state)
     SetGfxDevice(nullptr);
 }
 
+// One renderer moved back and forth: the depths and the order are worked out again each time.
+void BM_CanvasLayoutChange(benchmark::State& state)
+{
+    RecordingGfxDevice device;
+    device.SetRecording(false);
+    SetGfxDevice(&device);
+    {
+        BenchCanvas canvas;
+        CanvasBatchData data;
+        canvas.Batch(data);
+        CanvasRenderInstruction& moved = canvas.instructions[500];
+        int step = 0;
+        for (auto _ : state)
+        {
+            moved.matrix.Get(0, 3) += (++step % 2) != 0 ? 1.0f : -1.0f;
+            moved.UpdateCanvasBounds();
+            canvas.Batch(data);
+            benchmark::ClobberMemory();
+        }
+        CanvasBatcher::Release(data);
+    }
+    SetGfxDevice(nullptr);
+}
+
 // The same vertices and indices written by a loop that knows the answer.
 void BM_PlainVertexLoop(benchmark::State& state)
 {
@@ -166,6 +192,7 @@ void BM_PlainVertexLoop(benchmark::State& state)
 
 BENCHMARK(BM_CanvasBatching);
 BENCHMARK(BM_CanvasColourChange);
+BENCHMARK(BM_CanvasLayoutChange);
 BENCHMARK(BM_PlainVertexLoop);
 
 int main(int argc, char** argv)
@@ -177,7 +204,8 @@ int main(int argc, char** argv)
                                                  {
                                                      {"BM_CanvasBatching", "BM_PlainVertexLoop", 3, ""},
                                                      {"BM_CanvasColourChange", "BM_PlainVertexLoop", 3, ""},
-                                                 });
+                                                 },
+                                                 {{"BM_CanvasLayoutChange", "BM_PlainVertexLoop", "one renderer moved: depths and order anew"}});
     DestroyJobSystem();
     return ran ? 0 : 1;
 }

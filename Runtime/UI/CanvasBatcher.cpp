@@ -141,11 +141,11 @@ struct OverlapGrid
         rows = Clamp(bounds.m_Max.y * inverseSize - originY, kMaxSide - 1) + 1;
     }
 
-    // The cells of a rectangle in its low form (minX, minY, -maxX, -maxY) and high form (maxX,
-    // maxY, -minX, -minY): all four edges at once, each clamped as Clamp does.
-    Span SpanOf(const Vector4f& rectLow, const Vector4f& rectHigh) const
+    // The cells of a rectangle in its low form (minX, minY, -maxX, -maxY): all four edges at
+    // once, each clamped as Clamp does.
+    Span SpanOf(const Vector4f& rectLow) const
     {
-        const __m128 edges = _mm_movelh_ps(_mm_loadu_ps(&rectLow.x), _mm_loadu_ps(&rectHigh.x));
+        const __m128 edges = _mm_xor_ps(_mm_loadu_ps(&rectLow.x), _mm_setr_ps(0.0f, 0.0f, -0.0f, -0.0f));
         const __m128 position = _mm_sub_ps(_mm_mul_ps(edges, _mm_set1_ps(inverseSize)), _mm_setr_ps(originX, originY, originX, originY));
         // A NaN position is the second operand of the maximum, 0.
         const __m128 clamped = _mm_min_ps(_mm_max_ps(position, _mm_setzero_ps()),
@@ -247,6 +247,14 @@ uint8_t ToByte(float value)
     return uint8_t(std::min(std::max(value, 0.0f), 1.0f) * 255.0f + 0.5f);
 }
 
+// Four values as ToByte makes each (a NaN too), in one register: no branch, no byte merges.
+int32_t PackColour(const float colour[4])
+{
+    const __m128 clamped = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(colour), _mm_setzero_ps()), _mm_set1_ps(1.0f));
+    const __m128i bytes = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(clamped, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+    return _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(bytes, bytes), _mm_setzero_si128()));
+}
+
 // The source channels of one run; a missing position or coordinate channel reads one zero value
 // at every vertex (a step of 0), so only normals, tangents and colours vary the vertex loop.
 struct RunChannels
@@ -282,9 +290,7 @@ void WriteRunVertices(const CanvasVertexRun& run, RunChannels channels, bool lin
     if constexpr (kNormals || kTangents)
         directions = DirectionsOf(run.matrix);
     // A mesh without colours takes the run's colour at every vertex.
-    const uint8_t runPacked[4] = {ToByte(run.colour[0]), ToByte(run.colour[1]), ToByte(run.colour[2]), ToByte(run.colour[3])};
-    int32_t runColourBits;
-    std::memcpy(&runColourBits, runPacked, 4);
+    const int32_t runColourBits = PackColour(run.colour);
     const float* m = run.matrix.m_Data;
     const __m128 column0 = _mm_loadu_ps(m), column1 = _mm_loadu_ps(m + 4), column2 = _mm_loadu_ps(m + 8),
                  column3 = _mm_loadu_ps(m + 12);
@@ -327,7 +333,7 @@ void WriteRunVertices(const CanvasVertexRun& run, RunChannels channels, bool lin
             ++channels.colours;
         }
         else if constexpr (kNormals)
-            std::memcpy(out + 24, runPacked, 4);
+            std::memcpy(out + 24, &runColourBits, 4);
         const __m128 uvs = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(channels.uv0.GetPointer())),
                                         reinterpret_cast<const __m64*>(channels.uv1.GetPointer()));
         _mm_storeu_ps(reinterpret_cast<float*>(out + 28), uvs);
@@ -390,7 +396,7 @@ struct MeshChannels
 // The state of one build, from the element ranges to the geometry job, which frees it.
 struct CanvasBatchJob
 {
-    CanvasBatchJob() : elements(kMemTempJobAlloc), sorted(kMemTempJobAlloc), keys(kMemTempJobAlloc), runs(kMemTempJobAlloc) {}
+    CanvasBatchJob() : elements(kMemTempJobAlloc), sorted(kMemTempJobAlloc), runs(kMemTempJobAlloc) {}
 
     CanvasBatchData* data = nullptr;
     const CanvasRenderInstruction* instructions = nullptr;
@@ -402,7 +408,6 @@ struct CanvasBatchJob
     int rangeCount = 0;
     dynamic_array<CanvasBatchElement> elements;
     dynamic_array<CanvasBatchElement> sorted;
-    dynamic_array<CanvasBatchSortKey> keys;
     CanvasBatcher::ElementTotals totals;
     dynamic_array<CanvasVertexRun> runs;
     JobGroupHandle generationFence;
@@ -439,7 +444,8 @@ void CombineElementRangesJob(void* userData)
         if (!part.bounds.IsEmpty())
             EncapsulateBox(totals.bounds, part.bounds);
     }
-    for (int i = 0; i < totals.count; ++i)
+    // The first range numbered its elements from 0 already.
+    for (int i = job->rangeTotals[0].count; i < totals.count; ++i)
         elements[i].index = i;
 }
 
@@ -447,11 +453,15 @@ void SortElementsJob(void* userData, uint32_t)
 {
     auto* job = static_cast<CanvasBatchJob*>(userData);
     const int count = job->totals.count;
-    job->keys.resize_uninitialized(size_t(count));
-    CanvasBatcher::SortElements(job->elements.data(), count, job->totals.bounds, job->settings, job->keys.data());
+    CanvasBatchData& data = *job->data;
+    if (!CanvasBatcher::RecordSortInputs(data.sortInputs, job->elements.data(), count))
+    {
+        data.sortKeys.resize_uninitialized(size_t(count));
+        CanvasBatcher::SortElements(job->elements.data(), count, job->totals.bounds, job->settings, data.sortKeys.data());
+    }
     job->sorted.resize_uninitialized(size_t(count));
     for (int i = 0; i < count; ++i)
-        job->sorted[size_t(i)] = job->elements[size_t(job->keys[size_t(i)].elementIndex)];
+        job->sorted[size_t(i)] = job->elements[size_t(data.sortKeys[size_t(i)].elementIndex)];
 }
 
 void GenerateBatchesJob(void* userData, uint32_t)
@@ -515,11 +525,16 @@ ElementTotals BuildElements(const CanvasRenderInstruction* instructions, int fir
         {
             const bool drawn = s < instruction.drawCount;
             const int32_t material = drawn ? instruction.materials[s] : 0;
+            CanvasBatchElement& element = out[totals.count];
             if (!instruction.isNestedCanvas)
             {
                 const SubMesh& subMesh = drawn ? instruction.subMeshes[s] : SubMesh();
                 if (!IsDrawable(instruction, material, subMesh, checkEmptyRectangles, materials))
                     continue;
+                element.firstVertex = subMesh.firstVertex;
+                element.vertexCount = subMesh.vertexCount;
+                element.firstIndexByte = subMesh.firstByte;
+                element.indexCount = subMesh.indexCount;
                 totals.vertices += int32_t(subMesh.vertexCount);
                 totals.indices += int32_t(subMesh.indexCount);
                 if (!instruction.canvasBounds.IsEmpty())
@@ -530,14 +545,13 @@ ElementTotals BuildElements(const CanvasRenderInstruction* instructions, int fir
                     boundsMax = _mm_max_ps(_mm_max_ps(boundsMax, low), high);
                 }
             }
-            CanvasBatchElement& element = out[totals.count];
+            else
+                element.firstVertex = element.vertexCount = element.firstIndexByte = element.indexCount = 0;
             element.instruction = &instruction;
             element.rectLow = instruction.rectLow;
-            element.rectHigh = instruction.rectHigh;
             element.material = material;
             element.textureID = instruction.textureID;
             element.index = totals.count;
-            element.subMesh = uint8_t(s);
             element.alphaOnlyTexture = instruction.alphaOnlyTexture;
             element.clipEnabled = instruction.clipEnabled;
             element.isNestedCanvas = instruction.isNestedCanvas;
@@ -552,6 +566,33 @@ ElementTotals BuildElements(const CanvasRenderInstruction* instructions, int fir
     return totals;
 }
 
+bool RecordSortInputs(dynamic_array<CanvasBatchSortInput>& inputs, const CanvasBatchElement* elements, int count)
+{
+    static_assert(sizeof(CanvasBatchSortInput) == 48, "an input is three 16-byte lanes");
+    const bool sameCount = inputs.size() == size_t(count);
+    inputs.resize_uninitialized(size_t(count));
+    // Every difference is gathered without a branch, and the inputs written either way.
+    __m128i differences = _mm_setzero_si128();
+    for (int i = 0; i < count; ++i)
+    {
+        const CanvasBatchElement& element = elements[i];
+        const __m128i rect = _mm_castps_si128(_mm_loadu_ps(&element.rectLow.x));
+        const __m128i clip = element.clipEnabled ? _mm_castps_si128(_mm_loadu_ps(&element.instruction->clipRect.x)) : _mm_setzero_si128();
+        const __m128i look = _mm_setr_epi32(element.material, element.textureID,
+                                            (element.alphaOnlyTexture ? 1 : 0) | (element.clipEnabled ? 2 : 0),
+                                            (element.isNestedCanvas ? 1 : 0) | (element.isFlat ? 2 : 0));
+        auto* input = reinterpret_cast<__m128i*>(&inputs[size_t(i)]);
+        if (sameCount)
+            differences = _mm_or_si128(differences, _mm_or_si128(_mm_xor_si128(_mm_load_si128(input), rect),
+                                                                 _mm_or_si128(_mm_xor_si128(_mm_load_si128(input + 1), clip),
+                                                                              _mm_xor_si128(_mm_load_si128(input + 2), look))));
+        _mm_store_si128(input, rect);
+        _mm_store_si128(input + 1, clip);
+        _mm_store_si128(input + 2, look);
+    }
+    return sameCount && _mm_movemask_epi8(_mm_cmpeq_epi8(differences, _mm_setzero_si128())) == 0xFFFF;
+}
+
 void SortElements(const CanvasBatchElement* elements, int count, const MinMaxAABB& bounds, const CanvasBatchSettings& settings,
                   CanvasBatchSortKey* keys)
 {
@@ -564,7 +605,7 @@ void SortElements(const CanvasBatchElement* elements, int count, const MinMaxAAB
     for (int i = 0; i < count; ++i)
         if (flat(elements[i]))
         {
-            sides += double(elements[i].rectHigh.x - elements[i].rectLow.x) + double(elements[i].rectHigh.y - elements[i].rectLow.y);
+            sides += double(-elements[i].rectLow.z - elements[i].rectLow.x) + double(-elements[i].rectLow.w - elements[i].rectLow.y);
             ++flats;
         }
     const OverlapGrid grid(bounds, cell, flats > 0 ? float(sides / (2.0 * flats)) : cell);
@@ -591,7 +632,7 @@ void SortElements(const CanvasBatchElement* elements, int count, const MinMaxAAB
         const CanvasBatchElement& element = elements[i];
         if (!flat(element))
             continue;
-        const CellSpan span = grid.SpanOf(element.rectLow, element.rectHigh);
+        const CellSpan span = grid.SpanOf(element.rectLow);
         spans[size_t(i)] = span;
         ++differences[span.y0 * side + span.x0];
         --differences[span.y0 * side + span.x1 + 1];
@@ -627,7 +668,9 @@ void SortElements(const CanvasBatchElement* elements, int count, const MinMaxAAB
         // What decides sharing a call, clip rectangles aside: equal numbers share.
         int32_t share;
         int32_t element;
-        int32_t unused;
+        // The greatest depth + 1 of this entry and those before it in its cell: what the rest of
+        // a walk from the newest entry down can still reach.
+        int32_t deepestAfter;
     };
     dynamic_array<Entry> entries(kMemTempJobAlloc);
     entries.resize_uninitialized(size_t(cellStart[cells]));
@@ -652,19 +695,22 @@ void SortElements(const CanvasBatchElement* elements, int count, const MinMaxAAB
                 afterBarrier = false;
             }
             // As deep as the deepest overlapped element it can share a call with, one deeper than
-            // one it cannot; without a branch on the overlap, which most entries of a cell fail
-            // in no order a predictor could learn.
+            // one it cannot. A cell is walked from its newest entry down, and left once the
+            // entries still ahead cannot reach past what was found: later elements mostly lie
+            // above earlier ones, so the newest few decide.
             const int32_t share = lookRank[size_t(i)] * 4 + (element.alphaOnlyTexture ? 2 : 0) + (element.clipEnabled ? 1 : 0);
             int32_t relative = 0;
-            const __m128 high = _mm_loadu_ps(&element.rectHigh.x);
+            const __m128 low = _mm_loadu_ps(&element.rectLow.x);
+            const __m128 high = _mm_xor_ps(_mm_shuffle_ps(low, low, _MM_SHUFFLE(1, 0, 3, 2)), _mm_set1_ps(-0.0f));
             const CellSpan span = spans[size_t(i)];
             for (int y = span.y0; y <= span.y1; ++y)
                 for (int x = span.x0; x <= span.x1; ++x)
                 {
                     const size_t c = size_t(y) * columns + size_t(x);
-                    const Entry* entry = entries.data() + cellStart[c];
-                    for (const Entry* end = entry + cellFill[c]; entry != end; ++entry)
+                    const Entry* first = entries.data() + cellStart[c];
+                    for (const Entry* entry = first + cellFill[c]; entry != first && (entry - 1)->deepestAfter > relative;)
                     {
+                        --entry;
                         // (maxX, maxY, -minX, -minY) above the entry's (minX, minY, -maxX, -maxY) in
                         // every lane; touching edges do not overlap.
                         const bool overlaps = _mm_movemask_ps(_mm_cmpgt_ps(high, _mm_load_ps(&entry->rectLow.x))) == 0xF;
@@ -676,14 +722,15 @@ void SortElements(const CanvasBatchElement* elements, int count, const MinMaxAAB
                             relative = std::max(relative, entry->depthAfter);
                     }
                 }
-            const __m128i after = _mm_setr_epi32(relative + 1, share, i, 0);
             for (int y = span.y0; y <= span.y1; ++y)
                 for (int x = span.x0; x <= span.x1; ++x)
                 {
                     const size_t c = size_t(y) * columns + size_t(x);
-                    Entry& entry = entries[size_t(cellStart[c] + cellFill[c]++)];
-                    _mm_store_ps(&entry.rectLow.x, _mm_loadu_ps(&element.rectLow.x));
-                    _mm_store_si128(reinterpret_cast<__m128i*>(&entry.depthAfter), after);
+                    const int32_t at = cellStart[c] + cellFill[c]++;
+                    const int32_t deepest = at > cellStart[c] ? std::max(entries[size_t(at - 1)].deepestAfter, relative + 1) : relative + 1;
+                    Entry& entry = entries[size_t(at)];
+                    _mm_store_ps(&entry.rectLow.x, low);
+                    _mm_store_si128(reinterpret_cast<__m128i*>(&entry.depthAfter), _mm_setr_epi32(relative + 1, share, i, deepest));
                 }
             depth = relative + base;
             greatest = std::max(greatest, depth);
@@ -727,11 +774,12 @@ void GenerateBatches(CanvasBatchData& data, const CanvasBatchElement* sorted, in
         // cache: the lines a run reads are asked for a few runs ahead.
         const ptrdiff_t ahead = std::min<ptrdiff_t>(kRunsAhead, sorted + count - 1 - &element);
         const CanvasBatchElement& later = (&element)[ahead];
-        const char* lines[] = {reinterpret_cast<const char*>(later.instruction),
-                               reinterpret_cast<const char*>(&later.instruction->subMeshes[later.subMesh]),
-                               reinterpret_cast<const char*>(&later.instruction->matrix)};
-        for (const char* line : lines)
-            _mm_prefetch(line, _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(later.instruction), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(&later.instruction->matrix), _MM_HINT_T0);
+        // A draw call's first element also reads the texture's size: likely where the look
+        // changes.
+        if (ahead > 0 && (later.material != (&later)[-1].material || later.textureID != (&later)[-1].textureID))
+            _mm_prefetch(reinterpret_cast<const char*>(later.instruction->textureInfo), _MM_HINT_T0);
         const CanvasRenderInstruction& instruction = *element.instruction;
         run->valid = !element.isNestedCanvas;
         run->baseVertex = baseVertex;
@@ -742,12 +790,11 @@ void GenerateBatches(CanvasBatchData& data, const CanvasBatchElement* sorted, in
             ++run;
             return;
         }
-        const SubMesh& subMesh = instruction.subMeshes[element.subMesh];
         run->meshData = instruction.meshData;
-        run->firstVertex = subMesh.firstVertex;
-        run->vertexCount = subMesh.vertexCount;
-        run->firstIndexByte = subMesh.firstByte;
-        run->indexCount = subMesh.indexCount;
+        run->firstVertex = element.firstVertex;
+        run->vertexCount = element.vertexCount;
+        run->firstIndexByte = element.firstIndexByte;
+        run->indexCount = element.indexCount;
         run->matrix = instruction.matrix;
         for (int c = 0; c < 3; ++c)
             run->colour[c] = linearColourSpace ? GammaToLinearSpace(instruction.colour.GetPtr()[c]) : instruction.colour.GetPtr()[c];
@@ -784,7 +831,7 @@ void GenerateBatches(CanvasBatchData& data, const CanvasBatchElement* sorted, in
             // look-ups that adding a texture property makes.
             CanvasDrawCallLook wanted;
             wanted.textureID = first.textureID;
-            std::copy(look.textureInfo, look.textureInfo + 4, wanted.textureInfo);
+            std::memcpy(wanted.textureInfo, look.textureInfo, sizeof(wanted.textureInfo));
             wanted.clipRect = first.clipEnabled ? look.clipRect : Rectf();
             wanted.alphaOnlyTexture = first.alphaOnlyTexture;
             wanted.clipEnabled = first.clipEnabled;
@@ -810,16 +857,14 @@ void GenerateBatches(CanvasBatchData& data, const CanvasBatchElement* sorted, in
             do
             {
                 const CanvasBatchElement& element = sorted[i];
-                const SubMesh& subMesh = element.instruction->subMeshes[element.subMesh];
                 addRun(element, range.baseVertex);
-                range.vertexCount += subMesh.vertexCount;
-                range.indexCount += subMesh.indexCount;
-                vertexTotal += subMesh.vertexCount;
-                indexTotal += subMesh.indexCount;
+                range.vertexCount += element.vertexCount;
+                range.indexCount += element.indexCount;
+                vertexTotal += element.vertexCount;
+                indexTotal += element.indexCount;
                 ++i;
             } while (i < count && CanShareDrawCall(first, sorted[i]) &&
-                     range.vertexCount + sorted[i].instruction->subMeshes[sorted[i].subMesh].vertexCount <
-                         kMaxVerticesPerDrawCall);
+                     range.vertexCount + sorted[i].vertexCount < kMaxVerticesPerDrawCall);
             ++group.drawCallCount;
         }
         data.groups.push_back(group);
@@ -958,6 +1003,8 @@ void Release(CanvasBatchData& data)
         GetGfxDevice().DeleteBuffer(data.indexBuffer);
     data.groups.clear_dealloc();
     data.drawCalls.clear_dealloc();
+    data.sortInputs.clear_dealloc();
+    data.sortKeys.clear_dealloc();
     data.drawCallsUsed = 0;
     data.bounds = MinMaxAABB();
     data.vertexBuffer = nullptr;

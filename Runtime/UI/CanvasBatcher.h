@@ -16,18 +16,23 @@ class GfxBuffer;
 class ShaderPropertySheet;
 class VertexDeclaration;
 
-// One drawable sub-mesh of an instruction: what the depths and the cut into draw calls compare.
-// The rest is read from the instruction, which stays as it is until generation is done.
+// One drawable sub-mesh of an instruction: what the depths and the cut into draw calls compare,
+// and the sub-mesh's ranges, so that generation reads no sub-mesh line of the instruction. The
+// rest is read from the instruction, which stays as it is until generation is done.
 struct CanvasBatchElement
 {
     const CanvasRenderInstruction* instruction;
-    // The canvas-space rectangle as (minX, minY, -maxX, -maxY) and (maxX, maxY, -minX, -minY).
+    // The canvas-space rectangle as (minX, minY, -maxX, -maxY); its other form, (maxX, maxY,
+    // -minX, -minY), is the same lanes turned and negated.
     Vector4f rectLow;
-    Vector4f rectHigh;
     int32_t material;
     int32_t textureID;
     int32_t index;
-    uint8_t subMesh;
+    // The sub-mesh's (0 for a nested canvas).
+    uint32_t firstVertex;
+    uint32_t vertexCount;
+    uint32_t firstIndexByte;
+    uint32_t indexCount;
     bool alphaOnlyTexture;
     bool clipEnabled;
     bool isNestedCanvas;
@@ -40,6 +45,23 @@ struct CanvasBatchSortKey
     int32_t depth;
     int32_t material;
     int32_t textureID;
+};
+
+// What an element's depth and place in the draw order are made from, bit for bit: the order
+// depends on nothing else, so a build whose elements all match the last build's, in order (a
+// tint, a mesh or a texture's contents changed in place), keeps the last order.
+struct alignas(16) CanvasBatchSortInput
+{
+    // The high form is made from the same box.
+    Vector4f rectLow;
+    // Zero without clipping.
+    Rectf clipRect;
+    int32_t material;
+    int32_t textureID;
+    // Alpha-only texture 1, clipping 2.
+    uint32_t lookFlags;
+    // Nested canvas 1, flat 2.
+    uint32_t placeFlags;
 };
 
 // Consecutive draw calls of one material, or the place of a nested canvas.
@@ -94,7 +116,10 @@ struct CanvasBatchSettings
 // A canvas's batches: what to draw and the buffers that hold it.
 struct CanvasBatchData
 {
-    CanvasBatchData() : groups(kMemDynamicArray), drawCalls(kMemDynamicArray) {}
+    CanvasBatchData()
+        : groups(kMemDynamicArray), drawCalls(kMemDynamicArray), sortInputs(kMemDynamicArray), sortKeys(kMemDynamicArray)
+    {
+    }
     CanvasBatchData(const CanvasBatchData&) = delete;
     CanvasBatchData& operator=(const CanvasBatchData&) = delete;
 
@@ -108,6 +133,9 @@ struct CanvasBatchData
     VertexDeclaration* vertexDeclaration = nullptr;
     JobGroupHandle batchFence;
     uint32_t geometryJob = 0;
+    // The last build's sort inputs and the order they gave.
+    dynamic_array<CanvasBatchSortInput> sortInputs;
+    dynamic_array<CanvasBatchSortKey> sortKeys;
 };
 
 // Turns a canvas's instructions into few draw calls: elements are built per drawable sub-mesh in
@@ -141,6 +169,8 @@ struct ElementTotals
 // element is overwritten by the next.
 ElementTotals BuildElements(const CanvasRenderInstruction* instructions, int first, int count, bool checkEmptyRectangles,
                             CanvasBatchElement* out);
+// Writes the elements' sort inputs over the last build's; answers whether they all matched.
+bool RecordSortInputs(dynamic_array<CanvasBatchSortInput>& inputs, const CanvasBatchElement* elements, int count);
 // Depths by overlap, then the order to draw the elements in.
 void SortElements(const CanvasBatchElement* elements, int count, const MinMaxAABB& bounds, const CanvasBatchSettings& settings,
                   CanvasBatchSortKey* keys);

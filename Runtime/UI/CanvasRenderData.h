@@ -30,8 +30,8 @@ struct CanvasRendererLink
 // counted reference that the owning render data takes and releases.
 // A canvas has more instructions than the cache holds, and the batcher visits them in draw order:
 // the fields it reads of every instruction fill the first cache lines (the element pass reads
-// lines 0 and 1 and the sub-mesh's, generation lines 0, the sub-mesh's and the matrix's), what it
-// reads once per draw call or never comes last.
+// lines 0 and 1 and the sub-mesh's, generation lines 0 and the matrix's), what it reads once per
+// draw call or never comes last.
 struct alignas(64) CanvasRenderInstruction
 {
     enum { kMaxSubMeshes = 8 };

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <tuple>
 
@@ -482,5 +483,79 @@ TEST_F(CanvasBatcherTest, BuildFillsTheDeviceBuffers)
     EXPECT_EQ(m_Device.GetLiveBufferCount(), liveBefore - 2);
     EXPECT_EQ(data.vertexBuffer, nullptr);
     EXPECT_TRUE(data.drawCalls.empty());
+}
+// A canvas rebuilt over one batch data, changed between builds in everything the order is made
+// from (and in a tint, which moves nothing), draws what a fresh canvas of the same instructions
+// draws: each step's calls differ from the step before, so a kept order would show.
+TEST_F(CanvasBatcherTest, RebuildsDrawWhatAFreshBuildDraws)
+{
+    Add(m_A, 0, 0, 10, 10);
+    Add(m_A, 5, 5, 15, 15);
+    Add(m_B, 12, 0, 22, 10);
+    Add(m_A, 30, 0, 40, 10);
+    const auto moveTo = [](CanvasRenderInstruction& instruction, float x)
+    {
+        instruction.matrix = Matrix4x4f::MakeTranslation(Vector3f(x, 0, 0));
+        instruction.matrix.Scale(Vector3f(10, 10, 1));
+        instruction.UpdateCanvasBounds();
+    };
+    const auto clip = [](CanvasRenderInstruction& instruction, float x)
+    {
+        instruction.clipEnabled = true;
+        instruction.clipRect = Rectf(x, 0, 100, 100);
+    };
+    struct Step
+    {
+        const char* name;
+        std::function<void(std::vector<CanvasRenderInstruction>&)> change;
+        const char* calls;
+    };
+    const std::vector<Step> steps = {
+        {"first build", [](std::vector<CanvasRenderInstruction>&) {}, "0,1,3|2"},
+        {"a tint", [](std::vector<CanvasRenderInstruction>& in) { in[1].colour = ColorRGBAf(1, 0, 0, 0.5f); }, "0,1,3|2"},
+        {"moved onto another material", [&](std::vector<CanvasRenderInstruction>& in) { moveTo(in[3], 18); }, "0,1|2|3"},
+        {"moved back", [&](std::vector<CanvasRenderInstruction>& in) { moveTo(in[3], 30); }, "0,1,3|2"},
+        {"another texture", [](std::vector<CanvasRenderInstruction>& in) { in[1].textureID = 9; }, "0,3|1|2"},
+        {"another material", [](std::vector<CanvasRenderInstruction>& in) { in[1].textureID = 7; in[1].materials[0] = in[2].materials[0]; }, "0,3|1,2"},
+        {"alike clipping", [&](std::vector<CanvasRenderInstruction>& in) { in[1].materials[0] = in[0].materials[0]; clip(in[0], 0); clip(in[1], 0); }, "0,1|3|2"},
+        {"clip rectangles 1e-5 apart", [&](std::vector<CanvasRenderInstruction>& in) { clip(in[1], 1e-5f); }, "0|3|1|2"},
+        {"clip rectangles alike again", [&](std::vector<CanvasRenderInstruction>& in) { clip(in[1], 0); }, "0,1|3|2"},
+        {"an alpha-only texture", [](std::vector<CanvasRenderInstruction>& in) { in[1].alphaOnlyTexture = true; }, "0|3|1|2"},
+        {"no longer flat", [](std::vector<CanvasRenderInstruction>& in) { in[3].isFlat = false; }, "0|1|2|3"},
+        {"the first no longer drawn (the rest numbered from 0)", [](std::vector<CanvasRenderInstruction>& in) { in[0].colour.a = 0.0f; }, "0|1|2"},
+    };
+    // What a build drew: its calls' ranges and the vertices and indices they cover.
+    const auto drawn = [](const CanvasBatchData& data)
+    {
+        std::vector<uint32_t> ranges;
+        uint32_t vertices = 0, indices = 0;
+        for (int c = 0; c < data.drawCallsUsed; ++c)
+        {
+            const CanvasBatchDrawRange& range = data.drawCalls[size_t(c)].range;
+            ranges.insert(ranges.end(), {range.firstIndexByte, range.indexCount, range.baseVertex, range.vertexCount});
+            vertices += range.vertexCount;
+            indices += range.indexCount;
+        }
+        const std::vector<uint8_t>& vertexBytes = *RecordingGfxDevice::GetBufferBytes(data.vertexBuffer);
+        const std::vector<uint8_t>& indexBytes = *RecordingGfxDevice::GetBufferBytes(data.indexBuffer);
+        return std::make_tuple(ranges, std::vector<uint8_t>(vertexBytes.begin(), vertexBytes.begin() + vertices * 60),
+                               std::vector<uint8_t>(indexBytes.begin(), indexBytes.begin() + indices * 2));
+    };
+    const int count = int(m_Instructions.size());
+    CanvasBatchData rebuilt;
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        step.change(m_Instructions);
+        EXPECT_EQ(DescribeCalls(), step.calls);
+        CanvasBatcher::Build(rebuilt, count, m_Instructions.data(), 1.0f, count * 4, count * 6, CanvasBatchSettings());
+        CanvasBatcher::Sync(rebuilt);
+        CanvasBatchData fresh;
+        CanvasBatcher::Build(fresh, count, m_Instructions.data(), 1.0f, count * 4, count * 6, CanvasBatchSettings());
+        CanvasBatcher::Sync(fresh);
+        EXPECT_EQ(drawn(rebuilt), drawn(fresh));
+        CanvasBatcher::Release(fresh);
+    }
+    CanvasBatcher::Release(rebuilt);
 }
 } // namespace
