@@ -43,3 +43,32 @@ void FilterByLayerCullDistance(const SceneCullingParameters& parameters, const S
     }
     list.size = kept;
 }
+
+void FilterUsableNodesByLayerCullDistance(const SceneCullingParameters& parameters, const SceneNode* nodes,
+                                          const AABB* bounds, IndexList& list)
+{
+    if (parameters.layerCullMode == kLayerCullPlanar)
+    {
+        FilterUsableNodes(parameters, nodes, list);
+        FilterByLayerCullDistance(parameters, nodes, bounds, list);
+        return;
+    }
+    const bool spherical = parameters.layerCullMode == kLayerCullSpherical;
+    int kept = 0;
+    for (int i = 0, n = list.GetUsableSize(); i < n; ++i)
+    {
+        const int index = list.indices[i];
+        const SceneNode& node = nodes[index];
+        bool pass = IsSceneNodeUsable(node, parameters);
+        if (spherical)
+        {
+            const float d = parameters.layerFarCullDistances[node.layer & 31];
+            const Vector3f offset = bounds[index].m_Center - parameters.position;
+            pass = pass & ((d == 0.0f) | (Dot(offset, offset) <= d * d));
+        }
+        // Written whatever the answer: the next node's slot is this one until a node passes.
+        list.indices[kept] = index;
+        kept += pass ? 1 : 0;
+    }
+    list.size = kept;
+}

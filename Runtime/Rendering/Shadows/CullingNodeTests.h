@@ -21,3 +21,7 @@ bool PassesLayerCullDistance(const SceneCullingParameters& parameters, int layer
 void FilterUsableNodes(const SceneCullingParameters& parameters, const SceneNode* nodes, IndexList& list);
 void FilterByLayerCullDistance(const SceneCullingParameters& parameters, const SceneNode* nodes, const AABB* bounds,
                                IndexList& list);
+// Both filters in one pass over `list`, with no branch on a node's answer: which nodes pass follows
+// no pattern a branch predictor learns.
+void FilterUsableNodesByLayerCullDistance(const SceneCullingParameters& parameters, const SceneNode* nodes,
+                                          const AABB* bounds, IndexList& list);
