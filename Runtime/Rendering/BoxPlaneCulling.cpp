@@ -129,7 +129,8 @@ struct BoxLanes8
     __m256 cx, cy, cz, ex, ey, ez;
 };
 
-__attribute__((target("avx"))) BoxLanes8 LoadEightBoxes(const AABB* boxes)
+// Inlined by force: returned through memory, the boxes cost as much as their planes.
+__attribute__((target("avx"), always_inline)) inline BoxLanes8 LoadEightBoxes(const AABB* boxes)
 {
     // Boxes 0-3 in the low halves, 4-7 in the high ones, so that the four-box transposition
     // works on both halves at once (AVX shuffles stay within a half).
@@ -154,7 +155,7 @@ __attribute__((target("avx"))) BoxLanes8 LoadEightBoxes(const AABB* boxes)
 }
 
 // All ones in the lanes whose box lies wholly behind the plane.
-__attribute__((target("avx"))) __m256 OutsidePlane(const PlaneLanes8& l, const BoxLanes8& box)
+__attribute__((target("avx"), always_inline)) inline __m256 OutsidePlane(const PlaneLanes8& l, const BoxLanes8& box)
 {
     const __m256 dot =
         _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(l.nx, box.cx), _mm256_mul_ps(l.ny, box.cy)), _mm256_mul_ps(l.nz, box.cz));

@@ -54,9 +54,12 @@ void FilterUsableNodesByLayerCullDistance(const SceneCullingParameters& paramete
         return;
     }
     const bool spherical = parameters.layerCullMode == kLayerCullSpherical;
+    // The list names scattered nodes: each is a cache miss unless asked for a few nodes ahead.
+    const int kPrefetchDistance = 8;
     int kept = 0;
     for (int i = 0, n = list.GetUsableSize(); i < n; ++i)
     {
+        if (i + kPrefetchDistance < n) __builtin_prefetch(&nodes[list.indices[i + kPrefetchDistance]]);
         const int index = list.indices[i];
         const SceneNode& node = nodes[index];
         bool pass = IsSceneNodeUsable(node, parameters);
