@@ -157,8 +157,8 @@ __attribute__((target("avx"), always_inline)) inline BoxLanes8 LoadEightBoxes(co
 // All ones in the lanes whose box lies wholly behind the plane.
 __attribute__((target("avx"), always_inline)) inline __m256 OutsidePlane(const PlaneLanes8& l, const BoxLanes8& box)
 {
-    const __m256 dot =
-        _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(l.nx, box.cx), _mm256_mul_ps(l.ny, box.cy)), _mm256_mul_ps(l.nz, box.cz));
+    const __m256 dot = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(l.nx, box.cx), _mm256_mul_ps(l.ny, box.cy)),
+                                     _mm256_mul_ps(l.nz, box.cz));
     __m256 reach = _mm256_add_ps(l.d, dot);
     reach = _mm256_add_ps(reach, _mm256_mul_ps(l.ax, box.ex));
     reach = _mm256_add_ps(reach, _mm256_mul_ps(l.ay, box.ey));

@@ -5,15 +5,11 @@
 
 bool PassesLayerCullDistance(const SceneCullingParameters& parameters, int layer, const AABB& bounds)
 {
-    const float d = parameters.layerFarCullDistances[layer & 31];
     if (parameters.layerCullMode == kLayerCullSpherical)
-    {
-        if (d == 0.0f) return true;
-        const Vector3f offset = bounds.m_Center - parameters.position;
-        return Dot(offset, offset) <= d * d;
-    }
+        return IsWithinSphericalCullDistance(parameters, layer, bounds);
     if (parameters.layerCullMode == kLayerCullPlanar)
     {
+        const float d = parameters.layerFarCullDistances[layer & 31];
         const Plane plane(parameters.cullingPlanes[kPlaneFrustumFar].normal, d);
         return AABBInsidePlanes(bounds, &plane, 1);
     }
@@ -63,12 +59,7 @@ void FilterUsableNodesByLayerCullDistance(const SceneCullingParameters& paramete
         const int index = list.indices[i];
         const SceneNode& node = nodes[index];
         bool pass = IsSceneNodeUsable(node, parameters);
-        if (spherical)
-        {
-            const float d = parameters.layerFarCullDistances[node.layer & 31];
-            const Vector3f offset = bounds[index].m_Center - parameters.position;
-            pass = pass & ((d == 0.0f) | (Dot(offset, offset) <= d * d));
-        }
+        if (spherical) pass = pass & IsWithinSphericalCullDistance(parameters, node.layer, bounds[index]);
         // Written whatever the answer: the next node's slot is this one until a node passes.
         list.indices[kept] = index;
         kept += pass ? 1 : 0;
