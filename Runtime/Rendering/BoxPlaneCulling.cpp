@@ -123,6 +123,77 @@ __attribute__((target("avx"))) __m256 Join(__m128 low, __m128 high)
     return _mm256_insertf128_ps(_mm256_castps128_ps256(low), high, 1);
 }
 
+// Eight boxes as eight lanes of each of their centre and extent coordinates.
+struct BoxLanes8
+{
+    __m256 cx, cy, cz, ex, ey, ez;
+};
+
+// Inlined by force: returned through memory, the boxes cost as much as their planes.
+__attribute__((target("avx"), always_inline)) inline BoxLanes8 LoadEightBoxes(const AABB* boxes)
+{
+    // Boxes 0-3 in the low halves, 4-7 in the high ones, so that the four-box transposition
+    // works on both halves at once (AVX shuffles stay within a half).
+    const float* f = &boxes[0].m_Center.x;
+    __m256 v[6];
+    for (int k = 0; k < 6; ++k)
+        v[k] = Join(_mm_loadu_ps(f + 4 * k), _mm_loadu_ps(f + 24 + 4 * k));
+    const __m256 centerXY01 = _mm256_shuffle_ps(v[0], v[1], _MM_SHUFFLE(3, 2, 1, 0));
+    const __m256 centerXY23 = _mm256_shuffle_ps(v[3], v[4], _MM_SHUFFLE(3, 2, 1, 0));
+    const __m256 centerZExtentX01 = _mm256_shuffle_ps(v[0], v[2], _MM_SHUFFLE(1, 0, 3, 2));
+    const __m256 centerZExtentX23 = _mm256_shuffle_ps(v[3], v[5], _MM_SHUFFLE(1, 0, 3, 2));
+    const __m256 extentYZ01 = _mm256_shuffle_ps(v[1], v[2], _MM_SHUFFLE(3, 2, 1, 0));
+    const __m256 extentYZ23 = _mm256_shuffle_ps(v[4], v[5], _MM_SHUFFLE(3, 2, 1, 0));
+    BoxLanes8 box;
+    box.cx = _mm256_shuffle_ps(centerXY01, centerXY23, _MM_SHUFFLE(2, 0, 2, 0));
+    box.cy = _mm256_shuffle_ps(centerXY01, centerXY23, _MM_SHUFFLE(3, 1, 3, 1));
+    box.cz = _mm256_shuffle_ps(centerZExtentX01, centerZExtentX23, _MM_SHUFFLE(2, 0, 2, 0));
+    box.ex = _mm256_shuffle_ps(centerZExtentX01, centerZExtentX23, _MM_SHUFFLE(3, 1, 3, 1));
+    box.ey = _mm256_shuffle_ps(extentYZ01, extentYZ23, _MM_SHUFFLE(2, 0, 2, 0));
+    box.ez = _mm256_shuffle_ps(extentYZ01, extentYZ23, _MM_SHUFFLE(3, 1, 3, 1));
+    return box;
+}
+
+// All ones in the lanes whose box lies wholly behind the plane.
+__attribute__((target("avx"), always_inline)) inline __m256 OutsidePlane(const PlaneLanes8& l, const BoxLanes8& box)
+{
+    const __m256 dot = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(l.nx, box.cx), _mm256_mul_ps(l.ny, box.cy)),
+                                     _mm256_mul_ps(l.nz, box.cz));
+    __m256 reach = _mm256_add_ps(l.d, dot);
+    reach = _mm256_add_ps(reach, _mm256_mul_ps(l.ax, box.ex));
+    reach = _mm256_add_ps(reach, _mm256_mul_ps(l.ay, box.ey));
+    reach = _mm256_add_ps(reach, _mm256_mul_ps(l.az, box.ez));
+    return _mm256_cmp_ps(reach, _mm256_setzero_ps(), _CMP_LT_OQ);
+}
+
+// Groups of eight boxes a step, each plane tested on every group before the next plane: one
+// plane's sum is a chain of six dependent additions, and the groups' chains run side by side.
+template <int Groups>
+__attribute__((target("avx"))) int CullGroupsOfEight(const AABB* boxes, int& i, int end, const PlaneLanes8* lanes,
+                                                     int planeCount, int* out, int kept)
+{
+    for (; i + 8 * Groups <= end; i += 8 * Groups)
+    {
+        BoxLanes8 box[Groups];
+        __m256 outside[Groups];
+        for (int g = 0; g < Groups; ++g)
+        {
+            box[g] = LoadEightBoxes(boxes + i + 8 * g);
+            outside[g] = _mm256_setzero_ps();
+        }
+        for (int p = 0; p < planeCount; ++p)
+            for (int g = 0; g < Groups; ++g)
+                outside[g] = _mm256_or_ps(outside[g], OutsidePlane(lanes[p], box[g]));
+        for (int g = 0; g < Groups; ++g)
+        {
+            const int pass = ~_mm256_movemask_ps(outside[g]) & 255;
+            kept = AppendPassing(out, kept, i + 8 * g, pass & 15);
+            kept = AppendPassing(out, kept, i + 8 * g + 4, pass >> 4);
+        }
+    }
+    return kept;
+}
+
 __attribute__((target("avx"))) int CullEightAtATime(const AABB* boxes, int& i, int end, const Plane* planes,
                                                     int planeCount, int* out, int kept)
 {
@@ -138,44 +209,9 @@ __attribute__((target("avx"))) int CullEightAtATime(const AABB* boxes, int& i, i
                     _mm256_set1_ps(std::fabs(n.y)),
                     _mm256_set1_ps(std::fabs(n.z))};
     }
-    const __m256 zero = _mm256_setzero_ps();
-    for (; i + 8 <= end; i += 8)
-    {
-        // Boxes 0-3 in the low halves, 4-7 in the high ones, so that the four-box transposition
-        // works on both halves at once (AVX shuffles stay within a half).
-        const float* f = &boxes[i].m_Center.x;
-        __m256 v[6];
-        for (int k = 0; k < 6; ++k)
-            v[k] = Join(_mm_loadu_ps(f + 4 * k), _mm_loadu_ps(f + 24 + 4 * k));
-        const __m256 centerXY01 = _mm256_shuffle_ps(v[0], v[1], _MM_SHUFFLE(3, 2, 1, 0));
-        const __m256 centerXY23 = _mm256_shuffle_ps(v[3], v[4], _MM_SHUFFLE(3, 2, 1, 0));
-        const __m256 centerZExtentX01 = _mm256_shuffle_ps(v[0], v[2], _MM_SHUFFLE(1, 0, 3, 2));
-        const __m256 centerZExtentX23 = _mm256_shuffle_ps(v[3], v[5], _MM_SHUFFLE(1, 0, 3, 2));
-        const __m256 extentYZ01 = _mm256_shuffle_ps(v[1], v[2], _MM_SHUFFLE(3, 2, 1, 0));
-        const __m256 extentYZ23 = _mm256_shuffle_ps(v[4], v[5], _MM_SHUFFLE(3, 2, 1, 0));
-        const __m256 cx = _mm256_shuffle_ps(centerXY01, centerXY23, _MM_SHUFFLE(2, 0, 2, 0));
-        const __m256 cy = _mm256_shuffle_ps(centerXY01, centerXY23, _MM_SHUFFLE(3, 1, 3, 1));
-        const __m256 cz = _mm256_shuffle_ps(centerZExtentX01, centerZExtentX23, _MM_SHUFFLE(2, 0, 2, 0));
-        const __m256 ex = _mm256_shuffle_ps(centerZExtentX01, centerZExtentX23, _MM_SHUFFLE(3, 1, 3, 1));
-        const __m256 ey = _mm256_shuffle_ps(extentYZ01, extentYZ23, _MM_SHUFFLE(2, 0, 2, 0));
-        const __m256 ez = _mm256_shuffle_ps(extentYZ01, extentYZ23, _MM_SHUFFLE(3, 1, 3, 1));
-        __m256 outside = zero;
-        for (int p = 0; p < planeCount; ++p)
-        {
-            const PlaneLanes8& l = lanes[p];
-            const __m256 dot = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(l.nx, cx), _mm256_mul_ps(l.ny, cy)),
-                                             _mm256_mul_ps(l.nz, cz));
-            __m256 reach = _mm256_add_ps(l.d, dot);
-            reach = _mm256_add_ps(reach, _mm256_mul_ps(l.ax, ex));
-            reach = _mm256_add_ps(reach, _mm256_mul_ps(l.ay, ey));
-            reach = _mm256_add_ps(reach, _mm256_mul_ps(l.az, ez));
-            outside = _mm256_or_ps(outside, _mm256_cmp_ps(reach, zero, _CMP_LT_OQ));
-        }
-        const int pass = ~_mm256_movemask_ps(outside) & 255;
-        kept = AppendPassing(out, kept, i, pass & 15);
-        kept = AppendPassing(out, kept, i + 4, pass >> 4);
-    }
-    return kept;
+    // Four groups measured fastest: fewer leave the adders waiting, more only spill.
+    kept = CullGroupsOfEight<4>(boxes, i, end, lanes, planeCount, out, kept);
+    return CullGroupsOfEight<1>(boxes, i, end, lanes, planeCount, out, kept);
 }
 
 bool HasAvx()

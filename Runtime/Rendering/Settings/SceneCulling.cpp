@@ -25,6 +25,9 @@ enum
     kNodesPerCullingJob = 4096,
     kMaxBlocksPerRange = 32,
     kMinNodesPerBlock = 128,
+    // Up to this many nodes the calling thread culls alone: below it, waking a worker costs more
+    // than the share of the cull it would take.
+    kMaxNodesCulledHere = 16384,
 };
 
 struct OcclusionQueryJob
@@ -105,15 +108,14 @@ void ApplyCustomCull(const SceneCullingParameters& parameters, const SceneNodeLi
 }
 
 // The static nodes the occlusion query found visible, through the same filters as any range.
-int TakeOcclusionQueryResult(const NodeListJob& job)
+int TakeOcclusionQueryResult(const SceneCullingParameters& parameters, CullResults& results)
 {
-    const SceneCullingParameters& parameters = *job.parameters;
     const SceneNodeList& nodes = parameters.nodeLists.lists[kStaticNodeList];
-    int* out = job.results->visibleIndices[kStaticNodeList].data();
-    const int capacity = std::min(nodes.count, int(job.results->visibleIndices[kStaticNodeList].size()));
+    int* out = results.visibleIndices[kStaticNodeList].data();
+    const int capacity = std::min(nodes.count, int(results.visibleIndices[kStaticNodeList].size()));
     IOcclusionKit* kit = GetOcclusionKitModule();
     const int* visible = nullptr;
-    int count = kit != nullptr ? kit->GetVisibleObjects(job.results->occlusionVisibility, &visible) : 0;
+    int count = kit != nullptr ? kit->GetVisibleObjects(results.occlusionVisibility, &visible) : 0;
     count = std::clamp(count, 0, capacity);
     if (visible != out && visible != nullptr && count > 0) std::memmove(out, visible, size_t(count) * sizeof(int));
     // The kit's indices name static objects; anything outside the static nodes is dropped.
@@ -121,8 +123,7 @@ int TakeOcclusionQueryResult(const NodeListJob& job)
     for (int i = 0; i < count; ++i)
         if (out[i] >= 0 && out[i] < nodes.count) out[valid++] = out[i];
     IndexList list(out, valid, capacity);
-    FilterUsableNodes(parameters, nodes.nodes, list);
-    FilterByLayerCullDistance(parameters, nodes.nodes, nodes.bounds, list);
+    FilterUsableNodesByLayerCullDistance(parameters, nodes.nodes, nodes.bounds, list);
     ApplyCustomCull(parameters, nodes, list);
     return list.size;
 }
@@ -132,22 +133,19 @@ bool TakesOcclusionQueryResult(const NodeListJob& job, const CullRange& range)
     return range.fromOcclusionQuery && job.results->useOcclusion;
 }
 
-// Block b of the range: the nodes that pass, written from the block's first node's slot on.
-int CullBlock(const NodeListJob& job, const CullRange& range, int block)
+// Nodes [first, end) of list k: those that pass, written from output slot `first` on.
+int CullNodes(const SceneCullingParameters& parameters, CullResults& results, int k, int first, int end)
 {
-    const SceneCullingParameters& parameters = *job.parameters;
-    const SceneNodeList& nodes = parameters.nodeLists.lists[range.list];
-    const int first = range.start + block * range.blockSize;
-    const int end = std::min(first + range.blockSize, range.start + range.count);
-    int* out = job.results->visibleIndices[range.list].data() + first;
+    const SceneNodeList& nodes = parameters.nodeLists.lists[k];
+    int* out = results.visibleIndices[k].data() + first;
     int kept = 0;
     IOcclusionKit* kit = GetOcclusionKitModule();
-    if (job.results->useOcclusion && kit != nullptr)
+    if (results.useOcclusion && kit != nullptr)
     {
         for (int i = first; i < end; ++i)
             if (IsSceneNodeUsable(nodes.nodes[i], parameters)) out[kept++] = i;
         IndexList list(out, kept, end - first);
-        kit->CullBounds(job.results->occlusionVisibility, nodes.bounds, list.indices, list.size);
+        kit->CullBounds(results.occlusionVisibility, nodes.bounds, list.indices, list.size);
         list.size = std::clamp(list.size, 0, list.reservedSize);
         FilterByLayerCullDistance(parameters, nodes.nodes, nodes.bounds, list);
         return list.size;
@@ -158,9 +156,16 @@ int CullBlock(const NodeListJob& job, const CullRange& range, int block)
                    CullBoxesByPlanes(nodes.bounds, first, end - first, parameters.cullingPlanes,
                                      parameters.cullingPlaneCount, out),
                    end - first);
-    FilterUsableNodes(parameters, nodes.nodes, list);
-    FilterByLayerCullDistance(parameters, nodes.nodes, nodes.bounds, list);
+    FilterUsableNodesByLayerCullDistance(parameters, nodes.nodes, nodes.bounds, list);
     return list.size;
+}
+
+// Block b of the range: the nodes that pass, written from the block's first node's slot on.
+int CullBlock(const NodeListJob& job, const CullRange& range, int block)
+{
+    const int first = range.start + block * range.blockSize;
+    const int end = std::min(first + range.blockSize, range.start + range.count);
+    return CullNodes(*job.parameters, *job.results, range.list, first, end);
 }
 
 // Runs after the range's last block: its kept indices follow one another from the range's start.
@@ -187,7 +192,7 @@ void CullBlocksOf(const NodeListJob& job, CullRange& range)
         // Taken whole, by the first job that claims it.
         if (range.nextBlock.load(std::memory_order_relaxed) == 0 &&
             range.nextBlock.fetch_add(1, std::memory_order_relaxed) == 0)
-            range.kept = TakeOcclusionQueryResult(job);
+            range.kept = TakeOcclusionQueryResult(*job.parameters, *job.results);
         return;
     }
     // A look first: finished ranges cost the helpers no write to a line others use.
@@ -236,6 +241,36 @@ void CombineNodeRanges(void* userData)
         job->results->visibleCounts[list] = total;
     }
     FreeNodeListJob(job);
+}
+
+// The same ranges as the jobs', culled in order by the calling thread: each range's kept indices
+// move down behind the earlier ranges' as soon as it is done.
+void CullNodeListsHere(CullResults& results, const SceneCullingParameters& parameters, const int* rangeSizes,
+                       const int* rangeCounts)
+{
+    for (int k = 0; k < kCullingNodeListCount; ++k)
+    {
+        const SceneNodeList& nodes = parameters.nodeLists.lists[k];
+        int* out = results.visibleIndices[k].data();
+        int total = 0;
+        for (int i = 0; i < rangeCounts[k]; ++i)
+        {
+            const int start = i * rangeSizes[k];
+            const int count = i == rangeCounts[k] - 1 ? nodes.count - start : rangeSizes[k];
+            int kept = 0;
+            if (k == kStaticNodeList && parameters.useOcclusionCulling && results.useOcclusion)
+                kept = TakeOcclusionQueryResult(parameters, results);
+            else
+            {
+                IndexList list(out + start, CullNodes(parameters, results, k, start, start + count), count);
+                ApplyCustomCull(parameters, nodes, list);
+                kept = list.size;
+            }
+            if (kept > 0 && start != total) std::memmove(out + total, out + start, size_t(kept) * sizeof(int));
+            total += kept;
+        }
+        results.visibleCounts[k] = total;
+    }
 }
 } // namespace
 
@@ -301,6 +336,11 @@ void CullSceneNodeLists(CullResults& results, const SceneCullingParameters& para
     }
     WaitForJobGroup(results.cullingFence);
     if (total == 0) return;
+    if (nodeCount <= kMaxNodesCulledHere && IsJobGroupDone(results.occlusionFence))
+    {
+        CullNodeListsHere(results, parameters, rangeSizes, rangeCounts);
+        return;
+    }
 
     const size_t header = (sizeof(NodeListJob) + alignof(CullRange) - 1) / alignof(CullRange) * alignof(CullRange);
     void* block = MallocWithLabel(header + sizeof(CullRange) * size_t(total), alignof(CullRange), kMemTempJobAlloc, 0,

@@ -9,7 +9,8 @@ void RunOcclusionQueryJobs(JobGroupHandle& fence, const SceneCullingParameters& 
 // Culls the five node lists into results.visibleIndices / visibleCounts on worker jobs, after the
 // results' occlusion fence: the ranges of every non-empty list shared out among as many jobs as
 // the nodes pay for, in one group that results.cullingFence holds. The waiting thread takes part
-// when it waits for the fence.
+// when it waits for the fence. A cull of a few thousand nodes whose occlusion fence is done runs
+// here, on the calling thread, over the same ranges: the results are final when this returns.
 void CullSceneNodeLists(CullResults& results, const SceneCullingParameters& parameters);
 
 int CountNonEmptyNodeLists(const SceneNodeLists& lists);

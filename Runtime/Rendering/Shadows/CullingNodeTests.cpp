@@ -5,15 +5,11 @@
 
 bool PassesLayerCullDistance(const SceneCullingParameters& parameters, int layer, const AABB& bounds)
 {
-    const float d = parameters.layerFarCullDistances[layer & 31];
     if (parameters.layerCullMode == kLayerCullSpherical)
-    {
-        if (d == 0.0f) return true;
-        const Vector3f offset = bounds.m_Center - parameters.position;
-        return Dot(offset, offset) <= d * d;
-    }
+        return IsWithinSphericalCullDistance(parameters, layer, bounds);
     if (parameters.layerCullMode == kLayerCullPlanar)
     {
+        const float d = parameters.layerFarCullDistances[layer & 31];
         const Plane plane(parameters.cullingPlanes[kPlaneFrustumFar].normal, d);
         return AABBInsidePlanes(bounds, &plane, 1);
     }
@@ -40,6 +36,33 @@ void FilterByLayerCullDistance(const SceneCullingParameters& parameters, const S
     {
         const int index = list.indices[i];
         if (PassesLayerCullDistance(parameters, nodes[index].layer, bounds[index])) list.indices[kept++] = index;
+    }
+    list.size = kept;
+}
+
+void FilterUsableNodesByLayerCullDistance(const SceneCullingParameters& parameters, const SceneNode* nodes,
+                                          const AABB* bounds, IndexList& list)
+{
+    if (parameters.layerCullMode == kLayerCullPlanar)
+    {
+        FilterUsableNodes(parameters, nodes, list);
+        FilterByLayerCullDistance(parameters, nodes, bounds, list);
+        return;
+    }
+    const bool spherical = parameters.layerCullMode == kLayerCullSpherical;
+    // The list names scattered nodes: each is a cache miss unless asked for a few nodes ahead.
+    const int kPrefetchDistance = 8;
+    int kept = 0;
+    for (int i = 0, n = list.GetUsableSize(); i < n; ++i)
+    {
+        if (i + kPrefetchDistance < n) __builtin_prefetch(&nodes[list.indices[i + kPrefetchDistance]]);
+        const int index = list.indices[i];
+        const SceneNode& node = nodes[index];
+        bool pass = IsSceneNodeUsable(node, parameters);
+        if (spherical) pass = pass & IsWithinSphericalCullDistance(parameters, node.layer, bounds[index]);
+        // Written whatever the answer: the next node's slot is this one until a node passes.
+        list.indices[kept] = index;
+        kept += pass ? 1 : 0;
     }
     list.size = kept;
 }

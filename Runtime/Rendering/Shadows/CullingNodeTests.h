@@ -16,8 +16,20 @@ inline bool IsSceneNodeUsable(const SceneNode& node, const SceneCullingParameter
     return (uint32_t(node.lodMask) & parameters.lodMasks[group]) != 0;
 }
 
+// The spherical layer distance: a layer's distance of 0 culls nothing. No branch on the answer.
+inline bool IsWithinSphericalCullDistance(const SceneCullingParameters& parameters, int layer, const AABB& bounds)
+{
+    const float d = parameters.layerFarCullDistances[layer & 31];
+    const Vector3f offset = bounds.m_Center - parameters.position;
+    return (d == 0.0f) | (Dot(offset, offset) <= d * d);
+}
+
 bool PassesLayerCullDistance(const SceneCullingParameters& parameters, int layer, const AABB& bounds);
 
 void FilterUsableNodes(const SceneCullingParameters& parameters, const SceneNode* nodes, IndexList& list);
 void FilterByLayerCullDistance(const SceneCullingParameters& parameters, const SceneNode* nodes, const AABB* bounds,
                                IndexList& list);
+// Both filters in one pass over `list`, with no branch on a node's answer: which nodes pass follows
+// no pattern a branch predictor learns.
+void FilterUsableNodesByLayerCullDistance(const SceneCullingParameters& parameters, const SceneNode* nodes,
+                                          const AABB* bounds, IndexList& list);

@@ -194,8 +194,7 @@ void CullCasterRange(void* userData, uint32_t index)
     IndexList list(out, 0, count);
     list.size = CullBoxesByPlanes(nodes.bounds, start, count, parameters.cullingPlanes,
                                   parameters.cullingPlaneCount, out);
-    FilterUsableNodes(parameters, nodes.nodes, list);
-    FilterByLayerCullDistance(parameters, nodes.nodes, nodes.bounds, list);
+    FilterUsableNodesByLayerCullDistance(parameters, nodes.nodes, nodes.bounds, list);
     int kept = 0;
     for (int i = 0; i < list.size; ++i)
     {

@@ -247,6 +247,7 @@ TEST(PlaneTests, BoxBatchesGiveTheScalarTestsAnswers)
         {0, 1000, 0, 6},  {3, 997, 0, 10}, {0, 1000, 0, 16}, {0, 1000, 0, 20}, // 20: more than a batch holds
         {5, 0, 0, 6},     {5, 1, 0, 6},    {5, 3, 0, 6},     {5, 4, 0, 6},     {5, 7, 0, 6},
         {5, 8, 0, 6},     {5, 13, 0, 6},   {1, 37, 0, 1},    {0, 100, 0, 0}, // no planes: all pass
+        {2, 63, 0, 6}, // a step of 32, three of 8, one of 4 and 3 alone
     };
     for (const Case& c : cases)
     {
