@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "Runtime/GraphicsDevice/GpuProgram.h"
 #include "Runtime/GraphicsDevice/GpuProgramParameters.h"
@@ -17,7 +18,10 @@
 // the pixels read back are computed from the geometry's corners.
 namespace
 {
-const char* const kFlatImmediateProgram = R"(#version 300 es
+// The program that draws in one colour (the GLSL components, "r, g, b, a").
+std::string FlatProgram(const char* colour)
+{
+    return std::string(R"(#version 300 es
 #ifdef VERTEX
 in vec4 _glesVertex;
 uniform mat4 glstate_matrix_mvp;
@@ -26,9 +30,10 @@ void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
 #ifdef FRAGMENT
 precision mediump float;
 out vec4 c;
-void main() { c = vec4(1.0, 1.0, 0.0, 1.0); }
-#endif
-)";
+void main() { c = vec4()") +
+           colour + "); }\n#endif\n";
+}
+const char* const kYellow = "1.0, 1.0, 0.0, 1.0";
 
 bool IsShapeColour(GfxDeviceGLES& device, int x, int y)
 {
@@ -63,7 +68,7 @@ TEST(MesaGLESImmediateMode, ShapeSilhouettesThroughEitherVertexPath)
     const int width = kMainSurfaceWidth, height = kMainSurfaceHeight;
 
     GpuProgramCreationOutput output;
-    GpuProgram* program = device.CreateGpuProgram(4, kFlatImmediateProgram, output);
+    GpuProgram* program = device.CreateGpuProgram(4, FlatProgram(kYellow).c_str(), output);
     ASSERT_NE(program, nullptr);
     ASSERT_TRUE(program->IsSupported());
 
@@ -150,7 +155,7 @@ TEST(MesaGLESMeshDraw, StripAndQuadSubMeshesOfAMeshCoverTheirRectangles)
     mesh->SetSubMeshes(subMeshes, 2);
 
     GpuProgramCreationOutput output;
-    GpuProgram* program = device.CreateGpuProgram(4, kFlatImmediateProgram, output);
+    GpuProgram* program = device.CreateGpuProgram(4, FlatProgram(kYellow).c_str(), output);
     ASSERT_NE(program, nullptr);
     BeginFlatFrame(device, program, output);
     device.Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
@@ -192,20 +197,6 @@ TEST(MesaGLESMeshDraw, StripAndQuadSubMeshesOfAMeshCoverTheirRectangles)
 
 namespace
 {
-// A quarter-opaque orange: blended pixels are computed from it and the colours beneath.
-const char* const kTranslucentProgram = R"(#version 300 es
-#ifdef VERTEX
-in vec4 _glesVertex;
-uniform mat4 glstate_matrix_mvp;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
-#endif
-#ifdef FRAGMENT
-precision mediump float;
-out vec4 c;
-void main() { c = vec4(1.0, 0.6, 0.2, 0.25); }
-#endif
-)";
-
 // The quad [x0, x1] x [-1, 1] at depth z, in clip space.
 void DrawQuad(GfxDevice& device, float x0, float x1, float z)
 {
@@ -236,7 +227,8 @@ TEST(MesaGLESRenderState, SwitchingBetweenTwoBlendAndDepthStatesBlendsAndTestsEa
     GfxDeviceGLES& device = *mesa.device;
     SetGfxDevice(&device);
     GpuProgramCreationOutput output;
-    GpuProgram* program = device.CreateGpuProgram(4, kTranslucentProgram, output);
+    // A quarter-opaque orange: the blended pixels are computed from it and the colours beneath.
+    GpuProgram* program = device.CreateGpuProgram(4, FlatProgram("1.0, 0.6, 0.2, 0.25").c_str(), output);
     ASSERT_NE(program, nullptr);
     ASSERT_TRUE(program->IsSupported());
     BeginFlatFrame(device, program, output);
