@@ -12,15 +12,57 @@ namespace
 {
 DeviceStateGLES* s_CurrentState = nullptr;
 
-bool Blends(const BlendStateGLES& s)
+uint8_t BlendCalls(const BlendStateGLES* current, const BlendStateGLES& blend, const GraphicsCaps& caps)
 {
-    const GfxBlendState& d = s.sourceState;
-    return !(d.srcBlend == 1 && d.dstBlend == 0 && d.srcBlendAlpha == 1 && d.dstBlendAlpha == 0);
+    uint8_t calls = 0;
+    if (current == nullptr ||
+        current->sourceState.renderTargetWriteMask != blend.sourceState.renderTargetWriteMask)
+        calls |= kBlendColorMaskCall;
+    const bool currentBlends = current != nullptr && current->blends;
+    if (!blend.blends)
+    {
+        if (currentBlends || current == nullptr) calls |= kBlendDisableCall;
+        return calls;
+    }
+    if (!currentBlends)
+        calls |= kBlendEnableCall | kBlendFuncCall;
+    else if (current->srcColor != blend.srcColor || current->dstColor != blend.dstColor ||
+             current->srcAlpha != blend.srcAlpha || current->dstAlpha != blend.dstAlpha)
+        calls |= kBlendFuncCall;
+    if (currentBlends && current->colorEquation == blend.colorEquation &&
+        current->alphaEquation == blend.alphaEquation)
+        return calls;
+    if ((blend.equationKind & 2) != 0 && !caps.hasAdvancedBlend) return calls;
+    if ((blend.equationKind & 1) != 0 && !caps.hasBlendMinMax) return calls;
+    return calls | ((blend.equationKind & 2) != 0 ? kBlendEquationCall : kBlendEquationSeparateCall);
 }
 
-const RenderTargetSetupGLES* ActiveTarget(const DeviceStateGLES& state)
+uint8_t DepthCalls(const DepthStateGLES* current, const DepthStateGLES& depth)
 {
-    return state.framebuffer != nullptr ? &state.framebuffer->GetPendingSetup() : nullptr;
+    uint8_t calls = 0;
+    const int newFunc = depth.sourceState.depthFunc;
+    const int oldFunc = current != nullptr ? current->sourceState.depthFunc : -1;
+    if (newFunc != oldFunc)
+    {
+        if (newFunc == 0)
+            calls |= kDepthTestDisableCall;
+        else
+            calls |= kDepthFuncCall | (oldFunc <= 0 ? kDepthTestEnableCall : 0);
+    }
+    if (current == nullptr || current->sourceState.depthWrite != depth.sourceState.depthWrite)
+        calls |= kDepthMaskCall;
+    return calls;
+}
+
+uint8_t RasterCalls(const RasterStateGLES* current, const RasterStateGLES& raster)
+{
+    const GfxRasterState& d = raster.sourceState;
+    uint8_t calls = 0;
+    if (current == nullptr || current->sourceState.cullMode != d.cullMode) calls |= kRasterCullCall;
+    if (current == nullptr || current->sourceState.depthBias != d.depthBias ||
+        current->sourceState.slopeScaledDepthBias != d.slopeScaledDepthBias)
+        calls |= kRasterOffsetCall;
+    return calls;
 }
 
 GLenum FrontFace(const DeviceStateGLES& state)
@@ -48,14 +90,23 @@ const BlendStateGLES* CreateBlendStateGLES(DeviceStateGLES& state, const GfxBlen
     {
         const GLBlendState gl = TranslateBlendState(description);
         entry = std::make_unique<BlendStateGLES>();
-        entry->sourceState = description;
-        entry->srcColor = gl.srcColor;
-        entry->dstColor = gl.dstColor;
-        entry->srcAlpha = gl.srcAlpha;
-        entry->dstAlpha = gl.dstAlpha;
-        entry->colorEquation = uint16_t(gl.colorOp);
-        entry->alphaEquation = uint16_t(gl.alphaOp);
-        entry->equationKind = uint8_t(gl.kind);
+        BlendStateGLES& blend = *entry;
+        blend.sourceState = description;
+        blend.srcColor = gl.srcColor;
+        blend.dstColor = gl.dstColor;
+        blend.srcAlpha = gl.srcAlpha;
+        blend.dstAlpha = gl.dstAlpha;
+        blend.colorEquation = uint16_t(gl.colorOp);
+        blend.alphaEquation = uint16_t(gl.alphaOp);
+        blend.equationKind = uint8_t(gl.kind);
+        blend.blends = !(description.srcBlend == 1 && description.dstBlend == 0 &&
+                         description.srcBlendAlpha == 1 && description.dstBlendAlpha == 0);
+        for (int channel = 0; channel < 4; ++channel)
+            blend.colorMask[channel] =
+                (description.renderTargetWriteMask & (8u >> channel)) != 0 ? GL_TRUE : GL_FALSE;
+        // Never the state in force when applied: no switch is cached yet.
+        blend.transitionFrom = &blend;
+        blend.transitionCalls = 0;
     }
     return entry.get();
 }
@@ -66,8 +117,13 @@ const DepthStateGLES* CreateDepthStateGLES(DeviceStateGLES& state, const GfxDept
     if (entry == nullptr)
     {
         entry = std::make_unique<DepthStateGLES>();
-        entry->sourceState = description;
-        entry->glFunc = uint16_t(TranslateCompareFunction(description.depthFunc));
+        DepthStateGLES& depth = *entry;
+        depth.sourceState = description;
+        depth.glFunc = uint16_t(TranslateCompareFunction(description.depthFunc));
+        depth.glWrite = description.depthWrite ? GL_TRUE : GL_FALSE;
+        // Never the state in force when applied: no switch is cached yet.
+        depth.transitionFrom = &depth;
+        depth.transitionCalls = 0;
     }
     return entry.get();
 }
@@ -94,103 +150,70 @@ const RasterStateGLES* CreateRasterStateGLES(DeviceStateGLES& state, const GfxRa
     if (entry == nullptr)
     {
         entry = std::make_unique<RasterStateGLES>();
-        entry->sourceState = description;
+        RasterStateGLES& raster = *entry;
+        raster.sourceState = description;
+        raster.glUnits = float(description.depthBias);
+        raster.offsets = description.depthBias != 0 || description.slopeScaledDepthBias != 0.0f;
+        // Never the state in force when applied: no switch is cached yet.
+        raster.transitionFrom = &raster;
+        raster.transitionCalls = 0;
     }
     return entry.get();
 }
 
-void ApplyBlendState(DeviceStateGLES& state, const BlendStateGLES* blend)
+uint8_t FindBlendTransitionGLES(const BlendStateGLES* current, const BlendStateGLES& next,
+                                const GraphicsCaps& caps)
 {
-    const BlendStateGLES* current = state.blend;
-    if (blend == nullptr || blend == current) return;
-    state.blend = blend;
-    GLApiGLES& api = *state.api;
-    const GraphicsCaps& caps = api.GetCaps();
-    const uint32_t mask = blend->sourceState.renderTargetWriteMask;
-    if (current == nullptr || current->sourceState.renderTargetWriteMask != mask)
-        api.glColorMask((mask & 8) != 0, (mask & 4) != 0, (mask & 2) != 0, (mask & 1) != 0);
-    const bool currentBlends = current != nullptr && Blends(*current);
-    if (!Blends(*blend))
-    {
-        if (currentBlends || current == nullptr) DisableCap(api, kCapBlend);
-    }
-    else
-    {
-        if (!currentBlends)
-        {
-            EnableCap(api, kCapBlend);
-            api.glBlendFuncSeparate(blend->srcColor, blend->dstColor, blend->srcAlpha, blend->dstAlpha);
-        }
-        else if (current->srcColor != blend->srcColor || current->dstColor != blend->dstColor ||
-                 current->srcAlpha != blend->srcAlpha || current->dstAlpha != blend->dstAlpha)
-            api.glBlendFuncSeparate(blend->srcColor, blend->dstColor, blend->srcAlpha, blend->dstAlpha);
-        if (!currentBlends || current->colorEquation != blend->colorEquation ||
-            current->alphaEquation != blend->alphaEquation)
-        {
-            bool call = true;
-            bool single = false;
-            if ((blend->equationKind & 2) != 0)
-            {
-                single = true;
-                call = caps.hasAdvancedBlend;
-            }
-            if (!caps.hasBlendMinMax && (blend->equationKind & 1) != 0) call = false;
-            if (call && single)
-                api.glBlendEquation(blend->colorEquation);
-            else if (call)
-                api.glBlendEquationSeparate(blend->colorEquation, blend->alphaEquation);
-        }
-    }
-    if (blend->sourceState.alphaToMask)
-        EnableCap(api, kCapAlphaToCoverage);
-    else
-        DisableCap(api, kCapAlphaToCoverage);
+    next.transitionFrom = current;
+    next.transitionCalls = BlendCalls(current, next, caps);
+    return next.transitionCalls;
 }
 
-void SetBlendStateGLES(DeviceStateGLES& state, const BlendStateGLES* blend)
+uint8_t FindDepthTransitionGLES(const DepthStateGLES* current, const DepthStateGLES& next)
 {
-    if (blend == nullptr) return;
-    const RenderTargetSetupGLES* target = ActiveTarget(state);
-    if (target != nullptr && target->color[0] != nullptr &&
-        (target->color[0]->flags & kSurfaceNoStorage) != 0)
-    {
-        GfxBlendState masked = blend->sourceState;
-        masked.renderTargetWriteMask = 0;
-        blend = CreateBlendStateGLES(state, masked);
-    }
-    else if (blend->sourceState.renderTargetWriteMask == 0 && state.noColorWrites != nullptr)
-        blend = state.noColorWrites;
-    ApplyBlendState(state, blend);
+    next.transitionFrom = current;
+    next.transitionCalls = DepthCalls(current, next);
+    return next.transitionCalls;
 }
 
-void ApplyDepthState(DeviceStateGLES& state, const DepthStateGLES* depth)
+uint8_t FindRasterTransitionGLES(const RasterStateGLES* current, const RasterStateGLES& next)
 {
-    const DepthStateGLES* current = state.depth;
-    if (depth == nullptr || depth == current) return;
-    state.depth = depth;
-    GLApiGLES& api = *state.api;
-    const int newFunc = depth->sourceState.depthFunc;
-    const int oldFunc = current != nullptr ? current->sourceState.depthFunc : -1;
-    if (newFunc != oldFunc)
-    {
-        if (newFunc != 0)
-        {
-            if (oldFunc <= 0) EnableCap(api, kCapDepthTest);
-            api.glDepthFunc(depth->glFunc);
-        }
-        else
-            DisableCap(api, kCapDepthTest);
-    }
-    if (current == nullptr || current->sourceState.depthWrite != depth->sourceState.depthWrite)
-        api.glDepthMask(depth->sourceState.depthWrite ? GL_TRUE : GL_FALSE);
+    next.transitionFrom = current;
+    next.transitionCalls = RasterCalls(current, next);
+    return next.transitionCalls;
 }
 
-void SetDepthStateGLES(DeviceStateGLES& state, const DepthStateGLES* depth)
+void IssueBlendCallsGLES(GLApiGLES& api, const BlendStateGLES& blend, uint8_t calls)
 {
-    const RenderTargetSetupGLES* target = ActiveTarget(state);
-    if (target != nullptr && target->depth != nullptr && (target->depth->flags & kSurfaceNoStorage) != 0)
-        depth = state.noDepth;
-    ApplyDepthState(state, depth);
+    if ((calls & kBlendColorMaskCall) != 0)
+        api.glColorMask(blend.colorMask[0], blend.colorMask[1], blend.colorMask[2], blend.colorMask[3]);
+    if ((calls & kBlendDisableCall) != 0) DisableCap(api, kCapBlend);
+    if ((calls & kBlendEnableCall) != 0) EnableCap(api, kCapBlend);
+    if ((calls & kBlendFuncCall) != 0)
+        api.glBlendFuncSeparate(blend.srcColor, blend.dstColor, blend.srcAlpha, blend.dstAlpha);
+    if ((calls & kBlendEquationCall) != 0) api.glBlendEquation(blend.colorEquation);
+    if ((calls & kBlendEquationSeparateCall) != 0)
+        api.glBlendEquationSeparate(blend.colorEquation, blend.alphaEquation);
+}
+
+const BlendStateGLES* ColorMaskedBlendStateGLES(DeviceStateGLES& state, const BlendStateGLES& blend)
+{
+    GfxBlendState masked = blend.sourceState;
+    masked.renderTargetWriteMask = 0;
+    return CreateBlendStateGLES(state, masked);
+}
+
+const RasterStateGLES* AdjustedRasterStateGLES(DeviceStateGLES& state, const RasterStateGLES& raster,
+                                               float globalBias, float globalSlopeBias)
+{
+    GfxRasterState adjusted = raster.sourceState;
+    if (globalBias != 0.0f || globalSlopeBias != 0.0f)
+    {
+        adjusted.depthBias = int32_t(globalBias + float(raster.sourceState.depthBias));
+        adjusted.slopeScaledDepthBias = globalSlopeBias + raster.sourceState.slopeScaledDepthBias;
+    }
+    if (state.forcedCullMode != -1) adjusted.cullMode = state.forcedCullMode;
+    return CreateRasterStateGLES(state, adjusted);
 }
 
 void ChangeStencilStateGLES(DeviceStateGLES& state, const StencilStateGLES* stencil, int reference)
@@ -200,54 +223,13 @@ void ChangeStencilStateGLES(DeviceStateGLES& state, const StencilStateGLES* sten
     SetStencilState(*state.api, stencil, reference);
 }
 
-namespace
-{
-void ApplyRasterState(DeviceStateGLES& state, const RasterStateGLES* raster)
-{
-    if (state.forcedCullMode != -1 && raster->sourceState.cullMode != state.forcedCullMode)
-    {
-        GfxRasterState culled = raster->sourceState;
-        culled.cullMode = state.forcedCullMode;
-        raster = CreateRasterStateGLES(state, culled);
-    }
-    const RasterStateGLES* current = state.raster;
-    if (raster == current) return;
-    state.raster = raster;
-    GLApiGLES& api = *state.api;
-    const GfxRasterState& d = raster->sourceState;
-    if (current == nullptr || current->sourceState.cullMode != d.cullMode) SetCullMode(api, d.cullMode);
-    if (current == nullptr || current->sourceState.depthBias != d.depthBias ||
-        current->sourceState.slopeScaledDepthBias != d.slopeScaledDepthBias)
-    {
-        api.glPolygonOffset(d.slopeScaledDepthBias, float(d.depthBias));
-        if (d.depthBias != 0 || d.slopeScaledDepthBias != 0.0f)
-            EnableCap(api, kCapPolygonOffsetFill);
-        else
-            DisableCap(api, kCapPolygonOffsetFill);
-    }
-}
-} // namespace
-
-void SetRasterStateGLES(DeviceStateGLES& state, const RasterStateGLES* raster, float globalBias,
-                        float globalSlopeBias)
-{
-    if (raster == nullptr) return;
-    if (globalBias != 0.0f || globalSlopeBias != 0.0f)
-    {
-        GfxRasterState biased = raster->sourceState;
-        biased.depthBias = int32_t(globalBias + float(raster->sourceState.depthBias));
-        biased.slopeScaledDepthBias = globalSlopeBias + raster->sourceState.slopeScaledDepthBias;
-        raster = CreateRasterStateGLES(state, biased);
-    }
-    ApplyRasterState(state, raster);
-}
-
 void SetForceCullModeGLES(DeviceStateGLES& state, int mode)
 {
     if (state.forcedCullMode == mode) return;
     state.forcedCullMode = mode;
     // The last applied state already carries the global biases: only the cull mode changes.
-    if (state.raster != nullptr) ApplyRasterState(state, state.raster);
+    if (state.raster != nullptr)
+        ApplyRasterStateGLES(state, AdjustedRasterStateGLES(state, *state.raster, 0.0f, 0.0f));
 }
 
 void SetSRGBWriteGLES(DeviceStateGLES& state, bool enable)

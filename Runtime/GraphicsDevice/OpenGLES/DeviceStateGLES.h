@@ -5,29 +5,42 @@
 #include <vector>
 
 #include "Runtime/GraphicsDevice/GfxStateDescriptions.h"
+#include "Runtime/GraphicsDevice/OpenGLES/ApiGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/BarriersGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/FramebufferGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GLHeadersGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/StateGLES.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Rect.h"
 
-class GLApiGLES;
 class GfxDevice;
-class FramebufferGLES;
 class ContextMapGLES;
 class ComputeGLES;
 class ConstantBufferSetGLES;
 struct RenderSurfaceGLES;
 
-// The state objects, GL-ready.
+// The state objects, GL-ready. Each also carries what applying it sets, precomputed once, and the
+// last switch into it: the object it came from and the calls that switch made (bits of the call
+// enums below). The calls depend only on the two objects and the device's capabilities, which are
+// fixed before any object exists, so a switch between two objects met before is one compare and
+// exactly its GL calls. The GL layer's cached setters still filter the capability and cull calls,
+// so state set directly through them in between stays right.
 struct BlendStateGLES : DeviceBlendState
 {
     uint16_t srcColor, dstColor, srcAlpha, dstAlpha;
     uint16_t colorEquation, alphaEquation;
     uint8_t equationKind; // bit 0 min or max, bit 1 advanced
+    bool blends;
+    GLboolean colorMask[4];
+    mutable const BlendStateGLES* transitionFrom;
+    mutable uint8_t transitionCalls;
 };
 struct DepthStateGLES : DeviceDepthState
 {
     uint16_t glFunc;
+    GLboolean glWrite;
+    mutable const DepthStateGLES* transitionFrom;
+    mutable uint8_t transitionCalls;
 };
 struct StencilStateGLES : DeviceStencilState
 {
@@ -35,6 +48,10 @@ struct StencilStateGLES : DeviceStencilState
 };
 struct RasterStateGLES : DeviceRasterState
 {
+    float glUnits; // the depth bias as glPolygonOffset takes it
+    bool offsets;
+    mutable const RasterStateGLES* transitionFrom;
+    mutable uint8_t transitionCalls;
 };
 
 enum
@@ -115,11 +132,106 @@ const DepthStateGLES* CreateDepthStateGLES(DeviceStateGLES& state, const GfxDept
 const StencilStateGLES* CreateStencilStateGLES(DeviceStateGLES& state, const GfxStencilState& description);
 const RasterStateGLES* CreateRasterStateGLES(DeviceStateGLES& state, const GfxRasterState& description);
 
+// The calls a switch into a state object makes, in the order it makes them.
+enum : uint8_t
+{
+    kBlendColorMaskCall = 1,
+    kBlendDisableCall = 2,
+    kBlendEnableCall = 4,
+    kBlendFuncCall = 8,
+    kBlendEquationCall = 16,
+    kBlendEquationSeparateCall = 32,
+};
+enum : uint8_t
+{
+    kDepthTestEnableCall = 1,
+    kDepthFuncCall = 2,
+    kDepthTestDisableCall = 4, // never with the two above
+    kDepthMaskCall = 8,
+};
+enum : uint8_t
+{
+    kRasterCullCall = 1,
+    kRasterOffsetCall = 2,
+};
+// The calls of a switch from current (null: none known) into next, found from their fields and
+// kept in next as its last switch.
+uint8_t FindBlendTransitionGLES(const BlendStateGLES* current, const BlendStateGLES& next,
+                                const GraphicsCaps& caps);
+uint8_t FindDepthTransitionGLES(const DepthStateGLES* current, const DepthStateGLES& next);
+uint8_t FindRasterTransitionGLES(const RasterStateGLES* current, const RasterStateGLES& next);
+void IssueBlendCallsGLES(GLApiGLES& api, const BlendStateGLES& blend, uint8_t calls);
+// The cached variants the entry points below substitute.
+const BlendStateGLES* ColorMaskedBlendStateGLES(DeviceStateGLES& state, const BlendStateGLES& blend);
+const RasterStateGLES* AdjustedRasterStateGLES(DeviceStateGLES& state, const RasterStateGLES& raster,
+                                               float globalBias, float globalSlopeBias);
+
 // Make a state object current, issuing only the GL calls for what differs from the current one.
-void ApplyBlendState(DeviceStateGLES& state, const BlendStateGLES* blend);
-void ApplyDepthState(DeviceStateGLES& state, const DepthStateGLES* depth);
-void SetBlendStateGLES(DeviceStateGLES& state, const BlendStateGLES* blend);
-void SetDepthStateGLES(DeviceStateGLES& state, const DepthStateGLES* depth);
+// Inline: a switch between state objects met before costs its GL calls and little else.
+inline void ApplyBlendState(DeviceStateGLES& state, const BlendStateGLES* blend)
+{
+    const BlendStateGLES* current = state.blend;
+    if (blend == nullptr || blend == current) return;
+    state.blend = blend;
+    GLApiGLES& api = *state.api;
+    const uint8_t calls = blend->transitionFrom == current
+                              ? blend->transitionCalls
+                              : FindBlendTransitionGLES(current, *blend, api.GetCaps());
+    // Between two blending states most switches change the factors alone.
+    if (calls == kBlendFuncCall)
+        api.glBlendFuncSeparate(blend->srcColor, blend->dstColor, blend->srcAlpha, blend->dstAlpha);
+    else if (calls != 0)
+        IssueBlendCallsGLES(api, *blend, calls);
+    SetCap(api, kCapAlphaToCoverage, blend->sourceState.alphaToMask);
+}
+inline void ApplyDepthState(DeviceStateGLES& state, const DepthStateGLES* depth)
+{
+    const DepthStateGLES* current = state.depth;
+    if (depth == nullptr || depth == current) return;
+    state.depth = depth;
+    GLApiGLES& api = *state.api;
+    const uint8_t calls =
+        depth->transitionFrom == current ? depth->transitionCalls : FindDepthTransitionGLES(current, *depth);
+    if ((calls & (kDepthTestEnableCall | kDepthTestDisableCall)) != 0)
+        SetCap(api, kCapDepthTest, (calls & kDepthTestEnableCall) != 0);
+    if ((calls & kDepthFuncCall) != 0) api.glDepthFunc(depth->glFunc);
+    if ((calls & kDepthMaskCall) != 0) api.glDepthMask(depth->glWrite);
+}
+// A raster state already adjusted for the global biases and the forced cull mode.
+inline void ApplyRasterStateGLES(DeviceStateGLES& state, const RasterStateGLES* raster)
+{
+    const RasterStateGLES* current = state.raster;
+    if (raster == current) return;
+    state.raster = raster;
+    GLApiGLES& api = *state.api;
+    const uint8_t calls = raster->transitionFrom == current ? raster->transitionCalls
+                                                            : FindRasterTransitionGLES(current, *raster);
+    if ((calls & kRasterCullCall) != 0) SetCullMode(api, raster->sourceState.cullMode);
+    if ((calls & kRasterOffsetCall) != 0)
+    {
+        api.glPolygonOffset(raster->sourceState.slopeScaledDepthBias, raster->glUnits);
+        SetCap(api, kCapPolygonOffsetFill, raster->offsets);
+    }
+}
+
+inline void SetBlendStateGLES(DeviceStateGLES& state, const BlendStateGLES* blend)
+{
+    if (blend == nullptr) return;
+    const RenderSurfaceGLES* colour =
+        state.framebuffer != nullptr ? state.framebuffer->GetPendingSetup().color[0] : nullptr;
+    if (colour != nullptr && (colour->flags & kSurfaceNoStorage) != 0)
+        blend = ColorMaskedBlendStateGLES(state, *blend);
+    else if (blend->sourceState.renderTargetWriteMask == 0 && state.noColorWrites != nullptr)
+        blend = state.noColorWrites;
+    ApplyBlendState(state, blend);
+}
+inline void SetDepthStateGLES(DeviceStateGLES& state, const DepthStateGLES* depth)
+{
+    const RenderSurfaceGLES* surface =
+        state.framebuffer != nullptr ? state.framebuffer->GetPendingSetup().depth : nullptr;
+    if (surface != nullptr && (surface->flags & kSurfaceNoStorage) != 0) depth = state.noDepth;
+    ApplyDepthState(state, depth);
+}
 // The stencil state seldom changes between draws: finding it in force costs no call.
 void ChangeStencilStateGLES(DeviceStateGLES& state, const StencilStateGLES* stencil, int reference);
 inline void SetStencilStateGLES(DeviceStateGLES& state, const StencilStateGLES* stencil, int reference)
@@ -128,8 +240,15 @@ inline void SetStencilStateGLES(DeviceStateGLES& state, const StencilStateGLES* 
         ChangeStencilStateGLES(state, stencil, reference);
 }
 // Applies the global biases and the forced cull mode.
-void SetRasterStateGLES(DeviceStateGLES& state, const RasterStateGLES* raster, float globalBias,
-                        float globalSlopeBias);
+inline void SetRasterStateGLES(DeviceStateGLES& state, const RasterStateGLES* raster, float globalBias,
+                               float globalSlopeBias)
+{
+    if (raster == nullptr) return;
+    if (globalBias != 0.0f || globalSlopeBias != 0.0f ||
+        (state.forcedCullMode != -1 && raster->sourceState.cullMode != state.forcedCullMode))
+        raster = AdjustedRasterStateGLES(state, *raster, globalBias, globalSlopeBias);
+    ApplyRasterStateGLES(state, raster);
+}
 void SetForceCullModeGLES(DeviceStateGLES& state, int mode);
 
 void SetSRGBWriteGLES(DeviceStateGLES& state, bool enable);

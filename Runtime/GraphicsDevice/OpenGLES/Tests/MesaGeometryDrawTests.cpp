@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "Runtime/GraphicsDevice/GpuProgram.h"
 #include "Runtime/GraphicsDevice/GpuProgramParameters.h"
@@ -17,7 +18,10 @@
 // the pixels read back are computed from the geometry's corners.
 namespace
 {
-const char* const kFlatImmediateProgram = R"(#version 300 es
+// The program that draws in one colour (the GLSL components, "r, g, b, a").
+std::string FlatProgram(const char* colour)
+{
+    return std::string(R"(#version 300 es
 #ifdef VERTEX
 in vec4 _glesVertex;
 uniform mat4 glstate_matrix_mvp;
@@ -26,9 +30,10 @@ void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
 #ifdef FRAGMENT
 precision mediump float;
 out vec4 c;
-void main() { c = vec4(1.0, 1.0, 0.0, 1.0); }
-#endif
-)";
+void main() { c = vec4()") +
+           colour + "); }\n#endif\n";
+}
+const char* const kYellow = "1.0, 1.0, 0.0, 1.0";
 
 bool IsShapeColour(GfxDeviceGLES& device, int x, int y)
 {
@@ -63,7 +68,7 @@ TEST(MesaGLESImmediateMode, ShapeSilhouettesThroughEitherVertexPath)
     const int width = kMainSurfaceWidth, height = kMainSurfaceHeight;
 
     GpuProgramCreationOutput output;
-    GpuProgram* program = device.CreateGpuProgram(4, kFlatImmediateProgram, output);
+    GpuProgram* program = device.CreateGpuProgram(4, FlatProgram(kYellow).c_str(), output);
     ASSERT_NE(program, nullptr);
     ASSERT_TRUE(program->IsSupported());
 
@@ -150,7 +155,7 @@ TEST(MesaGLESMeshDraw, StripAndQuadSubMeshesOfAMeshCoverTheirRectangles)
     mesh->SetSubMeshes(subMeshes, 2);
 
     GpuProgramCreationOutput output;
-    GpuProgram* program = device.CreateGpuProgram(4, kFlatImmediateProgram, output);
+    GpuProgram* program = device.CreateGpuProgram(4, FlatProgram(kYellow).c_str(), output);
     ASSERT_NE(program, nullptr);
     BeginFlatFrame(device, program, output);
     device.Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
@@ -186,6 +191,87 @@ TEST(MesaGLESMeshDraw, StripAndQuadSubMeshesOfAMeshCoverTheirRectangles)
 
     device.EndFrame();
     Object::DeleteObjectNow(mesh);
+    device.DestroyGpuProgram(program);
+    SetGfxDevice(nullptr);
+}
+
+namespace
+{
+// The quad [x0, x1] x [-1, 1] at depth z, in clip space.
+void DrawQuad(GfxDevice& device, float x0, float x1, float z)
+{
+    device.ImmediateBegin(kPrimitiveQuads, nullptr);
+    device.ImmediateVertex(x0, -1.0f, z);
+    device.ImmediateVertex(x1, -1.0f, z);
+    device.ImmediateVertex(x1, 1.0f, z);
+    device.ImmediateVertex(x0, 1.0f, z);
+    device.ImmediateEnd();
+}
+
+void ExpectColour(GfxDeviceGLES& device, int x, int y, const int (&rgb)[3], const char* where)
+{
+    uint8_t bytes[4] = {};
+    ASSERT_TRUE(device.CaptureScreenshot(x, y, 1, 1, bytes));
+    for (int channel = 0; channel < 3; ++channel)
+        EXPECT_NEAR(bytes[channel], rgb[channel], 1) << where << ", channel " << channel;
+}
+} // namespace
+
+// Switching back and forth between two blend and depth states: alpha blending with a depth test
+// that writes, additive blending with a stricter test that does not. Each switch after the first
+// goes between states met before, so a wrong or missing change shows in the pixels.
+TEST(MesaGLESRenderState, SwitchingBetweenTwoBlendAndDepthStatesBlendsAndTestsEachDraw)
+{
+    GLESDeviceSurfaces mesa;
+    SKIP_WITHOUT_MESA_DEVICE(mesa.device);
+    GfxDeviceGLES& device = *mesa.device;
+    SetGfxDevice(&device);
+    GpuProgramCreationOutput output;
+    // A quarter-opaque orange: the blended pixels are computed from it and the colours beneath.
+    GpuProgram* program = device.CreateGpuProgram(4, FlatProgram("1.0, 0.6, 0.2, 0.25").c_str(), output);
+    ASSERT_NE(program, nullptr);
+    ASSERT_TRUE(program->IsSupported());
+    BeginFlatFrame(device, program, output);
+
+    GfxBlendState alphaBlend;
+    alphaBlend.srcBlend = alphaBlend.srcBlendAlpha = 5;
+    alphaBlend.dstBlend = alphaBlend.dstBlendAlpha = 10;
+    GfxBlendState additiveBlend;
+    additiveBlend.srcBlend = additiveBlend.srcBlendAlpha = additiveBlend.dstBlend = additiveBlend.dstBlendAlpha = 1;
+    const DeviceBlendState* alpha = device.CreateBlendState(alphaBlend);
+    const DeviceBlendState* additive = device.CreateBlendState(additiveBlend);
+    const DeviceDepthState* lessEqualWrites = device.CreateDepthState(GfxDepthState{true, 4});
+    const DeviceDepthState* lessNoWrites = device.CreateDepthState(GfxDepthState{false, 2});
+    auto alphaSet = [&] {
+        device.SetBlendState(alpha);
+        device.SetDepthState(lessEqualWrites);
+    };
+    auto additiveSet = [&] {
+        device.SetBlendState(additive);
+        device.SetDepthState(lessNoWrites);
+    };
+
+    // Blue, depth 1. The window depth of clip depth z is (z + 1) / 2.
+    device.Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f), 1.0f, 0);
+    // Left half at depth 0.5: orange x 0.25 over blue x 0.75.
+    alphaSet();
+    DrawQuad(device, -1.0f, 0.0f, 0.0f);
+    // Everything at depth 0.75, not written: fails on the left, adds orange on the right.
+    additiveSet();
+    DrawQuad(device, -1.0f, 1.0f, 0.5f);
+    // Again at 0.75: fails on the left, passes (less or equal) on the right, blends and writes.
+    alphaSet();
+    DrawQuad(device, -1.0f, 1.0f, 0.5f);
+    // At 0.75 once more: not less than what the alpha draws wrote anywhere, so nothing changes.
+    additiveSet();
+    DrawQuad(device, -1.0f, 1.0f, 0.5f);
+
+    const int y = kMainSurfaceHeight / 2;
+    // 0.25 x (1, 0.6, 0.2) + 0.75 x (0, 0, 1).
+    ExpectColour(device, kMainSurfaceWidth / 4, y, {64, 38, 204}, "left");
+    // Blue plus orange is (1, 0.6, 1); then 0.25 x (1, 0.6, 0.2) + 0.75 x (1, 0.6, 1).
+    ExpectColour(device, 3 * kMainSurfaceWidth / 4, y, {255, 153, 204}, "right");
+    device.EndFrame();
     device.DestroyGpuProgram(program);
     SetGfxDevice(nullptr);
 }

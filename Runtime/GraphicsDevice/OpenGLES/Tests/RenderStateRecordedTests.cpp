@@ -301,3 +301,127 @@ TEST(GLESRenderState, StateChangesIssueOnlyTheirDifferences)
         EXPECT_EQ(Describe(GLRecorder::Get().calls), Describe(test.expected));
     }
 }
+
+namespace
+{
+// Two sets of state objects a scene switches between, as a draw's state goes to the device.
+struct SwitchedSets
+{
+    struct Set
+    {
+        const BlendStateGLES* blend;
+        const DepthStateGLES* depth;
+        const RasterStateGLES* raster;
+    };
+    // Alpha blending, a depth test that writes, front faces culled.
+    Set alpha;
+    // Additive blending, a depth test that does not write, back faces culled with a depth bias.
+    Set additive;
+
+    explicit SwitchedSets(DeviceStateGLES& s)
+    {
+        alpha.blend = CreateBlendStateGLES(s, Blend(kSrcAlpha, kOneMinusSrcAlpha));
+        additive.blend = CreateBlendStateGLES(s, Blend(1, 1));
+        GfxDepthState depth;
+        depth.depthFunc = 4;
+        alpha.depth = CreateDepthStateGLES(s, depth);
+        depth.depthFunc = 2;
+        depth.depthWrite = false;
+        additive.depth = CreateDepthStateGLES(s, depth);
+        alpha.raster = CreateRasterStateGLES(s, GfxRasterState{1, 0, 0.0f});
+        additive.raster = CreateRasterStateGLES(s, GfxRasterState{2, 1, 1.0f});
+    }
+    static void Apply(DeviceStateGLES& s, const Set& set)
+    {
+        SetBlendStateGLES(s, set.blend);
+        SetDepthStateGLES(s, set.depth);
+        SetRasterStateGLES(s, set.raster, 0.0f, 0.0f);
+    }
+};
+} // namespace
+
+// A switch between two state objects met before takes its calls from the last switch into the
+// object; the calls must stay those of the field-by-field rules, with the GL layer's cached setters
+// still filtering what they hold, also when state was set through them directly in between.
+TEST(GLESRenderState, RepeatedSwitchesBetweenStateSetsIssueTheirDifferencesEveryTime)
+{
+    RecordedDeviceState recorded(nullptr);
+    DeviceStateGLES& s = recorded.state;
+    GLApiGLES& api = recorded.api;
+    const SwitchedSets sets(s);
+    SwitchedSets::Apply(s, sets.alpha);
+    const std::vector<GLCall> toAdditive = {{"glBlendFuncSeparate", {GL_ONE, GL_ONE, GL_ONE, GL_ONE}},
+                                            {"glDepthFunc", {GL_LESS}},
+                                            {"glDepthMask", {0}},
+                                            {"glCullFace", {GL_BACK}},
+                                            {"glPolygonOffset", {1000, 1000}},
+                                            {"glEnable", {GL_POLYGON_OFFSET_FILL}}};
+    const std::vector<GLCall> alphaFactors = {
+        {"glBlendFuncSeparate",
+         {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA}}};
+    auto join = [](std::vector<GLCall> a, const std::vector<GLCall>& b)
+    {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const std::vector<GLCall> toAlpha = join(alphaFactors, {{"glDepthFunc", {GL_LEQUAL}},
+                                                            {"glDepthMask", {1}},
+                                                            {"glCullFace", {GL_FRONT}},
+                                                            {"glPolygonOffset", {0, 0}},
+                                                            {"glDisable", {GL_POLYGON_OFFSET_FILL}}});
+    const BlendStateGLES* opaque = CreateBlendStateGLES(s, Blend(1, 0));
+    struct Step
+    {
+        const char* name;
+        std::function<void()> run;
+        std::vector<GLCall> expected;
+    };
+    const std::vector<Step> steps = {
+        {"to additive", [&] { SwitchedSets::Apply(s, sets.additive); }, toAdditive},
+        {"back to alpha", [&] { SwitchedSets::Apply(s, sets.alpha); }, toAlpha},
+        {"to additive again", [&] { SwitchedSets::Apply(s, sets.additive); }, toAdditive},
+        {"the additive set in force again", [&] { SwitchedSets::Apply(s, sets.additive); }, {}},
+        {"the GL layer's setters directly",
+         [&]
+         {
+             EnableCap(api, kCapAlphaToCoverage);
+             SetCullMode(api, 1);
+             DisableCap(api, kCapPolygonOffsetFill);
+         },
+         {{"glEnable", {GL_SAMPLE_ALPHA_TO_COVERAGE}},
+          {"glCullFace", {GL_FRONT}},
+          {"glDisable", {GL_POLYGON_OFFSET_FILL}}}},
+        {"back to alpha: what GL already holds is filtered, what the setters changed is undone",
+         [&] { SwitchedSets::Apply(s, sets.alpha); },
+         join(alphaFactors, {{"glDisable", {GL_SAMPLE_ALPHA_TO_COVERAGE}},
+                             {"glDepthFunc", {GL_LEQUAL}},
+                             {"glDepthMask", {1}},
+                             {"glPolygonOffset", {0, 0}}})},
+        {"the setters find the switched state in their cache",
+         [&]
+         {
+             EnableCap(api, kCapCullFace);
+             SetCullMode(api, 1);
+             DisableCap(api, kCapPolygonOffsetFill);
+             EnableCap(api, kCapBlend);
+             EnableCap(api, kCapDepthTest);
+         },
+         {}},
+        {"to additive after the setters", [&] { SwitchedSets::Apply(s, sets.additive); }, toAdditive},
+        {"alpha blending entered from another state than last time",
+         [&]
+         {
+             SetBlendStateGLES(s, opaque);
+             SetBlendStateGLES(s, sets.alpha.blend);
+         },
+         join({{"glDisable", {GL_BLEND}}, {"glEnable", {GL_BLEND}}},
+              join(alphaFactors, {{"glBlendEquationSeparate", {GL_FUNC_ADD, GL_FUNC_ADD}}}))},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        Clear();
+        step.run();
+        EXPECT_EQ(Describe(GLRecorder::Get().calls), Describe(step.expected));
+    }
+}
