@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "Runtime/Core/InitCleanup.h"
@@ -57,6 +58,17 @@ struct ShadowedLight
     bool screenSpace = false;
 };
 
+// Whether two light blocks hold the same values bit for bit (their padding aside).
+bool SameBits(const ForwardLightsBlock& a, const ForwardLightsBlock& b)
+{
+    return a.mainLight == b.mainLight && a.addLightCount == b.addLightCount &&
+           a.vertexLightCount == b.vertexLightCount && a.lightSlots == b.lightSlots &&
+           std::memcmp(&a.lastAddLightBlend, &b.lastAddLightBlend, sizeof(float)) == 0 &&
+           std::memcmp(&a.lastVertexLightBlend, &b.lastVertexLightBlend, sizeof(float)) == 0 &&
+           std::memcmp(a.sh.sh, b.sh.sh, sizeof a.sh.sh) == 0 &&
+           std::memcmp(a.GetLights(), b.GetLights(), sizeof(const ActiveLight*) * size_t(a.lightSlots)) == 0;
+}
+
 // One forward-loop call's working data.
 struct ForwardLoopData
 {
@@ -98,6 +110,32 @@ struct ForwardLoopData
         return *reinterpret_cast<const ForwardLightsBlock*>(lightBlocks.data() +
                                                             lightBlockOffsets[size_t(objectIndex)]);
     }
+
+    // The block just written at `offset` (the buffer's last), or an equal one written shortly
+    // before it, which then takes its place. Neighbouring objects are mostly lit alike: sharing
+    // their block keeps the drawing's reads of it in the cache, and two entries with one block
+    // compare their lights by address.
+    size_t ShareLightBlock(size_t offset)
+    {
+        const auto& written = *reinterpret_cast<const ForwardLightsBlock*>(lightBlocks.data() + offset);
+        for (size_t recent : recentBlocks)
+        {
+            if (recent != kNoBlock &&
+                SameBits(*reinterpret_cast<const ForwardLightsBlock*>(lightBlocks.data() + recent), written))
+            {
+                lightBlocks.resize_uninitialized(offset);
+                return recent;
+            }
+        }
+        recentBlocks[nextRecentBlock] = offset;
+        nextRecentBlock = (nextRecentBlock + 1) % kRecentBlockCount;
+        return offset;
+    }
+
+    static constexpr size_t kNoBlock = ~size_t(0);
+    static constexpr size_t kRecentBlockCount = 4;
+    size_t recentBlocks[kRecentBlockCount] = {kNoBlock, kNoBlock, kNoBlock, kNoBlock};
+    size_t nextRecentBlock = 0;
 };
 
 int PixelLightCount()
@@ -794,8 +832,8 @@ void RenderForwardLoop(RenderLoop& loop, RenderObjectDataContainer& objects, boo
         object.worldPosition = record.node->transformInfo.worldAABB.m_Center;
         object.boundsExtent = record.node->transformInfo.worldAABB.m_Extent;
         object.hasFadingLights = record.node->hasFadingLights != 0;
-        const size_t offset = SelectForwardLights(data.lightBlocks, lights, lightCount, results.activeLights, object,
-                                                  settings);
+        const size_t offset = data.ShareLightBlock(
+            SelectForwardLights(data.lightBlocks, lights, lightCount, results.activeLights, object, settings));
         data.lightBlockOffsets[i] = uint32_t(offset);
         const ForwardLightsBlock& block = data.Block(int(i));
         const AABB& worldBounds = record.node->transformInfo.worldAABB;

@@ -1,8 +1,5 @@
 #include "Runtime/Rendering/Loops/RenderObjectSorting.h"
 
-#include "Runtime/Materials/Material.h"
-#include "Runtime/Shaders/Shader.h"
-
 using RenderObjectSortDetail::DistanceBucket;
 using RenderObjectSortDetail::InstanceIDOf;
 
@@ -71,65 +68,4 @@ bool LegacyDeferredSortOrder::Less(const RenderObjectData& a, const RenderObject
     if (c != 0)
         return c < 0;
     return a.secondarySortValue > b.secondarySortValue;
-}
-
-namespace
-{
-// The keys both forward orders share, from the distance bucket to the pass index; 0 when equal.
-int CompareForwardPassKeys(const ForwardPassEntry& ea, const ForwardPassEntry& eb, const RenderObjectData& a,
-                           const RenderObjectData& b, bool frontToBack)
-{
-#define TOVRA_COMPARE_ASC(x, y) \
-    if ((x) != (y))             \
-    return (x) < (y) ? -1 : 1
-    if (frontToBack)
-    {
-        TOVRA_COMPARE_ASC(DistanceBucket(a.sortDistance), DistanceBucket(b.sortDistance));
-    }
-    TOVRA_COMPARE_ASC(a.lightmapIndices, b.lightmapIndices);
-    TOVRA_COMPARE_ASC(int32_t(b.staticBatchKey), int32_t(a.staticBatchKey));
-    // Objects mostly share shaders and materials: the same object needs no look at its identifier.
-    if (a.shader != b.shader)
-    {
-        TOVRA_COMPARE_ASC(InstanceIDOf(a.shader), InstanceIDOf(b.shader));
-    }
-    if (a.material != b.material)
-    {
-        TOVRA_COMPARE_ASC(InstanceIDOf(a.material), InstanceIDOf(b.material));
-    }
-    TOVRA_COMPARE_ASC(ea.flags & ForwardPassEntry::kPassIndexMask, eb.flags & ForwardPassEntry::kPassIndexMask);
-#undef TOVRA_COMPARE_ASC
-    return 0;
-}
-} // namespace
-
-bool ForwardOpaqueSortOrder::Less(const ForwardPassEntry& ea, const ForwardPassEntry& eb, const Context& context)
-{
-    const RenderObjectData& a = context.objects[ea.objectIndex];
-    const RenderObjectData& b = context.objects[eb.objectIndex];
-    TOVRA_SORT_KEY_ASC(a.sortingKey, b.sortingKey);
-    TOVRA_SORT_KEY_ASC(a.queue, b.queue);
-    TOVRA_SORT_KEY_DESC(ea.flags & ForwardPassEntry::kFirstPass, eb.flags & ForwardPassEntry::kFirstPass);
-    const int common = CompareForwardPassKeys(ea, eb, a, b, context.frontToBack);
-    if (common != 0)
-        return common < 0;
-    TOVRA_SORT_KEY_DESC(a.sortDistance, b.sortDistance);
-    TOVRA_SORT_KEY_DESC(a.secondarySortValue, b.secondarySortValue);
-    return ea.objectIndex < eb.objectIndex;
-}
-
-bool ForwardTransparentSortOrder::Less(const ForwardPassEntry& ea, const ForwardPassEntry& eb, const Context& context)
-{
-    const RenderObjectData& a = context.objects[ea.objectIndex];
-    const RenderObjectData& b = context.objects[eb.objectIndex];
-    TOVRA_SORT_KEY_ASC(a.sortingKey, b.sortingKey);
-    TOVRA_SORT_KEY_ASC(a.queue, b.queue);
-    TOVRA_SORT_KEY_ASC(a.sortDistance, b.sortDistance);
-    TOVRA_SORT_KEY_ASC(a.secondarySortValue, b.secondarySortValue);
-    TOVRA_SORT_KEY_ASC(a.materialIndex, b.materialIndex);
-    TOVRA_SORT_KEY_DESC(ea.flags & ForwardPassEntry::kFirstPass, eb.flags & ForwardPassEntry::kFirstPass);
-    const int common = CompareForwardPassKeys(ea, eb, a, b, context.frontToBack);
-    if (common != 0)
-        return common < 0;
-    return ea.objectIndex < eb.objectIndex;
 }

@@ -4,11 +4,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "Runtime/Materials/Material.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Rendering/Loops/ParallelSort.h"
 #include "Runtime/Rendering/Loops/RenderObjectData.h"
+#include "Runtime/Shaders/Shader.h"
 
-class Shader;
 namespace ShaderLang
 {
 class Pass;
@@ -110,18 +111,77 @@ struct ForwardSortContext
     bool frontToBack = false;
 };
 
+namespace RenderObjectSortDetail
+{
+// The keys both forward orders share, from the distance bucket to the pass index; 0 when equal.
+inline int CompareForwardPassKeys(const ForwardPassEntry& ea, const ForwardPassEntry& eb, const RenderObjectData& a,
+                                  const RenderObjectData& b, bool frontToBack)
+{
+#define TOVRA_COMPARE_ASC(x, y) \
+    if ((x) != (y))             \
+    return (x) < (y) ? -1 : 1
+    if (frontToBack)
+    {
+        TOVRA_COMPARE_ASC(DistanceBucket(a.sortDistance), DistanceBucket(b.sortDistance));
+    }
+    TOVRA_COMPARE_ASC(a.lightmapIndices, b.lightmapIndices);
+    TOVRA_COMPARE_ASC(int32_t(b.staticBatchKey), int32_t(a.staticBatchKey));
+    // Objects mostly share shaders and materials: the same object needs no look at its identifier.
+    if (a.shader != b.shader)
+    {
+        TOVRA_COMPARE_ASC(InstanceIDOf(a.shader), InstanceIDOf(b.shader));
+    }
+    if (a.material != b.material)
+    {
+        TOVRA_COMPARE_ASC(InstanceIDOf(a.material), InstanceIDOf(b.material));
+    }
+    TOVRA_COMPARE_ASC(ea.flags & ForwardPassEntry::kPassIndexMask, eb.flags & ForwardPassEntry::kPassIndexMask);
+#undef TOVRA_COMPARE_ASC
+    return 0;
+}
+} // namespace RenderObjectSortDetail
+
+// The forward orders are defined here so that the sort inlines them: a frame sorts tens of
+// thousands of entries, and a call per comparison costs more than the comparison.
 struct ForwardOpaqueSortOrder
 {
     typedef ForwardPassEntry Element;
     typedef ForwardSortContext Context;
-    static bool Less(const ForwardPassEntry& a, const ForwardPassEntry& b, const Context& context);
+    static bool Less(const ForwardPassEntry& ea, const ForwardPassEntry& eb, const Context& context)
+    {
+        const RenderObjectData& a = context.objects[ea.objectIndex];
+        const RenderObjectData& b = context.objects[eb.objectIndex];
+        TOVRA_SORT_KEY_ASC(a.sortingKey, b.sortingKey);
+        TOVRA_SORT_KEY_ASC(a.queue, b.queue);
+        TOVRA_SORT_KEY_DESC(ea.flags & ForwardPassEntry::kFirstPass, eb.flags & ForwardPassEntry::kFirstPass);
+        const int common = RenderObjectSortDetail::CompareForwardPassKeys(ea, eb, a, b, context.frontToBack);
+        if (common != 0)
+            return common < 0;
+        TOVRA_SORT_KEY_DESC(a.sortDistance, b.sortDistance);
+        TOVRA_SORT_KEY_DESC(a.secondarySortValue, b.secondarySortValue);
+        return ea.objectIndex < eb.objectIndex;
+    }
 };
 
 struct ForwardTransparentSortOrder
 {
     typedef ForwardPassEntry Element;
     typedef ForwardSortContext Context;
-    static bool Less(const ForwardPassEntry& a, const ForwardPassEntry& b, const Context& context);
+    static bool Less(const ForwardPassEntry& ea, const ForwardPassEntry& eb, const Context& context)
+    {
+        const RenderObjectData& a = context.objects[ea.objectIndex];
+        const RenderObjectData& b = context.objects[eb.objectIndex];
+        TOVRA_SORT_KEY_ASC(a.sortingKey, b.sortingKey);
+        TOVRA_SORT_KEY_ASC(a.queue, b.queue);
+        TOVRA_SORT_KEY_ASC(a.sortDistance, b.sortDistance);
+        TOVRA_SORT_KEY_ASC(a.secondarySortValue, b.secondarySortValue);
+        TOVRA_SORT_KEY_ASC(a.materialIndex, b.materialIndex);
+        TOVRA_SORT_KEY_DESC(ea.flags & ForwardPassEntry::kFirstPass, eb.flags & ForwardPassEntry::kFirstPass);
+        const int common = RenderObjectSortDetail::CompareForwardPassKeys(ea, eb, a, b, context.frontToBack);
+        if (common != 0)
+            return common < 0;
+        return ea.objectIndex < eb.objectIndex;
+    }
 };
 
 struct NoSortContext

@@ -16,6 +16,9 @@ namespace
 {
 const int kMaxLightListRanges = 16;
 const int kPairsPerRange = 500;
+// Up to this many node-light pairs (a few ranges) are listed on the scheduling thread: waking
+// workers for them and waiting costs that thread more than listing them itself.
+const int64_t kPairsListedInline = 4 * kPairsPerRange;
 
 struct ObjectLightListJobData
 {
@@ -235,5 +238,12 @@ void ScheduleObjectLightLists(JobGroupHandle& fence, int renderingPath, dynamic_
         if (needs) job->needsLights[size_t(i) >> 5] |= 1u << (i & 31);
     }
 
+    if (pairs <= kPairsListedInline)
+    {
+        for (int r = 0; r < job->rangeCount; ++r)
+            ObjectLightListJob(job, uint32_t(r));
+        CombineObjectLightLists(job);
+        return;
+    }
     EnqueueParallelJob(fence, ObjectLightListJob, job, job->rangeCount, CombineObjectLightLists);
 }

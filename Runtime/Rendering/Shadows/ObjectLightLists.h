@@ -16,8 +16,9 @@ LightProbeModesAllowed GetLightProbeModesAllowed();
 
 // Starts the jobs that give every visible node its lights, most important first: node i's entries
 // are indices[offsets[i], offsets[i + 1]) and its has-fading-lights flag is written. Nothing is
-// scheduled (both outputs stay empty) without visible nodes or active lights. The inputs must not
-// change and the outputs must not be read until `fence` is waited for.
+// scheduled (both outputs stay empty) without visible nodes or active lights; a few thousand
+// node-light pairs are listed before the call returns, with no job. The inputs must not change and
+// the outputs must not be read until `fence` is waited for.
 void ScheduleObjectLightLists(JobGroupHandle& fence, int renderingPath, dynamic_array<VisibleNode>& visibleNodes,
                               const ActiveLights& activeLights, ObjectLightList& indices,
                               dynamic_array<int>& offsets, LightProbeModesAllowed probeModes);

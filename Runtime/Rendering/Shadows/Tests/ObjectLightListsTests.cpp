@@ -389,91 +389,99 @@ class ObjectLightListsConcurrency : public CullingCameraFixture
 
 TEST_F(ObjectLightListsConcurrency, RandomScenesAgreeWithADirectSearch)
 {
-    std::mt19937 random(62);
-    std::uniform_real_distribution<float> spread(-40.0f, 40.0f), size(0.2f, 2.5f), unit(0.0f, 1.0f);
-    LightListScene scene;
-    scene.Add(kLightDirectional, Vector3f(0, 0, 0)).luminance = 0.7f;
-    ActiveLight& masked = scene.Add(kLightDirectional, Vector3f(0, 0, 0));
-    masked.cullingMask = 0x0F;
-    masked.renderMode = 2;
-    const int groups[4][2] = {{kLightSpot, 0}, {kLightPoint, 0}, {kLightSpot, 1}, {kLightPoint, 1}};
-    for (const auto& group : groups)
-        for (int k = 0; k < 6; ++k)
-        {
-            const Vector3f position(spread(random), spread(random), spread(random));
-            const Quaternionf rotation = AxisAngleToQuaternion(Vector3f(0, 1, 0), unit(random) * 2.0f * kPi);
-            ActiveLight& light = scene.Add(group[0], position, 8.0f + 12.0f * unit(random), group[1] != 0, rotation);
-            light.luminance = 0.1f + unit(random);
-            light.renderMode = int(random() % 3);
-            light.cullingMask = random() % 4 == 0 ? 0xF0u : ~0u;
-            const float r = light.range;
-            light.bounds = AABB(position, Vector3f(r, r, r));
-        }
-    for (int i = 0; i < 1500; ++i)
+    // A scene of few node-light pairs is listed on the calling thread, a larger one by the jobs.
+    const struct
     {
-        const float e = size(random);
-        scene.AddNode(AABB(Vector3f(spread(random), spread(random), spread(random)), Vector3f(e, e * 0.5f, e)),
-                      int(random() % 10));
-    }
+        int nodes, minimumChecked, minimumLocal;
+    } scales[] = {{60, 80, 10}, {1500, 2000, 100}};
+    for (const auto& scale : scales)
+    {
+        std::mt19937 random(62);
+        std::uniform_real_distribution<float> spread(-40.0f, 40.0f), size(0.2f, 2.5f), unit(0.0f, 1.0f);
+        LightListScene scene;
+        scene.Add(kLightDirectional, Vector3f(0, 0, 0)).luminance = 0.7f;
+        ActiveLight& masked = scene.Add(kLightDirectional, Vector3f(0, 0, 0));
+        masked.cullingMask = 0x0F;
+        masked.renderMode = 2;
+        const int groups[4][2] = {{kLightSpot, 0}, {kLightPoint, 0}, {kLightSpot, 1}, {kLightPoint, 1}};
+        for (const auto& group : groups)
+            for (int k = 0; k < 6; ++k)
+            {
+                const Vector3f position(spread(random), spread(random), spread(random));
+                const Quaternionf rotation = AxisAngleToQuaternion(Vector3f(0, 1, 0), unit(random) * 2.0f * kPi);
+                ActiveLight& light = scene.Add(group[0], position, 8.0f + 12.0f * unit(random), group[1] != 0, rotation);
+                light.luminance = 0.1f + unit(random);
+                light.renderMode = int(random() % 3);
+                light.cullingMask = random() % 4 == 0 ? 0xF0u : ~0u;
+                const float r = light.range;
+                light.bounds = AABB(position, Vector3f(r, r, r));
+            }
+        for (int i = 0; i < scale.nodes; ++i)
+        {
+            const float e = size(random);
+            scene.AddNode(AABB(Vector3f(spread(random), spread(random), spread(random)), Vector3f(e, e * 0.5f, e)),
+                          int(random() % 10));
+        }
 
-    std::vector<ObjectLightEntry> first;
-    std::vector<int> firstOffsets;
-    for (int workers : {0, 2, 8})
-    {
-        ScopedProcessorCount processors(workers + 1);
-        CreateJobSystem();
-        scene.indices.clear();
-        scene.offsets.clear();
-        scene.Compute();
-        DestroyJobSystem();
-        ASSERT_EQ(scene.offsets.size(), scene.nodes.size() + 1) << workers;
-        EXPECT_EQ(size_t(scene.offsets.back()), scene.indices.size()) << workers;
-        std::vector<ObjectLightEntry> entries(scene.indices.begin(), scene.indices.end());
-        std::vector<int> offsets(scene.offsets.begin(), scene.offsets.end());
-        if (workers == 0)
+        std::vector<ObjectLightEntry> first;
+        std::vector<int> firstOffsets;
+        for (int workers : {0, 2, 8})
         {
-            first = entries;
-            firstOffsets = offsets;
-            continue;
+            ScopedProcessorCount processors(workers + 1);
+            CreateJobSystem();
+            scene.indices.clear();
+            scene.offsets.clear();
+            scene.Compute();
+            DestroyJobSystem();
+            ASSERT_EQ(scene.offsets.size(), scene.nodes.size() + 1) << scale.nodes << " nodes, " << workers;
+            EXPECT_EQ(size_t(scene.offsets.back()), scene.indices.size()) << scale.nodes << " nodes, " << workers;
+            std::vector<ObjectLightEntry> entries(scene.indices.begin(), scene.indices.end());
+            std::vector<int> offsets(scene.offsets.begin(), scene.offsets.end());
+            if (workers == 0)
+            {
+                first = entries;
+                firstOffsets = offsets;
+                continue;
+            }
+            EXPECT_EQ(offsets, firstOffsets) << scale.nodes << " nodes, " << workers << " workers";
+            ASSERT_EQ(entries.size(), first.size()) << scale.nodes << " nodes, " << workers << " workers";
+            for (size_t i = 0; i < entries.size(); ++i)
+                EXPECT_EQ(entries[i].importance, first[i].importance) << workers << " workers, entry " << i;
         }
-        EXPECT_EQ(offsets, firstOffsets) << workers << " workers";
-        ASSERT_EQ(entries.size(), first.size()) << workers << " workers";
-        for (size_t i = 0; i < entries.size(); ++i)
-            EXPECT_EQ(entries[i].importance, first[i].importance) << workers << " workers, entry " << i;
-    }
 
-    int checked = 0, checkedLocal = 0;
-    for (int node = 0; node < int(scene.nodes.size()); ++node)
-    {
-        const std::vector<ObjectLightEntry> list = scene.ListOf(node);
-        for (size_t i = 1; i < list.size(); ++i)
-            EXPECT_GE(list[i - 1].importance, list[i].importance) << "node " << node;
-        std::vector<int> found;
-        bool fading = false;
-        const Vector3f center = scene.nodes[size_t(node)].transformInfo.worldAABB.m_Center;
-        for (const ObjectLightEntry& entry : list)
+        int checked = 0, checkedLocal = 0;
+        for (int node = 0; node < int(scene.nodes.size()); ++node)
         {
-            const ActiveLight& light = scene.active.lights[size_t(entry.lightIndex)];
-            fading = fading || light.isFading;
-            float expected = light.luminance;
-            if (light.type != kLightDirectional)
-                expected *= 1.0f / (1.0f + 25.0f * SqrMagnitude(center - light.position) / (light.range * light.range));
-            expected += light.renderMode == 1 ? 1000.0f : light.renderMode == 2 ? -1000.0f : 0.0f;
-            EXPECT_NEAR(entry.importance, expected, 1e-3f) << "node " << node << " light " << entry.lightIndex;
-            found.push_back(entry.lightIndex);
+            const std::vector<ObjectLightEntry> list = scene.ListOf(node);
+            for (size_t i = 1; i < list.size(); ++i)
+                EXPECT_GE(list[i - 1].importance, list[i].importance) << scale.nodes << " nodes, node " << node;
+            std::vector<int> found;
+            bool fading = false;
+            const Vector3f center = scene.nodes[size_t(node)].transformInfo.worldAABB.m_Center;
+            for (const ObjectLightEntry& entry : list)
+            {
+                const ActiveLight& light = scene.active.lights[size_t(entry.lightIndex)];
+                fading = fading || light.isFading;
+                float expected = light.luminance;
+                if (light.type != kLightDirectional)
+                    expected *= 1.0f / (1.0f + 25.0f * SqrMagnitude(center - light.position) / (light.range * light.range));
+                expected += light.renderMode == 1 ? 1000.0f : light.renderMode == 2 ? -1000.0f : 0.0f;
+                EXPECT_NEAR(entry.importance, expected, 1e-3f) << scale.nodes << " nodes, node " << node << " light " << entry.lightIndex;
+                found.push_back(entry.lightIndex);
+            }
+            EXPECT_EQ(scene.nodes[size_t(node)].hasFadingLights, fading ? 1 : 0) << scale.nodes << " nodes, node " << node;
+            const ExpectedLights expected = SearchLights(scene, node);
+            std::sort(found.begin(), found.end());
+            std::vector<int> sure;
+            std::set_difference(found.begin(), found.end(), expected.unsure.begin(), expected.unsure.end(),
+                                std::back_inserter(sure));
+            EXPECT_EQ(sure, expected.lights) << scale.nodes << " nodes, node " << node;
+            for (int light : expected.lights)
+                if (scene.active.lights[size_t(light)].type != kLightDirectional) ++checkedLocal;
+            checked += int(expected.lights.size());
         }
-        EXPECT_EQ(scene.nodes[size_t(node)].hasFadingLights, fading ? 1 : 0) << "node " << node;
-        const ExpectedLights expected = SearchLights(scene, node);
-        std::sort(found.begin(), found.end());
-        std::vector<int> sure;
-        std::set_difference(found.begin(), found.end(), expected.unsure.begin(), expected.unsure.end(),
-                            std::back_inserter(sure));
-        EXPECT_EQ(sure, expected.lights) << "node " << node;
-        for (int light : expected.lights)
-            if (scene.active.lights[size_t(light)].type != kLightDirectional) ++checkedLocal;
-        checked += int(expected.lights.size());
+        EXPECT_GT(checked, scale.minimumChecked) << scale.nodes << " nodes";
+        EXPECT_GT(checkedLocal, scale.minimumLocal) << scale.nodes << " nodes";
     }
-    EXPECT_GT(checked, 2000);
-    EXPECT_GT(checkedLocal, 100);
 }
 } // namespace
