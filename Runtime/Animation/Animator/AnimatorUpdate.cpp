@@ -347,7 +347,8 @@ void Animator::EvaluateGraph()
     CompleteAnimationNodeOutput(m_EvaluationConstant, state, view);
 
     const AvatarConstant& constant = *data.m_AvatarConstant;
-    AvatarHumanRootMotion(constant, *data.m_AvatarInput, *data.m_AvatarMemory, *data.m_AvatarWorkspace, output);
+    if (data.m_HumanSkeleton)
+        AvatarHumanRootMotion(constant, *data.m_AvatarInput, *data.m_AvatarMemory, *data.m_AvatarWorkspace, output);
     if (output.m_MotionOutput != nullptr)
     {
         const MotionOutput& motion = *output.m_MotionOutput;
