@@ -72,16 +72,21 @@ template <class T, class Predicate> void EraseSwapIf(dynamic_array<T>& array, Pr
 }
 
 
+// Waking the workers costs the main thread tens of microseconds and a playable's prepare a
+// fraction of one: smaller graphs are prepared on the calling thread.
+constexpr uint32_t kPlayablesForParallelPrepare = 4096;
+
 struct PrepareJobData
 {
     DirectorManager* manager;
     DirectorPhaseEntry* entries;
+    std::atomic<uint32_t> entered{0};
 };
 
 void PrepareJob(void* userData, uint32_t index)
 {
     auto* data = static_cast<PrepareJobData*>(userData);
-    data->manager->PrepareBinding(data->entries[index]);
+    data->entered.fetch_add(data->manager->PrepareBinding(data->entries[index]), std::memory_order_relaxed);
 }
 
 struct AdvanceJobData
@@ -340,10 +345,18 @@ void DirectorManager::RunPhase(int phase)
     dynamic_array<DirectorPhaseEntry>& parallel = m_ParallelEntries[phase];
     PrepareJobData data{this, parallel.data()};
     JobGroupHandle job;
-    EnqueueParallelJob(job, &PrepareJob, &data, int(parallel.size()), nullptr);
+    // The size is last frame's: graphs rarely change size between frames.
+    const bool inParallel = m_ParallelPrepareSize[phase] >= kPlayablesForParallelPrepare;
+    if (inParallel)
+        EnqueueParallelJob(job, &PrepareJob, &data, int(parallel.size()), nullptr);
     for (DirectorPhaseEntry& entry : m_MainThreadEntries[phase])
         PrepareBinding(entry);
-    WaitForJobGroup(job);
+    if (inParallel)
+        WaitForJobGroup(job);
+    else
+        for (uint32_t i = 0; i < parallel.size(); ++i)
+            PrepareJob(&data, i);
+    m_ParallelPrepareSize[phase] = data.entered.load(std::memory_order_relaxed);
     // A callback's scripts may add callbacks; each is read by index.
     std::vector<DirectorPhaseCallback>& callbacks = m_PhaseCallbacks[phase];
     for (size_t i = 0; i < callbacks.size(); ++i)
@@ -351,7 +364,7 @@ void DirectorManager::RunPhase(int phase)
     m_Processing = false;
 }
 
-void DirectorManager::PrepareBinding(DirectorPhaseEntry& entry)
+uint32_t DirectorManager::PrepareBinding(DirectorPhaseEntry& entry)
 {
     PlayableFrameInfo& info = entry.binding->GetFrameInfo();
     PlayableGraphVisitor visitor;
@@ -359,10 +372,11 @@ void DirectorManager::PrepareBinding(DirectorPhaseEntry& entry)
     visitor.followPlaying = true;
     VisitPlayableGraph(visitor, info, entry.root, 0, 0, 0);
     if (visitor.graphHash == entry.graphHash)
-        return;
+        return visitor.entered;
     info.flags |= PlayableFrameInfo::kGraphHashChanged;
     entry.player->OnGraphTopologyChanged(info, entry.root, entry.outputPort);
     entry.graphHash = visitor.graphHash;
+    return visitor.entered;
 }
 
 void DirectorManager::OnPlayerDestroyed(DirectorPlayer* player)

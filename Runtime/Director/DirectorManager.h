@@ -74,7 +74,8 @@ public:
     // Advances the fixed-time list by the fixed delta time.
     void AdvanceFixedTime();
     void RunPhase(int phase);
-    void PrepareBinding(DirectorPhaseEntry& entry);
+    // Answers how many playables the walk entered.
+    uint32_t PrepareBinding(DirectorPhaseEntry& entry);
     // Takes out at once the bindings that list the player and no other.
     void OnPlayerDestroyed(DirectorPlayer* player);
     // Forgets the script method cache and destroys every script playable.
@@ -112,6 +113,8 @@ private:
     std::map<ScriptingClassPtr, int16_t> m_ScriptClassMethods;
     dynamic_array<ScriptPlayableMethods> m_ScriptPlayableMethods = dynamic_array<ScriptPlayableMethods>(kMemDirector);
     bool m_Processing = false;
+    // Playables the parallel entries' walks entered the last time each phase ran.
+    uint32_t m_ParallelPrepareSize[kPhaseCount] = {};
     dynamic_array<Playable*> m_ScriptPlayables = dynamic_array<Playable*>(kMemDirector);
 };
 

@@ -193,16 +193,6 @@ void Playable::SetInputWeight(int index, float weight)
     m_Connections->inputs[index].weight = weight;
 }
 
-float Playable::GetInputWeight(int index) const
-{
-    return index >= 0 && index < GetInputCount() ? m_Connections->inputs[index].weight : -1.0f;
-}
-
-Playable* Playable::GetInput(int index) const
-{
-    return index >= 0 && index < GetInputCount() ? m_Connections->inputs[index].playable : nullptr;
-}
-
 Playable* Playable::GetOutput(int index) const
 {
     return index >= 0 && index < GetOutputCount() ? m_Connections->outputs[index] : nullptr;

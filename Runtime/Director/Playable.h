@@ -62,11 +62,18 @@ public:
 
     // A negative weight or an index outside the inputs is ignored.
     void SetInputWeight(int index, float weight);
-    float GetInputWeight(int index) const; // -1 outside the inputs
+    // -1 outside the inputs. Inline, as GetInput: graph walks ask for both of every input each frame.
+    float GetInputWeight(int index) const
+    {
+        return index >= 0 && index < GetInputCount() ? m_Connections->inputs[index].weight : -1.0f;
+    }
     int GetInputCount() const { return int(m_Connections->inputs.size()); }
     int GetOutputCount() const { return int(m_Connections->outputs.size()); }
     // Null outside the range.
-    Playable* GetInput(int index) const;
+    Playable* GetInput(int index) const
+    {
+        return index >= 0 && index < GetInputCount() ? m_Connections->inputs[index].playable : nullptr;
+    }
     Playable* GetOutput(int index) const;
     int GetConnectionsSizeClass() const { return m_Connections->sizeClass; }
 

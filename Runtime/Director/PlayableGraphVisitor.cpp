@@ -33,6 +33,7 @@ void Visit(PlayableGraphVisitor& visitor, const PlayableFrameInfo& info, Playabl
         visitor.cycleReported = true;
         return;
     }
+    ++visitor.entered;
     if (visitor.parallel && !playable->CanPrepareInParallel())
         visitor.parallel = false;
     Playable* parent = path != nullptr ? path->playable : nullptr;
@@ -65,6 +66,7 @@ void VisitPlayableGraph(PlayableGraphVisitor& visitor, const PlayableFrameInfo& 
                         intptr_t b, intptr_t c)
 {
     visitor.graphHash = 0;
+    visitor.entered = 0;
     visitor.parallel = true;
     Visit(visitor, info, root, nullptr, a, b, c, 1.0f);
 }

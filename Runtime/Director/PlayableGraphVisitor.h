@@ -13,6 +13,8 @@ struct PlayableGraphVisitor
     PlayableVisitCallback callback = nullptr;
     bool parallel = true;
     uint64_t graphHash = 0;
+    // Playables entered, whatever their weight: what the walk cost.
+    uint32_t entered = 0;
     bool followPlaying = false;
     bool cycleReported = false;
 };

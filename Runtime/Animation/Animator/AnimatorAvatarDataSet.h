@@ -20,6 +20,8 @@ struct AnimatorAvatarDataSet
     AnimatorSkinnedMeshRoots* m_SkinnedMeshRoots = nullptr;
     // The avatar constant was made from the hierarchy because the avatar gave none.
     bool m_OwnsDefaultAvatar = false;
+    // The avatar constant's human has a skeleton: fixed while it is bound, asked at every write.
+    bool m_HumanSkeleton = false;
     bool m_Ready = false;
     pravik::memory::PravikAllocator m_AvatarAllocator{kMemAnimation};
 

@@ -56,6 +56,7 @@ void Animator::BuildAvatarDataSet(const AvatarConstant* constant)
         data.m_OwnsDefaultAvatar = true;
     }
     data.m_AvatarConstant = constant;
+    data.m_HumanSkeleton = AvatarHumanWithSkeleton(*constant) != nullptr;
     data.m_AvatarMemory = CreateAvatarMemory(*constant, allocator);
     data.m_AvatarInput = CreateAvatarInput(*constant, allocator);
     data.m_AvatarWorkspace = CreateAvatarWorkspace(*constant, allocator);
@@ -101,6 +102,7 @@ void Animator::ReleaseAvatarDataSet()
     data.m_SkeletonBindings = nullptr;
     data.m_SkinnedMeshRoots = nullptr;
     data.m_OwnsDefaultAvatar = false;
+    data.m_HumanSkeleton = false;
     data.m_Ready = false;
 }
 

@@ -347,7 +347,8 @@ void Animator::EvaluateGraph()
     CompleteAnimationNodeOutput(m_EvaluationConstant, state, view);
 
     const AvatarConstant& constant = *data.m_AvatarConstant;
-    AvatarHumanRootMotion(constant, *data.m_AvatarInput, *data.m_AvatarMemory, *data.m_AvatarWorkspace, output);
+    if (data.m_HumanSkeleton)
+        AvatarHumanRootMotion(constant, *data.m_AvatarInput, *data.m_AvatarMemory, *data.m_AvatarWorkspace, output);
     if (output.m_MotionOutput != nullptr)
     {
         const MotionOutput& motion = *output.m_MotionOutput;
@@ -445,8 +446,7 @@ void Animator::WriteJob(void* userData, uint32_t index)
         data.m_AvatarMemory->m_SkeletonPoseOutputReady = true;
         return;
     }
-    if (data.m_SkeletonBindings != nullptr && output.m_SkeletonPose != nullptr &&
-        AvatarHumanWithSkeleton(*data.m_AvatarConstant) != nullptr)
+    if (data.m_HumanSkeleton && data.m_SkeletonBindings != nullptr && output.m_SkeletonPose != nullptr)
         AnimatorBinder::ApplySkeletonPose(*data.m_SkeletonBindings, *output.m_SkeletonPose, 1);
     AnimatorBinder::ApplyTransformValues(*data.m_PropertyTargets, *output.m_Values, animator.GetTransformPtr());
 }
@@ -464,7 +464,7 @@ void Animator::WriteDefaultPose()
     if (!HasBindings())
         return;
     const AnimatorSkeletonBindings* skeleton = data.m_SkeletonBindings;
-    if (skeleton != nullptr && skeleton->m_DefaultPose != nullptr && AvatarHumanWithSkeleton(*data.m_AvatarConstant))
+    if (skeleton != nullptr && skeleton->m_DefaultPose != nullptr && data.m_HumanSkeleton)
         AnimatorBinder::ApplySkeletonPose(*skeleton, *skeleton->m_DefaultPose, 0);
     AnimatorBinder::ApplyTransformValues(targets, *data.m_DefaultValues, nullptr);
     if (Transform* transform = GetTransformPtr())

@@ -36,6 +36,9 @@ protected:
 TEST_F(DirectorConcurrency, PrepareFrameOfAHundredBindingsOnWorkers)
 {
     constexpr int kBindings = 100;
+    // Enough playables in all that the phase is worth the workers (smaller ones stay on the
+    // calling thread); the first run finds the size.
+    constexpr int kLeavesPerRoot = 48;
     std::vector<std::unique_ptr<TestPlayer>> players;
     std::vector<RecordingPlayable*> leaves;
     for (int i = 0; i < kBindings; ++i)
@@ -43,6 +46,8 @@ TEST_F(DirectorConcurrency, PrepareFrameOfAHundredBindingsOnWorkers)
         RecordingPlayable* root = NewPlayable("root");
         RecordingPlayable* leaf = NewPlayable("leaf");
         ASSERT_TRUE(Playable::Connect(leaf, root, -1, -1));
+        for (int k = 1; k < kLeavesPerRoot; ++k)
+            ASSERT_TRUE(Playable::Connect(NewPlayable("more"), root, -1, -1));
         leaves.push_back(leaf);
         players.push_back(std::make_unique<TestPlayer>());
         players.back()->Play(root, nullptr);

@@ -1,6 +1,9 @@
 // The director manager: bindings in its lists, clocks, phases and their queues.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "Runtime/Director/PlayerBinding.h"
 #include "Runtime/Director/Tests/DirectorTestSupport.h"
 #include "Runtime/Settings/TimeManager.h"
@@ -294,4 +297,39 @@ TEST_F(DirectorBindings, ShutdownLetsEveryBoundPlayerReleaseItsPlayables)
     Manager().OnShutdown();
     EXPECT_EQ(player.released, 1);
     EXPECT_EQ(idle.released, 0);
+}
+
+// Small phases prepare on the calling thread, large ones on the workers (chosen by the size the
+// walks found the run before): either way every playable is prepared once per run and a
+// reconnection is seen at the next run, also on the run that switches from one to the other.
+TEST_F(DirectorBindings, PhasesOfEverySizePrepareEachPlayableOnceAndSeeReconnections)
+{
+    for (const int inputs : {2, 200})
+    {
+        SCOPED_TRACE(inputs);
+        std::vector<std::unique_ptr<TestPlayer>> players;
+        std::vector<RecordingPlayable*> playables;
+        for (int p = 0; p < 32; ++p)
+        {
+            RecordingPlayable* root = NewPlayable("root");
+            playables.push_back(root);
+            for (int i = 0; i < inputs; ++i)
+            {
+                playables.push_back(NewPlayable("input"));
+                ASSERT_TRUE(Playable::Connect(playables.back(), root, -1, -1));
+            }
+            players.push_back(std::make_unique<TestPlayer>());
+            players.back()->Play(root, nullptr);
+        }
+        for (int run = 1; run <= 3; ++run)
+        {
+            Manager().RunPhase(2);
+            for (const RecordingPlayable* playable : playables)
+                ASSERT_EQ(playable->prepared.load(), run + 1); // Play prepares once too
+        }
+        ASSERT_TRUE(Playable::Connect(NewPlayable("late"), playables[0], -1, 0));
+        Manager().RunPhase(2);
+        EXPECT_EQ(players[0]->topologyChanges.load(), 1);
+        EXPECT_EQ(players[1]->topologyChanges.load(), 0);
+    }
 }

@@ -171,6 +171,29 @@ TEST_F(AnimatorHumanPassTest, NoIKPassWithoutAnIKLayerOrAHumanAvatar)
     }
 }
 
+// Whether the skeleton is written is decided when the bindings are built: an Animator given the
+// humanoid avatar after playing generic writes the hips from the next frame, and stops once the
+// avatar is taken away again.
+TEST_F(AnimatorHumanPassTest, AnAvatarChangedBetweenFramesDecidesTheSkeletonWriteOfTheNextFrame)
+{
+    Animator& animator = PlayTwoLayers(false, false);
+    Frame(animator, 0.25f);
+    EXPECT_EQ(m_Hips->GetLocalPosition(), Vector3f(9, 9, 9));
+
+    animator.SetAvatar(m_Avatar);
+    Frame(animator, 0.25f);
+    EXPECT_TRUE(animator.GetEvaluationConstant().m_IsHuman);
+    EXPECT_NE(m_Hips->GetLocalPosition(), Vector3f(9, 9, 9));
+
+    animator.SetAvatar(nullptr);
+    m_Hips->SetLocalPosition(Vector3f(9, 9, 9));
+    Frame(animator, 0.25f);
+    EXPECT_FALSE(animator.GetEvaluationConstant().m_IsHuman);
+    EXPECT_EQ(m_Hips->GetLocalPosition(), Vector3f(9, 9, 9));
+    // New bindings start the controller again: the clip is a frame in.
+    EXPECT_EQ(m_Prop->GetLocalPosition(), Vector3f(0.25f, 0.25f, 0.25f));
+}
+
 // A script releasing one Animator's bindings in its IK pass stops that Animator's later steps of
 // the pass (AddressSanitizer would see them reach the freed records); the other goes on.
 TEST_F(AnimatorHumanPassTest, BindingsReleasedInTheIKPassStopThatAnimatorOnly)
