@@ -12,6 +12,8 @@
 #include "Runtime/Memory/MemoryUtility.h"
 #include "Runtime/Memory/StackAllocator.h"
 #include "Runtime/Memory/TLSAllocator.h"
+#include "Runtime/Memory/StackAllocator.h"
+#include "Runtime/Memory/TLSAllocator.h"
 #include "Runtime/Memory/ThreadsafeLinearAllocator.h"
 #include "Runtime/Memory/TovraDefaultAllocator.h"
 #include "Runtime/Threads/MainThread.h"
@@ -190,6 +192,18 @@ void* AllocatorRegistry::Allocate(size_t size, size_t alignment, MemoryLabel lab
                 return ptr;
         }
     }
+    // Scratch blocks that fit in the thread's stack likewise: the rest overflows on the general path.
+    else if (label == kMemTempAlloc)
+    {
+        if (m_Active.load(std::memory_order_acquire))
+        {
+            if (StackAllocator* stack = m_TLSAllocator->GetThreadAllocator())
+            {
+                if (void* ptr = stack->AllocateInBlock(size == 0 ? 1 : size, EffectiveAlignment(alignment)))
+                    return ptr;
+            }
+        }
+    }
     else if (unsigned(label) < unsigned(kMemLabelCount))
     {
         if (DefaultAllocator* heap = m_HeapAllocators[label].load(std::memory_order_acquire))
@@ -245,6 +259,15 @@ void AllocatorRegistry::Deallocate(void* ptr, MemoryLabel label)
     {
         if (m_Active.load(std::memory_order_acquire) && m_JobAllocator->FreeToOwnChunk(ptr))
             return;
+    }
+    else if (label == kMemTempAlloc)
+    {
+        if (m_Active.load(std::memory_order_acquire))
+        {
+            StackAllocator* stack = m_TLSAllocator->GetThreadAllocator();
+            if (stack != nullptr && stack->FreeInBlock(ptr))
+                return;
+        }
     }
     else if (unsigned(label) < unsigned(kMemLabelCount))
     {
