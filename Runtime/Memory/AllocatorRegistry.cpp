@@ -182,6 +182,14 @@ bool AllocatorRegistry::WouldOverflow(size_t size, size_t alignment, uint32_t op
 void* AllocatorRegistry::Allocate(size_t size, size_t alignment, MemoryLabel label, uint32_t options, const char* file,
                                   int line)
 {
+    return AllocateInline(size, alignment, label, options, file, line);
+}
+
+// Forced inline: past the inliner's budget a call here would cost the tiny job blocks, the
+// scratch stacks and the heap labels alike.
+[[gnu::always_inline]] inline void* AllocatorRegistry::AllocateInline(size_t size, size_t alignment, MemoryLabel label,
+                                                                      uint32_t options, const char* file, int line)
+{
     // Tiny job blocks from the thread's own chunk take no further test: they cannot overflow.
     if (label == kMemTempJobAlloc)
     {
@@ -536,7 +544,7 @@ void ReportOutOfMemory(size_t size, size_t alignment, MemoryLabel label, int lin
 // The entry points sit beside the registry, which they reach without a guarded static.
 void* MallocWithLabel(size_t size, size_t alignment, MemoryLabel label, uint32_t options, const char* file, int line)
 {
-    return Registry().Allocate(size, alignment, label, options, file, line);
+    return Registry().AllocateInline(size, alignment, label, options, file, line);
 }
 
 void* ReallocWithLabel(void* ptr, size_t size, size_t alignment, MemoryLabel label, uint32_t options,
@@ -553,7 +561,7 @@ void FreeWithLabel(void* ptr, MemoryLabel label)
 
 void* NewWithLabel(size_t size, MemoryLabel label, size_t alignment, const char* file, int line)
 {
-    return Registry().Allocate(size, alignment, label, 0, file, line);
+    return Registry().AllocateInline(size, alignment, label, 0, file, line);
 }
 
 void DeleteWithLabel(void* ptr, MemoryLabel label)
