@@ -12,6 +12,8 @@
 #include "Runtime/Memory/MemoryUtility.h"
 #include "Runtime/Memory/StackAllocator.h"
 #include "Runtime/Memory/TLSAllocator.h"
+#include "Runtime/Memory/StackAllocator.h"
+#include "Runtime/Memory/TLSAllocator.h"
 #include "Runtime/Memory/ThreadsafeLinearAllocator.h"
 #include "Runtime/Memory/TovraDefaultAllocator.h"
 #include "Runtime/Threads/MainThread.h"
@@ -180,6 +182,14 @@ bool AllocatorRegistry::WouldOverflow(size_t size, size_t alignment, uint32_t op
 void* AllocatorRegistry::Allocate(size_t size, size_t alignment, MemoryLabel label, uint32_t options, const char* file,
                                   int line)
 {
+    return AllocateInline(size, alignment, label, options, file, line);
+}
+
+// Forced inline: past the inliner's budget a call here would cost the tiny job blocks, the
+// scratch stacks and the heap labels alike.
+[[gnu::always_inline]] inline void* AllocatorRegistry::AllocateInline(size_t size, size_t alignment, MemoryLabel label,
+                                                                      uint32_t options, const char* file, int line)
+{
     // Tiny job blocks from the thread's own chunk take no further test: they cannot overflow.
     if (label == kMemTempJobAlloc)
     {
@@ -188,6 +198,18 @@ void* AllocatorRegistry::Allocate(size_t size, size_t alignment, MemoryLabel lab
             const size_t effective = EffectiveAlignment(alignment);
             if (void* ptr = m_JobAllocator->AllocateFromOwnChunk(size == 0 ? 1 : size, effective))
                 return ptr;
+        }
+    }
+    // Scratch blocks that fit in the thread's stack likewise: the rest overflows on the general path.
+    else if (label == kMemTempAlloc)
+    {
+        if (m_Active.load(std::memory_order_acquire))
+        {
+            if (StackAllocator* stack = m_TLSAllocator->GetThreadAllocator())
+            {
+                if (void* ptr = stack->AllocateInBlock(size == 0 ? 1 : size, EffectiveAlignment(alignment)))
+                    return ptr;
+            }
         }
     }
     else if (unsigned(label) < unsigned(kMemLabelCount))
@@ -245,6 +267,15 @@ void AllocatorRegistry::Deallocate(void* ptr, MemoryLabel label)
     {
         if (m_Active.load(std::memory_order_acquire) && m_JobAllocator->FreeToOwnChunk(ptr))
             return;
+    }
+    else if (label == kMemTempAlloc)
+    {
+        if (m_Active.load(std::memory_order_acquire))
+        {
+            StackAllocator* stack = m_TLSAllocator->GetThreadAllocator();
+            if (stack != nullptr && stack->FreeInBlock(ptr))
+                return;
+        }
     }
     else if (unsigned(label) < unsigned(kMemLabelCount))
     {
@@ -513,7 +544,7 @@ void ReportOutOfMemory(size_t size, size_t alignment, MemoryLabel label, int lin
 // The entry points sit beside the registry, which they reach without a guarded static.
 void* MallocWithLabel(size_t size, size_t alignment, MemoryLabel label, uint32_t options, const char* file, int line)
 {
-    return Registry().Allocate(size, alignment, label, options, file, line);
+    return Registry().AllocateInline(size, alignment, label, options, file, line);
 }
 
 void* ReallocWithLabel(void* ptr, size_t size, size_t alignment, MemoryLabel label, uint32_t options,
@@ -530,7 +561,7 @@ void FreeWithLabel(void* ptr, MemoryLabel label)
 
 void* NewWithLabel(size_t size, MemoryLabel label, size_t alignment, const char* file, int line)
 {
-    return Registry().Allocate(size, alignment, label, 0, file, line);
+    return Registry().AllocateInline(size, alignment, label, 0, file, line);
 }
 
 void DeleteWithLabel(void* ptr, MemoryLabel label)

@@ -28,6 +28,10 @@ public:
     AllocatorRegistry();
 
     void* Allocate(size_t size, size_t alignment, MemoryLabel label, uint32_t options, const char* file, int line);
+    // Allocate as the labelled entry points reach it, inlined into them (defined beside them, in
+    // AllocatorRegistry.cpp, so only that file calls it).
+    inline void* AllocateInline(size_t size, size_t alignment, MemoryLabel label, uint32_t options, const char* file,
+                                int line);
     void* Reallocate(void* ptr, size_t size, size_t alignment, MemoryLabel label, uint32_t options, const char* file,
                      int line);
     void Deallocate(void* ptr, MemoryLabel label);

@@ -16,20 +16,3 @@ bool BaseAllocator::TryDeallocate(void* ptr)
     Deallocate(ptr);
     return true;
 }
-
-void BaseAllocator::RegisterAllocation(size_t size, size_t bookkeeping)
-{
-    Add(m_AllocatedBytes, size);
-    Add(m_BookkeepingBytes, bookkeeping);
-    Add(m_NumAllocations, 1);
-    const size_t allocated = m_AllocatedBytes.load(std::memory_order_relaxed);
-    if (allocated > m_PeakAllocatedBytes.load(std::memory_order_relaxed))
-        m_PeakAllocatedBytes.store(allocated, std::memory_order_relaxed);
-}
-
-void BaseAllocator::RegisterDeallocation(size_t size, size_t bookkeeping)
-{
-    Subtract(m_AllocatedBytes, size);
-    Subtract(m_BookkeepingBytes, bookkeeping);
-    Subtract(m_NumAllocations, 1);
-}

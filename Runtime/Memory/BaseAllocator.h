@@ -47,8 +47,22 @@ protected:
     {
         counter.store(counter.load(std::memory_order_relaxed) - amount, std::memory_order_relaxed);
     }
-    void RegisterAllocation(size_t size, size_t bookkeeping);
-    void RegisterDeallocation(size_t size, size_t bookkeeping);
+    // Inline: the scratch stacks count every block on the entry points' inline path.
+    void RegisterAllocation(size_t size, size_t bookkeeping)
+    {
+        Add(m_AllocatedBytes, size);
+        Add(m_BookkeepingBytes, bookkeeping);
+        Add(m_NumAllocations, 1);
+        const size_t allocated = m_AllocatedBytes.load(std::memory_order_relaxed);
+        if (allocated > m_PeakAllocatedBytes.load(std::memory_order_relaxed))
+            m_PeakAllocatedBytes.store(allocated, std::memory_order_relaxed);
+    }
+    void RegisterDeallocation(size_t size, size_t bookkeeping)
+    {
+        Subtract(m_AllocatedBytes, size);
+        Subtract(m_BookkeepingBytes, bookkeeping);
+        Subtract(m_NumAllocations, 1);
+    }
 
     const char* m_Name;
     int m_AllocatorIdentifier;

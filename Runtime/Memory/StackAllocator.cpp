@@ -24,61 +24,24 @@ BaseAllocator* StackAllocator::GetFallbackAllocator() const
     return GetAllocatorRegistry().GetAllocator(m_FallbackLabel);
 }
 
-unsigned char* StackAllocator::FreeStart() const
-{
-    if (m_Top == nullptr)
-        return m_Block;
-    return m_Top + (HeaderOf(m_Top)->sizeWord >> 1);
-}
-
-bool StackAllocator::IsInBlock(const void* ptr) const
-{
-    const unsigned char* p = static_cast<const unsigned char*>(ptr);
-    return m_Block != nullptr && p >= m_Block && p < m_Block + m_BlockSize;
-}
-
 void* StackAllocator::Allocate(size_t size, size_t alignment)
 {
-    const size_t header = AlignSize(kHeaderSize, alignment);
-    const uintptr_t blockEnd = reinterpret_cast<uintptr_t>(m_Block) + m_BlockSize;
-    const uintptr_t alignedStart = AlignAddress(reinterpret_cast<uintptr_t>(FreeStart()), alignment);
-    const size_t needed = size > m_BlockSize ? SIZE_MAX : AlignSize(size + header, alignment);
-    if (m_Block == nullptr || alignedStart > blockEnd || blockEnd - alignedStart < needed)
-    {
-        BaseAllocator* fallback = GetFallbackAllocator();
-        void* block = fallback != nullptr ? fallback->Allocate(size, EffectiveAlignment(alignment)) : nullptr;
-        if (block == nullptr)
-            return nullptr;
-        m_OverflowBytes += fallback->GetPtrSize(block);
-        if (m_OverflowBytes > m_PeakOverflowBytes)
-            m_PeakOverflowBytes = m_OverflowBytes;
-        return block;
-    }
-    unsigned char* ptr = reinterpret_cast<unsigned char*>(alignedStart) + header;
-    Header* h = HeaderOf(ptr);
-    h->previousTop = m_Top;
-    h->sizeWord = size << 1;
-    m_Top = ptr;
-    RegisterAllocation(size, kHeaderSize);
-    return ptr;
+    if (void* ptr = AllocateInBlock(size, alignment))
+        return ptr;
+    BaseAllocator* fallback = GetFallbackAllocator();
+    void* block = fallback != nullptr ? fallback->Allocate(size, EffectiveAlignment(alignment)) : nullptr;
+    if (block == nullptr)
+        return nullptr;
+    m_OverflowBytes += fallback->GetPtrSize(block);
+    if (m_OverflowBytes > m_PeakOverflowBytes)
+        m_PeakOverflowBytes = m_OverflowBytes;
+    return block;
 }
 
 bool StackAllocator::Free(void* ptr)
 {
-    if (IsInBlock(ptr))
-    {
-        Header* h = HeaderOf(ptr);
-        if (h->sizeWord & 1)
-            return true;
-        RegisterDeallocation(h->sizeWord >> 1, kHeaderSize);
-        h->sizeWord |= 1;
-        if (ptr == m_Top)
-        {
-            while (m_Top != nullptr && (HeaderOf(m_Top)->sizeWord & 1))
-                m_Top = HeaderOf(m_Top)->previousTop;
-        }
+    if (FreeInBlock(ptr))
         return true;
-    }
     BaseAllocator* fallback = GetFallbackAllocator();
     if (fallback == nullptr || !fallback->Contains(ptr))
         return false;

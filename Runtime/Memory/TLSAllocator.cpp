@@ -9,10 +9,8 @@
 
 namespace
 {
-// Process-wide state shared by every instance: the calling thread's allocator, the table of all
-// threads' allocators and its lock. The thread's pointer is set only after the table entry, and
-// both are plain data reachable from static storage, so none needs construction order care.
-thread_local StackAllocator* t_ThreadAllocator = nullptr;
+// Process-wide state shared by every instance (the calling thread's allocator is in the header):
+// the table of all threads' allocators and its lock, plain data reachable from static storage.
 std::recursive_mutex s_TableMutex;
 std::atomic<StackAllocator*> s_ThreadAllocators[TLSAllocator<StackAllocator>::kMaxThreads];
 std::atomic<int> s_InstanceCount{0};
@@ -32,22 +30,16 @@ TLSAllocator<Alloc>::~TLSAllocator()
 }
 
 template <class Alloc>
-Alloc* TLSAllocator<Alloc>::GetThreadAllocator() const
-{
-    return t_ThreadAllocator;
-}
-
-template <class Alloc>
 void* TLSAllocator<Alloc>::Allocate(size_t size, size_t alignment)
 {
-    Alloc* allocator = t_ThreadAllocator;
+    Alloc* allocator = GetThreadAllocator();
     return allocator != nullptr ? allocator->Allocate(size, alignment) : nullptr;
 }
 
 template <class Alloc>
 void* TLSAllocator<Alloc>::Reallocate(void* ptr, size_t size, size_t alignment)
 {
-    Alloc* allocator = t_ThreadAllocator;
+    Alloc* allocator = GetThreadAllocator();
     return allocator != nullptr ? allocator->Reallocate(ptr, size, alignment) : nullptr;
 }
 
@@ -60,28 +52,28 @@ void TLSAllocator<Alloc>::Deallocate(void* ptr)
 template <class Alloc>
 bool TLSAllocator<Alloc>::TryDeallocate(void* ptr)
 {
-    Alloc* allocator = t_ThreadAllocator;
+    Alloc* allocator = GetThreadAllocator();
     return allocator != nullptr && allocator->TryDeallocate(ptr);
 }
 
 template <class Alloc>
 bool TLSAllocator<Alloc>::Contains(const void* ptr)
 {
-    Alloc* allocator = t_ThreadAllocator;
+    Alloc* allocator = GetThreadAllocator();
     return allocator != nullptr && allocator->Contains(ptr);
 }
 
 template <class Alloc>
 size_t TLSAllocator<Alloc>::GetPtrSize(const void* ptr)
 {
-    Alloc* allocator = t_ThreadAllocator;
+    Alloc* allocator = GetThreadAllocator();
     return allocator != nullptr ? allocator->GetPtrSize(ptr) : 0;
 }
 
 template <class Alloc>
 bool TLSAllocator<Alloc>::IsAvailableOnThread() const
 {
-    return t_ThreadAllocator != nullptr;
+    return t_TLSThreadAllocator != nullptr;
 }
 
 template <class Alloc>
@@ -127,7 +119,7 @@ bool TLSAllocator<Alloc>::IsOnAnotherThreadsStack(const void* ptr) const
     for (auto& slot : s_ThreadAllocators)
     {
         Alloc* allocator = slot.load(std::memory_order_relaxed);
-        if (allocator != nullptr && allocator != t_ThreadAllocator && allocator->IsInBlock(ptr))
+        if (allocator != nullptr && allocator != GetThreadAllocator() && allocator->IsInBlock(ptr))
             return true;
     }
     return false;
@@ -137,7 +129,7 @@ template <class Alloc>
 void TLSAllocator<Alloc>::ThreadInitialize(BaseAllocator* allocator)
 {
     Alloc* threadAllocator = static_cast<Alloc*>(allocator);
-    t_ThreadAllocator = threadAllocator;
+    t_TLSThreadAllocator = threadAllocator;
     std::lock_guard<std::recursive_mutex> lock(s_TableMutex);
     for (auto& slot : s_ThreadAllocators)
     {
@@ -152,10 +144,10 @@ void TLSAllocator<Alloc>::ThreadInitialize(BaseAllocator* allocator)
 template <class Alloc>
 void TLSAllocator<Alloc>::ThreadCleanup()
 {
-    Alloc* allocator = t_ThreadAllocator;
+    Alloc* allocator = GetThreadAllocator();
     if (allocator == nullptr)
         return;
-    t_ThreadAllocator = nullptr;
+    t_TLSThreadAllocator = nullptr;
     std::lock_guard<std::recursive_mutex> lock(s_TableMutex);
     for (auto& slot : s_ThreadAllocators)
     {
@@ -172,7 +164,7 @@ void TLSAllocator<Alloc>::ThreadCleanup()
 template <class Alloc>
 void TLSAllocator<Alloc>::FrameMaintenance(bool cleanup)
 {
-    if (Alloc* allocator = t_ThreadAllocator)
+    if (Alloc* allocator = GetThreadAllocator())
         allocator->FrameMaintenance(cleanup);
 }
 

@@ -3,6 +3,11 @@
 
 class StackAllocator;
 
+// The calling thread's allocator, shared by every instance. Outside the template: a thread_local
+// member of a class template instantiated in one file is reached through an initialisation
+// wrapper that the other files cannot see. Constant-initialised, so it needs no construction order care.
+inline thread_local void* t_TLSThreadAllocator = nullptr;
+
 // Label 1's allocator: finds the calling thread's own StackAllocator through a thread-local slot.
 // The allocators of all threads are also listed in a process-wide table (guarded by a
 // process-wide mutex) for the sums of reports and for telling whose stack a block is on. The
@@ -30,7 +35,8 @@ public:
     void ThreadCleanup() override;
     void FrameMaintenance(bool cleanup) override;
 
-    Alloc* GetThreadAllocator() const;
+    // Inline: the entry points serve scratch blocks from the thread's stack without a call.
+    Alloc* GetThreadAllocator() const { return static_cast<Alloc*>(t_TLSThreadAllocator); }
     // Whether the block lies in the stack block of a thread other than the caller.
     bool IsOnAnotherThreadsStack(const void* ptr) const;
 

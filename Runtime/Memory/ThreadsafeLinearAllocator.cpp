@@ -181,18 +181,14 @@ unsigned char* ThreadsafeLinearAllocator::Reserve(size_t reservation, uint64_t l
     }
 }
 
-bool ThreadsafeLinearAllocator::ReleaseLive(int blockIndex, uint64_t live)
+void ThreadsafeLinearAllocator::ReleaseLive(int blockIndex, uint64_t live)
 {
     Block& block = m_Blocks[blockIndex];
-    if (LiveOf(block.usage.fetch_sub(live)) != LiveOf(live))
-        return false;
-    if (m_CurrentBlock.load() < 0)
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_Mutex);
-        if (m_CurrentBlock.load() < 0 && TryReuse(block))
-            m_CurrentBlock.store(blockIndex);
-    }
-    return true;
+    if (LiveOf(block.usage.fetch_sub(live)) != LiveOf(live) || m_CurrentBlock.load() >= 0)
+        return;
+    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    if (m_CurrentBlock.load() < 0 && TryReuse(block))
+        m_CurrentBlock.store(blockIndex);
 }
 
 void ThreadsafeLinearAllocator::ReleaseOne(ThreadState* state, int blockIndex)
@@ -246,9 +242,8 @@ void ThreadsafeLinearAllocator::SettlePending(ThreadState& state)
         if (entry.load(std::memory_order_relaxed) == 0)
             continue;
         const uint64_t settled = entry.exchange(0, std::memory_order_acquire);
-        const int blockIndex = int(settled >> 32) - 1;
-        if (settled != 0 && ReleaseLive(blockIndex, (settled & UINT32_MAX) * kLiveOne))
-            state.emptied = blockIndex;
+        if (settled != 0)
+            ReleaseLive(int(settled >> 32) - 1, (settled & UINT32_MAX) * kLiveOne);
     }
 }
 
@@ -256,7 +251,7 @@ unsigned char* ThreadsafeLinearAllocator::ClaimBlock(ThreadState& state, int* bl
 {
     const int count = m_BlockCount.load();
     const int current = m_CurrentBlock.load();
-    const int first = state.emptied >= 0 && state.emptied < count ? state.emptied : 0;
+    const int first = state.home >= 0 && state.home < count ? state.home : 0;
     const uint64_t claimed = uint64_t(m_ChunkCredits) * kLiveOne + m_BlockSize;
     for (int n = 0; n < count; ++n)
     {
@@ -266,6 +261,8 @@ unsigned char* ThreadsafeLinearAllocator::ClaimBlock(ThreadState& state, int* bl
         uint64_t usage = m_Blocks[i].usage.load();
         if (LiveOf(usage) == 0 && m_Blocks[i].usage.compare_exchange_strong(usage, claimed))
         {
+            if (state.home < 0)
+                state.home = i;
             *blockIndex = i;
             return m_BlockMemory[i];
         }
@@ -549,6 +546,7 @@ void ThreadsafeLinearAllocator::ThreadCleanup()
             continue;
         ReturnChunk(state);
         SettlePending(state);
+        state.home = -1;
         state.owner.store(0, std::memory_order_release);
     }
     if (t_StateCache.allocator == m_AllocatorIdentifier)

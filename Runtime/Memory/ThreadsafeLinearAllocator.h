@@ -27,8 +27,8 @@
 // unused credits of the chunks in it plus the frees still pending on threads; readers subtract
 // both. A chunk keeps at least one credit, so its block is never reused under it. Blocks of the
 // engine's size make a chunk whole: a thread claims an emptied block (not the current one) with one
-// compare-and-swap, without the mutex, trying first the block its own settled frees emptied last,
-// so threads carving at once never write each other's block words. The frame-slot counters are
+// compare-and-swap, without the mutex, looking first at the first block it ever claimed, so threads
+// carving at once never write each other's block words. The frame-slot counters are
 // kept per thread, written by their thread alone and summed by readers.
 class ThreadsafeLinearAllocator : public BaseAllocator
 {
@@ -146,8 +146,10 @@ private:
         // owner adds with compare-and-swap; whoever settles an entry empties it by exchange.
         std::atomic<uint64_t> pending[kPendingBlocks] = {};
         uint32_t nextEviction = 0;
-        // The block this thread's settled frees emptied last: where its next claim looks first.
-        int emptied = -1;
+        // The first block this thread claimed: every claim looks there first and on in index order,
+        // so a thread that frees its batches claims the same blocks in the same order each time
+        // and carves the same addresses, still in cache, where a rotation would walk cold memory.
+        int home = -1;
     };
     // The calling thread's state in the allocator it used last (null too is remembered: with every
     // state taken the thread uses the shared counters).
@@ -211,11 +213,10 @@ private:
     void ReturnChunk(ThreadState& state);
     // Reserves bytes (with the given live count) in the current block; null when none can hold them.
     unsigned char* Reserve(size_t reservation, uint64_t live, int* blockIndex);
-    // Drops live counts of a block and answers whether that emptied it; an emptied block becomes
-    // current when none is.
-    bool ReleaseLive(int blockIndex, uint64_t live);
+    // Drops live counts of a block; an emptied block becomes current when none is.
+    void ReleaseLive(int blockIndex, uint64_t live);
     // An emptied block other than the current one, claimed whole as the thread's chunk without
-    // the mutex (the block the thread emptied last first); null when none is empty.
+    // the mutex (from the thread's first block on); null when none is empty.
     unsigned char* ClaimBlock(ThreadState& state, int* blockIndex);
     // A free of a block allocation that is not in the thread's chunk: folded into the thread's
     // pending frees while a block is current, else (no block to reuse it in) released at once.

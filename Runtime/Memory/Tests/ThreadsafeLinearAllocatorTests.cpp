@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <random>
 #include <thread>
@@ -206,6 +207,35 @@ TEST(JobAllocator, ReturnedChunkLetsItsBlockBeReused)
     for (int r = 1; r < 3; ++r)
         for (void* ptr : rounds[r])
             allocator.Deallocate(ptr);
+}
+
+// A thread whose batch of job memory spans several engine-sized blocks and is freed in any order
+// carves its next batches at the addresses it used before (memory still in cache), not at ever
+// new ones: over a few rounds it settles on a short cycle of the same blocks.
+TEST(JobAllocator, FreedBatchesAreCarvedAtTheSameAddressesAgain)
+{
+    ThreadsafeLinearAllocator allocator(kJobBlock, 16, "ALLOC_TEMP_JOB_TEST");
+    std::mt19937 random(5);
+    std::vector<size_t> sizes(128);
+    for (size_t& size : sizes)
+        size = 64 + random() % (16384 - 64 + 1);
+    std::vector<std::vector<void*>> rounds(12);
+    for (std::vector<void*>& round : rounds)
+    {
+        for (size_t size : sizes)
+            round.push_back(allocator.Allocate(size, 16));
+        std::vector<void*> order = round;
+        std::shuffle(order.begin(), order.end(), random);
+        for (void* ptr : order)
+            allocator.Deallocate(ptr);
+    }
+    EXPECT_EQ(allocator.GetLiveOverflowCount(), 0);
+    EXPECT_LE(allocator.GetBlockCount(), 7);
+    for (size_t r = 6; r < rounds.size(); ++r)
+    {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(rounds[r], rounds[r - 2]);
+    }
 }
 
 // Frees of blocks outside a thread's own chunk are folded per thread before they reach the
