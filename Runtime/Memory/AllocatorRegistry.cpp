@@ -12,8 +12,6 @@
 #include "Runtime/Memory/MemoryUtility.h"
 #include "Runtime/Memory/StackAllocator.h"
 #include "Runtime/Memory/TLSAllocator.h"
-#include "Runtime/Memory/StackAllocator.h"
-#include "Runtime/Memory/TLSAllocator.h"
 #include "Runtime/Memory/ThreadsafeLinearAllocator.h"
 #include "Runtime/Memory/TovraDefaultAllocator.h"
 #include "Runtime/Threads/MainThread.h"
