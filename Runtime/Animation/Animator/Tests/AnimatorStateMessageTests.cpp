@@ -224,7 +224,9 @@ TEST_F(AnimatorStateMessages, ABehaviourHandlingOnStateMoveKeepsTheRootWhereItIs
         EXPECT_NEAR(root.x, c.root.x, 1e-5f) << c.mover;
         EXPECT_NEAR(root.y, c.root.y, 1e-5f) << c.mover;
         if (c.mover)
+        {
             EXPECT_EQ(Heard(), (std::vector<std::string>{"1 move 12 0", "2 move 12 0"}));
+        }
         DestroyObjectWithChecks(&animator, true);
     }
 }

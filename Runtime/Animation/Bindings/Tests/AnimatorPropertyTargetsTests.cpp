@@ -300,11 +300,17 @@ TEST_F(PropertyTargetsTest, AllOfATransformsValuesLandAsWrittenInValueOrder)
         const Vector3f position = transform->GetLocalPosition(), scale = transform->GetLocalScale();
         const Quaternionf rotation = transform->GetLocalRotation();
         if (e.mask & kPositionChanged)
+        {
             EXPECT_EQ(position, Vector3f(e.position.x, e.position.y, e.position.z));
+        }
         if (e.mask & kScaleChanged)
+        {
             EXPECT_EQ(scale, Vector3f(e.scale.x, e.scale.y, e.scale.z));
+        }
         if (e.mask & kRotationChanged)
+        {
             EXPECT_EQ(rotation, Quaternionf(e.rotation.x, e.rotation.y, e.rotation.z, e.rotation.w));
+        }
     }
     m_Root->SendPendingChanges();
 

@@ -118,7 +118,7 @@ TEST(Float4StoredForm, FieldsOfOtherTypesInOlderDataAreConverted)
             SwapEndianBytes(stored.z);
             SwapEndianBytes(stored.w);
         }
-        const UInt32 flags = swap ? kTransferSwapBytes : 0;
+        const UInt32 flags = swap ? UInt32(kTransferSwapBytes) : 0u;
         dynamic_array<UInt8> bytes = WriteStoredValue(stored);
         MemoryCacheReader reader(bytes);
         TypeTreeReadTransfer transfer(flags);
