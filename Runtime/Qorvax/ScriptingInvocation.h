@@ -17,6 +17,7 @@ Object* Invoke(const Method* method, void* target, void** args, Exception** exce
 bool InvokeValue(const Method* method, void* target, void** args, void* result, Exception** exception);
 Object* InvokeMoveNext(const Method* moveNext, const Method* current, void* target, bool (*proceed)(void*),
                        void* context, bool* more, Exception** exception);
+Object* InvokeInHeldFrame(const Method* method, void* target, void** args, Exception** exception);
 } // namespace qorvax
 
 class ScriptingInvocationNoArgs
@@ -121,7 +122,8 @@ ScriptingObjectPtr ScriptingInvocationLogCaught(ScriptingExceptionPtr raised, in
                                                 ScriptingExceptionPtr* out);
 
 // A parameterless method on the target, through the boundary without an invocation object (the
-// per-frame messages of every behaviour): an exception is logged with `logContext` and kept in *out.
+// per-frame messages of every behaviour), in the managed frame that the behaviour pass holds when
+// there is one: an exception is logged with `logContext` and kept in *out.
 inline ScriptingObjectPtr ScriptingInvokeNoArgs(ScriptingMethodPtr method, ScriptingObjectPtr target, int logContext,
                                                 ScriptingExceptionPtr* out)
 {
@@ -129,7 +131,7 @@ inline ScriptingObjectPtr ScriptingInvokeNoArgs(ScriptingMethodPtr method, Scrip
     if (method == nullptr) return nullptr;
     qorvax::Exception* raised = nullptr;
     qorvax::Object* result =
-        qorvax::Invoke(reinterpret_cast<const qorvax::Method*>(method), target, nullptr, &raised);
+        qorvax::InvokeInHeldFrame(reinterpret_cast<const qorvax::Method*>(method), target, nullptr, &raised);
     if (__builtin_expect(raised != nullptr, 0))
         return ScriptingInvocationLogCaught(reinterpret_cast<ScriptingExceptionPtr>(raised), logContext, out);
     return reinterpret_cast<ScriptingObjectPtr>(result);
