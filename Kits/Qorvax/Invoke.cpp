@@ -2,6 +2,7 @@
 
 #include "Kits/Qorvax/Core.h"
 #include "Kits/Qorvax/Exception.h"
+#include "Kits/Qorvax/HeldFrame.h"
 #include "Kits/Qorvax/HeapInternal.h"
 #include "Kits/Qorvax/Thread.h"
 
@@ -149,15 +150,10 @@ Object* Invoke(const Method* method, void* target, void** args, Exception** exce
     return result;
 }
 
-namespace
+Exception* CaptureHeldCallException()
 {
-// Kept out of line so that the held frame's path stays short.
-__attribute__((noinline)) Object* InvokeInOwnFrame(const Method* method, void* target, void** args,
-                                                   Exception** exception)
-{
-    return Invoke(method, target, args, exception);
+    return CaptureCurrent();
 }
-} // namespace
 
 bool InvokeValue(const Method* method, void* target, void** args, void* result, Exception** exception)
 {
@@ -167,59 +163,6 @@ bool InvokeValue(const Method* method, void* target, void** args, void* result, 
         return CopyBoxedValue(Invoke(method, target, args, exception), result);
     SafePointIfOutermost(record);
     return stored != 0;
-}
-
-int32_t HoldFrame()
-{
-    ThreadRecord* record = CurrentRecord();
-    if (!record)
-        return -1;
-    const int32_t outer = record->heldFrame;
-    record->heldFrame = static_cast<int32_t>(record->frames.size());
-    record->frames.push_back({nullptr, nullptr});
-    return outer;
-}
-
-void ReleaseHeldFrame(int32_t token)
-{
-    ThreadRecord* record = CurrentRecord();
-    if (!record || record->heldFrame < 0)
-        return;
-    if (record->frames.size() > size_t(record->heldFrame))
-        record->frames.resize(size_t(record->heldFrame));
-    record->heldFrame = token;
-}
-
-Object* InvokeInHeldFrame(const Method* method, void* target, void** args, Exception** exception)
-{
-    ThreadRecord* record = CurrentRecord();
-    // Busy (a call from inside a held call) or covered by frames pushed since: a frame of its own.
-    if (__builtin_expect(!record || record->heldFrame < 0 ||
-                             size_t(record->heldFrame) + 1 != record->frames.size() || !record->frames.back().IsIdle(),
-                         0))
-        return InvokeInOwnFrame(method, target, args, exception);
-    if (exception)
-        *exception = nullptr;
-    record->frames.back().method = method;
-    Object* result = nullptr;
-    try
-    {
-        result = method->CallRaw(target, args);
-    }
-    catch (...)
-    {
-        // Frames pushed during the call are gone again: the held one is the innermost.
-        if (!exception)
-        {
-            record->frames.back().method = nullptr;
-            throw;
-        }
-        // Captured while the frame still names the method, as Invoke does.
-        *exception = CaptureCurrent();
-    }
-    record->frames.back().method = nullptr;
-    SafePointIfOutermost(record);
-    return result;
 }
 
 Object* InvokeMoveNext(const Method* moveNext, const Method* current, void* target, bool (*proceed)(void*),

@@ -27,18 +27,6 @@ bool InvokeValue(const Method* method, void* target, void** args, void* result, 
 Object* InvokeMoveNext(const Method* moveNext, const Method* current, void* target, bool (*proceed)(void*),
                        void* context, bool* more, Exception** exception);
 
-// A managed frame held open across a run of calls from native code (a per-frame pass over every
-// script): InvokeInHeldFrame names it for the length of its call instead of pushing and popping a
-// frame of its own. Between calls it is idle: stack traces leave it out and the thread counts as
-// outside managed code, so a collection runs and a stopping collector gets in as after Invoke.
-// Holds nest; HoldFrame answers the token that ReleaseHeldFrame takes, on the same thread, once
-// every call made under the hold has returned. A thread that is not attached holds nothing.
-int32_t HoldFrame();
-void ReleaseHeldFrame(int32_t token);
-// Invoke through the calling thread's innermost held frame when that is idle and innermost (else
-// exactly Invoke): the same result, the same exception and the same stack trace text.
-Object* InvokeInHeldFrame(const Method* method, void* target, void** args, Exception** exception);
-
 // The method `method` resolves to for the object's class (virtual and interface dispatch).
 Method* GetVirtualMethod(Object* object, const Method* method);
 

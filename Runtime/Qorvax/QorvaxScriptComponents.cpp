@@ -1,6 +1,6 @@
 #include "Runtime/Qorvax/QorvaxScriptComponents.h"
 
-#include "Kits/Qorvax/Invoke.h"
+#include "Kits/Qorvax/HeldFrame.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Objects/ScriptComponentInterface.h"
 #include "Runtime/Qorvax/CoreScriptingClasses.h"

@@ -17,7 +17,6 @@ Object* Invoke(const Method* method, void* target, void** args, Exception** exce
 bool InvokeValue(const Method* method, void* target, void** args, void* result, Exception** exception);
 Object* InvokeMoveNext(const Method* moveNext, const Method* current, void* target, bool (*proceed)(void*),
                        void* context, bool* more, Exception** exception);
-Object* InvokeInHeldFrame(const Method* method, void* target, void** args, Exception** exception);
 } // namespace qorvax
 
 class ScriptingInvocationNoArgs
@@ -120,22 +119,6 @@ public:
 // a managed exception is logged with `logContext` as its context and kept in *out.
 ScriptingObjectPtr ScriptingInvocationLogCaught(ScriptingExceptionPtr raised, int logContext,
                                                 ScriptingExceptionPtr* out);
-
-// A parameterless method on the target, through the boundary without an invocation object (the
-// per-frame messages of every behaviour), in the managed frame that the behaviour pass holds when
-// there is one: an exception is logged with `logContext` and kept in *out.
-inline ScriptingObjectPtr ScriptingInvokeNoArgs(ScriptingMethodPtr method, ScriptingObjectPtr target, int logContext,
-                                                ScriptingExceptionPtr* out)
-{
-    *out = nullptr;
-    if (method == nullptr) return nullptr;
-    qorvax::Exception* raised = nullptr;
-    qorvax::Object* result =
-        qorvax::InvokeInHeldFrame(reinterpret_cast<const qorvax::Method*>(method), target, nullptr, &raised);
-    if (__builtin_expect(raised != nullptr, 0))
-        return ScriptingInvocationLogCaught(reinterpret_cast<ScriptingExceptionPtr>(raised), logContext, out);
-    return reinterpret_cast<ScriptingObjectPtr>(result);
-}
 
 // An enumerator's step: MoveNext and, when it answers true and `proceed(context)` still agrees,
 // Current, crossing the boundary once. *more is MoveNext's answer; the result is Current's value

@@ -1,5 +1,7 @@
 #include "Kits/Qorvax/Tests/TestClasses.h"
 
+#include "Kits/Qorvax/HeldFrame.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
