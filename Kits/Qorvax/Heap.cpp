@@ -871,7 +871,7 @@ void RunBlocking(void (*fn)(void*), void* context)
 void GCCollect()
 {
     ThreadRecord* record = RequireRecord();
-    if (!record->frames.empty())
+    if (InManagedCode(*record))
     {
         g_CollectionPending.store(true, std::memory_order_relaxed);
         return;

@@ -13,10 +13,13 @@ namespace qorvax
 struct Chunk;
 inline constexpr size_t kSizeClassCount = 64; // 16-byte steps up to 1 KiB
 
+// A frame with neither a method nor a name is a held frame between calls (Invoke.h): idle.
 struct FrameEntry
 {
     const Method* method;
     const char* name;
+
+    bool IsIdle() const { return method == nullptr && name == nullptr; }
 };
 
 struct ThreadRecord
@@ -29,6 +32,7 @@ struct ThreadRecord
     bool parked = false;
     bool isFinalizer = false;
     std::vector<FrameEntry> frames;
+    int32_t heldFrame = -1; // index in frames of the innermost held frame, -1 for none
     Chunk* current[kSizeClassCount] = {};
     // Bytes allocated since this thread last added its count to the heap's.
     size_t unreportedBytes = 0;
@@ -40,6 +44,15 @@ extern constinit thread_local ThreadRecord* t_Record;
 inline ThreadRecord* CurrentRecord()
 {
     return t_Record;
+}
+
+// Whether the thread is inside managed code: some frame of its stack is not idle.
+inline bool InManagedCode(const ThreadRecord& record)
+{
+    for (const FrameEntry& frame : record.frames)
+        if (!frame.IsIdle())
+            return true;
+    return false;
 }
 
 // Registers the calling thread with the collector (and back out).

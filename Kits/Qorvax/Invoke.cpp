@@ -2,6 +2,7 @@
 
 #include "Kits/Qorvax/Core.h"
 #include "Kits/Qorvax/Exception.h"
+#include "Kits/Qorvax/HeldFrame.h"
 #include "Kits/Qorvax/HeapInternal.h"
 #include "Kits/Qorvax/Thread.h"
 
@@ -126,10 +127,11 @@ bool CopyBoxedValue(Object* boxed, void* result)
     return true;
 }
 
-// The collector may stop the thread once it has left managed code altogether.
+// The collector may stop the thread once it has left managed code altogether (held frames may
+// stay behind, idle).
 void SafePointIfOutermost(ThreadRecord* record)
 {
-    if ((!record || record->frames.empty()) && SafePointRequested())
+    if (SafePointRequested() && (!record || !InManagedCode(*record)))
         SafePoint();
 }
 
@@ -146,6 +148,11 @@ Object* Invoke(const Method* method, void* target, void** args, Exception** exce
     Object* result = InvokeOn(record, method, target, args, exception);
     SafePointIfOutermost(record);
     return result;
+}
+
+Exception* CaptureHeldCallException()
+{
+    return CaptureCurrent();
 }
 
 bool InvokeValue(const Method* method, void* target, void** args, void* result, Exception** exception)

@@ -40,7 +40,12 @@ ManagedFrame::~ManagedFrame()
 int32_t ManagedDepth()
 {
     ThreadRecord* record = CurrentRecord();
-    return record ? static_cast<int32_t>(record->frames.size()) : 0;
+    if (!record)
+        return 0;
+    int32_t depth = 0;
+    for (const FrameEntry& frame : record->frames)
+        depth += frame.IsIdle() ? 0 : 1;
+    return depth;
 }
 
 namespace
@@ -68,7 +73,8 @@ std::vector<StackFrameInfo> CurrentStackFrames()
     std::vector<StackFrameInfo> frames;
     if (ThreadRecord* record = CurrentRecord())
         for (auto it = record->frames.rbegin(); it != record->frames.rend(); ++it)
-            frames.push_back({it->method, it->name});
+            if (!it->IsIdle())
+                frames.push_back({it->method, it->name});
     return frames;
 }
 
@@ -79,7 +85,8 @@ std::string CurrentStackTrace()
         return {};
     std::string text;
     for (auto it = record->frames.rbegin(); it != record->frames.rend(); ++it)
-        text += "  at " + FrameText(*it) + "\n";
+        if (!it->IsIdle())
+            text += "  at " + FrameText(*it) + "\n";
     return text;
 }
 

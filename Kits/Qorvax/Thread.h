@@ -32,7 +32,7 @@ public:
     ManagedFrame& operator=(const ManagedFrame&) = delete;
 };
 
-// Number of managed frames active on the calling thread.
+// Number of managed frames active on the calling thread (an idle held frame, Invoke.h, is not).
 int32_t ManagedDepth();
 // One frame of the calling thread's managed stack: its method, or only its name for frames
 // named by text. This runtime records no source locations.
@@ -41,9 +41,10 @@ struct StackFrameInfo
     const Method* method;
     const char* name;
 };
-// The calling thread's managed frames, innermost first.
+// The calling thread's managed frames, innermost first; idle held frames are left out.
 std::vector<StackFrameInfo> CurrentStackFrames();
-// The calling thread's managed call stack as text, innermost frame first, one "  at ..." line each.
+// The calling thread's managed call stack as text, innermost frame first, one "  at ..." line each
+// (idle held frames left out).
 std::string CurrentStackTrace();
 
 } // namespace qorvax

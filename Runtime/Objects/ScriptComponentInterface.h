@@ -75,6 +75,11 @@ public:
     // The class in the class's hierarchy that carries the disallow-multiple attribute, or null.
     virtual ScriptingClassPtr GetParentTypeDisallowingMultipleInclusion(ScriptingClassPtr klass) = 0;
 
+    // A pass over behaviours holds one managed frame that every script call of the pass reuses;
+    // the token of Hold goes back to Release. Without scripts nothing is held.
+    virtual int32_t HoldManagedFrame() { return -1; }
+    virtual void ReleaseManagedFrame(int32_t /*token*/) {}
+
     // Raise the managed exception in the calling script; they do not return.
     [[noreturn]] virtual void RaiseNullReferenceException(const char* message) = 0;
     [[noreturn]] virtual void RaiseTovraException(const char* message) = 0;

@@ -1,5 +1,6 @@
 #include "Runtime/Qorvax/QorvaxBehaviour.h"
 
+#include "Kits/Qorvax/HeldFrame.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/SlotCensus.h"
 #include "Runtime/Core/StringUtility.h"
@@ -356,8 +357,14 @@ void QorvaxBehaviour::DispatchUpdate(int index)
     // A bound instance comes with the method table, which holds every fixed entry.
     const ScriptingMethodHandle& method = m_Methods[index];
     if (method.IsNull() || !IsGameObjectActiveInHierarchy()) return;
-    ScriptingExceptionPtr exception = nullptr;
-    ScriptingInvokeNoArgs(method.method, instance, GetInstanceID(), &exception);
+    // In the frame the behaviour pass holds, when this is its call.
+    qorvax::Exception* raised = nullptr;
+    qorvax::InvokeInHeldFrame(reinterpret_cast<const qorvax::Method*>(method.method), instance, nullptr, &raised);
+    if (__builtin_expect(raised != nullptr, 0))
+    {
+        ScriptingExceptionPtr exception = nullptr;
+        ScriptingInvocationLogCaught(reinterpret_cast<ScriptingExceptionPtr>(raised), GetInstanceID(), &exception);
+    }
 }
 
 void QorvaxBehaviour::Update()

@@ -1,5 +1,6 @@
 #include "Runtime/Qorvax/QorvaxScriptComponents.h"
 
+#include "Kits/Qorvax/HeldFrame.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Objects/ScriptComponentInterface.h"
 #include "Runtime/Qorvax/CoreScriptingClasses.h"
@@ -145,6 +146,9 @@ public:
         return ScriptingClassFromSystemType(
             CallWithSystemType(GetCoreScriptingClasses().getParentTypeDisallowingMultipleInclusion, klass));
     }
+
+    int32_t HoldManagedFrame() override { return qorvax::HoldFrame(); }
+    void ReleaseManagedFrame(int32_t token) override { qorvax::ReleaseHeldFrame(token); }
 
     [[noreturn]] void RaiseNullReferenceException(const char* message) override
     {

@@ -120,21 +120,6 @@ public:
 ScriptingObjectPtr ScriptingInvocationLogCaught(ScriptingExceptionPtr raised, int logContext,
                                                 ScriptingExceptionPtr* out);
 
-// A parameterless method on the target, through the boundary without an invocation object (the
-// per-frame messages of every behaviour): an exception is logged with `logContext` and kept in *out.
-inline ScriptingObjectPtr ScriptingInvokeNoArgs(ScriptingMethodPtr method, ScriptingObjectPtr target, int logContext,
-                                                ScriptingExceptionPtr* out)
-{
-    *out = nullptr;
-    if (method == nullptr) return nullptr;
-    qorvax::Exception* raised = nullptr;
-    qorvax::Object* result =
-        qorvax::Invoke(reinterpret_cast<const qorvax::Method*>(method), target, nullptr, &raised);
-    if (__builtin_expect(raised != nullptr, 0))
-        return ScriptingInvocationLogCaught(reinterpret_cast<ScriptingExceptionPtr>(raised), logContext, out);
-    return reinterpret_cast<ScriptingObjectPtr>(result);
-}
-
 // An enumerator's step: MoveNext and, when it answers true and `proceed(context)` still agrees,
 // Current, crossing the boundary once. *more is MoveNext's answer; the result is Current's value
 // (null when not read). An exception from either is logged with `logContext` and kept in *out

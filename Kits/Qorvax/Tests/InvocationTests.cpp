@@ -1,8 +1,11 @@
 #include "Kits/Qorvax/Tests/TestClasses.h"
 
+#include "Kits/Qorvax/HeldFrame.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace
@@ -484,6 +487,96 @@ TEST(QorvaxInvocation, DefaultConstructorCapturedOrPropagated)
     EXPECT_NE(exception->GetStackTrace().find("Shapes.FailingCtor:.ctor ()"), std::string::npos);
     EXPECT_THROW(ObjectInit(object), ManagedException);
     EXPECT_EQ(ManagedDepth(), 0);
+}
+
+// Invoke and InvokeInHeldFrame must be indistinguishable to the code they call.
+TEST(QorvaxHeldFrame, CallsThroughItMatchInvokeAndItIsInvisibleWhileIdle)
+{
+    const Method* c = ClassOf<Thrower>()->GetMethod("C");
+    Exception* own = nullptr;
+    Invoke(c, nullptr, nullptr, &own);
+    ASSERT_NE(own, nullptr);
+    GCHandle ownHandle = GCHandleNew(own);
+
+    const int32_t token = HoldFrame();
+    EXPECT_EQ(ManagedDepth(), 0);
+    EXPECT_EQ(CurrentStackTrace(), "");
+    EXPECT_TRUE(CurrentStackFrames().empty());
+    // Outside managed code while idle: a collection asked for runs at once.
+    const uint64_t collections = GCCollectionCount();
+    GCCollect();
+    EXPECT_EQ(GCCollectionCount(), collections + 1);
+
+    Exception* held = nullptr;
+    EXPECT_EQ(InvokeInHeldFrame(c, nullptr, nullptr, &held), nullptr);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->GetClass(), own->GetClass());
+    EXPECT_EQ(held->GetMessage(), own->GetMessage());
+    EXPECT_EQ(held->GetStackTrace(), own->GetStackTrace());
+    EXPECT_EQ(ManagedDepth(), 0);
+    // Without a slot the exception propagates and leaves the frame idle for the next call.
+    EXPECT_THROW(InvokeInHeldFrame(c, nullptr, nullptr, nullptr), ManagedException);
+    EXPECT_EQ(ManagedDepth(), 0);
+
+    // A call from inside a held call: its own frame, above the held one.
+    RegisterInternalCall("Shapes.Caller::NativeCallsBack", &NativeCallsBack);
+    g_CaughtByNative = nullptr;
+    Exception* outer = nullptr;
+    InvokeInHeldFrame(ClassOf<Caller>()->GetMethod("A"), nullptr, nullptr, &outer);
+    EXPECT_EQ(outer, nullptr);
+    ASSERT_NE(g_CaughtByNative, nullptr);
+    const std::string trace = g_CaughtByNative->GetStackTrace();
+    // B is invoked (its frame) and names itself (a second one).
+    EXPECT_EQ(trace, "  at Shapes.Thrower:C ()\n  at Shapes.Thrower:B ()\n  at Shapes.Thrower:B ()\n  at Shapes.Caller:A ()\n")
+        << trace;
+    GCHandleFree(g_CaughtHandle);
+    ReleaseHeldFrame(token);
+    EXPECT_EQ(ManagedDepth(), 0);
+    GCHandleFree(ownHandle);
+}
+
+// Managed code that, from inside a held call, asks for the held frame again.
+struct HeldReentrant : Object
+{
+    static inline std::string s_Trace;
+    static void Outer()
+    {
+        Exception* exception = nullptr;
+        InvokeInHeldFrame(ClassOf<Thrower>()->GetMethod("C"), nullptr, nullptr, &exception);
+        s_Trace = exception ? exception->GetStackTrace() : "";
+    }
+    QORVAX_CLASS(HeldReentrant, Object, "Tests.dll", "Shapes", "HeldReentrant") { c.Method("Outer", &HeldReentrant::Outer); }
+};
+
+TEST(QorvaxHeldFrame, HoldsNestAndACoveredOrBusyFrameIsNotReused)
+{
+    // C names itself below the frame its call gets.
+    const std::string cFrames = "  at Shapes.Thrower:C ()\n  at Shapes.Thrower:C ()\n";
+    const Method* c = ClassOf<Thrower>()->GetMethod("C");
+    const int32_t outer = HoldFrame();
+    const int32_t inner = HoldFrame();
+    for (bool covered : {false, true})
+    {
+        SCOPED_TRACE(covered ? "covered" : "innermost");
+        std::optional<ManagedFrame> cover;
+        if (covered)
+            cover.emplace("Shapes.Cover:Native ()");
+        Exception* exception = nullptr;
+        InvokeInHeldFrame(c, nullptr, nullptr, &exception);
+        ASSERT_NE(exception, nullptr);
+        EXPECT_EQ(exception->GetStackTrace(), covered ? cFrames + "  at Shapes.Cover:Native ()\n" : cFrames);
+        EXPECT_EQ(ManagedDepth(), covered ? 1 : 0);
+    }
+    ReleaseHeldFrame(inner);
+    EXPECT_EQ(ManagedDepth(), 0);
+    // The outer hold is the held frame again; a call from inside it gets a frame of its own.
+    Exception* exception = nullptr;
+    InvokeInHeldFrame(ClassOf<HeldReentrant>()->GetMethod("Outer"), nullptr, nullptr, &exception);
+    EXPECT_EQ(exception, nullptr);
+    EXPECT_EQ(HeldReentrant::s_Trace, cFrames + "  at Shapes.HeldReentrant:Outer ()\n");
+    ReleaseHeldFrame(outer);
+    EXPECT_EQ(ManagedDepth(), 0);
+    EXPECT_EQ(CurrentStackTrace(), "");
 }
 
 } // namespace

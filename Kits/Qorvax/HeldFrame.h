@@ -1,0 +1,56 @@
+#pragma once
+// A managed frame held open across a run of calls from native code (a per-frame pass over every
+// script): InvokeInHeldFrame names it for the length of its call instead of pushing and popping a
+// frame of its own, and is inline so that such a pass pays one call per script, the script's own.
+// Between calls the frame is idle: stack traces leave it out and the thread counts as outside
+// managed code, so a collection runs and a stopping collector gets in as after Invoke. Holds nest;
+// HoldFrame answers the token that ReleaseHeldFrame takes, on the same thread, once every call
+// made under the hold has returned. A thread that is not attached holds nothing.
+#include "Kits/Qorvax/HeapInternal.h"
+#include "Kits/Qorvax/Invoke.h"
+
+namespace qorvax
+{
+
+int32_t HoldFrame();
+void ReleaseHeldFrame(int32_t token);
+
+// The exception escaping a held call, as Invoke captures it; only inside the handler.
+Exception* CaptureHeldCallException();
+
+// Invoke through the calling thread's innermost held frame when that is idle and innermost (else
+// exactly Invoke): the same result, the same exception and the same stack trace text.
+inline Object* InvokeInHeldFrame(const Method* method, void* target, void** args, Exception** exception)
+{
+    ThreadRecord* record = CurrentRecord();
+    // Busy (a call from inside a held call) or covered by frames pushed since: a frame of its own.
+    if (__builtin_expect(!record || record->heldFrame < 0 ||
+                             size_t(record->heldFrame) + 1 != record->frames.size() || !record->frames.back().IsIdle(),
+                         0))
+        return Invoke(method, target, args, exception);
+    if (exception)
+        *exception = nullptr;
+    record->frames.back().method = method;
+    Object* result = nullptr;
+    try
+    {
+        result = method->CallRaw(target, args);
+    }
+    catch (...)
+    {
+        // Frames pushed during the call are gone again: the held one is the innermost.
+        if (!exception)
+        {
+            record->frames.back().method = nullptr;
+            throw;
+        }
+        // Captured while the frame still names the method, as Invoke does.
+        *exception = CaptureHeldCallException();
+    }
+    record->frames.back().method = nullptr;
+    if (SafePointRequested() && !InManagedCode(*record))
+        SafePoint();
+    return result;
+}
+
+} // namespace qorvax
