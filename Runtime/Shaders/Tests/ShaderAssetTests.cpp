@@ -11,6 +11,7 @@
 #include "Runtime/GraphicsDevice/Tests/LogCapture.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Loading/BuiltinResourceManager.h"
+#include "Runtime/Loading/Tests/WithoutBuiltinResources.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
@@ -271,11 +272,7 @@ TEST_F(ShaderAssetTest, WithoutBuiltinResourcesOnlyANeedOfTheErrorShaderReportsI
 {
     BuiltinResourceManager* resources = GetBuiltinResourceManagerPtr();
     ASSERT_NE(resources, nullptr);
-    const BuiltinResourceManager found = *resources;
-    const bool madeFileSystem = GetFileSystemIfExists() == nullptr;
-    if (madeFileSystem) CreateFileSystem();
-    InitPathNamePersistentManager();
-    resources->InitializeResources();
+    WithoutBuiltinResources scope(*resources);
     const std::string missing = "The resource Internal-ErrorShader.shader could not be loaded from the resource file!";
     {
         LogCapture log;
@@ -287,10 +284,6 @@ TEST_F(ShaderAssetTest, WithoutBuiltinResourcesOnlyANeedOfTheErrorShaderReportsI
         EXPECT_EQ(GetErrorShader(), nullptr);
         EXPECT_EQ(log.Count(missing), 1);
     }
-    resources->DestroyAllResources();
-    *resources = found;
-    CleanupPersistentManager();
-    if (madeFileSystem) DestroyFileSystem();
 }
 
 TEST_F(ShaderAssetTest, BuildsSubShadersFallbackUsePassesAndGrabPasses)

@@ -4,10 +4,9 @@
 #include <vector>
 
 #include "Runtime/GraphicsDevice/GpuProgram.h"
-#include "Runtime/Files/FileSystem.h"
 #include "Runtime/GraphicsDevice/Tests/LogCapture.h"
 #include "Runtime/Loading/BuiltinResourceManager.h"
-#include "Runtime/Loading/PersistentManager.h"
+#include "Runtime/Loading/Tests/WithoutBuiltinResources.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Rendering/Loops/BatchRenderer.h"
@@ -270,27 +269,20 @@ TEST_F(SpriteRendererComponent, WithoutBuiltinResourcesOnlyAResetRendererReports
 {
     BuiltinResourceManager* resources = GetBuiltinResourceManagerPtr();
     ASSERT_NE(resources, nullptr);
-    const BuiltinResourceManager found = *resources;
-    const bool madeFileSystem = GetFileSystemIfExists() == nullptr;
-    if (madeFileSystem) CreateFileSystem();
-    InitPathNamePersistentManager();
-    resources->InitializeResources();
-    const std::string missing = "The resource Sprites-Default.mat could not be loaded from the resource file!";
     {
-        LogCapture log;
-        SpriteRenderer::LoadDefaultSpriteMaterial();
-        EXPECT_EQ(log.Size(), 0u);
-    }
-    {
+        WithoutBuiltinResources scope(*resources);
+        const std::string missing = "The resource Sprites-Default.mat could not be loaded from the resource file!";
+        {
+            LogCapture log;
+            SpriteRenderer::LoadDefaultSpriteMaterial();
+            EXPECT_EQ(log.Size(), 0u);
+        }
         LogCapture log;
         SpriteRenderer* first = MakeSpriteRenderer(MakeSprite(1));
         MakeSpriteRenderer(MakeSprite(1));
         EXPECT_EQ(log.Count(missing), 2);
         EXPECT_EQ(first->GetMaterial(0), 0);
     }
-    resources->DestroyAllResources();
-    *resources = found;
+    // Later tests find what the restored manager holds.
     SpriteRenderer::LoadDefaultSpriteMaterial();
-    CleanupPersistentManager();
-    if (madeFileSystem) DestroyFileSystem();
 }
