@@ -88,7 +88,8 @@ private:
     Mesh* m_Mesh = nullptr;
 };
 
-void BM_CanvasBatching(benchmark::State& state)
+// The canvas built once, then rebuilt each iteration after `change` (given the iteration's number).
+template <class Change> void TimeRebuilds(benchmark::State& state, Change change)
 {
     RecordingGfxDevice device;
     device.SetRecording(false);
@@ -96,8 +97,11 @@ void BM_CanvasBatching(benchmark::State& state)
     {
         BenchCanvas canvas;
         CanvasBatchData data;
+        canvas.Batch(data);
+        int step = 0;
         for (auto _ : state)
         {
+            change(canvas, ++step);
             canvas.Batch(data);
             benchmark::ClobberMemory();
         }
@@ -107,49 +111,24 @@ void BM_CanvasBatching(benchmark::State& state)
     SetGfxDevice(nullptr);
 }
 
+void BM_CanvasBatching(benchmark::State& state)
+{
+    TimeRebuilds(state, [](BenchCanvas&, int) {});
+}
+
 void BM_CanvasColourChange(benchmark::State& state)
 {
-    RecordingGfxDevice device;
-    device.SetRecording(false);
-    SetGfxDevice(&device);
-    {
-        BenchCanvas canvas;
-        CanvasBatchData data;
-        canvas.Batch(data);
-        int step = 0;
-        for (auto _ : state)
-        {
-            canvas.instructions[500].colour.r = float(++step % 2);
-            canvas.Batch(data);
-            benchmark::ClobberMemory();
-        }
-        CanvasBatcher::Release(data);
-    }
-    SetGfxDevice(nullptr);
+    TimeRebuilds(state, [](BenchCanvas& canvas, int step) { canvas.instructions[500].colour.r = float(step % 2); });
 }
 
 // One renderer moved back and forth: the depths and the order are worked out again each time.
 void BM_CanvasLayoutChange(benchmark::State& state)
 {
-    RecordingGfxDevice device;
-    device.SetRecording(false);
-    SetGfxDevice(&device);
-    {
-        BenchCanvas canvas;
-        CanvasBatchData data;
-        canvas.Batch(data);
+    TimeRebuilds(state, [](BenchCanvas& canvas, int step) {
         CanvasRenderInstruction& moved = canvas.instructions[500];
-        int step = 0;
-        for (auto _ : state)
-        {
-            moved.matrix.Get(0, 3) += (++step % 2) != 0 ? 1.0f : -1.0f;
-            moved.UpdateCanvasBounds();
-            canvas.Batch(data);
-            benchmark::ClobberMemory();
-        }
-        CanvasBatcher::Release(data);
-    }
-    SetGfxDevice(nullptr);
+        moved.matrix.Get(0, 3) += step % 2 != 0 ? 1.0f : -1.0f;
+        moved.UpdateCanvasBounds();
+    });
 }
 
 // The same vertices and indices written by a loop that knows the answer.
