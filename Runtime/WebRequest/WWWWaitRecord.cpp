@@ -1,10 +1,22 @@
 #include "Runtime/WebRequest/WWWWaitRecord.h"
 
+#include <atomic>
+
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/WebRequest/WWW.h"
 
 namespace
 {
+// Records alive: stopping a coroutine looks through every queued call for web waits only while
+// one exists, so stopping many coroutines with none costs no scan each.
+std::atomic<int> gLiveRecords{0};
+
+void DeleteRecord(WWWWaitRecord* record)
+{
+    delete record;
+    gLiveRecords.fetch_sub(1, std::memory_order_relaxed);
+}
+
 bool IsThisRecord(void* userData, void* record)
 {
     return userData == record;
@@ -28,6 +40,7 @@ void WaitForWWWCompletion(WWW* request, DelayedCall* continuation, Object* behav
 {
     WWWWaitRecord* record = new WWWWaitRecord{request,  continuation, behaviour, coroutine, cleanup,
                                               behaviour->GetInstanceID(), false, false};
+    gLiveRecords.fetch_add(1, std::memory_order_relaxed);
     request->Retain();
     DelayedCallManager* calls = GetDelayedCallManagerPtr();
     if (calls == nullptr)
@@ -52,7 +65,7 @@ void WWWWaitRecord::Poll(Object*, void* userData)
     record->inContinuation = false;
     if (record->cleanedUp)
     {
-        delete record;
+        DeleteRecord(record);
         return;
     }
     if (DelayedCallManager* calls = GetDelayedCallManagerPtr()) calls->CancelCalls(ownerID, &Poll, &IsThisRecord, record);
@@ -67,13 +80,13 @@ void WWWWaitRecord::Cleanup(void* userData)
     if (record->inContinuation)
         record->cleanedUp = true;
     else
-        delete record;
+        DeleteRecord(record);
 }
 
 void CancelWWWWaits(int behaviourInstanceID, ShouldCancelCall* matchesCoroutine, void* predicateData)
 {
     DelayedCallManager* calls = GetDelayedCallManagerPtr();
-    if (calls == nullptr) return;
+    if (calls == nullptr || gLiveRecords.load(std::memory_order_relaxed) == 0) return;
     WaitMatch match{matchesCoroutine, predicateData};
     calls->CancelCalls(behaviourInstanceID, &WWWWaitRecord::Poll, &WaitsForMatchingCoroutine, &match);
 }
