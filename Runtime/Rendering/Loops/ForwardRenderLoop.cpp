@@ -45,6 +45,9 @@ namespace
 {
 using namespace ShaderLang;
 
+// Forward lists up to this long are sorted without jobs (see RenderForwardLoop's sort).
+constexpr ptrdiff_t kForwardSortMaxEntriesHere = 20000;
+
 // A shadow-casting light of this loop call with the receivers it shades.
 struct ShadowedLight
 {
@@ -871,8 +874,12 @@ void RenderForwardLoop(RenderLoop& loop, RenderObjectDataContainer& objects, boo
     sortContext.frontToBack = false;
     ForwardPassEntry* begin = data.passEntries.begin();
     ForwardPassEntry* end = data.passEntries.end();
-    const JobGroupHandle fence = opaque ? SortRenderObjects<ForwardOpaqueSortOrder>(begin, end, sortContext)
-                                        : SortRenderObjects<ForwardTransparentSortOrder>(begin, end, sortContext);
+    // The forward list is sorted on this thread: the camera set-up between the sort and its wait is
+    // too short to hide a worker's wake-up, and the driver's raster threads want the same cores
+    // (measured on the cube grid's lists of up to 20,000 entries). Who sorts a part never changes the order.
+    const int maxJobs = end - begin <= kForwardSortMaxEntriesHere ? 0 : -1;
+    const JobGroupHandle fence = opaque ? SortRenderObjects<ForwardOpaqueSortOrder>(begin, end, sortContext, maxJobs)
+                                        : SortRenderObjects<ForwardTransparentSortOrder>(begin, end, sortContext, maxJobs);
     PrepareForwardShadows(data);
     DrawForwardObjects(data, fence, afterDeferred, clearCamera, opaque, setupFlags);
 }

@@ -247,9 +247,11 @@ void ParallelQuickSort(ParallelSortData<Order>* data, typename Order::Element* f
 
 // Sorts [first, end) in place; the answer is the fence of the finishing job, after which every
 // element is in order and the bookkeeping is freed. The caller waits on it before reading.
+// `maxJobs` caps the parts handed to workers (0: all sorted here); by default it grows with the
+// list (`ParallelSortMaxJobs`). The order never depends on it.
 template <class Order>
 JobGroupHandle SortRenderObjects(typename Order::Element* first, typename Order::Element* end,
-                                 const typename Order::Context& context)
+                                 const typename Order::Context& context, int maxJobs = -1)
 {
     ParallelSortData<Order>* data = NewObjectWithLabel<ParallelSortData<Order>>(kMemTempJobAlloc);
     for (int i = 0; i < kParallelSortMaxJobs; ++i)
@@ -260,7 +262,7 @@ JobGroupHandle SortRenderObjects(typename Order::Element* first, typename Order:
         data->slots[i].published.store(0, std::memory_order_relaxed);
     }
     data->slotCounter.store(-1, std::memory_order_relaxed);
-    data->maxJobs = ParallelSortMaxJobs(size_t(end - first));
+    data->maxJobs = maxJobs >= 0 ? maxJobs : ParallelSortMaxJobs(size_t(end - first));
     data->context = context;
     ParallelQuickSort<Order>(data, first, end, size_t(end - first));
     JobGroupHandle fence;

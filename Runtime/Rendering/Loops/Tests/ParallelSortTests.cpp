@@ -323,6 +323,37 @@ TEST_F(RenderObjectSortConcurrency, LargeListsMatchStableSort)
     }
 }
 
+// Handing parts to workers or sorting them here gives the same sequence, ties included, and a
+// sort capped at no jobs leaves nothing to wait for.
+TEST_F(RenderObjectSortConcurrency, CappedJobsGiveTheSameSequence)
+{
+    SortJobSystem jobs(3);
+    std::mt19937 rng(23);
+    for (size_t n : {size_t(33), size_t(600), size_t(5000)})
+    {
+        const std::vector<RenderObjectData> owners = objects.Records(n, rng);
+        const ForwardSortContext context{owners.data(), false};
+        const std::vector<ForwardPassEntry> input = PassEntries(n, rng);
+        std::vector<ForwardPassEntry> byJobs = input;
+        JobGroupHandle byJobsFence = SortRenderObjects<ForwardOpaqueSortOrder>(byJobs.data(), byJobs.data() + n, context);
+        WaitForJobGroup(byJobsFence);
+        for (int maxJobs : {0, 1})
+        {
+            std::vector<ForwardPassEntry> capped = input;
+            JobGroupHandle fence =
+                SortRenderObjects<ForwardOpaqueSortOrder>(capped.data(), capped.data() + n, context, maxJobs);
+            if (maxJobs == 0)
+            {
+                EXPECT_TRUE(fence.IsEmpty()) << n;
+            }
+            WaitForJobGroup(fence);
+            for (size_t i = 0; i < n; ++i)
+                ASSERT_TRUE(capped[i].objectIndex == byJobs[i].objectIndex && capped[i].flags == byJobs[i].flags)
+                    << n << " elements, " << maxJobs << " jobs, at " << i;
+        }
+    }
+}
+
 TEST_F(RenderObjectSortConcurrency, SortsWithoutAJobSystem)
 {
     std::mt19937 rng(3);
