@@ -20,13 +20,18 @@ Exception* CaptureHeldCallException();
 
 // Invoke through the calling thread's innermost held frame when that is idle and innermost (else
 // exactly Invoke): the same result, the same exception and the same stack trace text.
+// Whether the thread's innermost held frame may take a call: busy (a call from inside a held call)
+// or covered by frames pushed since, a call needs a frame of its own.
+inline bool HeldFrameFree(const ThreadRecord* record)
+{
+    return record && record->heldFrame >= 0 && size_t(record->heldFrame) + 1 == record->frames.size() &&
+           record->frames.back().IsIdle();
+}
+
 inline Object* InvokeInHeldFrame(const Method* method, void* target, void** args, Exception** exception)
 {
     ThreadRecord* record = CurrentRecord();
-    // Busy (a call from inside a held call) or covered by frames pushed since: a frame of its own.
-    if (__builtin_expect(!record || record->heldFrame < 0 ||
-                             size_t(record->heldFrame) + 1 != record->frames.size() || !record->frames.back().IsIdle(),
-                         0))
+    if (__builtin_expect(!HeldFrameFree(record), 0))
         return Invoke(method, target, args, exception);
     if (exception)
         *exception = nullptr;
@@ -51,6 +56,41 @@ inline Object* InvokeInHeldFrame(const Method* method, void* target, void** args
     if (SafePointRequested() && !InManagedCode(*record))
         SafePoint();
     return result;
+}
+
+// InvokeMoveNext through the held frame when it is free (else exactly InvokeMoveNext): Current
+// takes over MoveNext's name in it, and the answers, exceptions and traces are InvokeMoveNext's.
+inline Object* InvokeMoveNextInHeldFrame(const Method* moveNext, const Method* current, void* target,
+                                         bool (*proceed)(void*), void* context, bool* more, Exception** exception)
+{
+    ThreadRecord* record = CurrentRecord();
+    const ValueInvokerThunk thunk = moveNext->GetValueThunk();
+    if (__builtin_expect(!thunk || !HeldFrameFree(record), 0))
+        return InvokeMoveNext(moveNext, current, target, proceed, context, more, exception);
+    *exception = nullptr;
+    record->frames.back().method = moveNext;
+    alignas(16) unsigned char answer[16] = {};
+    Object* value = nullptr;
+    try
+    {
+        thunk(*moveNext, target, nullptr, answer);
+        if (answer[0] != 0 && proceed(context))
+        {
+            record->frames.back().method = current;
+            value = current->CallRaw(target, nullptr);
+        }
+        *more = answer[0] != 0;
+    }
+    catch (...)
+    {
+        *exception = CaptureHeldCallException();
+        *more = false;
+        value = nullptr;
+    }
+    record->frames.back().method = nullptr;
+    if (SafePointRequested() && !InManagedCode(*record))
+        SafePoint();
+    return value;
 }
 
 } // namespace qorvax

@@ -62,9 +62,13 @@ struct PropertySlot
 
 constexpr int32_t kFreePropertySlot = -1;
 
-// The first entry to probe in a table of 2^(32 - shift) entries. Fibonacci hashing spreads the
-// sequential identifiers of one shader's names over the table, so most lookups probe once.
+// The first entry to probe in a table of 2^(32 - shift) entries. Fibonacci hashing of the name
+// itself spreads the sequential identifiers of one shader's names evenly, so at most half full
+// they never collide and each lookup probes once; the kind only adds an offset. (Hashing
+// name * 8 + kind stepped names by 8 x 0.618 = 0.944 of the table, nearly one entry backwards
+// each, and packed them into runs: how many probed past a neighbour depended on the first name's
+// identifier.)
 inline uint32_t PropertySlotStart(int32_t name, int32_t kind, int shift)
 {
-    return ((uint32_t(name) * 8u + uint32_t(kind)) * 0x9E3779B9u) >> shift;
+    return (uint32_t(name) * 0x9E3779B9u + uint32_t(kind) * 0x85EBCA6Bu) >> shift;
 }

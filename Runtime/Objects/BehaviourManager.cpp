@@ -1,7 +1,7 @@
 #include "Runtime/Objects/BehaviourManager.h"
 
 #include "Runtime/Objects/Behaviour.h"
-#include "Runtime/Objects/ScriptComponentInterface.h"
+#include "Runtime/Objects/HeldManagedFrame.h"
 
 void BehaviourListNode::RemoveFromList()
 {
@@ -60,30 +60,6 @@ void BaseBehaviourManager::AddBehaviour(BehaviourListNode& node, int queueIndex)
     node.RemoveFromList();
     found->second.pending->push_back(node);
 }
-
-namespace
-{
-// The managed frame that the script calls of one pass share, held for the whole pass (released
-// when a native exception leaves it too).
-class HeldManagedFrame
-{
-public:
-    HeldManagedFrame() : m_Scripts(GetScriptComponentInterface())
-    {
-        if (m_Scripts != nullptr) m_Token = m_Scripts->HoldManagedFrame();
-    }
-    ~HeldManagedFrame()
-    {
-        if (m_Scripts != nullptr) m_Scripts->ReleaseManagedFrame(m_Token);
-    }
-    HeldManagedFrame(const HeldManagedFrame&) = delete;
-    HeldManagedFrame& operator=(const HeldManagedFrame&) = delete;
-
-private:
-    ScriptComponentInterface* m_Scripts;
-    int32_t m_Token = -1;
-};
-} // namespace
 
 void BaseBehaviourManager::RunPass(BehaviourStep step)
 {

@@ -11,6 +11,7 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Objects/HeldManagedFrame.h"
 #include "Runtime/Objects/ObjectTransfer.h"
 #include "Runtime/Settings/TimeManager.h"
 #include "Runtime/Threads/RecursiveMutex.h"
@@ -268,6 +269,8 @@ void DelayedCallManager::Remove(Container::iterator call)
 
 void DelayedCallManager::Update(uint32_t modeMask)
 {
+    // Coroutine steps, the pass's usual calls, run in one frame held for the pass.
+    HeldManagedFrame heldFrame;
     const EngineClocks clocks = ReadEngineClocks();
     const double now = clocks.activeTime;
     const int frame = clocks.frameCount;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "Kits/Qorvax/HeldFrame.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/MainThreadCallbackQueue.h"
 #include "Runtime/Loading/AsyncOperation.h"
@@ -27,6 +28,25 @@ bool HasOwner(void* coroutine)
 bool IsInstanceOf(ScriptingObjectPtr value, ScriptingClassPtr klass)
 {
     return klass != nullptr && ScriptingClassIsSubclassOf(ScriptingObjectGetClass(value), klass);
+}
+
+// The enumerator's step, MoveNext and (while `proceed` agrees) Current, in the frame the delayed-call
+// pass holds. *more is MoveNext's answer; an exception from either is logged with `logContext` and
+// kept in *out (*more is false then).
+ScriptingObjectPtr StepEnumerator(const Coroutine& coroutine, bool (*proceed)(void*), void* context,
+                                  int logContext, bool* more, ScriptingExceptionPtr* out)
+{
+    *out = nullptr;
+    *more = false;
+    const auto* moveNext = reinterpret_cast<const qorvax::Method*>(coroutine.m_MoveNext.method);
+    const auto* current = reinterpret_cast<const qorvax::Method*>(coroutine.m_Current.method);
+    if (moveNext == nullptr || current == nullptr) return nullptr;
+    qorvax::Exception* raised = nullptr;
+    qorvax::Object* value = qorvax::InvokeMoveNextInHeldFrame(moveNext, current, coroutine.m_CoroutineEnumerator,
+                                                              proceed, context, more, &raised);
+    if (__builtin_expect(raised != nullptr, 0))
+        return ScriptingInvocationLogCaught(reinterpret_cast<ScriptingExceptionPtr>(raised), logContext, out);
+    return reinterpret_cast<ScriptingObjectPtr>(value);
 }
 
 void DeleteCoroutine(Coroutine* coroutine)
@@ -104,9 +124,7 @@ void Coroutine::Run(Coroutine* coroutine)
     ScriptingExceptionPtr exception = nullptr;
     bool more = false;
     // Current is read only while the coroutine still has its owner: MoveNext may stop it.
-    ScriptingObjectPtr value = ScriptingInvokeMoveNext(coroutine->m_MoveNext.method, coroutine->m_Current.method,
-                                                       coroutine->m_CoroutineEnumerator, &HasOwner, coroutine,
-                                                       logContext, &more, &exception);
+    ScriptingObjectPtr value = StepEnumerator(*coroutine, &HasOwner, coroutine, logContext, &more, &exception);
 
     // The step's reference is the last: the coroutine was stopped during the step.
     if (coroutine->m_RefCount == 1 || exception != nullptr)

@@ -15,8 +15,6 @@ class Method;
 class Exception;
 Object* Invoke(const Method* method, void* target, void** args, Exception** exception);
 bool InvokeValue(const Method* method, void* target, void** args, void* result, Exception** exception);
-Object* InvokeMoveNext(const Method* moveNext, const Method* current, void* target, bool (*proceed)(void*),
-                       void* context, bool* more, Exception** exception);
 } // namespace qorvax
 
 class ScriptingInvocationNoArgs
@@ -119,27 +117,6 @@ public:
 // a managed exception is logged with `logContext` as its context and kept in *out.
 ScriptingObjectPtr ScriptingInvocationLogCaught(ScriptingExceptionPtr raised, int logContext,
                                                 ScriptingExceptionPtr* out);
-
-// An enumerator's step: MoveNext and, when it answers true and `proceed(context)` still agrees,
-// Current, crossing the boundary once. *more is MoveNext's answer; the result is Current's value
-// (null when not read). An exception from either is logged with `logContext` and kept in *out
-// (*more is false then).
-inline ScriptingObjectPtr ScriptingInvokeMoveNext(ScriptingMethodPtr moveNext, ScriptingMethodPtr current,
-                                                  ScriptingObjectPtr enumerator, bool (*proceed)(void*),
-                                                  void* context, int logContext, bool* more,
-                                                  ScriptingExceptionPtr* out)
-{
-    *out = nullptr;
-    *more = false;
-    if (moveNext == nullptr || current == nullptr) return nullptr;
-    qorvax::Exception* raised = nullptr;
-    qorvax::Object* value = qorvax::InvokeMoveNext(reinterpret_cast<const qorvax::Method*>(moveNext),
-                                                   reinterpret_cast<const qorvax::Method*>(current),
-                                                   enumerator, proceed, context, more, &raised);
-    if (__builtin_expect(raised != nullptr, 0))
-        return ScriptingInvocationLogCaught(reinterpret_cast<ScriptingExceptionPtr>(raised), logContext, out);
-    return reinterpret_cast<ScriptingObjectPtr>(value);
-}
 
 // Calls a static method with the engine object's managed object as its one argument, logging an
 // exception. Without a managed object for it the argument is null.

@@ -135,6 +135,8 @@ bool AnswerFlag(void* flag)
     return *static_cast<bool*>(flag);
 }
 
+// The step through a held frame must be indistinguishable from InvokeMoveNext's own: the same
+// answers, the same exceptions and the same traces, with the frame idle again afterwards.
 TEST(QorvaxInvocation, EnumeratorStepAnswersCurrentOnlyAfterMoveNextAndCatchesEitherFailure)
 {
     struct Case
@@ -157,38 +159,54 @@ TEST(QorvaxInvocation, EnumeratorStepAnswersCurrentOnlyAfterMoveNextAndCatchesEi
     const Method* current = ClassOf<SteppedEnumerator>()->GetMethod("get_Current");
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << c.mode << (c.proceed ? "" : ", given up after MoveNext"));
-        SteppedEnumerator* enumerator = New<SteppedEnumerator>();
-        enumerator->mode = c.mode;
-        SteppedEnumerator::s_CurrentTrace.clear();
-        bool more = !c.more;
-        Exception* raised = reinterpret_cast<Exception*>(enumerator); // a stale slot is cleared
-        bool proceed = c.proceed;
-        Object* value = InvokeMoveNext(moveNext, current, enumerator, &AnswerFlag, &proceed, &more, &raised);
-        EXPECT_EQ(more, c.more);
-        EXPECT_EQ(value, c.yieldsItself ? static_cast<Object*>(enumerator) : nullptr);
-        EXPECT_EQ(enumerator->currentCalls, c.currentCalls);
-        if (c.failure != nullptr)
+        std::string traces[2][3]; // per way: MoveNext's, Current's, the exception's
+        for (bool held : {false, true})
         {
-            ASSERT_NE(raised, nullptr);
-            EXPECT_EQ(raised->GetMessage(), c.failure);
-        }
-        else
-        {
-            EXPECT_EQ(raised, nullptr);
-        }
-        EXPECT_EQ(ManagedDepth(), 0) << "the step's frame is gone";
-        EXPECT_NE(SteppedEnumerator::s_MoveNextTrace.find("Shapes.SteppedEnumerator:MoveNext ()"), std::string::npos)
-            << SteppedEnumerator::s_MoveNextTrace;
-        if (c.currentCalls != 0)
-        {
-            // Current runs in its own name, not under MoveNext.
-            EXPECT_NE(SteppedEnumerator::s_CurrentTrace.find("Shapes.SteppedEnumerator:get_Current ()"),
+            SCOPED_TRACE(testing::Message() << c.mode << (c.proceed ? "" : ", given up after MoveNext")
+                                            << (held ? ", held frame" : ""));
+            SteppedEnumerator* enumerator = New<SteppedEnumerator>();
+            enumerator->mode = c.mode;
+            SteppedEnumerator::s_CurrentTrace.clear();
+            bool more = !c.more;
+            Exception* raised = reinterpret_cast<Exception*>(enumerator); // a stale slot is cleared
+            bool proceed = c.proceed;
+            const int32_t token = held ? HoldFrame() : -1;
+            Object* value = held ? InvokeMoveNextInHeldFrame(moveNext, current, enumerator, &AnswerFlag, &proceed,
+                                                             &more, &raised)
+                                 : InvokeMoveNext(moveNext, current, enumerator, &AnswerFlag, &proceed, &more, &raised);
+            EXPECT_EQ(ManagedDepth(), 0) << "the step's frame is gone or idle";
+            if (held)
+                ReleaseHeldFrame(token);
+            EXPECT_EQ(more, c.more);
+            EXPECT_EQ(value, c.yieldsItself ? static_cast<Object*>(enumerator) : nullptr);
+            EXPECT_EQ(enumerator->currentCalls, c.currentCalls);
+            if (c.failure != nullptr)
+            {
+                ASSERT_NE(raised, nullptr);
+                EXPECT_EQ(raised->GetMessage(), c.failure);
+            }
+            else
+            {
+                EXPECT_EQ(raised, nullptr);
+            }
+            EXPECT_NE(SteppedEnumerator::s_MoveNextTrace.find("Shapes.SteppedEnumerator:MoveNext ()"),
                       std::string::npos)
-                << SteppedEnumerator::s_CurrentTrace;
-            EXPECT_EQ(SteppedEnumerator::s_CurrentTrace.find("MoveNext"), std::string::npos)
-                << SteppedEnumerator::s_CurrentTrace;
+                << SteppedEnumerator::s_MoveNextTrace;
+            if (c.currentCalls != 0)
+            {
+                // Current runs in its own name, not under MoveNext.
+                EXPECT_NE(SteppedEnumerator::s_CurrentTrace.find("Shapes.SteppedEnumerator:get_Current ()"),
+                          std::string::npos)
+                    << SteppedEnumerator::s_CurrentTrace;
+                EXPECT_EQ(SteppedEnumerator::s_CurrentTrace.find("MoveNext"), std::string::npos)
+                    << SteppedEnumerator::s_CurrentTrace;
+            }
+            traces[held][0] = SteppedEnumerator::s_MoveNextTrace;
+            traces[held][1] = SteppedEnumerator::s_CurrentTrace;
+            traces[held][2] = raised != nullptr ? raised->GetStackTrace() : "";
         }
+        for (int trace = 0; trace < 3; ++trace)
+            EXPECT_EQ(traces[true][trace], traces[false][trace]) << "trace " << trace << " of mode " << c.mode;
     }
 }
 

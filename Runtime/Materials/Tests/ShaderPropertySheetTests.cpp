@@ -406,24 +406,55 @@ TEST(ShaderPropertySheet, LookupsFindEachNameAsTheTableGrows)
     }
 }
 
-// Names whose probes start at the same entry of an eight-entry table (the last one, so probing
-// wraps to the first) are each found past the others, and a missing name with that start is not.
+// Names whose probes all start at the same entry near the end of the table, so probing wraps to
+// the first entries: three in an eight-entry table, six and seven in a sixteen-entry one (entered
+// while the table grows from eight). Each is found past the others; a missing name with that
+// start, and a present one in another kind, are not.
 TEST(ShaderPropertySheet, LookupsProbePastNamesThatStartAtTheSameEntry)
 {
-    std::vector<int32_t> colliding;
-    for (int32_t id = 200000; colliding.size() < 4; ++id)
-        if (PropertySlotStart(id, kShaderPropVector, 29) == 7) colliding.push_back(id);
-    ShaderPropertySheet sheet(kMemMaterial);
-    for (size_t i = 0; i + 1 < colliding.size(); ++i)
-        sheet.SetVector(ShaderPropertyID{colliding[i]}, Vector4f(float(i), 0, 0, 0));
-    for (size_t i = 0; i + 1 < colliding.size(); ++i)
+    struct Case
     {
-        const int offset = sheet.FindPropertyOffset(ShaderPropertyID{colliding[i]}, kShaderPropVector);
-        ASSERT_GE(offset, 0) << colliding[i];
-        EXPECT_EQ(sheet.GetVectorValue(offset).x, float(i));
+        int shift;
+        uint32_t start;
+        size_t names;
+    };
+    for (const Case& c : {Case{29, 7, 3}, Case{28, 14, 6}, Case{28, 13, 7}})
+    {
+        std::vector<int32_t> colliding;
+        for (int32_t id = 200000; colliding.size() <= c.names; ++id)
+            if (PropertySlotStart(id, kShaderPropVector, c.shift) == c.start) colliding.push_back(id);
+        ShaderPropertySheet sheet(kMemMaterial);
+        for (size_t i = 0; i < c.names; ++i) sheet.SetVector(ShaderPropertyID{colliding[i]}, Vector4f(float(i), 0, 0, 0));
+        for (size_t i = 0; i < c.names; ++i)
+        {
+            const int offset = sheet.FindPropertyOffset(ShaderPropertyID{colliding[i]}, kShaderPropVector);
+            ASSERT_GE(offset, 0) << colliding[i];
+            EXPECT_EQ(sheet.GetVectorValue(offset).x, float(i));
+        }
+        EXPECT_EQ(sheet.FindPropertyOffset(ShaderPropertyID{colliding.back()}, kShaderPropVector), -1);
+        EXPECT_EQ(sheet.FindPropertyOffset(ShaderPropertyID{colliding[0]}, kShaderPropFloat), -1);
     }
-    EXPECT_EQ(sheet.FindPropertyOffset(ShaderPropertyID{colliding.back()}, kShaderPropVector), -1);
-    EXPECT_EQ(sheet.FindPropertyOffset(ShaderPropertyID{colliding[0]}, kShaderPropFloat), -1);
+}
+
+// One shader's names are registered together, so their identifiers run in sequence: in a table at
+// most half full they must all start at entries of their own, whatever the first identifier, or
+// lookups probe past neighbours in an order the branch predictor cannot learn.
+TEST(ShaderPropertySheet, SequentialNamesStartAtEntriesOfTheirOwn)
+{
+    for (int shift : {28, 26, 24})
+        for (int32_t first : {0, 700, 701, 705, 4093, 100000})
+        {
+            const int32_t count = int32_t(1u << (32 - shift)) / 2;
+            std::vector<bool> taken(size_t(count) * 2, false);
+            int collisions = 0;
+            for (int32_t name = first; name < first + count; ++name)
+            {
+                const uint32_t start = PropertySlotStart(name, kShaderPropVector, shift);
+                collisions += taken[start] ? 1 : 0;
+                taken[start] = true;
+            }
+            EXPECT_EQ(collisions, 0) << count << " names from " << first;
+        }
 }
 
 TEST(ShaderPropertySheet, ClearKeepsOrFreesTheArrays)
