@@ -18,8 +18,6 @@ void ReleaseHeldFrame(int32_t token);
 // The exception escaping a held call, as Invoke captures it; only inside the handler.
 Exception* CaptureHeldCallException();
 
-// Invoke through the calling thread's innermost held frame when that is idle and innermost (else
-// exactly Invoke): the same result, the same exception and the same stack trace text.
 // Whether the thread's innermost held frame may take a call: busy (a call from inside a held call)
 // or covered by frames pushed since, a call needs a frame of its own.
 inline bool HeldFrameFree(const ThreadRecord* record)
@@ -27,6 +25,9 @@ inline bool HeldFrameFree(const ThreadRecord* record)
     return record && record->heldFrame >= 0 && size_t(record->heldFrame) + 1 == record->frames.size() &&
            record->frames.back().IsIdle();
 }
+
+// Invoke through the calling thread's innermost held frame when that is idle and innermost (else
+// exactly Invoke): the same result, the same exception and the same stack trace text.
 
 inline Object* InvokeInHeldFrame(const Method* method, void* target, void** args, Exception** exception)
 {
