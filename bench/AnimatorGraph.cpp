@@ -46,7 +46,8 @@ std::vector<std::string> NodePaths()
     std::vector<std::string> paths(kNodes);
     for (int i = 1; i < kNodes; ++i)
     {
-        const std::string name = "N" + std::to_string(i);
+        // Appended rather than "N" + std::string, which g++ 12 misreads as an overlapping copy.
+        const std::string name = std::string("N").append(std::to_string(i));
         const int parent = (i - 1) / 2;
         paths[size_t(i)] = parent == 0 ? name : paths[size_t(parent)] + "/" + name;
     }
@@ -66,7 +67,7 @@ Rig MakeRig(float x)
     rig.nodes.push_back(static_cast<Transform*>(rig.root->QueryTransform()));
     for (int i = 1; i < kNodes; ++i)
     {
-        GameObject* node = CreateGameObjectWithHideFlags(("N" + std::to_string(i)).c_str(), true, 0, "Transform", nullptr);
+        GameObject* node = CreateGameObjectWithHideFlags(std::string("N").append(std::to_string(i)).c_str(), true, 0, "Transform", nullptr);
         auto* transform = static_cast<Transform*>(node->QueryTransform());
         transform->SetParent(rig.nodes[size_t((i - 1) / 2)]);
         rig.nodes.push_back(transform);

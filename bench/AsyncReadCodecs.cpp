@@ -128,14 +128,17 @@ void BM_AsyncRead(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations() * kBatch * kReadSize));
 }
 
+// Both decoders write into the first read buffer, for the same reason the reads share them: the
+// output's place relative to a page and to the packed input moves the decode time by several
+// percent from run to run.
 void BM_RawLz4Decode(benchmark::State& state)
 {
-    std::vector<char> out(kBlockSize);
+    char* out = DestinationBuffers()[0];
     size_t block = 0;
     for (auto _ : state)
     {
         const std::vector<char>& packed = gBlocks[block];
-        int produced = LZ4_decompress_safe(packed.data(), out.data(), int(packed.size()), int(out.size()));
+        int produced = LZ4_decompress_safe(packed.data(), out, int(packed.size()), int(kBlockSize));
         benchmark::DoNotOptimize(produced);
         block = (block + 1) % gBlocks.size();
     }
@@ -145,14 +148,14 @@ void BM_RawLz4Decode(benchmark::State& state)
 void BM_Lz4Decompressor(benchmark::State& state)
 {
     IDecompressor* decompressor = CreateDecompressor(kCompressionLz4, kMemTempAlloc);
-    std::vector<char> out(kBlockSize);
+    char* out = DestinationBuffers()[0];
     size_t block = 0;
     for (auto _ : state)
     {
         const std::vector<char>& packed = gBlocks[block];
         uint32_t sourceSize = uint32_t(packed.size());
-        uint32_t outSize = uint32_t(out.size());
-        bool ok = decompressor->Decompress(packed.data(), &sourceSize, out.data(), &outSize);
+        uint32_t outSize = uint32_t(kBlockSize);
+        bool ok = decompressor->Decompress(packed.data(), &sourceSize, out, &outSize);
         benchmark::DoNotOptimize(ok);
         block = (block + 1) % gBlocks.size();
     }

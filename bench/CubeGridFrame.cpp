@@ -367,7 +367,8 @@ int RunGrid(int count, int argc, char** argv)
         std::printf("N = %d: one player frame makes %d GL calls: %s\n", count, counting.Total(),
                     DescribeGLCounts(counting.Counts()).c_str());
     }
-    const std::string suffix = "/" + std::to_string(count);
+    // Appended rather than "/" + std::string, which g++ 12 misreads as an overlapping copy.
+    const std::string suffix = std::string("/").append(std::to_string(count));
     benchmark::RegisterBenchmark(("BM_PlayerFrame" + suffix).c_str(), BM_PlayerFrame)
         ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
     benchmark::RegisterBenchmark(("BM_PlainGLESFrame" + suffix).c_str(), BM_PlainGLESFrame)

@@ -70,29 +70,6 @@ uint8_t FloatToHalfShift(int exponent)
     return gShift[exponent & 0xFF];
 }
 
-float HalfToFloat(uint16_t half)
-{
-    const uint32_t sign = uint32_t(half & 0x8000) << 16;
-    const uint32_t e = (half >> 10) & 0x1F;
-    uint32_t m = half & 0x3FF;
-    if (e == 0)
-    {
-        if (m == 0)
-            return BitsAsFloat(sign);
-        // Subnormal: normalise the mantissa.
-        int exponent = 113;
-        while ((m & 0x400) == 0)
-        {
-            m <<= 1;
-            --exponent;
-        }
-        return BitsAsFloat(sign | (uint32_t(exponent) << 23) | ((m & 0x3FF) << 13));
-    }
-    if (e == 31)
-        return BitsAsFloat(sign | 0x7F800000u | (m << 13));
-    return BitsAsFloat(sign | ((e + 112) << 23) | (m << 13));
-}
-
 uint16_t FloatToHalf(float value)
 {
     const uint32_t bits = FloatAsBits(value);

@@ -33,15 +33,11 @@ inline uint32_t AlignUp16(uint64_t value)
     return uint32_t((value + 15) & ~uint64_t(15));
 }
 
+// Halves take WidenHalves instead.
 inline float ComponentToFloat(const uint8_t* p, uint8_t format)
 {
     switch (format)
     {
-    case kChannelFormatFloat16: {
-        uint16_t half;
-        std::memcpy(&half, p, 2);
-        return HalfToFloat(half);
-    }
     case kChannelFormatColor:
         return float(*p) / 255.0f;
     case kChannelFormatSNorm8:
@@ -107,6 +103,21 @@ void WriteOne(uint8_t* p, uint8_t format)
     default:
         break;
     }
+}
+
+// Halves only widen to floats; a loop of its own keeps the per-component format switch out of the
+// hottest conversion.
+void WidenHalves(uint32_t count, uint32_t dimension, const uint8_t* src, uint32_t srcStride, uint8_t* dst,
+                 uint32_t dstStride)
+{
+    for (uint32_t v = 0; v < count; ++v, src += srcStride, dst += dstStride)
+        for (uint32_t k = 0; k < dimension; ++k)
+        {
+            uint16_t half;
+            std::memcpy(&half, src + k * 2, 2);
+            const float value = HalfToFloat(half);
+            std::memcpy(dst + k * 4, &value, 4);
+        }
 }
 
 void CopySameFormat(uint32_t count, const uint8_t* src, uint32_t srcStride, uint32_t srcSize, uint8_t* dst,
@@ -372,9 +383,17 @@ void VertexData::CopyChannels(uint32_t vertexCount, ShaderChannelMask mask, cons
         const uint32_t fromSize = GetChannelFormatSize(from.format);
         const uint32_t toSize = GetChannelFormatSize(to.format);
         const uint32_t common = std::min(from.dimension, to.dimension);
+        uint32_t converted = 0;
+        if (from.format == kChannelFormatFloat16)
+        {
+            WidenHalves(vertexCount, common, src, fromStream.stride, dst, toStream.stride);
+            converted = common;
+        }
+        if (converted == to.dimension)
+            continue;
         for (uint32_t v = 0; v < vertexCount; ++v, src += fromStream.stride, dst += toStream.stride)
         {
-            uint32_t k = 0;
+            uint32_t k = converted;
             for (; k < common; ++k)
                 FloatToComponent(ComponentToFloat(src + k * fromSize, from.format), dst + k * toSize, to.format);
             for (; k < to.dimension; ++k)

@@ -82,6 +82,21 @@ TEST(HalfFloat, TableEdgesAndConversions)
     EXPECT_TRUE(std::isinf(HalfToFloat(0x7C00)));
 }
 
+TEST(HalfFloat, WideningIsExactForEveryPattern)
+{
+    for (uint32_t h = 0; h < 65536; ++h)
+    {
+        const uint32_t sign = (h & 0x8000) << 16;
+        const int e = int(h >> 10) & 0x1F;
+        const uint32_t m = h & 0x3FF;
+        // Infinity and every NaN, signalling ones too, keep their payload bits.
+        const uint32_t expected =
+            e == 31 ? sign | 0x7F800000u | (m << 13)
+                    : sign | FloatAsBits(e == 0 ? std::ldexp(float(m), -24) : std::ldexp(float(m + 1024), e - 25));
+        ASSERT_EQ(FloatAsBits(HalfToFloat(uint16_t(h))), expected) << h;
+    }
+}
+
 TEST(SphericalHarmonics, DirectionalLightAndProbes)
 {
     SphericalHarmonicsL2 sh;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "Runtime/Math/HalfFloat.h"
 #include "Runtime/Meshes/VertexData.h"
 #include "Runtime/Serialize/Tests/LogCapture.h"
 #include "Runtime/Serialize/Tests/TransferTestUtility.h"
@@ -191,6 +192,52 @@ TEST(VertexDataConversion, TableOfFormatPairs)
     uint8_t nanByte[1] = {7};
     ConvertOne(kShaderChannelTexCoord0, kChannelFormatFloat, 1, nan, kChannelFormatColor, 1, nanByte);
     EXPECT_EQ(nanByte[0], 0);
+}
+
+// Every half pattern, in two interleaved half channels beside a float one, widened into a layout
+// with a wider position: each float is the half's exact value, bit for bit, and the position's w is 1.
+TEST(VertexDataConversion, HalfChannelsWidenEveryPatternInInterleavedStreams)
+{
+    constexpr uint32_t kCount = 32768;
+    const ShaderChannelMask mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) |
+                                   (1u << kShaderChannelTexCoord0);
+    uint16_t halves[kShaderChannelCount];
+    std::memcpy(halves, kDefaultVertexFormats, sizeof(halves));
+    halves[kShaderChannelVertex] = MakeVertexFormat(kChannelFormatFloat16, 3);
+    halves[kShaderChannelTexCoord0] = MakeVertexFormat(kChannelFormatFloat16, 2);
+    uint16_t floats[kShaderChannelCount];
+    std::memcpy(floats, kDefaultVertexFormats, sizeof(floats));
+    floats[kShaderChannelVertex] = MakeVertexFormat(kChannelFormatFloat, 4);
+    VertexData source, destination;
+    source.Resize(kCount, mask, 0, kSingleStreamMasks, halves);
+    destination.Resize(kCount, mask, 0, kSingleStreamMasks, floats);
+
+    const auto pattern = [](int channel, uint32_t v, uint32_t k) {
+        return channel == kShaderChannelTexCoord0 ? uint16_t(v * 2 + k) : uint16_t(~(v * 3 + k) * 7u);
+    };
+    const int halfChannels[] = {kShaderChannelVertex, kShaderChannelTexCoord0};
+    for (int c : halfChannels)
+        for (uint32_t v = 0; v < kCount; ++v)
+            for (uint32_t k = 0; k < source.GetChannel(c).dimension; ++k)
+            {
+                const uint16_t h = pattern(c, v, k);
+                std::memcpy(source.GetDataPtr() + source.GetChannelOffset(c) + v * source.GetChannelStride(c) + k * 2,
+                            &h, 2);
+            }
+    VertexData::CopyChannels(kCount, mask, source, destination);
+
+    for (int c : halfChannels)
+        for (uint32_t v = 0; v < kCount; ++v)
+            for (uint32_t k = 0; k < destination.GetChannel(c).dimension; ++k)
+            {
+                float value;
+                std::memcpy(&value,
+                            destination.GetDataPtr() + destination.GetChannelOffset(c) +
+                                v * destination.GetChannelStride(c) + k * 4,
+                            4);
+                const float expected = k < source.GetChannel(c).dimension ? HalfToFloat(pattern(c, v, k)) : 1.0f;
+                ASSERT_EQ(FloatAsBits(value), FloatAsBits(expected)) << c << " " << v << " " << k;
+            }
 }
 
 TEST(VertexDataConversion, UnsupportedPairIsLoggedAndLeavesOnlyThatChannel)
