@@ -60,8 +60,9 @@ void TovraDefaultAllocator<LLAlloc>::Deallocate(void* ptr)
 {
     if (ptr == nullptr)
         return;
+    const AllocationCounters::ThreadSlot counts = m_Counters.GetThreadSlot();
     m_Map.Clear(ptr);
-    m_Counters.Remove(AllocationHeader::GetSize(ptr));
+    m_Counters.Remove(counts, AllocationHeader::GetSize(ptr));
     LLAlloc::Free(AllocationHeader::GetSystemBlock(ptr));
 }
 
