@@ -15,13 +15,25 @@
 // interval into the peak and start the next one, so the bound never drifts.
 class AllocationCounters
 {
+    struct Slot;
+
 public:
     AllocationCounters();
     AllocationCounters(const AllocationCounters&) = delete;
     AllocationCounters& operator=(const AllocationCounters&) = delete;
 
-    void Add(size_t bytes) { Change(int64_t(bytes), 1); }
-    void Remove(size_t bytes) { Change(-int64_t(bytes), -1); }
+    void Add(size_t bytes) { Change(GetSlot(), int64_t(bytes), 1); }
+    void Remove(size_t bytes) { Change(GetSlot(), -int64_t(bytes), -1); }
+
+    // The calling thread's slot, looked up ahead of a locked instruction: loads after one wait for
+    // it, and the lookup is a chain of three.
+    struct ThreadSlot
+    {
+        Slot* slot;
+    };
+    ThreadSlot GetThreadSlot() { return ThreadSlot{GetSlot()}; }
+    void Add(ThreadSlot thread, size_t bytes) { Change(thread.slot, int64_t(bytes), 1); }
+    void Remove(ThreadSlot thread, size_t bytes) { Change(thread.slot, -int64_t(bytes), -1); }
 
     size_t GetBytes() const;
     size_t GetBlocks() const;
@@ -44,9 +56,8 @@ private:
         std::atomic<uint32_t> interval{0};
     };
 
-    void Change(int64_t bytes, int64_t blocks)
+    void Change(Slot* slot, int64_t bytes, int64_t blocks)
     {
-        Slot* slot = GetSlot();
         if (slot == &m_Shared)
         {
             ChangeShared(bytes, blocks);

@@ -31,13 +31,14 @@ void* TovraDefaultAllocator<LLAlloc>::Allocate(size_t size, size_t alignment)
     void* systemBlock = LLAlloc::Malloc(systemSize);
     if (systemBlock == nullptr)
         return nullptr;
+    const AllocationCounters::ThreadSlot counts = m_Counters.GetThreadSlot();
     void* ptr = AllocationHeader::Write(systemBlock, size, alignment);
     if (!m_Map.Mark(ptr))
     {
         LLAlloc::Free(systemBlock);
         return nullptr;
     }
-    m_Counters.Add(size);
+    m_Counters.Add(counts, size);
     return ptr;
 }
 
@@ -46,9 +47,10 @@ bool TovraDefaultAllocator<LLAlloc>::TryDeallocate(void* ptr)
 {
     if (ptr == nullptr)
         return true;
+    const AllocationCounters::ThreadSlot counts = m_Counters.GetThreadSlot();
     if (!m_Map.Clear(ptr))
         return false;
-    m_Counters.Remove(AllocationHeader::GetSize(ptr));
+    m_Counters.Remove(counts, AllocationHeader::GetSize(ptr));
     LLAlloc::Free(AllocationHeader::GetSystemBlock(ptr));
     return true;
 }
@@ -58,8 +60,9 @@ void TovraDefaultAllocator<LLAlloc>::Deallocate(void* ptr)
 {
     if (ptr == nullptr)
         return;
+    const AllocationCounters::ThreadSlot counts = m_Counters.GetThreadSlot();
     m_Map.Clear(ptr);
-    m_Counters.Remove(AllocationHeader::GetSize(ptr));
+    m_Counters.Remove(counts, AllocationHeader::GetSize(ptr));
     LLAlloc::Free(AllocationHeader::GetSystemBlock(ptr));
 }
 
