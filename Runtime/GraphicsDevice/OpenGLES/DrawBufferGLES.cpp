@@ -87,8 +87,8 @@ void* DrawBufferGLES<B, M>::BeginWrite(size_t offset, size_t size)
         }
         else if (m_Mode == 2)
         {
-            if (offset == 0) EnsureStorage(size);
-            if (m_DataBuffer == nullptr) EnsureStorage(total);
+            // Later writes append behind this one: the storage holds the whole buffer.
+            if (offset == 0 || m_DataBuffer == nullptr) EnsureStorage(total);
             access = kStreamingMapAccess;
         }
         if (access == 0 || m_DataBuffer == nullptr)

@@ -208,6 +208,32 @@ TEST(RecordedGLESDrawBuffers, MappedWritesAndRangesPastTheEnd)
     EXPECT_EQ(static_cast<VertexBufferGLES*>(dynamic)->GetCpuCopySize(), 0u) << "no memory handed out";
 }
 
+TEST(RecordedGLESDrawBuffers, StreamingWritesAppendBehindTheFirstOfTheFrame)
+{
+    RecordedDrawDevice fixture;
+    SKIP_WITHOUT_MESA_DEVICE(fixture.device);
+    auto* streaming = static_cast<VertexBufferGLES*>(fixture.Vertices(1024, 2));
+    // The GPU still reads last frame's storage: the first write of this frame takes another one,
+    // which must hold the whole buffer for the writes appended behind it.
+    streaming->MarkUsed();
+    const int32_t drawn = streaming->GetGLBuffer();
+    DrawCalls().calls.clear();
+    for (size_t offset : {size_t(0), size_t(64), size_t(960)})
+    {
+        auto* bytes = static_cast<uint8_t*>(fixture.device->BeginBufferWrite(streaming, offset, 64));
+        ASSERT_NE(bytes, nullptr) << offset;
+        std::memset(bytes, 9, 64);
+        fixture.device->EndBufferWrite(streaming, 64);
+    }
+    EXPECT_NE(streaming->GetGLBuffer(), drawn);
+    EXPECT_GE(streaming->GetDataBuffer()->GetSize(), 1024);
+    const auto maps = ArgsOf("glMapBufferRange");
+    ASSERT_EQ(maps.size(), 3u);
+    EXPECT_EQ(maps[2][1], 960);
+    EXPECT_EQ(maps[2][3], 0x32);
+    EXPECT_EQ(DrawCalls().Count("glUnmapBuffer"), 3);
+}
+
 TEST(RecordedGLESDrawBuffers, VertexAttributesFollowTheChannelAssignment)
 {
     RecordedDrawDevice fixture;
