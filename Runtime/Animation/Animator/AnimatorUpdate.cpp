@@ -2,9 +2,10 @@
 // Animators, the steps that call scripts on the main thread between the groups.
 #include "Runtime/Animation/Animator/Animator.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <thread>
 
 #include "Runtime/Animation/Animator/RootMotionData.h"
@@ -69,11 +70,21 @@ float PhaseDeltaTime(const dynamic_array<DirectorPhaseEntry>& entries)
 
 uint64_t s_JobGroupCount = 0;
 
+// The calling thread's processor time: unlike the wall clock it does not grow while the thread is
+// descheduled, so a loaded machine does not make a step look large enough to wake helpers for.
+double ThreadMicroseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e6 + double(now.tv_nsec) * 1e-3;
+}
+
 // About 50 microseconds of pause instructions: an Animator a worker runs takes a few.
 constexpr unsigned kSpinsBeforeYield = 2000;
-// Waking a sleeping worker costs the waking thread tens of microseconds on a loaded machine, and
-// the worker starts later still: a step wakes one helper for each this much of its work.
-constexpr double kMicrosecondsPerHelper = 300.0;
+// Waking a sleeping worker costs the waking thread tens of microseconds on a loaded machine, the
+// worker starts later still, and a helper descheduled while it holds an Animator holds up the
+// whole step: a step wakes one helper for each this much of its work.
+constexpr double kMicrosecondsPerHelper = 1000.0;
 
 // A step's Animators, each run by the first thread that takes it. The record lives until the
 // main thread and every helper job have let go of it.
@@ -138,13 +149,12 @@ void RunAnimatorJobGroup(std::vector<Animator*>& animators)
         JobGroupHandle group;
         EnqueueParallelJob(group, &HelpWithStep, step, helpers, nullptr);
     }
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadMicroseconds();
     int ran = 0;
     while (RunNextAnimator(*step))
         ++ran;
     if (ran > 0)
-        s_MicrosecondsPerAnimator =
-            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / ran;
+        s_MicrosecondsPerAnimator = (ThreadMicroseconds() - start) / ran;
     // Only Animators that workers are running are left.
     for (unsigned spins = 0; step->finished.load(std::memory_order_acquire) != step->count; ++spins)
     {

@@ -121,12 +121,13 @@ protected:
     std::vector<Transform*> m_Bodies;
 };
 
-// Enough Animators that, at the sanitizer builds' speed, a step's work pays for helpers: each step
-// after the first of its kind runs on the main thread and on workers at once.
+// Enough Animators that, at the sanitizer builds' speed, a step's work pays for helpers (several
+// milliseconds of it): each step after the first of its kind runs on the main thread and on
+// workers at once.
 class AnimatorStepHelpersConcurrency : public AnimatorPipelineConcurrency
 {
 protected:
-    AnimatorStepHelpersConcurrency() { m_RigCount = 96; }
+    AnimatorStepHelpersConcurrency() { m_RigCount = 400; }
 };
 } // namespace
 
@@ -135,7 +136,7 @@ TEST_F(AnimatorPipelineConcurrency, PassesAndSkinningJobsOfEightAnimatorsOnWorke
     RunFramesAndCheckPoses();
 }
 
-TEST_F(AnimatorStepHelpersConcurrency, NinetySixAnimatorsShareTheirStepsWithWorkers)
+TEST_F(AnimatorStepHelpersConcurrency, FourHundredAnimatorsShareTheirStepsWithWorkers)
 {
     RunFramesAndCheckPoses();
 }
