@@ -63,6 +63,9 @@ void ParticleSystemParticles::Resize(size_t count)
 {
     const size_t previous = GetParticleCount();
     ForEachArray([count](auto& array) { array.resize_uninitialized(count); });
+    if (animatedVelocityZero)
+        for (size_t i = previous; i < count; ++i)
+            animatedVelocity[i] = Vector3f::zero;
     // The birth module writes every other array of a new particle; the axis is the renderer's.
     if (usesAxisOfRotation)
         for (size_t i = previous; i < count; ++i)
@@ -86,6 +89,7 @@ void ParticleSystemParticles::AppendFrom(const ParticleSystemParticles& other, s
     CopyParticlesInto(position, other.position, at);
     CopyParticlesInto(velocity, other.velocity, at);
     CopyParticlesInto(animatedVelocity, other.animatedVelocity, at);
+    animatedVelocityZero = animatedVelocityZero && other.animatedVelocityZero;
     CopyParticlesInto(rotation, other.rotation, at);
     if (uses3DRotation)
     {

@@ -40,6 +40,11 @@ public:
     bool uses3DRotation = false;
     bool usesEmitterVelocity = false;
     int32_t emitAccumulatorCount = 0;
+    // Every animatedVelocity entry is known to be zero: set by the birth module's reset of the
+    // whole container, cleared by the modules that add to it. While it holds, the step needs
+    // neither the reset nor the array's read in the integration, which at this size is most of
+    // what a step costs beyond the plain motion. Code writing the array directly clears it.
+    bool animatedVelocityZero = false;
     ParticleCollisionEventBuffer collisionEvents;
 
     // Held by the owning system and by each renderer job still reading the particles.

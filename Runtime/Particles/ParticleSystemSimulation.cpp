@@ -240,6 +240,8 @@ void ParticleSystem::AgeAndIntegrate(ParticleSystemParticles& ps, size_t from, f
     Vector3f* position = ps.position.data();
     const Vector3f* velocity = ps.velocity.data();
     const Vector3f* animatedVelocity = ps.animatedVelocity.data();
+    // Known zeros are added from a register: the sum keeps the sign of zero the array's would give.
+    const bool animatedZero = ps.animatedVelocityZero;
     for (size_t i = from; i < count;)
     {
         age[i] += ageStep * invLifetime[i];
@@ -248,7 +250,7 @@ void ParticleSystem::AgeAndIntegrate(ParticleSystemParticles& ps, size_t from, f
             KillParticle(ps, i, count);
             continue;
         }
-        position[i] += (velocity[i] + animatedVelocity[i]) * dt;
+        position[i] += (velocity[i] + (animatedZero ? Vector3f::zero : animatedVelocity[i])) * dt;
         ++i;
     }
     ps.Resize(count);

@@ -161,7 +161,11 @@ void InitialModule::Update(const ParticleSystemReadOnlyState& rs, const Particle
             velocity[k + 2] += step.z;
         }
     }
-    std::fill(ps.animatedVelocity.begin() + from, ps.animatedVelocity.begin() + to, Vector3f::zero);
+    if (!ps.animatedVelocityZero)
+    {
+        std::fill(ps.animatedVelocity.begin() + from, ps.animatedVelocity.begin() + to, Vector3f::zero);
+        ps.animatedVelocityZero = from == 0 && to == ps.GetParticleCount();
+    }
     if (!ps.usesAngularVelocity || !rotates)
         return;
     for (size_t i = from; i < to; ++i)

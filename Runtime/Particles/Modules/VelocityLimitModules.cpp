@@ -94,6 +94,7 @@ void InheritVelocityModule::Update(const ParticleSystemReadOnlyState& rs, const 
     const bool current = m_Mode == kInheritCurrent;
     if (!current && (!ps.usesEmitterVelocity || InheritsConstantAtBirth())) return;
     const Vector3f emitterVelocity = st.emitterVelocity;
+    ps.animatedVelocityZero = false;
     WithCurvePath(m_Curve, ps, kInheritVelocityModuleRandomOffset,
                   [&ps, from, to, current, emitterVelocity](auto multiplierOf)
                   {

@@ -20,6 +20,7 @@ void VelocityModule::Update(const ParticleSystemReadOnlyState& rs, const Particl
 {
     // One path per call, chosen from all three curves: a curve whose mode differs from the others'
     // is read the way theirs are.
+    ps.animatedVelocityZero = false;
     const ModuleSpace space(inWorldSpace, rs, st);
     const bool allPolynomial = x.isPolynomial && y.isPolynomial && z.isPolynomial;
     if (x.minMaxState == CurveModeScalar && y.minMaxState == CurveModeScalar &&
@@ -55,6 +56,7 @@ void VelocityModule::Update(const ParticleSystemReadOnlyState& rs, const Particl
 void VelocityModule::UpdateProcedural(const ParticleSystemReadOnlyState& rs, const ParticleSystemState& st,
                                       ParticleSystemParticles& ps) const
 {
+    ps.animatedVelocityZero = false;
     const ModuleSpace space(inWorldSpace, rs, st);
     const bool allPolynomial = x.isPolynomial && y.isPolynomial && z.isPolynomial;
     const MinMaxCurveIntegral ix(x, allPolynomial), iy(y, allPolynomial), iz(z, allPolynomial);

@@ -263,3 +263,43 @@ TEST_F(ParticleSimulation, RenderModulesCopyColourAndSizeAndStartFramesAtZero)
     EXPECT_EQ(frames[0], 0.0f);
     EXPECT_EQ(frames[1], 0.0f);
 }
+
+TEST_F(ParticleSimulation, AnimatedVelocityIsResetOnceItsModuleStopsAndNewParticlesStartWithNone)
+{
+    const float dt = 0.01f;
+    const Vector3f velocity(1.0f, 0.0f, 0.0f), animated(0.0f, 2.0f, 0.0f);
+    AddParticle(*m_System, Vector3f::zero, velocity, 5.0f);
+    VelocityModule& module = m_System->GetVelocityModule();
+    module.enabled = true;
+    for (MinMaxCurve* axis : {&module.x, &module.y, &module.z})
+        axis->minMaxState = CurveModeScalar;
+    module.x.scalar = animated.x;
+    module.y.scalar = animated.y;
+    module.z.scalar = animated.z;
+    m_System->Play(true);
+    Step(dt);
+    ParticleSystemParticles& ps = Particles();
+    ASSERT_EQ(ps.GetParticleCount(), 1u);
+    EXPECT_EQ(ps.animatedVelocity[0], animated);
+    Vector3f expected = (velocity + animated) * dt;
+    EXPECT_EQ(ps.position[0], expected);
+
+    // Off: the next step drops the last step's contribution; a particle born meanwhile has none.
+    module.enabled = false;
+    Step(dt);
+    expected += velocity * dt;
+    EXPECT_EQ(ps.animatedVelocity[0], Vector3f::zero);
+    EXPECT_EQ(ps.position[0], expected);
+    const size_t born = AddParticle(*m_System, Vector3f::zero, velocity, 5.0f);
+    EXPECT_EQ(ps.animatedVelocity[born], Vector3f::zero);
+    Step(dt);
+    expected += velocity * dt;
+    EXPECT_EQ(ps.position[0], expected);
+    EXPECT_EQ(ps.position[born], velocity * dt);
+
+    // On again: the contribution comes back in the same step.
+    module.enabled = true;
+    Step(dt);
+    EXPECT_EQ(ps.animatedVelocity[0], animated);
+    EXPECT_EQ(ps.position[0], expected + (velocity + animated) * dt);
+}

@@ -17,6 +17,9 @@ enum
     kParallelSortMaxJobs = 4,
     // Ranges of up to this many elements are left to insertion sort.
     kParallelSortInsertionLimit = 31,
+    // Smaller parts are sorted where they were split: waking a worker and waiting for it costs
+    // more than sorting them.
+    kParallelSortMinJobPart = 4096,
 };
 
 // floor(log2(n)) - 5 clamped to [0, 4]: below 64 elements no job, from 512 on four.
@@ -191,7 +194,7 @@ template <class Order>
 void SortPart(ParallelSortData<Order>* data, typename Order::Element* first, typename Order::Element* end)
 {
     const size_t m = size_t(end - first);
-    if (m > kParallelSortInsertionLimit && data != nullptr)
+    if (m >= kParallelSortMinJobPart && data != nullptr)
     {
         const int32_t claimed = data->slotCounter.fetch_add(1, std::memory_order_seq_cst) + 1;
         if (claimed >= data->maxJobs)
@@ -253,6 +256,16 @@ template <class Order>
 JobGroupHandle SortRenderObjects(typename Order::Element* first, typename Order::Element* end,
                                  const typename Order::Context& context, int maxJobs = -1)
 {
+    if (size_t(end - first) < kParallelSortMinJobPart || maxJobs == 0)
+    {
+        // No part can go to a worker, so no record has to outlive this call.
+        ParallelSortData<Order> local;
+        local.slotCounter.store(-1, std::memory_order_relaxed);
+        local.maxJobs = 0;
+        local.context = context;
+        ParallelQuickSort<Order>(&local, first, end, size_t(end - first));
+        return JobGroupHandle();
+    }
     ParallelSortData<Order>* data = NewObjectWithLabel<ParallelSortData<Order>>(kMemTempJobAlloc);
     for (int i = 0; i < kParallelSortMaxJobs; ++i)
     {

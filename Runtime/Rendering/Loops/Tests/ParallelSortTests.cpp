@@ -126,7 +126,8 @@ struct ReferenceSortedList
     const char* what;
 };
 
-// Sizes around every threshold (31/32 elements, 64, the job-slot steps) and a spread up to 2000.
+// Sizes around every threshold (31/32 elements, 64, the job-slot steps, the smallest part handed
+// to a worker) and a spread up to 2000.
 std::vector<size_t> SortSizes()
 {
     std::vector<size_t> sizes;
@@ -137,6 +138,9 @@ std::vector<size_t> SortSizes()
     sizes.push_back(511);
     sizes.push_back(512);
     sizes.push_back(2000);
+    const size_t minJobPart = kParallelSortMinJobPart;
+    for (size_t n : {minJobPart - 1, minJobPart, 2 * minJobPart + 1, size_t(20000)})
+        sizes.push_back(n);
     return sizes;
 }
 
@@ -329,7 +333,7 @@ TEST_F(RenderObjectSortConcurrency, CappedJobsGiveTheSameSequence)
 {
     SortJobSystem jobs(3);
     std::mt19937 rng(23);
-    for (size_t n : {size_t(33), size_t(600), size_t(5000)})
+    for (size_t n : {size_t(33), size_t(600), size_t(5000), size_t(20000)})
     {
         const std::vector<RenderObjectData> owners = objects.Records(n, rng);
         const ForwardSortContext context{owners.data(), false};
