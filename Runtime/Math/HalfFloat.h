@@ -11,7 +11,8 @@ uint16_t FloatToHalfTruncate(float value);
 
 // Exact widening of a half. Branch-free, so that loops over many halves vectorise: the exponent
 // is rebiased as an integer (infinity and NaN keep their payload bit for bit), and a subnormal's
-// value comes from one exact float subtraction of the implicit bit.
+// value comes from one exact float subtraction of the implicit bit (a thread that flushed
+// denormal results to zero would lose those; none in the engine does).
 inline float HalfToFloat(uint16_t half)
 {
     const uint32_t magnitude = uint32_t(half & 0x7FFF) << 13;
