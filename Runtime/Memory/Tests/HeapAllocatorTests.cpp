@@ -1,4 +1,8 @@
+#include <atomic>
+#include <barrier>
 #include <cstring>
+#include <iterator>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -114,6 +118,79 @@ TEST(PointerMap, MarksComeAndGoWhileTablesStay)
     EXPECT_EQ(map.GetBookkeepingSize(), marked);
     EXPECT_FALSE(map.Contains(blocks[0]));
     EXPECT_FALSE(map.Clear(reinterpret_cast<void*>(uintptr_t(1) << 40)));
+}
+
+namespace
+{
+// The map only records addresses, never touches them, so they may lie anywhere.
+void* At(uintptr_t address)
+{
+    return reinterpret_cast<void*>(address);
+}
+} // namespace
+
+// Addresses that differ only in the bits of one level of tables reach tables of their own.
+TEST(PointerMap, AddressesThatDifferAboveTheLeafStayApart)
+{
+    const uintptr_t low = 0x1230;
+    const uintptr_t kAddresses[] = {low, low + (uintptr_t(1) << 14), low + (uintptr_t(1) << 25),
+                                    low + (uintptr_t(1) << 36), low + (uintptr_t(1) << 46)};
+    PointerMap map;
+    const size_t empty = map.GetBookkeepingSize();
+    for (uintptr_t address : kAddresses)
+        EXPECT_TRUE(map.Mark(At(address)));
+    // Three root entries, four third-level tables, five leaves.
+    EXPECT_EQ(map.GetBookkeepingSize(), empty + 3 * sizeof(PointerMap::Middle) + 4 * sizeof(PointerMap::Inner) +
+                                            5 * sizeof(PointerMap::Leaf));
+    for (size_t cleared = 0; cleared < std::size(kAddresses); ++cleared)
+    {
+        EXPECT_TRUE(map.Clear(At(kAddresses[cleared])));
+        for (size_t i = 0; i < std::size(kAddresses); ++i)
+            EXPECT_EQ(map.Contains(At(kAddresses[i])), i > cleared) << cleared << " " << i;
+    }
+}
+
+// Every leaf word holds bits of all eight threads, which mark their own blocks and clear the next
+// thread's (a block freed on another thread) all at once, round after round: no mark or clear may
+// be lost to another thread's update of the same word (as with a plain load and store), and each
+// clear answers once.
+TEST(PointerMapConcurrency, ThreadsMarkAndClearBitsOfTheSameWords)
+{
+    const int kThreads = 8;
+    const int kBlocks = 1024;
+    const int kRounds = 16;
+    auto address = [](int thread, int block) { return At(0x7100000000 + (uintptr_t(block) * kThreads + thread) * 16); };
+    PointerMap map;
+    std::barrier phase(kThreads);
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int thread = 0; thread < kThreads; ++thread)
+    {
+        threads.emplace_back([&, thread] {
+            int answers = 0;
+            const int next = (thread + 1) % kThreads;
+            for (int round = 0; round < kRounds; ++round)
+            {
+                phase.arrive_and_wait();
+                for (int block = 0; block < kBlocks; ++block)
+                    answers += !map.Mark(address(thread, block));
+                phase.arrive_and_wait();
+                for (int block = 0; block < kBlocks; ++block)
+                {
+                    answers += !map.Contains(address(next, block));
+                    answers += !map.Clear(address(next, block));
+                    answers += map.Clear(address(next, block));
+                }
+                phase.arrive_and_wait();
+                for (int block = 0; block < kBlocks; ++block)
+                    answers += map.Contains(address(thread, block));
+            }
+            wrong += answers;
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST(IphoneNewLabelAllocator, ServesAnyAlignmentAndKnowsOnlyWholeBlocks)
