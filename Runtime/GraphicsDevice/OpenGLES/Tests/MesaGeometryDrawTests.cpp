@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "Runtime/GraphicsDevice/GpuProgram.h"
@@ -10,6 +11,7 @@
 #include "Runtime/GraphicsDevice/ImmediateMode.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GraphicsDevice/DynamicBatching.h"
+#include "Runtime/GraphicsDevice/GenericDynamicVBO.h"
 #include "Runtime/GraphicsDevice/OpenGLES/Tests/MesaDeviceFixture.h"
 #include "Runtime/Meshes/MeshBuffers.h"
 #include "Runtime/Meshes/Tests/MeshTestSupport.h"
@@ -191,6 +193,63 @@ TEST(MesaGLESMeshDraw, StripAndQuadSubMeshesOfAMeshCoverTheirRectangles)
 
     device.EndFrame();
     Object::DeleteObjectNow(mesh);
+    device.DestroyGpuProgram(program);
+    SetGfxDevice(nullptr);
+}
+
+// With mapped writes allowed (detection leaves them off) the device packs a frame's dynamic chunks
+// into one vertex buffer, each written behind the ones already drawn. Over several frames (the
+// last frame's storage still queued for the rasteriser), each chunk's quad must land where this
+// frame put it and nowhere else.
+TEST(MesaGLESDynamicVBO, AFramesChunksShareOneBufferAndEachDrawsItsOwnQuad)
+{
+    GLESDeviceSurfaces mesa;
+    SKIP_WITHOUT_MESA_DEVICE(mesa.device);
+    GfxDeviceGLES& device = *mesa.device;
+    SetGfxDevice(&device);
+    device.ReleaseDynamicVBO();
+    device.GetApi().GetCaps().mappedDynamicVBO = true;
+    const int width = kMainSurfaceWidth, height = kMainSurfaceHeight;
+    GpuProgramCreationOutput output;
+    GpuProgram* program = device.CreateGpuProgram(4, FlatProgram(kYellow).c_str(), output);
+    ASSERT_NE(program, nullptr);
+    VertexChannelLayout layout = {};
+    layout.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+    VertexDeclaration* declaration = device.GetVertexDeclaration(layout);
+    const uint32_t channels = 1u << kShaderChannelVertex;
+    auto pixelX = [&](float x) { return int(std::floor((x + 1.0f) * 0.5f * float(width))); };
+    const int middle = height / 2;
+
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        device.SetDynamicVBOFrameHint(uint16_t(DynamicVBO::AdvanceFrame()));
+        BeginFlatFrame(device, program, output);
+        device.Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+        // Two quads 0.3 wide, both moved right by 0.15 each frame.
+        const float shift = 0.15f * float(frame);
+        const float lefts[2] = {-0.9f + shift, 0.1f + shift};
+        DynamicVBO& vbo = device.GetDynamicVBO();
+        for (float left : lefts)
+        {
+            DynamicVBOChunkHandle chunk;
+            ASSERT_TRUE(vbo.GetChunk(3 * sizeof(float), 4, 6, kPrimitiveTriangles, chunk));
+            const float corners[4][3] = {{left, -0.5f, 0}, {left + 0.3f, -0.5f, 0}, {left + 0.3f, 0.5f, 0}, {left, 0.5f, 0}};
+            const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+            std::memcpy(chunk.vertexPtr, corners, sizeof corners);
+            std::memcpy(chunk.indexPtr, indices, sizeof indices);
+            vbo.ReleaseChunk(chunk, 4, 6);
+            vbo.DrawChunk(chunk, channels, channels, declaration);
+        }
+        EXPECT_EQ(static_cast<GenericDynamicVBO&>(vbo).GetVertexBufferCount(), 1u);
+        for (float left : lefts)
+        {
+            EXPECT_TRUE(IsShapeColour(device, pixelX(left + 0.15f), middle)) << "inside the quad at " << left;
+            EXPECT_FALSE(IsShapeColour(device, pixelX(left - 0.05f), middle)) << "left of the quad at " << left;
+            EXPECT_FALSE(IsShapeColour(device, pixelX(left + 0.35f), middle)) << "right of the quad at " << left;
+        }
+        device.EndFrame();
+    }
     device.DestroyGpuProgram(program);
     SetGfxDevice(nullptr);
 }
