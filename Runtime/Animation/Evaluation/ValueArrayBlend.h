@@ -1,4 +1,6 @@
 #pragma once
+#include <bit>
+#include <cstdint>
 
 #include "Runtime/Animation/Evaluation/QuaternionMath.h"
 #include "Runtime/Animation/Evaluation/ValueArray.h"
@@ -31,7 +33,10 @@ inline void AccumulateRotationValue(float4& value, float& sum, bool& flag, const
 {
     StartWeightedValue(value, sum, flag, 0.0f);
     sum += weight;
-    value = value + weight * AlignQuaternion(input, value);
+    // The hemisphere flip rides on the weight's sign bit: the same products as weighting the aligned
+    // input, without a branch that unrelated rotations mispredict about half the time.
+    const uint32_t flip = std::bit_cast<uint32_t>(Dot4(input, value)) & 0x80000000u;
+    value = value + std::bit_cast<float>(std::bit_cast<uint32_t>(weight) ^ flip) * input;
 }
 // Of equal weights the earlier input's integer stays.
 inline void AccumulatePickedValue(int32_t& value, float& sum, bool& flag, int32_t input, float weight)
