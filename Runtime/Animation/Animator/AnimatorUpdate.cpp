@@ -85,6 +85,10 @@ constexpr unsigned kSpinsBeforeYield = 2000;
 // worker starts later still, and a helper descheduled while it holds an Animator holds up the
 // whole step: a step wakes one helper for each this much of its work.
 constexpr double kMicrosecondsPerHelper = 1000.0;
+// Reading processor time is a system call of a microsecond or more on some machines, a share of a
+// whole step of a hundred small Animators: a step measures one run in this many. The step's size
+// still counts at once; only a change in what one Animator costs is seen a few frames late.
+constexpr unsigned kRunsPerMeasurement = 8;
 
 // A step's Animators, each run by the first thread that takes it. The record lives until the
 // main thread and every helper job have let go of it.
@@ -125,15 +129,16 @@ void HelpWithStep(void* userData, uint32_t)
 
 // One group of `Step` over the Animators. The main thread takes Animators from the start while
 // the group's helper jobs take them as their workers wake, as many helpers as the step's work
-// pays for (none for a step that took less than kMicrosecondsPerHelper the last time). The step
+// pays for (none for a step that took less than kMicrosecondsPerHelper when last measured). The step
 // is over when every Animator has run, not when every job has: a worker that wakes late, or is
 // descheduled before it takes one, finds the list taken instead of holding up the main thread,
 // and its job ends without touching an Animator.
 template <JobFunc* Step>
 void RunAnimatorJobGroup(std::vector<Animator*>& animators)
 {
-    // What one Animator of this step took on the main thread the last time it ran.
+    // What one Animator of this step took on the main thread when it was last measured.
     static double s_MicrosecondsPerAnimator = 0.0;
+    static unsigned s_Runs = 0;
     if (animators.empty())
         return;
     ++s_JobGroupCount;
@@ -149,11 +154,12 @@ void RunAnimatorJobGroup(std::vector<Animator*>& animators)
         JobGroupHandle group;
         EnqueueParallelJob(group, &HelpWithStep, step, helpers, nullptr);
     }
-    const double start = ThreadMicroseconds();
+    const bool measure = s_Runs++ % kRunsPerMeasurement == 0;
+    const double start = measure ? ThreadMicroseconds() : 0.0;
     int ran = 0;
     while (RunNextAnimator(*step))
         ++ran;
-    if (ran > 0)
+    if (measure && ran > 0)
         s_MicrosecondsPerAnimator = (ThreadMicroseconds() - start) / ran;
     // Only Animators that workers are running are left.
     for (unsigned spins = 0; step->finished.load(std::memory_order_acquire) != step->count; ++spins)
