@@ -501,6 +501,11 @@ void Animator::FireAnimationEvents()
         info.m_Clip->FireAnimationEvents(info.m_PreviousTime, info.m_Time, *this, &info.m_StateInfo, &info.m_ClipInfo,
                                          info.m_Speed < 0.0f);
     }
+    // The buffer goes back for the next graph job to fill without allocating, unless something
+    // collected events while these fired.
+    pending.clear();
+    if (m_PendingEvents.empty())
+        m_PendingEvents.swap(pending);
 }
 
 void Animator::ApplyRootMotion()
