@@ -142,12 +142,15 @@ void RunAnimatorJobGroup(std::vector<Animator*>& animators)
     if (animators.empty())
         return;
     ++s_JobGroupCount;
-    auto* step = NewObjectWithLabel<AnimatorStep>(kMemAnimation);
+    const int count = int(animators.size());
+    const double work = s_MicrosecondsPerAnimator * count;
+    const int helpers = std::min({count - 1, GetWorkerThreadCount(), int(work / kMicrosecondsPerHelper)});
+    // Helper jobs may hold the record past the step; a step without them keeps it on this stack.
+    AnimatorStep local;
+    AnimatorStep* step = helpers > 0 ? NewObjectWithLabel<AnimatorStep>(kMemAnimation) : &local;
     step->function = Step;
     step->animators = animators.data();
-    step->count = int(animators.size());
-    const double work = s_MicrosecondsPerAnimator * step->count;
-    const int helpers = std::min({step->count - 1, GetWorkerThreadCount(), int(work / kMicrosecondsPerHelper)});
+    step->count = count;
     if (helpers > 0)
     {
         step->holders.fetch_add(helpers, std::memory_order_relaxed);
@@ -169,7 +172,8 @@ void RunAnimatorJobGroup(std::vector<Animator*>& animators)
         else
             std::this_thread::yield();
     }
-    LetGoOfStep(step);
+    if (step != &local)
+        LetGoOfStep(step);
 }
 } // namespace
 
