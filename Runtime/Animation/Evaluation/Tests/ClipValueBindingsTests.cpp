@@ -32,14 +32,6 @@ protected:
                                      allocator);
         defaults = CreateValueArray(*constant, allocator);
         defaults->m_IntValues[0] = 5;
-        bindings.m_PositionCurves = positions;
-        bindings.m_RotationCurves = rotations;
-        bindings.m_RotationOrders = orders;
-        bindings.m_ScaleCurves = scales;
-        bindings.m_FloatCurves = floats;
-        bindings.m_IntCurves = ints;
-        bindings.m_ObjectReferences = references;
-        bindings.m_ObjectReferenceCount = 2;
     }
     void TearDown() override
     {
@@ -78,7 +70,7 @@ protected:
     int32_t floats[2] = {21, 22};
     int32_t ints[1] = {23};
     int32_t references[2] = {40, 41};
-    ClipValueBindings bindings;
+    ClipValueBindings bindings{positions, rotations, orders, scales, floats, ints, references, 2};
     std::vector<Target> targets;
 };
 
