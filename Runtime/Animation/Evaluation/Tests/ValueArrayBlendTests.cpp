@@ -265,9 +265,10 @@ TEST(QuaternionMath, ZeroNormalisesToTheIdentity)
     EXPECT_EQ(k.w, 0.0f);
 }
 
-// The hemisphere flip rides on the weight's sign: the bits must be those of weighting the aligned
-// input, for dots of exactly +0 and -0, signed zeros, negative weights and a value not yet started.
-TEST(ValueArrayBlend, RotationAccumulationGivesTheBitsOfWeightingTheAlignedInput)
+// The accumulation kernels work a lane per component, and the rotation's hemisphere flip rides on
+// the weight's sign: the bits must be those of the scalar sums of the (aligned) input, for dots of
+// exactly +0 and -0, signed zeros, negative weights and a value not yet started.
+TEST(ValueArrayBlend, AccumulationGivesTheBitsOfTheScalarSums)
 {
     struct Case
     {
@@ -302,5 +303,14 @@ TEST(ValueArrayBlend, RotationAccumulationGivesTheBitsOfWeightingTheAlignedInput
             EXPECT_EQ(std::memcmp(&expected, &actual, sizeof(float4)), 0) << i << (started ? " started" : "");
             EXPECT_EQ(std::bit_cast<uint32_t>(expectedSum), std::bit_cast<uint32_t>(actualSum));
             EXPECT_TRUE(actualFlag);
+
+            // Positions and scales: the lanes of the vector form against the scalar sum.
+            float4 linear = c.value;
+            float linearSum = 0.25f;
+            bool linearFlag = started;
+            AccumulateLinearValue(linear, linearSum, linearFlag, c.input, c.weight);
+            const float4 start = started ? c.value : float4{};
+            const float4 expectedLinear = start + c.weight * c.input;
+            EXPECT_EQ(std::memcmp(&expectedLinear, &linear, sizeof(float4)), 0) << i << (started ? " started" : "");
         }
 }
