@@ -85,6 +85,10 @@ constexpr unsigned kSpinsBeforeYield = 2000;
 // worker starts later still, and a helper descheduled while it holds an Animator holds up the
 // whole step: a step wakes one helper for each this much of its work.
 constexpr double kMicrosecondsPerHelper = 1000.0;
+// Reading processor time is a system call of a microsecond or more on some machines, a share of a
+// whole step of a hundred small Animators: a step measures one run in this many. The step's size
+// still counts at once; only a change in what one Animator costs is seen a few frames late.
+constexpr unsigned kRunsPerMeasurement = 8;
 
 // A step's Animators, each run by the first thread that takes it. The record lives until the
 // main thread and every helper job have let go of it.
@@ -125,35 +129,40 @@ void HelpWithStep(void* userData, uint32_t)
 
 // One group of `Step` over the Animators. The main thread takes Animators from the start while
 // the group's helper jobs take them as their workers wake, as many helpers as the step's work
-// pays for (none for a step that took less than kMicrosecondsPerHelper the last time). The step
+// pays for (none for a step that took less than kMicrosecondsPerHelper when last measured). The step
 // is over when every Animator has run, not when every job has: a worker that wakes late, or is
 // descheduled before it takes one, finds the list taken instead of holding up the main thread,
 // and its job ends without touching an Animator.
 template <JobFunc* Step>
 void RunAnimatorJobGroup(std::vector<Animator*>& animators)
 {
-    // What one Animator of this step took on the main thread the last time it ran.
+    // What one Animator of this step took on the main thread when it was last measured.
     static double s_MicrosecondsPerAnimator = 0.0;
+    static unsigned s_Runs = 0;
     if (animators.empty())
         return;
     ++s_JobGroupCount;
-    auto* step = NewObjectWithLabel<AnimatorStep>(kMemAnimation);
+    const int count = int(animators.size());
+    const double work = s_MicrosecondsPerAnimator * count;
+    const int helpers = std::min({count - 1, GetWorkerThreadCount(), int(work / kMicrosecondsPerHelper)});
+    // Helper jobs may hold the record past the step; a step without them keeps it on this stack.
+    AnimatorStep local;
+    AnimatorStep* step = helpers > 0 ? NewObjectWithLabel<AnimatorStep>(kMemAnimation) : &local;
     step->function = Step;
     step->animators = animators.data();
-    step->count = int(animators.size());
-    const double work = s_MicrosecondsPerAnimator * step->count;
-    const int helpers = std::min({step->count - 1, GetWorkerThreadCount(), int(work / kMicrosecondsPerHelper)});
+    step->count = count;
     if (helpers > 0)
     {
         step->holders.fetch_add(helpers, std::memory_order_relaxed);
         JobGroupHandle group;
         EnqueueParallelJob(group, &HelpWithStep, step, helpers, nullptr);
     }
-    const double start = ThreadMicroseconds();
+    const bool measure = s_Runs++ % kRunsPerMeasurement == 0;
+    const double start = measure ? ThreadMicroseconds() : 0.0;
     int ran = 0;
     while (RunNextAnimator(*step))
         ++ran;
-    if (ran > 0)
+    if (measure && ran > 0)
         s_MicrosecondsPerAnimator = (ThreadMicroseconds() - start) / ran;
     // Only Animators that workers are running are left.
     for (unsigned spins = 0; step->finished.load(std::memory_order_acquire) != step->count; ++spins)
@@ -163,7 +172,8 @@ void RunAnimatorJobGroup(std::vector<Animator*>& animators)
         else
             std::this_thread::yield();
     }
-    LetGoOfStep(step);
+    if (step != &local)
+        LetGoOfStep(step);
 }
 } // namespace
 
@@ -495,6 +505,11 @@ void Animator::FireAnimationEvents()
         info.m_Clip->FireAnimationEvents(info.m_PreviousTime, info.m_Time, *this, &info.m_StateInfo, &info.m_ClipInfo,
                                          info.m_Speed < 0.0f);
     }
+    // The buffer goes back for the next graph job to fill without allocating, unless something
+    // collected events while these fired.
+    pending.clear();
+    if (m_PendingEvents.empty())
+        m_PendingEvents.swap(pending);
 }
 
 void Animator::ApplyRootMotion()

@@ -175,6 +175,13 @@ void BindClip(const ControllerValueSet& set, const std::vector<GatheredBinding>&
     bindings.m_ObjectReferences = references;
     bindings.m_ObjectReferenceCount = uint32_t(mapping.size());
     bindings.m_ObjectReferenceStride = 1;
+    const auto allBound = [](const int32_t* curves, uint32_t count) {
+        return std::none_of(curves, curves + count, [](int32_t curve) { return curve < 0; });
+    };
+    bindings.m_EveryValueBound =
+        allBound(positions, counts[kPositionType]) && allBound(rotations, counts[kQuaternionType]) &&
+        allBound(scales, counts[kScaleType]) && allBound(floats, counts[kFloatType]) &&
+        std::all_of(orders, orders + counts[kQuaternionType], [](uint8_t order) { return order == kQuaternionCurves; });
     entry.m_CurveCount = int32_t(evaluated);
 }
 } // namespace

@@ -1,5 +1,7 @@
 #include "Runtime/Animation/Evaluation/ClipValueBindings.h"
 
+#include <type_traits>
+
 #include "Runtime/Animation/Evaluation/EulerRotation.h"
 #include "Runtime/Animation/Evaluation/QuaternionMath.h"
 #include "Runtime/Animation/Evaluation/ValueArrayBlend.h"
@@ -28,35 +30,43 @@ float4 RotationAt(const float* c, const ClipValueBindings& bindings, uint32_t i)
 }
 
 // Calls visit(i, value, bound) for every value of a kind: a bound one with read(i, curve), an
-// unbound one with its default.
-template <class T, class Read, class Visit>
+// unbound one with its default. With kAllBound every value has a curve.
+template <bool kAllBound, class T, class Read, class Visit>
 void ForEachClipValue(uint32_t count, const T* defaults, const int32_t* curves, Read read, Visit visit)
 {
     for (uint32_t i = 0; i < count; ++i)
     {
-        const int32_t curve = BoundCurve(curves, i);
-        if (curve < 0)
+        const int32_t curve = kAllBound ? curves[i] : BoundCurve(curves, i);
+        if (!kAllBound && curve < 0)
             visit(i, defaults[i], false);
         else
             visit(i, read(i, uint32_t(curve)), true);
     }
 }
 
-// Runs visit(i, value, bound) over every kind of the clip's values, each with its own visitor.
-template <class Position, class Rotation, class Scale, class Float, class Pick>
+// Runs visit(i, value, bound) over every kind of the clip's values, each with its own visitor;
+// kEveryValueBound as the bindings' m_EveryValueBound.
+template <bool kEveryValueBound, class Position, class Rotation, class Scale, class Float, class Pick>
 void ForEachKindOfClipValue(const ValueArray& defaults, const float* c, const ClipValueBindings& bindings,
                             const ValueArray& values, Position position, Rotation rotation, Scale scale, Float floats,
                             Pick pick)
 {
-    ForEachClipValue(values.m_PositionCount, defaults.m_PositionValues.Get(), bindings.m_PositionCurves,
-                     [&](uint32_t, uint32_t curve) { return Vector3At(c + curve, 0.0f); }, position);
-    ForEachClipValue(values.m_QuaternionCount, defaults.m_QuaternionValues.Get(), bindings.m_RotationCurves,
-                     [&](uint32_t i, uint32_t curve) { return RotationAt(c + curve, bindings, i); }, rotation);
-    ForEachClipValue(values.m_ScaleCount, defaults.m_ScaleValues.Get(), bindings.m_ScaleCurves,
-                     [&](uint32_t, uint32_t curve) { return Vector3At(c + curve, 1.0f); }, scale);
-    ForEachClipValue(values.m_FloatCount, defaults.m_FloatValues.Get(), bindings.m_FloatCurves,
-                     [&](uint32_t, uint32_t curve) { return c[curve]; }, floats);
-    ForEachClipValue(values.m_IntCount, defaults.m_IntValues.Get(), bindings.m_IntCurves,
+    ForEachClipValue<kEveryValueBound>(values.m_PositionCount, defaults.m_PositionValues.Get(),
+                                       bindings.m_PositionCurves,
+                                       [&](uint32_t, uint32_t curve) { return Vector3At(c + curve, 0.0f); }, position);
+    ForEachClipValue<kEveryValueBound>(values.m_QuaternionCount, defaults.m_QuaternionValues.Get(),
+                                       bindings.m_RotationCurves,
+                                       [&](uint32_t i, uint32_t curve) {
+                                           const float* q = c + curve;
+                                           if (kEveryValueBound) return float4{q[0], q[1], q[2], q[3]};
+                                           return RotationAt(q, bindings, i);
+                                       },
+                                       rotation);
+    ForEachClipValue<kEveryValueBound>(values.m_ScaleCount, defaults.m_ScaleValues.Get(), bindings.m_ScaleCurves,
+                                       [&](uint32_t, uint32_t curve) { return Vector3At(c + curve, 1.0f); }, scale);
+    ForEachClipValue<kEveryValueBound>(values.m_FloatCount, defaults.m_FloatValues.Get(), bindings.m_FloatCurves,
+                                       [&](uint32_t, uint32_t curve) { return c[curve]; }, floats);
+    ForEachClipValue<false>(values.m_IntCount, defaults.m_IntValues.Get(), bindings.m_IntCurves,
                      [&](uint32_t i, uint32_t curve) {
                          // A value outside the table keeps the default rather than reading past it.
                          const float picked = c[curve];
@@ -66,6 +76,15 @@ void ForEachKindOfClipValue(const ValueArray& defaults, const float* c, const Cl
                          return bindings.m_ObjectReferences[uint32_t(picked) * bindings.m_ObjectReferenceStride];
                      },
                      pick);
+}
+// visit(std::true_type) for bindings whose every value is bound, else visit(std::false_type).
+template <class Visit>
+void WithEveryValueBound(const ClipValueBindings& bindings, Visit visit)
+{
+    if (bindings.m_EveryValueBound)
+        visit(std::true_type{});
+    else
+        visit(std::false_type{});
 }
 } // namespace
 
@@ -78,12 +97,15 @@ void WriteValuesFromClip(const ValueArray& defaults, const float* c, const ClipV
             flags[i] = bound || unboundWritten;
         };
     };
-    ForEachKindOfClipValue(defaults, c, bindings, values,
-                           write(values.m_PositionValues.Get(), weights.m_PositionValues.Get()),
-                           write(values.m_QuaternionValues.Get(), weights.m_QuaternionValues.Get()),
-                           write(values.m_ScaleValues.Get(), weights.m_ScaleValues.Get()),
-                           write(values.m_FloatValues.Get(), weights.m_FloatValues.Get()),
-                           write(values.m_IntValues.Get(), weights.m_IntValues.Get()));
+    const auto visit = [&](auto everyValueBound) {
+        ForEachKindOfClipValue<everyValueBound.value>(
+            defaults, c, bindings, values, write(values.m_PositionValues.Get(), weights.m_PositionValues.Get()),
+            write(values.m_QuaternionValues.Get(), weights.m_QuaternionValues.Get()),
+            write(values.m_ScaleValues.Get(), weights.m_ScaleValues.Get()),
+            write(values.m_FloatValues.Get(), weights.m_FloatValues.Get()),
+            write(values.m_IntValues.Get(), weights.m_IntValues.Get()));
+    };
+    WithEveryValueBound(bindings, visit);
 }
 
 void AccumulateValuesFromClip(const ValueArray& defaults, const float* c, const ClipValueBindings& bindings,
@@ -105,15 +127,18 @@ void AccumulateValuesFromClip(const ValueArray& defaults, const float* c, const 
     const auto pick = [](int32_t& value, float& sum, bool& flag, int32_t input, float w) {
         AccumulatePickedValue(value, sum, flag, input, w);
     };
-    ForEachKindOfClipValue(
-        defaults, c, bindings, values,
-        accumulate(values.m_PositionValues.Get(), weightSums.m_PositionValues.Get(), mask.m_PositionValues.Get(),
-                   linear),
-        accumulate(values.m_QuaternionValues.Get(), weightSums.m_QuaternionValues.Get(),
-                   mask.m_QuaternionValues.Get(), rotate),
-        accumulate(values.m_ScaleValues.Get(), weightSums.m_ScaleValues.Get(), mask.m_ScaleValues.Get(), linear),
-        accumulate(values.m_FloatValues.Get(), weightSums.m_FloatValues.Get(), mask.m_FloatValues.Get(), linear),
-        accumulate(values.m_IntValues.Get(), weightSums.m_IntValues.Get(), mask.m_IntValues.Get(), pick));
+    const auto visit = [&](auto everyValueBound) {
+        ForEachKindOfClipValue<everyValueBound.value>(
+            defaults, c, bindings, values,
+            accumulate(values.m_PositionValues.Get(), weightSums.m_PositionValues.Get(), mask.m_PositionValues.Get(),
+                       linear),
+            accumulate(values.m_QuaternionValues.Get(), weightSums.m_QuaternionValues.Get(),
+                       mask.m_QuaternionValues.Get(), rotate),
+            accumulate(values.m_ScaleValues.Get(), weightSums.m_ScaleValues.Get(), mask.m_ScaleValues.Get(), linear),
+            accumulate(values.m_FloatValues.Get(), weightSums.m_FloatValues.Get(), mask.m_FloatValues.Get(), linear),
+            accumulate(values.m_IntValues.Get(), weightSums.m_IntValues.Get(), mask.m_IntValues.Get(), pick));
+    };
+    WithEveryValueBound(bindings, visit);
 }
 
 void WriteClipStartStopValues(const ClipMuscleConstant& clip, const ClipValueBindings& bindings,

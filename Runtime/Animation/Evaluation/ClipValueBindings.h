@@ -22,6 +22,10 @@ struct ClipValueBindings
     const int32_t* m_ObjectReferences = nullptr;
     uint32_t m_ObjectReferenceCount = 0;
     uint32_t m_ObjectReferenceStride = 1; // in 32-bit words
+    // Every position, scale and float value has its curves and every rotation four quaternion
+    // curves, so sampling into values tests nothing per value (integers are looked up one by one
+    // regardless).
+    bool m_EveryValueBound = false;
 };
 
 // Sampled curve values into the value array; every bound value is flagged written. An unbound value

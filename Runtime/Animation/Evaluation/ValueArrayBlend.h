@@ -1,4 +1,10 @@
 #pragma once
+#include <bit>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 #include "Runtime/Animation/Evaluation/QuaternionMath.h"
 #include "Runtime/Animation/Evaluation/ValueArray.h"
@@ -20,18 +26,53 @@ void StartWeightedValue(T& value, float& sum, bool& flag, float startSum)
         flag = true;
     }
 }
+// value + weight * input. The vector form works a lane per component with the same products and
+// sums as the scalar one, so the same bits in a third of the instructions.
+inline float AddWeighted(float value, float weight, float input)
+{
+    return value + weight * input;
+}
+inline float4 AddWeighted(const float4& value, float weight, const float4& input)
+{
+#if defined(__SSE2__)
+    float4 result;
+    // Set from its lanes rather than loaded, so an input made of loose floats is built in a register.
+    const __m128 in = _mm_setr_ps(input.x, input.y, input.z, input.w);
+    _mm_store_ps(&result.x, _mm_add_ps(_mm_load_ps(&value.x), _mm_mul_ps(_mm_set1_ps(weight), in)));
+    return result;
+#else
+    return value + weight * input;
+#endif
+}
+// Dot4 with its four products at once, summed in Dot4's order.
+inline float AccumulationDot(const float4& a, const float4& b)
+{
+#if defined(__SSE2__)
+    const __m128 p = _mm_mul_ps(_mm_setr_ps(a.x, a.y, a.z, a.w), _mm_load_ps(&b.x));
+    __m128 sum = _mm_add_ss(p, _mm_shuffle_ps(p, p, _MM_SHUFFLE(1, 1, 1, 1)));
+    sum = _mm_add_ss(sum, _mm_shuffle_ps(p, p, _MM_SHUFFLE(2, 2, 2, 2)));
+    sum = _mm_add_ss(sum, _mm_shuffle_ps(p, p, _MM_SHUFFLE(3, 3, 3, 3)));
+    return _mm_cvtss_f32(sum);
+#else
+    return Dot4(a, b);
+#endif
+}
+
 template <class T>
 void AccumulateLinearValue(T& value, float& sum, bool& flag, const T& input, float weight)
 {
     StartWeightedValue(value, sum, flag, 0.0f);
     sum += weight;
-    value = value + weight * input;
+    value = AddWeighted(value, weight, input);
 }
 inline void AccumulateRotationValue(float4& value, float& sum, bool& flag, const float4& input, float weight)
 {
     StartWeightedValue(value, sum, flag, 0.0f);
     sum += weight;
-    value = value + weight * AlignQuaternion(input, value);
+    // The hemisphere flip rides on the weight's sign bit: the same products as weighting the aligned
+    // input, without a branch that unrelated rotations mispredict about half the time.
+    const uint32_t flip = std::bit_cast<uint32_t>(AccumulationDot(input, value)) & 0x80000000u;
+    value = AddWeighted(value, std::bit_cast<float>(std::bit_cast<uint32_t>(weight) ^ flip), input);
 }
 // Of equal weights the earlier input's integer stays.
 inline void AccumulatePickedValue(int32_t& value, float& sum, bool& flag, int32_t input, float weight)

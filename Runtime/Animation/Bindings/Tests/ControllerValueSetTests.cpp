@@ -166,6 +166,56 @@ TEST_F(ControllerValueSetTest, OnlyTransformConstantsEqualBitForBitInEveryClipAr
     }
 }
 
+// Sampling skips its per-value tests only for a clip with curves for every position, rotation (as a
+// quaternion), scale and float of the set.
+TEST_F(ControllerValueSetTest, OnlyAClipAnimatingEveryValueOfTheSetIsMarkedEveryValueBound)
+{
+    const GenericBinding position = TransformBinding(1, kTransformPosition);
+    const GenericBinding rotation = TransformBinding(1, kTransformRotation);
+    const GenericBinding scale = TransformBinding(2, kTransformScale);
+    const GenericBinding light = PropertyBinding(kLightClassID, 9);
+    const GenericBinding reference = PropertyBinding(kSpriteRendererClassID, 9, true);
+    const GenericBinding euler = TransformBinding(3, kTransformEuler, 14);
+    struct Case
+    {
+        const char* what;
+        std::vector<ClipCurve> first, second;
+        bool firstBound, secondBound;
+    };
+    const std::vector<Case> cases = {
+        {"every kind animated; integers do not count",
+         {{position, {}}, {rotation, {}}, {scale, {}}, {light, {}}, {reference, {}}},
+         {},
+         true,
+         false},
+        {"the second clip lacks the rotation",
+         {{position, {}}, {rotation, {}}},
+         {{position, {}}},
+         true,
+         false},
+        {"an Euler rotation", {{position, {}}, {euler, {}}}, {}, false, false},
+        {"a constant both share is not sampled",
+         {{position, {}}, {rotation, {0, 0, 0, 1}}},
+         {{position, {}}, {rotation, {0, 0, 0, 1}}},
+         false,
+         false},
+        {"a constant of one clip only is sampled",
+         {{position, {}}, {scale, {2, 2, 2}}},
+         {{position, {}}, {scale, {}}},
+         true,
+         true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<AnimationClip*> clips = {m_Clips.Make(c.first)};
+        if (!c.second.empty()) clips.push_back(m_Clips.Make(c.second));
+        const ControllerValueSet& set = Build(clips);
+        EXPECT_EQ(set.m_Clips[0].m_Bindings.m_EveryValueBound, c.firstBound);
+        if (!c.second.empty()) EXPECT_EQ(set.m_Clips[1].m_Bindings.m_EveryValueBound, c.secondBound);
+    }
+}
+
 TEST_F(ControllerValueSetTest, EulerMusclesAndClipsWithoutMuscleData)
 {
     GenericBinding muscle = PropertyBinding(kAnimatorClassID, 1234, false, 8);

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
 
 #include "Runtime/Animation/Evaluation/QuaternionMath.h"
 #include "Runtime/Animation/Evaluation/Tests/ValueArrayTestSupport.h"
@@ -259,4 +263,54 @@ TEST(QuaternionMath, ZeroNormalisesToTheIdentity)
     const float4 k = QuaternionMultiply({1.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f});
     EXPECT_EQ(k.z, 1.0f);
     EXPECT_EQ(k.w, 0.0f);
+}
+
+// The accumulation kernels work a lane per component, and the rotation's hemisphere flip rides on
+// the weight's sign: the bits must be those of the scalar sums of the (aligned) input, for dots of
+// exactly +0 and -0, signed zeros, negative weights and a value not yet started.
+TEST(ValueArrayBlend, AccumulationGivesTheBitsOfTheScalarSums)
+{
+    struct Case
+    {
+        float4 value;
+        float4 input;
+        float weight;
+    };
+    std::vector<Case> cases = {
+        {{0.0f, 0.0f, 0.0f, 0.0f}, {-0.1f, -0.2f, -0.3f, -0.9f}, 0.5f}, // a dot of -0 flips the first input
+        {{0.0f, 0.0f, 0.0f, 0.0f}, {0.1f, -0.2f, -0.3f, -0.9f}, 0.5f},  // +0 keeps it
+        {{-0.0f, 0.0f, -0.0f, 0.0f}, {-0.0f, -0.0f, 0.0f, -0.0f}, 0.3f},
+        {{0.5f, 0.5f, 0.5f, 0.5f}, {-0.5f, -0.5f, -0.5f, -0.5f}, -0.25f},
+        {{1e-30f, 0.0f, 0.0f, 0.0f}, {-1e-20f, 0.0f, 0.0f, 1.0f}, 0.7f}, // a subnormal dot
+    };
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> any(-1.0f, 1.0f);
+    for (int i = 0; i < 500; ++i)
+        cases.push_back({{any(random), any(random), any(random), any(random)},
+                         {any(random), any(random), any(random), any(random)},
+                         any(random)});
+    for (size_t i = 0; i < cases.size(); ++i)
+        for (bool started : {false, true})
+        {
+            const Case& c = cases[i];
+            float4 expected = c.value, actual = c.value;
+            float expectedSum = 0.25f, actualSum = 0.25f;
+            bool expectedFlag = started, actualFlag = started;
+            StartWeightedValue(expected, expectedSum, expectedFlag, 0.0f);
+            expectedSum += c.weight;
+            expected = expected + c.weight * AlignQuaternion(c.input, expected);
+            AccumulateRotationValue(actual, actualSum, actualFlag, c.input, c.weight);
+            EXPECT_EQ(std::memcmp(&expected, &actual, sizeof(float4)), 0) << i << (started ? " started" : "");
+            EXPECT_EQ(std::bit_cast<uint32_t>(expectedSum), std::bit_cast<uint32_t>(actualSum));
+            EXPECT_TRUE(actualFlag);
+
+            // Positions and scales: the lanes of the vector form against the scalar sum.
+            float4 linear = c.value;
+            float linearSum = 0.25f;
+            bool linearFlag = started;
+            AccumulateLinearValue(linear, linearSum, linearFlag, c.input, c.weight);
+            const float4 start = started ? c.value : float4{};
+            const float4 expectedLinear = start + c.weight * c.input;
+            EXPECT_EQ(std::memcmp(&expectedLinear, &linear, sizeof(float4)), 0) << i << (started ? " started" : "");
+        }
 }
