@@ -36,6 +36,10 @@ public:
                      int line);
     void Deallocate(void* ptr, MemoryLabel label);
     void DeallocateByOwner(void* ptr);
+    // A tiny job block carved from the calling thread's own chunk, or null when the request needs
+    // the general path; and the free of such a block, false for any other.
+    inline void* AllocateTinyJob(size_t size, size_t effectiveAlignment);
+    inline bool FreeTinyJob(void* ptr);
 
     BaseAllocator* GetAllocator(MemoryLabel label);
     BaseAllocator* GetAllocatorContainingPtr(const void* ptr);
