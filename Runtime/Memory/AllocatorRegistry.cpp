@@ -186,12 +186,16 @@ void* AllocatorRegistry::Allocate(size_t size, size_t alignment, MemoryLabel lab
 // Forced inline: past the inliner's budget a call here would cost the tiny job blocks, the
 // scratch stacks and the heap labels alike.
 [[gnu::always_inline]] inline void* AllocatorRegistry::AllocateInline(size_t size, size_t alignment, MemoryLabel label,
-                                                                      uint32_t options, const char* file, int line)
+                                                                      uint32_t options, const char* file, int line,
+                                                                      bool tinyJobTried)
 {
     if (label == kMemTempJobAlloc)
     {
-        if (void* ptr = AllocateTinyJob(size, EffectiveAlignment(alignment)))
-            return ptr;
+        if (!tinyJobTried)
+        {
+            if (void* ptr = AllocateTinyJob(size, EffectiveAlignment(alignment)))
+                return ptr;
+        }
     }
     // Scratch blocks that fit in the thread's stack likewise: the rest overflows on the general path.
     else if (label == kMemTempAlloc)
@@ -267,11 +271,11 @@ void* AllocatorRegistry::AllocateAny(size_t size, size_t alignment, MemoryLabel 
     return ptr;
 }
 
-void AllocatorRegistry::Deallocate(void* ptr, MemoryLabel label)
+void AllocatorRegistry::Deallocate(void* ptr, MemoryLabel label, bool tinyJobTried)
 {
     if (label == kMemTempJobAlloc)
     {
-        if (FreeTinyJob(ptr))
+        if (!tinyJobTried && FreeTinyJob(ptr))
             return;
     }
     else if (label == kMemTempAlloc)
@@ -558,10 +562,22 @@ namespace
     return Registry().AllocateInline(size, alignment, label, options, file, line);
 }
 
+[[gnu::noinline]] void* MallocJobBlockGeneral(size_t size, size_t alignment, MemoryLabel label, uint32_t options,
+                                              const char* file, int line)
+{
+    return Registry().AllocateInline(size, alignment, label, options, file, line, true);
+}
+
 [[gnu::noinline]] void FreeWithLabelGeneral(void* ptr, MemoryLabel label)
 {
     if (ptr != nullptr)
         Registry().Deallocate(ptr, label);
+}
+
+[[gnu::noinline]] void FreeJobBlockGeneral(void* ptr)
+{
+    if (ptr != nullptr)
+        Registry().Deallocate(ptr, kMemTempJobAlloc, true);
 }
 }
 
@@ -576,6 +592,7 @@ void* MallocWithLabel(size_t size, size_t alignment, MemoryLabel label, uint32_t
             if (void* ptr = registry->AllocateTinyJob(size, 16))
                 return ptr;
         }
+        return MallocJobBlockGeneral(size, alignment, label, options, file, line);
     }
     return MallocWithLabelGeneral(size, alignment, label, options, file, line);
 }
@@ -593,6 +610,8 @@ void FreeWithLabel(void* ptr, MemoryLabel label)
         AllocatorRegistry* registry = s_Registry.load(std::memory_order_acquire);
         if (registry != nullptr && registry->FreeTinyJob(ptr))
             return;
+        FreeJobBlockGeneral(ptr);
+        return;
     }
     FreeWithLabelGeneral(ptr, label);
 }
