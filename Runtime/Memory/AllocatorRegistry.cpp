@@ -186,15 +186,14 @@ void* AllocatorRegistry::Allocate(size_t size, size_t alignment, MemoryLabel lab
 // Forced inline: past the inliner's budget a call here would cost the tiny job blocks, the
 // scratch stacks and the heap labels alike.
 [[gnu::always_inline]] inline void* AllocatorRegistry::AllocateInline(size_t size, size_t alignment, MemoryLabel label,
-                                                                      uint32_t options, const char* file, int line)
+                                                                      uint32_t options, const char* file, int line,
+                                                                      bool tinyJobTried)
 {
-    // Tiny job blocks from the thread's own chunk take no further test: they cannot overflow.
     if (label == kMemTempJobAlloc)
     {
-        if (m_Active.load(std::memory_order_acquire))
+        if (!tinyJobTried)
         {
-            const size_t effective = EffectiveAlignment(alignment);
-            if (void* ptr = m_JobAllocator->AllocateFromOwnChunk(size == 0 ? 1 : size, effective))
+            if (void* ptr = AllocateTinyJob(size, EffectiveAlignment(alignment)))
                 return ptr;
         }
     }
@@ -229,6 +228,19 @@ void* AllocatorRegistry::Allocate(size_t size, size_t alignment, MemoryLabel lab
     return AllocateAny(size, alignment, label, options, file, line);
 }
 
+// Tiny job blocks from the thread's own chunk take no further test: they cannot overflow.
+[[gnu::always_inline]] inline void* AllocatorRegistry::AllocateTinyJob(size_t size, size_t effectiveAlignment)
+{
+    if (!m_Active.load(std::memory_order_acquire))
+        return nullptr;
+    return m_JobAllocator->AllocateFromOwnChunk(size == 0 ? 1 : size, effectiveAlignment);
+}
+
+[[gnu::always_inline]] inline bool AllocatorRegistry::FreeTinyJob(void* ptr)
+{
+    return m_Active.load(std::memory_order_acquire) && m_JobAllocator->FreeToOwnChunk(ptr);
+}
+
 void* AllocatorRegistry::AllocateAny(size_t size, size_t alignment, MemoryLabel label, uint32_t options,
                                      const char* file, int line)
 {
@@ -259,11 +271,11 @@ void* AllocatorRegistry::AllocateAny(size_t size, size_t alignment, MemoryLabel 
     return ptr;
 }
 
-void AllocatorRegistry::Deallocate(void* ptr, MemoryLabel label)
+void AllocatorRegistry::Deallocate(void* ptr, MemoryLabel label, bool tinyJobTried)
 {
     if (label == kMemTempJobAlloc)
     {
-        if (m_Active.load(std::memory_order_acquire) && m_JobAllocator->FreeToOwnChunk(ptr))
+        if (!tinyJobTried && FreeTinyJob(ptr))
             return;
     }
     else if (label == kMemTempAlloc)
@@ -539,10 +551,50 @@ void ReportOutOfMemory(size_t size, size_t alignment, MemoryLabel label, int lin
     t_ReportingOutOfMemory = false;
 }
 
-// The entry points sit beside the registry, which they reach without a guarded static.
-void* MallocWithLabel(size_t size, size_t alignment, MemoryLabel label, uint32_t options, const char* file, int line)
+// The entry points sit beside the registry, which they reach without a guarded static. Tiny job
+// blocks are served before the general entry, which is reached by a jump with the arguments
+// untouched: its register saves would cost as much as the carve itself.
+namespace
+{
+[[gnu::noinline]] void* MallocWithLabelGeneral(size_t size, size_t alignment, MemoryLabel label, uint32_t options,
+                                               const char* file, int line)
 {
     return Registry().AllocateInline(size, alignment, label, options, file, line);
+}
+
+[[gnu::noinline]] void* MallocJobBlockGeneral(size_t size, size_t alignment, MemoryLabel label, uint32_t options,
+                                              const char* file, int line)
+{
+    return Registry().AllocateInline(size, alignment, label, options, file, line, true);
+}
+
+[[gnu::noinline]] void FreeWithLabelGeneral(void* ptr, MemoryLabel label)
+{
+    if (ptr != nullptr)
+        Registry().Deallocate(ptr, label);
+}
+
+[[gnu::noinline]] void FreeJobBlockGeneral(void* ptr)
+{
+    if (ptr != nullptr)
+        Registry().Deallocate(ptr, kMemTempJobAlloc, true);
+}
+}
+
+void* MallocWithLabel(size_t size, size_t alignment, MemoryLabel label, uint32_t options, const char* file, int line)
+{
+    // The usual alignment and sizes alone: what they leave constant leaves the arguments enough
+    // registers.
+    if (label == kMemTempJobAlloc && alignment <= 16 && size != 0)
+    {
+        if (AllocatorRegistry* registry = s_Registry.load(std::memory_order_acquire))
+        {
+            if (void* ptr = registry->AllocateTinyJob(size, 16))
+                return ptr;
+        }
+        return MallocJobBlockGeneral(size, alignment, label, options, file, line);
+    }
+    return MallocWithLabelGeneral(size, alignment, label, options, file, line);
 }
 
 void* ReallocWithLabel(void* ptr, size_t size, size_t alignment, MemoryLabel label, uint32_t options,
@@ -553,8 +605,15 @@ void* ReallocWithLabel(void* ptr, size_t size, size_t alignment, MemoryLabel lab
 
 void FreeWithLabel(void* ptr, MemoryLabel label)
 {
-    if (ptr != nullptr)
-        Registry().Deallocate(ptr, label);
+    if (label == kMemTempJobAlloc)
+    {
+        AllocatorRegistry* registry = s_Registry.load(std::memory_order_acquire);
+        if (registry != nullptr && registry->FreeTinyJob(ptr))
+            return;
+        FreeJobBlockGeneral(ptr);
+        return;
+    }
+    FreeWithLabelGeneral(ptr, label);
 }
 
 void* NewWithLabel(size_t size, MemoryLabel label, size_t alignment, const char* file, int line)

@@ -29,13 +29,18 @@ public:
 
     void* Allocate(size_t size, size_t alignment, MemoryLabel label, uint32_t options, const char* file, int line);
     // Allocate as the labelled entry points reach it, inlined into them (defined beside them, in
-    // AllocatorRegistry.cpp, so only that file calls it).
+    // AllocatorRegistry.cpp, so only that file calls it). tinyJobTried: the caller already tried
+    // the thread's chunk for this job block.
     inline void* AllocateInline(size_t size, size_t alignment, MemoryLabel label, uint32_t options, const char* file,
-                                int line);
+                                int line, bool tinyJobTried = false);
     void* Reallocate(void* ptr, size_t size, size_t alignment, MemoryLabel label, uint32_t options, const char* file,
                      int line);
-    void Deallocate(void* ptr, MemoryLabel label);
+    void Deallocate(void* ptr, MemoryLabel label, bool tinyJobTried = false);
     void DeallocateByOwner(void* ptr);
+    // A tiny job block carved from the calling thread's own chunk, or null when the request needs
+    // the general path; and the free of such a block, false for any other.
+    inline void* AllocateTinyJob(size_t size, size_t effectiveAlignment);
+    inline bool FreeTinyJob(void* ptr);
 
     BaseAllocator* GetAllocator(MemoryLabel label);
     BaseAllocator* GetAllocatorContainingPtr(const void* ptr);

@@ -66,6 +66,47 @@ TEST_F(JobAllocatorActive, SecondFreeIsRefusedWithoutTouchingFreedMemory)
     EXPECT_EQ(overflow->GetNumberOfAllocations(), overflowBlocks);
 }
 
+// The entry points carve the usual requests before the general entry and leave the rest to it;
+// either way each block is the job allocator's, sized, aligned and counted in the frame slot.
+TEST_F(JobAllocatorActive, EntryPointsServeAndCountEveryRequestShape)
+{
+    ThreadsafeLinearAllocator* jobs = static_cast<ThreadsafeLinearAllocator*>(job);
+    struct Request
+    {
+        size_t size;
+        size_t alignment;
+    };
+    const Request requests[] = {{0, 16}, {1, 0}, {1, 1}, {24, 16}, {512, 16}, {513, 16}, {100, 32}, {200, 64}, {4000, 16}};
+    // A first block gives the thread its chunk.
+    void* first = MallocWithLabel(16, 16, kMemTempJobAlloc);
+    const int slot = jobs->GetFrameSlot();
+    const int before = jobs->GetFrameSlotAllocations(slot);
+    std::vector<void*> blocks;
+    for (const Request& r : requests)
+    {
+        SCOPED_TRACE(testing::Message() << "size " << r.size << " alignment " << r.alignment);
+        void* ptr = MallocWithLabel(r.size, r.alignment, kMemTempJobAlloc);
+        ASSERT_NE(ptr, nullptr);
+        blocks.push_back(ptr);
+        EXPECT_TRUE(job->Contains(ptr));
+        EXPECT_TRUE(IsAligned(ptr, r.alignment > 16 ? r.alignment : 16));
+        EXPECT_EQ(job->GetPtrSize(ptr), r.size == 0 ? 1 : r.size);
+        EXPECT_EQ(jobs->GetFrameSlotAllocations(slot), before + int(blocks.size()));
+    }
+    for (size_t i = 0; i < blocks.size(); ++i)
+    {
+        FreeWithLabel(blocks[i], kMemTempJobAlloc);
+        EXPECT_EQ(jobs->GetFrameSlotAllocations(slot), before + int(blocks.size() - i - 1));
+    }
+    ConsoleCapture capture;
+    FreeWithLabel(blocks[0], kMemTempJobAlloc);
+    EXPECT_EQ(capture.Count(kInvalidPointer), 1);
+    EXPECT_EQ(jobs->GetFrameSlotAllocations(slot), before);
+    FreeWithLabel(first, kMemTempJobAlloc);
+    FreeWithLabel(nullptr, kMemTempJobAlloc);
+    EXPECT_EQ(jobs->GetFrameSlotAllocations(slot), before - 1);
+}
+
 TEST(JobAllocator, AllocationsCarryTheirHeader)
 {
     ThreadsafeLinearAllocator allocator(kJobBlock, 4, "ALLOC_TEMP_JOB_TEST");
