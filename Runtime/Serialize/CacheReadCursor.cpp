@@ -85,6 +85,19 @@ void CacheReadCursor::SetPosition(size_t position)
 
 void CacheReadCursor::ReadSlow(void* destination, size_t size)
 {
+    // Values read one after another meet a block's end every few fields: a read that starts
+    // exactly there and lies inside the next block, whole and uncut by the range, needs no
+    // range check beyond the block's own end.
+    if (m_Current == m_BlockEnd && !m_OutOfRange && m_Block >= 0 && size_t(m_BlockEnd - m_BlockStart) == m_BlockSize)
+    {
+        LockBlockAt(size_t(m_Block) + 1);
+        if (size <= size_t(m_BlockEnd - m_Current))
+        {
+            std::memcpy(destination, m_Current, size);
+            m_Current += size;
+            return;
+        }
+    }
     UInt8* out = static_cast<UInt8*>(destination);
     const size_t position = GetPosition();
     if (!CheckRange(position, size))
