@@ -244,7 +244,7 @@ private:
     // The position after the stored field that starts at position.
     size_t StepOver(const TypeTreeIterator& node, size_t position);
     UInt32 ReadStoredCount(size_t position);
-    void PushField(const TypeTreeIterator& node, const char* requestedType, size_t position);
+    void PushField(TypeTreeIterator node, const char* requestedType, size_t position);
 
     MemoryLabel m_MemoryLabel;
     CacheReadCursor m_Cursor;
