@@ -202,16 +202,10 @@ int TypeTreeReadTransfer::BeginTransfer(const char* name, const char* typeName, 
     return kNeedConversion;
 }
 
-bool TypeTreeReadTransfer::ReadStoredBytes(void* destination, size_t size)
+bool TypeTreeReadTransfer::RefuseStoredBytes(size_t position, size_t size)
 {
-    const size_t position = m_Current->position;
-    if (position < m_Start || position > m_End || size > m_End - position)
-    {
-        m_Cursor.CheckRange(position, size);
-        return false;
-    }
-    m_Cursor.ReadAt(destination, position, size);
-    return true;
+    m_Cursor.CheckRange(position, size);
+    return false;
 }
 
 void TypeTreeReadTransfer::ReportCut(const char* className)
