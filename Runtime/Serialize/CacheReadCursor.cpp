@@ -85,6 +85,21 @@ void CacheReadCursor::SetPosition(size_t position)
 
 void CacheReadCursor::ReadSlow(void* destination, size_t size)
 {
+    // Values read one after another meet a block's end every few fields: a read that starts
+    // exactly at the end of a whole block and fits in the next one, which starts inside the
+    // range, needs no check beyond that block's end (cut to the range as every block's is).
+    const size_t next = size_t(m_Block) + 1;
+    if (m_Current == m_BlockEnd && !m_OutOfRange && m_Block >= 0 &&
+        size_t(m_BlockEnd - m_BlockStart) == m_BlockSize && next * m_BlockSize < m_RangeEnd)
+    {
+        LockBlockAt(next);
+        if (size <= size_t(m_BlockEnd - m_Current))
+        {
+            std::memcpy(destination, m_Current, size);
+            m_Current += size;
+            return;
+        }
+    }
     UInt8* out = static_cast<UInt8*>(destination);
     const size_t position = GetPosition();
     if (!CheckRange(position, size))

@@ -31,7 +31,7 @@ public:
 
     void Read(void* destination, size_t size)
     {
-        if (m_Current <= m_BlockEnd && size <= size_t(m_BlockEnd - m_Current))
+        if (__builtin_expect(m_Current <= m_BlockEnd && size <= size_t(m_BlockEnd - m_Current), 1))
         {
             std::memcpy(destination, m_Current, size);
             m_Current += size;

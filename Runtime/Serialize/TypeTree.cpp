@@ -106,11 +106,6 @@ bool TypeTree::IsValid() const
     return true;
 }
 
-const TypeTreeNode& TypeTreeIterator::GetNode() const
-{
-    return m_Tree->GetNode(m_Index);
-}
-
 const char* TypeTreeIterator::GetName() const
 {
     return m_Tree->GetString(GetNode().m_NameStrOffset);
@@ -125,26 +120,6 @@ SInt32 TypeTreeIterator::GetByteOffset() const
 {
     const dynamic_array<SInt32>& offsets = m_Tree->GetByteOffsets();
     return m_Index < offsets.size() ? offsets[m_Index] : -1;
-}
-
-TypeTreeIterator TypeTreeIterator::FirstChild() const
-{
-    if (m_Tree == nullptr || m_Index + 1 >= m_Tree->GetNodeCount()) return TypeTreeIterator();
-    if (m_Tree->GetNode(m_Index + 1).m_Level != GetNode().m_Level + 1) return TypeTreeIterator();
-    return TypeTreeIterator(m_Tree, m_Index + 1);
-}
-
-TypeTreeIterator TypeTreeIterator::NextSibling() const
-{
-    if (m_Tree == nullptr) return TypeTreeIterator();
-    const UInt8 level = GetNode().m_Level;
-    for (size_t i = m_Index + 1; i < m_Tree->GetNodeCount(); ++i)
-    {
-        const UInt8 other = m_Tree->GetNode(i).m_Level;
-        if (other == level) return TypeTreeIterator(m_Tree, i);
-        if (other < level) break;
-    }
-    return TypeTreeIterator();
 }
 
 TypeTreeIterator TypeTreeIterator::Parent() const

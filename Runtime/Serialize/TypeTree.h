@@ -106,6 +106,32 @@ private:
     dynamic_array<SInt32> m_ByteOffsets;
 };
 
+// Readers step through a tree once for every field they read: the steps are inline.
+inline const TypeTreeNode& TypeTreeIterator::GetNode() const
+{
+    return m_Tree->GetNode(m_Index);
+}
+
+inline TypeTreeIterator TypeTreeIterator::FirstChild() const
+{
+    if (m_Tree == nullptr || m_Index + 1 >= m_Tree->GetNodeCount()) return TypeTreeIterator();
+    if (m_Tree->GetNode(m_Index + 1).m_Level != GetNode().m_Level + 1) return TypeTreeIterator();
+    return TypeTreeIterator(m_Tree, m_Index + 1);
+}
+
+inline TypeTreeIterator TypeTreeIterator::NextSibling() const
+{
+    if (m_Tree == nullptr) return TypeTreeIterator();
+    const UInt8 level = GetNode().m_Level;
+    for (size_t i = m_Index + 1; i < m_Tree->GetNodeCount(); ++i)
+    {
+        const UInt8 other = m_Tree->GetNode(i).m_Level;
+        if (other == level) return TypeTreeIterator(m_Tree, i);
+        if (other < level) break;
+    }
+    return TypeTreeIterator();
+}
+
 // Same byte size, version, level, array flag, type and field names and alignment flag, and the
 // children equal one by one with the same count.
 bool TypeTreeEqual(const TypeTreeIterator& a, const TypeTreeIterator& b);

@@ -27,17 +27,29 @@ void TypeTreeReadTransfer::SetupRead(CacheReaderBase& reader, const TypeTreeIter
     m_CutField.clear();
 }
 
-void TypeTreeReadTransfer::PushField(const TypeTreeIterator& node, const char* requestedType, size_t position)
+namespace
 {
-    FieldEntry entry;
+// Every field read compares names and types: most names differ from the stored one next in line
+// in their first letter, which is tested inline before the library's comparison is called.
+inline bool SameText(const char* a, const char* b)
+{
+    return a[0] == b[0] && std::strcmp(a, b) == 0;
+}
+} // namespace
+
+// Every field read pushes an entry, so it is written member by member into its slot: an entry or
+// iterator built on the stack and then copied whole is read back in wide loads that wait for its
+// narrow stores to retire.
+void TypeTreeReadTransfer::PushField(TypeTreeIterator node, const char* requestedType, size_t position)
+{
+    FieldEntry& entry = m_FieldStack.emplace_back();
     entry.node = node;
     entry.requestedType = requestedType;
     entry.position = position;
     entry.version = 1;
-    entry.searchNode = node.FirstChild();
+    entry.searchNode = entry.node.FirstChild();
     entry.searchPosition = position;
-    m_FieldStack.push_back(entry);
-    m_Current = &m_FieldStack.back();
+    m_Current = &entry;
 }
 
 UInt32 TypeTreeReadTransfer::ReadStoredCount(size_t position)
@@ -102,7 +114,7 @@ TypeTreeIterator TypeTreeReadTransfer::FindStoredChild(FieldEntry& parent, const
     size_t at = parent.searchPosition;
     for (TypeTreeIterator child = parent.searchNode; !child.IsNull(); child = child.NextSibling())
     {
-        if (std::strcmp(child.GetName(), name) == 0)
+        if (SameText(child.GetName(), name))
         {
             parent.searchNode = child;
             parent.searchPosition = at;
@@ -180,7 +192,7 @@ int TypeTreeReadTransfer::BeginTransfer(const char* name, const char* typeName, 
     PushField(match, typeName, position);
 
     const TypeTreeNode& stored = match.GetNode();
-    if (ignoreTypeDifference || std::strcmp(match.GetType(), typeName) == 0)
+    if (ignoreTypeDifference || SameText(match.GetType(), typeName))
     {
         if (stored.m_ByteSize != -1 && !(stored.m_MetaFlag & (kMetaAlignAfter | kMetaChildAligns)))
             return kFastPathMatchesType;
@@ -190,16 +202,10 @@ int TypeTreeReadTransfer::BeginTransfer(const char* name, const char* typeName, 
     return kNeedConversion;
 }
 
-bool TypeTreeReadTransfer::ReadStoredBytes(void* destination, size_t size)
+bool TypeTreeReadTransfer::RefuseStoredBytes(size_t position, size_t size)
 {
-    const size_t position = m_Current->position;
-    if (position < m_Start || position > m_End || size > m_End - position)
-    {
-        m_Cursor.CheckRange(position, size);
-        return false;
-    }
-    m_Cursor.ReadAt(destination, position, size);
-    return true;
+    m_Cursor.CheckRange(position, size);
+    return false;
 }
 
 void TypeTreeReadTransfer::ReportCut(const char* className)

@@ -234,8 +234,17 @@ private:
     }
 
     // The bytes of the current field when they lie inside the stored range; false (nothing
-    // written) otherwise.
-    bool ReadStoredBytes(void* destination, size_t size);
+    // written) otherwise. Inline, as every value read passes it; the refusal is out of line.
+    bool ReadStoredBytes(void* destination, size_t size)
+    {
+        const size_t position = m_Current->position;
+        if (__builtin_expect(position < m_Start || position > m_End || size > m_End - position, 0))
+            return RefuseStoredBytes(position, size);
+        m_Cursor.ReadAt(destination, position, size);
+        return true;
+    }
+    // Logs a read past the stored range (once, through the cursor); always false.
+    bool RefuseStoredBytes(size_t position, size_t size);
     // One error naming the object and the field where its stored data ends.
     void ReportCut(const char* className);
 
@@ -244,7 +253,7 @@ private:
     // The position after the stored field that starts at position.
     size_t StepOver(const TypeTreeIterator& node, size_t position);
     UInt32 ReadStoredCount(size_t position);
-    void PushField(const TypeTreeIterator& node, const char* requestedType, size_t position);
+    void PushField(TypeTreeIterator node, const char* requestedType, size_t position);
 
     MemoryLabel m_MemoryLabel;
     CacheReadCursor m_Cursor;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -91,6 +92,50 @@ TEST(CacheReadCursor, BlockEndIsCutToTheRangeInEveryBlock)
     cursor.ReadValue(value); // 40..44 lies inside block 2 but outside the range
     EXPECT_EQ(0u, value);
     EXPECT_EQ(1, log.Count(kCorrupted));
+}
+
+// Values read one by one meet every block end exactly: each read there comes whole from the next
+// block, and where the range or the stream ends on a block end the read past it is refused,
+// logged once, with zeros.
+TEST(CacheReadCursor, ValuesReadOneByOneCrossEveryBlockEnd)
+{
+    struct Case
+    {
+        size_t streamSize;
+        size_t rangeEnd;
+    };
+    // The range to the stream's end, a range ending on a block end inside the stream, a range
+    // reaching past the stream's end.
+    const Case cases[] = {{64, 64}, {64, 32}, {48, 56}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.rangeEnd);
+        LogCapture log;
+        const std::vector<UInt8> bytes = CountingBytes(c.streamSize);
+        SpyCacheReader spy(bytes, 16);
+        CacheReadCursor cursor;
+        cursor.Init(spy, 0, c.rangeEnd);
+        const size_t readable = std::min(c.streamSize, c.rangeEnd);
+        for (size_t at = 0; at < readable; at += 4)
+        {
+            UInt32 value = 0;
+            cursor.ReadValue(value);
+            EXPECT_EQ(0, std::memcmp(&value, &bytes[at], 4)) << at;
+        }
+        EXPECT_EQ(readable / 16 - 1, spy.locks.back());
+        EXPECT_EQ(1, spy.lockedNow);
+        EXPECT_EQ(0, log.Count(kCorrupted));
+        for (int k = 0; k < 2; ++k)
+        {
+            UInt32 past = 0xFFFFFFFF;
+            cursor.ReadValue(past);
+            EXPECT_EQ(0u, past);
+        }
+        EXPECT_EQ(1, log.Count(kCorrupted));
+        EXPECT_TRUE(cursor.IsOutOfRange());
+        cursor.End();
+        EXPECT_EQ(0, spy.lockedNow);
+    }
 }
 
 TEST(CacheReadCursor, PositionedReadsRelocateAcrossBlocks)
