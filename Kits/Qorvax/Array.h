@@ -29,7 +29,7 @@ static_assert(sizeof(ArrayBase) == kArrayHeaderSize);
 
 template <> struct ClassTraits<ArrayBase>
 {
-    static ClassName Name() { return {"mscorlib.dll", "System", "Array"}; }
+    static constexpr ClassName Name() { return {"mscorlib.dll", "System", "Array"}; }
     static constexpr ClassKind Kind() { return ClassKind::Reference; }
     static constexpr ElementType Code() { return ElementType::Class; }
     static void Describe(ClassBuilder<ArrayBase>& c);

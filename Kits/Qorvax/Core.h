@@ -10,7 +10,7 @@ namespace qorvax
 
 template <> struct ClassTraits<Object>
 {
-    static ClassName Name() { return {"mscorlib.dll", "System", "Object"}; }
+    static constexpr ClassName Name() { return {"mscorlib.dll", "System", "Object"}; }
     static constexpr ClassKind Kind() { return ClassKind::Reference; }
     static constexpr ElementType Code() { return ElementType::Object; }
     static void Describe(ClassBuilder<Object>& c);
@@ -56,7 +56,7 @@ void DescribePrimitive(ClassBuilderBase& builder, bool hasValue);
 template <class T> struct ClassTraits<T, std::enable_if_t<std::is_arithmetic_v<T> || std::is_same_v<T, IntPtr> ||
                                                           std::is_same_v<T, Void>>>
 {
-    static ClassName Name() { return {"mscorlib.dll", "System", PrimitiveInfo<T>::kName}; }
+    static constexpr ClassName Name() { return {"mscorlib.dll", "System", PrimitiveInfo<T>::kName}; }
     static constexpr ClassKind Kind() { return ClassKind::Primitive; }
     static constexpr ElementType Code() { return PrimitiveInfo<T>::kCode; }
     static void Describe(ClassBuilder<T>& c) { DescribePrimitive(c, !std::is_same_v<T, Void>); }

@@ -25,6 +25,36 @@ const char* InternName(std::string text)
     return names->insert(std::move(text)).first->c_str();
 }
 
+Class* detail::BuildClassFrom(const ClassRecipe& recipe)
+{
+    std::lock_guard<std::recursive_mutex> lock(ClassBuildMutex());
+    if (Class* done = recipe.ready->load(std::memory_order_acquire))
+        return done;
+    if (Class* inProgress = *recipe.building)
+        return inProgress; // a member of the class refers to the class
+    ClassBuilderBase builder(ClassBuilderBase::Create(recipe.name, recipe.kind, recipe.cppSize, recipe.code));
+    *recipe.building = builder.GetClass();
+    if (recipe.construct)
+        builder.SetConstruct(recipe.construct);
+    recipe.describe(builder.GetClass());
+    builder.Finish();
+    *recipe.building = nullptr;
+    recipe.ready->store(builder.GetClass(), std::memory_order_release);
+    return builder.GetClass();
+}
+
+int32_t detail::DataMemberOffset(const void* memberPointer)
+{
+    ptrdiff_t offset;
+    std::memcpy(&offset, memberPointer, sizeof offset);
+    return static_cast<int32_t>(offset);
+}
+
+const char* ClassBuilderBase::AccessorName(const char* prefix, const char* name)
+{
+    return InternName(std::string(prefix) + name);
+}
+
 Class* ClassBuilderBase::Create(const ClassName& name, ClassKind kind, size_t cppSize, ElementType code)
 {
     auto* k = new Class();
@@ -74,10 +104,10 @@ void ClassBuilderBase::SetDeclaringType(Class* outer)
     m_Class->m_Flags = (m_Class->m_Flags & ~uint32_t(7)) | kTypeNestedPublic;
 }
 
-void ClassBuilderBase::SetGenericInstance(std::vector<Class*> arguments)
+void ClassBuilderBase::SetGenericInstance(Class* const* arguments, size_t count)
 {
     Class* k = m_Class;
-    k->m_GenericArguments = std::move(arguments);
+    k->m_GenericArguments.assign(arguments, arguments + count);
     Image* image = k->m_Image;
     Class* definition = image->FindClass(k->m_Namespace, k->m_Name);
     if (!definition)
@@ -142,6 +172,21 @@ Method* ClassBuilderBase::AddMethod(const char* name, const Type* returnType, st
     m_Class->m_OwnedMethods.push_back(std::move(method));
     m_Class->m_Methods.push_back(raw);
     return raw;
+}
+
+Method* ClassBuilderBase::AddMethod(const char* name, const MethodShape& shape, const void* function,
+                                    size_t functionSize, uint16_t flags)
+{
+    // The return type first, then the parameters in order: the order classes are first built in.
+    const Type* returnType = shape.returnType();
+    std::vector<const Type*> parameters;
+    parameters.reserve(shape.parameterCount);
+    for (size_t i = 0; i < shape.parameterCount; ++i)
+        parameters.push_back(shape.parameterTypes[i]());
+    Method* method =
+        AddMethod(name, returnType, std::move(parameters), flags, shape.invoke, function, functionSize);
+    method->m_ValueThunk = shape.invokeValue;
+    return method;
 }
 
 Property* ClassBuilderBase::AddProperty(const char* name, Method* get, Method* set)

@@ -4,6 +4,7 @@
 // generic classes (QORVAX_CLASS inside a class template plus c.GenericInstance).
 #include "Kits/Qorvax/Metadata.h"
 
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -49,6 +50,18 @@ enum class ClassKind
     Primitive,
 };
 
+using TypeGetter = const Type* (*)();
+// What a method of one signature needs, as plain data: one table per signature, however many
+// classes declare such a method.
+struct MethodShape
+{
+    InvokerThunk invoke;
+    ValueInvokerThunk invokeValue; // null unless the method returns a primitive
+    TypeGetter returnType;
+    const TypeGetter* parameterTypes;
+    size_t parameterCount;
+};
+
 // The non-template part of building a class; ClassBuilder<T> feeds it.
 class ClassBuilderBase
 {
@@ -60,7 +73,7 @@ public:
     void SetParent(Class* parent);
     void SetDeclaringType(Class* outer);
     void AddFlags(uint32_t flags) { m_Class->m_Flags |= flags; }
-    void SetGenericInstance(std::vector<Class*> arguments);
+    void SetGenericInstance(Class* const* arguments, size_t count);
     void SetEnumBase(Class* base) { m_Class->m_EnumBase = base; }
     void SetConstruct(void (*construct)(void*)) { m_Class->m_Layout.construct = construct; }
     static void SetTypedConstruct(Class* klass, void (*construct)(void*));
@@ -70,9 +83,10 @@ public:
     Field* AddLiteral(const char* name, const Type* type, int64_t value);
     Method* AddMethod(const char* name, const Type* returnType, std::vector<const Type*> parameters,
                       uint16_t flags, InvokerThunk thunk, const void* function, size_t functionSize);
+    Method* AddMethod(const char* name, const MethodShape& shape, const void* function, size_t functionSize,
+                      uint16_t flags);
     Property* AddProperty(const char* name, Method* get, Method* set);
     void SetFinalizer(Method* method) { m_Class->m_Finalizer = method; }
-    static void SetValueThunk(Method* method, ValueInvokerThunk thunk) { method->m_ValueThunk = thunk; }
     static void SetGenericMethod(Method* method, bool inflated)
     {
         method->m_IsGeneric = true;
@@ -83,6 +97,8 @@ public:
     static std::vector<CustomAttribute>& AttributesOf(Field* f) { return f->m_Attributes; }
     static std::vector<CustomAttribute>& AttributesOf(Method* m) { return m->m_Attributes; }
     static std::vector<CustomAttribute>& AttributesOf(Property* p) { return p->m_Attributes; }
+    // "get_name" or "set_name", kept for the program's life.
+    static const char* AccessorName(const char* prefix, const char* name);
     // Computes the collector's reference slots and registers the class with its image.
     void Finish();
 
@@ -114,15 +130,6 @@ template <class U> Class* ClassOfStored()
         return ClassOf<std::remove_cv_t<std::remove_pointer_t<U>>>();
     else
         return ClassOf<U>();
-}
-
-template <class D> int32_t OffsetOfMember(D member)
-{
-    // Itanium C++ ABI: a data member pointer is the member's byte offset.
-    static_assert(sizeof(D) == sizeof(ptrdiff_t));
-    ptrdiff_t offset;
-    std::memcpy(&offset, &member, sizeof offset);
-    return static_cast<int32_t>(offset);
 }
 
 // dynamic_cast between a class and an interface it implements (either way), remembering the
@@ -206,76 +213,87 @@ template <class T> T* TargetAs(void* target)
         return static_cast<T*>(target); // value type: the address of its data
 }
 
-template <class R, class Call> Object* CallAndConvert(Call&& call)
+// The calls behind a method, one pair per signature: Fn is the type kept in the method's function
+// storage, a member pointer of C or, for static methods, a function pointer.
+template <class C, class Fn, class R, class Indices, class... A> struct MemberInvoker;
+template <class C, class Fn, class R, size_t... I, class... A>
+struct MemberInvoker<C, Fn, R, std::index_sequence<I...>, A...>
 {
-    if constexpr (std::is_void_v<R>)
+    static Object* Invoke(const Method& method, void* target, void** args)
     {
-        call();
-        return nullptr;
+        Fn fn;
+        std::memcpy(&fn, method.GetFunctionStorage(), sizeof fn);
+        C* self = TargetAs<C>(target);
+        if constexpr (std::is_void_v<R>)
+        {
+            (self->*fn)(ArgumentFrom<A>(args[I])...);
+            return nullptr;
+        }
+        else
+            return ResultToObject<R>((self->*fn)(ArgumentFrom<A>(args[I])...));
     }
+    static void InvokeValue(const Method& method, void* target, void** args, void* result)
+    {
+        Fn fn;
+        std::memcpy(&fn, method.GetFunctionStorage(), sizeof fn);
+        C* self = TargetAs<C>(target);
+        R value = (self->*fn)(ArgumentFrom<A>(args[I])...);
+        std::memcpy(result, &value, sizeof value);
+    }
+};
+
+template <class R, class Indices, class... A> struct StaticInvoker;
+template <class R, size_t... I, class... A> struct StaticInvoker<R, std::index_sequence<I...>, A...>
+{
+    static Object* Invoke(const Method& method, void*, void** args)
+    {
+        R (*fn)(A...);
+        std::memcpy(&fn, method.GetFunctionStorage(), sizeof fn);
+        if constexpr (std::is_void_v<R>)
+        {
+            fn(ArgumentFrom<A>(args[I])...);
+            return nullptr;
+        }
+        else
+            return ResultToObject<R>(fn(ArgumentFrom<A>(args[I])...));
+    }
+    static void InvokeValue(const Method& method, void*, void** args, void* result)
+    {
+        R (*fn)(A...);
+        std::memcpy(&fn, method.GetFunctionStorage(), sizeof fn);
+        R value = fn(ArgumentFrom<A>(args[I])...);
+        std::memcpy(result, &value, sizeof value);
+    }
+};
+
+// The class a member's thunks are made for. Every class deriving from Object shares them per
+// signature: its member pointer, converted to one of Object (a non-virtual base), calls the same
+// function with the same this-adjustment. Interfaces (reached by a cross cast) and value types
+// (whose target is bare data) keep their own.
+template <class T> using ThunkClass = std::conditional_t<std::is_base_of_v<Object, T>, Object, T>;
+
+template <class... A> inline constexpr std::array<TypeGetter, sizeof...(A)> kParameterTypes{&TypeOf<A>...};
+
+template <class Call, class R> constexpr ValueInvokerThunk ValueThunkOf()
+{
+    if constexpr (std::is_arithmetic_v<R>)
+        return &Call::InvokeValue;
     else
-        return ResultToObject<R>(call());
+        return nullptr;
 }
 
-template <class Fn> Fn LoadFunction(const Method& method)
-{
-    Fn fn;
-    std::memcpy(&fn, method.GetFunctionStorage(), sizeof fn);
-    return fn;
-}
+template <class Call, class R, class... A>
+inline constexpr MethodShape kMethodShape{&Call::Invoke, ValueThunkOf<Call, R>(), &TypeOf<R>,
+                                          kParameterTypes<A...>.data(), sizeof...(A)};
+template <class C, class Fn, class R, class... A>
+inline constexpr const MethodShape& kMemberShape =
+    kMethodShape<MemberInvoker<C, Fn, R, std::index_sequence_for<A...>, A...>, R, A...>;
+template <class R, class... A>
+inline constexpr const MethodShape& kStaticShape =
+    kMethodShape<StaticInvoker<R, std::index_sequence_for<A...>, A...>, R, A...>;
 
-template <class T, class Fn, class R, class... A, size_t... I>
-Object* InvokeMember(const Method& method, void* target, void** args, std::index_sequence<I...>)
-{
-    Fn fn = LoadFunction<Fn>(method);
-    T* self = TargetAs<T>(target);
-    return CallAndConvert<R>([&]() -> decltype(auto) { return (self->*fn)(ArgumentFrom<A>(args[I])...); });
-}
-
-template <class T, class Fn, class R, class... A, size_t... I>
-void InvokeMemberValue(const Method& method, void* target, void** args, void* result, std::index_sequence<I...>)
-{
-    Fn fn = LoadFunction<Fn>(method);
-    T* self = TargetAs<T>(target);
-    R value = (self->*fn)(ArgumentFrom<A>(args[I])...);
-    std::memcpy(result, &value, sizeof value);
-}
-
-template <class T, class Fn, class R, class... A>
-void MemberValueThunk(const Method& method, void* target, void** args, void* result)
-{
-    InvokeMemberValue<T, Fn, R, A...>(method, target, args, result, std::index_sequence_for<A...>{});
-}
-
-template <class R, class... A, size_t... I>
-void InvokeStaticValue(const Method& method, void** args, void* result, std::index_sequence<I...>)
-{
-    auto fn = LoadFunction<R (*)(A...)>(method);
-    R value = fn(ArgumentFrom<A>(args[I])...);
-    std::memcpy(result, &value, sizeof value);
-}
-
-template <class R, class... A> void StaticValueThunk(const Method& method, void*, void** args, void* result)
-{
-    InvokeStaticValue<R, A...>(method, args, result, std::index_sequence_for<A...>{});
-}
-
-template <class T, class Fn, class R, class... A> Object* MemberThunk(const Method& method, void* target, void** args)
-{
-    return InvokeMember<T, Fn, R, A...>(method, target, args, std::index_sequence_for<A...>{});
-}
-
-template <class R, class... A, size_t... I>
-Object* InvokeStatic(const Method& method, void** args, std::index_sequence<I...>)
-{
-    auto fn = LoadFunction<R (*)(A...)>(method);
-    return CallAndConvert<R>([&]() -> decltype(auto) { return fn(ArgumentFrom<A>(args[I])...); });
-}
-
-template <class R, class... A> Object* StaticThunk(const Method& method, void*, void** args)
-{
-    return InvokeStatic<R, A...>(method, args, std::index_sequence_for<A...>{});
-}
+// Byte offset of a data member from its member pointer (Itanium C++ ABI: the pointer is the offset).
+int32_t DataMemberOffset(const void* memberPointer);
 
 } // namespace detail
 
@@ -305,7 +323,9 @@ public:
                           std::is_base_of_v<Object, std::remove_cv_t<std::remove_pointer_t<U>>>,
                       "store interface-typed fields as Object* and name the interface: Field(name, &T::m, flags, type<I>)");
         U T::*own = member;
-        return MemberRef<qorvax::Field>(AddField(name, TypeOf<U>(), FieldOffset(own), flags, nullptr));
+        static_assert(sizeof own == sizeof(ptrdiff_t));
+        return MemberRef<qorvax::Field>(
+            AddField(name, TypeOf<U>(), detail::DataMemberOffset(&own) + kDataShift, flags, nullptr));
     }
     // An instance field whose managed type differs from its C++ type (interface-typed references).
     template <class U, class Owner, class Declared>
@@ -313,7 +333,9 @@ public:
     {
         static_assert(sizeof(U) == sizeof(void*) || !std::is_pointer_v<U>);
         U T::*own = member;
-        return MemberRef<qorvax::Field>(AddField(name, TypeOf<Declared>(), FieldOffset(own), flags, nullptr));
+        static_assert(sizeof own == sizeof(ptrdiff_t));
+        return MemberRef<qorvax::Field>(
+            AddField(name, TypeOf<Declared>(), detail::DataMemberOffset(&own) + kDataShift, flags, nullptr));
     }
     template <class U> MemberRef<qorvax::Field> StaticField(const char* name, U* address, uint16_t flags = kFieldPublic)
     {
@@ -327,21 +349,26 @@ public:
     template <class R, class Owner, class... A>
     MemberRef<qorvax::Method> Method(const char* name, R (Owner::*fn)(A...), uint16_t flags = kMethodPublic)
     {
-        return AddMember<R, A...>(name, static_cast<R (T::*)(A...)>(fn), flags);
+        using C = detail::ThunkClass<T>;
+        using Shared = R (C::*)(A...);
+        Shared shared = static_cast<Shared>(static_cast<R (T::*)(A...)>(fn));
+        return MemberRef<qorvax::Method>(
+            AddMethod(name, detail::kMemberShape<C, Shared, R, A...>, &shared, sizeof shared, flags));
     }
     template <class R, class Owner, class... A>
     MemberRef<qorvax::Method> Method(const char* name, R (Owner::*fn)(A...) const, uint16_t flags = kMethodPublic)
     {
-        return AddMember<R, A...>(name, static_cast<R (T::*)(A...) const>(fn), flags);
+        using C = detail::ThunkClass<T>;
+        using Shared = R (C::*)(A...) const;
+        Shared shared = static_cast<Shared>(static_cast<R (T::*)(A...) const>(fn));
+        return MemberRef<qorvax::Method>(
+            AddMethod(name, detail::kMemberShape<C, Shared, R, A...>, &shared, sizeof shared, flags));
     }
     template <class R, class... A>
     MemberRef<qorvax::Method> Method(const char* name, R (*fn)(A...), uint16_t flags = kMethodPublic)
     {
-        qorvax::Method* m = AddMethod(name, TypeOf<R>(), {TypeOf<A>()...}, flags | kMethodStatic,
-                                      &detail::StaticThunk<R, A...>, &fn, sizeof fn);
-        if constexpr (std::is_arithmetic_v<R>)
-            SetValueThunk(m, &detail::StaticValueThunk<R, A...>);
-        return MemberRef<qorvax::Method>(m);
+        return MemberRef<qorvax::Method>(
+            AddMethod(name, detail::kStaticShape<R, A...>, &fn, sizeof fn, flags | kMethodStatic));
     }
     template <class F> MemberRef<qorvax::Method> VirtualMethod(const char* name, F fn, uint16_t flags = kMethodPublic)
     {
@@ -365,13 +392,12 @@ public:
     template <class G, class S = std::nullptr_t>
     MemberRef<qorvax::Property> Property(const char* name, G getter, S setter = nullptr)
     {
-        std::string base(name);
         qorvax::Method* get = nullptr;
         qorvax::Method* set = nullptr;
         if constexpr (!std::is_null_pointer_v<G>)
-            get = Method(Intern("get_" + base), getter).Get();
+            get = Method(AccessorName("get_", name), getter).Get();
         if constexpr (!std::is_null_pointer_v<S>)
-            set = Method(Intern("set_" + base), setter).Get();
+            set = Method(AccessorName("set_", name), setter).Get();
         return MemberRef<qorvax::Property>(AddProperty(name, get, set));
     }
 
@@ -384,7 +410,8 @@ public:
     template <class Outer> void DeclaringType(TypeTag<Outer>) { SetDeclaringType(ClassOf<Outer>()); }
     template <class... Args> void GenericInstance(TypeTag<Args>...)
     {
-        SetGenericInstance({detail::ClassOfStored<Args>()...});
+        Class* const arguments[] = {detail::ClassOfStored<Args>()...};
+        SetGenericInstance(arguments, sizeof...(Args));
     }
     void Serializable() { AddFlags(kTypeSerializable); }
     void Abstract() { AddFlags(kTypeAbstract); }
@@ -394,27 +421,13 @@ public:
     template <class A, class... Args> void Attribute(TypeTag<A>, Args&&... args);
 
 private:
-    template <class M> static int32_t FieldOffset(M member)
-    {
-        int32_t offset = detail::OffsetOfMember(member);
-        if constexpr (!std::is_base_of_v<Object, T>)
-            offset += static_cast<int32_t>(kObjectHeaderSize);
-        return offset;
-    }
-    static const char* Intern(std::string text);
-    template <class R, class... A, class Fn> MemberRef<qorvax::Method> AddMember(const char* name, Fn fn, uint16_t flags)
-    {
-        qorvax::Method* m = AddMethod(name, TypeOf<R>(), {TypeOf<A>()...}, flags,
-                                      &detail::MemberThunk<T, Fn, R, A...>, &fn, sizeof fn);
-        if constexpr (std::is_arithmetic_v<R>)
-            SetValueThunk(m, &detail::MemberValueThunk<T, Fn, R, A...>);
-        return MemberRef<qorvax::Method>(m);
-    }
+    // Field offsets count the object header; a value type's data starts after it when boxed.
+    static constexpr int32_t kDataShift =
+        std::is_base_of_v<Object, T> ? 0 : static_cast<int32_t>(kObjectHeaderSize);
 };
 
 const char* InternName(std::string text);
 void MarkFlagsEnum(ClassBuilderBase& builder);
-template <class T> const char* ClassBuilder<T>::Intern(std::string text) { return InternName(std::move(text)); }
 
 // Enum members are literal fields of the enum class.
 template <class E> class EnumBuilder : public ClassBuilderBase
@@ -443,7 +456,7 @@ template <class T> constexpr bool DeclaresGenericInstance()
 
 template <class T, class Enable = void> struct ClassTraits
 {
-    static ClassName Name() { return T::kQorvaxName; }
+    static constexpr ClassName Name() { return T::kQorvaxName; }
     static constexpr ClassKind Kind()
     {
         if constexpr (std::is_base_of_v<Object, T>)
@@ -480,7 +493,7 @@ template <class T, class Enable = void> struct ClassTraits
 
 template <class E> struct ClassTraits<E, std::enable_if_t<std::is_enum_v<E>>>
 {
-    static ClassName Name() { return QorvaxEnumName(static_cast<E*>(nullptr)); }
+    static constexpr ClassName Name() { return QorvaxEnumName(static_cast<E*>(nullptr)); }
     static constexpr ClassKind Kind() { return ClassKind::Enum; }
     static constexpr ElementType Code() { return ElementType::ValueType; }
     static void Describe(ClassBuilder<E>& c);
@@ -510,6 +523,42 @@ template <class T> struct ClassTraits<Array<T>, void>
     }
 };
 
+namespace detail
+{
+// What building a class needs to know of it, as plain data, so one function builds every class.
+struct ClassRecipe
+{
+    ClassName name;
+    ClassKind kind;
+    size_t cppSize;
+    ElementType code;
+    void (*construct)(void* memory); // null for abstract and non-reference classes
+    void (*describe)(Class* klass);
+    std::atomic<Class*>* ready;
+    Class** building;
+};
+Class* BuildClassFrom(const ClassRecipe& recipe);
+
+template <class T> void ConstructObject(void* memory)
+{
+    ::new (memory) T();
+}
+
+template <class T> constexpr auto ConstructorOf() -> void (*)(void*)
+{
+    if constexpr (std::is_base_of_v<Object, T> && !std::is_abstract_v<T>)
+        return &ConstructObject<T>;
+    else
+        return nullptr;
+}
+
+template <class T> void DescribeClass(Class* klass)
+{
+    ClassBuilder<T> builder(klass);
+    ClassTraits<T>::Describe(builder);
+}
+} // namespace detail
+
 template <class T> Class* BuildClass()
 {
     using Traits = ClassTraits<T>;
@@ -517,23 +566,15 @@ template <class T> Class* BuildClass()
         return Traits::Get();
     else
     {
-        std::lock_guard<std::recursive_mutex> lock(detail::ClassBuildMutex());
-        if (Class* done = detail::ClassSlot<T>::ready.load(std::memory_order_acquire))
-            return done;
-        if (Class* inProgress = detail::ClassSlot<T>::building)
-            return inProgress; // a member of T refers to T
-        size_t size = 0;
-        if constexpr (!std::is_same_v<T, Void>)
-            size = sizeof(T);
-        ClassBuilder<T> builder(ClassBuilderBase::Create(Traits::Name(), Traits::Kind(), size, Traits::Code()));
-        detail::ClassSlot<T>::building = builder.GetClass();
-        if constexpr (std::is_base_of_v<Object, T> && !std::is_abstract_v<T>)
-            builder.SetConstruct([](void* memory) { ::new (memory) T(); });
-        Traits::Describe(builder);
-        builder.Finish();
-        detail::ClassSlot<T>::building = nullptr;
-        detail::ClassSlot<T>::ready.store(builder.GetClass(), std::memory_order_release);
-        return builder.GetClass();
+        static constexpr detail::ClassRecipe kRecipe{Traits::Name(),
+                                                     Traits::Kind(),
+                                                     std::is_same_v<T, Void> ? 0 : sizeof(T),
+                                                     Traits::Code(),
+                                                     detail::ConstructorOf<T>(),
+                                                     &detail::DescribeClass<T>,
+                                                     &detail::ClassSlot<T>::ready,
+                                                     &detail::ClassSlot<T>::building};
+        return detail::BuildClassFrom(kRecipe);
     }
 }
 
@@ -612,5 +653,5 @@ public:                                                                         
 
 // After an enum, in the enum's namespace: QORVAX_ENUM(PlayMode, ...) { c.Value("A", PlayMode::A); }
 #define QORVAX_ENUM(Enum, ImageName, NameSpace, Name)                                                      \
-    inline ::qorvax::ClassName QorvaxEnumName(Enum*) { return {ImageName, NameSpace, Name}; }               \
+    constexpr ::qorvax::ClassName QorvaxEnumName(Enum*) { return {ImageName, NameSpace, Name}; }               \
     inline void QorvaxDescribeEnum(Enum*, ::qorvax::EnumBuilder<Enum>& c)

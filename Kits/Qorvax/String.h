@@ -31,7 +31,7 @@ inline constexpr size_t kStringCharsOffset = kObjectHeaderSize + sizeof(int32_t)
 
 template <> struct ClassTraits<String>
 {
-    static ClassName Name() { return {"mscorlib.dll", "System", "String"}; }
+    static constexpr ClassName Name() { return {"mscorlib.dll", "System", "String"}; }
     static constexpr ClassKind Kind() { return ClassKind::Reference; }
     static constexpr ElementType Code() { return ElementType::String; }
     static void Describe(ClassBuilder<String>& c);

@@ -335,6 +335,61 @@ TEST(QorvaxInvocation, InterfaceCallsAlternatingBetweenLayoutsReachEachObject)
     EXPECT_EQ(exception->GetClass(), ClassOf<NullReferenceException>());
 }
 
+// Shape at the start, IShape after Shape's fields: a member reached through IShape needs its
+// this-adjustment kept when the call is made from the object.
+class Pentagon : public Shape, public IShape
+{
+public:
+    int32_t Sides() override { return 5; }
+    String* Describe() override { return StringNew("pentagon"); }
+    int32_t Thrice(int32_t value) { return value * 3 + id; }
+    QORVAX_CLASS(Pentagon, Shape, "Tests.dll", "Shapes", "Pentagon")
+    {
+        c.Implements(type<IShape>);
+        c.Method("Thrice", &Pentagon::Thrice);
+        c.Method("SidesThroughInterface", &IShape::Sides);
+    }
+};
+
+TEST(QorvaxInvocation, MembersOfOneSignatureCallTheirOwnFunctionOnTheirOwnPart)
+{
+    Pentagon* pentagon = New<Pentagon>();
+    pentagon->id = 100;
+    Exception* exception = nullptr;
+    int32_t value = 7;
+    void* args[] = {&value};
+    struct Case
+    {
+        Class* klass;
+        const char* method;
+        int32_t expected;
+    };
+    // Twice and Thrice, and Sides on either class, share a signature; each call still reaches its
+    // own function, with `this` at the part of the object that function belongs to.
+    const Case cases[] = {{ClassOf<Shape>(), "Twice", 14},
+                          {ClassOf<Pentagon>(), "Thrice", 121},
+                          {ClassOf<Pentagon>(), "SidesThroughInterface", 5},
+                          {ClassOf<IShape>(), "Sides", 5}};
+    for (const Case& call : cases)
+    {
+        SCOPED_TRACE(call.method);
+        Object* result = Invoke(call.klass->GetMethod(call.method), pentagon, args, &exception);
+        ASSERT_EQ(exception, nullptr);
+        EXPECT_EQ(UnboxValue<int32_t>(result), call.expected);
+        int32_t unboxed = 0;
+        ASSERT_TRUE(InvokeValue(call.klass->GetMethod(call.method), pentagon, args, &unboxed, &exception));
+        EXPECT_EQ(unboxed, call.expected);
+    }
+    // A virtual method declared on the base runs the override of the object's class.
+    for (auto [target, expected] : {std::pair<Object*, const char*>{pentagon, "pentagon"}, {New<Square>(), "square"},
+                                    {New<Shape>(), "shape"}})
+    {
+        Object* text = Invoke(ClassOf<Shape>()->GetMethod("Describe"), target, nullptr, &exception);
+        ASSERT_EQ(exception, nullptr);
+        EXPECT_EQ(StringToUTF8(static_cast<String*>(text)), expected);
+    }
+}
+
 TEST(QorvaxInvocation, PrimitiveResultsWithoutBoxing)
 {
     Object* square = New<Square>();
