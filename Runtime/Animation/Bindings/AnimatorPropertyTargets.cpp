@@ -415,6 +415,16 @@ void CaptureDefaultValues(const AnimatorPropertyTargets& targets, ValueArray& va
 
 void ApplyTransformValues(const AnimatorPropertyTargets& targets, const ValueArray& values, const Transform* excluded)
 {
+    // The targets lie apart in memory and each write waits on its target's lines, as does the
+    // notification after it on their child lists: asked for all at once, the misses overlap.
+    for (uint32_t i = 0; i < targets.m_TransformWriteCount; ++i)
+        if (const Transform* target = targets.m_TransformWrites[i].m_Target)
+        {
+            const char* bytes = reinterpret_cast<const char*>(target);
+            for (size_t offset = 0; offset < sizeof(Transform); offset += 64)
+                __builtin_prefetch(bytes + offset, 1);
+            __builtin_prefetch(target->GetChildren().data());
+        }
     for (uint32_t i = 0; i < targets.m_TransformWriteCount; ++i)
     {
         const AnimatorTransformWrite& write = targets.m_TransformWrites[i];
