@@ -514,7 +514,13 @@ void Animator::WriteAndSendChanges(Animator** animators, int count)
         // transform changes, the root has none pending (its Animator would hear them), and no
         // Animator up to this one writes floats or references, whose setters may run scripts.
         if (transform == nullptr || valuesWritten || transform->GetPendingChangeMask() != 0 ||
-            !animator.GetGameObject().IsActiveInHierarchy() || AnyDescendantHearsChanges(*transform))
+            !animator.GetGameObject().IsActiveInHierarchy())
+            continue;
+        // The walks below go through the written nodes' child lists, which nothing has read yet.
+        for (uint32_t t = 0; t < targets.m_TransformWriteCount; ++t)
+            if (const Transform* target = targets.m_TransformWrites[t].m_Target)
+                __builtin_prefetch(target->GetChildren().data());
+        if (AnyDescendantHearsChanges(*transform))
             continue;
         transform->SendPendingChanges();
         animator.m_ChangesSentByWrite = true;
