@@ -516,10 +516,6 @@ void Animator::WriteAndSendChanges(Animator** animators, int count)
         if (transform == nullptr || valuesWritten || transform->GetPendingChangeMask() != 0 ||
             !animator.GetGameObject().IsActiveInHierarchy())
             continue;
-        // The walks below go through the written nodes' child lists, which nothing has read yet.
-        for (uint32_t t = 0; t < targets.m_TransformWriteCount; ++t)
-            if (const Transform* target = targets.m_TransformWrites[t].m_Target)
-                __builtin_prefetch(target->GetChildren().data());
         if (AnyDescendantHearsChanges(*transform))
             continue;
         transform->SendPendingChanges();

@@ -418,7 +418,8 @@ void ApplyTransformValues(const AnimatorPropertyTargets& targets, const ValueArr
 {
     // Each write would wait on its target's lines and on its rotation's square root and division:
     // a chunk's lines are asked for and its rotations normalised before any of its writes, so
-    // that the misses and the divisions overlap.
+    // that the misses and the divisions overlap. Likewise the child lists, once their pointers
+    // are at hand.
     constexpr uint32_t kChunk = 32;
     float4 rotations[kChunk];
     const uint32_t count = targets.m_TransformWriteCount;
@@ -449,6 +450,8 @@ void ApplyTransformValues(const AnimatorPropertyTargets& targets, const ValueArr
                     Quaternionf(rotations[i].x, rotations[i].y, rotations[i].z, rotations[i].w));
             if (write.m_Scale >= 0)
                 WriteTransform(*write.m_Target, kTransformScale, values, write.m_Scale);
+            // For the notification that follows the writes, which walks the child lists.
+            __builtin_prefetch(write.m_Target->GetChildren().data());
         }
     }
 }
