@@ -340,7 +340,8 @@ void Animator::UpdateAvatars(dynamic_array<DirectorPhaseEntry>& entries, bool fi
             if (gameObject == nullptr || !gameObject->IsActiveInHierarchy() || !animator->HasBindings())
                 continue;
             animator->WriteValues();
-            // The write jobs' deferred changes reach the transforms' listeners here.
+            // The write jobs' deferred changes reach the transforms' listeners here, unless the
+            // write step sent them already.
             if (Transform* transform = changesSent ? nullptr : animator->GetTransformPtr();
                 transform != nullptr && animator->HasBindings())
                 transform->SendPendingChanges();
