@@ -165,6 +165,11 @@ private:
     void EvaluateGraph();
     static void UpdateGraphJob(void* userData, uint32_t index);
     static void WriteJob(void* userData, uint32_t index);
+    // The Animator's transform when the hierarchy below it was written, else null.
+    Transform* WritePose();
+    // The last write step when the main thread runs it alone: each hierarchy hears of its writes
+    // right after them, while its nodes are in cache, when nothing in between could tell.
+    static void WriteAndSendChanges(Animator** animators, int count);
     static void RetargetJob(void* userData, uint32_t index);
     static void EvaluateSkeletonJob(void* userData, uint32_t index);
     void UpdateControllerNow(float deltaTime);
@@ -204,6 +209,8 @@ private:
     AnimationPlayable* m_RootPlayable = nullptr;
     JobGroupHandle m_PoseFence;
     uint32_t m_PassFlags = 0;
+    // The last write step sent the hierarchy's changes; the second pass's last loop does not.
+    bool m_ChangesSentByWrite = false;
     // This frame's root motion; reset by every graph evaluation.
     float4 m_DeltaPosition{0, 0, 0, 0};
     float4 m_DeltaRotation{0, 0, 0, 1};

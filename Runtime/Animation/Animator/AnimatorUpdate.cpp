@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <thread>
+#include <utility>
 
 #include "Runtime/Animation/Animator/RootMotionData.h"
 #include "Runtime/Animation/Animator/RuntimeAnimatorController.h"
@@ -127,13 +128,23 @@ void HelpWithStep(void* userData, uint32_t)
     LetGoOfStep(step);
 }
 
+// Whether a component below `transform` hears its changes (a nested Animator's root does).
+bool AnyDescendantHearsChanges(const Transform& transform)
+{
+    for (const Transform* child : transform.GetChildren())
+        if (child->HasTransformChangedReceivers() || AnyDescendantHearsChanges(*child))
+            return true;
+    return false;
+}
+
 // One group of `Step` over the Animators. The main thread takes Animators from the start while
 // the group's helper jobs take them as their workers wake, as many helpers as the step's work
 // pays for (none for a step that took less than kMicrosecondsPerHelper when last measured). The step
 // is over when every Animator has run, not when every job has: a worker that wakes late, or is
 // descheduled before it takes one, finds the list taken instead of holding up the main thread,
-// and its job ends without touching an Animator.
-template <JobFunc* Step>
+// and its job ends without touching an Animator. A step that the calling thread runs alone goes
+// through `Alone`, when given, which takes the Animators in order.
+template <JobFunc* Step, void (*Alone)(Animator**, int) = nullptr>
 void RunAnimatorJobGroup(std::vector<Animator*>& animators)
 {
     // What one Animator of this step took on the main thread when it was last measured.
@@ -145,6 +156,16 @@ void RunAnimatorJobGroup(std::vector<Animator*>& animators)
     const int count = int(animators.size());
     const double work = s_MicrosecondsPerAnimator * count;
     const int helpers = std::min({count - 1, GetWorkerThreadCount(), int(work / kMicrosecondsPerHelper)});
+    const bool measure = s_Runs++ % kRunsPerMeasurement == 0;
+    const double start = measure ? ThreadMicroseconds() : 0.0;
+    if constexpr (Alone != nullptr)
+        if (helpers <= 0)
+        {
+            Alone(animators.data(), count);
+            if (measure)
+                s_MicrosecondsPerAnimator = (ThreadMicroseconds() - start) / count;
+            return;
+        }
     // Helper jobs may hold the record past the step; a step without them keeps it on this stack.
     AnimatorStep local;
     AnimatorStep* step = helpers > 0 ? NewObjectWithLabel<AnimatorStep>(kMemAnimation) : &local;
@@ -157,8 +178,6 @@ void RunAnimatorJobGroup(std::vector<Animator*>& animators)
         JobGroupHandle group;
         EnqueueParallelJob(group, &HelpWithStep, step, helpers, nullptr);
     }
-    const bool measure = s_Runs++ % kRunsPerMeasurement == 0;
-    const double start = measure ? ThreadMicroseconds() : 0.0;
     int ran = 0;
     while (RunNextAnimator(*step))
         ++ran;
@@ -312,16 +331,19 @@ void Animator::UpdateAvatars(dynamic_array<DirectorPhaseEntry>& entries, bool fi
             RunAnimatorJobGroup<&Animator::EvaluateSkeletonJob>(humans);
             RunAnimatorJobGroup<&Animator::WriteJob>(humans);
         }
-        RunAnimatorJobGroup<&Animator::WriteJob>(animators);
+        RunAnimatorJobGroup<&Animator::WriteJob, &Animator::WriteAndSendChanges>(animators);
         const DisallowDestroyImmediateInPass disallow;
         for (Animator* animator : animators)
         {
+            const bool changesSent = std::exchange(animator->m_ChangesSentByWrite, false);
             Tovra::GameObject* gameObject = animator->GetGameObjectPtr();
             if (gameObject == nullptr || !gameObject->IsActiveInHierarchy() || !animator->HasBindings())
                 continue;
             animator->WriteValues();
-            // The write jobs' deferred changes reach the transforms' listeners here.
-            if (Transform* transform = animator->GetTransformPtr(); transform != nullptr && animator->HasBindings())
+            // The write jobs' deferred changes reach the transforms' listeners here, unless the
+            // write step sent them already.
+            if (Transform* transform = changesSent ? nullptr : animator->GetTransformPtr();
+                transform != nullptr && animator->HasBindings())
                 transform->SendPendingChanges();
             if (phaseDelta != 0.0f)
                 animator->m_DataSet.m_AvatarMemory->m_FirstEval = false;
@@ -445,30 +467,61 @@ void Animator::RunIKPass(int32_t layer)
 
 void Animator::WriteJob(void* userData, uint32_t index)
 {
-    Animator& animator = *static_cast<Animator**>(userData)[index];
-    if (!animator.HasBindings())
-        return;
-    AvatarWorkspace& workspace = *animator.m_DataSet.m_AvatarWorkspace;
+    static_cast<Animator**>(userData)[index]->WritePose();
+}
+
+Transform* Animator::WritePose()
+{
+    if (!HasBindings())
+        return nullptr;
+    AvatarWorkspace& workspace = *m_DataSet.m_AvatarWorkspace;
     if (!workspace.m_Write)
-        return;
+        return nullptr;
     workspace.m_Write = false;
-    AnimatorAvatarDataSet& data = animator.m_DataSet;
+    AnimatorAvatarDataSet& data = m_DataSet;
     const AvatarOutput& output = *data.m_AvatarOutput;
-    if (!animator.m_HasTransformHierarchy)
+    if (!m_HasTransformHierarchy)
     {
         // Skinned meshes read the global pose; only the skinned-mesh roots are transforms.
         if (output.m_SkeletonMatrixPose == nullptr)
-            return;
+            return nullptr;
         AnimatorBinder::BuildGlobalSkeletonPose(*data.m_AvatarConstant, *data.m_PropertyTargets, *output.m_Values,
                                                 data.m_AvatarMemory->m_AvatarX, *output.m_SkeletonMatrixPose);
         if (data.m_SkinnedMeshRoots != nullptr)
             AnimatorBinder::ApplySkinnedMeshRoots(*data.m_SkinnedMeshRoots, *output.m_SkeletonMatrixPose);
         data.m_AvatarMemory->m_SkeletonPoseOutputReady = true;
-        return;
+        return nullptr;
     }
     if (data.m_HumanSkeleton && data.m_SkeletonBindings != nullptr && output.m_SkeletonPose != nullptr)
         AnimatorBinder::ApplySkeletonPose(*data.m_SkeletonBindings, *output.m_SkeletonPose, 1);
-    AnimatorBinder::ApplyTransformValues(*data.m_PropertyTargets, *output.m_Values, animator.GetTransformPtr());
+    Transform* transform = GetTransformPtr();
+    AnimatorBinder::ApplyTransformValues(*data.m_PropertyTargets, *output.m_Values, transform);
+    return transform;
+}
+
+void Animator::WriteAndSendChanges(Animator** animators, int count)
+{
+    bool valuesWritten = false;
+    for (int i = 0; i < count; ++i)
+    {
+        Animator& animator = *animators[i];
+        Transform* transform = animator.WritePose();
+        if (!animator.HasBindings())
+            continue;
+        const AnimatorPropertyTargets& targets = *animator.m_DataSet.m_PropertyTargets;
+        valuesWritten = valuesWritten || targets.m_FloatCount != 0 || targets.m_ReferenceCount != 0;
+        // Sent now, what the hierarchy hears is what the pass's last loop would have sent it when
+        // nothing that runs before that could tell: no component below the Animator hears
+        // transform changes, the root has none pending (its Animator would hear them), and no
+        // Animator up to this one writes floats or references, whose setters may run scripts.
+        if (transform == nullptr || valuesWritten || transform->GetPendingChangeMask() != 0 ||
+            !animator.GetGameObject().IsActiveInHierarchy())
+            continue;
+        if (AnyDescendantHearsChanges(*transform))
+            continue;
+        transform->SendPendingChanges();
+        animator.m_ChangesSentByWrite = true;
+    }
 }
 
 void Animator::WriteDefaultPose()

@@ -1,5 +1,6 @@
 #include "Runtime/Animation/Bindings/AnimatorPropertyTargets.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -415,17 +416,43 @@ void CaptureDefaultValues(const AnimatorPropertyTargets& targets, ValueArray& va
 
 void ApplyTransformValues(const AnimatorPropertyTargets& targets, const ValueArray& values, const Transform* excluded)
 {
-    for (uint32_t i = 0; i < targets.m_TransformWriteCount; ++i)
+    // Each write would wait on its target's lines and on its rotation's square root and division:
+    // a chunk's lines are asked for and its rotations normalised before any of its writes, so
+    // that the misses and the divisions overlap. Likewise the child lists, once their pointers
+    // are at hand.
+    constexpr uint32_t kChunk = 32;
+    float4 rotations[kChunk];
+    const uint32_t count = targets.m_TransformWriteCount;
+    for (uint32_t first = 0; first < count; first += kChunk)
     {
-        const AnimatorTransformWrite& write = targets.m_TransformWrites[i];
-        if (write.m_Target == nullptr || write.m_Target == excluded)
-            continue;
-        if (write.m_Position >= 0)
-            WriteTransform(*write.m_Target, kTransformPosition, values, write.m_Position);
-        if (write.m_Rotation >= 0)
-            WriteTransform(*write.m_Target, kTransformRotation, values, write.m_Rotation);
-        if (write.m_Scale >= 0)
-            WriteTransform(*write.m_Target, kTransformScale, values, write.m_Scale);
+        const AnimatorTransformWrite* writes = targets.m_TransformWrites + first;
+        const uint32_t chunk = std::min(kChunk, count - first);
+        for (uint32_t i = 0; i < chunk; ++i)
+        {
+            if (const Transform* target = writes[i].m_Target)
+            {
+                const char* bytes = reinterpret_cast<const char*>(target);
+                for (size_t offset = 0; offset < sizeof(Transform); offset += 64)
+                    __builtin_prefetch(bytes + offset, 1);
+            }
+            if (writes[i].m_Rotation >= 0)
+                rotations[i] = QuaternionNormalize(values.m_QuaternionValues[writes[i].m_Rotation]);
+        }
+        for (uint32_t i = 0; i < chunk; ++i)
+        {
+            const AnimatorTransformWrite& write = writes[i];
+            if (write.m_Target == nullptr || write.m_Target == excluded)
+                continue;
+            if (write.m_Position >= 0)
+                WriteTransform(*write.m_Target, kTransformPosition, values, write.m_Position);
+            if (write.m_Rotation >= 0)
+                write.m_Target->SetLocalRotationDeferred(
+                    Quaternionf(rotations[i].x, rotations[i].y, rotations[i].z, rotations[i].w));
+            if (write.m_Scale >= 0)
+                WriteTransform(*write.m_Target, kTransformScale, values, write.m_Scale);
+            // For the notification that follows the writes, which walks the child lists.
+            __builtin_prefetch(write.m_Target->GetChildren().data());
+        }
     }
 }
 
