@@ -7,8 +7,9 @@
 // to the screen. Both end each frame with glFinish, so the rasteriser's threads count too.
 // N = 0, 1,000 and 10,000, each in a process of its own (the shell launches once per process).
 // Prints the player's time over the plain loop's (target: 1.3 or less at 1,000 and 10,000) and,
-// at N = 0, the difference (target: 0.1 ms or less); first, the GL calls of one player frame by
-// name, counted through the device's entry points. "--grid=N" runs one size only.
+// at N = 0, the difference (target: 0.1 ms or less), then the main thread's processor time of
+// both; first, the GL calls of one player frame by name, counted through the device's entry
+// points. "--grid=N" runs one size only.
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
@@ -389,6 +390,16 @@ int RunGrid(int count, int argc, char** argv)
     }
     else if (count != 0)
         reporter.PrintRatio({player, plain, 1.3});
+    if (reporter.ProcessorCost(player) > 0.0 && reporter.ProcessorCost(plain) > 0.0)
+    {
+        // The main thread's processor time, which the rasteriser threads' wake-ups and other work
+        // on the machine disturb far less than the wall clock (on llvmpipe an empty frame's wall
+        // time swings by milliseconds).
+        const double engine = reporter.ProcessorCost(player) * 1e3, baseline = reporter.ProcessorCost(plain) * 1e3;
+        std::printf("record main thread's processor time per frame: %s %.3f ms, %s %.3f ms (difference %.3f ms, "
+                    "ratio %.3f; no target; median of 5 runs)\n",
+                    player.c_str(), engine, plain.c_str(), baseline, engine - baseline, engine / baseline);
+    }
     benchmark::Shutdown();
     if (g_App != nullptr) uikit::UIApplication::sharedApplication().Terminate();
     std::filesystem::remove_all(bundle);

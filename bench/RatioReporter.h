@@ -90,6 +90,14 @@ public:
         return found == m_Costs.end() ? 0.0 : found->second.cost;
     }
 
+    // Seconds of the measuring thread's processor time per iteration, whatever the cost is taken
+    // by; 0 when the benchmark did not run.
+    double ProcessorCost(const std::string& name) const
+    {
+        auto found = m_Costs.find(name);
+        return found == m_Costs.end() ? 0.0 : found->second.processorCost;
+    }
+
     // Prints the ratio with its target, marked "MISSED" when the figure (the median when the
     // benchmarks ran repeatedly) is above it. False when the target was missed.
     bool PrintRatio(const BenchmarkRatio& ratio)
@@ -126,6 +134,7 @@ private:
         double cost = 0.0;
         // The same per wall-clock time, when `cost` counts one thread's processor time.
         double wallCost = 0.0;
+        double processorCost = 0.0;
         bool mainThreadTime = false;
         bool perByte = false;
         bool median = false;
@@ -168,6 +177,7 @@ private:
         const double real = run.GetAdjustedRealTime() / unit, processor = run.GetAdjustedCPUTime() / unit;
         costs.cost = cpu ? processor : real;
         costs.wallCost = real;
+        costs.processorCost = processor;
         costs.mainThreadTime = cpu && !processTime;
         auto bytes = run.counters.find("bytes_per_second");
         if (bytes != run.counters.end() && bytes->second.value > 0.0)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <thread>
 
 #include "Kits/AudioKit/MixMath.h"
@@ -231,6 +232,48 @@ TEST(AudioKitMix, DSPReadRunsOnTheMixingThreadAndReplacesItsInputUnlessBypassed)
     int outputs = 0;
     head->getNumOutputs(&outputs);
     EXPECT_EQ(outputs, 1);
+}
+
+// Once nothing plays, the frames still go on: a filter's tail, the DSP clock and the file follow
+// the mix as if the sound had gone on being mixed on the mixing thread, and a host unit is still
+// called there.
+TEST(AudioKitMix, IdleFramesCarryTheFiltersTailAndHostUnitsStayOnTheMixingThread)
+{
+    TestSystem kit(true);
+    DSP* filter = nullptr;
+    ASSERT_EQ(kit.system->createDSPByType(AUDIOKIT_DSP_TYPE_LOWPASS, &filter), AUDIOKIT_OK);
+    ASSERT_EQ(filter->setParameter(0, 10.0f), AUDIOKIT_OK);
+    ChannelGroup* master = nullptr;
+    kit.system->getMasterChannelGroup(&master);
+    master->addDSP(filter, nullptr);
+    const std::vector<float> step(400, 1.0f);
+    ASSERT_EQ(kit.system->playSound(MakeRawSound(kit.system, step, 1, 48000), nullptr, false, nullptr), AUDIOKIT_OK);
+    // The sound ends inside the second update; the updates after it find nothing playing, the last
+    // ones over more than a block.
+    for (uint64_t frame : {300u, 800u, 1000u, 1001u, 3500u, 6000u}) kit.UpdateToFrame(frame);
+    EXPECT_EQ(kit.Clock(), 6000u);
+    const std::vector<float> out = ReadWav(kit.wavPath);
+    ASSERT_EQ(out.size(), 12000u);
+    const float a = 1.0f - std::exp(-2.0f * 3.14159265358979323846f * 10.0f / 48000.0f);
+    const float x = MonoPanGains(0).left;
+    float y = 0;
+    for (size_t f = 0; f < 6000; ++f)
+    {
+        y += a * ((f < 400 ? x : 0.0f) - y);
+        ASSERT_NEAR(out[2 * f], y, 1e-6) << "frame " << f;
+        ASSERT_NEAR(out[2 * f + 1], y, 1e-6) << "frame " << f;
+    }
+    EXPECT_GT(out[2 * 5999], 0.0f);
+
+    AUDIOKIT_DSP_DESCRIPTION description{};
+    description.read = Invert;
+    DSP* unit = nullptr;
+    ASSERT_EQ(kit.system->createDSP(&description, &unit), AUDIOKIT_OK);
+    ASSERT_EQ(master->addDSP(unit, nullptr), AUDIOKIT_OK);
+    gReadThread = std::this_thread::get_id();
+    kit.UpdateToFrame(7000);
+    EXPECT_NE(gReadThread.load(), std::this_thread::get_id());
+    EXPECT_EQ(kit.Clock(), 7000u);
 }
 
 TEST(AudioKitMix, BadValuesAndStaleHandlesAreRefused)

@@ -106,6 +106,9 @@ public:
     GLTranslationGLES* translation;
     GLDebugContext* debug;
     GLStateCacheGLES cache;
+    // Counts every change of the cached attribute records and enabled arrays, resets included: a
+    // set-up remembered with the count it left is still in force while the count holds.
+    uint32_t attributeStamp = 0;
     const void* nativeContext = nullptr;
     std::thread::id thread;
     bool cacheValid = false;

@@ -157,6 +157,7 @@ void SetVertexAttribute(GLApiGLES& api, int location, int buffer, int kind, int 
     if (!api.cacheValid || (api.cache.enabledAttributes & bit) == 0)
     {
         api.cache.enabledAttributes |= bit;
+        ++api.attributeStamp;
         api.glEnableVertexAttribArray(GLuint(location));
     }
     GLVertexAttributeRecord record;
@@ -167,6 +168,7 @@ void SetVertexAttribute(GLApiGLES& api, int location, int buffer, int kind, int 
     if (api.cacheValid && api.cache.attributes[location] == record)
         return;
     api.cache.attributes[location] = record;
+    ++api.attributeStamp;
     if (!api.cacheValid || api.cache.buffers[kBufferTargetArray] != buffer)
     {
         api.cache.buffers[kBufferTargetArray] = buffer;
@@ -192,6 +194,7 @@ void DisableVertexAttribute(GLApiGLES& api, int location)
     if (api.cacheValid && (api.cache.enabledAttributes & bit) == 0)
         return;
     api.cache.enabledAttributes &= ~bit;
+    ++api.attributeStamp;
     api.glDisableVertexAttribArray(GLuint(location));
 }
 
@@ -344,6 +347,7 @@ void ResetGLState(GLApiGLES& api, ContextMapGLES& contextMap)
     cache.enabledAttributes = 0;
     for (GLVertexAttributeRecord& record : cache.attributes)
         record = GLVertexAttributeRecord();
+    ++api.attributeStamp;
 
     // 14.
     api.cacheValid = true;

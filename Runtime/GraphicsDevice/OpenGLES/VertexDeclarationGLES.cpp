@@ -41,6 +41,24 @@ void SetupVertexAttributes(GfxDevice& device, GLApiGLES& api, const ChannelAssig
                            int firstVertex, int streamCount, int defaultVertexCount)
 {
     const int maxAttributes = std::min<int>(api.GetCaps().maxVertexAttribs, 32);
+    VertexSetupMemo& memo = declaration.lastSetup;
+    int32_t buffers[VertexSetupMemo::kStreams] = {};
+    const bool rememberable = streamCount >= 0 && streamCount <= VertexSetupMemo::kStreams;
+    if (rememberable)
+    {
+        for (int s = 0; s < streamCount; ++s)
+            buffers[s] = GetGLBufferOf(streams[s].buffer);
+        if (api.cacheValid && memo.api == &api && memo.stamp == api.attributeStamp && memo.firstVertex == firstVertex &&
+            memo.streamCount == streamCount && memo.maxAttributes == maxAttributes && memo.assigns == assigns)
+        {
+            bool same = true;
+            for (int s = 0; s < streamCount && same; ++s)
+                same = memo.buffers[s] == buffers[s] && memo.strides[s] == streams[s].stride;
+            if (same) return;
+        }
+    }
+    memo.api = nullptr;
+    bool repeatable = rememberable;
     uint32_t used = 0;
     for (int component = 0; component < kVertexInputComponentCount; ++component)
     {
@@ -54,6 +72,8 @@ void SetupVertexAttributes(GfxDevice& device, GLApiGLES& api, const ChannelAssig
         VertexStreamSource source = {nullptr, 0};
         if (stream == streamCount)
         {
+            // The default buffer is the device's and may be replaced between draws.
+            repeatable = false;
             if (defaultVertexCount == 0) continue;
             const bool normalKind = channel == kShaderChannelNormal || channel == kShaderChannelTangent;
             source = device.GetDefaultVertexBuffer(normalKind ? 1 : 0, defaultVertexCount);
@@ -77,6 +97,7 @@ void SetupVertexAttributes(GfxDevice& device, GLApiGLES& api, const ChannelAssig
         else if (component == 3)
         {
             ConsolePrintf("Warning: unspecified texcoord bound\n");
+            repeatable = false;
             continue;
         }
         else if (component <= 11)
@@ -90,6 +111,7 @@ void SetupVertexAttributes(GfxDevice& device, GLApiGLES& api, const ChannelAssig
         if (location >= maxAttributes)
         {
             ConsolePrintf("Warning: Exceeds maximum vertex attributes.\n");
+            repeatable = false;
             continue;
         }
         const uint32_t offset = info.offset + source.stride * uint32_t(firstVertex);
@@ -99,6 +121,18 @@ void SetupVertexAttributes(GfxDevice& device, GLApiGLES& api, const ChannelAssig
     }
     for (int location = 1; location < maxAttributes; ++location)
         if ((used & (1u << location)) == 0) DisableVertexAttribute(api, location);
+    if (!repeatable || !api.cacheValid) return;
+    memo.api = &api;
+    memo.stamp = api.attributeStamp;
+    memo.assigns = assigns;
+    memo.firstVertex = firstVertex;
+    memo.streamCount = streamCount;
+    memo.maxAttributes = maxAttributes;
+    for (int s = 0; s < streamCount; ++s)
+    {
+        memo.buffers[s] = buffers[s];
+        memo.strides[s] = streams[s].stride;
+    }
 }
 
 ChannelAssigns MakeDefaultChannelAssigns(uint32_t channelMask)

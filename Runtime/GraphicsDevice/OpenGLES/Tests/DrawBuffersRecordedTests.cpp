@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -280,6 +281,85 @@ TEST(RecordedGLESDrawBuffers, VertexAttributesFollowTheChannelAssignment)
                           &stream, 0, 1, 0);
     SetConsoleCallback(nullptr);
     EXPECT_NE(DrawConsole().find("Warning: Exceeds maximum vertex attributes.\n"), std::string::npos);
+}
+
+// A set-up repeated for the next draw of the same mesh makes no GL call; whatever changed the
+// attributes, the buffers or the default stream in between brings back exactly the calls that
+// re-establish the set-up, and a warning is printed again for every draw that has one.
+TEST(RecordedGLESDrawBuffers, RepeatedVertexSetupsFollowEveryChangeInBetween)
+{
+    RecordedDrawDevice fixture;
+    SKIP_WITHOUT_MESA_DEVICE(fixture.device);
+    GfxDeviceGLES& device = *fixture.device;
+    GLApiGLES& api = device.GetApi();
+    VertexBuffer* vertices = fixture.Vertices(24 * 8);
+    const auto& declaration = *static_cast<VertexDeclarationGLES*>(device.GetVertexDeclaration(PositionColourUVLayout()));
+    VertexChannelLayout shiftedUV = PositionColourUVLayout();
+    shiftedUV.channels[kShaderChannelTexCoord0].offset = 20;
+    const auto& other = *static_cast<VertexDeclarationGLES*>(device.GetVertexDeclaration(shiftedUV));
+    ChannelAssigns assigns;
+    assigns.Bind(kShaderChannelVertex, 0);
+    assigns.Bind(kShaderChannelColor, 1);
+    assigns.Bind(kShaderChannelTexCoord0, 4);
+    VertexStreamSource stream = {vertices, 24};
+    auto setup = [&] { SetupVertexAttributes(device, api, assigns, declaration, &stream, 0, 1, 0); };
+
+    struct Case
+    {
+        const char* change;
+        std::function<void()> between;
+        int pointers;
+        int enables;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, 0, 0},
+        {"another layout's set-up", [&] { SetupVertexAttributes(device, api, assigns, other, &stream, 0, 1, 0); }, 1, 0},
+        {"an attribute disabled", [&] { DisableVertexAttribute(api, 1); }, 0, 1},
+        {"a full state reset", [&] { device.InvalidateState(); }, 3, 3},
+        {"the stream's data buffer replaced", [&] { device.UpdateBuffer(vertices, 1, 0, 24 * 8, nullptr, 0); }, 3, 0},
+        {"the stride", [&] { stream.stride = 32; }, 3, 0},
+    };
+    device.InvalidateState();
+    setup();
+    for (const Case& c : cases)
+    {
+        c.between();
+        const int32_t buffer = static_cast<VertexBufferGLES*>(vertices)->GetGLBuffer();
+        DrawCalls().calls.clear();
+        setup();
+        EXPECT_EQ(DrawCalls().Count("glVertexAttribPointer"), c.pointers) << c.change;
+        EXPECT_EQ(DrawCalls().Count("glEnableVertexAttribArray"), c.enables) << c.change;
+        EXPECT_EQ(api.cache.attributes[0].buffer, buffer) << c.change;
+        EXPECT_EQ(int(api.cache.attributes[0].stride), int(stream.stride)) << c.change;
+        DrawCalls().calls.clear();
+        setup();
+        EXPECT_TRUE(DrawCalls().calls.empty()) << "the repeat after " << c.change;
+    }
+
+    // A channel without a stream reads the device's default buffer, which a longer draw replaces.
+    VertexChannelLayout normalApart = PositionColourUVLayout();
+    normalApart.channels[kShaderChannelNormal] = {1, 0, kChannelFormatFloat, 3};
+    const auto& apart = *static_cast<VertexDeclarationGLES*>(device.GetVertexDeclaration(normalApart));
+    ChannelAssigns withNormal = assigns;
+    withNormal.Bind(kShaderChannelNormal, 2);
+    SetupVertexAttributes(device, api, withNormal, apart, &stream, 0, 1, 4);
+    const int32_t shortDefault = api.cache.attributes[2].buffer;
+    SetupVertexAttributes(device, api, withNormal, apart, &stream, 0, 1, 1 << 16);
+    const int32_t longDefault = GetGLBufferOf(device.GetDefaultVertexBuffer(1, 1 << 16).buffer);
+    EXPECT_NE(longDefault, shortDefault);
+    EXPECT_EQ(api.cache.attributes[2].buffer, longDefault);
+
+    // The unspecified input warns at every set-up that meets it.
+    ChannelAssigns unspecified = assigns;
+    unspecified.Bind(kShaderChannelTexCoord0, 3);
+    SetConsoleCallback(CaptureDrawConsole);
+    for (int draw = 0; draw < 2; ++draw)
+    {
+        DrawConsole().clear();
+        SetupVertexAttributes(device, api, unspecified, declaration, &stream, 0, 1, 0);
+        EXPECT_NE(DrawConsole().find("Warning: unspecified texcoord bound\n"), std::string::npos) << draw;
+    }
+    SetConsoleCallback(nullptr);
 }
 
 TEST(RecordedGLESDrawBuffers, DeclarationCacheGivesOneObjectPerLayout)
