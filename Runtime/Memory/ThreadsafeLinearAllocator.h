@@ -150,6 +150,10 @@ private:
         // so a thread that frees its batches claims the same blocks in the same order each time
         // and carves the same addresses, still in cache, where a rotation would walk cold memory.
         int home = -1;
+        // Blocks (of the first 64) whose last live count this thread took off: claims try them
+        // before any other, so threads carving at once keep to blocks whose words and memory sit
+        // in their own cache instead of taking each other's. A hint only: the claim decides.
+        uint64_t emptied = 0;
     };
     // The calling thread's state in the allocator it used last (null too is remembered: with every
     // state taken the thread uses the shared counters).
@@ -213,11 +217,16 @@ private:
     void ReturnChunk(ThreadState& state);
     // Reserves bytes (with the given live count) in the current block; null when none can hold them.
     unsigned char* Reserve(size_t reservation, uint64_t live, int* blockIndex);
-    // Drops live counts of a block; an emptied block becomes current when none is.
-    void ReleaseLive(int blockIndex, uint64_t live);
+    // Drops live counts of a block; an emptied block becomes current when none is. True when
+    // these were the block's last.
+    bool ReleaseLive(int blockIndex, uint64_t live);
+    // ReleaseLive on the state's behalf, noting a block it empties for the state's next claims.
+    void ReleaseLiveOf(ThreadState& state, int blockIndex, uint64_t live);
     // An emptied block other than the current one, claimed whole as the thread's chunk without
-    // the mutex (from the thread's first block on); null when none is empty.
+    // the mutex (those the thread emptied first, then any; each from the thread's first block on);
+    // null when none is empty.
     unsigned char* ClaimBlock(ThreadState& state, int* blockIndex);
+    bool TryClaim(ThreadState& state, int index);
     // A free of a block allocation that is not in the thread's chunk: folded into the thread's
     // pending frees while a block is current, else (no block to reuse it in) released at once.
     void ReleaseOne(ThreadState* state, int blockIndex);

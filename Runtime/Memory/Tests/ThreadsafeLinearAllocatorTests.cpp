@@ -414,3 +414,56 @@ TEST(JobAllocatorConcurrency, EightThreadsWithFrameMaintenance)
         EXPECT_LE(allocator.GetBlockCount(), 8);
     }
 }
+
+// Two threads whose engine-sized blocks interleave (they took new chunks in turns). Once the first
+// has left, its blocks emptied, the second must carve its next batch in the blocks it emptied
+// itself (their memory sits in its own cache), not in the first emptied block its scan reaches.
+TEST(JobAllocatorConcurrency, ThreadsClaimTheBlocksTheyEmptiedBeforeOthers)
+{
+    ThreadsafeLinearAllocator allocator(kJobBlock, 16, "ALLOC_TEMP_JOB_TEST");
+    // Four of these fill a chunk; the fifth takes the next.
+    const size_t kQuarter = 65000;
+    std::atomic<int> step{0};
+    auto waitFor = [&step](int value) {
+        while (step.load() != value)
+            std::this_thread::yield();
+    };
+    // Turns 0-5 take three chunks each, in turns, freed at the third; turn 6 the first thread
+    // leaves; turn 7 the second carves three chunks again.
+    const int kTurnCount = 8;
+    std::vector<void*> taken[2][2];
+    auto run = [&](int thread) {
+        for (int turn = thread; turn < kTurnCount; turn += 2)
+        {
+            waitFor(turn);
+            if (turn == 6)
+            {
+                allocator.ThreadCleanup();
+                step = turn + 1;
+                return;
+            }
+            std::vector<void*>& blocks = taken[thread][turn / 6];
+            for (int i = 0; i < (turn == 7 ? 12 : 4); ++i)
+                blocks.push_back(allocator.Allocate(kQuarter, 16));
+            if (turn == 4 || turn == 5)
+            {
+                for (void* ptr : blocks)
+                    allocator.Deallocate(ptr);
+            }
+            step = turn + 1;
+        }
+        for (void* ptr : taken[thread][1])
+            allocator.Deallocate(ptr);
+        allocator.ThreadCleanup();
+    };
+    std::thread first(run, 0);
+    std::thread second(run, 1);
+    first.join();
+    second.join();
+    EXPECT_EQ(allocator.GetLiveOverflowCount(), 0);
+    EXPECT_EQ(allocator.GetAllocatedMemorySize(), 0u);
+    const std::vector<void*>& before = taken[1][0];
+    ASSERT_EQ(taken[1][1].size(), 12u);
+    for (void* ptr : taken[1][1])
+        EXPECT_EQ(std::count(before.begin(), before.end(), ptr), 1) << "carved outside the thread's own blocks";
+}
