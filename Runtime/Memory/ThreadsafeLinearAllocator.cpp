@@ -10,8 +10,8 @@
 #include "Runtime/Memory/MemoryUtility.h"
 
 static const uint32_t kOverflowFlag = 1u << 8;
-// The smallest reservation a request can make (size 0 at alignment 1): the most blocks a chunk
-// can be carved into, hence its credits.
+// The smallest reservation a chunk is carved in (size 0): a chunk has one credit more than the
+// most blocks it can be carved into.
 static const size_t kSmallestReservation = ThreadsafeLinearAllocator::kHeaderSize;
 
 namespace
@@ -50,7 +50,7 @@ ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(size_t blockSize, int maxim
         m_ChunkSize / 4 > kChunkedReservation ? m_ChunkSize / 4 : kChunkedReservation;
     if (m_LargestChunkedReservation > m_ChunkSize)
         m_LargestChunkedReservation = m_ChunkSize;
-    m_ChunkCredits = uint32_t(m_ChunkSize / kSmallestReservation);
+    m_ChunkCredits = uint32_t(m_ChunkSize / kSmallestReservation) + 1;
     m_Blocks = static_cast<Block*>(
         LowLevelAllocator::MallocAligned(size_t(maximumBlocks) * sizeof(Block), alignof(Block)));
     m_BlockMemory = static_cast<unsigned char**>(
@@ -333,8 +333,10 @@ bool ThreadsafeLinearAllocator::TakeChunk(ThreadState& state)
         start = Reserve(m_ChunkSize, uint64_t(m_ChunkCredits) * kLiveOne, &index);
     if (start == nullptr)
         return false;
-    state.start = start;
-    state.cursor = start;
+    // A chunk cut from a block follows reservations of any length: its first bytes are given up
+    // to align the cursor.
+    state.start = reinterpret_cast<unsigned char*>(AlignAddress(reinterpret_cast<uintptr_t>(start), kHeaderSize));
+    state.cursor = state.start;
     state.end = start + m_ChunkSize;
     state.carved.store(0, std::memory_order_relaxed);
     state.block.store(index, std::memory_order_relaxed);
@@ -358,7 +360,7 @@ void* ThreadsafeLinearAllocator::AllocateChunked(ThreadState& state, size_t rese
 {
     if (!HasRoom(state, reservation) && !ReplaceChunk(state))
         return nullptr;
-    return Carve(state, reservation, size, alignment);
+    return Finish(Carve(state, reservation), size, alignment, uint32_t(state.block.load(std::memory_order_relaxed)), &state);
 }
 
 bool ThreadsafeLinearAllocator::ReplaceChunk(ThreadState& state)
@@ -420,11 +422,12 @@ void* ThreadsafeLinearAllocator::Allocate(size_t size, size_t alignment)
         return nullptr;
     if (reservation >= m_BlockSize)
         return AllocateOverflow(reservation, size, alignment);
-    if (reservation <= m_LargestChunkedReservation)
+    const size_t chunked = ChunkedReservation(size, alignment);
+    if (chunked <= m_LargestChunkedReservation)
     {
         if (ThreadState* state = GetThreadState())
         {
-            if (void* ptr = AllocateChunked(*state, reservation, size, alignment))
+            if (void* ptr = AllocateChunked(*state, chunked, size, alignment))
                 return ptr;
         }
     }

@@ -52,13 +52,14 @@ public:
     // needs the full path (not tiny, no chunk yet, no room left).
     void* AllocateFromOwnChunk(size_t size, size_t alignment)
     {
-        if (size > kChunkedReservation || alignment > kChunkedReservation)
+        if (size > kChunkedReservation - kHeaderSize || !IsHeaderAligned(alignment))
             return nullptr;
-        const size_t reservation = size + alignment + kHeaderSize - 1;
+        const size_t reservation = ChunkedReservation(size, alignment);
         ThreadState* state = CachedThreadState();
-        if (state == nullptr || reservation > kChunkedReservation || !HasRoom(*state, reservation))
+        if (state == nullptr || !HasRoom(*state, reservation))
             return nullptr;
-        return Carve(*state, reservation, size, alignment);
+        unsigned char* ptr = Carve(*state, reservation) + kHeaderSize;
+        return WriteHeader(ptr, size, uint32_t(state->block.load(std::memory_order_relaxed)) | (kHeaderSize << 9), state);
     }
     // Gives back a live block carved from the calling thread's current chunk; false for any other
     // block, which the full path then frees (or refuses).
@@ -174,27 +175,42 @@ private:
         return FindThreadState();
     }
     ThreadState* FindThreadState();
-    // A thread without a chunk has null bounds, so it has no room either.
-    bool HasRoom(const ThreadState& state, size_t reservation) const
+    // Chunked reservations are whole multiples of 16 bytes, at least one, so a chunk's cursor
+    // stays aligned and the header's end is a 16-byte aligned block. Larger alignments keep the
+    // slack the carve may need.
+    static bool IsHeaderAligned(size_t alignment) { return IsPowerOfTwo(alignment) && alignment <= kHeaderSize; }
+    static size_t ChunkedReservation(size_t size, size_t alignment)
     {
-        return size_t(state.end - state.cursor) >= reservation &&
-               state.carved.load(std::memory_order_relaxed) + 1 < m_ChunkCredits;
+        if (IsHeaderAligned(alignment))
+            return AlignSize(size, kHeaderSize) + kHeaderSize;
+        return AlignSize(size + alignment + kHeaderSize - 1, kHeaderSize);
     }
-    void* Carve(ThreadState& state, size_t reservation, size_t size, size_t alignment)
+    // A thread without a chunk has null bounds, so it has no room either. Room enough also means
+    // credits enough: a chunk has one credit more than the 16-byte reservations it can hold.
+    static bool HasRoom(const ThreadState& state, size_t reservation)
+    {
+        return reinterpret_cast<uintptr_t>(state.cursor) + reservation <= reinterpret_cast<uintptr_t>(state.end);
+    }
+    // The reservation's start.
+    static unsigned char* Carve(ThreadState& state, size_t reservation)
     {
         unsigned char* start = state.cursor;
         state.cursor += reservation;
         state.carved.store(state.carved.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-        return Finish(start, size, alignment, uint32_t(state.block.load(std::memory_order_relaxed)), &state);
+        return start;
     }
     void* Finish(unsigned char* reservation, size_t size, size_t alignment, uint32_t location, ThreadState* state)
     {
         unsigned char* ptr =
             reinterpret_cast<unsigned char*>(AlignAddress(reinterpret_cast<uintptr_t>(reservation) + kHeaderSize, alignment));
+        return WriteHeader(ptr, size, location | (uint32_t(ptr - reservation) << 9), state);
+    }
+    void* WriteHeader(unsigned char* ptr, size_t size, uint32_t location, ThreadState* state)
+    {
         const int slot = m_FrameSlot.load(std::memory_order_relaxed);
         Header* header = HeaderOf(ptr);
         header->size = size;
-        header->location = location | (uint32_t(ptr - reservation) << 9);
+        header->location = location;
         header->state = (uint32_t(slot) << 28) | kLiveMarker;
         CountFrameAllocation(state, slot, 1);
         return ptr;
