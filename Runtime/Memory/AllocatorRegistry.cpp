@@ -63,6 +63,9 @@ namespace
 {
 // The registry once made, read by every request without the function-local static's guard.
 std::atomic<AllocatorRegistry*> s_Registry{nullptr};
+// The active registry's job allocator (null while none is active): the tiny job blocks' entry
+// reaches it in one load, not through the registry's activity flag and allocator pointer.
+std::atomic<ThreadsafeLinearAllocator*> s_ActiveJobAllocator{nullptr};
 
 [[gnu::noinline]] AllocatorRegistry& CreateRegistry()
 {
@@ -154,6 +157,7 @@ void AllocatorRegistry::InitializeAllocators()
     }
     m_ThreadsInitialized = true;
     m_Active.store(true, std::memory_order_release);
+    s_ActiveJobAllocator.store(m_JobAllocator, std::memory_order_release);
 }
 
 BaseAllocator* AllocatorRegistry::GetAllocator(MemoryLabel label)
@@ -435,6 +439,7 @@ void AllocatorRegistry::ThreadCleanup()
     if (!CurrentThreadIsMainThread())
         return;
 
+    s_ActiveJobAllocator.store(nullptr, std::memory_order_release);
     m_TLSAllocator = nullptr;
     m_JobAllocator = nullptr;
     for (auto& entry : m_HeapAllocators)
@@ -584,13 +589,16 @@ namespace
 void* MallocWithLabel(size_t size, size_t alignment, MemoryLabel label, uint32_t options, const char* file, int line)
 {
     // The usual alignment and sizes alone: what they leave constant leaves the arguments enough
-    // registers.
-    if (label == kMemTempJobAlloc && alignment <= 16 && size != 0)
+    // registers. One unsigned test takes sizes 1 to the largest tiny one.
+    if (label == kMemTempJobAlloc)
     {
-        if (AllocatorRegistry* registry = s_Registry.load(std::memory_order_acquire))
+        if (alignment <= 16 && size - 1 < ThreadsafeLinearAllocator::kLargestTinySize)
         {
-            if (void* ptr = registry->AllocateTinyJob(size, 16))
-                return ptr;
+            if (ThreadsafeLinearAllocator* jobs = s_ActiveJobAllocator.load(std::memory_order_acquire))
+            {
+                if (void* ptr = jobs->AllocateFromOwnChunk(size, 16))
+                    return ptr;
+            }
         }
         return MallocJobBlockGeneral(size, alignment, label, options, file, line);
     }
@@ -607,8 +615,8 @@ void FreeWithLabel(void* ptr, MemoryLabel label)
 {
     if (label == kMemTempJobAlloc)
     {
-        AllocatorRegistry* registry = s_Registry.load(std::memory_order_acquire);
-        if (registry != nullptr && registry->FreeTinyJob(ptr))
+        ThreadsafeLinearAllocator* jobs = s_ActiveJobAllocator.load(std::memory_order_acquire);
+        if (jobs != nullptr && jobs->FreeToOwnChunk(ptr))
             return;
         FreeJobBlockGeneral(ptr);
         return;

@@ -52,7 +52,7 @@ public:
     // needs the full path (not tiny, no chunk yet, no room left).
     void* AllocateFromOwnChunk(size_t size, size_t alignment)
     {
-        if (size > kChunkedReservation - kHeaderSize || !IsHeaderAligned(alignment))
+        if (size > kLargestTinySize || !IsHeaderAligned(alignment))
             return nullptr;
         const size_t reservation = ChunkedReservation(size, alignment);
         ThreadState* state = CachedThreadState();
@@ -92,6 +92,7 @@ public:
     static constexpr size_t kHeaderSize = 16;
     // Requests whose reservation is at most this many bytes are carved inline by the entry points.
     static constexpr size_t kChunkedReservation = 512 + 32;
+    static constexpr size_t kLargestTinySize = kChunkedReservation - kHeaderSize;
     static constexpr size_t kMaximumChunkSize = 64 * 1024;
     // Blocks at least this large are handed to a thread whole as its chunk (smaller ones are cut
     // in quarters, so that a few of them still serve several threads).
