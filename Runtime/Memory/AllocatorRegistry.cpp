@@ -187,6 +187,24 @@ void* AllocatorRegistry::Allocate(size_t size, size_t alignment, MemoryLabel lab
     return AllocateInline(size, alignment, label, options, file, line);
 }
 
+// A label's own allocator called directly (its class is final, so without the virtual call),
+// the size and alignment settled as AllocateAny settles them. False for a request that would
+// overflow: AllocateAny reports it.
+template <class Allocator>
+[[gnu::always_inline]] inline bool AllocateFrom(Allocator& allocator, size_t size, size_t alignment, MemoryLabel label,
+                                                uint32_t options, const char* file, int line, void** result)
+{
+    const size_t effective = EffectiveAlignment(alignment);
+    if (size == 0)
+        size = 1;
+    if (size > SIZE_MAX - AllocatorRegistry::kOverflowMargin - effective)
+        return false;
+    *result = allocator.Allocate(size, effective);
+    if (*result == nullptr && (options & kAllocateOptionReturnNullIfOutOfMemory) == 0)
+        ReportOutOfMemory(size, effective, label, line, file);
+    return true;
+}
+
 // Forced inline: past the inliner's budget a call here would cost the tiny job blocks, the
 // scratch stacks and the heap labels alike.
 [[gnu::always_inline]] inline void* AllocatorRegistry::AllocateInline(size_t size, size_t alignment, MemoryLabel label,
@@ -200,6 +218,11 @@ void* AllocatorRegistry::Allocate(size_t size, size_t alignment, MemoryLabel lab
             if (void* ptr = AllocateTinyJob(size, EffectiveAlignment(alignment)))
                 return ptr;
         }
+        // Job blocks of any size reach the job allocator directly, like the heap labels below.
+        void* ptr;
+        if (m_Active.load(std::memory_order_acquire) &&
+            AllocateFrom(*m_JobAllocator, size, alignment, label, options, file, line, &ptr))
+            return ptr;
     }
     // Scratch blocks that fit in the thread's stack likewise: the rest overflows on the general path.
     else if (label == kMemTempAlloc)
@@ -215,19 +238,10 @@ void* AllocatorRegistry::Allocate(size_t size, size_t alignment, MemoryLabel lab
     }
     else if (unsigned(label) < unsigned(kMemLabelCount))
     {
-        if (DefaultAllocator* heap = m_HeapAllocators[label].load(std::memory_order_acquire))
-        {
-            const size_t effective = EffectiveAlignment(alignment);
-            if (size == 0)
-                size = 1;
-            if (size <= SIZE_MAX - kOverflowMargin - effective)
-            {
-                void* ptr = heap->Allocate(size, effective);
-                if (ptr == nullptr && (options & kAllocateOptionReturnNullIfOutOfMemory) == 0)
-                    ReportOutOfMemory(size, effective, label, line, file);
-                return ptr;
-            }
-        }
+        void* ptr;
+        DefaultAllocator* heap = m_HeapAllocators[label].load(std::memory_order_acquire);
+        if (heap != nullptr && AllocateFrom(*heap, size, alignment, label, options, file, line, &ptr))
+            return ptr;
     }
     return AllocateAny(size, alignment, label, options, file, line);
 }
@@ -281,6 +295,12 @@ void AllocatorRegistry::Deallocate(void* ptr, MemoryLabel label, bool tinyJobTri
     {
         if (!tinyJobTried && FreeTinyJob(ptr))
             return;
+        if (m_Active.load(std::memory_order_acquire))
+        {
+            if (!m_JobAllocator->TryDeallocate(ptr))
+                DeallocateByOwner(ptr);
+            return;
+        }
     }
     else if (label == kMemTempAlloc)
     {

@@ -30,7 +30,7 @@
 // compare-and-swap, without the mutex, looking first at the first block it ever claimed, so threads
 // carving at once never write each other's block words. The frame-slot counters are
 // kept per thread, written by their thread alone and summed by readers.
-class ThreadsafeLinearAllocator : public BaseAllocator
+class ThreadsafeLinearAllocator final : public BaseAllocator
 {
 public:
     ThreadsafeLinearAllocator(size_t blockSize, int maximumBlocks, const char* name);
