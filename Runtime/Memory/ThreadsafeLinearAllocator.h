@@ -17,7 +17,7 @@
 // without reading memory that the first free already returned.
 //
 // Requests up to a quarter of a chunk are carved without atomics from a per-thread chunk: a
-// thread reserves a chunk of the current block together with as many live-count credits as the
+// thread reserves a chunk of the current block together with one live-count credit more than the
 // chunk can hold blocks, hands one credit to each block it carves, and gives the unused credits
 // back when it leaves the chunk (or at its ThreadCleanup). A block freed by the thread that carved
 // it from its current chunk returns its credit to the chunk; once all the chunk's blocks are back
@@ -27,8 +27,9 @@
 // unused credits of the chunks in it plus the frees still pending on threads; readers subtract
 // both. A chunk keeps at least one credit, so its block is never reused under it. Blocks of the
 // engine's size make a chunk whole: a thread claims an emptied block (not the current one) with one
-// compare-and-swap, without the mutex, looking first at the first block it ever claimed, so threads
-// carving at once never write each other's block words. The frame-slot counters are
+// compare-and-swap, without the mutex, looking first at the blocks it emptied itself and from the
+// first block it ever claimed on, so threads carving at once keep to their own blocks' words and
+// memory. The frame-slot counters are
 // kept per thread, written by their thread alone and summed by readers.
 class ThreadsafeLinearAllocator final : public BaseAllocator
 {
@@ -277,7 +278,7 @@ private:
     // chunk: threads allocating at once then meet on a block's shared word once per chunk rather
     // than once per block, and a chunk given up for a request that does not fit wastes little.
     size_t m_LargestChunkedReservation;
-    // The live-count credits a chunk is taken with: as many as it can hold blocks.
+    // The live-count credits a chunk is taken with: one more than it can hold blocks.
     uint32_t m_ChunkCredits;
     std::atomic<int> m_BlockCount;
     std::atomic<int> m_FrameSlot;
