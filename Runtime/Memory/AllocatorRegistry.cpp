@@ -63,6 +63,9 @@ namespace
 {
 // The registry once made, read by every request without the function-local static's guard.
 std::atomic<AllocatorRegistry*> s_Registry{nullptr};
+// The active registry's job allocator (null while none is active): the tiny job blocks' entry
+// reaches it in one load, not through the registry's activity flag and allocator pointer.
+std::atomic<ThreadsafeLinearAllocator*> s_ActiveJobAllocator{nullptr};
 
 [[gnu::noinline]] AllocatorRegistry& CreateRegistry()
 {
@@ -154,6 +157,7 @@ void AllocatorRegistry::InitializeAllocators()
     }
     m_ThreadsInitialized = true;
     m_Active.store(true, std::memory_order_release);
+    s_ActiveJobAllocator.store(m_JobAllocator, std::memory_order_release);
 }
 
 BaseAllocator* AllocatorRegistry::GetAllocator(MemoryLabel label)
@@ -183,6 +187,24 @@ void* AllocatorRegistry::Allocate(size_t size, size_t alignment, MemoryLabel lab
     return AllocateInline(size, alignment, label, options, file, line);
 }
 
+// A label's own allocator called directly (its class is final, so without the virtual call),
+// the size and alignment settled as AllocateAny settles them. False for a request that would
+// overflow: AllocateAny reports it.
+template <class Allocator>
+[[gnu::always_inline]] inline bool AllocateFrom(Allocator& allocator, size_t size, size_t alignment, MemoryLabel label,
+                                                uint32_t options, const char* file, int line, void** result)
+{
+    const size_t effective = EffectiveAlignment(alignment);
+    if (size == 0)
+        size = 1;
+    if (size > SIZE_MAX - AllocatorRegistry::kOverflowMargin - effective)
+        return false;
+    *result = allocator.Allocate(size, effective);
+    if (*result == nullptr && (options & kAllocateOptionReturnNullIfOutOfMemory) == 0)
+        ReportOutOfMemory(size, effective, label, line, file);
+    return true;
+}
+
 // Forced inline: past the inliner's budget a call here would cost the tiny job blocks, the
 // scratch stacks and the heap labels alike.
 [[gnu::always_inline]] inline void* AllocatorRegistry::AllocateInline(size_t size, size_t alignment, MemoryLabel label,
@@ -196,6 +218,11 @@ void* AllocatorRegistry::Allocate(size_t size, size_t alignment, MemoryLabel lab
             if (void* ptr = AllocateTinyJob(size, EffectiveAlignment(alignment)))
                 return ptr;
         }
+        // Job blocks of any size reach the job allocator directly, like the heap labels below.
+        void* ptr;
+        if (m_Active.load(std::memory_order_acquire) &&
+            AllocateFrom(*m_JobAllocator, size, alignment, label, options, file, line, &ptr))
+            return ptr;
     }
     // Scratch blocks that fit in the thread's stack likewise: the rest overflows on the general path.
     else if (label == kMemTempAlloc)
@@ -211,19 +238,10 @@ void* AllocatorRegistry::Allocate(size_t size, size_t alignment, MemoryLabel lab
     }
     else if (unsigned(label) < unsigned(kMemLabelCount))
     {
-        if (DefaultAllocator* heap = m_HeapAllocators[label].load(std::memory_order_acquire))
-        {
-            const size_t effective = EffectiveAlignment(alignment);
-            if (size == 0)
-                size = 1;
-            if (size <= SIZE_MAX - kOverflowMargin - effective)
-            {
-                void* ptr = heap->Allocate(size, effective);
-                if (ptr == nullptr && (options & kAllocateOptionReturnNullIfOutOfMemory) == 0)
-                    ReportOutOfMemory(size, effective, label, line, file);
-                return ptr;
-            }
-        }
+        void* ptr;
+        DefaultAllocator* heap = m_HeapAllocators[label].load(std::memory_order_acquire);
+        if (heap != nullptr && AllocateFrom(*heap, size, alignment, label, options, file, line, &ptr))
+            return ptr;
     }
     return AllocateAny(size, alignment, label, options, file, line);
 }
@@ -277,6 +295,12 @@ void AllocatorRegistry::Deallocate(void* ptr, MemoryLabel label, bool tinyJobTri
     {
         if (!tinyJobTried && FreeTinyJob(ptr))
             return;
+        if (m_Active.load(std::memory_order_acquire))
+        {
+            if (!m_JobAllocator->TryDeallocate(ptr))
+                DeallocateByOwner(ptr);
+            return;
+        }
     }
     else if (label == kMemTempAlloc)
     {
@@ -435,6 +459,7 @@ void AllocatorRegistry::ThreadCleanup()
     if (!CurrentThreadIsMainThread())
         return;
 
+    s_ActiveJobAllocator.store(nullptr, std::memory_order_release);
     m_TLSAllocator = nullptr;
     m_JobAllocator = nullptr;
     for (auto& entry : m_HeapAllocators)
@@ -584,13 +609,16 @@ namespace
 void* MallocWithLabel(size_t size, size_t alignment, MemoryLabel label, uint32_t options, const char* file, int line)
 {
     // The usual alignment and sizes alone: what they leave constant leaves the arguments enough
-    // registers.
-    if (label == kMemTempJobAlloc && alignment <= 16 && size != 0)
+    // registers. One unsigned test takes sizes 1 to the largest tiny one.
+    if (label == kMemTempJobAlloc)
     {
-        if (AllocatorRegistry* registry = s_Registry.load(std::memory_order_acquire))
+        if (alignment <= 16 && size - 1 < ThreadsafeLinearAllocator::kLargestTinySize)
         {
-            if (void* ptr = registry->AllocateTinyJob(size, 16))
-                return ptr;
+            if (ThreadsafeLinearAllocator* jobs = s_ActiveJobAllocator.load(std::memory_order_acquire))
+            {
+                if (void* ptr = jobs->AllocateFromOwnChunk(size, 16))
+                    return ptr;
+            }
         }
         return MallocJobBlockGeneral(size, alignment, label, options, file, line);
     }
@@ -607,8 +635,8 @@ void FreeWithLabel(void* ptr, MemoryLabel label)
 {
     if (label == kMemTempJobAlloc)
     {
-        AllocatorRegistry* registry = s_Registry.load(std::memory_order_acquire);
-        if (registry != nullptr && registry->FreeTinyJob(ptr))
+        ThreadsafeLinearAllocator* jobs = s_ActiveJobAllocator.load(std::memory_order_acquire);
+        if (jobs != nullptr && jobs->FreeToOwnChunk(ptr))
             return;
         FreeJobBlockGeneral(ptr);
         return;

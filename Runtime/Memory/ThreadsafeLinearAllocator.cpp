@@ -10,12 +10,17 @@
 #include "Runtime/Memory/MemoryUtility.h"
 
 static const uint32_t kOverflowFlag = 1u << 8;
-// The smallest reservation a request can make (size 0 at alignment 1): the most blocks a chunk
-// can be carved into, hence its credits.
+// The smallest reservation a chunk is carved in (size 0): a chunk has one credit more than the
+// most blocks it can be carved into.
 static const size_t kSmallestReservation = ThreadsafeLinearAllocator::kHeaderSize;
 
 namespace
 {
+uint64_t BitsBelow(int n)
+{
+    return n >= 64 ? ~uint64_t(0) : (uint64_t(1) << n) - 1;
+}
+
 // The address of a thread-local byte tells threads apart.
 thread_local char t_AllocatorThreadToken;
 uintptr_t CurrentThreadToken()
@@ -45,7 +50,7 @@ ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(size_t blockSize, int maxim
         m_ChunkSize / 4 > kChunkedReservation ? m_ChunkSize / 4 : kChunkedReservation;
     if (m_LargestChunkedReservation > m_ChunkSize)
         m_LargestChunkedReservation = m_ChunkSize;
-    m_ChunkCredits = uint32_t(m_ChunkSize / kSmallestReservation);
+    m_ChunkCredits = uint32_t(m_ChunkSize / kSmallestReservation) + 1;
     m_Blocks = static_cast<Block*>(
         LowLevelAllocator::MallocAligned(size_t(maximumBlocks) * sizeof(Block), alignof(Block)));
     m_BlockMemory = static_cast<unsigned char**>(
@@ -181,14 +186,23 @@ unsigned char* ThreadsafeLinearAllocator::Reserve(size_t reservation, uint64_t l
     }
 }
 
-void ThreadsafeLinearAllocator::ReleaseLive(int blockIndex, uint64_t live)
+bool ThreadsafeLinearAllocator::ReleaseLive(int blockIndex, uint64_t live)
 {
     Block& block = m_Blocks[blockIndex];
-    if (LiveOf(block.usage.fetch_sub(live)) != LiveOf(live) || m_CurrentBlock.load() >= 0)
-        return;
+    if (LiveOf(block.usage.fetch_sub(live)) != LiveOf(live))
+        return false;
+    if (m_CurrentBlock.load() >= 0)
+        return true;
     std::lock_guard<std::recursive_mutex> lock(m_Mutex);
     if (m_CurrentBlock.load() < 0 && TryReuse(block))
         m_CurrentBlock.store(blockIndex);
+    return true;
+}
+
+void ThreadsafeLinearAllocator::ReleaseLiveOf(ThreadState& state, int blockIndex, uint64_t live)
+{
+    if (ReleaseLive(blockIndex, live) && blockIndex < 64)
+        state.emptied |= uint64_t(1) << blockIndex;
 }
 
 void ThreadsafeLinearAllocator::ReleaseOne(ThreadState* state, int blockIndex)
@@ -230,7 +244,7 @@ void ThreadsafeLinearAllocator::ReleaseOne(ThreadState* state, int blockIndex)
         std::atomic<uint64_t>& victim = state->pending[state->nextEviction++ % kPendingBlocks];
         const uint64_t settled = victim.exchange(key | 1, std::memory_order_acq_rel);
         if (settled != 0)
-            ReleaseLive(int(settled >> 32) - 1, (settled & UINT32_MAX) * kLiveOne);
+            ReleaseLiveOf(*state, int(settled >> 32) - 1, (settled & UINT32_MAX) * kLiveOne);
         return;
     }
 }
@@ -243,8 +257,19 @@ void ThreadsafeLinearAllocator::SettlePending(ThreadState& state)
             continue;
         const uint64_t settled = entry.exchange(0, std::memory_order_acquire);
         if (settled != 0)
-            ReleaseLive(int(settled >> 32) - 1, (settled & UINT32_MAX) * kLiveOne);
+            ReleaseLiveOf(state, int(settled >> 32) - 1, (settled & UINT32_MAX) * kLiveOne);
     }
+}
+
+bool ThreadsafeLinearAllocator::TryClaim(ThreadState& state, int index)
+{
+    const uint64_t claimed = uint64_t(m_ChunkCredits) * kLiveOne + m_BlockSize;
+    uint64_t usage = m_Blocks[index].usage.load();
+    if (LiveOf(usage) != 0 || !m_Blocks[index].usage.compare_exchange_strong(usage, claimed))
+        return false;
+    if (state.home < 0)
+        state.home = index;
+    return true;
 }
 
 unsigned char* ThreadsafeLinearAllocator::ClaimBlock(ThreadState& state, int* blockIndex)
@@ -252,17 +277,29 @@ unsigned char* ThreadsafeLinearAllocator::ClaimBlock(ThreadState& state, int* bl
     const int count = m_BlockCount.load();
     const int current = m_CurrentBlock.load();
     const int first = state.home >= 0 && state.home < count ? state.home : 0;
-    const uint64_t claimed = uint64_t(m_ChunkCredits) * kLiveOne + m_BlockSize;
+    // Each emptied block is tried once, in the order of the scan below: another thread may have
+    // claimed it since.
+    uint64_t untried = state.emptied & BitsBelow(count);
+    for (const uint64_t part : {~BitsBelow(first), BitsBelow(first)})
+    {
+        for (uint64_t candidates = untried & part; candidates != 0; candidates &= candidates - 1)
+        {
+            const int i = __builtin_ctzll(candidates);
+            untried &= ~(uint64_t(1) << i);
+            if (i != current && TryClaim(state, i))
+            {
+                state.emptied = untried;
+                *blockIndex = i;
+                return m_BlockMemory[i];
+            }
+        }
+    }
+    state.emptied = 0;
     for (int n = 0; n < count; ++n)
     {
         const int i = (first + n) % count;
-        if (i == current)
-            continue;
-        uint64_t usage = m_Blocks[i].usage.load();
-        if (LiveOf(usage) == 0 && m_Blocks[i].usage.compare_exchange_strong(usage, claimed))
+        if (i != current && TryClaim(state, i))
         {
-            if (state.home < 0)
-                state.home = i;
             *blockIndex = i;
             return m_BlockMemory[i];
         }
@@ -296,8 +333,10 @@ bool ThreadsafeLinearAllocator::TakeChunk(ThreadState& state)
         start = Reserve(m_ChunkSize, uint64_t(m_ChunkCredits) * kLiveOne, &index);
     if (start == nullptr)
         return false;
-    state.start = start;
-    state.cursor = start;
+    // A chunk cut from a block follows reservations of any length: its first bytes are given up
+    // to align the cursor.
+    state.start = reinterpret_cast<unsigned char*>(AlignAddress(reinterpret_cast<uintptr_t>(start), kHeaderSize));
+    state.cursor = state.start;
     state.end = start + m_ChunkSize;
     state.carved.store(0, std::memory_order_relaxed);
     state.block.store(index, std::memory_order_relaxed);
@@ -314,14 +353,14 @@ void ThreadsafeLinearAllocator::ReturnChunk(ThreadState& state)
     state.start = state.cursor = state.end = nullptr;
     state.carved.store(0, std::memory_order_relaxed);
     if (credits > 0)
-        ReleaseLive(index, uint64_t(credits) * kLiveOne);
+        ReleaseLiveOf(state, index, uint64_t(credits) * kLiveOne);
 }
 
 void* ThreadsafeLinearAllocator::AllocateChunked(ThreadState& state, size_t reservation, size_t size, size_t alignment)
 {
     if (!HasRoom(state, reservation) && !ReplaceChunk(state))
         return nullptr;
-    return Carve(state, reservation, size, alignment);
+    return Finish(Carve(state, reservation), size, alignment, uint32_t(state.block.load(std::memory_order_relaxed)), &state);
 }
 
 bool ThreadsafeLinearAllocator::ReplaceChunk(ThreadState& state)
@@ -383,11 +422,12 @@ void* ThreadsafeLinearAllocator::Allocate(size_t size, size_t alignment)
         return nullptr;
     if (reservation >= m_BlockSize)
         return AllocateOverflow(reservation, size, alignment);
-    if (reservation <= m_LargestChunkedReservation)
+    const size_t chunked = ChunkedReservation(size, alignment);
+    if (chunked <= m_LargestChunkedReservation)
     {
         if (ThreadState* state = GetThreadState())
         {
-            if (void* ptr = AllocateChunked(*state, reservation, size, alignment))
+            if (void* ptr = AllocateChunked(*state, chunked, size, alignment))
                 return ptr;
         }
     }
@@ -547,6 +587,7 @@ void ThreadsafeLinearAllocator::ThreadCleanup()
         ReturnChunk(state);
         SettlePending(state);
         state.home = -1;
+        state.emptied = 0;
         state.owner.store(0, std::memory_order_release);
     }
     if (t_StateCache.allocator == m_AllocatorIdentifier)

@@ -17,7 +17,7 @@
 // without reading memory that the first free already returned.
 //
 // Requests up to a quarter of a chunk are carved without atomics from a per-thread chunk: a
-// thread reserves a chunk of the current block together with as many live-count credits as the
+// thread reserves a chunk of the current block together with one live-count credit more than the
 // chunk can hold blocks, hands one credit to each block it carves, and gives the unused credits
 // back when it leaves the chunk (or at its ThreadCleanup). A block freed by the thread that carved
 // it from its current chunk returns its credit to the chunk; once all the chunk's blocks are back
@@ -27,10 +27,11 @@
 // unused credits of the chunks in it plus the frees still pending on threads; readers subtract
 // both. A chunk keeps at least one credit, so its block is never reused under it. Blocks of the
 // engine's size make a chunk whole: a thread claims an emptied block (not the current one) with one
-// compare-and-swap, without the mutex, looking first at the first block it ever claimed, so threads
-// carving at once never write each other's block words. The frame-slot counters are
+// compare-and-swap, without the mutex, looking first at the blocks it emptied itself and from the
+// first block it ever claimed on, so threads carving at once keep to their own blocks' words and
+// memory. The frame-slot counters are
 // kept per thread, written by their thread alone and summed by readers.
-class ThreadsafeLinearAllocator : public BaseAllocator
+class ThreadsafeLinearAllocator final : public BaseAllocator
 {
 public:
     ThreadsafeLinearAllocator(size_t blockSize, int maximumBlocks, const char* name);
@@ -52,13 +53,14 @@ public:
     // needs the full path (not tiny, no chunk yet, no room left).
     void* AllocateFromOwnChunk(size_t size, size_t alignment)
     {
-        if (size > kChunkedReservation || alignment > kChunkedReservation)
+        if (size > kLargestTinySize || !IsHeaderAligned(alignment))
             return nullptr;
-        const size_t reservation = size + alignment + kHeaderSize - 1;
+        const size_t reservation = ChunkedReservation(size, alignment);
         ThreadState* state = CachedThreadState();
-        if (state == nullptr || reservation > kChunkedReservation || !HasRoom(*state, reservation))
+        if (state == nullptr || !HasRoom(*state, reservation))
             return nullptr;
-        return Carve(*state, reservation, size, alignment);
+        unsigned char* ptr = Carve(*state, reservation) + kHeaderSize;
+        return WriteHeader(ptr, size, uint32_t(state->block.load(std::memory_order_relaxed)) | (kHeaderSize << 9), state);
     }
     // Gives back a live block carved from the calling thread's current chunk; false for any other
     // block, which the full path then frees (or refuses).
@@ -91,6 +93,7 @@ public:
     static constexpr size_t kHeaderSize = 16;
     // Requests whose reservation is at most this many bytes are carved inline by the entry points.
     static constexpr size_t kChunkedReservation = 512 + 32;
+    static constexpr size_t kLargestTinySize = kChunkedReservation - kHeaderSize;
     static constexpr size_t kMaximumChunkSize = 64 * 1024;
     // Blocks at least this large are handed to a thread whole as its chunk (smaller ones are cut
     // in quarters, so that a few of them still serve several threads).
@@ -150,6 +153,10 @@ private:
         // so a thread that frees its batches claims the same blocks in the same order each time
         // and carves the same addresses, still in cache, where a rotation would walk cold memory.
         int home = -1;
+        // Blocks (of the first 64) whose last live count this thread took off: claims try them
+        // before any other, so threads carving at once keep to blocks whose words and memory sit
+        // in their own cache instead of taking each other's. A hint only: the claim decides.
+        uint64_t emptied = 0;
     };
     // The calling thread's state in the allocator it used last (null too is remembered: with every
     // state taken the thread uses the shared counters).
@@ -170,27 +177,42 @@ private:
         return FindThreadState();
     }
     ThreadState* FindThreadState();
-    // A thread without a chunk has null bounds, so it has no room either.
-    bool HasRoom(const ThreadState& state, size_t reservation) const
+    // Chunked reservations are whole multiples of 16 bytes, at least one, so a chunk's cursor
+    // stays aligned and the header's end is a 16-byte aligned block. Larger alignments keep the
+    // slack the carve may need.
+    static bool IsHeaderAligned(size_t alignment) { return IsPowerOfTwo(alignment) && alignment <= kHeaderSize; }
+    static size_t ChunkedReservation(size_t size, size_t alignment)
     {
-        return size_t(state.end - state.cursor) >= reservation &&
-               state.carved.load(std::memory_order_relaxed) + 1 < m_ChunkCredits;
+        if (IsHeaderAligned(alignment))
+            return AlignSize(size, kHeaderSize) + kHeaderSize;
+        return AlignSize(size + alignment + kHeaderSize - 1, kHeaderSize);
     }
-    void* Carve(ThreadState& state, size_t reservation, size_t size, size_t alignment)
+    // A thread without a chunk has null bounds, so it has no room either. Room enough also means
+    // credits enough: a chunk has one credit more than the 16-byte reservations it can hold.
+    static bool HasRoom(const ThreadState& state, size_t reservation)
+    {
+        return reinterpret_cast<uintptr_t>(state.cursor) + reservation <= reinterpret_cast<uintptr_t>(state.end);
+    }
+    // The reservation's start.
+    static unsigned char* Carve(ThreadState& state, size_t reservation)
     {
         unsigned char* start = state.cursor;
         state.cursor += reservation;
         state.carved.store(state.carved.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-        return Finish(start, size, alignment, uint32_t(state.block.load(std::memory_order_relaxed)), &state);
+        return start;
     }
     void* Finish(unsigned char* reservation, size_t size, size_t alignment, uint32_t location, ThreadState* state)
     {
         unsigned char* ptr =
             reinterpret_cast<unsigned char*>(AlignAddress(reinterpret_cast<uintptr_t>(reservation) + kHeaderSize, alignment));
+        return WriteHeader(ptr, size, location | (uint32_t(ptr - reservation) << 9), state);
+    }
+    void* WriteHeader(unsigned char* ptr, size_t size, uint32_t location, ThreadState* state)
+    {
         const int slot = m_FrameSlot.load(std::memory_order_relaxed);
         Header* header = HeaderOf(ptr);
         header->size = size;
-        header->location = location | (uint32_t(ptr - reservation) << 9);
+        header->location = location;
         header->state = (uint32_t(slot) << 28) | kLiveMarker;
         CountFrameAllocation(state, slot, 1);
         return ptr;
@@ -213,11 +235,16 @@ private:
     void ReturnChunk(ThreadState& state);
     // Reserves bytes (with the given live count) in the current block; null when none can hold them.
     unsigned char* Reserve(size_t reservation, uint64_t live, int* blockIndex);
-    // Drops live counts of a block; an emptied block becomes current when none is.
-    void ReleaseLive(int blockIndex, uint64_t live);
+    // Drops live counts of a block; an emptied block becomes current when none is. True when
+    // these were the block's last.
+    bool ReleaseLive(int blockIndex, uint64_t live);
+    // ReleaseLive on the state's behalf, noting a block it empties for the state's next claims.
+    void ReleaseLiveOf(ThreadState& state, int blockIndex, uint64_t live);
     // An emptied block other than the current one, claimed whole as the thread's chunk without
-    // the mutex (from the thread's first block on); null when none is empty.
+    // the mutex (those the thread emptied first, then any; each from the thread's first block on);
+    // null when none is empty.
     unsigned char* ClaimBlock(ThreadState& state, int* blockIndex);
+    bool TryClaim(ThreadState& state, int index);
     // A free of a block allocation that is not in the thread's chunk: folded into the thread's
     // pending frees while a block is current, else (no block to reuse it in) released at once.
     void ReleaseOne(ThreadState* state, int blockIndex);
@@ -251,7 +278,7 @@ private:
     // chunk: threads allocating at once then meet on a block's shared word once per chunk rather
     // than once per block, and a chunk given up for a request that does not fit wastes little.
     size_t m_LargestChunkedReservation;
-    // The live-count credits a chunk is taken with: as many as it can hold blocks.
+    // The live-count credits a chunk is taken with: one more than it can hold blocks.
     uint32_t m_ChunkCredits;
     std::atomic<int> m_BlockCount;
     std::atomic<int> m_FrameSlot;

@@ -222,6 +222,52 @@ TEST(JobAllocator, ThreadChunksHoldNoAllocationsOfTheirOwn)
     }
 }
 
+// Blocks smaller than the engine's are cut into chunks after whatever the block served before, so
+// a chunk may start at any byte. Tiny blocks carved from it (the entry points' path, which skips
+// the alignment step) must still be aligned, whole, apart and counted, to the chunk's last byte.
+TEST(JobAllocator, ChunkAfterAnOddReservationCarvesAlignedBlocks)
+{
+    ThreadsafeLinearAllocator allocator(16384, 4, "ALLOC_TEMP_JOB_TEST");
+    // Too large for a chunk: reserved in the block itself, 2,031 bytes.
+    void* odd = allocator.Allocate(2000, 16);
+    void* first = allocator.Allocate(24, 16);
+    ASSERT_NE(odd, nullptr);
+    ASSERT_NE(first, nullptr);
+    std::vector<std::pair<char*, size_t>> blocks;
+    for (size_t i = 0;; ++i)
+    {
+        // Sizes 0-40, then the smallest blocks to the chunk's end.
+        const size_t size = i < 41 ? i : 0;
+        char* ptr = static_cast<char*>(allocator.AllocateFromOwnChunk(size, 16));
+        if (ptr == nullptr)
+            break;
+        ASSERT_LT(i, 1000u);
+        EXPECT_TRUE(IsAligned(ptr, 16)) << "size " << size;
+        EXPECT_EQ(allocator.GetPtrSize(ptr), size);
+        FillPattern(ptr, size, unsigned(i));
+        blocks.push_back({ptr, size});
+    }
+    EXPECT_GT(blocks.size(), 41u);
+    EXPECT_EQ(allocator.GetFrameSlotAllocations(0), int(blocks.size()) + 2);
+    std::vector<std::pair<char*, size_t>> sorted = blocks;
+    std::sort(sorted.begin(), sorted.end());
+    for (size_t i = 1; i < sorted.size(); ++i)
+        EXPECT_LE(sorted[i - 1].first + sorted[i - 1].second, sorted[i].first - ThreadsafeLinearAllocator::kHeaderSize);
+    for (size_t i = 0; i < blocks.size(); ++i)
+    {
+        EXPECT_TRUE(HasPattern(blocks[i].first, blocks[i].second, unsigned(i)));
+        allocator.Deallocate(blocks[i].first);
+    }
+    allocator.Deallocate(first);
+    allocator.Deallocate(odd);
+    EXPECT_EQ(allocator.GetFrameSlotAllocations(0), 0);
+    EXPECT_EQ(allocator.GetAllocatedMemorySize(), 0u);
+    EXPECT_EQ(allocator.GetLiveOverflowCount(), 0);
+    ConsoleCapture capture;
+    allocator.FrameMaintenance(true);
+    EXPECT_EQ(capture.Count("There are remaining Allocations on the JobTempAlloc"), 0);
+}
+
 // A thread that returns its chunk lets the block be reused: with two blocks of room, the first
 // block (where the worker's chunk was) must be taken again once its large blocks are freed.
 TEST(JobAllocator, ReturnedChunkLetsItsBlockBeReused)
@@ -413,4 +459,57 @@ TEST(JobAllocatorConcurrency, EightThreadsWithFrameMaintenance)
         EXPECT_EQ(allocator.GetLiveOverflowCount(), 0);
         EXPECT_LE(allocator.GetBlockCount(), 8);
     }
+}
+
+// Two threads whose engine-sized blocks interleave (they took new chunks in turns). Once the first
+// has left, its blocks emptied, the second must carve its next batch in the blocks it emptied
+// itself (their memory sits in its own cache), not in the first emptied block its scan reaches.
+TEST(JobAllocatorConcurrency, ThreadsClaimTheBlocksTheyEmptiedBeforeOthers)
+{
+    ThreadsafeLinearAllocator allocator(kJobBlock, 16, "ALLOC_TEMP_JOB_TEST");
+    // Four of these fill a chunk; the fifth takes the next.
+    const size_t kQuarter = 65000;
+    std::atomic<int> step{0};
+    auto waitFor = [&step](int value) {
+        while (step.load() != value)
+            std::this_thread::yield();
+    };
+    // Turns 0-5 take three chunks each, in turns, freed at the third; turn 6 the first thread
+    // leaves; turn 7 the second carves three chunks again.
+    const int kTurnCount = 8;
+    std::vector<void*> taken[2][2];
+    auto run = [&](int thread) {
+        for (int turn = thread; turn < kTurnCount; turn += 2)
+        {
+            waitFor(turn);
+            if (turn == 6)
+            {
+                allocator.ThreadCleanup();
+                step = turn + 1;
+                return;
+            }
+            std::vector<void*>& blocks = taken[thread][turn / 6];
+            for (int i = 0; i < (turn == 7 ? 12 : 4); ++i)
+                blocks.push_back(allocator.Allocate(kQuarter, 16));
+            if (turn == 4 || turn == 5)
+            {
+                for (void* ptr : blocks)
+                    allocator.Deallocate(ptr);
+            }
+            step = turn + 1;
+        }
+        for (void* ptr : taken[thread][1])
+            allocator.Deallocate(ptr);
+        allocator.ThreadCleanup();
+    };
+    std::thread first(run, 0);
+    std::thread second(run, 1);
+    first.join();
+    second.join();
+    EXPECT_EQ(allocator.GetLiveOverflowCount(), 0);
+    EXPECT_EQ(allocator.GetAllocatedMemorySize(), 0u);
+    const std::vector<void*>& before = taken[1][0];
+    ASSERT_EQ(taken[1][1].size(), 12u);
+    for (void* ptr : taken[1][1])
+        EXPECT_EQ(std::count(before.begin(), before.end(), ptr), 1) << "carved outside the thread's own blocks";
 }
