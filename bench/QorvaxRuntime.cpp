@@ -106,22 +106,36 @@ void BM_MakeShared1M(benchmark::State& state)
 }
 BENCHMARK(BM_MakeShared1M)->Unit(benchmark::kMillisecond);
 
+// Builds a chain of 1M objects and drops it. Out of line, so that no register or stack slot of
+// the caller still points into the chain when the collection scans the stack conservatively (the
+// caller's own `head = nullptr` is a dead store the compiler removes).
+__attribute__((noinline)) void AllocateChainAndDrop(Class* klass)
+{
+    Counter* head = nullptr;
+    for (int i = 0; i < kObjects; ++i)
+    {
+        auto* c = static_cast<Counter*>(ObjectNew(klass));
+        c->next = head;
+        head = c;
+    }
+    benchmark::DoNotOptimize(head);
+}
+
 void BM_AllocateAndCollect1M(benchmark::State& state)
 {
     EnsureRuntime();
     Class* klass = ClassOf<Counter>();
     for (auto _ : state)
     {
-        Counter* head = nullptr;
-        for (int i = 0; i < kObjects; ++i)
-        {
-            auto* c = static_cast<Counter*>(ObjectNew(klass));
-            c->next = head;
-            head = c;
-        }
-        benchmark::DoNotOptimize(head);
-        head = nullptr;
+        AllocateChainAndDrop(klass);
         GCCollect();
+        // The baseline frees every block it made; a chain kept alive would make this side mark it
+        // instead of reclaiming it.
+        if (GCLiveObjectCount() >= size_t(kObjects))
+        {
+            state.SkipWithError("the collection kept the dropped chain alive");
+            break;
+        }
     }
 }
 BENCHMARK(BM_AllocateAndCollect1M)->Unit(benchmark::kMillisecond);

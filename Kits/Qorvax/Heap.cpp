@@ -810,8 +810,42 @@ Object* ObjectNewSized(Class* klass, size_t size, size_t clearedBytes)
     return object;
 }
 
+namespace
+{
+
+// Invocation boxes a value result on every call: a value of at most 16 bytes takes a 32-byte slot
+// of the thread's chunk without the checks and the clearing loop that other objects need. Null
+// when the chunk has no slot left (or the class is not such a value).
+Object* TakeSmallBox(ThreadRecord* record, Class* klass)
+{
+    constexpr size_t kBoxSize = 32;
+    const size_t size = size_t(klass->GetInstanceSize());
+    Chunk* chunk = record->current[kBoxSize / 16 - 1];
+    if (size <= kBoxSize - 16 || size > kBoxSize || klass->GetLayout().construct || klass->GetFinalizer() || !chunk)
+        return nullptr;
+    void* slot = chunk->TakeSlot();
+    if (!slot)
+        return nullptr;
+    Object* object = ::new (slot) Object();
+    Heap::SetClass(object, klass);
+    uint64_t* value = reinterpret_cast<uint64_t*>(static_cast<char*>(slot) + kObjectHeaderSize);
+    value[0] = 0;
+    value[1] = 0;
+    record->unreportedBytes += kBoxSize;
+    ++record->allocatedObjects;
+    HeapState& s = State();
+    if (record->unreportedBytes >= s.reportStep)
+        ReportAllocations(s, record);
+    return object;
+}
+
+} // namespace
+
 Object* ObjectNew(Class* klass)
 {
+    if (klass->IsValueType())
+        if (Object* box = TakeSmallBox(RequireRecord(), klass))
+            return box;
     return ObjectNewSized(klass, static_cast<size_t>(klass->GetInstanceSize()));
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -106,6 +107,74 @@ TEST(QorvaxCollector, StrongHandleAndStaticFieldKeepObjectsAlive)
     EXPECT_FALSE(Alive(viaStatic));
     GCHandleFree(viaStrong);
     GCHandleFree(viaStatic);
+}
+
+// A value wider than the small boxes (16 bytes): boxed through the general allocation.
+struct Triple
+{
+    double a;
+    double b;
+    double c;
+    QORVAX_STRUCT(Triple, "Tests.dll", "Shapes", "Triple")
+    {
+        c.Field("a", &Triple::a);
+        c.Field("b", &Triple::b);
+        c.Field("c", &Triple::c);
+    }
+};
+
+// Every box is an object of its own: its class, its copy of the value, counted as an allocation,
+// on the heap, and collected once nothing holds it, whichever way it was allocated.
+template <class T> void ExpectBoxesOfTheirOwn(const T& value)
+{
+    const uint64_t allocated = GCThreadAllocationCount();
+    Object* first = BoxValue(value);
+    Object* second = BoxValue(value);
+    EXPECT_EQ(GCThreadAllocationCount(), allocated + 2);
+    ASSERT_NE(first, second);
+    EXPECT_EQ(first->GetClass(), ClassOf<T>());
+    EXPECT_TRUE(GCIsHeapObject(first));
+    EXPECT_EQ(std::memcmp(Unbox(first), &value, sizeof value), 0);
+    EXPECT_EQ(std::memcmp(Unbox(second), &value, sizeof value), 0);
+    GCHandle weak = MakeWeak([&] { return BoxValue(value); });
+    CollectClean();
+    EXPECT_FALSE(Alive(weak));
+    GCHandleFree(weak);
+}
+
+TEST(QorvaxCollector, BoxedValuesAreObjectsOfTheirOwnAndCollectable)
+{
+    ExpectBoxesOfTheirOwn(true);
+    ExpectBoxesOfTheirOwn(int32_t(-7));
+    ExpectBoxesOfTheirOwn(Distance::Far);
+    ExpectBoxesOfTheirOwn(2.5);
+    ExpectBoxesOfTheirOwn(Point{1.5f, 2.0f, nullptr});
+    ExpectBoxesOfTheirOwn(Triple{1.0, 2.0, 3.0});
+
+    // A boxed value's reference keeps its target alive; the box's class is traced, not its slot.
+    GCHandle strong = 0;
+    GCHandle label = MakeWeak([&] {
+        Point point{1.0f, 2.0f, StringNew("held by a box")};
+        strong = GCHandleNew(BoxValue(point));
+        return point.label;
+    });
+    CollectClean();
+    ASSERT_TRUE(Alive(label));
+    EXPECT_EQ(TextOf(label), "held by a box");
+    GCHandleFree(strong);
+    CollectClean();
+    EXPECT_FALSE(Alive(label));
+    GCHandleFree(label);
+
+    // Boxes past a chunk's slots keep their values apart (the box path gives way to a new chunk).
+    std::vector<GCHandle> boxes;
+    for (int32_t i = 0; i < 5000; ++i)
+        boxes.push_back(GCHandleNew(BoxValue(i)));
+    CollectClean();
+    for (int32_t i = 0; i < 5000; ++i)
+        EXPECT_EQ(UnboxValue<int32_t>(GCHandleGetTarget(boxes[size_t(i)])), i) << i;
+    for (GCHandle handle : boxes)
+        GCHandleFree(handle);
 }
 
 TEST(QorvaxCollector, LiteralsAreOneStringPerTextAndOutliveCollections)
