@@ -76,29 +76,6 @@ protected:
 
 constexpr uint32_t kCurveCount = 24;
 
-template <class T> void ExpectSameBits(uint32_t count, const T* a, const T* b, const char* kind)
-{
-    EXPECT_EQ(std::memcmp(a, b, count * sizeof(T)), 0) << kind;
-}
-
-void ExpectSameBits(const ValueArray& a, const ValueArray& b)
-{
-    ExpectSameBits(a.m_PositionCount, a.m_PositionValues.Get(), b.m_PositionValues.Get(), "positions");
-    ExpectSameBits(a.m_QuaternionCount, a.m_QuaternionValues.Get(), b.m_QuaternionValues.Get(), "rotations");
-    ExpectSameBits(a.m_ScaleCount, a.m_ScaleValues.Get(), b.m_ScaleValues.Get(), "scales");
-    ExpectSameBits(a.m_FloatCount, a.m_FloatValues.Get(), b.m_FloatValues.Get(), "floats");
-    ExpectSameBits(a.m_IntCount, a.m_IntValues.Get(), b.m_IntValues.Get(), "integers");
-}
-
-template <class T> void ExpectSameBits(const ValueArrayOf<T>& a, const ValueArrayOf<T>& b)
-{
-    ExpectSameBits(a.m_PositionCount, a.m_PositionValues.Get(), b.m_PositionValues.Get(), "positions");
-    ExpectSameBits(a.m_QuaternionCount, a.m_QuaternionValues.Get(), b.m_QuaternionValues.Get(), "rotations");
-    ExpectSameBits(a.m_ScaleCount, a.m_ScaleValues.Get(), b.m_ScaleValues.Get(), "scales");
-    ExpectSameBits(a.m_FloatCount, a.m_FloatValues.Get(), b.m_FloatValues.Get(), "floats");
-    ExpectSameBits(a.m_IntCount, a.m_IntValues.Get(), b.m_IntValues.Get(), "integers");
-}
-
 // How the curves look and what the accumulation already holds.
 enum class Curves
 {

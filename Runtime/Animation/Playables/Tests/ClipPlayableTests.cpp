@@ -472,19 +472,10 @@ TEST_F(ClipPlayableFixture, TwoClipsBindingEveryValueBlendInOnePassAsTheyWouldIn
             onePass.Evaluate(m_Constant, weight, keepValues, *output);
             inTurn.Evaluate(m_Constant, weight, keepValues, *reference);
 
-            const ValueArray& v = *output->m_Values;
-            const ValueArray& r = *reference->m_Values;
-            const ValueArrayMask& vf = *output->m_Weights;
-            const ValueArrayMask& rf = *reference->m_Weights;
-            EXPECT_EQ(std::memcmp(&v.m_PositionValues[0], &r.m_PositionValues[0], sizeof(float4)), 0);
-            EXPECT_EQ(std::memcmp(&v.m_QuaternionValues[0], &r.m_QuaternionValues[0], sizeof(float4)), 0);
-            EXPECT_EQ(std::memcmp(v.m_FloatValues.Get(), r.m_FloatValues.Get(), 2 * sizeof(float)), 0);
-            EXPECT_EQ(v.m_IntValues[0], r.m_IntValues[0]);
-            EXPECT_EQ(std::memcmp(vf.m_PositionValues.Get(), rf.m_PositionValues.Get(), 1), 0);
-            EXPECT_EQ(std::memcmp(vf.m_QuaternionValues.Get(), rf.m_QuaternionValues.Get(), 1), 0);
-            EXPECT_EQ(std::memcmp(vf.m_FloatValues.Get(), rf.m_FloatValues.Get(), 2), 0);
-            EXPECT_EQ(vf.m_IntValues[0], rf.m_IntValues[0]);
+            ExpectSameBits(*output->m_Values, *reference->m_Values);
+            ExpectSameBits(*output->m_Weights, *reference->m_Weights);
 
+            const ValueArray& v = *output->m_Values;
             // (1, 1, -0.5) and (3, -1, 1.5), the weight missing to 1 from the default 9s.
             const float w0 = weight[0], w1 = weight[1], fill = std::max(0.0f, 1.0f - w0 - w1);
             ExpectFloat4Near(v.m_PositionValues[0], {w0 + 3 * w1 + 9 * fill, w0 - w1 + 9 * fill,
