@@ -1,5 +1,6 @@
 #include "Runtime/Animation/Evaluation/ClipValueBindings.h"
 
+#include <initializer_list>
 #include <type_traits>
 
 #include "Runtime/Animation/Evaluation/EulerRotation.h"
@@ -44,6 +45,23 @@ void ForEachClipValue(uint32_t count, const T* defaults, const int32_t* curves, 
     }
 }
 
+// Integers are looked up one by one whatever the other kinds' bindings.
+template <class Pick>
+void ForEachPickedValue(const ValueArray& defaults, const float* c, const ClipValueBindings& bindings,
+                        const ValueArray& values, Pick pick)
+{
+    ForEachClipValue<false>(values.m_IntCount, defaults.m_IntValues.Get(), bindings.m_IntCurves,
+                     [&](uint32_t i, uint32_t curve) {
+                         // A value outside the table keeps the default rather than reading past it.
+                         const float picked = c[curve];
+                         if (!(picked >= 0.0f) || bindings.m_ObjectReferences == nullptr ||
+                             uint32_t(picked) >= bindings.m_ObjectReferenceCount)
+                             return defaults.m_IntValues[i];
+                         return bindings.m_ObjectReferences[uint32_t(picked) * bindings.m_ObjectReferenceStride];
+                     },
+                     pick);
+}
+
 // Runs visit(i, value, bound) over every kind of the clip's values, each with its own visitor;
 // kEveryValueBound as the bindings' m_EveryValueBound.
 template <bool kEveryValueBound, class Position, class Rotation, class Scale, class Float, class Pick>
@@ -66,16 +84,7 @@ void ForEachKindOfClipValue(const ValueArray& defaults, const float* c, const Cl
                                        [&](uint32_t, uint32_t curve) { return Vector3At(c + curve, 1.0f); }, scale);
     ForEachClipValue<kEveryValueBound>(values.m_FloatCount, defaults.m_FloatValues.Get(), bindings.m_FloatCurves,
                                        [&](uint32_t, uint32_t curve) { return c[curve]; }, floats);
-    ForEachClipValue<false>(values.m_IntCount, defaults.m_IntValues.Get(), bindings.m_IntCurves,
-                     [&](uint32_t i, uint32_t curve) {
-                         // A value outside the table keeps the default rather than reading past it.
-                         const float picked = c[curve];
-                         if (!(picked >= 0.0f) || bindings.m_ObjectReferences == nullptr ||
-                             uint32_t(picked) >= bindings.m_ObjectReferenceCount)
-                             return defaults.m_IntValues[i];
-                         return bindings.m_ObjectReferences[uint32_t(picked) * bindings.m_ObjectReferenceStride];
-                     },
-                     pick);
+    ForEachPickedValue(defaults, c, bindings, values, pick);
 }
 // visit(std::true_type) for bindings whose every value is bound, else visit(std::false_type).
 template <class Visit>
@@ -139,6 +148,58 @@ void AccumulateValuesFromClip(const ValueArray& defaults, const float* c, const 
             accumulate(values.m_IntValues.Get(), weightSums.m_IntValues.Get(), mask.m_IntValues.Get(), pick));
     };
     WithEveryValueBound(bindings, visit);
+}
+
+void BlendTwoClipSamples(const ValueArray& defaults, const WeightedClipSample& first,
+                         const WeightedClipSample& second, ValueArray& values, ValueArrayWeights& weightSums,
+                         ValueArrayMask& mask)
+{
+    // Each value goes through the steps of the mixer's passes on a local copy: both inputs
+    // accumulated from a cleared sum in order, then completed.
+    const auto blend = [&](uint32_t count, auto* out, const auto* fill, bool* flags, const int32_t* firstCurves,
+                           const int32_t* secondCurves, auto read, auto accumulate, auto complete) {
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            std::remove_reference_t<decltype(*out)> value{};
+            float sum = 0.0f;
+            bool flag = false;
+            accumulate(value, sum, flag, read(first.values + firstCurves[i]), first.weight);
+            accumulate(value, sum, flag, read(second.values + secondCurves[i]), second.weight);
+            out[i] = complete(value, sum, fill[i]);
+            flags[i] = true;
+        }
+    };
+    const auto linear = [](auto& value, float& sum, bool& flag, const auto& input, float w) {
+        AccumulateLinearValue(value, sum, flag, input, w);
+    };
+    const auto completeLinear = [](const auto& value, float sum, const auto& fill) {
+        return CompleteLinearValue(value, sum, fill);
+    };
+    const auto vector3 = [](float w) { return [w](const float* c) { return Vector3At(c, w); }; };
+    blend(values.m_PositionCount, values.m_PositionValues.Get(), defaults.m_PositionValues.Get(),
+          mask.m_PositionValues.Get(), first.bindings->m_PositionCurves, second.bindings->m_PositionCurves,
+          vector3(0.0f), linear, completeLinear);
+    blend(
+        values.m_QuaternionCount, values.m_QuaternionValues.Get(), defaults.m_QuaternionValues.Get(),
+        mask.m_QuaternionValues.Get(), first.bindings->m_RotationCurves, second.bindings->m_RotationCurves,
+        [](const float* q) { return float4{q[0], q[1], q[2], q[3]}; },
+        [](float4& value, float& sum, bool& flag, const float4& input, float w) {
+            AccumulateRotationValue(value, sum, flag, input, w);
+        },
+        [](const float4& value, float sum, const float4& fill) { return CompleteRotationValue(value, sum, &fill); });
+    blend(values.m_ScaleCount, values.m_ScaleValues.Get(), defaults.m_ScaleValues.Get(), mask.m_ScaleValues.Get(),
+          first.bindings->m_ScaleCurves, second.bindings->m_ScaleCurves, vector3(1.0f), linear, completeLinear);
+    blend(values.m_FloatCount, values.m_FloatValues.Get(), defaults.m_FloatValues.Get(), mask.m_FloatValues.Get(),
+          first.bindings->m_FloatCurves, second.bindings->m_FloatCurves, [](const float* c) { return *c; }, linear,
+          completeLinear);
+    // Integers are not completed, so they accumulate in the sums as one clip at a time does.
+    for (const WeightedClipSample* sample : {&first, &second})
+        ForEachPickedValue(defaults, sample->values, *sample->bindings, values,
+                           [&](uint32_t i, int32_t input, bool bound) {
+                               if (bound || sample->unboundWritten)
+                                   AccumulatePickedValue(values.m_IntValues[i], weightSums.m_IntValues[i],
+                                                         mask.m_IntValues[i], input, sample->weight);
+                           });
 }
 
 void WriteClipStartStopValues(const ClipMuscleConstant& clip, const ClipValueBindings& bindings,

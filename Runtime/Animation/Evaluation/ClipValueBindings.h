@@ -38,6 +38,22 @@ void AccumulateValuesFromClip(const ValueArray& defaults, const float* curveValu
                               bool unboundWritten, float weight, ValueArray& values, ValueArrayWeights& weightSums,
                               ValueArrayMask& mask);
 
+// One of two clips a mixer blends in a single pass: its sampled curve values, bindings, weight and
+// whether its unbound values count as written.
+struct WeightedClipSample
+{
+    const float* values;
+    const ClipValueBindings* bindings;
+    float weight;
+    bool unboundWritten;
+};
+// What AccumulateValuesFromClip of both samples in turn into a cleared mask, then
+// CompleteWeightedValues with the defaults, would leave in values and mask, each value blended in
+// registers; both samples' bindings must bind every value.
+void BlendTwoClipSamples(const ValueArray& defaults, const WeightedClipSample& first,
+                         const WeightedClipSample& second, ValueArray& values, ValueArrayWeights& weightSums,
+                         ValueArrayMask& mask);
+
 // The clip's start, stop and (when it stores one) reference values of every flagged, bound
 // position, rotation, scale and float value.
 void WriteClipStartStopValues(const ClipMuscleConstant& clip, const ClipValueBindings& bindings,

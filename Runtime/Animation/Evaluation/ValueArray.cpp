@@ -149,13 +149,24 @@ void FillUnflaggedKind(uint32_t sourceCount, const T* source, uint32_t destinati
                        uint32_t maskCount, bool* mask)
 {
     const uint32_t count = std::min({sourceCount, destinationCount, maskCount});
-    for (uint32_t i = 0; i < count; ++i)
+    // Once a graph writes every value, each run of eight flags is cleared by one store and copies
+    // nothing; the first run with an unflagged value goes on one by one.
+    constexpr uint64_t kEightFlagged = 0x0101010101010101ull;
+    uint32_t i = 0;
+    for (uint64_t flags; i + 8 <= count; i += 8)
+    {
+        std::memcpy(&flags, mask + i, sizeof(flags));
+        if (flags != kEightFlagged)
+            break;
+        std::memset(mask + i, 0, sizeof(flags));
+    }
+    for (; i < count; ++i)
     {
         mask[i] = !mask[i];
         if (mask[i])
             destination[i] = source[i];
     }
-    for (uint32_t i = count; i < maskCount; ++i)
+    for (i = count; i < maskCount; ++i)
         mask[i] = !mask[i];
 }
 } // namespace

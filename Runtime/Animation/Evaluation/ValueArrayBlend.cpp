@@ -96,18 +96,13 @@ void CompleteWeightedValues(ValueArray& values, const ValueArrayMask& mask, cons
         if (defaults == nullptr)
             return;
         for (uint32_t i = 0; i < k.count; ++i)
-            if (k.flags[i] && k.sums[i] < 1.0f)
-                k.values[i] = k.values[i] + (1.0f - k.sums[i]) * k.other[i];
+            if (k.flags[i])
+                k.values[i] = CompleteLinearValue(k.values[i], k.sums[i], k.other[i]);
     };
     const auto rotate = [&](auto k) {
         for (uint32_t i = 0; i < k.count; ++i)
-        {
-            if (!k.flags[i])
-                continue;
-            if (defaults != nullptr && k.sums[i] < 1.0f)
-                k.values[i] = k.values[i] + (1.0f - k.sums[i]) * AlignQuaternion(k.other[i], k.values[i]);
-            k.values[i] = QuaternionNormalize(k.values[i]);
-        }
+            if (k.flags[i])
+                k.values[i] = CompleteRotationValue(k.values[i], k.sums[i], defaults != nullptr ? &k.other[i] : nullptr);
     };
     const ValueArray& fill = defaults != nullptr ? *defaults : values;
     ForEachKind(BlendArrays<const ValueArrayMask>{values, fill, nullptr, mask, nullptr, &weightSums}, linear, rotate,

@@ -85,6 +85,20 @@ inline void AccumulatePickedValue(int32_t& value, float& sum, bool& flag, int32_
     }
 }
 
+// A value's completion once every input is in: the weight missing to 1 made up from its fill value
+// (a rotation's aligned to the sum first), and rotations normalised.
+template <class T>
+T CompleteLinearValue(const T& value, float sum, const T& fill)
+{
+    return sum < 1.0f ? value + (1.0f - sum) * fill : value;
+}
+inline float4 CompleteRotationValue(float4 value, float sum, const float4* fill)
+{
+    if (fill != nullptr && sum < 1.0f)
+        value = value + (1.0f - sum) * AlignQuaternion(*fill, value);
+    return QuaternionNormalize(value);
+}
+
 // Adds one input of weight w into the accumulation; a value's first contribution resets it.
 void AccumulateWeightedValues(ValueArray& values, ValueArrayWeights& weightSums, ValueArrayMask& mask,
                               const ValueArray& input, const ValueArrayMask& inputMask, float weight);

@@ -110,15 +110,54 @@ void AnimationClipPlayable::EvaluateWeighted(const AnimatorEvaluationConstant& c
                                              const AnimatorEvaluationState& state, AnimationNodeOutput& scratch,
                                              const WeightedValueTarget* into, float weight)
 {
-    // The sample goes straight into the mixer's sums unless something reworks the values after
-    // they are written: a human pose read from them, an additive reference or a loop blend.
-    const bool direct = into != nullptr && m_Constant != nullptr && m_ClipMemory != nullptr &&
-                        scratch.m_Values != nullptr && constant.m_DefaultValues != nullptr && !constant.m_IsHuman &&
-                        !state.m_Additive && !(m_Constant->m_LoopTime && m_Constant->m_LoopBlend);
-    if (direct)
+    if (into != nullptr && AccumulatesDirectly(constant, state, scratch))
         EvaluateInto(constant, state, scratch, into, weight);
     else
         AnimationPlayable::EvaluateWeighted(constant, state, scratch, into, weight);
+}
+
+bool AnimationClipPlayable::AccumulatesDirectly(const AnimatorEvaluationConstant& constant,
+                                                const AnimatorEvaluationState& state,
+                                                const AnimationNodeOutput& scratch) const
+{
+    // The sample goes straight into the mixer's sums unless something reworks the values after
+    // they are written: a human pose read from them, an additive reference or a loop blend.
+    return m_Constant != nullptr && m_ClipMemory != nullptr && scratch.m_Values != nullptr &&
+           constant.m_DefaultValues != nullptr && !constant.m_IsHuman && !state.m_Additive &&
+           !(m_Constant->m_LoopTime && m_Constant->m_LoopBlend);
+}
+
+bool AnimationClipPlayable::SamplesOnlyBoundValues(const AnimatorEvaluationConstant& constant,
+                                                   const AnimatorEvaluationState& state,
+                                                   const AnimationNodeOutput& scratch) const
+{
+    // Without motion the direct path writes nothing of the scratch.
+    return AccumulatesDirectly(constant, state, scratch) && m_SetClip->m_Bindings.m_EveryValueBound &&
+           scratch.m_MotionOutput == nullptr;
+}
+
+uint32_t AnimationClipPlayable::SampledValueCount() const
+{
+    return GetClipCurveCount(*m_Constant->m_Clip);
+}
+
+const ClipValueBindings& AnimationClipPlayable::SampleBoundValues(float* values)
+{
+    float normalized = 0.0f;
+    ClipOutput sampled = {values};
+    EvaluateClip(*m_Constant->m_Clip, *m_ClipMemory, SampleTime(normalized), sampled);
+    return m_SetClip->m_Bindings;
+}
+
+float AnimationClipPlayable::SampleTime(float& normalized) const
+{
+    const ClipMuscleConstant& muscle = *m_Constant;
+    const float length = ClipLength(&muscle);
+    const float normalizedTime = length != 0.0f ? m_Fields.m_Time / length : 0.0f;
+    float integerPart = 0.0f;
+    return NormalizedToClipTime(normalizedTime, muscle.m_StartTime, muscle.m_StopTime,
+                                m_Fields.m_CycleOffset + muscle.m_CycleOffset, muscle.m_LoopTime,
+                                m_Fields.m_TimeScale, normalized, integerPart, normalizedTime < 0.0f);
 }
 
 void AnimationClipPlayable::EvaluateInto(const AnimatorEvaluationConstant& constant,
@@ -134,11 +173,8 @@ void AnimationClipPlayable::EvaluateInto(const AnimatorEvaluationConstant& const
     const ClipMuscleConstant& muscle = *m_Constant;
     const float length = ClipLength(&muscle);
     const float normalizedTime = length != 0.0f ? m_Fields.m_Time / length : 0.0f;
-    float normalized = 0.0f, integerPart = 0.0f;
-    const float clipTime =
-        NormalizedToClipTime(normalizedTime, muscle.m_StartTime, muscle.m_StopTime,
-                             m_Fields.m_CycleOffset + muscle.m_CycleOffset, muscle.m_LoopTime, m_Fields.m_TimeScale,
-                             normalized, integerPart, normalizedTime < 0.0f);
+    float normalized = 0.0f;
+    const float clipTime = SampleTime(normalized);
 
     // Root motion starts from the clip's transforms before sampling: a humanoid's at the previous
     // time, a generic avatar's from the motion (or root) curves.

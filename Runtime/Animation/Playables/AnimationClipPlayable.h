@@ -28,6 +28,17 @@ public:
                   AnimationNodeOutput& output) override;
     void EvaluateWeighted(const AnimatorEvaluationConstant& constant, const AnimatorEvaluationState& state,
                           AnimationNodeOutput& scratch, const WeightedValueTarget* into, float weight) override;
+    AnimationClipPlayable* AsClipPlayable() override { return this; }
+    // Whether EvaluateWeighted into `scratch` would only sample the clip and accumulate its values,
+    // every one bound, into the mixer's sums: a mixer may then sample it with SampleBoundValues
+    // and blend the values itself.
+    bool SamplesOnlyBoundValues(const AnimatorEvaluationConstant& constant, const AnimatorEvaluationState& state,
+                                const AnimationNodeOutput& scratch) const;
+    // Floats SampleBoundValues writes.
+    uint32_t SampledValueCount() const;
+    // The clip's curves at its time into `values`, with the bindings to read them by.
+    const ClipValueBindings& SampleBoundValues(float* values);
+    bool WritesUnboundValues() const { return !m_Fields.m_FlagB; }
     void CollectClipInfo(float weight, std::vector<AnimationClipEventInfo>& list) override;
     void CollectClips(std::vector<AnimationClip*>& list) override;
     Object* GetAsset() const override;
@@ -43,6 +54,11 @@ private:
     void EvaluateInto(const AnimatorEvaluationConstant& constant, const AnimatorEvaluationState& state,
                       AnimationNodeOutput& output, const WeightedValueTarget* into, float weight);
     void ResetOutput(const AnimatorEvaluationConstant& constant, AnimationNodeOutput& output) const;
+    // EvaluateWeighted's test for accumulating straight into the mixer's sums.
+    bool AccumulatesDirectly(const AnimatorEvaluationConstant& constant, const AnimatorEvaluationState& state,
+                             const AnimationNodeOutput& scratch) const;
+    // The clip time to sample at and, through `normalized`, its normalised time within the loop.
+    float SampleTime(float& normalized) const;
     // A humanoid's root motion and pose from the sample; an additive one measured from the clip's
     // reference pose.
     void EvaluateHumanPose(const ClipMuscleConstant& muscle, const ClipTimeInfo& info, const float* values,

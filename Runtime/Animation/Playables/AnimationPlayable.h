@@ -9,6 +9,7 @@
 #include "Runtime/Support/PeerLinkList.h"
 
 class AnimationClip;
+class AnimationClipPlayable;
 class Animator;
 class AnimatorControllerPlayable;
 class Object;
@@ -45,6 +46,7 @@ public:
     bool CanPrepareInParallel() const override { return false; }
     bool SetInputConnection(Playable* input, int port) override;
     AnimationPlayable* AsAnimationPlayable() override { return this; }
+    virtual AnimationClipPlayable* AsClipPlayable() { return nullptr; }
     // Frees the evaluation memory first, then the base release.
     void ReleaseResources() override;
 

@@ -76,29 +76,6 @@ protected:
 
 constexpr uint32_t kCurveCount = 24;
 
-template <class T> void ExpectSameBits(uint32_t count, const T* a, const T* b, const char* kind)
-{
-    EXPECT_EQ(std::memcmp(a, b, count * sizeof(T)), 0) << kind;
-}
-
-void ExpectSameBits(const ValueArray& a, const ValueArray& b)
-{
-    ExpectSameBits(a.m_PositionCount, a.m_PositionValues.Get(), b.m_PositionValues.Get(), "positions");
-    ExpectSameBits(a.m_QuaternionCount, a.m_QuaternionValues.Get(), b.m_QuaternionValues.Get(), "rotations");
-    ExpectSameBits(a.m_ScaleCount, a.m_ScaleValues.Get(), b.m_ScaleValues.Get(), "scales");
-    ExpectSameBits(a.m_FloatCount, a.m_FloatValues.Get(), b.m_FloatValues.Get(), "floats");
-    ExpectSameBits(a.m_IntCount, a.m_IntValues.Get(), b.m_IntValues.Get(), "integers");
-}
-
-template <class T> void ExpectSameBits(const ValueArrayOf<T>& a, const ValueArrayOf<T>& b)
-{
-    ExpectSameBits(a.m_PositionCount, a.m_PositionValues.Get(), b.m_PositionValues.Get(), "positions");
-    ExpectSameBits(a.m_QuaternionCount, a.m_QuaternionValues.Get(), b.m_QuaternionValues.Get(), "rotations");
-    ExpectSameBits(a.m_ScaleCount, a.m_ScaleValues.Get(), b.m_ScaleValues.Get(), "scales");
-    ExpectSameBits(a.m_FloatCount, a.m_FloatValues.Get(), b.m_FloatValues.Get(), "floats");
-    ExpectSameBits(a.m_IntCount, a.m_IntValues.Get(), b.m_IntValues.Get(), "integers");
-}
-
 // How the curves look and what the accumulation already holds.
 enum class Curves
 {
@@ -246,5 +223,74 @@ TEST_F(ClipValueBindingsTest, EveryValueBoundGivesTheGeneralWalksBitsForEveryCli
         EXPECT_EQ(written[1].values->m_IntValues[0], shape.integerBound ? 41 : 5);
         // The sampled values themselves, not only agreement: the second rotation's curves as given.
         EXPECT_EQ(std::memcmp(&written[1].values->m_QuaternionValues[1], &c[10], 16), 0);
+    }
+}
+
+TEST_F(ClipValueBindingsTest, TwoClipsBlendedInOnePassGiveTheBitsOfTheMixersPasses)
+{
+    // The second clip reads its values from other curves, so a swap of the two bindings shows.
+    int32_t secondPositions[2] = {3, 0};
+    int32_t secondRotations[3] = {14, 6, 10};
+    int32_t secondFloats[2] = {22, 21};
+    ClipValueBindings second{secondPositions, secondRotations, orders, scales, secondFloats, ints, references, 2};
+    bindings.m_EveryValueBound = second.m_EveryValueBound = true;
+
+    struct Pair
+    {
+        Curves first, second;
+        float weights[2];
+        bool unboundWritten[2];
+        bool integerBound;
+    };
+    const std::vector<Pair> pairs = {
+        {Curves::kRandom, Curves::kRandom, {0.5f, 0.5f}, {false, false}, true},
+        {Curves::kRandom, Curves::kRandom, {0.3f, 0.4f}, {true, false}, true},   // the defaults fill
+        {Curves::kRandom, Curves::kRandom, {0.7f, 0.6f}, {false, true}, false},  // overshoot
+        {Curves::kRandom, Curves::kAllNegative, {1e-3f, 0.25f}, {true, true}, false},
+        {Curves::kAllNegative, Curves::kAllNegative, {0.25f, 0.75f}, {false, false}, true},
+        {Curves::kSignedZeros, Curves::kRandom, {0.5f, 0.5f}, {false, false}, true},
+        {Curves::kSignedZeros, Curves::kSignedZeros, {0.2f, 0.3f}, {true, true}, true},
+        {Curves::kZeroQuaternion, Curves::kZeroQuaternion, {0.5f, 0.5f}, {false, false}, false},
+        {Curves::kZeroQuaternion, Curves::kRandom, {0.1f, 0.2f}, {true, false}, true},
+    };
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> any(-2.0f, 2.0f);
+    for (uint32_t i = 0; i < 2; ++i)
+    {
+        defaults->m_PositionValues[i] = {any(random), any(random), any(random), 0.0f};
+        defaults->m_FloatValues[i] = any(random);
+    }
+    for (uint32_t i = 0; i < 3; ++i)
+        defaults->m_QuaternionValues[i] = QuaternionNormalize({any(random), any(random), any(random), any(random)});
+    defaults->m_ScaleValues[0] = {any(random), any(random), any(random), 1.0f};
+
+    for (size_t p = 0; p < pairs.size(); ++p)
+    {
+        SCOPED_TRACE(p);
+        const Pair& pair = pairs[p];
+        ints[0] = pair.integerBound ? 23 : -1;
+        const std::vector<float> c0 = CurveValues(pair.first, random);
+        const std::vector<float> c1 = CurveValues(pair.second, random);
+        // What earlier frames left in the arrays, under the mask the mixer clears first.
+        const Target start = MakeTarget();
+        FillBefore(Before::kAccumulated, random, *start.values, *start.sums, *start.mask);
+        FillValueArrayMask(*start.mask, false);
+
+        Target passes = MakeTarget();
+        CopyTarget(*start.values, *start.sums, *start.mask, *passes.values, *passes.sums, *passes.mask);
+        AccumulateValuesFromClip(*defaults, c0.data(), bindings, pair.unboundWritten[0], pair.weights[0],
+                                 *passes.values, *passes.sums, *passes.mask);
+        AccumulateValuesFromClip(*defaults, c1.data(), second, pair.unboundWritten[1], pair.weights[1],
+                                 *passes.values, *passes.sums, *passes.mask);
+        CompleteWeightedValues(*passes.values, *passes.mask, *passes.sums, defaults);
+
+        Target fused = MakeTarget();
+        CopyTarget(*start.values, *start.sums, *start.mask, *fused.values, *fused.sums, *fused.mask);
+        BlendTwoClipSamples(*defaults, {c0.data(), &bindings, pair.weights[0], pair.unboundWritten[0]},
+                            {c1.data(), &second, pair.weights[1], pair.unboundWritten[1]}, *fused.values,
+                            *fused.sums, *fused.mask);
+
+        ExpectSameBits(*passes.values, *fused.values);
+        ExpectSameBits(*passes.mask, *fused.mask);
     }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <vector>
 
 #include "Runtime/Animation/Evaluation/Tests/ValueArrayTestSupport.h"
 
@@ -236,5 +237,46 @@ TEST_F(ValueArrayTest, MaskAlgebraAndMaskedCopies)
     DestroyValueArray(destination, allocator);
     DestroyValueArrayMask(mask, allocator);
     DestroyValueArrayMask(other, allocator);
+    DestroyValueArrayConstant(constant, allocator);
+}
+
+TEST_F(ValueArrayTest, FillingUnflaggedValuesInvertsTheMaskAndCopiesWhatItThenFlags)
+{
+    // 19 floats: two runs of eight and a tail; the unflagged ones at each run's edges and in the tail.
+    ValueArrayConstant* constant = CreateValueArrayConstant(0, 19, allocator);
+    for (uint32_t i = 0; i < 19; ++i)
+        constant->m_ValueArray[i] = ValueConstant{i, 0, kFloatType, i};
+    ValueArray* defaults = CreateValueArray(*constant, allocator);
+    ValueArray* values = CreateValueArray(*constant, allocator);
+    ValueArrayMask* mask = CreateValueArrayMask(*constant, allocator);
+    for (uint32_t i = 0; i < 19; ++i)
+        defaults->m_FloatValues[i] = 100.0f + float(i);
+
+    const std::vector<std::vector<uint32_t>> unflaggedSets = {{}, {0}, {7}, {8}, {15}, {16}, {18}, {3, 9, 17}};
+    for (const std::vector<uint32_t>& unflagged : unflaggedSets)
+        for (const bool othersFlagged : {true, false})
+        {
+            SCOPED_TRACE(testing::Message() << unflagged.size() << " set apart, the rest "
+                                            << (othersFlagged ? "flagged" : "unflagged"));
+            bool before[19];
+            for (uint32_t i = 0; i < 19; ++i)
+            {
+                before[i] = othersFlagged;
+                values->m_FloatValues[i] = float(i);
+            }
+            for (uint32_t i : unflagged)
+                before[i] = !othersFlagged;
+            for (uint32_t i = 0; i < 19; ++i)
+                mask->m_FloatValues[i] = before[i];
+            FillUnflaggedValues(*defaults, *values, *mask);
+            for (uint32_t i = 0; i < 19; ++i)
+            {
+                EXPECT_EQ(mask->m_FloatValues[i], !before[i]) << i;
+                EXPECT_EQ(values->m_FloatValues[i], before[i] ? float(i) : 100.0f + float(i)) << i;
+            }
+        }
+    DestroyValueArrayMask(mask, allocator);
+    DestroyValueArray(values, allocator);
+    DestroyValueArray(defaults, allocator);
     DestroyValueArrayConstant(constant, allocator);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -315,6 +316,44 @@ public:
     {
         AnimationPlayable::EvaluateWeighted(constant, state, scratch, into, weight);
     }
+    // Not sampled by the mixer itself either.
+    AnimationClipPlayable* AsClipPlayable() override { return nullptr; }
+};
+
+// A clip playable that a mixer evaluates as any other input: its values accumulate into the
+// mixer's sums one clip at a time.
+class ClipInTurn final : public AnimationClipPlayable
+{
+public:
+    AnimationClipPlayable* AsClipPlayable() override { return nullptr; }
+};
+
+// Two clips under one mixer, the first at 1 s and the second at 0.5 s.
+template <class Clip>
+struct PairMix
+{
+    AnimationMixerPlayable mixer;
+    Clip a, b;
+
+    PairMix(AnimationClip* first, AnimationClip* second)
+    {
+        a.SetClip(first);
+        b.SetClip(second);
+        Playable::Connect(&a, &mixer, -1, -1);
+        Playable::Connect(&b, &mixer, -1, -1);
+    }
+    ~PairMix() { ReleaseEvaluationTree(mixer); }
+    void Evaluate(const AnimatorEvaluationConstant& constant, const float (&weights)[2], bool keepValues,
+                  AnimationNodeOutput& output)
+    {
+        BindEvaluationTree(mixer, constant);
+        mixer.SetInputWeight(0, weights[0]);
+        mixer.SetInputWeight(1, weights[1]);
+        a.GetFields().m_FlagB = b.GetFields().m_FlagB = keepValues;
+        a.GetFields().m_Time = 1.0f;
+        b.GetFields().m_Time = 0.5f;
+        mixer.Evaluate(constant, {}, output);
+    }
 };
 
 // a at 0.3 and a nested mixer at 0.45 (weights below 1: the defaults fill), the nested one of b at
@@ -397,5 +436,55 @@ TEST_F(ClipPlayableFixture, AClipSampledIntoAMixerGivesWhatItsOwnOutputWould)
         DestroyAnimationNodeOutput(reference, m_Allocator);
         DestroyAnimationNodeOutput(directOutput, m_Allocator);
     }
+}
+
+TEST_F(ClipPlayableFixture, TwoClipsBindingEveryValueBlendInOnePassAsTheyWouldInTurn)
+{
+    // Curves 0-2 a position, 3-6 a quaternion, 7-8 the floats, 9 the integer's pick. At their
+    // times the rotations lie in opposite hemispheres, so the second is flipped.
+    AnimationClip* first = m_Clips.Make(
+        2.0f, {{0, 2}, {1, 1}, {-1, 0}, {0, 0.6f}, {0, 0}, {0.2f, -0.1f}, {1, 0.8f}, {5, 7}, {-3, 1}, {0, 0}});
+    AnimationClip* second = m_Clips.Make(
+        2.0f, {{4, 0}, {-2, 2}, {1, 3}, {-0.5f, 0.1f}, {0.3f, 0}, {0, 0}, {-0.8f, -1}, {2, 2}, {0, -6}, {1, 1}});
+    int32_t positions[1] = {0};
+    int32_t rotations[1] = {3};
+    uint8_t orders[1] = {kQuaternionCurves};
+    int32_t floats[2] = {7, 8};
+    int32_t ints[1] = {9};
+    AnimationSetClip clips[2];
+    for (int k = 0; k < 2; ++k)
+    {
+        clips[k].m_Clip = k == 0 ? first : second;
+        clips[k].m_Bindings = {positions, rotations, orders, nullptr, floats, ints, m_References, 2, 2, true};
+    }
+    m_Constant.m_Clips = clips;
+    m_Constant.m_ClipCount = 2;
+
+    const float weights[][2] = {{0.5f, 0.5f}, {0.3f, 0.4f}, {0.7f, 0.6f}, {0.25f, 0.75f}};
+    for (const auto& weight : weights)
+        for (const bool keepValues : {true, false})
+        {
+            SCOPED_TRACE(testing::Message() << weight[0] << " and " << weight[1] << (keepValues ? " kept" : ""));
+            PairMix<AnimationClipPlayable> onePass(first, second);
+            PairMix<ClipInTurn> inTurn(first, second);
+            AnimationNodeOutput* output = CreateAnimationNodeOutput(m_Constant, m_Allocator);
+            AnimationNodeOutput* reference = CreateAnimationNodeOutput(m_Constant, m_Allocator);
+            onePass.Evaluate(m_Constant, weight, keepValues, *output);
+            inTurn.Evaluate(m_Constant, weight, keepValues, *reference);
+
+            ExpectSameBits(*output->m_Values, *reference->m_Values);
+            ExpectSameBits(*output->m_Weights, *reference->m_Weights);
+
+            const ValueArray& v = *output->m_Values;
+            // (1, 1, -0.5) and (3, -1, 1.5), the weight missing to 1 from the default 9s.
+            const float w0 = weight[0], w1 = weight[1], fill = std::max(0.0f, 1.0f - w0 - w1);
+            ExpectFloat4Near(v.m_PositionValues[0], {w0 + 3 * w1 + 9 * fill, w0 - w1 + 9 * fill,
+                                                      -0.5f * w0 + 1.5f * w1 + 9 * fill, 0},
+                             1e-5f);
+            // The stronger clip's pick: the first reference for the first clip, else the second.
+            EXPECT_EQ(v.m_IntValues[0], w0 >= w1 ? 111 : 222);
+            DestroyAnimationNodeOutput(reference, m_Allocator);
+            DestroyAnimationNodeOutput(output, m_Allocator);
+        }
 }
 } // namespace
