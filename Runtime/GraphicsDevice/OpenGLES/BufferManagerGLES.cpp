@@ -20,8 +20,8 @@ BufferManagerGLES::BufferManagerGLES(GLApiGLES& api) : m_Api(api) {}
 
 BufferManagerGLES::~BufferManagerGLES()
 {
-    for (DataBufferGLES* buffer : m_InFlight)
-        delete buffer;
+    for (const InFlightBuffer& entry : m_InFlight)
+        delete entry.buffer;
     for (auto& free : m_Free)
         for (auto& entry : free)
             delete entry.second;
@@ -63,7 +63,7 @@ void BufferManagerGLES::Release(DataBufferGLES* buffer)
 {
     if (buffer == nullptr) return;
     if (buffer->IsInFlight())
-        m_InFlight.push_back(buffer);
+        m_InFlight.push_back({buffer, buffer->GetInFlightFrame()});
     else
         PutFree(buffer);
 }
@@ -110,15 +110,18 @@ void BufferManagerGLES::EndFrame()
 
     ++m_Frame;
 
-    std::vector<DataBufferGLES*> stillInFlight;
-    for (DataBufferGLES* buffer : m_InFlight)
+    // Thousands of released buffers wait here when every dynamic chunk swaps its storage each
+    // frame: the frame kept beside each spares a visit to every one that is plainly still queued.
+    // The ones that look done are asked themselves, in case they were marked again after release.
+    size_t kept = 0;
+    for (const InFlightBuffer& entry : m_InFlight)
     {
-        if (buffer->IsInFlight())
-            stillInFlight.push_back(buffer);
+        if (IsFrameInFlight(entry.frame) || entry.buffer->IsInFlight())
+            m_InFlight[kept++] = entry;
         else
-            PutFree(buffer);
+            PutFree(entry.buffer);
     }
-    m_InFlight.swap(stillInFlight);
+    m_InFlight.resize(kept);
 
     if (m_Frame % kTrimInterval == 0) TrimFree();
 }

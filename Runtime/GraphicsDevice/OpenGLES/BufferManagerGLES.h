@@ -33,11 +33,19 @@ public:
     GLApiGLES& GetApi() const { return m_Api; }
     uint32_t GetFrame() const { return m_Frame; }
     uint32_t GetLastCompletedFrame() const { return m_LastCompletedFrame; }
+    // Whether draws marked in the frame may still be read by the GPU.
+    bool IsFrameInFlight(uint32_t frame) const { return m_Frame >= frame && m_LastCompletedFrame < frame; }
     size_t GetFreeCount(int usage) const;
     size_t GetInFlightCount() const { return m_InFlight.size(); }
     size_t GetFenceCount() const { return m_Fences.size(); }
 
 private:
+    struct InFlightBuffer
+    {
+        DataBufferGLES* buffer;
+        // The buffer's in-flight frame when it was released.
+        uint32_t frame;
+    };
     struct Fence
     {
         void* sync;
@@ -51,7 +59,7 @@ private:
     GLApiGLES& m_Api;
     uint32_t m_Frame = 4;
     uint32_t m_LastCompletedFrame = 0;
-    std::vector<DataBufferGLES*> m_InFlight;
+    std::vector<InFlightBuffer> m_InFlight;
     std::multimap<int64_t, DataBufferGLES*> m_Free[kDataBufferUsageCount];
     std::vector<Fence> m_Fences;
 };

@@ -134,7 +134,7 @@ void DataBufferGLES::MarkInFlight()
 
 bool DataBufferGLES::IsInFlight() const
 {
-    return m_Manager.GetFrame() >= m_InFlightFrame && m_Manager.GetLastCompletedFrame() < m_InFlightFrame;
+    return m_Manager.IsFrameInFlight(m_InFlightFrame);
 }
 
 void DataBufferGLES::Release()

@@ -878,8 +878,13 @@ void RenderForwardLoop(RenderLoop& loop, RenderObjectDataContainer& objects, boo
     // too short to hide a worker's wake-up, and the driver's raster threads want the same cores
     // (measured on the cube grid's lists of up to 20,000 entries). Who sorts a part never changes the order.
     const int maxJobs = end - begin <= kForwardSortMaxEntriesHere ? 0 : -1;
-    const JobGroupHandle fence = opaque ? SortRenderObjects<ForwardOpaqueSortOrder>(begin, end, sortContext, maxJobs)
-                                        : SortRenderObjects<ForwardTransparentSortOrder>(begin, end, sortContext, maxJobs);
+    JobGroupHandle fence;
+    if (opaque && maxJobs == 0)
+        SortForwardOpaqueHere(begin, end, sortContext);
+    else if (opaque)
+        fence = SortRenderObjects<ForwardOpaqueSortOrder>(begin, end, sortContext, maxJobs);
+    else
+        fence = SortRenderObjects<ForwardTransparentSortOrder>(begin, end, sortContext, maxJobs);
     PrepareForwardShadows(data);
     DrawForwardObjects(data, fence, afterDeferred, clearCamera, opaque, setupFlags);
 }

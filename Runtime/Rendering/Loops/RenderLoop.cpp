@@ -94,8 +94,15 @@ void BuildRenderObjectLists(RenderLoop& loop, const RenderLoopCameraData& camera
     } last;
 
     const Matrix4x4f& view = loop.worldToCamera;
-    for (const VisibleNode& node : cullResults.visibleNodes)
+    const size_t nodeCount = cullResults.visibleNodes.size();
+    for (size_t n = 0; n < nodeCount; ++n)
     {
+        // With thousands of renderers the loop mostly waits for each one's object: the one a few
+        // nodes ahead is asked for now.
+        constexpr size_t kRendererDistance = 6;
+        if (n + kRendererDistance < nodeCount && cullResults.visibleNodes[n + kRendererDistance].renderer != nullptr)
+            cullResults.visibleNodes[n + kRendererDistance].renderer->PrefetchForDrawing();
+        const VisibleNode& node = cullResults.visibleNodes[n];
         BaseRenderer* renderer = node.renderer;
         if (renderer == nullptr || renderer->m_CastShadows == 3)
             continue;

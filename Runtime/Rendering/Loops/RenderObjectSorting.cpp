@@ -1,5 +1,7 @@
 #include "Runtime/Rendering/Loops/RenderObjectSorting.h"
 
+#include "Runtime/Core/dynamic_array.h"
+
 using RenderObjectSortDetail::DistanceBucket;
 using RenderObjectSortDetail::InstanceIDOf;
 
@@ -68,4 +70,43 @@ bool LegacyDeferredSortOrder::Less(const RenderObjectData& a, const RenderObject
     if (c != 0)
         return c < 0;
     return a.secondarySortValue > b.secondarySortValue;
+}
+
+namespace
+{
+// Signed values to unsigned ones of the same order.
+uint32_t Ascending(int32_t value)
+{
+    return uint32_t(value) ^ 0x80000000u;
+}
+} // namespace
+
+ForwardOpaqueSortKey ForwardOpaqueSortKey::Of(const ForwardPassEntry& entry, const RenderObjectData& object,
+                                              bool frontToBack)
+{
+    const uint64_t notFirst = (entry.flags & ForwardPassEntry::kFirstPass) != 0 ? 0 : 1;
+    const uint64_t bucket = frontToBack ? DistanceBucket(object.sortDistance) : 0;
+    ForwardOpaqueSortKey key;
+    key.words[0] = uint64_t(object.sortingKey) << 32 | uint64_t(uint16_t(object.queue) ^ 0x8000u) << 16 |
+                   notFirst << 8 | bucket;
+    key.words[1] = uint64_t(object.lightmapIndices) << 32 | ~Ascending(int32_t(object.staticBatchKey));
+    key.words[2] =
+        uint64_t(Ascending(InstanceIDOf(object.shader))) << 32 | Ascending(InstanceIDOf(object.material));
+    key.passIndex = entry.flags & ForwardPassEntry::kPassIndexMask;
+    key.sortDistance = object.sortDistance;
+    key.secondarySortValue = object.secondarySortValue;
+    key.entry = entry;
+    return key;
+}
+
+void SortForwardOpaqueHere(ForwardPassEntry* first, ForwardPassEntry* end, const ForwardSortContext& context)
+{
+    const size_t count = size_t(end - first);
+    dynamic_array<ForwardOpaqueSortKey> keys(kMemTempAlloc);
+    keys.resize_uninitialized(count);
+    for (size_t i = 0; i < count; ++i)
+        keys[i] = ForwardOpaqueSortKey::Of(first[i], context.objects[first[i].objectIndex], context.frontToBack);
+    SortRenderObjects<ForwardOpaqueKeyOrder>(keys.begin(), keys.end(), context, 0);
+    for (size_t i = 0; i < count; ++i)
+        first[i] = keys[i].entry;
 }

@@ -163,6 +163,44 @@ struct ForwardOpaqueSortOrder
     }
 };
 
+// The opaque order's keys copied out of the records, with the entry they belong to. Most entries
+// share everything up to the pass index: through the records a comparison reads two records and
+// walks nine key lines, here it compares three words.
+struct ForwardOpaqueSortKey
+{
+    // The key lines up to the material's identifier, packed most significant first so that
+    // unsigned comparison of the words orders as the lines do: sorting key, queue, first pass
+    // first, distance bucket (front to back only); lightmap indices, static-batch key descending;
+    // shader and material identifiers.
+    uint64_t words[3];
+    uint32_t passIndex;
+    float sortDistance;
+    uint16_t secondarySortValue;
+    ForwardPassEntry entry;
+
+    static ForwardOpaqueSortKey Of(const ForwardPassEntry& entry, const RenderObjectData& object, bool frontToBack);
+};
+
+// ForwardOpaqueSortOrder over the copied keys: the same sequence.
+struct ForwardOpaqueKeyOrder
+{
+    typedef ForwardOpaqueSortKey Element;
+    typedef ForwardSortContext Context;
+    static bool Less(const ForwardOpaqueSortKey& a, const ForwardOpaqueSortKey& b, const Context&)
+    {
+        TOVRA_SORT_KEY_ASC(a.words[0], b.words[0]);
+        TOVRA_SORT_KEY_ASC(a.words[1], b.words[1]);
+        TOVRA_SORT_KEY_ASC(a.words[2], b.words[2]);
+        TOVRA_SORT_KEY_ASC(a.passIndex, b.passIndex);
+        TOVRA_SORT_KEY_DESC(a.sortDistance, b.sortDistance);
+        TOVRA_SORT_KEY_DESC(a.secondarySortValue, b.secondarySortValue);
+        return a.entry.objectIndex < b.entry.objectIndex;
+    }
+};
+
+// Sorts the entries in ForwardOpaqueSortOrder on this thread, through a copy of their keys.
+void SortForwardOpaqueHere(ForwardPassEntry* first, ForwardPassEntry* end, const ForwardSortContext& context);
+
 struct ForwardTransparentSortOrder
 {
     typedef ForwardPassEntry Element;

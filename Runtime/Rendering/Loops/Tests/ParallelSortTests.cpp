@@ -358,6 +358,34 @@ TEST_F(RenderObjectSortConcurrency, CappedJobsGiveTheSameSequence)
     }
 }
 
+// The forward loop sorts its opaque entries through copied keys: the sequence must be the one the
+// entry order gives, every tie and both distance modes included.
+TEST_F(RenderObjectSortConcurrency, OpaqueSortThroughCopiedKeysGivesTheEntryOrdersSequence)
+{
+    std::mt19937 rng(41);
+    for (bool frontToBack : {false, true})
+        for (size_t n : {size_t(0), size_t(1), size_t(2), size_t(33), size_t(600), size_t(5000), size_t(20000)})
+        {
+            std::vector<RenderObjectData> owners = objects.Records(n, rng);
+            // Negative queues, a missing shader (identifier 0) and zero distances of either sign too.
+            for (size_t i = 0; i < n; i += 3)
+            {
+                owners[i].queue = int16_t(-owners[i].queue);
+                owners[i].sortDistance = i % 2 == 0 ? 0.0f : -0.0f;
+            }
+            if (n > 1)
+                owners[1].shader = nullptr;
+            const ForwardSortContext context{owners.data(), frontToBack};
+            const std::vector<ForwardPassEntry> input = PassEntries(n, rng);
+            std::vector<ForwardPassEntry> expected = input, keyed = input;
+            SortRenderObjects<ForwardOpaqueSortOrder>(expected.data(), expected.data() + n, context, 0);
+            SortForwardOpaqueHere(keyed.data(), keyed.data() + n, context);
+            for (size_t i = 0; i < n; ++i)
+                ASSERT_TRUE(keyed[i].objectIndex == expected[i].objectIndex && keyed[i].flags == expected[i].flags)
+                    << n << " elements, front to back " << frontToBack << ", at " << i;
+        }
+}
+
 TEST_F(RenderObjectSortConcurrency, SortsWithoutAJobSystem)
 {
     std::mt19937 rng(3);
