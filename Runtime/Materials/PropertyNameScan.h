@@ -1,5 +1,8 @@
 #pragma once
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -61,6 +64,21 @@ struct PropertySlot
 };
 
 constexpr int32_t kFreePropertySlot = -1;
+
+// Name and kind as one word, so that a probe is one load and one compare.
+inline uint64_t PropertySlotKey(int32_t name, int32_t kind)
+{
+    return uint64_t(uint32_t(name)) | uint64_t(uint32_t(kind)) << 32;
+}
+inline uint64_t PropertySlotKey(const PropertySlot& slot)
+{
+    static_assert(offsetof(PropertySlot, name) == 0 && offsetof(PropertySlot, kind) == 4 &&
+                      std::endian::native == std::endian::little,
+                  "the key word's low half is the name");
+    uint64_t key;
+    std::memcpy(&key, &slot, sizeof(key));
+    return key;
+}
 
 // The first entry to probe in a table of 2^(32 - shift) entries. Fibonacci hashing of the name
 // itself spreads the sequential identifiers of one shader's names evenly, so at most half full

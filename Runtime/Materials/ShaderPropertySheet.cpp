@@ -97,6 +97,24 @@ int ShaderPropertySheet::AddNewProperty(ShaderPropertyID name, ShaderPropertyKin
     return offset;
 }
 
+int ShaderPropertySheet::FindPropertyOffsetByScan(ShaderPropertyID name, ShaderPropertyKind kind) const
+{
+    const int index = FindPropertyIndex(name, kind);
+    return index < 0 ? -1 : m_Offsets.data()[index];
+}
+
+int ShaderPropertySheet::FindPropertyOffsetPastEntry(uint32_t entry, uint64_t key) const
+{
+    const PropertySlot* slots = m_Slots.data();
+    const uint32_t mask = uint32_t(m_Slots.size() - 1);
+    // The table is at most half full, so a free entry ends every probe.
+    for (uint32_t i = (entry + 1) & mask;; i = (i + 1) & mask)
+    {
+        if (PropertySlotKey(slots[i]) == key) return slots[i].offset;
+        if (slots[i].kind == kFreePropertySlot) return -1;
+    }
+}
+
 int ShaderPropertySheet::FindOrAddValue(ShaderPropertyID name, ShaderPropertyKind kind, size_t valueSize, int mark)
 {
     const int index = FindPropertyIndex(name, kind);

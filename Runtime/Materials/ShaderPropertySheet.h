@@ -81,20 +81,16 @@ public:
 
     int FindPropertyOffset(ShaderPropertyID name, ShaderPropertyKind kind) const
     {
-        // A view of a flat copy has no table: it scans.
-        if (m_Slots.empty())
-        {
-            const int index = FindPropertyIndex(name, kind);
-            return index < 0 ? -1 : m_Offsets.data()[index];
-        }
-        const PropertySlot* slots = m_Slots.data();
-        const uint32_t mask = uint32_t(m_Slots.size() - 1);
-        for (uint32_t i = PropertySlotStart(name.index, kind, m_SlotShift);; i = (i + 1) & mask)
-        {
-            const PropertySlot& slot = slots[i];
-            if (slot.name == name.index && slot.kind == kind) return slot.offset;
-            if (slot.kind == kFreePropertySlot) return -1;
-        }
+        // A view of a flat copy has no table: it scans. That and probing past the first entry are
+        // out of line, so that the usual lookup (names of one shader seldom share an entry) is one
+        // load and compare with no taken branch.
+        if (__builtin_expect(m_Slots.empty(), 0)) return FindPropertyOffsetByScan(name, kind);
+        const uint64_t key = PropertySlotKey(name.index, kind);
+        const uint32_t first = PropertySlotStart(name.index, kind, m_SlotShift);
+        const PropertySlot& slot = m_Slots.data()[first];
+        if (__builtin_expect(PropertySlotKey(slot) == key, 1)) return slot.offset;
+        if (slot.kind == kFreePropertySlot) return -1;
+        return FindPropertyOffsetPastEntry(first, key);
     }
     int FindPropertyIndex(ShaderPropertyID name, ShaderPropertyKind kind) const
     {
@@ -158,6 +154,8 @@ public:
     bool DeserializeInPlace(uint8_t* buffer, size_t size);
 
 private:
+    int FindPropertyOffsetByScan(ShaderPropertyID name, ShaderPropertyKind kind) const;
+    int FindPropertyOffsetPastEntry(uint32_t entry, uint64_t key) const;
     int AddNewProperty(ShaderPropertyID name, ShaderPropertyKind kind, size_t valueSize, uint8_t flags);
     int FindOrAddValue(ShaderPropertyID name, ShaderPropertyKind kind, size_t valueSize, int mark);
     int AddDerivedVector(ShaderPropertyID textureName, const char* suffix);
