@@ -214,8 +214,10 @@ void ResetGLState(GLApiGLES& api, ContextMapGLES& contextMap)
     cache.stencilState = nullptr;
     cache.stencilRef = -1;
 
-    // 2.
-    for (int cap : {int(kCapDepthTest), 0, int(kCapStencilTest), int(kCapPolygonOffsetFill), int(kCapScissorTest)})
+    // 2. Alpha to coverage too: the default blend state the device takes after a reset has it off,
+    // and the cleared mask says so.
+    for (int cap : {int(kCapDepthTest), 0, int(kCapStencilTest), int(kCapPolygonOffsetFill), int(kCapAlphaToCoverage),
+                    int(kCapScissorTest)})
         DisableCap(api, cap);
     if (caps.hasSRGBWriteControl)
         DisableCap(api, kCapFramebufferSRGB);

@@ -176,6 +176,8 @@ TEST(MesaGLESContextMap, OneRecordPerKeyAndTheShellsFramebuffer)
         MakeMainGLContextCurrent();
         const void* key = GetCurrentNativeGLContext();
         ContextDataGLES& first = contexts.MakeCurrent(api, key);
+        // Left on by a draw before the reset, whose cleared mask says off.
+        api.glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);
         ContextDataGLES& second = contexts.MakeCurrent(api, key);
         EXPECT_EQ(&first, &second);
         EXPECT_EQ(contexts.GetContextCount(), 1u);
@@ -192,6 +194,7 @@ TEST(MesaGLESContextMap, OneRecordPerKeyAndTheShellsFramebuffer)
         EXPECT_FALSE(api.glIsEnabled(GL_BLEND));
         EXPECT_TRUE(api.glIsEnabled(GL_CULL_FACE));
         EXPECT_TRUE(api.glIsEnabled(GL_DITHER));
+        EXPECT_FALSE(api.glIsEnabled(GL_SAMPLE_ALPHA_TO_COVERAGE));
         GLint alignment = 0;
         api.glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
         EXPECT_EQ(alignment, 1);
