@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
@@ -8,6 +8,7 @@
 #include "Runtime/GraphicsDevice/OpenGLES/ContextMapGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/DeviceStateGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/StateGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/Tests/BlendDescription.h"
 #include "Runtime/GraphicsDevice/OpenGLES/Tests/MesaGLContext.h"
 
 // Render-state objects switched back and forth on Mesa and read back from GL. Switches between
@@ -23,17 +24,6 @@ struct StateSetDescription
     GfxStencilState stencil;
     GfxRasterState raster;
 };
-
-GfxBlendState Blend(uint8_t src, uint8_t dst, uint8_t op, bool alphaToMask, uint32_t mask)
-{
-    GfxBlendState blend;
-    blend.renderTargetWriteMask = mask;
-    blend.srcBlend = blend.srcBlendAlpha = src;
-    blend.dstBlend = blend.dstBlendAlpha = dst;
-    blend.blendOp = blend.blendOpAlpha = op;
-    blend.alphaToMask = alphaToMask;
-    return blend;
-}
 
 GfxStencilState Stencil(bool enable, uint8_t func, uint8_t passOp, uint8_t readMask)
 {
@@ -96,32 +86,30 @@ std::string GLStateNow(GLApiGLES& gl)
 {
     std::string text;
     auto add = [&](const char* name, GLint value) { text += std::string(name) + "=" + std::to_string(value) + " "; };
+    auto addEach = [&](const char* name, std::initializer_list<GLenum> names) {
+        for (GLenum each : names)
+            add(name, Integer(gl, each));
+    };
     GLint mask[4] = {};
     gl.glGetIntegerv(GL_COLOR_WRITEMASK, mask);
     add("colorMask", mask[0] * 8 + mask[1] * 4 + mask[2] * 2 + mask[3]);
     add("blend", Enabled(gl, GL_BLEND));
     if (Enabled(gl, GL_BLEND))
-        for (GLenum name : {GL_BLEND_SRC_RGB, GL_BLEND_DST_RGB, GL_BLEND_SRC_ALPHA, GL_BLEND_DST_ALPHA,
-                            GL_BLEND_EQUATION_RGB, GL_BLEND_EQUATION_ALPHA})
-            add("blendValue", Integer(gl, name));
+        addEach("blendValue", {GL_BLEND_SRC_RGB, GL_BLEND_DST_RGB, GL_BLEND_SRC_ALPHA, GL_BLEND_DST_ALPHA,
+                               GL_BLEND_EQUATION_RGB, GL_BLEND_EQUATION_ALPHA});
     add("alphaToCoverage", Enabled(gl, GL_SAMPLE_ALPHA_TO_COVERAGE));
     add("depthTest", Enabled(gl, GL_DEPTH_TEST));
     if (Enabled(gl, GL_DEPTH_TEST)) add("depthFunc", Integer(gl, GL_DEPTH_FUNC));
     add("depthWrites", Integer(gl, GL_DEPTH_WRITEMASK));
     add("stencilTest", Enabled(gl, GL_STENCIL_TEST));
     if (Enabled(gl, GL_STENCIL_TEST))
-        for (GLenum name : {GL_STENCIL_FUNC, GL_STENCIL_REF, GL_STENCIL_VALUE_MASK, GL_STENCIL_PASS_DEPTH_PASS,
-                            GL_STENCIL_BACK_FUNC, GL_STENCIL_WRITEMASK})
-            add("stencilValue", Integer(gl, name));
+        addEach("stencilValue", {GL_STENCIL_FUNC, GL_STENCIL_REF, GL_STENCIL_VALUE_MASK, GL_STENCIL_PASS_DEPTH_PASS,
+                                 GL_STENCIL_BACK_FUNC, GL_STENCIL_WRITEMASK});
     add("cull", Enabled(gl, GL_CULL_FACE));
     if (Enabled(gl, GL_CULL_FACE)) add("cullFace", Integer(gl, GL_CULL_FACE_MODE));
     add("offsets", Enabled(gl, GL_POLYGON_OFFSET_FILL));
     // Rounded to integers, which the sets' biases are.
-    if (Enabled(gl, GL_POLYGON_OFFSET_FILL))
-    {
-        add("offsetFactor", Integer(gl, GL_POLYGON_OFFSET_FACTOR));
-        add("offsetUnits", Integer(gl, GL_POLYGON_OFFSET_UNITS));
-    }
+    if (Enabled(gl, GL_POLYGON_OFFSET_FILL)) addEach("offsetValue", {GL_POLYGON_OFFSET_FACTOR, GL_POLYGON_OFFSET_UNITS});
     return text;
 }
 

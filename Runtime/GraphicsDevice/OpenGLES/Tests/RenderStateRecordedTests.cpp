@@ -7,6 +7,7 @@
 #include "Runtime/GraphicsDevice/OpenGLES/DeviceStateGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/FramebufferGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GLTranslationGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/Tests/BlendDescription.h"
 #include "Runtime/GraphicsDevice/OpenGLES/Tests/RecordingGLTable.h"
 
 // Render-state objects applied by difference, on the recording GL table: which GL calls a state
@@ -38,17 +39,6 @@ struct RecordedDeviceState
         GLRecorder::Get().calls.clear();
     }
 };
-
-GfxBlendState Blend(uint8_t src, uint8_t dst, uint8_t op = 0, bool alphaToMask = false, uint32_t mask = 15)
-{
-    GfxBlendState blend;
-    blend.renderTargetWriteMask = mask;
-    blend.srcBlend = blend.srcBlendAlpha = src;
-    blend.dstBlend = blend.dstBlendAlpha = dst;
-    blend.blendOp = blend.blendOpAlpha = op;
-    blend.alphaToMask = alphaToMask;
-    return blend;
-}
 
 const uint8_t kSrcAlpha = 5, kOneMinusSrcAlpha = 10;
 
