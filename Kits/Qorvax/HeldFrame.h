@@ -61,8 +61,10 @@ inline Object* InvokeInHeldFrame(const Method* method, void* target, void** args
 
 // InvokeMoveNext through the held frame when it is free (else exactly InvokeMoveNext): Current
 // takes over MoveNext's name in it, and the answers, exceptions and traces are InvokeMoveNext's.
-inline Object* InvokeMoveNextInHeldFrame(const Method* moveNext, const Method* current, void* target,
-                                         bool (*proceed)(void*), void* context, bool* more, Exception** exception)
+// A `currentField` of 0 or more (CurrentFieldOffset) reads Current's answer without the call.
+inline Object* InvokeMoveNextInHeldFrame(const Method* moveNext, const Method* current, int32_t currentField,
+                                         void* target, bool (*proceed)(void*), void* context, bool* more,
+                                         Exception** exception)
 {
     ThreadRecord* record = CurrentRecord();
     const ValueInvokerThunk thunk = moveNext->GetValueThunk();
@@ -77,8 +79,15 @@ inline Object* InvokeMoveNextInHeldFrame(const Method* moveNext, const Method* c
         thunk(*moveNext, target, nullptr, answer);
         if (answer[0] != 0 && proceed(context))
         {
-            record->frames.back().method = current;
-            value = current->CallRaw(target, nullptr);
+            if (currentField >= 0)
+            {
+                value = *reinterpret_cast<Object* const*>(static_cast<const char*>(target) + currentField);
+            }
+            else
+            {
+                record->frames.back().method = current;
+                value = current->CallRaw(target, nullptr);
+            }
         }
         *more = answer[0] != 0;
     }
