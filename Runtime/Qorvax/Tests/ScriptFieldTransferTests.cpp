@@ -559,6 +559,49 @@ TEST_F(ScriptFieldTransfer, StoredTextIsCutAtItsFirstZeroAndKeepsItsPadding)
     }
 }
 
+// A field already holding the stored text keeps its string; anything else gets a new one with the
+// text read (non-ASCII text is decoded afresh even when equal).
+TEST_F(ScriptFieldTransfer, ReadingKeepsTheFieldsStringOnlyWhenItHoldsTheStoredText)
+{
+    const struct
+    {
+        const char* held; // null: a null field
+        std::string stored;
+        std::string read;
+        bool keeps;
+    } cases[] = {
+        {"abc", "abc", "abc", true},
+        {"", "", "", true},
+        {"ab", std::string("ab\0cd", 5), "ab", true},
+        {"abd", "abc", "abc", false},
+        {"ab", "abc", "abc", false},
+        {"abcd", "abc", "abc", false},
+        {"h\xC3\xA9llo", "h\xC3\xA9llo", "h\xC3\xA9llo", false},
+        {nullptr, "", "", false},
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.read);
+        StreamBuilder data;
+        data.Value(int32_t(0)).Value(int32_t(0)).Text(row.stored);
+        data.Value(int32_t(0)).Value(int32_t(0)).Value(int32_t(0)).Value(int32_t(0)).Value(int64_t(0));
+        data.Value(int32_t(0)).Value(int32_t(0)).Value(int32_t(0)).Value(int32_t(0)); // empty curve
+        data.Value(int32_t(0)).Value(int32_t(0));
+        for (int i = 0; i < 16; ++i)
+            data.Value(0.0f);
+        data.Reference(0).Value(int32_t(77));
+        Layouts* script = MakeObject<Layouts>();
+        script->curve = MakeObject<TovraEngine::AnimationCurve>();
+        qorvax::String* before = row.held != nullptr ? qorvax::StringNew(row.held) : nullptr;
+        script->text = before;
+        EXPECT_EQ(ReadScript(script, data.bytes), data.bytes.size());
+        ASSERT_NE(script->text, nullptr);
+        EXPECT_EQ(script->text == before, row.keeps);
+        EXPECT_EQ(Utf8(script->text), row.read);
+        EXPECT_EQ(script->last, 77);
+    }
+}
+
 TEST_F(ScriptFieldTransfer, HostileCountsAreRefusedBeforeAnyAllocationAndEndTheData)
 {
     struct Case
