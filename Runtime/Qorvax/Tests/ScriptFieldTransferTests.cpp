@@ -516,6 +516,20 @@ TEST_F(ScriptFieldTransfer, ReadingEngineValuesAndReferences)
     EXPECT_EQ(Utf8(script->text), "");
 }
 
+// A Layouts record whose text is `stored`, every other field zero or empty and `last` 77.
+StreamBuilder LayoutsWithText(const std::string& stored)
+{
+    StreamBuilder data;
+    data.Value(int32_t(0)).Value(int32_t(0)).Text(stored);
+    data.Value(int32_t(0)).Value(int32_t(0)).Value(int32_t(0)).Value(int32_t(0)).Value(int64_t(0));
+    data.Value(int32_t(0)).Value(int32_t(0)).Value(int32_t(0)).Value(int32_t(0)); // empty curve
+    data.Value(int32_t(0)).Value(int32_t(0));
+    for (int i = 0; i < 16; ++i)
+        data.Value(0.0f);
+    data.Reference(0).Value(int32_t(77));
+    return data;
+}
+
 TEST_F(ScriptFieldTransfer, StoredTextIsCutAtItsFirstZeroAndKeepsItsPadding)
 {
     const struct
@@ -543,14 +557,7 @@ TEST_F(ScriptFieldTransfer, StoredTextIsCutAtItsFirstZeroAndKeepsItsPadding)
     for (const auto& row : cases)
     {
         SCOPED_TRACE(row.read.size());
-        StreamBuilder data;
-        data.Value(int32_t(0)).Value(int32_t(0)).Text(row.stored);
-        data.Value(int32_t(0)).Value(int32_t(0)).Value(int32_t(0)).Value(int32_t(0)).Value(int64_t(0));
-        data.Value(int32_t(0)).Value(int32_t(0)).Value(int32_t(0)).Value(int32_t(0)); // empty curve
-        data.Value(int32_t(0)).Value(int32_t(0));
-        for (int i = 0; i < 16; ++i)
-            data.Value(0.0f);
-        data.Reference(0).Value(int32_t(77));
+        const StreamBuilder data = LayoutsWithText(row.stored);
         Layouts* script = MakeObject<Layouts>();
         script->curve = MakeObject<TovraEngine::AnimationCurve>();
         EXPECT_EQ(ReadScript(script, data.bytes), data.bytes.size());
@@ -565,34 +572,29 @@ TEST_F(ScriptFieldTransfer, ReadingKeepsTheFieldsStringOnlyWhenItHoldsTheStoredT
 {
     const struct
     {
-        const char* held; // null: a null field
+        const char16_t* held; // null: a null field
         std::string stored;
         std::string read;
         bool keeps;
     } cases[] = {
-        {"abc", "abc", "abc", true},
-        {"", "", "", true},
-        {"ab", std::string("ab\0cd", 5), "ab", true},
-        {"abd", "abc", "abc", false},
-        {"ab", "abc", "abc", false},
-        {"abcd", "abc", "abc", false},
-        {"h\xC3\xA9llo", "h\xC3\xA9llo", "h\xC3\xA9llo", false},
+        {u"abc", "abc", "abc", true},
+        {u"", "", "", true},
+        {u"ab", std::string("ab\0cd", 5), "ab", true},
+        {u"abd", "abc", "abc", false},
+        {u"ab", "abc", "abc", false},
+        {u"abcd", "abc", "abc", false},
+        {u"h\u00e9llo", "h\xC3\xA9llo", "h\xC3\xA9llo", false},
+        // The stored bytes widened one by one are not the text they encode.
+        {u"h\u00c3\u00a9llo", "h\xC3\xA9llo", "h\xC3\xA9llo", false},
         {nullptr, "", "", false},
     };
     for (const auto& row : cases)
     {
         SCOPED_TRACE(row.read);
-        StreamBuilder data;
-        data.Value(int32_t(0)).Value(int32_t(0)).Text(row.stored);
-        data.Value(int32_t(0)).Value(int32_t(0)).Value(int32_t(0)).Value(int32_t(0)).Value(int64_t(0));
-        data.Value(int32_t(0)).Value(int32_t(0)).Value(int32_t(0)).Value(int32_t(0)); // empty curve
-        data.Value(int32_t(0)).Value(int32_t(0));
-        for (int i = 0; i < 16; ++i)
-            data.Value(0.0f);
-        data.Reference(0).Value(int32_t(77));
+        const StreamBuilder data = LayoutsWithText(row.stored);
         Layouts* script = MakeObject<Layouts>();
         script->curve = MakeObject<TovraEngine::AnimationCurve>();
-        qorvax::String* before = row.held != nullptr ? qorvax::StringNew(row.held) : nullptr;
+        qorvax::String* before = row.held != nullptr ? qorvax::StringNew(std::u16string_view(row.held)) : nullptr;
         script->text = before;
         EXPECT_EQ(ReadScript(script, data.bytes), data.bytes.size());
         ASSERT_NE(script->text, nullptr);
