@@ -13,6 +13,13 @@ int32_t StringHash(const String* text)
     return static_cast<int32_t>(hash);
 }
 
+int32_t CurrentFieldOffset(const Object* target, const Method* current)
+{
+    if (target == nullptr || current == nullptr || current->GetClass() != ClassOf<Iterator>())
+        return -1;
+    return target->GetClass()->GetCurrentFieldOffset();
+}
+
 void RaiseCollectionModified()
 {
     RaiseInvalidOperation("Collection was modified; enumeration operation may not execute.");

@@ -110,6 +110,10 @@ template <class T> Object* ToObject(const T& value)
         return BoxValue(value);
 }
 
+// The offset of the field that `current` (resolved on `target`) answers when it is Iterator's own
+// get_Current and the target's class overrides it nowhere in C++; -1 when only the call will do.
+int32_t CurrentFieldOffset(const Object* target, const Method* current);
+
 [[noreturn]] void RaiseCollectionModified();
 [[noreturn]] void RaiseEnumerationNotStarted();
 
@@ -123,6 +127,14 @@ public:
     Object* get_Current() override { return current; }
     void Reset() override { RaiseNotSupported("Specified method is not supported."); }
     void Dispose() override { state = -1; }
+    // Current stays the field for every class below that does not override get_Current in C++ (an
+    // override there is invisible to the class description).
+    template <class Builder> static void QorvaxDescribeInherited(Builder& c)
+    {
+        using Self = typename Builder::Described;
+        if constexpr (std::is_same_v<decltype(&Self::get_Current), Object* (Iterator::*)()>)
+            c.CurrentIsField(&Iterator::current);
+    }
     QORVAX_CLASS(Iterator, Object, "mscorlib.dll", "System.Collections", "Iterator")
     {
         c.Abstract();

@@ -78,6 +78,7 @@ public:
     void SetConstruct(void (*construct)(void*)) { m_Class->m_Layout.construct = construct; }
     static void SetTypedConstruct(Class* klass, void (*construct)(void*));
     void SetNativeReferences() { m_Class->m_Layout.hasNativeReferences = true; }
+    void SetCurrentFieldOffset(int32_t offset) { m_Class->m_CurrentFieldOffset = offset; }
     void AddInterface(Class* interfaceClass);
     Field* AddField(const char* name, const Type* type, int32_t offset, uint16_t flags, void* staticAddress);
     Field* AddLiteral(const char* name, const Type* type, int64_t value);
@@ -313,6 +314,7 @@ template <class T> class ClassBuilder : public ClassBuilderBase
 {
 public:
     using ClassBuilderBase::ClassBuilderBase;
+    using Described = T;
 
     // An instance field: a data member of T (or of a base of T).
     template <class U, class Owner>
@@ -418,6 +420,12 @@ public:
     void Sealed() { AddFlags(kTypeSealed); }
     // T overrides Object::VisitReferences for references kept in native storage.
     void NativeReferences() { SetNativeReferences(); }
+    // Current answers this member of T, so native callers may read it without the call.
+    template <class Owner> void CurrentIsField(Object* Owner::*member)
+    {
+        Object* T::*own = member;
+        SetCurrentFieldOffset(detail::DataMemberOffset(&own));
+    }
     template <class A, class... Args> void Attribute(TypeTag<A>, Args&&... args);
 
 private:
@@ -487,6 +495,9 @@ template <class T, class Enable = void> struct ClassTraits
             static_assert(std::is_base_of_v<typename T::QorvaxParent, T>);
             c.SetParent(ClassOf<typename T::QorvaxParent>());
         }
+        // What a base class states about each class deriving from it (it sees the derived type).
+        if constexpr (requires { T::QorvaxDescribeInherited(c); })
+            T::QorvaxDescribeInherited(c);
         T::QorvaxDescribe(c);
     }
 };

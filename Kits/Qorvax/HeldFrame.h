@@ -6,8 +6,11 @@
 // managed code, so a collection runs and a stopping collector gets in as after Invoke. Holds nest;
 // HoldFrame answers the token that ReleaseHeldFrame takes, on the same thread, once every call
 // made under the hold has returned. A thread that is not attached holds nothing.
+#include "Kits/Qorvax/Declare.h"
 #include "Kits/Qorvax/HeapInternal.h"
 #include "Kits/Qorvax/Invoke.h"
+
+#include <cstring>
 
 namespace qorvax
 {
@@ -59,10 +62,29 @@ inline Object* InvokeInHeldFrame(const Method* method, void* target, void** args
     return result;
 }
 
+// The invoker every reference class's `bool MoveNext()` shares: a step whose MoveNext has it makes
+// the invoker's member call itself, without the call to it and its answer buffer.
+using MoveNextInvoker = detail::MemberInvoker<Object, bool (Object::*)(), bool, std::index_sequence<>>;
+
+inline bool CallMoveNext(const Method& moveNext, ValueInvokerThunk thunk, void* target)
+{
+    if (thunk == &MoveNextInvoker::InvokeValue)
+    {
+        bool (Object::*fn)();
+        std::memcpy(&fn, moveNext.GetFunctionStorage(), sizeof fn);
+        return (detail::TargetAs<Object>(target)->*fn)();
+    }
+    alignas(16) unsigned char answer[16] = {};
+    thunk(moveNext, target, nullptr, answer);
+    return answer[0] != 0;
+}
+
 // InvokeMoveNext through the held frame when it is free (else exactly InvokeMoveNext): Current
 // takes over MoveNext's name in it, and the answers, exceptions and traces are InvokeMoveNext's.
-inline Object* InvokeMoveNextInHeldFrame(const Method* moveNext, const Method* current, void* target,
-                                         bool (*proceed)(void*), void* context, bool* more, Exception** exception)
+// A `currentField` of 0 or more (CurrentFieldOffset) reads Current's answer without the call.
+inline Object* InvokeMoveNextInHeldFrame(const Method* moveNext, const Method* current, int32_t currentField,
+                                         void* target, bool (*proceed)(void*), void* context, bool* more,
+                                         Exception** exception)
 {
     ThreadRecord* record = CurrentRecord();
     const ValueInvokerThunk thunk = moveNext->GetValueThunk();
@@ -70,17 +92,23 @@ inline Object* InvokeMoveNextInHeldFrame(const Method* moveNext, const Method* c
         return InvokeMoveNext(moveNext, current, target, proceed, context, more, exception);
     *exception = nullptr;
     record->frames.back().method = moveNext;
-    alignas(16) unsigned char answer[16] = {};
     Object* value = nullptr;
     try
     {
-        thunk(*moveNext, target, nullptr, answer);
-        if (answer[0] != 0 && proceed(context))
+        const bool moved = CallMoveNext(*moveNext, thunk, target);
+        if (moved && proceed(context))
         {
-            record->frames.back().method = current;
-            value = current->CallRaw(target, nullptr);
+            if (currentField >= 0)
+            {
+                value = *reinterpret_cast<Object* const*>(static_cast<const char*>(target) + currentField);
+            }
+            else
+            {
+                record->frames.back().method = current;
+                value = current->CallRaw(target, nullptr);
+            }
         }
-        *more = answer[0] != 0;
+        *more = moved;
     }
     catch (...)
     {

@@ -271,6 +271,9 @@ public:
     Method* GetFinalizer() const { return m_Finalizer; }
 
     const ClassLayout& GetLayout() const { return m_Layout; }
+    // Where Current is a plain field read (an iterator no class of which overrides get_Current in
+    // C++): its byte offset in an instance; -1 otherwise.
+    int32_t GetCurrentFieldOffset() const { return m_CurrentFieldOffset; }
     // Array class of this element class (created on first request).
     Class* GetArrayClass(int32_t rank = 1);
     // The System.Type object of this class (created on first request, kept alive).
@@ -294,6 +297,7 @@ private:
     Class* m_EnumBase = nullptr;
     std::vector<Class*> m_Interfaces;
     int32_t m_InstanceSize = 0;
+    int32_t m_CurrentFieldOffset = -1;
     Class* m_ElementClass = nullptr;
     int32_t m_Rank = 0;
     int32_t m_ArrayElementSize = 0;

@@ -132,8 +132,8 @@ void DelayedCallManager::RegisterInClassRegistry()
 
 DelayedCallManager::DelayedCallManager(MemoryLabel label)
     : GlobalGameManager(label), m_TimeStamp(0), m_NextSequence(0), m_LaneCapacity(0), m_LaneHead(0),
-      m_LaneCount(0), m_LaneHoles(0), m_LaneTailDueTime(0.0), m_LaneTailFrame(0), m_InPass(false),
-      m_PassAppends(false), m_PassFrameTime(0.0), m_PassFrameCount(0)
+      m_LaneCount(0), m_LaneHoles(0), m_GroupHead(0), m_GroupCount(0), m_InPass(false), m_PassJoinLimit(0),
+      m_PassFrameTime(0.0), m_PassFrameCount(0)
 {
     m_NextIterator = m_CallObjects.end();
 }
@@ -143,6 +143,7 @@ DelayedCallManager::~DelayedCallManager()
     // Nothing runs: clean-up functions had their chance in ClearAll.
     m_CallObjects.clear();
     m_Lane.clear();
+    m_Groups.clear();
 }
 
 void DelayedCallManager::CleanupBeforeDestroy()
@@ -194,7 +195,9 @@ DelayedCallHandle DelayedCallManager::ScheduleNextFrameCallSlow(DelayedCall* cal
     }
     const int dueFrame = frameCount + 1;
     // A clock set back would break the lane's order; such a call waits in the ordered queue.
-    const bool inOrder = m_LaneCount == 0 || (frameTime >= m_LaneTailDueTime && dueFrame >= m_LaneTailFrame);
+    const LaneGroup* tail = m_GroupCount != 0 ? &GroupAt(m_GroupCount - 1) : nullptr;
+    const bool inOrder =
+        m_LaneCount == 0 || tail == nullptr || (frameTime >= tail->m_DueTime && dueFrame >= tail->m_Frame);
     if (!inOrder)
     {
         Callback callback =
@@ -205,40 +208,66 @@ DelayedCallHandle DelayedCallManager::ScheduleNextFrameCallSlow(DelayedCall* cal
         return HandleOf(callback);
     }
     if (m_LaneCount == m_LaneCapacity) GrowLane();
-    DelayedCallHandle handle;
-    handle.m_Sequence = m_NextSequence;
-    handle.m_DueTime = frameTime;
-    FillLaneCall(LaneAt(m_LaneCount), call, object, objectInstanceID, userData, cleanup, frameTime, dueFrame);
-    return handle;
+    if (tail == nullptr || tail->m_DueTime != frameTime || tail->m_Frame != dueFrame ||
+        tail->m_TimeStamp != m_TimeStamp)
+        OpenLaneGroup(frameTime, dueFrame);
+    // The pass's next calls join this group directly.
+    if (m_InPass) m_PassJoinLimit = m_LaneCapacity;
+    return AppendLaneCall(call, object, objectInstanceID, userData, cleanup, frameTime);
 }
 
 void DelayedCallManager::GrowLane()
 {
     std::vector<LaneCall> grown(m_LaneCapacity == 0 ? 64 : m_LaneCapacity * 2);
-    for (size_t offset = 0; offset < m_LaneCount; ++offset)
-        grown[offset] = LaneAt(offset);
+    for (size_t position = m_LaneHead; position != m_LaneHead + m_LaneCount; ++position)
+        grown[position & (grown.size() - 1)] = m_Lane[position & LaneMask()];
     m_Lane.swap(grown);
     m_LaneCapacity = m_Lane.size();
-    m_LaneHead = 0;
+    if (m_PassJoinLimit != 0) m_PassJoinLimit = m_LaneCapacity;
 }
 
+void DelayedCallManager::OpenLaneGroup(double dueTime, int dueFrame)
+{
+    // An empty lane's groups are done with.
+    if (m_LaneCount == 0) m_GroupHead = m_GroupCount = 0;
+    if (m_GroupCount == m_Groups.size())
+    {
+        std::vector<LaneGroup> grown(m_Groups.empty() ? 16 : m_Groups.size() * 2);
+        for (size_t offset = 0; offset < m_GroupCount; ++offset)
+            grown[offset] = GroupAt(offset);
+        m_Groups.swap(grown);
+        m_GroupHead = 0;
+    }
+    LaneGroup& group = GroupAt(m_GroupCount++);
+    group.m_DueTime = dueTime;
+    group.m_First = m_LaneHead + m_LaneCount;
+    group.m_Frame = dueFrame;
+    group.m_TimeStamp = m_TimeStamp;
+}
+
+// Skips cancelled calls at the front; true when the front call's group is due in this pass.
 inline bool DelayedCallManager::LaneFrontRuns(double now, int frame)
 {
-    while (m_LaneCount != 0 && m_Lane[m_LaneHead].m_Call == nullptr)
+    while (m_LaneCount != 0 && m_Lane[m_LaneHead & LaneMask()].m_Call == nullptr)
     {
-        m_LaneHead = (m_LaneHead + 1) & LaneMask();
+        ++m_LaneHead;
         --m_LaneCount;
         --m_LaneHoles;
     }
     if (m_LaneCount == 0) return false;
-    const LaneCall& front = m_Lane[m_LaneHead];
-    return front.m_TimeStamp != m_TimeStamp && front.m_Frame <= frame && front.m_DueTime <= now;
+    while (m_GroupCount > 1 && GroupAt(1).m_First <= m_LaneHead)
+    {
+        m_GroupHead = (m_GroupHead + 1) & (m_Groups.size() - 1);
+        --m_GroupCount;
+    }
+    const LaneGroup& group = GroupAt(0);
+    return group.m_TimeStamp != m_TimeStamp && group.m_Frame <= frame && group.m_DueTime <= now;
 }
 
 inline void DelayedCallManager::RunLaneFront()
 {
     // Only what the call needs leaves the slot; what it queues may reuse the slot at once.
-    const LaneCall& front = m_Lane[m_LaneHead];
+    const LaneCall& front = m_Lane[m_LaneHead & LaneMask()];
     DelayedCall* const call = front.m_Call;
     CleanupUserData* const cleanup = front.m_Cleanup;
     void* const userData = front.m_UserData;
@@ -251,7 +280,7 @@ inline void DelayedCallManager::RunLaneFront()
         object = nullptr;
     }
 #endif
-    m_LaneHead = (m_LaneHead + 1) & LaneMask();
+    ++m_LaneHead;
     --m_LaneCount;
     // The data of a call a few places on is fetched while this one runs, so that it has arrived by
     // that call's turn (the next call's would arrive too late to help).
@@ -280,27 +309,46 @@ void DelayedCallManager::Update(uint32_t modeMask)
     m_InPass = true;
     m_PassFrameTime = clocks.frameTime;
     m_PassFrameCount = clocks.frameCount;
-    m_PassAppends = m_LaneCount == 0 ||
-                    (m_PassFrameTime >= m_LaneTailDueTime && m_PassFrameCount + 1 >= m_LaneTailFrame);
+    // A new time stamp: the pass's first lane call opens or checks the group the rest join.
+    m_PassJoinLimit = 0;
 
     const bool laneRuns = (modeMask & kLaneMode) != 0;
     Container::iterator call = m_CallObjects.begin();
     for (;;)
     {
-        const bool treeDue = call != m_CallObjects.end() && call->m_DueTime <= now;
         if (laneRuns && LaneFrontRuns(now, frame))
         {
-            const LaneCall& front = m_Lane[m_LaneHead];
-            if (!treeDue || front.m_DueTime < call->m_DueTime ||
-                (front.m_DueTime == call->m_DueTime && front.m_Sequence < call->m_Sequence))
+            // The front group stays due for the whole pass (time stamps only grow), and the calls
+            // queued meanwhile land behind its end, so its calls run until the ordered queue's next
+            // call comes first. A position before the end holds a call: a clear moves the head
+            // past it.
+            const double dueTime = GroupAt(0).m_DueTime;
+            const size_t groupEnd = m_GroupCount > 1 ? GroupAt(1).m_First : m_LaneHead + m_LaneCount;
+            bool treeFirst = false;
+            while (m_LaneHead < groupEnd)
             {
+                const LaneCall& front = m_Lane[m_LaneHead & LaneMask()];
+                if (front.m_Call == nullptr)
+                {
+                    ++m_LaneHead;
+                    --m_LaneCount;
+                    --m_LaneHoles;
+                    continue;
+                }
+                if (call != m_CallObjects.end() && call->m_DueTime <= now &&
+                    !(dueTime < call->m_DueTime || (dueTime == call->m_DueTime && front.m_Sequence < call->m_Sequence)))
+                {
+                    treeFirst = true;
+                    break;
+                }
                 // The lane call may cancel the ordered queue's next call.
                 m_NextIterator = call;
                 RunLaneFront();
                 call = m_NextIterator;
-                continue;
             }
+            if (!treeFirst) continue;
         }
+        const bool treeDue = call != m_CallObjects.end() && call->m_DueTime <= now;
         if (!treeDue)
             break;
         m_NextIterator = std::next(call);
@@ -336,7 +384,11 @@ void DelayedCallManager::Update(uint32_t modeMask)
         call = m_NextIterator;
     }
     m_NextIterator = m_CallObjects.end();
-    if (outerPass) m_InPass = m_PassAppends = false;
+    if (outerPass)
+    {
+        m_InPass = false;
+        m_PassJoinLimit = 0;
+    }
 }
 
 template <class Match>
@@ -454,16 +506,24 @@ void DelayedCallManager::ClearAll()
     m_NextIterator = m_CallObjects.end();
     std::vector<LaneCall> lane;
     lane.swap(m_Lane);
-    const size_t laneHead = m_LaneHead, laneCount = m_LaneCount, laneMask = m_LaneCapacity - 1;
-    m_LaneHead = m_LaneCount = m_LaneHoles = m_LaneCapacity = 0;
+    std::vector<LaneGroup> groups;
+    groups.swap(m_Groups);
+    const size_t laneHead = m_LaneHead, laneEnd = m_LaneHead + m_LaneCount, laneMask = m_LaneCapacity - 1;
+    const size_t groupHead = m_GroupHead, groupCount = m_GroupCount;
+    // Positions go on from the old end (see m_LaneHead).
+    m_LaneHead = laneEnd;
+    m_LaneCount = m_LaneHoles = m_LaneCapacity = m_GroupHead = m_GroupCount = m_PassJoinLimit = 0;
     // Lane calls never run on clear, so only their clean-up matters; they take their turn by due
     // time after the ordered queue's calls of the same time.
-    size_t laneOffset = 0;
+    size_t position = laneHead, group = 0;
     auto cleanLaneBefore = [&](const Callback* next) {
-        for (; laneOffset < laneCount; ++laneOffset)
+        for (; position != laneEnd; ++position)
         {
-            const LaneCall& call = lane[(laneHead + laneOffset) & laneMask];
-            if (next != nullptr && !(call.m_DueTime < next->m_DueTime)) return;
+            while (group + 1 < groupCount && groups[(groupHead + group + 1) & (groups.size() - 1)].m_First <= position)
+                ++group;
+            const double dueTime = groups[(groupHead + group) & (groups.size() - 1)].m_DueTime;
+            if (next != nullptr && !(dueTime < next->m_DueTime)) return;
+            const LaneCall& call = lane[position & laneMask];
             if (call.m_Call != nullptr && call.m_Cleanup != nullptr) call.m_Cleanup(call.m_UserData);
         }
     };

@@ -77,17 +77,23 @@ class DelayedCallManager : public GlobalGameManager
     };
 
     // A call of the next-frame lane, one cache line: its mode is always Frame | NextFrame and it
-    // never repeats, so only what tells when it runs and what it runs is kept.
+    // never repeats; when it runs is its group's, so only its queuing order and what it runs are kept.
     struct alignas(64) LaneCall
     {
-        double m_DueTime;
         uint64_t m_Sequence;
         DelayedCall* m_Call; // null: cancelled
         void* m_UserData;
         CleanupUserData* m_Cleanup;
         Object* m_Owner; // the object, not looked up when the call runs
-        int32_t m_Frame;
         int32_t m_Object;
+    };
+    // Lane calls queued one after another with the same due time, frame and time stamp (a pass
+    // queues all of its calls with its own): from lane position m_First up to the next group's.
+    struct LaneGroup
+    {
+        double m_DueTime;
+        size_t m_First;
+        int32_t m_Frame;
         int32_t m_TimeStamp;
     };
 
@@ -132,25 +138,28 @@ private:
     size_t LaneMask() const { return m_LaneCapacity - 1; }
     LaneCall& LaneAt(size_t offset) { return m_Lane[(m_LaneHead + offset) & LaneMask()]; }
     const LaneCall& LaneAt(size_t offset) const { return m_Lane[(m_LaneHead + offset) & LaneMask()]; }
+    LaneGroup& GroupAt(size_t offset) { return m_Groups[(m_GroupHead + offset) & (m_Groups.size() - 1)]; }
     DelayedCallHandle ScheduleNextFrameCallSlow(DelayedCall* call, Object& object, int objectInstanceID,
                                                 void* userData, CleanupUserData* cleanup);
-    void FillLaneCall(LaneCall& slot, DelayedCall* call, Object& object, int objectInstanceID, void* userData,
-                      CleanupUserData* cleanup, double frameTime, int dueFrame)
+    // Queues at the lane's end, into its last group.
+    DelayedCallHandle AppendLaneCall(DelayedCall* call, Object& object, int objectInstanceID, void* userData,
+                                     CleanupUserData* cleanup, double dueTime)
     {
-        slot.m_DueTime = frameTime;
+        DelayedCallHandle handle;
+        handle.m_Sequence = m_NextSequence;
+        handle.m_DueTime = dueTime;
+        LaneCall& slot = LaneAt(m_LaneCount);
         slot.m_Sequence = m_NextSequence++;
         slot.m_Call = call;
         slot.m_UserData = userData;
         slot.m_Cleanup = cleanup;
         slot.m_Owner = &object;
-        slot.m_Frame = dueFrame;
         slot.m_Object = objectInstanceID;
-        slot.m_TimeStamp = m_TimeStamp;
         ++m_LaneCount;
-        m_LaneTailDueTime = frameTime;
-        m_LaneTailFrame = dueFrame;
+        return handle;
     }
     void GrowLane();
+    void OpenLaneGroup(double dueTime, int dueFrame);
     bool LaneFrontRuns(double now, int frame);
     void RunLaneFront();
 
@@ -160,7 +169,8 @@ private:
     uint64_t m_NextSequence;
     // The next-frame lane: a ring (power-of-two size) in queuing order; due times and frames never
     // decrease along it, so the calls a pass runs are always a prefix. Cancelled calls stay as
-    // holes (no function) until they reach the front.
+    // holes (no function) until they reach the front. Positions only grow (the ring takes them
+    // modulo its size), so a pass's bound on the calls it runs holds across a clear.
     std::vector<LaneCall> m_Lane;
     size_t m_LaneCapacity; // the ring's size, kept apart so that queuing need not derive it
     size_t m_LaneHead;
@@ -168,12 +178,14 @@ private:
     // Cancelled calls within the count. Queuing and running touch only the count, so that a pass
     // does not keep two counters in step.
     size_t m_LaneHoles;
-    double m_LaneTailDueTime;
-    int32_t m_LaneTailFrame;
+    // The lane's groups in order, a ring (power-of-two size); the first holds the front call.
+    std::vector<LaneGroup> m_Groups;
+    size_t m_GroupHead;
+    size_t m_GroupCount;
     bool m_InPass;
-    // The pass's own lane calls may join the tail without the order checks: the tail is not later
-    // than this pass's clocks (every call queued in a pass takes them).
-    bool m_PassAppends;
+    // While the lane's last group is this pass's (its clocks and time stamp), the pass's lane calls
+    // join it with no checks below this count: the ring's size then, else 0.
+    size_t m_PassJoinLimit;
     double m_PassFrameTime;
     int32_t m_PassFrameCount;
 };
@@ -183,15 +195,8 @@ inline DelayedCallHandle DelayedCallManager::ScheduleNextFrameCall(DelayedCall* 
                                                                    int objectInstanceID, void* userData,
                                                                    CleanupUserData* cleanup)
 {
-    if (m_PassAppends && m_LaneCount < m_LaneCapacity)
-    {
-        DelayedCallHandle handle;
-        handle.m_Sequence = m_NextSequence;
-        handle.m_DueTime = m_PassFrameTime;
-        FillLaneCall(LaneAt(m_LaneCount), call, object, objectInstanceID, userData, cleanup, m_PassFrameTime,
-                     m_PassFrameCount + 1);
-        return handle;
-    }
+    if (m_LaneCount < m_PassJoinLimit)
+        return AppendLaneCall(call, object, objectInstanceID, userData, cleanup, m_PassFrameTime);
     return ScheduleNextFrameCallSlow(call, object, objectInstanceID, userData, cleanup);
 }
 

@@ -42,8 +42,9 @@ ScriptingObjectPtr StepEnumerator(const Coroutine& coroutine, bool (*proceed)(vo
     const auto* current = reinterpret_cast<const qorvax::Method*>(coroutine.m_Current.method);
     if (moveNext == nullptr || current == nullptr) return nullptr;
     qorvax::Exception* raised = nullptr;
-    qorvax::Object* value = qorvax::InvokeMoveNextInHeldFrame(moveNext, current, coroutine.m_CoroutineEnumerator,
-                                                              proceed, context, more, &raised);
+    qorvax::Object* value = qorvax::InvokeMoveNextInHeldFrame(moveNext, current, coroutine.m_CurrentField,
+                                                              coroutine.m_CoroutineEnumerator, proceed, context,
+                                                              more, &raised);
     if (__builtin_expect(raised != nullptr, 0))
         return ScriptingInvocationLogCaught(reinterpret_cast<ScriptingExceptionPtr>(raised), logContext, out);
     return reinterpret_cast<ScriptingObjectPtr>(value);

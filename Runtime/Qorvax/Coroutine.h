@@ -50,6 +50,7 @@ struct Coroutine : CoroutineLink
     ScriptingMethodHandle m_CoroutineMethod;
     ScriptingMethodHandle m_MoveNext;
     ScriptingMethodHandle m_Current;
+    int32_t m_CurrentField = -1; // where Current is a plain field: its offset in the enumerator
     QorvaxBehaviour* m_Behaviour = nullptr;
     int32_t m_BehaviourID = 0; // the owner's instance ID, so a step need not read the owner
     int32_t m_RefCount = 1;

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Kits/Qorvax/Collections.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/StringUtility.h"
 #include "Runtime/Objects/DelayedCallManager.h"
@@ -143,6 +144,8 @@ Coroutine* QorvaxBehaviour::CreateCoroutine(ScriptingObjectPtr enumerator, const
     coroutine->m_CoroutineMethod = method;
     coroutine->m_MoveNext = moveNext;
     coroutine->m_Current = current;
+    coroutine->m_CurrentField = qorvax::CurrentFieldOffset(reinterpret_cast<const qorvax::Object*>(enumerator),
+                                                           reinterpret_cast<const qorvax::Method*>(current.method));
     coroutine->m_Behaviour = this;
     coroutine->m_BehaviourID = GetInstanceID();
     coroutine->InsertBefore(m_Coroutines);

@@ -6,11 +6,13 @@
 #include <string>
 #include <type_traits>
 
+#include "Kits/Qorvax/String.h"
 #include "Runtime/Qorvax/InstanceIDToScriptingObject.h"
 #include "Runtime/Qorvax/ScriptSerialization.h"
 #include "Runtime/Qorvax/ScriptingArrayMarshalling.h"
 #include "Runtime/Qorvax/ScriptingInvocation.h"
 #include "Runtime/Qorvax/ScriptingLookup.h"
+#include "Runtime/Qorvax/ScriptingRuntimeCast.h"
 #include "Runtime/Qorvax/ScriptingWrapper.h"
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
@@ -196,8 +198,22 @@ inline bool HasZeroByte(uint64_t word)
     return size_t(static_cast<const char*>(std::memchr(bytes, 0, count)) - bytes);
 }
 
-// Text is cut at its first zero character.
-template <class Reader> ScriptingStringPtr ReadScriptingString(Reader& transfer)
+// Whether `held` is a string of exactly these ASCII characters. Strings never change, so a field
+// that already holds the stored text may keep it, as an array of the stored length is kept.
+bool HoldsAsciiText(ScriptingObjectPtr held, const char* bytes, size_t length)
+{
+    qorvax::Object* object = scripting_detail::Kit(held);
+    if (object == nullptr || object->GetClass() != qorvax::ClassOf<qorvax::String>()) return false;
+    const auto* text = static_cast<const qorvax::String*>(object);
+    if (size_t(text->GetLength()) != length) return false;
+    const char16_t* chars = text->GetChars();
+    for (size_t i = 0; i < length; ++i)
+        if (chars[i] != char16_t(static_cast<unsigned char>(bytes[i])) || (bytes[i] & 0x80) != 0) return false;
+    return true;
+}
+
+// Text is cut at its first zero character; `held` is the field's string, kept when equal.
+template <class Reader> ScriptingObjectPtr ReadScriptingString(Reader& transfer, ScriptingObjectPtr held)
 {
     const size_t count = ReadStoredCount(transfer, 1);
     // Texts inside the locked block (nearly all) are made from the stored bytes where they lie.
@@ -210,7 +226,7 @@ template <class Reader> ScriptingStringPtr ReadScriptingString(Reader& transfer)
         bytes = copy.data();
     }
     const size_t length = LengthBeforeZero(bytes, count);
-    ScriptingStringPtr text = ScriptingStringNewLength(bytes, length);
+    ScriptingObjectPtr text = HoldsAsciiText(held, bytes, length) ? held : ScriptingStringNewLength(bytes, length);
     transfer.Align();
     return text;
 }
@@ -277,8 +293,10 @@ template <class Reader, int Slot> void ReadField(const FieldCommandData& data, C
     {
         // Made straight from the stored bytes; the field holds it at once, so nothing else
         // allocated meanwhile can lose it.
-        ScriptingStringPtr text = ReadScriptingString(transfer);
-        if (context.base != nullptr) ObjectField(data, context) = text;
+        if (context.base == nullptr)
+            ReadScriptingString(transfer, nullptr);
+        else
+            ObjectField(data, context) = ReadScriptingString(transfer, ObjectField(data, context));
         return;
     }
     if constexpr (kIsRawFieldValue<T> && !Reader::NeedsByteSwap())

@@ -1,4 +1,5 @@
 #include "Kits/Qorvax/Dictionary.h"
+#include "Kits/Qorvax/HeldFrame.h"
 #include "Kits/Qorvax/Tests/TestClasses.h"
 
 #include <gtest/gtest.h>
@@ -298,6 +299,59 @@ TEST(QorvaxCollections, IteratorCurrentResolvesOnTheClassAndStillDispatchesToOve
     Exception* exception = nullptr;
     EXPECT_EQ(UnboxValue<int32_t>(Invoke(overridden, overriding, nullptr, &exception)), 7);
     EXPECT_EQ(exception, nullptr);
+}
+
+// Inherits CurrentIsSeven's C++ override without declaring one of its own.
+class StillSeven : public CurrentIsSeven
+{
+    QORVAX_CLASS(StillSeven, CurrentIsSeven, "Tests.dll", "Shapes", "StillSeven") {}
+};
+
+bool Proceed(void*)
+{
+    return true;
+}
+
+// Reading Current as the field must answer what the call would: it is offered only where no class
+// overrides get_Current in C++, and a step through the held frame gives the override's answer.
+TEST(QorvaxCollections, CurrentIsReadAsTheFieldOnlyWhereNoClassOverridesIt)
+{
+    const Method* declaredMoveNext = ClassOf<IEnumerator>()->GetMethod("MoveNext");
+    const Method* declaredCurrent = ClassOf<IEnumerator>()->GetMethod("get_Current");
+    struct Case
+    {
+        Object* routine;
+        bool readsField;
+        int32_t first;
+    };
+    const Case cases[] = {
+        {New<CountToThree>(), true, 1},
+        {New<CurrentIsSeven>(), false, 7},
+        {New<StillSeven>(), false, 7},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.routine->GetClass()->GetName());
+        const Method* moveNext = GetVirtualMethod(c.routine, declaredMoveNext);
+        const Method* current = GetVirtualMethod(c.routine, declaredCurrent);
+        const int32_t field = CurrentFieldOffset(c.routine, current);
+        EXPECT_EQ(field >= 0, c.readsField);
+        const int32_t token = HoldFrame();
+        bool more = false;
+        Exception* raised = nullptr;
+        Object* value = InvokeMoveNextInHeldFrame(moveNext, current, field, c.routine, &Proceed, nullptr, &more, &raised);
+        ReleaseHeldFrame(token);
+        EXPECT_TRUE(more);
+        EXPECT_EQ(raised, nullptr);
+        EXPECT_EQ(UnboxValue<int32_t>(value), c.first);
+        EXPECT_EQ(UnboxValue<int32_t>(Invoke(current, c.routine, nullptr, &raised)), c.first);
+    }
+    // A Current that is not Iterator's own (a list's enumerator) and a missing one take the call.
+    Object* list = New<List<int32_t>>();
+    Object* enumerator = Invoke(list->GetClass()->GetMethod("GetEnumerator"), list, nullptr, nullptr);
+    ASSERT_NE(enumerator, nullptr);
+    EXPECT_EQ(CurrentFieldOffset(enumerator, GetVirtualMethod(enumerator, declaredCurrent)), -1);
+    EXPECT_EQ(CurrentFieldOffset(New<CountToThree>(), nullptr), -1);
 }
 
 TEST(QorvaxCollections, IteratorStateMachineThroughMetadata)

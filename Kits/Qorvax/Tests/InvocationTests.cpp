@@ -1,5 +1,6 @@
 #include "Kits/Qorvax/Tests/TestClasses.h"
 
+#include "Kits/Qorvax/Collections.h"
 #include "Kits/Qorvax/HeldFrame.h"
 
 #include <gtest/gtest.h>
@@ -171,8 +172,8 @@ TEST(QorvaxInvocation, EnumeratorStepAnswersCurrentOnlyAfterMoveNextAndCatchesEi
             Exception* raised = reinterpret_cast<Exception*>(enumerator); // a stale slot is cleared
             bool proceed = c.proceed;
             const int32_t token = held ? HoldFrame() : -1;
-            Object* value = held ? InvokeMoveNextInHeldFrame(moveNext, current, enumerator, &AnswerFlag, &proceed,
-                                                             &more, &raised)
+            Object* value = held ? InvokeMoveNextInHeldFrame(moveNext, current, CurrentFieldOffset(enumerator, current),
+                                                             enumerator, &AnswerFlag, &proceed, &more, &raised)
                                  : InvokeMoveNext(moveNext, current, enumerator, &AnswerFlag, &proceed, &more, &raised);
             EXPECT_EQ(ManagedDepth(), 0) << "the step's frame is gone or idle";
             if (held)

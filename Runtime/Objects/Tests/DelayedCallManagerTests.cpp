@@ -493,6 +493,56 @@ TEST_F(DelayedCallFixture, NextFrameLaneCancellingClearingAndGrowth)
 
 namespace
 {
+void ClearAndQueueFresh(Object* object, void*)
+{
+    Log().push_back("clear");
+    DelayedCallManager& calls = GetDelayedCallManager();
+    calls.ClearAll();
+    calls.ScheduleNextFrameCall(&LogCall, *object, object->GetInstanceID(), const_cast<char*>("fresh"), &LogCleanup);
+}
+void RunNestedPass(Object*, void*)
+{
+    Log().push_back("nested{");
+    GetDelayedCallManager().Update(DelayedCallModeFrame);
+    Log().push_back("}");
+}
+} // namespace
+
+// A pass runs the lane by groups of calls that share their clocks: a clear inside the pass leaves
+// only clean-ups of the calls behind it and a call queued after it waits for the next frame; a
+// nested pass takes over the rest of the group and the outer pass does not run them again.
+TEST_F(DelayedCallFixture, NextFrameLaneAcrossAClearAndANestedPass)
+{
+    NextFrame(0.0);
+    const int id = m_Target->GetInstanceID();
+    auto laneCall = [&](DelayedCall* call, const char* label)
+    { m_Calls->ScheduleNextFrameCall(call, *m_Target, id, const_cast<char*>(label), &LogCleanup); };
+    laneCall(&LogCall, "a");
+    laneCall(&ClearAndQueueFresh, "c");
+    laneCall(&LogCall, "b");
+    NextFrame(0.016);
+    m_Calls->Update(DelayedCallModeFrame);
+    EXPECT_EQ(TakeLog(), (Strings{"a", "~a", "clear", "~b", "~c"}));
+    m_Calls->Update(DelayedCallModeFrame);
+    EXPECT_TRUE(TakeLog().empty());
+    NextFrame(0.016);
+    m_Calls->Update(DelayedCallModeFrame);
+    EXPECT_EQ(TakeLog(), (Strings{"fresh", "~fresh"}));
+
+    laneCall(&LogCall, "x");
+    laneCall(&RunNestedPass, "n");
+    laneCall(&LogCall, "y");
+    laneCall(&LogCall, "z");
+    NextFrame(0.016);
+    laneCall(&LogCall, "later"); // another frame's group, behind theirs
+    NextFrame(0.016);
+    m_Calls->Update(DelayedCallModeFrame);
+    EXPECT_EQ(TakeLog(), (Strings{"x", "~x", "nested{", "y", "~y", "z", "~z", "later", "~later", "}", "~n"}));
+    EXPECT_EQ(m_Calls->GetQueuedCallCount(), 0u);
+}
+
+namespace
+{
 // A call that cancels, through its handle, the call queued with the label it was given.
 struct HandleCancel
 {

@@ -516,6 +516,20 @@ TEST_F(ScriptFieldTransfer, ReadingEngineValuesAndReferences)
     EXPECT_EQ(Utf8(script->text), "");
 }
 
+// A Layouts record whose text is `stored`, every other field zero or empty and `last` 77.
+StreamBuilder LayoutsWithText(const std::string& stored)
+{
+    StreamBuilder data;
+    data.Value(int32_t(0)).Value(int32_t(0)).Text(stored);
+    data.Value(int32_t(0)).Value(int32_t(0)).Value(int32_t(0)).Value(int32_t(0)).Value(int64_t(0));
+    data.Value(int32_t(0)).Value(int32_t(0)).Value(int32_t(0)).Value(int32_t(0)); // empty curve
+    data.Value(int32_t(0)).Value(int32_t(0));
+    for (int i = 0; i < 16; ++i)
+        data.Value(0.0f);
+    data.Reference(0).Value(int32_t(77));
+    return data;
+}
+
 TEST_F(ScriptFieldTransfer, StoredTextIsCutAtItsFirstZeroAndKeepsItsPadding)
 {
     const struct
@@ -543,19 +557,50 @@ TEST_F(ScriptFieldTransfer, StoredTextIsCutAtItsFirstZeroAndKeepsItsPadding)
     for (const auto& row : cases)
     {
         SCOPED_TRACE(row.read.size());
-        StreamBuilder data;
-        data.Value(int32_t(0)).Value(int32_t(0)).Text(row.stored);
-        data.Value(int32_t(0)).Value(int32_t(0)).Value(int32_t(0)).Value(int32_t(0)).Value(int64_t(0));
-        data.Value(int32_t(0)).Value(int32_t(0)).Value(int32_t(0)).Value(int32_t(0)); // empty curve
-        data.Value(int32_t(0)).Value(int32_t(0));
-        for (int i = 0; i < 16; ++i)
-            data.Value(0.0f);
-        data.Reference(0).Value(int32_t(77));
+        const StreamBuilder data = LayoutsWithText(row.stored);
         Layouts* script = MakeObject<Layouts>();
         script->curve = MakeObject<TovraEngine::AnimationCurve>();
         EXPECT_EQ(ReadScript(script, data.bytes), data.bytes.size());
         EXPECT_EQ(Utf8(script->text), row.read);
         EXPECT_EQ(script->last, 77) << "the fields after the text stay in step";
+    }
+}
+
+// A field already holding the stored text keeps its string; anything else gets a new one with the
+// text read (non-ASCII text is decoded afresh even when equal).
+TEST_F(ScriptFieldTransfer, ReadingKeepsTheFieldsStringOnlyWhenItHoldsTheStoredText)
+{
+    const struct
+    {
+        const char16_t* held; // null: a null field
+        std::string stored;
+        std::string read;
+        bool keeps;
+    } cases[] = {
+        {u"abc", "abc", "abc", true},
+        {u"", "", "", true},
+        {u"ab", std::string("ab\0cd", 5), "ab", true},
+        {u"abd", "abc", "abc", false},
+        {u"ab", "abc", "abc", false},
+        {u"abcd", "abc", "abc", false},
+        {u"h\u00e9llo", "h\xC3\xA9llo", "h\xC3\xA9llo", false},
+        // The stored bytes widened one by one are not the text they encode.
+        {u"h\u00c3\u00a9llo", "h\xC3\xA9llo", "h\xC3\xA9llo", false},
+        {nullptr, "", "", false},
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.read);
+        const StreamBuilder data = LayoutsWithText(row.stored);
+        Layouts* script = MakeObject<Layouts>();
+        script->curve = MakeObject<TovraEngine::AnimationCurve>();
+        qorvax::String* before = row.held != nullptr ? qorvax::StringNew(std::u16string_view(row.held)) : nullptr;
+        script->text = before;
+        EXPECT_EQ(ReadScript(script, data.bytes), data.bytes.size());
+        ASSERT_NE(script->text, nullptr);
+        EXPECT_EQ(script->text == before, row.keeps);
+        EXPECT_EQ(Utf8(script->text), row.read);
+        EXPECT_EQ(script->last, 77);
     }
 }
 
