@@ -598,6 +598,7 @@ AUDIOKIT_RESULT System::playSound(Sound* sound, ChannelGroup* group, bool paused
     *slot = Channel{};
     slot->m_System = this;
     slot->m_Sound = sound;
+    ++m_LiveChannels;
     slot->m_Group = group != nullptr ? group : m_Master;
     slot->m_StartOrder = m_NextStartOrder++;
     slot->m_Frequency = sound->m_DefaultFrequency;
@@ -718,16 +719,19 @@ AUDIOKIT_RESULT System::update()
             sound->m_OpenResult = OpenSound(*sound, source, info);
             if (sound->m_OpenResult != AUDIOKIT_OK) sound->m_OpenState = AUDIOKIT_OPENSTATE_ERROR;
         }
-    // The rolloff callback runs here, on the caller's thread; the mix uses its gains.
-    for (Channel& channel : m_Channels)
-        if (channel.Live() && m_RolloffCallback != nullptr && (channel.m_Mode & AUDIOKIT_3D) != 0)
-            channel.m_RolloffGain = m_RolloffCallback(&channel, MixGraph::ListenerDistance(*this, channel));
+    // The rolloff callback runs here, on the caller's thread; the mix uses its gains. With no
+    // channel playing, the slots (hundreds of them) are not walked at all.
+    if (m_LiveChannels != 0)
+        for (Channel& channel : m_Channels)
+            if (channel.Live() && m_RolloffCallback != nullptr && (channel.m_Mode & AUDIOKIT_3D) != 0)
+                channel.m_RolloffGain = m_RolloffCallback(&channel, MixGraph::ListenerDistance(*this, channel));
     const double elapsed = std::max(0.0, HostNow() - m_HostStart);
     // A hair of slack so that a clock of exactly n / rate seconds reaches frame n.
     const uint64_t target = static_cast<uint64_t>(std::floor(elapsed * m_SampleRate + 1e-6));
     if (target > m_Clock) MixTo(target);
-    for (Channel& channel : m_Channels)
-        if (channel.Live() && channel.m_Ended) EndChannel(channel);
+    if (m_LiveChannels != 0)
+        for (Channel& channel : m_Channels)
+            if (channel.Live() && channel.m_Ended) EndChannel(channel);
     return AUDIOKIT_OK;
 }
 
@@ -739,6 +743,7 @@ void System::EndChannel(Channel& channel)
     RemoveChannelFromGroup(channel);
     --channel.m_Sound->m_PlayingChannels;
     channel.m_Sound = nullptr;
+    --m_LiveChannels;
     channel.m_Callback = nullptr;
     channel.m_UserData = nullptr;
 }
@@ -859,8 +864,10 @@ void System::MixTo(uint64_t target)
     std::unique_lock<std::mutex> lock(m_MixLock);
     m_MixTarget = target;
     m_MixRequested = true;
-    m_MixWake.notify_all();
-    m_MixWake.wait(lock, [this] { return !m_MixRequested; });
+    lock.unlock();
+    m_MixWake.notify_one();
+    lock.lock();
+    m_MixDone.wait(lock, [this] { return !m_MixRequested; });
 }
 
 void System::MixerThreadMain()
@@ -883,7 +890,9 @@ void System::MixerThreadMain()
         }
         lock.lock();
         m_MixRequested = false;
-        m_MixWake.notify_all();
+        lock.unlock();
+        m_MixDone.notify_one();
+        lock.lock();
     }
 }
 } // namespace audiokit

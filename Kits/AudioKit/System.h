@@ -155,6 +155,7 @@ private:
     std::vector<DSP*> m_Units;
     std::vector<Reverb*> m_Reverbs;
     std::vector<Channel> m_Channels; // the slots, sized by init
+    size_t m_LiveChannels = 0; // the slots with a sound
     uint64_t m_NextStartOrder = 0;
     size_t m_NextSlot = 0;
     ChannelGroup* m_Master = nullptr;
@@ -162,13 +163,15 @@ private:
     DSP* m_ReverbUnit = nullptr;
 
     // The clock and the mixing thread's hand-over: the main thread posts a target frame and
-    // waits until the mixing thread has reached it.
+    // waits until the mixing thread has reached it. Each side waits on its own condition and is
+    // signalled after the lock is let go, so a woken thread never sleeps again on the lock.
     uint64_t m_Clock = 0;
     double m_HostStart = 0;
     std::unique_ptr<WavWriter> m_Writer;
     std::thread m_MixThread;
     std::mutex m_MixLock;
     std::condition_variable m_MixWake;
+    std::condition_variable m_MixDone;
     uint64_t m_MixTarget = 0;
     bool m_MixRequested = false;
     bool m_MixQuit = false;

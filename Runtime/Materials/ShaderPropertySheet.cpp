@@ -419,9 +419,10 @@ void ShaderPropertySheet::Clear(bool keepBuffers)
     m_Values.clear_dealloc();
 }
 
-void ShaderPropertySheet::ReserveProperties(size_t count)
+void ShaderPropertySheet::ReserveProperties(size_t count, size_t valueBytes)
 {
     m_Names.reserve(count);
+    m_Values.reserve(valueBytes);
     size_t slots = 8;
     while (slots < 2 * count) slots *= 2;
     m_Slots.reserve(slots);

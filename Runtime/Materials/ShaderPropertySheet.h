@@ -140,7 +140,9 @@ public:
     size_t GetValueByteCount() const { return m_Values.size(); }
 
     void Clear(bool keepBuffers);
-    void ReserveProperties(size_t count);
+    // Room for count properties and valueBytes of their values, so that filling an empty sheet
+    // does not copy its values at each new one.
+    void ReserveProperties(size_t count, size_t valueBytes = 0);
     void CopyFrom(const ShaderPropertySheet& source);
 
     void ComputeHash();

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 #include <thread>
+#include <utility>
 
 #include "Kits/AudioKit/MixMath.h"
 #include "Kits/AudioKit/Tests/AudioKitTestSupport.h"
@@ -188,6 +189,61 @@ TEST(AudioKitMix, EndCallbackFiresInsideStopAndAtTheUpdateAfterTheEnd)
     kit.UpdateToFrame(1000);
     EXPECT_EQ(gEndLog.ends, 2);
     EXPECT_EQ(ending->isPlaying(&playing), AUDIOKIT_ERR_INVALID_HANDLE);
+}
+
+namespace
+{
+// A relay of channels: each one's end starts the next, and the second one's follower is stopped
+// inside that end callback.
+struct Relay
+{
+    System* system = nullptr;
+    Sound* sound = nullptr;
+    int ends = 0;
+};
+Relay gRelay;
+
+AUDIOKIT_RESULT PlayNextAtEnd(Channel*, AUDIOKIT_CHANNEL_CALLBACKTYPE type, void*, void*)
+{
+    if (type != AUDIOKIT_CHANNEL_CALLBACKTYPE_END || ++gRelay.ends >= 4) return AUDIOKIT_OK;
+    Channel* next = nullptr;
+    EXPECT_EQ(gRelay.system->playSound(gRelay.sound, nullptr, false, &next), AUDIOKIT_OK);
+    if (next == nullptr) return AUDIOKIT_OK;
+    next->setCallback(PlayNextAtEnd);
+    if (gRelay.ends == 2) next->stop();
+    return AUDIOKIT_OK;
+}
+} // namespace
+
+TEST(AudioKitMix, ChannelsStartedAndStoppedInsideEndCallbacksAreAllReported)
+{
+    TestSystem kit;
+    const std::vector<float> data = Ramp(100);
+    gRelay = {kit.system, MakeRawSound(kit.system, data, 1, 48000), 0};
+    kit.UpdateToFrame(50);
+    Channel* first = nullptr;
+    ASSERT_EQ(kit.system->playSound(gRelay.sound, nullptr, false, &first), AUDIOKIT_OK);
+    first->setCallback(PlayNextAtEnd);
+    int playing = -1;
+    // The first ends at frame 150 and starts the second; the second ends at 250, and the third it
+    // starts is stopped at once and starts the fourth, which ends at 350.
+    const std::pair<uint64_t, int> steps[] = {{150, 1}, {249, 1}, {250, 3}, {350, 4}};
+    for (const auto& [frame, ends] : steps)
+    {
+        kit.UpdateToFrame(frame);
+        EXPECT_EQ(gRelay.ends, ends) << "at frame " << frame;
+        kit.system->getChannelsPlaying(&playing);
+        EXPECT_EQ(playing, ends < 4 ? 1 : 0) << "at frame " << frame;
+    }
+    // Nothing plays for a while; a channel started afterwards is still reported when it ends.
+    kit.UpdateToFrame(1000);
+    gRelay.ends = 3;
+    ASSERT_EQ(kit.system->playSound(gRelay.sound, nullptr, false, &first), AUDIOKIT_OK);
+    first->setCallback(PlayNextAtEnd);
+    kit.UpdateToFrame(1099);
+    EXPECT_EQ(gRelay.ends, 3);
+    kit.UpdateToFrame(1100);
+    EXPECT_EQ(gRelay.ends, 4);
 }
 
 namespace

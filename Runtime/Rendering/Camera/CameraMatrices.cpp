@@ -24,15 +24,19 @@ Vector3f BackwardAxis(const Matrix4x4f& cameraToWorld)
     return length > 0.00001f ? axis / length : Vector3f::zero;
 }
 
-void SetVector(BuiltinShaderParamValues& values, const char* name, float x, float y, float z, float w)
+// The camera's built-ins, found by name once: every camera writes them every frame.
+struct CameraBuiltins
 {
-    SetBuiltinVectorByName(values, name, {x, y, z, w});
-}
-
-void SetMatrix(BuiltinShaderParamValues& values, const char* name, const Matrix4x4f& matrix)
-{
-    SetBuiltinMatrixByName(values, name, matrix);
-}
+    int worldSpaceCameraPos = BuiltinVectorIndex("_WorldSpaceCameraPos");
+    int projectionParams = BuiltinVectorIndex("_ProjectionParams");
+    int screenParams = BuiltinVectorIndex("_ScreenParams");
+    int zBufferParams = BuiltinVectorIndex("_ZBufferParams");
+    int orthoParams = BuiltinVectorIndex("tovra_OrthoParams");
+    int worldToCamera = BuiltinMatrixIndex("_WorldToCamera");
+    int cameraToWorld = BuiltinMatrixIndex("_CameraToWorld");
+    int projection = BuiltinMatrixIndex("tovra_CameraProjection");
+    int inverseProjection = BuiltinMatrixIndex("tovra_CameraInvProjection");
+};
 
 Matrix4x4f FlipZ()
 {
@@ -403,37 +407,40 @@ void Camera::SetupShaderGlobals(const CameraRenderingParams& params) const
 {
     GfxDevice& device = GetGfxDevice();
     BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+    static const CameraBuiltins builtins{};
 
-    SetVector(values, "_WorldSpaceCameraPos", params.worldPosition.x, params.worldPosition.y, params.worldPosition.z, 0.0f);
+    SetBuiltinVector(values, builtins.worldSpaceCameraPos,
+                     {params.worldPosition.x, params.worldPosition.y, params.worldPosition.z, 0.0f});
     const Matrix4x4f worldToCamera = FlipZ() * params.worldToCamera;
     Matrix4x4f cameraToWorld;
     InvertAffineMatrix(worldToCamera, cameraToWorld);
-    SetMatrix(values, "_WorldToCamera", worldToCamera);
-    SetMatrix(values, "_CameraToWorld", cameraToWorld);
+    SetBuiltinMatrix(values, builtins.worldToCamera, worldToCamera);
+    SetBuiltinMatrix(values, builtins.cameraToWorld, cameraToWorld);
 
     SetDeviceCameraClipPlanes(device);
 
     const float nearPlane = GetProjectionNear();
     const float farPlane = GetProjectionFar();
-    SetVector(values, "_ProjectionParams", device.GetInvertProjectionMatrix() ? -1.0f : 1.0f, nearPlane, farPlane,
-              farPlane != 0.0f ? 1.0f / farPlane : 1.0f);
+    SetBuiltinVector(values, builtins.projectionParams,
+                     {device.GetInvertProjectionMatrix() ? -1.0f : 1.0f, nearPlane, farPlane,
+                      farPlane != 0.0f ? 1.0f / farPlane : 1.0f});
 
     const Rectf pixels = GetPixelRectFloat();
-    SetVector(values, "_ScreenParams", pixels.width, pixels.height, 1.0f + 1.0f / pixels.width,
-              1.0f + 1.0f / pixels.height);
+    SetBuiltinVector(values, builtins.screenParams,
+                     {pixels.width, pixels.height, 1.0f + 1.0f / pixels.width, 1.0f + 1.0f / pixels.height});
 
     const float farOverNear = farPlane * (nearPlane != 0.0f ? 1.0f / nearPlane : 1.0f);
-    SetVector(values, "_ZBufferParams", 1.0f - farOverNear, farOverNear, (1.0f - farOverNear) / farPlane,
-              farOverNear / farPlane);
+    SetBuiltinVector(values, builtins.zBufferParams,
+                     {1.0f - farOverNear, farOverNear, (1.0f - farOverNear) / farPlane, farOverNear / farPlane});
 
     const Matrix4x4f& projection = params.projection;
     const bool orthographic = projection.Get(3, 0) == 0.0f && projection.Get(3, 1) == 0.0f &&
                               projection.Get(3, 2) == 0.0f && projection.Get(3, 3) == 1.0f;
-    SetVector(values, "tovra_OrthoParams", m_OrthographicSize * m_Aspect, m_OrthographicSize, 0.0f,
-              orthographic ? 1.0f : 0.0f);
+    SetBuiltinVector(values, builtins.orthoParams,
+                     {m_OrthographicSize * m_Aspect, m_OrthographicSize, 0.0f, orthographic ? 1.0f : 0.0f});
 
     Matrix4x4f inverseProjection;
     InvertMatrixGeneral(projection, inverseProjection);
-    SetMatrix(values, "tovra_CameraProjection", projection);
-    SetMatrix(values, "tovra_CameraInvProjection", inverseProjection);
+    SetBuiltinMatrix(values, builtins.projection, projection);
+    SetBuiltinMatrix(values, builtins.inverseProjection, inverseProjection);
 }

@@ -517,6 +517,9 @@ void DrawForwardObjects(ForwardLoopData& data, JobGroupHandle sortFence, bool af
     WaitForJobGroup(sortFence);
 
     BatchRenderer batch;
+    // The set-up below writes some twenty built-ins into the empty sheet: room for them up front
+    // instead of a reallocation of the values at each one.
+    batch.GetProperties().ReserveProperties(32, 32 * sizeof(Vector4f));
     ObjectShaderDataState objectData;
     SetLightmapSTIdentity(objectData, batch);
     SetSHCoefficients(batch, objectData.currentSH);

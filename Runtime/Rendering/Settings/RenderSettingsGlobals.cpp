@@ -2,6 +2,7 @@
 // the lighting passes share.
 #include <cmath>
 
+#include "Runtime/GraphicsDevice/BuiltinShaderParams.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Materials/PassRenderContext.h"
@@ -172,13 +173,19 @@ void RenderSettings::SetupAmbient() const
 {
     if (!HasGfxDevice()) return;
     const ColorRGBAf ambient = GetLightModelAmbient();
-    SetVector("glstate_lightmodel_ambient", ambient.r, ambient.g, ambient.b, ambient.a);
+    // Found by name once: every forward pass sets the ambient up.
+    static const int ambientIndex = BuiltinVectorIndex("glstate_lightmodel_ambient");
+    static const int skyIndex = BuiltinVectorIndex("tovra_AmbientSky");
+    static const int equatorIndex = BuiltinVectorIndex("tovra_AmbientEquator");
+    static const int groundIndex = BuiltinVectorIndex("tovra_AmbientGround");
+    BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
+    SetBuiltinVector(values, ambientIndex, {ambient.r, ambient.g, ambient.b, ambient.a});
     const ColorRGBAf sky = ForActiveColorSpace(Scaled(m_AmbientSkyColor, m_AmbientIntensity));
     const ColorRGBAf equator = ForActiveColorSpace(Scaled(m_AmbientEquatorColor, m_AmbientIntensity));
     const ColorRGBAf ground = ForActiveColorSpace(Scaled(m_AmbientGroundColor, m_AmbientIntensity));
-    SetVector("tovra_AmbientSky", sky.r, sky.g, sky.b, sky.a);
-    SetVector("tovra_AmbientEquator", equator.r, equator.g, equator.b, equator.a);
-    SetVector("tovra_AmbientGround", ground.r, ground.g, ground.b, ground.a);
+    SetBuiltinVector(values, skyIndex, {sky.r, sky.g, sky.b, sky.a});
+    SetBuiltinVector(values, equatorIndex, {equator.r, equator.g, equator.b, equator.a});
+    SetBuiltinVector(values, groundIndex, {ground.r, ground.g, ground.b, ground.a});
 }
 
 float RenderSettings::CalcFogFactor(float distance) const
