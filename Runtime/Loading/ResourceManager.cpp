@@ -137,7 +137,8 @@ public:
     }
 
 private:
-    using Set = google::dense_hash_set<int, InstanceIDHash, std::equal_to<int>, DenseHashMapAllocator<int, kMemTempAlloc>>;
+    using Set = google::dense_hash_set<int, InstanceIDHash, std::equal_to<int>,
+                                       DenseHashMapAllocator<int, kMemTempAlloc>>;
     const ResourceManager_Dependency* m_First;
     dynamic_array<uint64_t> m_Bits;
     std::optional<Set> m_Others;
@@ -173,8 +174,9 @@ void ResourceManager::CollectDependencies(int instanceID, dynamic_array<int>& li
     ListedInstanceIDs listed(m_DependentAssets);
     for (int id : list)
         listed.Insert(id, FindDependencies(id));
-    CollectDependenciesInto(*this, instanceID, list,
-                            [&listed](int id, const ResourceManager_Dependency* record) { return listed.Insert(id, record); });
+    CollectDependenciesInto(*this, instanceID, list, [&listed](int id, const ResourceManager_Dependency* record) {
+        return listed.Insert(id, record);
+    });
 }
 
 void ResourceManager::CollectDependencies(int instanceID, dynamic_array<int>& list,
