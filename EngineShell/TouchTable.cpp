@@ -207,12 +207,13 @@ void Free(TouchSlot& slot)
     slot.systemTouch.reset();
 }
 
+// Only frees lower the mark, so it is found below the old one.
 void RecomputeHighWater()
 {
-    gTable.highWater = 0;
-    for (size_t i = 0; i < kMaxTouchCount; ++i)
-        if (gTable.slots[i].systemTouch)
-            gTable.highWater = i + 1;
+    size_t mark = gTable.highWater;
+    while (mark > 0 && !gTable.slots[mark - 1].systemTouch)
+        --mark;
+    gTable.highWater = mark;
 }
 } // namespace
 
@@ -275,9 +276,13 @@ void ProcessTouchesCancelled(const std::vector<uikit::UITouch>& touches, const s
 
 void UpdateTouchesForFrame()
 {
+    // Slots from the high-water mark up hold no touch, and snapshot slots from its count up none:
+    // each frame walks only what fingers used, not all 128 slots five times over.
     const uint32_t frame = gTable.frame;
-    for (TouchSlot& slot : gTable.slots)
+    const size_t used = gTable.highWater;
+    for (size_t i = 0; i < used; ++i)
     {
+        TouchSlot& slot = gTable.slots[i];
         if (!slot.systemTouch || slot.frame >= frame || IsEnd(slot.touch.phase) || !IsEnd(slot.deferredPhase))
             continue;
         slot.touch.phase = slot.deferredPhase;
@@ -285,8 +290,9 @@ void UpdateTouchesForFrame()
         slot.touch.deltaPosition = Vector2f(0, 0);
         slot.frame = frame;
     }
-    for (TouchSlot& slot : gTable.slots)
+    for (size_t i = 0; i < used; ++i)
     {
+        TouchSlot& slot = gTable.slots[i];
         if (!slot.systemTouch || slot.frame >= frame || IsEnd(slot.touch.phase))
             continue;
         slot.touch.phase = kTouchStationary;
@@ -294,18 +300,22 @@ void UpdateTouchesForFrame()
         slot.frame = frame;
     }
 
+    const size_t published = gSnapshot.count;
     gSnapshot.count = 0;
-    for (const TouchSlot& slot : gTable.slots)
-        if (slot.systemTouch)
-            gSnapshot.slots[gSnapshot.count++] = slot;
-    for (size_t i = gSnapshot.count; i < kMaxTouchCount; ++i)
+    for (size_t i = 0; i < used; ++i)
+        if (gTable.slots[i].systemTouch)
+            gSnapshot.slots[gSnapshot.count++] = gTable.slots[i];
+    for (size_t i = gSnapshot.count; i < published; ++i)
         gSnapshot.slots[i].systemTouch.reset();
 
     ++gTable.frame;
 
-    for (TouchSlot& slot : gTable.slots)
+    for (size_t i = 0; i < used; ++i)
+    {
+        TouchSlot& slot = gTable.slots[i];
         if (!slot.systemTouch || IsEnd(slot.touch.phase))
             Free(slot);
+    }
     RecomputeHighWater();
 
     const TouchInputShell& shell = GetTouchInputShell();

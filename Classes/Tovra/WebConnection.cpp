@@ -2,6 +2,8 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
+#include <shared_mutex>
 
 #include "Classes/Tovra/WWWConnection.h"
 #include "Classes/Tovra/WWWTransferCallbacks.h"
@@ -21,10 +23,11 @@ struct TicketEntry
 };
 
 // Tickets are never reused: a late callback of a cancelled connection cannot reach a newer record
-// that happens to live at the same address.
+// that happens to live at the same address. Every data block of every running transfer looks its
+// ticket up, so lookups share the lock.
 struct TicketBook
 {
-    std::mutex lock;
+    std::shared_mutex lock;
     uint64_t next = 1;
     std::map<uint64_t, std::shared_ptr<TicketEntry>> entries;
 };
@@ -40,7 +43,7 @@ uint64_t IssueTicket(WebConnection* record)
     auto entry = std::make_shared<TicketEntry>();
     entry->record = record;
     TicketBook& book = Tickets();
-    std::lock_guard<std::mutex> lock(book.lock);
+    std::lock_guard<std::shared_mutex> lock(book.lock);
     const uint64_t ticket = book.next++;
     book.entries.emplace(ticket, std::move(entry));
     return ticket;
@@ -51,7 +54,7 @@ void WithdrawTicket(uint64_t ticket)
     std::shared_ptr<TicketEntry> entry;
     {
         TicketBook& book = Tickets();
-        std::lock_guard<std::mutex> lock(book.lock);
+        std::lock_guard<std::shared_mutex> lock(book.lock);
         auto found = book.entries.find(ticket);
         if (found == book.entries.end()) return;
         entry = std::move(found->second);
@@ -66,7 +69,7 @@ template <class F> void WithRecord(void* udata, F&& call)
     std::shared_ptr<TicketEntry> entry;
     {
         TicketBook& book = Tickets();
-        std::lock_guard<std::mutex> lock(book.lock);
+        std::shared_lock<std::shared_mutex> lock(book.lock);
         auto found = book.entries.find(uint64_t(reinterpret_cast<uintptr_t>(udata)));
         if (found == book.entries.end()) return;
         entry = found->second;

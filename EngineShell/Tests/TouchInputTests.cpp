@@ -125,6 +125,14 @@ TEST_F(TouchTableTest, ScriptedSequencesOverFramesGiveTheExpectedSnapshots)
         {{Finger(2, P::Cancelled, 5, 5)}, {{0, kTouchCanceled}, {1, kTouchStationary}}},
         // Its freed slot 0 is taken by the next finger.
         {{Finger(4, P::Began, 1, 1)}, {{0, kTouchBegan}, {1, kTouchStationary}}},
+        // The top slot ends and frees; the next finger takes it again above a held one.
+        {{Finger(3, P::Ended, 50, 50)}, {{0, kTouchStationary}, {1, kTouchEnded}}},
+        {{}, {{0, kTouchStationary}}},
+        {{Finger(5, P::Began, 7, 7)}, {{0, kTouchStationary}, {1, kTouchBegan}}},
+        // A free slot below a held one: the held one is still listed every frame.
+        {{Finger(4, P::Ended, 1, 1)}, {{0, kTouchEnded}, {1, kTouchStationary}}},
+        {{}, {{1, kTouchStationary}}},
+        {{}, {{1, kTouchStationary}}},
     };
     ProcessTouches({Finger(1, P::Began, 10, 10)}, {Finger(1, P::Began, 10, 10)});
     ProcessTouches({Finger(1, P::Ended, 10, 10)}, {Finger(1, P::Ended, 10, 10)});

@@ -355,10 +355,13 @@ void NSURLConnection::Run()
             fail({NSURLErrorUnsupportedURL, "unsupported URL"});
             break;
         }
-        std::string anchors = SystemAuthorities() + AdditionalTrustedAuthorities();
+        // Only a secure transfer reads the authorities: a copy of the system's costs more than a
+        // small plain download.
+        std::string anchors;
         Transfer transfer(*this, *delegate, request);
         if (scheme == "https")
         {
+            anchors = SystemAuthorities() + AdditionalTrustedAuthorities();
             NSURLAuthenticationChallenge challenge;
             challenge.protectionSpace.host = request->URL->host();
             challenge.protectionSpace.port = request->URL->port() >= 0 ? request->URL->port() : 443;
@@ -414,7 +417,8 @@ void NSURLConnection::Run()
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_blob blob{anchors.data(), anchors.size(), CURL_BLOB_NOCOPY};
-        curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
+        if (scheme == "https")
+            curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
         curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
         curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
@@ -500,6 +504,9 @@ void RunCurrentRunLoop()
 
 namespace
 {
+// A task, with its group's count kept inside it.
+using QueueTask = std::function<void()>;
+
 // The queue's threads stay joinable: a thread ends only after its thread-local clean-up (the TLS
 // library's per-thread state among it), and that must not overlap the process's exit-time clean-up.
 struct QueueWorker
@@ -508,13 +515,24 @@ struct QueueWorker
     bool ended = false;
 };
 
+// A worker whose task has returned waits a while for the next one: starting and ending a thread
+// per task cost more than a short transfer (stack mappings, their release on every core).
 struct GlobalQueue
 {
     std::mutex lock;
     std::condition_variable idle;
+    std::condition_variable work;
     std::list<QueueWorker> workers;
+    // Tasks handed to waiting workers, not yet taken.
+    std::deque<QueueTask> handed;
+    // Waiting workers no handed task is meant for.
+    int free = 0;
+    // Idle waits in progress: workers end instead of waiting.
+    int retiring = 0;
     int running = 0;
 };
+
+constexpr std::chrono::seconds kWorkerIdleLimit{5};
 
 // Never destroyed: a worker still running at exit must not meet a destroyed list.
 GlobalQueue& Queue()
@@ -523,7 +541,41 @@ GlobalQueue& Queue()
     return *queue;
 }
 
-// Joins the threads whose tasks have ended; they are past their task, so this is brief.
+// False when the worker is to end: it waited out its limit or was retired, with no task handed.
+bool TakeNextTask(std::unique_lock<std::mutex>& lock, QueueTask& job)
+{
+    GlobalQueue& queue = Queue();
+    if (--queue.running == 0)
+        queue.idle.notify_all();
+    ++queue.free;
+    queue.work.wait_for(lock, kWorkerIdleLimit, [&] { return !queue.handed.empty() || queue.retiring > 0; });
+    if (queue.handed.empty())
+    {
+        --queue.free;
+        return false;
+    }
+    job = std::move(queue.handed.front());
+    queue.handed.pop_front();
+    return true;
+}
+
+void RunWorker(QueueWorker& worker, QueueTask job)
+{
+    for (;;)
+    {
+        job();
+        job = nullptr;
+        std::unique_lock<std::mutex> lock(Queue().lock);
+        if (!TakeNextTask(lock, job))
+        {
+            worker.ended = true;
+            Queue().idle.notify_all();
+            return;
+        }
+    }
+}
+
+// Joins the threads that have ended; they are past their last task, so this is brief.
 void JoinEndedWorkers(std::unique_lock<std::mutex>& lock)
 {
     GlobalQueue& queue = Queue();
@@ -540,6 +592,17 @@ void JoinEndedWorkers(std::unique_lock<std::mutex>& lock)
         worker.thread.join();
     lock.lock();
 }
+
+// Ends the waiting workers and joins every ended thread.
+void RetireWaitingWorkers(std::unique_lock<std::mutex>& lock)
+{
+    GlobalQueue& queue = Queue();
+    ++queue.retiring;
+    queue.work.notify_all();
+    queue.idle.wait(lock, [&queue] { return queue.free == 0; });
+    --queue.retiring;
+    JoinEndedWorkers(lock);
+}
 } // namespace
 
 bool DispatchGroup::wait(std::chrono::milliseconds limit)
@@ -555,13 +618,7 @@ void DispatchGroupAsync(const std::shared_ptr<DispatchGroup>& group, std::functi
         std::lock_guard<std::mutex> lock(group->m_Lock);
         ++group->m_Pending;
     }
-    GlobalQueue& queue = Queue();
-    std::unique_lock<std::mutex> lock(queue.lock);
-    JoinEndedWorkers(lock);
-    ++queue.running;
-    QueueWorker& worker = queue.workers.emplace_back();
-    // The worker reads its entry only under the queue's lock, which is held until the entry is whole.
-    worker.thread = std::thread([&worker, group, task = std::move(task)]() mutable {
+    QueueTask job = [group, task = std::move(task)]() mutable {
         task();
         task = nullptr;
         if (group)
@@ -570,11 +627,22 @@ void DispatchGroupAsync(const std::shared_ptr<DispatchGroup>& group, std::functi
             if (--group->m_Pending == 0)
                 group->m_Ended.notify_all();
         }
-        std::lock_guard<std::mutex> queueLock(Queue().lock);
-        worker.ended = true;
-        if (--Queue().running == 0)
-            Queue().idle.notify_all();
-    });
+    };
+    GlobalQueue& queue = Queue();
+    std::unique_lock<std::mutex> lock(queue.lock);
+    JoinEndedWorkers(lock);
+    ++queue.running;
+    // Every task starts at once, as before: a task may block for a whole transfer.
+    if (queue.free > 0)
+    {
+        --queue.free;
+        queue.handed.push_back(std::move(job));
+        queue.work.notify_one();
+        return;
+    }
+    QueueWorker& worker = queue.workers.emplace_back();
+    // The worker reads its entry only under the queue's lock, which is held until the entry is whole.
+    worker.thread = std::thread(&RunWorker, std::ref(worker), std::move(job));
 }
 
 void WaitForGlobalQueueIdle()
@@ -582,7 +650,7 @@ void WaitForGlobalQueueIdle()
     GlobalQueue& queue = Queue();
     std::unique_lock<std::mutex> lock(queue.lock);
     queue.idle.wait(lock, [&queue] { return queue.running == 0; });
-    JoinEndedWorkers(lock);
+    RetireWaitingWorkers(lock);
 }
 
 bool WaitForGlobalQueueIdle(std::chrono::milliseconds limit)
@@ -590,7 +658,7 @@ bool WaitForGlobalQueueIdle(std::chrono::milliseconds limit)
     GlobalQueue& queue = Queue();
     std::unique_lock<std::mutex> lock(queue.lock);
     const bool idle = queue.idle.wait_for(lock, limit, [&queue] { return queue.running == 0; });
-    JoinEndedWorkers(lock);
+    RetireWaitingWorkers(lock);
     return idle;
 }
 } // namespace network

@@ -1,11 +1,18 @@
 #include "Runtime/Loading/ResourceManager.h"
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <set>
+#include <sparsehash/dense_hash_set>
+#include <utility>
+
+#include "Runtime/Core/DenseHashMapAllocator.h"
 
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Objects/ClassIDs.h"
 #include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Objects/InstanceIDHashMap.h"
 #include "Runtime/Objects/ObjectTransfer.h"
 
 namespace
@@ -98,31 +105,85 @@ void ResourceManager::PreloadDependencies(int instanceID, PreloadMode mode)
     }
 }
 
-void ResourceManager::CollectDependencies(int instanceID, dynamic_array<int>& list)
+namespace
 {
-    std::unordered_set<int> listed(list.begin(), list.end());
-    CollectDependencies(instanceID, list, listed);
-}
+// What one walk has listed: a bit per record of the sorted table, and a flat set for objects without
+// a record. A node allocated per entry cost more than searching the list of a small table does.
+class ListedInstanceIDs
+{
+public:
+    explicit ListedInstanceIDs(const std::vector<ResourceManager_Dependency>& records)
+        : m_First(records.data()), m_Bits((records.size() + 63) / 64, 0, kMemTempAlloc)
+    {
+    }
+    // True when the ID was not listed yet; the record is the table's for that ID, if any.
+    bool Insert(int instanceID, const ResourceManager_Dependency* record)
+    {
+        if (record != nullptr)
+        {
+            const size_t index = size_t(record - m_First);
+            const uint64_t bit = uint64_t(1) << (index % 64);
+            if (m_Bits[index / 64] & bit) return false;
+            m_Bits[index / 64] |= bit;
+            return true;
+        }
+        if (instanceID == kInstanceIDMapEmptyKey) return !std::exchange(m_EmptyKeyListed, true);
+        if (!m_Others)
+        {
+            m_Others.emplace();
+            m_Others->set_empty_key(kInstanceIDMapEmptyKey);
+        }
+        return m_Others->insert(instanceID).second;
+    }
+
+private:
+    using Set = google::dense_hash_set<int, InstanceIDHash, std::equal_to<int>,
+                                       DenseHashMapAllocator<int, kMemTempAlloc>>;
+    const ResourceManager_Dependency* m_First;
+    dynamic_array<uint64_t> m_Bits;
+    std::optional<Set> m_Others;
+    bool m_EmptyKeyListed = false;
+};
 
 // Pre-order depth-first with an explicit stack: a record's dependencies are pushed in reverse so
 // they come off in record order, each subtree finished before its next sibling, as a recursive
 // walk would list them.
-void ResourceManager::CollectDependencies(int instanceID, dynamic_array<int>& list,
-                                          std::unordered_set<int>& listed)
+template <class Insert>
+void CollectDependenciesInto(const ResourceManager& manager, int instanceID, dynamic_array<int>& list, Insert&& insert)
 {
     dynamic_array<int> pending(kMemTempAlloc);
+    pending.reserve(64);
     pending.push_back(instanceID);
     while (!pending.empty())
     {
         const int id = pending.back();
         pending.pop_back();
-        if (!listed.insert(id).second) continue;
+        const ResourceManager_Dependency* record = manager.FindDependencies(id);
+        if (!insert(id, record)) continue;
         list.push_back(id);
-        if (const ResourceManager_Dependency* record = FindDependencies(id))
+        if (record != nullptr)
             for (auto dependency = record->m_Dependencies.rbegin();
                  dependency != record->m_Dependencies.rend(); ++dependency)
                 pending.push_back(dependency->GetInstanceID());
     }
+}
+} // namespace
+
+void ResourceManager::CollectDependencies(int instanceID, dynamic_array<int>& list)
+{
+    ListedInstanceIDs listed(m_DependentAssets);
+    for (int id : list)
+        listed.Insert(id, FindDependencies(id));
+    CollectDependenciesInto(*this, instanceID, list, [&listed](int id, const ResourceManager_Dependency* record) {
+        return listed.Insert(id, record);
+    });
+}
+
+void ResourceManager::CollectDependencies(int instanceID, dynamic_array<int>& list,
+                                          std::unordered_set<int>& listed)
+{
+    CollectDependenciesInto(*this, instanceID, list,
+                            [&listed](int id, const ResourceManager_Dependency*) { return listed.insert(id).second; });
 }
 
 ResourceManager* GetResourceManager()

@@ -1,6 +1,7 @@
 #include "Runtime/WebRequest/DownloadHandler.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "Runtime/Memory/MemoryManager.h"
 
@@ -12,8 +13,10 @@ void DownloadHandler::Release()
 uint32_t DownloadHandlerBuffer::ReceiveData(const void* bytes, uint32_t length)
 {
     if (length == 0 || uint64_t(m_Data.size()) + length > dynamic_array<uint8_t>::kMaxCapacity) return 0;
-    const uint8_t* first = static_cast<const uint8_t*>(bytes);
-    m_Data.insert(m_Data.end(), first, first + length);
+    // One copy of the block, growing as an insert would (the capacity is the progress's measure).
+    const size_t at = m_Data.size();
+    m_Data.resize_uninitialized(at + length, dynamic_array<uint8_t>::kGrowDouble);
+    std::memcpy(m_Data.data() + at, bytes, length);
     m_Capacity.store(uint32_t(m_Data.capacity()), std::memory_order_relaxed);
     m_ReceivedTotal.fetch_add(int32_t(length), std::memory_order_relaxed);
     return length;

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <future>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <thread>
 
 #include "Kits/Network/URLConnection.h"
@@ -31,10 +33,15 @@ TEST(GlobalQueueConcurrency, IdleWaitsReturnOnlyOnceEveryTaskThreadHasEnded)
     {
         SCOPED_TRACE(bounded ? "bounded wait" : "unbounded wait");
         gEndedThreadStates = 0;
+        // The three overlap, so three threads run them and wait for more work once they return.
+        std::atomic<int> started{0};
         for (int i = 0; i < 3; ++i)
-            network::DispatchGroupAsync(nullptr, [] {
+            network::DispatchGroupAsync(nullptr, [&started] {
                 thread_local LateThreadState state;
                 (void)state;
+                ++started;
+                while (started.load() < 3)
+                    std::this_thread::yield();
             });
         if (bounded)
             EXPECT_TRUE(network::WaitForGlobalQueueIdle(std::chrono::seconds(20)));
@@ -42,6 +49,27 @@ TEST(GlobalQueueConcurrency, IdleWaitsReturnOnlyOnceEveryTaskThreadHasEnded)
             network::WaitForGlobalQueueIdle();
         EXPECT_EQ(gEndedThreadStates.load(), 3);
     }
+}
+
+// Tasks that follow each other may share a thread; the idle wait still ends every thread that ran one.
+TEST(GlobalQueueConcurrency, ThreadsKeptForLaterTasksEndAtTheIdleWait)
+{
+    gEndedThreadStates = 0;
+    std::mutex lock;
+    std::set<std::thread::id> threads;
+    for (int i = 0; i < 4; ++i)
+    {
+        auto group = std::make_shared<network::DispatchGroup>();
+        network::DispatchGroupAsync(group, [&] {
+            thread_local LateThreadState state;
+            (void)state;
+            std::lock_guard<std::mutex> guard(lock);
+            threads.insert(std::this_thread::get_id());
+        });
+        ASSERT_TRUE(group->wait(std::chrono::seconds(20)));
+    }
+    network::WaitForGlobalQueueIdle();
+    EXPECT_EQ(gEndedThreadStates.load(), int(threads.size()));
 }
 
 // A group counts only its own tasks, until they have returned and released what they captured; a

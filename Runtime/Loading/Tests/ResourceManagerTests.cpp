@@ -163,6 +163,29 @@ TEST_F(ResourceManagerTest, CollectListsDependenciesDepthFirstInRecordOrderOnce)
     EXPECT_EQ(Collect(1, list), (std::vector<int>{2, 1, 5, 3, 6}));
 }
 
+// Records are marked by their place in the table, objects without one by ID: every kind is listed
+// once, the IDs the flat tables reserve (-1, -2) and 0 among them, and a set shared across walks
+// keeps the second walk from listing the first's objects again.
+TEST_F(ResourceManagerTest, ObjectsWithAndWithoutRecordsAreListedOnce)
+{
+    AddRecord(10, {-1, 0, 11, -2, 12});
+    AddRecord(11, {0, -1, 13, 12});
+    AddRecord(12, {13, -2, 10});
+    EXPECT_EQ(Collect(10), (std::vector<int>{10, -1, 0, 11, 13, 12, -2}));
+
+    dynamic_array<int> prefilled(kMemTempAlloc);
+    prefilled.push_back(-1);
+    prefilled.push_back(11);
+    prefilled.push_back(13);
+    EXPECT_EQ(Collect(10, prefilled), (std::vector<int>{-1, 11, 13, 10, 0, -2, 12}));
+
+    std::unordered_set<int> listed;
+    dynamic_array<int> list(kMemTempAlloc);
+    m_Manager->CollectDependencies(11, list, listed);
+    m_Manager->CollectDependencies(12, list, listed);
+    EXPECT_EQ(ToVector(list), (std::vector<int>{11, 0, -1, 13, 12, -2, 10}));
+}
+
 TEST_F(ResourceManagerTest, DependencyCyclesEndInBothWalks)
 {
     AddRecord(100, {102});
