@@ -248,6 +248,7 @@ TEST(PlaneTests, BoxBatchesGiveTheScalarTestsAnswers)
         {5, 0, 0, 6},     {5, 1, 0, 6},    {5, 3, 0, 6},     {5, 4, 0, 6},     {5, 7, 0, 6},
         {5, 8, 0, 6},     {5, 13, 0, 6},   {1, 37, 0, 1},    {0, 100, 0, 0}, // no planes: all pass
         {2, 63, 0, 6}, // a step of 32, three of 8, one of 4 and 3 alone
+        {5, 16, 0, 6},    {5, 17, 0, 6},   {7, 31, 0, 10},   {1, 47, 0, 6},    {4, 88, 0, 16}, // steps of 16 and their rests
     };
     for (const Case& c : cases)
     {
