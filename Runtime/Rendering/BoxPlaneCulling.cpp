@@ -251,8 +251,11 @@ struct PlaneTerms
     float nx, ny, nz, d, ax, ay, az;
 };
 
+// With `Limited`, the centre limit too.
+template <bool Limited>
 __attribute__((target("avx512f"))) int CullSixteenAtATime(const AABB* boxes, int& next, int end, const Plane* planes,
-                                                         int planeCount, int* out, int kept)
+                                                         int planeCount, const BoxCenterLimit& limit, int* out,
+                                                         int kept)
 {
     PlaneTerms terms[kMaxLanePlanes];
     for (int p = 0; p < planeCount; ++p)
@@ -263,12 +266,23 @@ __attribute__((target("avx512f"))) int CullSixteenAtATime(const AABB* boxes, int
     const __m512 zero = _mm512_setzero_ps();
     const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     // A local index: stores into `out` could otherwise alias `next` and reload it every step.
+    const __m512 px = _mm512_set1_ps(limit.point.x), py = _mm512_set1_ps(limit.point.y);
+    const __m512 pz = _mm512_set1_ps(limit.point.z), maxSquared = _mm512_set1_ps(limit.maxSquared);
     int i = next;
     for (; i + 16 <= end; i += 16)
     {
         __m512 box[6];
         LoadSixteenBoxes(boxes + i, box);
         __mmask16 inside = 0xFFFF;
+        if (Limited)
+        {
+            const __m512 ox = _mm512_sub_ps(box[0], px), oy = _mm512_sub_ps(box[1], py);
+            const __m512 oz = _mm512_sub_ps(box[2], pz);
+            const __m512 squared =
+                _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(ox, ox), _mm512_mul_ps(oy, oy)), _mm512_mul_ps(oz, oz));
+            // Not above the limit, unordered included: a NaN distance is left to the caller's test.
+            inside = _mm512_cmp_ps_mask(squared, maxSquared, _CMP_NGT_UQ);
+        }
         for (int p = 0; p < planeCount; ++p)
         {
             const PlaneTerms& t = terms[p];
@@ -311,16 +325,22 @@ const VectorUnits& ProcessorVectorUnits()
 #endif
 } // namespace
 
-int CullBoxesByPlanes(const AABB* boxes, int first, int count, const Plane* planes, int planeCount, int* out)
+int CullBoxesByPlanes(const AABB* boxes, int first, int count, const Plane* planes, int planeCount, int* out,
+                      const BoxCenterLimit* limit)
 {
     int kept = 0;
     int i = first;
     const int end = first + count;
+    // Indices from here on still have the centre limit to pass.
+    int limitFrom = 0;
     if (planeCount <= kMaxLanePlanes)
     {
 #if defined(TOVRA_BOX_CULLING_AVX)
         const VectorUnits& units = ProcessorVectorUnits();
-        if (units.avx512) kept = CullSixteenAtATime(boxes, i, end, planes, planeCount, out, kept);
+        if (units.avx512)
+            limitFrom = kept = limit != nullptr
+                                   ? CullSixteenAtATime<true>(boxes, i, end, planes, planeCount, *limit, out, kept)
+                                   : CullSixteenAtATime<false>(boxes, i, end, planes, planeCount, {}, out, kept);
         // The rest of a sixteen-box run, eight at a time.
         if (units.avx)
             kept = CullEightAtATime(boxes, i, end, planes, planeCount, out, kept);
@@ -331,5 +351,12 @@ int CullBoxesByPlanes(const AABB* boxes, int first, int count, const Plane* plan
     }
     for (; i < end; ++i)
         if (AABBInsidePlanes(boxes[i], planes, planeCount)) out[kept++] = i;
-    return kept;
+    if (limit == nullptr) return kept;
+    int limited = limitFrom;
+    for (int k = limitFrom; k < kept; ++k)
+    {
+        const Vector3f offset = boxes[out[k]].m_Center - limit->point;
+        if (!(Dot(offset, offset) > limit->maxSquared)) out[limited++] = out[k];
+    }
+    return limited;
 }
