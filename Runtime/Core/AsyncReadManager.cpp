@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <sched.h>
 
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/StringUtility.h"
@@ -80,6 +81,10 @@ bool WatchUntil(int64_t deadline, Ready ready)
         }
         if (SteadyNanoseconds() >= deadline)
             return ready();
+        // The processor is offered to others between looks: a watcher that shares it with the
+        // thread it waits for (the read thread or a waiter, or any other work) then costs that
+        // thread little, where spinning through would take the processor from it.
+        sched_yield();
     }
 }
 
