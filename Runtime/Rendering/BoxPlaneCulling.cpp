@@ -1,5 +1,6 @@
 #include "Runtime/Rendering/BoxPlaneCulling.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #if defined(__SSE2__)
@@ -252,55 +253,110 @@ struct PlaneTerms
 };
 
 // With `Limited`, the centre limit too.
-template <bool Limited>
-__attribute__((target("avx512f"))) int CullSixteenAtATime(const AABB* boxes, int& next, int end, const Plane* planes,
-                                                         int planeCount, const BoxCenterLimit& limit, int* out,
-                                                         int kept)
+int TakePlaneTerms(const Plane* planes, int planeCount, PlaneTerms* terms)
 {
-    PlaneTerms terms[kMaxLanePlanes];
     for (int p = 0; p < planeCount; ++p)
     {
         const Vector3f& n = planes[p].normal;
         terms[p] = {n.x, n.y, n.z, planes[p].distance, std::fabs(n.x), std::fabs(n.y), std::fabs(n.z)};
     }
-    const __m512 zero = _mm512_setzero_ps();
+    return planeCount;
+}
+
+// The lanes of `inside` whose boxes pass every plane as well.
+__attribute__((target("avx512f"), always_inline)) inline __mmask16 InsidePlanes(const PlaneTerms* terms,
+                                                                               int planeCount, const __m512 box[6],
+                                                                               __mmask16 inside)
+{
+    for (int p = 0; p < planeCount; ++p)
+    {
+        const PlaneTerms& t = terms[p];
+        const __m512 dot = _mm512_add_ps(
+            _mm512_add_ps(_mm512_mul_ps(_mm512_set1_ps(t.nx), box[0]), _mm512_mul_ps(_mm512_set1_ps(t.ny), box[1])),
+            _mm512_mul_ps(_mm512_set1_ps(t.nz), box[2]));
+        __m512 reach = _mm512_add_ps(_mm512_set1_ps(t.d), dot);
+        reach = _mm512_add_ps(reach, _mm512_mul_ps(_mm512_set1_ps(t.ax), box[3]));
+        reach = _mm512_add_ps(reach, _mm512_mul_ps(_mm512_set1_ps(t.ay), box[4]));
+        reach = _mm512_add_ps(reach, _mm512_mul_ps(_mm512_set1_ps(t.az), box[5]));
+        // Not below zero, unordered included: a NaN reach passes, as in the scalar test.
+        inside = _mm512_mask_cmp_ps_mask(inside, reach, _mm512_setzero_ps(), _CMP_NLT_UQ);
+    }
+    return inside;
+}
+
+// The passing indices packed to out[kept...]; only those slots are written.
+__attribute__((target("avx512f"), always_inline)) inline int AppendInside(int* out, int kept, __m512i indices,
+                                                                         __mmask16 inside)
+{
+    const int count = __builtin_popcount(inside);
+    _mm512_mask_storeu_epi32(out + kept, __mmask16((1u << count) - 1), _mm512_maskz_compress_epi32(inside, indices));
+    return kept + count;
+}
+
+__attribute__((target("avx512f"))) int CullSixteenAtATime(const AABB* boxes, int& next, int end, const Plane* planes,
+                                                         int planeCount, int* out, int kept)
+{
+    PlaneTerms terms[kMaxLanePlanes];
+    TakePlaneTerms(planes, planeCount, terms);
     const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     // A local index: stores into `out` could otherwise alias `next` and reload it every step.
-    const __m512 px = _mm512_set1_ps(limit.point.x), py = _mm512_set1_ps(limit.point.y);
-    const __m512 pz = _mm512_set1_ps(limit.point.z), maxSquared = _mm512_set1_ps(limit.maxSquared);
     int i = next;
     for (; i + 16 <= end; i += 16)
     {
         __m512 box[6];
         LoadSixteenBoxes(boxes + i, box);
-        __mmask16 inside = 0xFFFF;
-        if (Limited)
+        kept = AppendInside(out, kept, _mm512_add_epi32(_mm512_set1_epi32(i), lanes),
+                            InsidePlanes(terms, planeCount, box, 0xFFFF));
+    }
+    next = i;
+    return kept;
+}
+
+// With a centre limit, which drops most boxes of a wide scene for a third of one plane's work: a
+// run of boxes is tested against it first, the boxes within it are packed (already transposed)
+// into lanes of their own, and only those are tested against the planes.
+__attribute__((target("avx512f"))) int CullSixteenWithinLimit(const AABB* boxes, int& next, int end,
+                                                             const Plane* planes, int planeCount,
+                                                             const BoxCenterLimit& limit, int* out, int kept)
+{
+    PlaneTerms terms[kMaxLanePlanes];
+    TakePlaneTerms(planes, planeCount, terms);
+    const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m512 px = _mm512_set1_ps(limit.point.x), py = _mm512_set1_ps(limit.point.y);
+    const __m512 pz = _mm512_set1_ps(limit.point.z), maxSquared = _mm512_set1_ps(limit.maxSquared);
+    const int kRun = 256;
+    // Each packed store writes sixteen lanes from the count so far: sixteen spare.
+    alignas(64) float packed[6][kRun + 16];
+    alignas(64) int32_t packedIndices[kRun + 16];
+    int i = next;
+    while (i + 16 <= end)
+    {
+        const int runEnd = std::min(end - (end - i) % 16, i + kRun);
+        int within = 0;
+        for (; i < runEnd; i += 16)
         {
+            __m512 box[6];
+            LoadSixteenBoxes(boxes + i, box);
             const __m512 ox = _mm512_sub_ps(box[0], px), oy = _mm512_sub_ps(box[1], py);
             const __m512 oz = _mm512_sub_ps(box[2], pz);
             const __m512 squared =
                 _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(ox, ox), _mm512_mul_ps(oy, oy)), _mm512_mul_ps(oz, oz));
             // Not above the limit, unordered included: a NaN distance is left to the caller's test.
-            inside = _mm512_cmp_ps_mask(squared, maxSquared, _CMP_NGT_UQ);
+            const __mmask16 near = _mm512_cmp_ps_mask(squared, maxSquared, _CMP_NGT_UQ);
+            for (int k = 0; k < 6; ++k)
+                _mm512_storeu_ps(packed[k] + within, _mm512_maskz_compress_ps(near, box[k]));
+            _mm512_storeu_si512(packedIndices + within,
+                                _mm512_maskz_compress_epi32(near, _mm512_add_epi32(_mm512_set1_epi32(i), lanes)));
+            within += __builtin_popcount(near);
         }
-        for (int p = 0; p < planeCount; ++p)
+        for (int j = 0; j < within; j += 16)
         {
-            const PlaneTerms& t = terms[p];
-            const __m512 dot = _mm512_add_ps(
-                _mm512_add_ps(_mm512_mul_ps(_mm512_set1_ps(t.nx), box[0]), _mm512_mul_ps(_mm512_set1_ps(t.ny), box[1])),
-                _mm512_mul_ps(_mm512_set1_ps(t.nz), box[2]));
-            __m512 reach = _mm512_add_ps(_mm512_set1_ps(t.d), dot);
-            reach = _mm512_add_ps(reach, _mm512_mul_ps(_mm512_set1_ps(t.ax), box[3]));
-            reach = _mm512_add_ps(reach, _mm512_mul_ps(_mm512_set1_ps(t.ay), box[4]));
-            reach = _mm512_add_ps(reach, _mm512_mul_ps(_mm512_set1_ps(t.az), box[5]));
-            // Not below zero, unordered included: a NaN reach passes, as in the scalar test.
-            inside = _mm512_mask_cmp_ps_mask(inside, reach, zero, _CMP_NLT_UQ);
+            const __mmask16 valid = within - j >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (within - j)) - 1);
+            __m512 box[6];
+            for (int k = 0; k < 6; ++k)
+                box[k] = _mm512_load_ps(packed[k] + j);
+            kept = AppendInside(out, kept, _mm512_load_si512(packedIndices + j), InsidePlanes(terms, planeCount, box, valid));
         }
-        // The passing indices packed to the front of one store of sixteen, which is the caller's
-        // while kept + 16 is at most the lanes tested so far.
-        const __m512i indices = _mm512_add_epi32(_mm512_set1_epi32(i), lanes);
-        _mm512_storeu_si512(out + kept, _mm512_maskz_compress_epi32(inside, indices));
-        kept += __builtin_popcount(inside);
     }
     next = i;
     return kept;
@@ -339,8 +395,8 @@ int CullBoxesByPlanes(const AABB* boxes, int first, int count, const Plane* plan
         const VectorUnits& units = ProcessorVectorUnits();
         if (units.avx512)
             limitFrom = kept = limit != nullptr
-                                   ? CullSixteenAtATime<true>(boxes, i, end, planes, planeCount, *limit, out, kept)
-                                   : CullSixteenAtATime<false>(boxes, i, end, planes, planeCount, {}, out, kept);
+                                   ? CullSixteenWithinLimit(boxes, i, end, planes, planeCount, *limit, out, kept)
+                                   : CullSixteenAtATime(boxes, i, end, planes, planeCount, out, kept);
         // The rest of a sixteen-box run, eight at a time.
         if (units.avx)
             kept = CullEightAtATime(boxes, i, end, planes, planeCount, out, kept);
