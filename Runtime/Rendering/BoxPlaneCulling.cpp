@@ -1,5 +1,6 @@
 #include "Runtime/Rendering/BoxPlaneCulling.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #if defined(__SSE2__)
@@ -214,29 +215,191 @@ __attribute__((target("avx"))) int CullEightAtATime(const AABB* boxes, int& i, i
     return CullGroupsOfEight<1>(boxes, i, end, lanes, planeCount, out, kept);
 }
 
-bool HasAvx()
+// Sixteen boxes a step where the processor has AVX-512: the boxes and their running answer fit in
+// registers (32 vector and the mask registers), where the eight-box step spills its groups, and
+// the answer needs no compare-and-combine nor table per four lanes.
+__attribute__((target("avx512f"), always_inline)) inline void LoadSixteenBoxes(const AABB* boxes, __m512 box[6])
+{
+    // Boxes 4q to 4q + 3 in quarter q of each register, so that the four-box transposition works
+    // on every quarter at once (these shuffles stay within a quarter).
+    const float* f = &boxes[0].m_Center.x;
+    __m512 v[6];
+    for (int k = 0; k < 6; ++k)
+    {
+        __m512 x = _mm512_castps128_ps512(_mm_loadu_ps(f + 4 * k));
+        x = _mm512_insertf32x4(x, _mm_loadu_ps(f + 24 + 4 * k), 1);
+        x = _mm512_insertf32x4(x, _mm_loadu_ps(f + 48 + 4 * k), 2);
+        v[k] = _mm512_insertf32x4(x, _mm_loadu_ps(f + 72 + 4 * k), 3);
+    }
+    const __m512 centerXY01 = _mm512_shuffle_ps(v[0], v[1], _MM_SHUFFLE(3, 2, 1, 0));
+    const __m512 centerXY23 = _mm512_shuffle_ps(v[3], v[4], _MM_SHUFFLE(3, 2, 1, 0));
+    const __m512 centerZExtentX01 = _mm512_shuffle_ps(v[0], v[2], _MM_SHUFFLE(1, 0, 3, 2));
+    const __m512 centerZExtentX23 = _mm512_shuffle_ps(v[3], v[5], _MM_SHUFFLE(1, 0, 3, 2));
+    const __m512 extentYZ01 = _mm512_shuffle_ps(v[1], v[2], _MM_SHUFFLE(3, 2, 1, 0));
+    const __m512 extentYZ23 = _mm512_shuffle_ps(v[4], v[5], _MM_SHUFFLE(3, 2, 1, 0));
+    box[0] = _mm512_shuffle_ps(centerXY01, centerXY23, _MM_SHUFFLE(2, 0, 2, 0));
+    box[1] = _mm512_shuffle_ps(centerXY01, centerXY23, _MM_SHUFFLE(3, 1, 3, 1));
+    box[2] = _mm512_shuffle_ps(centerZExtentX01, centerZExtentX23, _MM_SHUFFLE(2, 0, 2, 0));
+    box[3] = _mm512_shuffle_ps(centerZExtentX01, centerZExtentX23, _MM_SHUFFLE(3, 1, 3, 1));
+    box[4] = _mm512_shuffle_ps(extentYZ01, extentYZ23, _MM_SHUFFLE(2, 0, 2, 0));
+    box[5] = _mm512_shuffle_ps(extentYZ01, extentYZ23, _MM_SHUFFLE(3, 1, 3, 1));
+}
+
+// One plane's terms as single floats: each is broadcast from memory by the instruction that uses
+// it, so no register holds a plane.
+struct PlaneTerms
+{
+    float nx, ny, nz, d, ax, ay, az;
+};
+
+// With `Limited`, the centre limit too.
+int TakePlaneTerms(const Plane* planes, int planeCount, PlaneTerms* terms)
+{
+    for (int p = 0; p < planeCount; ++p)
+    {
+        const Vector3f& n = planes[p].normal;
+        terms[p] = {n.x, n.y, n.z, planes[p].distance, std::fabs(n.x), std::fabs(n.y), std::fabs(n.z)};
+    }
+    return planeCount;
+}
+
+// The lanes of `inside` whose boxes pass every plane as well.
+__attribute__((target("avx512f"), always_inline)) inline __mmask16 InsidePlanes(const PlaneTerms* terms,
+                                                                               int planeCount, const __m512 box[6],
+                                                                               __mmask16 inside)
+{
+    for (int p = 0; p < planeCount; ++p)
+    {
+        const PlaneTerms& t = terms[p];
+        const __m512 dot = _mm512_add_ps(
+            _mm512_add_ps(_mm512_mul_ps(_mm512_set1_ps(t.nx), box[0]), _mm512_mul_ps(_mm512_set1_ps(t.ny), box[1])),
+            _mm512_mul_ps(_mm512_set1_ps(t.nz), box[2]));
+        __m512 reach = _mm512_add_ps(_mm512_set1_ps(t.d), dot);
+        reach = _mm512_add_ps(reach, _mm512_mul_ps(_mm512_set1_ps(t.ax), box[3]));
+        reach = _mm512_add_ps(reach, _mm512_mul_ps(_mm512_set1_ps(t.ay), box[4]));
+        reach = _mm512_add_ps(reach, _mm512_mul_ps(_mm512_set1_ps(t.az), box[5]));
+        // Not below zero, unordered included: a NaN reach passes, as in the scalar test.
+        inside = _mm512_mask_cmp_ps_mask(inside, reach, _mm512_setzero_ps(), _CMP_NLT_UQ);
+    }
+    return inside;
+}
+
+// The passing indices packed to out[kept...]; only those slots are written.
+__attribute__((target("avx512f"), always_inline)) inline int AppendInside(int* out, int kept, __m512i indices,
+                                                                         __mmask16 inside)
+{
+    const int count = __builtin_popcount(inside);
+    _mm512_mask_storeu_epi32(out + kept, __mmask16((1u << count) - 1), _mm512_maskz_compress_epi32(inside, indices));
+    return kept + count;
+}
+
+__attribute__((target("avx512f"))) int CullSixteenAtATime(const AABB* boxes, int& next, int end, const Plane* planes,
+                                                         int planeCount, int* out, int kept)
+{
+    PlaneTerms terms[kMaxLanePlanes];
+    TakePlaneTerms(planes, planeCount, terms);
+    const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    // A local index: stores into `out` could otherwise alias `next` and reload it every step.
+    int i = next;
+    for (; i + 16 <= end; i += 16)
+    {
+        __m512 box[6];
+        LoadSixteenBoxes(boxes + i, box);
+        kept = AppendInside(out, kept, _mm512_add_epi32(_mm512_set1_epi32(i), lanes),
+                            InsidePlanes(terms, planeCount, box, 0xFFFF));
+    }
+    next = i;
+    return kept;
+}
+
+// With a centre limit, which drops most boxes of a wide scene for a third of one plane's work: a
+// run of boxes is tested against it first, the boxes within it are packed (already transposed)
+// into lanes of their own, and only those are tested against the planes.
+__attribute__((target("avx512f"))) int CullSixteenWithinLimit(const AABB* boxes, int& next, int end,
+                                                             const Plane* planes, int planeCount,
+                                                             const BoxCenterLimit& limit, int* out, int kept)
+{
+    PlaneTerms terms[kMaxLanePlanes];
+    TakePlaneTerms(planes, planeCount, terms);
+    const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m512 px = _mm512_set1_ps(limit.point.x), py = _mm512_set1_ps(limit.point.y);
+    const __m512 pz = _mm512_set1_ps(limit.point.z), maxSquared = _mm512_set1_ps(limit.maxSquared);
+    const int kRun = 256;
+    // Each packed store writes sixteen lanes from the count so far: sixteen spare.
+    alignas(64) float packed[6][kRun + 16];
+    alignas(64) int32_t packedIndices[kRun + 16];
+    int i = next;
+    while (i + 16 <= end)
+    {
+        const int runEnd = std::min(end - (end - i) % 16, i + kRun);
+        int within = 0;
+        for (; i < runEnd; i += 16)
+        {
+            __m512 box[6];
+            LoadSixteenBoxes(boxes + i, box);
+            const __m512 ox = _mm512_sub_ps(box[0], px), oy = _mm512_sub_ps(box[1], py);
+            const __m512 oz = _mm512_sub_ps(box[2], pz);
+            const __m512 squared =
+                _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(ox, ox), _mm512_mul_ps(oy, oy)), _mm512_mul_ps(oz, oz));
+            // Not above the limit, unordered included: a NaN distance is left to the caller's test.
+            const __mmask16 near = _mm512_cmp_ps_mask(squared, maxSquared, _CMP_NGT_UQ);
+            for (int k = 0; k < 6; ++k)
+                _mm512_storeu_ps(packed[k] + within, _mm512_maskz_compress_ps(near, box[k]));
+            _mm512_storeu_si512(packedIndices + within,
+                                _mm512_maskz_compress_epi32(near, _mm512_add_epi32(_mm512_set1_epi32(i), lanes)));
+            within += __builtin_popcount(near);
+        }
+        for (int j = 0; j < within; j += 16)
+        {
+            const __mmask16 valid = within - j >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (within - j)) - 1);
+            __m512 box[6];
+            for (int k = 0; k < 6; ++k)
+                box[k] = _mm512_load_ps(packed[k] + j);
+            kept = AppendInside(out, kept, _mm512_load_si512(packedIndices + j), InsidePlanes(terms, planeCount, box, valid));
+        }
+    }
+    next = i;
+    return kept;
+}
+
+struct VectorUnits
+{
+    bool avx, avx512;
+};
+
+const VectorUnits& ProcessorVectorUnits()
 {
     // Asked once, at the first cull: a static initialiser could run before the runtime's own
     // processor detection.
-    static const bool has = []
+    static const VectorUnits units = []
     {
         __builtin_cpu_init();
-        return __builtin_cpu_supports("avx") != 0;
+        return VectorUnits{__builtin_cpu_supports("avx") != 0, __builtin_cpu_supports("avx512f") != 0};
     }();
-    return has;
+    return units;
 }
 #endif
 } // namespace
 
-int CullBoxesByPlanes(const AABB* boxes, int first, int count, const Plane* planes, int planeCount, int* out)
+int CullBoxesByPlanes(const AABB* boxes, int first, int count, const Plane* planes, int planeCount, int* out,
+                      const BoxCenterLimit* limit)
 {
     int kept = 0;
     int i = first;
     const int end = first + count;
+    // Indices from here on still have the centre limit to pass.
+    int limitFrom = 0;
     if (planeCount <= kMaxLanePlanes)
     {
 #if defined(TOVRA_BOX_CULLING_AVX)
-        if (HasAvx()) kept = CullEightAtATime(boxes, i, end, planes, planeCount, out, kept);
+        const VectorUnits& units = ProcessorVectorUnits();
+        if (units.avx512)
+            limitFrom = kept = limit != nullptr
+                                   ? CullSixteenWithinLimit(boxes, i, end, planes, planeCount, *limit, out, kept)
+                                   : CullSixteenAtATime(boxes, i, end, planes, planeCount, out, kept);
+        // The rest of a sixteen-box run, eight at a time.
+        if (units.avx)
+            kept = CullEightAtATime(boxes, i, end, planes, planeCount, out, kept);
 #endif
 #if defined(__SSE2__)
         kept = CullFourAtATime(boxes, i, end, planes, planeCount, out, kept);
@@ -244,5 +407,12 @@ int CullBoxesByPlanes(const AABB* boxes, int first, int count, const Plane* plan
     }
     for (; i < end; ++i)
         if (AABBInsidePlanes(boxes[i], planes, planeCount)) out[kept++] = i;
-    return kept;
+    if (limit == nullptr) return kept;
+    int limited = limitFrom;
+    for (int k = limitFrom; k < kept; ++k)
+    {
+        const Vector3f offset = boxes[out[k]].m_Center - limit->point;
+        if (!(Dot(offset, offset) > limit->maxSquared)) out[limited++] = out[k];
+    }
+    return limited;
 }

@@ -454,3 +454,148 @@ TEST_F(AsyncReadConcurrency, WaitersOfReadsTheReadThreadCannotPredictAreServed)
         EXPECT_TRUE(HasPattern(buffers[i], (i % 8) * kSize, 5)) << i;
     }
 }
+
+namespace
+{
+// A destination the read thread would not stage (at no short distance past the source).
+struct AlignedBuffer
+{
+    explicit AlignedBuffer(size_t size) : bytes(static_cast<uint8_t*>(std::aligned_alloc(4096, size))), size(size) {}
+    ~AlignedBuffer() { std::free(bytes); }
+    std::vector<uint8_t> Copy() const { return std::vector<uint8_t>(bytes, bytes + size); }
+    uint8_t* bytes;
+    size_t size;
+};
+
+void PrepareRead(AsyncReadCommand& request, const std::string& path, AlignedBuffer& buffer, uint64_t offset)
+{
+    request.path = path;
+    request.buffer = buffer.bytes;
+    request.size = uint32_t(buffer.size);
+    request.offset = offset;
+}
+
+// Opening a pipe blocks until a writer appears: a read of one holds its thread until Release.
+struct PipeHold
+{
+    explicit PipeHold(std::string p) : path(std::move(p)) { ok = mkfifo(path.c_str(), 0600) == 0; }
+    void Release() const
+    {
+        const int fd = open(path.c_str(), O_WRONLY);
+        if (fd >= 0)
+            close(fd);
+    }
+    std::string path;
+    bool ok = false;
+};
+} // namespace
+
+// A large read the read thread has not started is read by its waiter, at once and with its data,
+// while the read thread is still held; a small one is left to the read thread.
+TEST_F(AsyncReadConcurrency, WaiterReadsALargeQueuedRequestItself)
+{
+    const uint32_t kSize = 256 << 10;
+    const std::string path = MakeFile("large", 2 * kSize, 4);
+    PipeHold hold(m_Dir + "/hold");
+    ASSERT_TRUE(hold.ok);
+    std::vector<uint8_t> holdBuffer(1);
+    AsyncReadCommand held;
+    PrepareRead(held, hold.path, holdBuffer, 0);
+    AsyncReadRequest(&held);
+
+    AlignedBuffer large(kSize);
+    AsyncReadCommand queued;
+    PrepareRead(queued, path, large, 1000);
+    std::vector<uint8_t> smallBuffer(100);
+    AsyncReadCommand small;
+    PrepareRead(small, path, smallBuffer, 50);
+    AsyncReadRequest(&queued);
+    AsyncReadRequest(&small);
+    // Should the waiter wait for the read thread instead, the hold is lifted after 5 s: a failure,
+    // not a hang.
+    std::atomic<bool> waited{false};
+    std::thread watchdog([&] {
+        for (int i = 0; i < 500 && !waited.load(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const int fd = waited.load() ? -1 : open(hold.path.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            close(fd);
+    });
+    AsyncReadWait(&queued);
+    waited = true;
+    watchdog.join();
+    EXPECT_EQ(queued.status.load(), AsyncReadCommand::kReadDone);
+    EXPECT_TRUE(HasPattern(large.Copy(), 1000, 4));
+    EXPECT_EQ(held.status.load(), AsyncReadCommand::kReadQueued) << "the read thread is still held";
+
+    std::atomic<bool> smallDone{false};
+    std::thread smallWaiter([&] {
+        AsyncReadWait(&small);
+        smallDone = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(smallDone.load()) << "a small read waits for the read thread";
+    hold.Release();
+    smallWaiter.join();
+    AsyncReadWait(&held);
+    EXPECT_EQ(small.status.load(), AsyncReadCommand::kReadDone);
+    EXPECT_TRUE(HasPattern(smallBuffer, 50, 4));
+    EXPECT_EQ(held.status.load(), AsyncReadCommand::kReadFailed);
+
+    // A missing file read by its waiter fails and is logged as the read thread would log it.
+    AlignedBuffer missingBuffer(kSize);
+    AsyncReadCommand missing;
+    PipeHold again(m_Dir + "/again");
+    ASSERT_TRUE(again.ok);
+    PrepareRead(held, again.path, holdBuffer, 0);
+    AsyncReadRequest(&held);
+    PrepareRead(missing, m_Dir + "/missing", missingBuffer, 0);
+    AsyncReadRequest(&missing);
+    AsyncReadWait(&missing);
+    EXPECT_EQ(missing.status.load(), AsyncReadCommand::kReadFailed);
+    EXPECT_NE(CapturedLog().find("Could not open file " + m_Dir + "/missing for read"), std::string::npos);
+    EXPECT_EQ(held.status.load(), AsyncReadCommand::kReadQueued);
+    again.Release();
+    AsyncReadWait(&held);
+}
+
+// A close queued while a waiter reads its own request completes only after that read, and
+// shut-down waits for such a read too.
+TEST_F(AsyncReadConcurrency, CloseAndShutDownWaitForReadsOnWaitingThreads)
+{
+    PipeHold hold(m_Dir + "/hold"), slowSource(m_Dir + "/slow"), slowAgain(m_Dir + "/slow2");
+    ASSERT_TRUE(hold.ok && slowSource.ok && slowAgain.ok);
+    std::vector<uint8_t> holdBuffer(1);
+    AlignedBuffer slowBuffer(64 << 10);
+    for (const PipeHold* source : {&slowSource, &slowAgain})
+    {
+        const bool shutDown = source == &slowAgain;
+        AsyncReadCommand held, slow;
+        PrepareRead(held, hold.path, holdBuffer, 0);
+        AsyncReadRequest(&held);
+        PrepareRead(slow, source->path, slowBuffer, 0);
+        AsyncReadRequest(&slow);
+        // The waiter takes the read and blocks opening its pipe.
+        std::thread reader([&] { AsyncReadWait(&slow); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        hold.Release();
+        std::atomic<bool> finished{false};
+        std::atomic<int32_t> slowStatusThen{-1};
+        std::thread closer([&] {
+            if (shutDown)
+                DestroyAsyncReadManager();
+            else
+                AsyncReadCloseFile(source->path.c_str());
+            slowStatusThen = slow.status.load();
+            finished = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_FALSE(finished.load()) << (shutDown ? "shut-down" : "the close") << " waits for the read";
+        EXPECT_EQ(slow.status.load(), AsyncReadCommand::kReadQueued);
+        source->Release();
+        reader.join();
+        closer.join();
+        EXPECT_EQ(slowStatusThen.load(), AsyncReadCommand::kReadFailed) << "a pipe cannot be read at an offset";
+        EXPECT_EQ(held.status.load(), AsyncReadCommand::kReadFailed);
+    }
+}

@@ -151,10 +151,12 @@ int CullNodes(const SceneCullingParameters& parameters, CullResults& results, in
         return list.size;
     }
     // The planes first, over the bounds alone: most nodes fail them, and only the rest have their
-    // node read.
+    // node read. So does the farthest layer distance, where every layer has one.
+    BoxCenterLimit limit = {parameters.position, 0.0f};
+    const bool limited = GetFarthestSphericalCullDistance(parameters, limit.maxSquared);
     IndexList list(out,
                    CullBoxesByPlanes(nodes.bounds, first, end - first, parameters.cullingPlanes,
-                                     parameters.cullingPlaneCount, out),
+                                     parameters.cullingPlaneCount, out, limited ? &limit : nullptr),
                    end - first);
     FilterUsableNodesByLayerCullDistance(parameters, nodes.nodes, nodes.bounds, list);
     return list.size;

@@ -16,6 +16,23 @@ bool PassesLayerCullDistance(const SceneCullingParameters& parameters, int layer
     return true;
 }
 
+bool GetFarthestSphericalCullDistance(const SceneCullingParameters& parameters, float& maxSquared)
+{
+    if (parameters.layerCullMode != kLayerCullSpherical) return false;
+    float farthest = 0.0f;
+    for (int layer = 0; layer < 32; ++layer)
+    {
+        if ((parameters.cullingMask & (1u << layer)) == 0) continue;
+        const float d = parameters.layerFarCullDistances[layer];
+        if (d == 0.0f) return false;
+        // Squared as the node test squares it; a NaN distance fails every node of its layer.
+        const float squared = d * d;
+        if (squared > farthest) farthest = squared;
+    }
+    maxSquared = farthest;
+    return true;
+}
+
 void FilterUsableNodes(const SceneCullingParameters& parameters, const SceneNode* nodes, IndexList& list)
 {
     int kept = 0;

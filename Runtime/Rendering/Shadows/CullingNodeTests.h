@@ -24,6 +24,12 @@ inline bool IsWithinSphericalCullDistance(const SceneCullingParameters& paramete
     return (d == 0.0f) | (Dot(offset, offset) <= d * d);
 }
 
+// The largest squared spherical distance of the layers in the culling mask: a node whose centre's
+// squared distance from the camera is above it fails whatever its layer. False, with nothing
+// written, unless the layer cull is spherical and every layer in the mask has a distance (a
+// distance of 0 culls nothing).
+bool GetFarthestSphericalCullDistance(const SceneCullingParameters& parameters, float& maxSquared);
+
 bool PassesLayerCullDistance(const SceneCullingParameters& parameters, int layer, const AABB& bounds);
 
 void FilterUsableNodes(const SceneCullingParameters& parameters, const SceneNode* nodes, IndexList& list);

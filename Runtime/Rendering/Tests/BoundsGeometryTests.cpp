@@ -248,6 +248,7 @@ TEST(PlaneTests, BoxBatchesGiveTheScalarTestsAnswers)
         {5, 0, 0, 6},     {5, 1, 0, 6},    {5, 3, 0, 6},     {5, 4, 0, 6},     {5, 7, 0, 6},
         {5, 8, 0, 6},     {5, 13, 0, 6},   {1, 37, 0, 1},    {0, 100, 0, 0}, // no planes: all pass
         {2, 63, 0, 6}, // a step of 32, three of 8, one of 4 and 3 alone
+        {5, 16, 0, 6},    {5, 17, 0, 6},   {7, 31, 0, 10},   {1, 47, 0, 6},    {4, 88, 0, 16}, // steps of 16 and their rests
     };
     for (const Case& c : cases)
     {
@@ -270,6 +271,48 @@ TEST(PlaneTests, BoxBatchesGiveTheScalarTestsAnswers)
     EXPECT_TRUE(std::binary_search(out.begin(), out.end(), 0));
     EXPECT_FALSE(std::binary_search(out.begin(), out.end(), 7));
     EXPECT_TRUE(std::binary_search(out.begin(), out.end(), 9));
+}
+
+TEST(PlaneTests, BoxBatchesWithACenterLimitDropWhatTheDistanceTestWould)
+{
+    std::mt19937 rng(78);
+    std::uniform_real_distribution<float> position(-4.0f, 4.0f), size(0.0f, 1.5f);
+    std::vector<AABB> boxes;
+    for (int i = 0; i < 500; ++i)
+        boxes.push_back(AABB(Vector3f(position(rng), position(rng), position(rng)),
+                             Vector3f(size(rng), size(rng), size(rng))));
+    const BoxCenterLimit limit = {Vector3f(0.5f, -0.25f, 0.0f), 9.0f};
+    boxes[3] = AABB(Vector3f(3.5f, -0.25f, 0.0f), Vector3f(1, 1, 1));  // exactly at the limit: kept
+    boxes[4] = AABB(Vector3f(3.5f, -0.25f, 0.01f), Vector3f(1, 1, 1)); // just past it
+    boxes[20] = AABB(Vector3f(std::numeric_limits<float>::quiet_NaN(), 0, 0), Vector3f(1, 1, 1));
+    boxes[21] = AABB(Vector3f(0, std::numeric_limits<float>::infinity(), 0), Vector3f(1, 1, 1));
+    struct Case
+    {
+        int first, count, planeCount;
+    } const cases[] = {{0, 500, 5}, {0, 500, 0}, {3, 2, 5}, {1, 15, 5}, {0, 16, 5}, {2, 33, 5}, {17, 111, 5}};
+    for (const Case& c : cases)
+    {
+        std::vector<int> expected;
+        for (int i = c.first; i < c.first + c.count; ++i)
+        {
+            const AABB& box = boxes[size_t(i)];
+            if (AABBInsidePlanes(box, kCubePlanes, c.planeCount) &&
+                !(SqrMagnitude(box.m_Center - limit.point) > limit.maxSquared))
+                expected.push_back(i);
+        }
+        std::vector<int> out(size_t(c.count));
+        out.resize(size_t(CullBoxesByPlanes(boxes.data(), c.first, c.count, kCubePlanes, c.planeCount, out.data(),
+                                            &limit)));
+        EXPECT_EQ(out, expected) << c.first << " + " << c.count << ", " << c.planeCount << " planes";
+    }
+    std::vector<int> out(boxes.size());
+    out.resize(size_t(CullBoxesByPlanes(boxes.data(), 0, int(boxes.size()), kCubePlanes, 0, out.data(), &limit)));
+    EXPECT_TRUE(std::binary_search(out.begin(), out.end(), 3));
+    EXPECT_FALSE(std::binary_search(out.begin(), out.end(), 4));
+    EXPECT_TRUE(std::binary_search(out.begin(), out.end(), 20)); // a NaN distance is left to the caller
+    EXPECT_FALSE(std::binary_search(out.begin(), out.end(), 21));
+    EXPECT_GT(out.size(), 50u);
+    EXPECT_LT(out.size(), 450u);
 }
 
 TEST(PlaneTests, OutsideDistanceIsTheNearestViolatedPlane)

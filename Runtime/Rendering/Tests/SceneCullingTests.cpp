@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -33,7 +34,8 @@ private:
 // origin, layers, LOD groups and layer distances drawn at random.
 struct RandomCullingScene
 {
-    RandomCullingScene(int nodeCount, uint32_t seed, int layerMode)
+    // `everyLayerLimited`: no spherical distance of 0, so culling may drop nodes by the farthest one.
+    RandomCullingScene(int nodeCount, uint32_t seed, int layerMode, bool everyLayerLimited = false)
     {
         std::mt19937 random(seed);
         std::uniform_real_distribution<float> position(-120.0f, 120.0f), depth(-20.0f, 260.0f), size(0.1f, 6.0f);
@@ -75,7 +77,10 @@ struct RandomCullingScene
         parameters.layerCullMode = layerMode;
         for (int layer = 0; layer < 32; ++layer)
         {
-            const float d = random() % 3 == 0 ? 0.0f : float(20 + random() % 150);
+            // Limited, the distances still reach part of the frustum's depth (200).
+            const float d = random() % 3 == 0 && !everyLayerLimited
+                                ? 0.0f
+                                : float((everyLayerLimited ? 90 : 20) + random() % 150);
             // Planar distances are far-plane distance terms: the far plane's normal is -z.
             parameters.layerFarCullDistances[layer] = layerMode == kLayerCullPlanar ? (d == 0.0f ? 200.0f : d) : d;
         }
@@ -144,6 +149,7 @@ struct BruteForceCase
     int layerMode;
     bool occlusion;
     int failingPart;
+    bool everyLayerLimited = false;
 };
 
 std::string BruteForceCaseName(const ::testing::TestParamInfo<BruteForceCase>& info)
@@ -153,6 +159,7 @@ std::string BruteForceCaseName(const ::testing::TestParamInfo<BruteForceCase>& i
     std::string name = std::to_string(c.nodes) + "Nodes" + std::to_string(c.workers) + "Workers" + kModes[c.layerMode];
     if (c.occlusion) name += "Occlusion";
     if (c.failingPart >= 0) name += "FailingPart" + std::to_string(c.failingPart);
+    if (c.everyLayerLimited) name += "EveryLayerLimited";
     return name;
 }
 
@@ -164,7 +171,7 @@ TEST_P(SceneCullingConcurrency, VisibleSetsEqualBruteForce)
 {
     const BruteForceCase c = GetParam();
     CullingJobSystem jobs(c.workers);
-    RandomCullingScene scene(c.nodes, uint32_t(c.nodes * 7 + c.workers), c.layerMode);
+    RandomCullingScene scene(c.nodes, uint32_t(c.nodes * 7 + c.workers), c.layerMode, c.everyLayerLimited);
     OcclusionKitTestDouble kit;
     SetOcclusionKitModule(&kit);
     if (c.occlusion)
@@ -209,7 +216,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BruteForceCase{2, 5000, kLayerCullSpherical, true, -1},
                       BruteForceCase{8, 5000, kLayerCullPlanar, true, 5},
                       BruteForceCase{0, 1000, kLayerCullNone, true, 0},
-                      BruteForceCase{2, 0, kLayerCullPlanar, false, -1}),
+                      BruteForceCase{2, 0, kLayerCullPlanar, false, -1},
+                      BruteForceCase{0, 3000, kLayerCullSpherical, false, -1, true},
+                      BruteForceCase{8, 20000, kLayerCullSpherical, true, -1, true}),
     BruteForceCaseName);
 
 void EmptyEveryRange(const SceneNode*, const AABB*, IndexList& list, void* userData)
@@ -372,6 +381,30 @@ TEST(SceneCulling, LayerDistanceTestsInBothModes)
     EXPECT_FALSE(PassesLayerCullDistance(p, 3, AABB(Vector3f(40, 0, 31), Vector3f(1, 1, 1))));
     p.layerCullMode = kLayerCullNone;
     EXPECT_TRUE(PassesLayerCullDistance(p, 3, far));
+}
+
+TEST(SceneCulling, FarthestSphericalDistanceOnlyWhenEveryMaskedLayerHasOne)
+{
+    SceneCullingParameters p;
+    p.layerCullMode = kLayerCullSpherical;
+    for (float& d : p.layerFarCullDistances)
+        d = 10.0f;
+    p.layerFarCullDistances[5] = -30.0f; // squared like the node test: 900
+    p.layerFarCullDistances[6] = std::numeric_limits<float>::quiet_NaN();
+    p.layerFarCullDistances[7] = 0.0f;
+    float squared = -1.0f;
+    EXPECT_FALSE(GetFarthestSphericalCullDistance(p, squared)); // layer 7 culls nothing
+    EXPECT_EQ(squared, -1.0f);
+    p.cullingMask = ~(1u << 7);
+    ASSERT_TRUE(GetFarthestSphericalCullDistance(p, squared));
+    EXPECT_EQ(squared, 900.0f);
+    p.cullingMask = 1u << 6; // only a NaN distance: its nodes all fail, so any limit will do
+    EXPECT_TRUE(GetFarthestSphericalCullDistance(p, squared));
+    p.cullingMask = ~(1u << 7);
+    p.layerCullMode = kLayerCullPlanar;
+    EXPECT_FALSE(GetFarthestSphericalCullDistance(p, squared));
+    p.layerCullMode = kLayerCullNone;
+    EXPECT_FALSE(GetFarthestSphericalCullDistance(p, squared));
 }
 
 TEST(SceneCulling, CullingPlanesAreKeptTransposedInGroupsOfFour)
