@@ -34,10 +34,6 @@ const int64_t kLongestSleep = 1000000;
 // Reads below this size cost mostly their system call and do not teach the estimate.
 const uint32_t kSmallestTimedRead = 64 << 10;
 const int kEstimateWindow = 64;
-// A waiter reads a request itself from this size on, where opening the file costs little beside
-// the read: the read then runs where the raw read would, on the waiting thread, instead of on a
-// thread the scheduler may have put on a busier core while the waiter sits idle.
-const uint32_t kSmallestReadOnWaitingThread = 64 << 10;
 
 // The kernel's copy into a read's destination runs several times slower when the destination sits
 // 1-31 bytes past the source within a page, as a fresh heap block of a megabyte read at a
@@ -51,14 +47,6 @@ bool CopiesSlowly(uint64_t offset, const void* buffer, uint32_t size)
 {
     const uintptr_t distance = (uintptr_t(buffer) - uintptr_t(offset)) & (kPageSize - 1);
     return size >= kStagingSize && distance != 0 && distance < kSlowCopyDistance;
-}
-
-bool OpenForReading(File& file, const std::string& path)
-{
-    if (file.Open(path.c_str(), kFileReadMode))
-        return true;
-    ErrorString(FormatString("Could not open file %s for read", path.c_str()));
-    return false;
 }
 
 int64_t SteadyNanoseconds()
@@ -111,9 +99,10 @@ File* AsyncFileCache::Get(const std::string& path)
     }
     CloseSlot(*oldest);
     File* file = NewObjectWithLabel<File>(kMemFile);
-    if (!OpenForReading(*file, path))
+    if (!file->Open(path.c_str(), kFileReadMode))
     {
         DeleteObjectWithLabel(file, kMemFile);
+        ErrorString(FormatString("Could not open file %s for read", path.c_str()));
         return nullptr;
     }
     oldest->file = file;
@@ -155,10 +144,9 @@ bool AsyncFileCache::IsCached(const std::string& path) const
     return false;
 }
 
-AsyncReadManager::AsyncReadManager() : m_Queue(kMemDynamicArray), m_Batch(kMemFile), m_Staging(kMemFile)
+AsyncReadManager::AsyncReadManager() : m_Queue(kMemDynamicArray), m_Staging(kMemFile)
 {
     m_Queue.reserve(16);
-    m_Batch.reserve(16);
     m_Thread.SetName("AsyncReadManager");
     m_Thread.Start(&AsyncReadManager::ThreadEntry, this);
 }
@@ -177,9 +165,7 @@ AsyncReadManager::~AsyncReadManager()
         abandoned.swap(m_Queue);
     }
     for (AsyncReadCommand* request : abandoned)
-        if (request != nullptr) Complete(request, AsyncReadCommand::kReadFailed);
-    // Waiters reading their own requests still touch the manager when they finish.
-    WaitForReadsOnWaitingThreads();
+        Complete(request, AsyncReadCommand::kReadFailed);
     m_Cache.CloseAll();
 }
 
@@ -205,15 +191,7 @@ void AsyncReadManager::QueueRequest(AsyncReadCommand* request)
 
 void AsyncReadManager::Wait(AsyncReadCommand* request)
 {
-    if (request->status.load() != AsyncReadCommand::kReadQueued)
-        return;
-    if (request->kind == AsyncReadCommand::kKindRead && request->size >= kSmallestReadOnWaitingThread &&
-        !CopiesSlowly(request->offset, request->buffer, request->size) && TakeUnstarted(request))
-    {
-        ReadOnWaitingThread(request);
-        return;
-    }
-    if (WaitWithoutBlocking(request))
+    if (request->status.load() != AsyncReadCommand::kReadQueued || WaitWithoutBlocking(request))
         return;
     {
         RecursiveMutexGuard lock(m_Mutex);
@@ -224,55 +202,6 @@ void AsyncReadManager::Wait(AsyncReadCommand* request)
     request->completion.Wait();
     // The completion was the request's last touch by the manager, which may be gone by now.
     request->waiting = false;
-}
-
-bool AsyncReadManager::TakeUnstarted(AsyncReadCommand* request)
-{
-    RecursiveMutexGuard lock(m_Mutex);
-    // Taken out of the read thread's batch or the queue, so that the read thread never sees it.
-    for (size_t i = m_BatchNext; i < m_Batch.size(); ++i)
-        if (m_Batch[i] == request)
-        {
-            m_Batch[i] = nullptr;
-            ++m_ReadsOnWaitingThreads;
-            return true;
-        }
-    for (AsyncReadCommand*& queued : m_Queue)
-        if (queued == request)
-        {
-            queued = nullptr;
-            ++m_ReadsOnWaitingThreads;
-            return true;
-        }
-    return false;
-}
-
-void AsyncReadManager::ReadOnWaitingThread(AsyncReadCommand* request)
-{
-    // A handle of its own: the file cache is the read thread's.
-    File file;
-    bool ok = OpenForReading(file, request->path);
-    if (ok)
-    {
-        ok = file.ReadAt(request->offset, request->buffer, request->size) == request->size;
-        file.Close();
-    }
-    Complete(request, ok ? AsyncReadCommand::kReadDone : AsyncReadCommand::kReadFailed);
-    RecursiveMutexGuard lock(m_Mutex);
-    --m_ReadsOnWaitingThreads;
-}
-
-void AsyncReadManager::WaitForReadsOnWaitingThreads()
-{
-    for (;;)
-    {
-        {
-            RecursiveMutexGuard lock(m_Mutex);
-            if (m_ReadsOnWaitingThreads == 0)
-                return;
-        }
-        ThreadSleepSeconds(50e-6);
-    }
 }
 
 bool AsyncReadManager::WaitWithoutBlocking(AsyncReadCommand* request)
@@ -317,12 +246,10 @@ void AsyncReadManager::Handle(AsyncReadCommand* request)
     switch (request->kind)
     {
         case AsyncReadCommand::kKindCloseAllFiles:
-            WaitForReadsOnWaitingThreads();
             m_Cache.CloseAll();
             Complete(request, AsyncReadCommand::kReadDone);
             return;
         case AsyncReadCommand::kKindCloseFile:
-            WaitForReadsOnWaitingThreads();
             m_Cache.Close(request->path);
             Complete(request, AsyncReadCommand::kReadDone);
             return;
@@ -389,24 +316,10 @@ void* AsyncReadManager::ThreadEntry(void* self)
     return nullptr;
 }
 
-AsyncReadCommand* AsyncReadManager::TakeNextOfBatch()
-{
-    RecursiveMutexGuard lock(m_Mutex);
-    while (m_BatchNext < m_Batch.size())
-    {
-        AsyncReadCommand* request = m_Batch[m_BatchNext];
-        m_Batch[m_BatchNext++] = nullptr;
-        // Cleared slots were read by their waiters.
-        if (request != nullptr)
-            return request;
-    }
-    m_Batch.clear();
-    m_BatchNext = 0;
-    return nullptr;
-}
-
 void AsyncReadManager::ThreadLoop()
 {
+    dynamic_array<AsyncReadCommand*> batch(kMemFile);
+    batch.reserve(16);
     while (!m_Quit.load(std::memory_order_seq_cst))
     {
         // Every queued request is taken at once; with none, the thread watches briefly for more
@@ -415,10 +328,9 @@ void AsyncReadManager::ThreadLoop()
         bool sleep = false;
         {
             RecursiveMutexGuard lock(m_Mutex);
-            m_Batch.swap(m_Queue);
-            m_BatchNext = 0;
+            batch.swap(m_Queue);
             m_Queued.store(0, std::memory_order_relaxed);
-            if (m_Batch.empty())
+            if (batch.empty())
                 sleep = m_Idle = true;
         }
         if (sleep)
@@ -427,8 +339,9 @@ void AsyncReadManager::ThreadLoop()
                 m_Wake.Wait();
             continue;
         }
-        while (AsyncReadCommand* request = TakeNextOfBatch())
+        for (AsyncReadCommand* request : batch)
             Handle(request);
+        batch.clear();
     }
 }
 

@@ -87,30 +87,18 @@ public:
     AsyncReadManager& operator=(const AsyncReadManager&) = delete;
 
     void QueueRequest(AsyncReadCommand* request);
-    // A large read that the read thread has not started yet is read here, on the waiting thread.
     void Wait(AsyncReadCommand* request);
 
 private:
     static void* ThreadEntry(void* self);
     void ThreadLoop();
-    AsyncReadCommand* TakeNextOfBatch();
     void Handle(AsyncReadCommand* request);
     void Complete(AsyncReadCommand* request, int32_t status);
     bool ReadRange(File& file, uint64_t offset, void* buffer, uint32_t size);
     bool WaitWithoutBlocking(AsyncReadCommand* request);
     void EstimateReadTime(uint32_t size, int64_t nanoseconds);
-    bool TakeUnstarted(AsyncReadCommand* request);
-    void ReadOnWaitingThread(AsyncReadCommand* request);
-    void WaitForReadsOnWaitingThreads();
 
     dynamic_array<AsyncReadCommand*> m_Queue;
-    // The batch the read thread has taken, in queue order; under the mutex. Each request is taken
-    // out (its slot cleared) when it starts, by the read thread or by a waiter that reads it itself.
-    dynamic_array<AsyncReadCommand*> m_Batch;
-    size_t m_BatchNext = 0;
-    // Reads running on waiting threads; under the mutex. A close waits for them, so that it still
-    // completes after every read queued before it.
-    int m_ReadsOnWaitingThreads = 0;
     RecursiveMutex m_Mutex;
     EngineThread m_Thread;
     std::atomic<bool> m_Quit{false};
@@ -139,8 +127,7 @@ void DestroyAsyncReadManager();
 AsyncReadManager* GetAsyncReadManager();
 
 void AsyncReadRequest(AsyncReadCommand* request);
-// Returns at once unless the request is queued; otherwise blocks until it completes (reading it
-// on the calling thread when it is a large read the read thread has not started).
+// Returns at once unless the request is queued; otherwise blocks until it completes.
 void AsyncReadWait(AsyncReadCommand* request);
 // Closes the read thread's cached handle of the path (before the file is replaced or deleted).
 void AsyncReadCloseFile(const char* path);
