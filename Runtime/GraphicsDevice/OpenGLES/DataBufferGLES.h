@@ -14,7 +14,9 @@ enum
 int GetBufferTargetForUsage(const GLApiGLES& api, int usage);
 
 // One GL buffer with its size, usage and the frames that tell its pool when the GPU is done with
-// it. Storage exists only after the first upload, EnsureSize or an initialising creation.
+// it. Storage exists only after the first upload, EnsureSize or an initialising creation. Where
+// buffer storage exists, the dynamic vertex and index usages get immutable storage mapped once,
+// coherently: their maps answer that mapping, and a replacing write makes no GL call at all.
 class DataBufferGLES
 {
 public:
@@ -49,7 +51,12 @@ public:
     uint32_t GetLastUseFrame() const { return m_LastUseFrame; }
     uint32_t GetInFlightFrame() const { return m_InFlightFrame; }
 
+    bool IsPersistentlyMapped() const { return m_Persistent != nullptr; }
+
 private:
+    // Immutable storage under a new name, mapped for coherent writes; false (and no buffer) when the
+    // driver refuses it.
+    bool CreatePersistent(int64_t size, const void* data);
     int TargetIndex() const;
     GLApiGLES& Api() const;
 
@@ -60,6 +67,7 @@ private:
     uint32_t m_GLUsage = 0;
     uint8_t m_StorageAllocated = 0;
     uint8_t m_MappedReadOnly = 0;
+    uint8_t* m_Persistent = nullptr;
     uint32_t m_StorageFrame = 0;
     uint32_t m_LastUseFrame = 0;
     uint32_t m_InFlightFrame = 0;

@@ -61,6 +61,8 @@ public:
         FillRecordingGLExtras(device->GetApi());
         device->GetApi().glUniformMatrix4fv = RecordUniformMatrix;
         caps->hasMapBufferRange = true;
+        // Dynamic buffers take the plain maps of devices without buffer storage unless a test asks.
+        caps->hasBufferStorage = false;
         caps->hasBaseVertex = true;
         caps->maxVertexAttribs = 16;
     }
@@ -207,6 +209,83 @@ TEST(RecordedGLESDrawBuffers, MappedWritesAndRangesPastTheEnd)
     }
     EXPECT_EQ(log.Count("Illegal offset/size in BeginBufferWrite()"), 4);
     EXPECT_EQ(static_cast<VertexBufferGLES*>(dynamic)->GetCpuCopySize(), 0u) << "no memory handed out";
+}
+
+namespace
+{
+// Buffer storage recorded; its persistent maps succeed unless refused.
+bool s_RefusePersistentMaps = false;
+void GL_APIENTRY RecordBufferStorage(GLenum target, GLsizeiptr size, const void* data, GLbitfield flags)
+{
+    DrawCalls().calls.push_back({"glBufferStorage", {target, int64_t(size), data != nullptr, flags}});
+}
+decltype(GLFunctionsGLES::glMapBufferRange) s_RecordedMap = nullptr;
+void* GL_APIENTRY MapUnlessRefused(GLenum target, GLintptr offset, GLsizeiptr length, GLbitfield access)
+{
+    void* mapped = s_RecordedMap(target, offset, length, access);
+    return s_RefusePersistentMaps && (access & GL_MAP_PERSISTENT_BIT_EXT) != 0 ? nullptr : mapped;
+}
+} // namespace
+
+// With buffer storage a dynamic buffer's storage is mapped once, persistently and coherently, and
+// its writes are plain stores: no map, flush or unmap between draws. A swap for storage the GPU
+// may still read maps the new storage once; a driver refusing the mapping gets a plain buffer.
+TEST(RecordedGLESDrawBuffers, DynamicWritesGoThroughOneKeptMapping)
+{
+    RecordedDrawDevice fixture;
+    SKIP_WITHOUT_MESA_DEVICE(fixture.device);
+    GLApiGLES& api = fixture.device->GetApi();
+    const auto savedStorage = api.glBufferStorage;
+    api.glBufferStorage = RecordBufferStorage;
+    s_RecordedMap = api.glMapBufferRange;
+    api.glMapBufferRange = MapUnlessRefused;
+    fixture.caps->hasBufferStorage = true;
+    constexpr int64_t kPersistent = GL_MAP_READ_BIT | GL_MAP_WRITE_BIT | GL_MAP_PERSISTENT_BIT_EXT |
+                                    GL_MAP_COHERENT_BIT_EXT;
+
+    for (bool refused : {false, true})
+    {
+        SCOPED_TRACE(refused ? "mapping refused" : "mapping kept");
+        s_RefusePersistentMaps = refused;
+        DrawCalls().calls.clear();
+        auto* dynamic = static_cast<VertexBufferGLES*>(fixture.Vertices(1024, 1));
+        const auto storage = ArgsOf("glBufferStorage");
+        ASSERT_EQ(storage.size(), 1u);
+        EXPECT_EQ(storage[0][1], 1024);
+        EXPECT_EQ(storage[0][2], 1) << "the first upload fills the storage";
+        EXPECT_EQ(storage[0][3], kPersistent | GL_DYNAMIC_STORAGE_BIT_EXT);
+        ASSERT_EQ(ArgsOf("glMapBufferRange").size(), 1u);
+        EXPECT_EQ(ArgsOf("glMapBufferRange")[0][3], kPersistent);
+        EXPECT_EQ(dynamic->GetDataBuffer()->IsPersistentlyMapped(), !refused);
+        EXPECT_EQ(ArgsOf("glBufferData").size(), refused ? 1u : 0u) << "a refused mapping falls back";
+
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            SCOPED_TRACE("frame " + std::to_string(frame));
+            // The GPU still reads the storage drawn last: the write takes storage of its own.
+            dynamic->MarkUsed();
+            const int32_t drawn = dynamic->GetGLBuffer();
+            DrawCalls().calls.clear();
+            auto* bytes = static_cast<uint8_t*>(fixture.device->BeginBufferWrite(dynamic, 256, 64));
+            ASSERT_NE(bytes, nullptr);
+            std::memset(bytes, 7, 64);
+            fixture.device->EndBufferWrite(dynamic, 64);
+            EXPECT_NE(dynamic->GetGLBuffer(), drawn);
+            const int writeCalls = DrawCalls().Count("glMapBufferRange") + DrawCalls().Count("glUnmapBuffer") +
+                                   DrawCalls().Count("glFlushMappedBufferRange");
+            EXPECT_EQ(writeCalls, refused ? 4 : 1) << "kept: the new storage's one mapping";
+            // A second write into the same storage this frame.
+            DrawCalls().calls.clear();
+            bytes = static_cast<uint8_t*>(fixture.device->BeginBufferWrite(dynamic, 0, 128));
+            ASSERT_NE(bytes, nullptr);
+            std::memset(bytes, 8, 128);
+            fixture.device->EndBufferWrite(dynamic, 128);
+            EXPECT_EQ(DrawCalls().calls.empty(), !refused);
+        }
+    }
+    s_RefusePersistentMaps = false;
+    api.glMapBufferRange = s_RecordedMap;
+    api.glBufferStorage = savedStorage;
 }
 
 TEST(RecordedGLESDrawBuffers, StreamingWritesAppendBehindTheFirstOfTheFrame)

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <string>
 
 #include "Runtime/GraphicsDevice/GpuProgram.h"
@@ -12,6 +14,7 @@
 #include "Runtime/GraphicsDevice/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GraphicsDevice/DynamicBatching.h"
 #include "Runtime/GraphicsDevice/GenericDynamicVBO.h"
+#include "Runtime/GraphicsDevice/OpenGLES/Tests/CountingGLTable.h"
 #include "Runtime/GraphicsDevice/OpenGLES/Tests/MesaDeviceFixture.h"
 #include "Runtime/Meshes/MeshBuffers.h"
 #include "Runtime/Meshes/Tests/MeshTestSupport.h"
@@ -197,18 +200,14 @@ TEST(MesaGLESMeshDraw, StripAndQuadSubMeshesOfAMeshCoverTheirRectangles)
     SetGfxDevice(nullptr);
 }
 
-// With mapped writes allowed (detection leaves them off) the device packs a frame's dynamic chunks
-// into one vertex buffer, each written behind the ones already drawn. Over several frames (the
-// last frame's storage still queued for the rasteriser), each chunk's quad must land where this
-// frame put it and nowhere else.
-TEST(MesaGLESDynamicVBO, AFramesChunksShareOneBufferAndEachDrawsItsOwnQuad)
+namespace
 {
-    GLESDeviceSurfaces mesa;
-    SKIP_WITHOUT_MESA_DEVICE(mesa.device);
+// Four frames of two dynamic chunks, one quad 0.3 wide each, both moved right by 0.15 each frame
+// (the last frame's storage still queued for the rasteriser): each chunk's quad must land where
+// this frame put it and nowhere else. Calls `eachFrame` after a frame's draws.
+void DrawMovingChunkQuads(GLESDeviceSurfaces& mesa, const std::function<void(GenericDynamicVBO&)>& eachFrame)
+{
     GfxDeviceGLES& device = *mesa.device;
-    SetGfxDevice(&device);
-    device.ReleaseDynamicVBO();
-    device.GetApi().GetCaps().mappedDynamicVBO = true;
     const int width = kMainSurfaceWidth, height = kMainSurfaceHeight;
     GpuProgramCreationOutput output;
     GpuProgram* program = device.CreateGpuProgram(4, FlatProgram(kYellow).c_str(), output);
@@ -226,7 +225,6 @@ TEST(MesaGLESDynamicVBO, AFramesChunksShareOneBufferAndEachDrawsItsOwnQuad)
         device.SetDynamicVBOFrameHint(uint16_t(DynamicVBO::AdvanceFrame()));
         BeginFlatFrame(device, program, output);
         device.Clear(kGfxClearAll, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
-        // Two quads 0.3 wide, both moved right by 0.15 each frame.
         const float shift = 0.15f * float(frame);
         const float lefts[2] = {-0.9f + shift, 0.1f + shift};
         DynamicVBO& vbo = device.GetDynamicVBO();
@@ -241,7 +239,7 @@ TEST(MesaGLESDynamicVBO, AFramesChunksShareOneBufferAndEachDrawsItsOwnQuad)
             vbo.ReleaseChunk(chunk, 4, 6);
             vbo.DrawChunk(chunk, channels, channels, declaration);
         }
-        EXPECT_EQ(static_cast<GenericDynamicVBO&>(vbo).GetVertexBufferCount(), 1u);
+        eachFrame(static_cast<GenericDynamicVBO&>(vbo));
         for (float left : lefts)
         {
             EXPECT_TRUE(IsShapeColour(device, pixelX(left + 0.15f), middle)) << "inside the quad at " << left;
@@ -251,6 +249,43 @@ TEST(MesaGLESDynamicVBO, AFramesChunksShareOneBufferAndEachDrawsItsOwnQuad)
         device.EndFrame();
     }
     device.DestroyGpuProgram(program);
+}
+} // namespace
+
+// With mapped writes allowed (detection leaves them off) the device packs a frame's dynamic chunks
+// into one vertex buffer, each written behind the ones already drawn.
+TEST(MesaGLESDynamicVBO, AFramesChunksShareOneBufferAndEachDrawsItsOwnQuad)
+{
+    GLESDeviceSurfaces mesa;
+    SKIP_WITHOUT_MESA_DEVICE(mesa.device);
+    SetGfxDevice(mesa.device);
+    mesa.device->ReleaseDynamicVBO();
+    mesa.device->GetApi().GetCaps().mappedDynamicVBO = true;
+    DrawMovingChunkQuads(mesa, [](GenericDynamicVBO& vbo) { EXPECT_EQ(vbo.GetVertexBufferCount(), 1u); });
+    SetGfxDevice(nullptr);
+}
+
+// Without them each chunk has buffers of its own, swapped for fresh ones while the rasteriser may
+// still read them. With buffer storage their data goes through mappings kept for the storage's
+// life: no chunk write unmaps or flushes.
+TEST(MesaGLESDynamicVBO, ChunksOfTheirOwnBuffersWriteThroughKeptMappingsAndEachDrawsItsOwnQuad)
+{
+    GLESDeviceSurfaces mesa;
+    SKIP_WITHOUT_MESA_DEVICE(mesa.device);
+    GfxDeviceGLES& device = *mesa.device;
+    ASSERT_TRUE(device.GetApi().GetCaps().hasBufferStorage) << "Mesa's ES 3.2 context offers buffer storage";
+    SetGfxDevice(&device);
+    device.ReleaseDynamicVBO();
+    device.GetApi().GetCaps().mappedDynamicVBO = false;
+    CountingGLTable counting(device.GetApi());
+    DrawMovingChunkQuads(mesa, [&](GenericDynamicVBO& vbo) {
+        EXPECT_GE(vbo.GetVertexBufferCount(), 2u) << "a buffer for each chunk";
+        const std::map<std::string, int> counts = counting.Counts();
+        EXPECT_EQ(counts.count("glUnmapBuffer"), 0u) << DescribeGLCounts(counts);
+        EXPECT_EQ(counts.count("glFlushMappedBufferRange"), 0u) << DescribeGLCounts(counts);
+        EXPECT_EQ(counts.count("glBufferData"), 0u) << DescribeGLCounts(counts);
+        counting.Reset();
+    });
     SetGfxDevice(nullptr);
 }
 
