@@ -25,8 +25,8 @@ public:
     void Add(size_t bytes) { Change(GetSlot(), int64_t(bytes), 1); }
     void Remove(size_t bytes) { Change(GetSlot(), -int64_t(bytes), -1); }
 
-    // The calling thread's slot, looked up first: the lookup is a chain of three loads, which then
-    // runs beside the pointer map's walk instead of after it.
+    // The calling thread's slot, looked up ahead of a locked instruction: loads after one wait for
+    // it, and the lookup is a chain of three.
     struct ThreadSlot
     {
         Slot* slot;

@@ -6,14 +6,11 @@
 // Records live block addresses at 16-byte granularity so ownership tests cost O(1) and never ask
 // the system heap about foreign pointers. Four levels over the 47-bit x86_64 user address space:
 // a root of 2048 entries (address bits 46-36), second- and third-level tables of 2048 entries
-// (bits 35-25 and 24-14) and leaves of 1024 one-byte marks (bits 13-4). Tables come zeroed from
-// the system heap on the first mark beneath them and stay until the map is destroyed: marking,
-// clearing and testing are then lock-free (a table is published with a compare-and-swap), and no
-// thread can find a table pulled from under it. A mark is a byte of its own, so marking and
-// clearing are plain stores that no other thread's update of a neighbour can undo: a bit in a
-// shared word would need a locked update, which orders every later load of the thread behind it
-// and so serialised each block's path behind the last. The price is the leaves' size, one byte
-// in 16 of the address space the heap has ever used (counted in the bookkeeping figure).
+// (bits 35-25 and 24-14) and leaves of 16 64-bit words (bits 13-10 pick the word, bits 9-4 the
+// bit). Tables come zeroed from the system heap on the first mark beneath them and stay until the
+// map is destroyed: marking, clearing and testing are then lock-free (a table is published with a
+// compare-and-swap, a mark is one atomic or), and no thread can find a table pulled from under
+// it. The tables cost about one byte in 120 of the address space the heap has ever used.
 class PointerMap
 {
 public:
@@ -26,25 +23,27 @@ public:
     // cannot be had.
     bool Mark(const void* ptr)
     {
-        std::atomic<uint8_t>* mark = FindMark(ptr, true);
-        if (mark == nullptr)
+        uint64_t mask;
+        std::atomic<uint64_t>* word = FindWord(ptr, true, &mask);
+        if (word == nullptr)
             return false;
-        mark->store(1, std::memory_order_release);
+        word->fetch_or(mask, std::memory_order_release);
         return true;
     }
     // Answers whether the address was marked.
     bool Clear(const void* ptr)
     {
-        std::atomic<uint8_t>* mark = FindMark(ptr, false);
-        if (mark == nullptr || mark->load(std::memory_order_relaxed) == 0)
+        uint64_t mask;
+        std::atomic<uint64_t>* word = FindWord(ptr, false, &mask);
+        if (word == nullptr || (word->load(std::memory_order_relaxed) & mask) == 0)
             return false;
-        mark->store(0, std::memory_order_relaxed);
-        return true;
+        return (word->fetch_and(~mask, std::memory_order_acq_rel) & mask) != 0;
     }
     bool Contains(const void* ptr) const
     {
-        std::atomic<uint8_t>* mark = const_cast<PointerMap*>(this)->FindMark(ptr, false);
-        return mark != nullptr && mark->load(std::memory_order_acquire) != 0;
+        uint64_t mask;
+        std::atomic<uint64_t>* word = const_cast<PointerMap*>(this)->FindWord(ptr, false, &mask);
+        return word != nullptr && (word->load(std::memory_order_acquire) & mask) != 0;
     }
     // Bytes held by the tables (root included).
     size_t GetBookkeepingSize() const { return m_TableBytes.load(std::memory_order_relaxed); }
@@ -52,12 +51,12 @@ public:
     static constexpr int kRootBits = 11;
     static constexpr int kMiddleBits = 11;
     static constexpr int kInnerBits = 11;
-    static constexpr int kLeafMarks = 1024;
+    static constexpr int kLeafWords = 16;
     static constexpr int kAddressBits = 47;
 
     struct Leaf
     {
-        std::atomic<uint8_t> marks[kLeafMarks];
+        std::atomic<uint64_t> bits[kLeafWords];
     };
     struct Inner
     {
@@ -81,7 +80,7 @@ private:
     }
     template <class Table>
     [[gnu::noinline]] Table* Create(std::atomic<Table*>& entry);
-    std::atomic<uint8_t>* FindMark(const void* ptr, bool create)
+    std::atomic<uint64_t>* FindWord(const void* ptr, bool create, uint64_t* mask)
     {
         const uint64_t address = reinterpret_cast<uintptr_t>(ptr);
         if ((address >> kAddressBits) != 0 || (address & 15) != 0)
@@ -95,7 +94,8 @@ private:
         Leaf* leaf = Descend(inner->entries[(address >> 14) & ((1u << kInnerBits) - 1)], create);
         if (leaf == nullptr)
             return nullptr;
-        return &leaf->marks[(address >> 4) & (kLeafMarks - 1)];
+        *mask = uint64_t(1) << ((address >> 4) & 63);
+        return &leaf->bits[(address >> 10) & (kLeafWords - 1)];
     }
 
     std::atomic<Middle*> m_Root[1 << kRootBits];

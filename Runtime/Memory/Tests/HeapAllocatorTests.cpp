@@ -150,7 +150,7 @@ TEST(PointerMap, AddressesThatDifferAboveTheLeafStayApart)
     }
 }
 
-// Every 16 bytes of one leaf (bits 4-13 of the address) have a mark of their own.
+// Every 16 bytes of one leaf (bits 4-13 of the address: the word and the bit) have a mark of their own.
 TEST(PointerMap, AddressesWithinALeafStayApart)
 {
     const uintptr_t base = 0x5550000;
@@ -173,11 +173,11 @@ TEST(PointerMap, AddressesWithinALeafStayApart)
     }
 }
 
-// Every leaf line holds marks of all eight threads, which mark their own blocks and clear the next
+// Every leaf word holds bits of all eight threads, which mark their own blocks and clear the next
 // thread's (a block freed on another thread) all at once, round after round: no mark or clear may
-// be lost to another thread's update of a neighbour (as with a plain load and store of a shared
-// word), and each clear answers once.
-TEST(PointerMapConcurrency, ThreadsMarkAndClearNeighbouringAddresses)
+// be lost to another thread's update of the same word (as with a plain load and store), and each
+// clear answers once.
+TEST(PointerMapConcurrency, ThreadsMarkAndClearBitsOfTheSameWords)
 {
     const int kThreads = 8;
     const int kBlocks = 1024;
