@@ -663,7 +663,9 @@ void* MallocWithLabel(size_t size, size_t alignment, MemoryLabel label, uint32_t
         }
         return MallocJobBlockGeneral(size, alignment, label, options, file, line);
     }
-    if (unsigned(label) < unsigned(kMemLabelCount) && alignment <= 16 && size - 1 < kLargestDirectHeapSize)
+    // Scratch blocks have their own inline path on the general side.
+    if (label != kMemTempAlloc && unsigned(label) < unsigned(kMemLabelCount) && alignment <= 16 &&
+        size - 1 < kLargestDirectHeapSize)
         return MallocFromHeap(size, alignment, label, options, file, line);
     return MallocWithLabelGeneral(size, alignment, label, options, file, line);
 }
@@ -684,7 +686,7 @@ void FreeWithLabel(void* ptr, MemoryLabel label)
         FreeJobBlockGeneral(ptr);
         return;
     }
-    if (unsigned(label) < unsigned(kMemLabelCount))
+    if (label != kMemTempAlloc && unsigned(label) < unsigned(kMemLabelCount))
     {
         FreeToHeap(ptr, label);
         return;
