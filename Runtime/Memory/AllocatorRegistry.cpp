@@ -84,6 +84,15 @@ inline AllocatorRegistry& Registry()
     AllocatorRegistry* registry = s_Registry.load(std::memory_order_acquire);
     return registry != nullptr ? *registry : CreateRegistry();
 }
+
+// A heap allocator's free; a block it declines (another allocator's, or taken before activation)
+// is freed by its owner. Out of line: inlined, its register saves would be paid by every free
+// that passes the general path, the scratch blocks' included.
+[[gnu::noinline]] void FreeToHeapAllocator(DefaultAllocator* heap, void* ptr)
+{
+    if (!heap->TryDeallocate(ptr))
+        Registry().DeallocateByOwner(ptr);
+}
 }
 
 AllocatorRegistry& GetAllocatorRegistry()
@@ -319,8 +328,7 @@ void AllocatorRegistry::Deallocate(void* ptr, MemoryLabel label, bool tinyJobTri
     {
         if (DefaultAllocator* heap = s_ActiveHeaps[label].load(std::memory_order_acquire))
         {
-            if (!heap->TryDeallocate(ptr))
-                DeallocateByOwner(ptr);
+            FreeToHeapAllocator(heap, ptr);
             return;
         }
     }
@@ -627,13 +635,7 @@ constexpr size_t kLargestDirectHeapSize = size_t(1) << 30;
     return MallocWithLabelGeneral(size, alignment, label, options, file, line);
 }
 
-[[gnu::noinline]] void FreeByOwner(void* ptr)
-{
-    Registry().DeallocateByOwner(ptr);
-}
-
-// A heap label's free: a block its allocator declines (another allocator's, or taken before
-// activation) is freed by its owner.
+// A heap label's free, reached by a jump from FreeWithLabel.
 [[gnu::noinline]] void FreeToHeap(void* ptr, MemoryLabel label)
 {
     DefaultAllocator* heap = s_ActiveHeaps[label].load(std::memory_order_acquire);
@@ -642,8 +644,7 @@ constexpr size_t kLargestDirectHeapSize = size_t(1) << 30;
         FreeWithLabelGeneral(ptr, label);
         return;
     }
-    if (!heap->TryDeallocate(ptr))
-        FreeByOwner(ptr);
+    FreeToHeapAllocator(heap, ptr);
 }
 }
 
