@@ -32,8 +32,18 @@ struct AllocationHeader
 
     static void* Write(void* systemBlock, size_t size, size_t alignment)
     {
-        const size_t padding = GetPadding(systemBlock, alignment);
+        // The usual block: 16-byte aligned from the heap, asked for at 16. Its padding is exactly
+        // the length word, so nothing is left to fill.
         unsigned char* bytes = static_cast<unsigned char*>(systemBlock);
+        if (alignment == 16 && (reinterpret_cast<uintptr_t>(systemBlock) & 15) == 0)
+        {
+            const Word padding = kWordSize;
+            const Word word = (Word(size) << 1) | 1;
+            std::memcpy(bytes, &padding, kWordSize);
+            std::memcpy(bytes + kWordSize, &word, kWordSize);
+            return bytes + 2 * kWordSize;
+        }
+        const size_t padding = GetPadding(systemBlock, alignment);
         if (padding != 0)
         {
             if (padding > kWordSize)

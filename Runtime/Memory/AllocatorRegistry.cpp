@@ -66,6 +66,10 @@ std::atomic<AllocatorRegistry*> s_Registry{nullptr};
 // The active registry's job allocator (null while none is active): the tiny job blocks' entry
 // reaches it in one load, not through the registry's activity flag and allocator pointer.
 std::atomic<ThreadsafeLinearAllocator*> s_ActiveJobAllocator{nullptr};
+// While a registry is active, the heap allocator of each label that one serves (null for the
+// others and before activation): the entry points take and free those blocks without the general
+// path's tests, which all come out the same for such a label, and reach the table in one load.
+std::atomic<DefaultAllocator*> s_ActiveHeaps[kMemLabelCount];
 
 [[gnu::noinline]] AllocatorRegistry& CreateRegistry()
 {
@@ -79,6 +83,15 @@ inline AllocatorRegistry& Registry()
 {
     AllocatorRegistry* registry = s_Registry.load(std::memory_order_acquire);
     return registry != nullptr ? *registry : CreateRegistry();
+}
+
+// A heap allocator's free; a block it declines (another allocator's, or taken before activation)
+// is freed by its owner. Out of line: inlined, its register saves would be paid by every free
+// that passes the general path, the scratch blocks' included.
+[[gnu::noinline]] void FreeToHeapAllocator(DefaultAllocator* heap, void* ptr)
+{
+    if (!heap->TryDeallocate(ptr))
+        Registry().DeallocateByOwner(ptr);
 }
 }
 
@@ -98,7 +111,7 @@ AllocatorRegistry::AllocatorRegistry()
     s_LabelAllocatorsStart = s_ArenaUsed;
     for (BaseAllocator*& entry : m_LabelMap)
         entry = m_FallbackAllocator;
-    for (auto& entry : m_HeapAllocators)
+    for (auto& entry : s_ActiveHeaps)
         entry.store(nullptr, std::memory_order_relaxed);
 }
 
@@ -153,7 +166,7 @@ void AllocatorRegistry::InitializeAllocators()
     for (int label = 0; label < kMemLabelCount; ++label)
     {
         DefaultAllocator* heap = dynamic_cast<DefaultAllocator*>(m_LabelMap[label]);
-        m_HeapAllocators[label].store(heap, std::memory_order_release);
+        s_ActiveHeaps[label].store(heap, std::memory_order_release);
     }
     m_ThreadsInitialized = true;
     m_Active.store(true, std::memory_order_release);
@@ -239,7 +252,7 @@ template <class Allocator>
     else if (unsigned(label) < unsigned(kMemLabelCount))
     {
         void* ptr;
-        DefaultAllocator* heap = m_HeapAllocators[label].load(std::memory_order_acquire);
+        DefaultAllocator* heap = s_ActiveHeaps[label].load(std::memory_order_acquire);
         if (heap != nullptr && AllocateFrom(*heap, size, alignment, label, options, file, line, &ptr))
             return ptr;
     }
@@ -313,10 +326,9 @@ void AllocatorRegistry::Deallocate(void* ptr, MemoryLabel label, bool tinyJobTri
     }
     else if (unsigned(label) < unsigned(kMemLabelCount))
     {
-        if (DefaultAllocator* heap = m_HeapAllocators[label].load(std::memory_order_acquire))
+        if (DefaultAllocator* heap = s_ActiveHeaps[label].load(std::memory_order_acquire))
         {
-            if (!heap->TryDeallocate(ptr))
-                DeallocateByOwner(ptr);
+            FreeToHeapAllocator(heap, ptr);
             return;
         }
     }
@@ -462,7 +474,7 @@ void AllocatorRegistry::ThreadCleanup()
     s_ActiveJobAllocator.store(nullptr, std::memory_order_release);
     m_TLSAllocator = nullptr;
     m_JobAllocator = nullptr;
-    for (auto& entry : m_HeapAllocators)
+    for (auto& entry : s_ActiveHeaps)
         entry.store(nullptr, std::memory_order_release);
     m_Active.store(false, std::memory_order_release);
     for (int i = m_AllocatorCount - 1; i >= 0; --i)
@@ -578,7 +590,8 @@ void ReportOutOfMemory(size_t size, size_t alignment, MemoryLabel label, int lin
 
 // The entry points sit beside the registry, which they reach without a guarded static. Tiny job
 // blocks are served before the general entry, which is reached by a jump with the arguments
-// untouched: its register saves would cost as much as the carve itself.
+// untouched: its register saves would cost as much as the carve itself. The heap labels' usual
+// requests are reached by a jump likewise, so the job path keeps its registers.
 namespace
 {
 [[gnu::noinline]] void* MallocWithLabelGeneral(size_t size, size_t alignment, MemoryLabel label, uint32_t options,
@@ -604,6 +617,35 @@ namespace
     if (ptr != nullptr)
         Registry().Deallocate(ptr, kMemTempJobAlloc, true);
 }
+
+// Sizes the heap labels take straight to their allocator: far below the overflow guard's reach.
+constexpr size_t kLargestDirectHeapSize = size_t(1) << 30;
+
+// A heap label's usual request (alignment up to 16, size 1 to the largest direct one), its
+// allocator called without the registry's tests. A failure takes the general path, which asks
+// again and reports.
+[[gnu::noinline]] void* MallocFromHeap(size_t size, size_t alignment, MemoryLabel label, uint32_t options,
+                                       const char* file, int line)
+{
+    if (DefaultAllocator* heap = s_ActiveHeaps[label].load(std::memory_order_acquire))
+    {
+        if (void* ptr = heap->Allocate(size, 16))
+            return ptr;
+    }
+    return MallocWithLabelGeneral(size, alignment, label, options, file, line);
+}
+
+// A heap label's free, reached by a jump from FreeWithLabel.
+[[gnu::noinline]] void FreeToHeap(void* ptr, MemoryLabel label)
+{
+    DefaultAllocator* heap = s_ActiveHeaps[label].load(std::memory_order_acquire);
+    if (heap == nullptr)
+    {
+        FreeWithLabelGeneral(ptr, label);
+        return;
+    }
+    FreeToHeapAllocator(heap, ptr);
+}
 }
 
 void* MallocWithLabel(size_t size, size_t alignment, MemoryLabel label, uint32_t options, const char* file, int line)
@@ -622,6 +664,10 @@ void* MallocWithLabel(size_t size, size_t alignment, MemoryLabel label, uint32_t
         }
         return MallocJobBlockGeneral(size, alignment, label, options, file, line);
     }
+    // Scratch blocks have their own inline path on the general side.
+    if (label != kMemTempAlloc && unsigned(label) < unsigned(kMemLabelCount) && alignment <= 16 &&
+        size - 1 < kLargestDirectHeapSize)
+        return MallocFromHeap(size, alignment, label, options, file, line);
     return MallocWithLabelGeneral(size, alignment, label, options, file, line);
 }
 
@@ -639,6 +685,11 @@ void FreeWithLabel(void* ptr, MemoryLabel label)
         if (jobs != nullptr && jobs->FreeToOwnChunk(ptr))
             return;
         FreeJobBlockGeneral(ptr);
+        return;
+    }
+    if (label != kMemTempAlloc && unsigned(label) < unsigned(kMemLabelCount))
+    {
+        FreeToHeap(ptr, label);
         return;
     }
     FreeWithLabelGeneral(ptr, label);

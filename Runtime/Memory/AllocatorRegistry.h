@@ -98,10 +98,6 @@ private:
     // Nothing registers custom allocators; the slots keep custom labels answering "no allocator".
     uintptr_t m_CustomSlots[kCustomSlots];
     BaseAllocator* m_LabelMap[kMemLabelCount];
-    // While active, the heap allocator of each label that one serves (null for the others and
-    // before activation): the entry points take and free those blocks inline, without the general
-    // path's tests, which all come out the same for such a label.
-    std::atomic<TovraDefaultAllocator<LowLevelAllocator>*> m_HeapAllocators[kMemLabelCount];
 };
 
 AllocatorRegistry& GetAllocatorRegistry();

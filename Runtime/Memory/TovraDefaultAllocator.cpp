@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "Runtime/Memory/AllocationHeader.h"
 #include "Runtime/Memory/LowLevelAllocator.h"
 
 template <class LLAlloc>
@@ -20,50 +19,6 @@ template <class LLAlloc>
 size_t TovraDefaultAllocator<LLAlloc>::GetTotalUsedSize() const
 {
     return GetAllocatedMemorySize() + GetBookkeepingMemorySize();
-}
-
-template <class LLAlloc>
-void* TovraDefaultAllocator<LLAlloc>::Allocate(size_t size, size_t alignment)
-{
-    const size_t systemSize = AllocationHeader::GetSystemBlockSize(size, alignment);
-    if (systemSize == 0)
-        return nullptr;
-    void* systemBlock = LLAlloc::Malloc(systemSize);
-    if (systemBlock == nullptr)
-        return nullptr;
-    const AllocationCounters::ThreadSlot counts = m_Counters.GetThreadSlot();
-    void* ptr = AllocationHeader::Write(systemBlock, size, alignment);
-    if (!m_Map.Mark(ptr))
-    {
-        LLAlloc::Free(systemBlock);
-        return nullptr;
-    }
-    m_Counters.Add(counts, size);
-    return ptr;
-}
-
-template <class LLAlloc>
-bool TovraDefaultAllocator<LLAlloc>::TryDeallocate(void* ptr)
-{
-    if (ptr == nullptr)
-        return true;
-    const AllocationCounters::ThreadSlot counts = m_Counters.GetThreadSlot();
-    if (!m_Map.Clear(ptr))
-        return false;
-    m_Counters.Remove(counts, AllocationHeader::GetSize(ptr));
-    LLAlloc::Free(AllocationHeader::GetSystemBlock(ptr));
-    return true;
-}
-
-template <class LLAlloc>
-void TovraDefaultAllocator<LLAlloc>::Deallocate(void* ptr)
-{
-    if (ptr == nullptr)
-        return;
-    const AllocationCounters::ThreadSlot counts = m_Counters.GetThreadSlot();
-    m_Map.Clear(ptr);
-    m_Counters.Remove(counts, AllocationHeader::GetSize(ptr));
-    LLAlloc::Free(AllocationHeader::GetSystemBlock(ptr));
 }
 
 template <class LLAlloc>

@@ -1,5 +1,6 @@
 #pragma once
 #include "Runtime/Memory/AllocationCounters.h"
+#include "Runtime/Memory/AllocationHeader.h"
 #include "Runtime/Memory/BaseAllocator.h"
 #include "Runtime/Memory/PointerMap.h"
 
@@ -13,7 +14,8 @@ class TovraDefaultAllocator final : public BaseAllocator
 public:
     explicit TovraDefaultAllocator(const char* name);
 
-    // The class is final, so the registry's entry points call these directly.
+    // The class is final, so the registry's entry points call these directly; defined below, so
+    // they inline into them.
     void* Allocate(size_t size, size_t alignment) override;
     bool TryDeallocate(void* ptr) override;
     // A new block, the contents copied, the old block freed: a failure at any step leaves the old
@@ -38,6 +40,51 @@ private:
     AllocationCounters m_Counters;
     PointerMap m_Map;
 };
+
+// The paths of every labelled block.
+template <class LLAlloc>
+inline void* TovraDefaultAllocator<LLAlloc>::Allocate(size_t size, size_t alignment)
+{
+    const size_t systemSize = AllocationHeader::GetSystemBlockSize(size, alignment);
+    if (systemSize == 0)
+        return nullptr;
+    void* systemBlock = LLAlloc::Malloc(systemSize);
+    if (systemBlock == nullptr)
+        return nullptr;
+    const AllocationCounters::ThreadSlot counts = m_Counters.GetThreadSlot();
+    void* ptr = AllocationHeader::Write(systemBlock, size, alignment);
+    if (!m_Map.Mark(ptr))
+    {
+        LLAlloc::Free(systemBlock);
+        return nullptr;
+    }
+    m_Counters.Add(counts, size);
+    return ptr;
+}
+
+template <class LLAlloc>
+inline bool TovraDefaultAllocator<LLAlloc>::TryDeallocate(void* ptr)
+{
+    if (ptr == nullptr)
+        return true;
+    const AllocationCounters::ThreadSlot counts = m_Counters.GetThreadSlot();
+    if (!m_Map.Clear(ptr))
+        return false;
+    m_Counters.Remove(counts, AllocationHeader::GetSize(ptr));
+    LLAlloc::Free(AllocationHeader::GetSystemBlock(ptr));
+    return true;
+}
+
+template <class LLAlloc>
+inline void TovraDefaultAllocator<LLAlloc>::Deallocate(void* ptr)
+{
+    if (ptr == nullptr)
+        return;
+    const AllocationCounters::ThreadSlot counts = m_Counters.GetThreadSlot();
+    m_Map.Clear(ptr);
+    m_Counters.Remove(counts, AllocationHeader::GetSize(ptr));
+    LLAlloc::Free(AllocationHeader::GetSystemBlock(ptr));
+}
 
 struct LowLevelAllocator;
 extern template class TovraDefaultAllocator<LowLevelAllocator>;

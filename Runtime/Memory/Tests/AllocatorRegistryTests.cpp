@@ -14,6 +14,7 @@
 #include "Runtime/Memory/MemoryUtility.h"
 #include "Runtime/Memory/StackAllocator.h"
 #include "Runtime/Memory/TLSAllocator.h"
+#include "Runtime/Memory/ThreadsafeLinearAllocator.h"
 #include "Runtime/Memory/Tests/MemoryTestSupport.h"
 
 namespace
@@ -212,6 +213,97 @@ TEST_F(AllocatorRegistryActive, ReallocMovesAcrossAllocatorsAndResizesWithinOne)
     EXPECT_EQ(gameObject->GetNumberOfAllocations(), 0u);
 }
 
+// Every request the heap labels' entry points can see, small and large, plain and over-aligned:
+// each block is its allocator's, aligned, sized and counted, and freed under another label of the
+// same allocator it is counted off exactly.
+TEST_F(AllocatorRegistryActive, HeapLabelsCountEveryBlockTheirEntryPointsServe)
+{
+    struct LabelPair
+    {
+        MemoryLabel taken;
+        MemoryLabel freed;
+    };
+    const LabelPair pairs[] = {{kMemDefault, kMemManager}, {kMemTempOverflow, kMemString}, {kMemTempLabels, kMemDefault},
+                               {kMemTexture, kMemGeometry}, {kMemBaseObject, kMemBaseObject}, {kMemProfiler, kMemMemoryProfiler}};
+    const size_t sizes[] = {0, 1, 15, 16, 17, 255, 4096, 100000, 3u << 20};
+    const size_t alignments[] = {1, 8, 16, 32, 64};
+    for (const LabelPair& pair : pairs)
+    {
+        BaseAllocator* allocator = registry.GetAllocator(pair.taken);
+        ASSERT_EQ(allocator, registry.GetAllocator(pair.freed));
+        for (size_t size : sizes)
+        {
+            for (size_t alignment : alignments)
+            {
+                SCOPED_TRACE(testing::Message() << "label " << pair.taken << " size " << size << " alignment " << alignment);
+                const size_t bytes = allocator->GetAllocatedMemorySize();
+                const size_t blocks = allocator->GetNumberOfAllocations();
+                void* ptr = MallocWithLabel(size, alignment, pair.taken);
+                ASSERT_NE(ptr, nullptr);
+                const size_t stored = size == 0 ? 1 : size;
+                EXPECT_TRUE(IsAligned(ptr, EffectiveAlignment(alignment)));
+                EXPECT_TRUE(allocator->Contains(ptr));
+                EXPECT_EQ(registry.GetAllocatorContainingPtr(ptr), allocator);
+                EXPECT_EQ(allocator->GetPtrSize(ptr), stored);
+                EXPECT_EQ(allocator->GetAllocatedMemorySize(), bytes + stored);
+                EXPECT_EQ(allocator->GetNumberOfAllocations(), blocks + 1);
+                FillPattern(ptr, stored, unsigned(size + alignment));
+                EXPECT_TRUE(HasPattern(ptr, stored, unsigned(size + alignment)));
+                FreeWithLabel(ptr, pair.freed);
+                EXPECT_FALSE(allocator->Contains(ptr));
+                EXPECT_EQ(allocator->GetAllocatedMemorySize(), bytes);
+                EXPECT_EQ(allocator->GetNumberOfAllocations(), blocks);
+            }
+        }
+    }
+}
+
+// A heap label's free of a block another allocator owns goes to that owner, whichever allocator
+// the label has; a null pointer changes nothing.
+TEST_F(AllocatorRegistryActive, HeapLabelFreesOfOtherAllocatorsBlocksReachTheirOwner)
+{
+    struct Case
+    {
+        MemoryLabel taken;
+        MemoryLabel freed;
+        // The owner counts the block's bytes (the new/delete and job allocators count none).
+        bool ownerCountsBytes;
+    };
+    const Case cases[] = {{kMemDefault, kMemBaseObject, true},    {kMemBaseObject, kMemDefault, true},
+                          {kMemTexture, kMemProfiler, true},      {kMemProfiler, kMemTempOverflow, true},
+                          {kMemNewDelete, kMemDefault, false},    {kMemTempJobAlloc, kMemTexture, false},
+                          {kMemTempAlloc, kMemString, true}};
+    const MemoryLabel heapLabels[] = {kMemDefault, kMemBaseObject, kMemTexture, kMemProfiler};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "taken " << c.taken << " freed " << c.freed);
+        BaseAllocator* owner = registry.GetAllocator(c.taken);
+        BaseAllocator* named = registry.GetAllocator(c.freed);
+        void* ptr = MallocWithLabel(100, 16, c.taken);
+        ASSERT_NE(ptr, nullptr);
+        ASSERT_TRUE(owner->Contains(ptr));
+        ASSERT_FALSE(named->Contains(ptr));
+        const size_t ownerBytes = owner->GetAllocatedMemorySize();
+        const size_t namedBytes = named->GetAllocatedMemorySize();
+        const size_t namedBlocks = named->GetNumberOfAllocations();
+        FreeWithLabel(ptr, c.freed);
+        EXPECT_EQ(named->GetAllocatedMemorySize(), namedBytes);
+        EXPECT_EQ(named->GetNumberOfAllocations(), namedBlocks);
+        if (c.ownerCountsBytes)
+            EXPECT_EQ(owner->GetAllocatedMemorySize(), ownerBytes - 100);
+    }
+    auto* jobs = static_cast<ThreadsafeLinearAllocator*>(registry.GetAllocator(kMemTempJobAlloc));
+    EXPECT_EQ(jobs->GetFrameSlotAllocations(jobs->GetFrameSlot()), 0);
+    EXPECT_TRUE(registry.GetTLSAllocator()->GetThreadAllocator()->IsEmpty());
+    for (MemoryLabel label : heapLabels)
+    {
+        BaseAllocator* allocator = registry.GetAllocator(label);
+        const size_t blocks = allocator->GetNumberOfAllocations();
+        FreeWithLabel(nullptr, label);
+        EXPECT_EQ(allocator->GetNumberOfAllocations(), blocks);
+    }
+}
+
 TEST_F(AllocatorRegistryActive, TemporaryBlocksResizeAcrossTheirAllocators)
 {
     // Scratch, job and default blocks resized under each other's labels keep their bytes.
@@ -335,6 +427,44 @@ TEST_F(AllocatorRegistryActive, OutOfMemoryReportThroughAFailingHeap)
     EXPECT_EQ(capture.GetErrorCount(), 1);
     heap.FailAll(false);
     FreeWithLabel(live, kMemDefault);
+}
+
+// The heap labels' usual requests fail like any other: reported with the label and the effective
+// alignment, or silently with the may-fail option; nothing is counted.
+TEST_F(AllocatorRegistryActive, OutOfMemoryOfAHeapLabelsUsualRequest)
+{
+    struct Case
+    {
+        MemoryLabel label;
+        size_t alignment;
+        const char* head;
+    };
+    const Case cases[] = {
+        {kMemDefault, 16, "Trying to allocate: 100B with 16 alignment. MemoryLabel: Default\n"},
+        {kMemBaseObject, 1, "Trying to allocate: 100B with 16 alignment. MemoryLabel: BaseObject\n"},
+        {kMemTexture, 8, "Trying to allocate: 100B with 16 alignment. MemoryLabel: Texture\n"},
+    };
+    ScopedTestHeap heap;
+    heap.FailAll(true);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "label " << c.label);
+        BaseAllocator* allocator = registry.GetAllocator(c.label);
+        const size_t blocks = allocator->GetNumberOfAllocations();
+        {
+            ConsoleCapture capture;
+            EXPECT_EQ(MallocWithLabel(100, c.alignment, c.label, 0, "Mesh.cpp", 7), nullptr);
+            EXPECT_EQ(capture.Count(c.head), 2);
+            EXPECT_EQ(capture.Count("Allocation happend at: Line:7 in Mesh.cpp\n"), 2);
+            EXPECT_EQ(capture.GetErrorCount(), 1);
+        }
+        {
+            ConsoleCapture capture;
+            EXPECT_EQ(MallocWithLabel(100, c.alignment, c.label, kAllocateOptionReturnNullIfOutOfMemory), nullptr);
+            EXPECT_EQ(capture.GetText(), "");
+        }
+        EXPECT_EQ(allocator->GetNumberOfAllocations(), blocks);
+    }
 }
 
 TEST_F(AllocatorRegistryActive, OutOfMemoryReportDoesNotRecurseWhenItsOwnTextCannotBeHad)
@@ -528,6 +658,88 @@ TEST(AllocatorRegistryFallbackConcurrency, ThreadsShareTheFallbackBeforeActivati
 class AllocatorRegistryConcurrency : public ActiveRegistryTest
 {
 };
+
+// Eight threads free each other's heap blocks under labels of other allocators while they take
+// their own: every free is declined by the label's allocator and reaches the owner, and every
+// allocator's figures come back exactly to where they started.
+TEST_F(AllocatorRegistryConcurrency, ThreadsFreeEachOthersHeapBlocksUnderOtherAllocatorsLabels)
+{
+    const MemoryLabel labels[] = {kMemDefault, kMemBaseObject, kMemTexture, kMemProfiler};
+    const int kThreads = 8;
+    const int kRounds = 200;
+    const int kBlocks = 32;
+    std::vector<BaseAllocator*> allocators;
+    std::vector<size_t> bytes, blocks;
+    for (MemoryLabel label : labels)
+    {
+        allocators.push_back(registry.GetAllocator(label));
+        bytes.push_back(allocators.back()->GetAllocatedMemorySize());
+        blocks.push_back(allocators.back()->GetNumberOfAllocations());
+    }
+    struct Block
+    {
+        void* ptr;
+        int labelIndex;
+        unsigned seed;
+    };
+    std::vector<std::vector<Block>> mailboxes(kThreads);
+    std::vector<std::mutex> mailboxMutexes(kThreads);
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back([&, t] {
+            GetAllocatorRegistry().ThreadInitialize(0);
+            std::mt19937 random(unsigned(t) + 101);
+            for (int round = 0; round < kRounds; ++round)
+            {
+                std::vector<Block> made;
+                for (int i = 0; i < kBlocks; ++i)
+                {
+                    const int labelIndex = int(random() % 4);
+                    const size_t size = 1 + random() % 300;
+                    void* ptr = MallocWithLabel(size, 16, labels[labelIndex]);
+                    if (ptr == nullptr)
+                    {
+                        ++failures;
+                        continue;
+                    }
+                    const unsigned seed = unsigned(t * 100000 + round * 100 + i);
+                    FillPattern(ptr, 1, seed);
+                    made.push_back({ptr, labelIndex, seed});
+                }
+                {
+                    std::lock_guard<std::mutex> lock(mailboxMutexes[(t + 1) % kThreads]);
+                    auto& box = mailboxes[(t + 1) % kThreads];
+                    box.insert(box.end(), made.begin(), made.end());
+                }
+                std::vector<Block> received;
+                {
+                    std::lock_guard<std::mutex> lock(mailboxMutexes[t]);
+                    received.swap(mailboxes[t]);
+                }
+                for (const Block& block : received)
+                {
+                    if (!HasPattern(block.ptr, 1, block.seed))
+                        ++failures;
+                    FreeWithLabel(block.ptr, labels[(block.labelIndex + 1 + random() % 3) % 4]);
+                }
+            }
+            GetAllocatorRegistry().ThreadCleanup();
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (auto& box : mailboxes)
+        for (const Block& block : box)
+            FreeWithLabel(block.ptr, labels[(block.labelIndex + 2) % 4]);
+    EXPECT_EQ(failures.load(), 0);
+    for (size_t i = 0; i < allocators.size(); ++i)
+    {
+        EXPECT_EQ(allocators[i]->GetAllocatedMemorySize(), bytes[i]) << allocators[i]->GetName();
+        EXPECT_EQ(allocators[i]->GetNumberOfAllocations(), blocks[i]) << allocators[i]->GetName();
+    }
+}
 
 TEST_F(AllocatorRegistryConcurrency, EngineThreadsWithTheirOwnStacks)
 {

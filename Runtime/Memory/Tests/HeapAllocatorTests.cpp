@@ -150,6 +150,29 @@ TEST(PointerMap, AddressesThatDifferAboveTheLeafStayApart)
     }
 }
 
+// Every 16 bytes of one leaf (bits 4-13 of the address: the word and the bit) have a mark of their own.
+TEST(PointerMap, AddressesWithinALeafStayApart)
+{
+    const uintptr_t base = 0x5550000;
+    std::vector<uintptr_t> addresses;
+    for (int bit = 4; bit < 14; ++bit)
+        addresses.push_back(base + (uintptr_t(1) << bit));
+    addresses.push_back(base + 0x3FF0);
+    PointerMap map;
+    const size_t empty = map.GetBookkeepingSize();
+    for (uintptr_t address : addresses)
+        EXPECT_TRUE(map.Mark(At(address)));
+    EXPECT_FALSE(map.Contains(At(base)));
+    EXPECT_EQ(map.GetBookkeepingSize(), empty + sizeof(PointerMap::Middle) + sizeof(PointerMap::Inner) +
+                                            sizeof(PointerMap::Leaf));
+    for (size_t cleared = 0; cleared < addresses.size(); ++cleared)
+    {
+        EXPECT_TRUE(map.Clear(At(addresses[cleared])));
+        for (size_t i = 0; i < addresses.size(); ++i)
+            EXPECT_EQ(map.Contains(At(addresses[i])), i > cleared) << cleared << " " << i;
+    }
+}
+
 // Every leaf word holds bits of all eight threads, which mark their own blocks and clear the next
 // thread's (a block freed on another thread) all at once, round after round: no mark or clear may
 // be lost to another thread's update of the same word (as with a plain load and store), and each
