@@ -3,6 +3,8 @@
 #include <cassert>
 #include <cmath>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 #include "Classes/Tovra/GlesHelper.h"
 #include "Classes/Tovra/MetalHelper.h"
@@ -332,10 +334,26 @@ void DisplayManager::updateDisplayListInTovra()
 
 void DisplayManager::enumerateDisplaysWithBlock(const std::function<void(DisplayConnection&)>& block)
 {
-    // A block may change the list (a present that re-creates nothing does not); iterate a copy.
-    const auto connections = m_DisplayConnection;
-    for (const auto& entry : connections)
-        if (entry.second->surface() != nullptr) block(*entry.second);
+    // A block may change the list (a present that re-creates nothing does not): the walk visits the
+    // connections as they were, each kept alive. This runs three times a frame, so the first few are
+    // held on the stack rather than in a copy of the list.
+    constexpr size_t kHeldInline = 4;
+    std::shared_ptr<DisplayConnection> inlineHeld[kHeldInline];
+    std::vector<std::shared_ptr<DisplayConnection>> moreHeld;
+    const size_t count = m_DisplayConnection.size();
+    if (count > kHeldInline) moreHeld.reserve(count - kHeldInline);
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (i < kHeldInline)
+            inlineHeld[i] = m_DisplayConnection[i].second;
+        else
+            moreHeld.push_back(m_DisplayConnection[i].second);
+    }
+    for (size_t i = 0; i < count; ++i)
+    {
+        DisplayConnection& connection = i < kHeldInline ? *inlineHeld[i] : *moreHeld[i - kHeldInline];
+        if (connection.surface() != nullptr) block(connection);
+    }
 }
 
 void DisplayManager::startFrameRendering()
