@@ -516,18 +516,24 @@ void DrawForwardObjects(ForwardLoopData& data, JobGroupHandle sortFence, bool af
     FireCameraEvent(camera, opaque ? kCameraEventBeforeForwardOpaque : kCameraEventBeforeForwardAlpha);
     WaitForJobGroup(sortFence);
 
+    const size_t entryCount = data.passEntries.size();
     BatchRenderer batch;
-    // The set-up below writes some twenty built-ins into the empty sheet: room for them up front
-    // instead of a reallocation of the values at each one.
-    batch.GetProperties().ReserveProperties(32, 32 * sizeof(Vector4f));
     ObjectShaderDataState objectData;
-    SetLightmapSTIdentity(objectData, batch);
-    SetSHCoefficients(batch, objectData.currentSH);
     ReflectionProbeBlendData defaultProbes{};
     const ReflectionProbes* probeManager = GetReflectionProbes();
     if (probeManager != nullptr)
         probeManager->GetDefaultProbeData(defaultProbes);
-    SetReflectionProbeDataIfChanged(objectData, batch, defaultProbes);
+    if (entryCount == 0)
+        SetObjectDefaultsOnDevice(objectData.currentSH, defaultProbes);
+    else
+    {
+        // The set-up below writes some twenty built-ins into the empty sheet: room for them up
+        // front instead of a reallocation of the values at each one.
+        batch.GetProperties().ReserveProperties(32, 32 * sizeof(Vector4f));
+        SetLightmapSTIdentity(objectData, batch);
+        SetSHCoefficients(batch, objectData.currentSH);
+        SetReflectionProbeDataIfChanged(objectData, batch, defaultProbes);
+    }
     // Without cube probes every renderer takes the defaults just set: choosing and comparing its
     // probes per draw would only find them again.
     const bool probesVary = probeManager != nullptr && !probeManager->GetCubeBounds().empty();
@@ -542,7 +548,6 @@ void DrawForwardObjects(ForwardLoopData& data, JobGroupHandle sortFence, bool af
     // light's set-up as they are and draws with them. Only the object's own built-ins change, and
     // those are uploaded at the draw.
     const ChannelAssigns* addChannels = nullptr;
-    const size_t entryCount = data.passEntries.size();
     for (size_t entryIndex = 0; entryIndex < entryCount; ++entryIndex)
     {
         {

@@ -14,15 +14,16 @@
 
 namespace
 {
-// A value the shaders read both as a device built-in and from the batch's per-draw sheet.
+// A value the shaders read both as a device built-in and from the batch's per-draw sheet (none for
+// a loop that draws nothing).
 struct SharedVector
 {
     explicit SharedVector(const char* name) : id(ShaderPropertyID::GetID(name)) { FindBuiltinVector(name, builtin); }
-    void Write(BatchRenderer& batch, const Vector4f& value) const
+    void Write(BatchRenderer* batch, const Vector4f& value) const
     {
         if (builtin >= 0)
             GetGfxDevice().GetBuiltinParamValues().GetVector(builtin) = {value.x, value.y, value.z, value.w};
-        batch.GetProperties().SetVector(id, value);
+        if (batch != nullptr) batch->GetProperties().SetVector(id, value);
     }
     ShaderPropertyID id;
     int builtin = -1;
@@ -32,7 +33,7 @@ struct SharedVector
 struct SharedCubeTexture
 {
     explicit SharedCubeTexture(const char* name) : id(ShaderPropertyID::GetID(name)) { FindBuiltinTexture(name, builtin); }
-    void Write(BatchRenderer& batch, int32_t textureID) const
+    void Write(BatchRenderer* batch, int32_t textureID) const
     {
         if (builtin >= 0)
         {
@@ -41,7 +42,7 @@ struct SharedCubeTexture
             slot.value0 = kTexDimCUBE;
             slot.dim = kTexDimCUBE;
         }
-        batch.GetProperties().SetTextureFromID(id, textureID, kTexDimCUBE);
+        if (batch != nullptr) batch->GetProperties().SetTextureFromID(id, textureID, kTexDimCUBE);
     }
     ShaderPropertyID id;
     int builtin = -1;
@@ -78,8 +79,8 @@ void SetLightmapST(ObjectShaderDataState& state, BatchRenderer& batch, const Bas
     if (staticBatchKey == 0 && lightmapped)
     {
         batch.Flush();
-        lightmapST.Write(batch, renderer.m_LightmapTilingOffset);
-        dynamicLightmapST.Write(batch, renderer.m_LightmapTilingOffsetDynamic);
+        lightmapST.Write(&batch, renderer.m_LightmapTilingOffset);
+        dynamicLightmapST.Write(&batch, renderer.m_LightmapTilingOffsetDynamic);
         state.lightmapSTIsIdentity = false;
         return;
     }
@@ -87,22 +88,21 @@ void SetLightmapST(ObjectShaderDataState& state, BatchRenderer& batch, const Bas
         SetLightmapSTIdentity(state, batch);
 }
 
-void SetLightmapSTIdentity(ObjectShaderDataState& state, BatchRenderer& batch)
+namespace
+{
+void WriteLightmapSTIdentity(BatchRenderer* batch)
 {
     static const SharedVector lightmapST("tovra_LightmapST");
     static const SharedVector dynamicLightmapST("tovra_DynamicLightmapST");
-    batch.Flush();
     lightmapST.Write(batch, Vector4f(1, 1, 0, 0));
     dynamicLightmapST.Write(batch, Vector4f(1, 1, 0, 0));
-    state.lightmapSTIsIdentity = true;
 }
 
-void SetSHCoefficients(BatchRenderer& batch, const SphericalHarmonicsL2& sh)
+void WriteSHCoefficients(BatchRenderer* batch, const SphericalHarmonicsL2& sh)
 {
     static const SharedVector a[3] = {SharedVector("tovra_SHAr"), SharedVector("tovra_SHAg"), SharedVector("tovra_SHAb")};
     static const SharedVector b[3] = {SharedVector("tovra_SHBr"), SharedVector("tovra_SHBg"), SharedVector("tovra_SHBb")};
     static const SharedVector c("tovra_SHC");
-    batch.Flush();
     for (int channel = 0; channel < 3; ++channel)
     {
         const float* k = sh.sh + channel * SphericalHarmonicsL2::kCoeffCount;
@@ -112,15 +112,7 @@ void SetSHCoefficients(BatchRenderer& batch, const SphericalHarmonicsL2& sh)
     c.Write(batch, Vector4f(sh.sh[8], sh.sh[17], sh.sh[26], 1.0f));
 }
 
-void SetSHCoefficientsIfChanged(ObjectShaderDataState& state, BatchRenderer& batch, const SphericalHarmonicsL2& sh)
-{
-    if (sh == state.currentSH)
-        return;
-    state.currentSH = sh;
-    SetSHCoefficients(batch, sh);
-}
-
-void SetReflectionProbeData(BatchRenderer& batch, const ReflectionProbeBlendData& data)
+void WriteReflectionProbeData(BatchRenderer* batch, const ReflectionProbeBlendData& data)
 {
     static const SharedCubeTexture cube[2] = {SharedCubeTexture("tovra_SpecCube0"), SharedCubeTexture("tovra_SpecCube1")};
     static const SharedVector hdr[2] = {SharedVector("tovra_SpecCube0_HDR"), SharedVector("tovra_SpecCube1_HDR")};
@@ -130,7 +122,6 @@ void SetReflectionProbeData(BatchRenderer& batch, const ReflectionProbeBlendData
                                            SharedVector("tovra_SpecCube1_BoxMin")};
     static const SharedVector position[2] = {SharedVector("tovra_SpecCube0_ProbePosition"),
                                              SharedVector("tovra_SpecCube1_ProbePosition")};
-    batch.Flush();
     for (int i = 0; i < 2; ++i)
     {
         const ReflectionProbeBlock& probe = data.probes[i];
@@ -143,6 +134,41 @@ void SetReflectionProbeData(BatchRenderer& batch, const ReflectionProbeBlendData
         position[i].Write(batch, Vector4f(probe.probePosition.x, probe.probePosition.y, probe.probePosition.z,
                                           probe.boxProjection));
     }
+}
+} // namespace
+
+void SetLightmapSTIdentity(ObjectShaderDataState& state, BatchRenderer& batch)
+{
+    batch.Flush();
+    WriteLightmapSTIdentity(&batch);
+    state.lightmapSTIsIdentity = true;
+}
+
+void SetSHCoefficients(BatchRenderer& batch, const SphericalHarmonicsL2& sh)
+{
+    batch.Flush();
+    WriteSHCoefficients(&batch, sh);
+}
+
+void SetSHCoefficientsIfChanged(ObjectShaderDataState& state, BatchRenderer& batch, const SphericalHarmonicsL2& sh)
+{
+    if (sh == state.currentSH)
+        return;
+    state.currentSH = sh;
+    SetSHCoefficients(batch, sh);
+}
+
+void SetReflectionProbeData(BatchRenderer& batch, const ReflectionProbeBlendData& data)
+{
+    batch.Flush();
+    WriteReflectionProbeData(&batch, data);
+}
+
+void SetObjectDefaultsOnDevice(const SphericalHarmonicsL2& sh, const ReflectionProbeBlendData& probes)
+{
+    WriteLightmapSTIdentity(nullptr);
+    WriteSHCoefficients(nullptr, sh);
+    WriteReflectionProbeData(nullptr, probes);
 }
 
 void SetReflectionProbeDataIfChanged(ObjectShaderDataState& state, BatchRenderer& batch,

@@ -40,6 +40,10 @@ void SetSHCoefficientsIfChanged(ObjectShaderDataState& state, BatchRenderer& bat
 void SetReflectionProbeData(BatchRenderer& batch, const ReflectionProbeBlendData& data);
 void SetReflectionProbeDataIfChanged(ObjectShaderDataState& state, BatchRenderer& batch,
                                      const ReflectionProbeBlendData& data);
+// What a loop's first draw starts from (identity lightmap scale and offset, the coefficients'
+// vectors, both probe slots), written to the device's built-ins only: a loop with nothing to draw
+// leaves them as one that draws would, without filling a per-draw sheet nobody reads.
+void SetObjectDefaultsOnDevice(const SphericalHarmonicsL2& coefficients, const ReflectionProbeBlendData& probes);
 // The probes of a renderer with world bounds: chosen by the manager when the renderer takes probes,
 // else the loop's default record.
 void GetRendererReflectionProbeData(const BaseRenderer& renderer, const AABB& worldBounds,
