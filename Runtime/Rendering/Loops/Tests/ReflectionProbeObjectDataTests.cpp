@@ -81,3 +81,52 @@ TEST(ReflectionProbeObjectData, RenderersWithoutProbeUseTakeTheLoopsDefault)
     GetRendererReflectionProbeData(renderer, AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)), defaults, out);
     EXPECT_EQ(std::memcmp(&out, &defaults, sizeof(out)), 0);
 }
+
+// A forward loop with nothing to draw writes its starting values to the device alone: later
+// drawing reads the same built-ins as after a loop that filled its batch's sheet too.
+TEST(ReflectionProbeObjectData, DefaultsOnTheDeviceAloneMatchTheBatchsSetUp)
+{
+    SphericalHarmonicsL2 sh;
+    for (int i = 0; i < SphericalHarmonicsL2::kFloatCount; ++i)
+        sh.sh[i] = 0.5f + float(i);
+    ReflectionProbeBlendData probes{};
+    probes.probes[0] = {Vector3f(1, 2, 3), Vector3f(1, 1, 1), 41, Vector4f(2, 1, 0, 0), Vector3f(4, 5, 6), 1.0f};
+    probes.probes[1] = {Vector3f(-1, 0, 2), Vector3f(3, 2, 1), 42, Vector4f(1, 3, 0, 0), Vector3f(7, 8, 9), 0.0f};
+    probes.blendFactor = 0.75f;
+
+    RecordingGfxDevice withBatch, alone;
+    SetGfxDevice(&withBatch);
+    {
+        BatchRenderer batch;
+        ObjectShaderDataState state;
+        SetLightmapSTIdentity(state, batch);
+        SetSHCoefficients(batch, sh);
+        SetReflectionProbeData(batch, probes);
+    }
+    SetGfxDevice(&alone);
+    SetObjectDefaultsOnDevice(sh, probes);
+    SetGfxDevice(nullptr);
+
+    const char* const vectors[] = {
+        "tovra_LightmapST", "tovra_DynamicLightmapST", "tovra_SHAr", "tovra_SHAg", "tovra_SHAb", "tovra_SHBr",
+        "tovra_SHBg", "tovra_SHBb", "tovra_SHC", "tovra_SpecCube0_HDR", "tovra_SpecCube1_HDR",
+        "tovra_SpecCube0_BoxMax", "tovra_SpecCube1_BoxMax", "tovra_SpecCube0_BoxMin", "tovra_SpecCube1_BoxMin",
+        "tovra_SpecCube0_ProbePosition", "tovra_SpecCube1_ProbePosition",
+    };
+    for (const char* name : vectors)
+    {
+        const Vector4f expected = ProbeBuiltinVector(withBatch, name);
+        EXPECT_NE(expected, Vector4f(0, 0, 0, 0)) << name << ": the case must tell a missing write apart";
+        EXPECT_EQ(ProbeBuiltinVector(alone, name), expected) << name;
+    }
+    for (const char* name : {"tovra_SpecCube0", "tovra_SpecCube1"})
+    {
+        int index = -1;
+        ASSERT_TRUE(FindBuiltinTexture(name, index));
+        const BuiltinTextureSlot& expected = withBatch.GetBuiltinParamValues().textures[index];
+        const BuiltinTextureSlot& seen = alone.GetBuiltinParamValues().textures[index];
+        EXPECT_EQ(seen.textureID, expected.textureID) << name;
+        EXPECT_EQ(seen.dim, expected.dim) << name;
+        EXPECT_EQ(seen.value0, expected.value0) << name;
+    }
+}
