@@ -524,7 +524,7 @@ void DrawForwardObjects(ForwardLoopData& data, JobGroupHandle sortFence, bool af
     if (probeManager != nullptr)
         probeManager->GetDefaultProbeData(defaultProbes);
     if (entryCount == 0)
-        SetObjectDefaultsOnDevice(objectData.currentSH, defaultProbes);
+        WriteObjectDefaultsToDevice(objectData.currentSH, defaultProbes);
     else
     {
         // The set-up below writes some twenty built-ins into the empty sheet: room for them up

@@ -164,7 +164,7 @@ void SetReflectionProbeData(BatchRenderer& batch, const ReflectionProbeBlendData
     WriteReflectionProbeData(&batch, data);
 }
 
-void SetObjectDefaultsOnDevice(const SphericalHarmonicsL2& sh, const ReflectionProbeBlendData& probes)
+void WriteObjectDefaultsToDevice(const SphericalHarmonicsL2& sh, const ReflectionProbeBlendData& probes)
 {
     WriteLightmapSTIdentity(nullptr);
     WriteSHCoefficients(nullptr, sh);

@@ -43,7 +43,7 @@ void SetReflectionProbeDataIfChanged(ObjectShaderDataState& state, BatchRenderer
 // What a loop's first draw starts from (identity lightmap scale and offset, the coefficients'
 // vectors, both probe slots), written to the device's built-ins only: a loop with nothing to draw
 // leaves them as one that draws would, without filling a per-draw sheet nobody reads.
-void SetObjectDefaultsOnDevice(const SphericalHarmonicsL2& coefficients, const ReflectionProbeBlendData& probes);
+void WriteObjectDefaultsToDevice(const SphericalHarmonicsL2& coefficients, const ReflectionProbeBlendData& probes);
 // The probes of a renderer with world bounds: chosen by the manager when the renderer takes probes,
 // else the loop's default record.
 void GetRendererReflectionProbeData(const BaseRenderer& renderer, const AABB& worldBounds,

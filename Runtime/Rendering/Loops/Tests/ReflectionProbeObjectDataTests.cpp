@@ -104,7 +104,7 @@ TEST(ReflectionProbeObjectData, DefaultsOnTheDeviceAloneMatchTheBatchsSetUp)
         SetReflectionProbeData(batch, probes);
     }
     SetGfxDevice(&alone);
-    SetObjectDefaultsOnDevice(sh, probes);
+    WriteObjectDefaultsToDevice(sh, probes);
     SetGfxDevice(nullptr);
 
     const char* const vectors[] = {
