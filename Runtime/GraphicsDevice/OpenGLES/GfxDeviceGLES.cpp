@@ -903,7 +903,7 @@ void GfxDeviceGLES::BeforeDrawCall()
     uint32_t dirty = m_State.matrixDirty;
     if ((dirty & 3) != 0)
     {
-        m_State.worldViewMatrix = GetViewMatrix() * m_State.worldMatrix;
+        MultiplyMatrices4x4(GetViewMatrix(), m_State.worldMatrix, m_State.worldViewMatrix);
         m_State.matrixDirty &= ~3u;
     }
     // Each program keeps the matrices it was last given: one that comes back into use compares
@@ -917,27 +917,30 @@ void GfxDeviceGLES::BeforeDrawCall()
         const bool worldOrView = (dirty & 3) != 0;
         const bool world = (dirty & 1) != 0;
         const bool upload[kBuiltinObjectMatrixCount] = {true, worldOrView, world, world, worldOrView, worldOrView};
+        // This runs before every draw: the derived matrices are written into one scratch matrix
+        // and the stored ones are sent from where they are, without temporaries to set up.
+        Matrix4x4f scratch;
         for (int entry = 0; entry < kBuiltinObjectMatrixCount; ++entry)
         {
             const BuiltinMatrixParamSlot& slot = slots->slots[entry];
             if (slot.index == -1 || !upload[entry]) continue;
-            Matrix4x4f matrix;
+            const Matrix4x4f* matrix = &scratch;
             switch (entry)
             {
-            case 0: matrix = m_State.projectionMatrix * m_State.worldViewMatrix; break;
-            case 1: matrix = m_State.worldViewMatrix; break;
-            case 2: matrix = m_State.worldMatrix; break;
-            case 3: InvertAffineMatrix(m_State.worldMatrix, matrix); break;
-            case 4: matrix = m_State.worldViewMatrix; matrix.Transpose(); break;
-            default: InvertAffineMatrix(m_State.worldViewMatrix, matrix); matrix.Transpose(); break;
+            case 0: MultiplyMatrices4x4(m_State.projectionMatrix, m_State.worldViewMatrix, scratch); break;
+            case 1: matrix = &m_State.worldViewMatrix; break;
+            case 2: matrix = &m_State.worldMatrix; break;
+            case 3: InvertAffineMatrix(m_State.worldMatrix, scratch); break;
+            case 4: scratch = m_State.worldViewMatrix; scratch.Transpose(); break;
+            default: InvertAffineMatrix(m_State.worldViewMatrix, scratch); scratch.Transpose(); break;
             }
             if (slot.value == 0)
             {
-                if (program == nullptr || program->TakeBuiltinMatrix(entry, matrix.GetPtr()))
-                    m_Api.glUniformMatrix4fv(slot.index, 1, GL_FALSE, matrix.GetPtr());
+                if (program == nullptr || program->TakeBuiltinMatrix(entry, matrix->GetPtr()))
+                    m_Api.glUniformMatrix4fv(slot.index, 1, GL_FALSE, matrix->GetPtr());
             }
             else
-                WriteMatrixToConstantBuffer(uint32_t(slot.value), uint32_t(slot.index), matrix);
+                WriteMatrixToConstantBuffer(uint32_t(slot.value), uint32_t(slot.index), *matrix);
         }
     }
     if (m_State.constantBuffers != nullptr) m_State.constantBuffers->Commit();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
 #include <vector>
 
 #include "Runtime/Core/InitCleanup.h"
@@ -26,6 +27,7 @@
 #include "Runtime/Rendering/Loops/RecordStateKey.h"
 #include "Runtime/Rendering/Loops/RenderObjectSorting.h"
 #include "Runtime/Rendering/Loops/RenderPasses.h"
+#include "Runtime/Rendering/Renderers/MeshRenderer.h"
 #include "Runtime/Rendering/Settings/RenderSettings.h"
 #include "Runtime/Rendering/Shadows/ShadowKeywords.h"
 #include "Runtime/Rendering/Shadows/ShadowMapJob.h"
@@ -556,7 +558,7 @@ void DrawForwardObjects(ForwardLoopData& data, JobGroupHandle sortFence, bool af
             // longer in the caches and the loop would mostly wait for them: each is asked for a
             // few entries ahead, once the pointer leading to it has arrived. (Written in the loop
             // itself: a function holding only prefetches is dropped as having no effect.)
-            constexpr size_t kRecordDistance = 12, kNodeDistance = 8, kRendererDistance = 4;
+            constexpr size_t kRecordDistance = 12, kNodeDistance = 8, kRendererDistance = 4, kDrawFieldsDistance = 2;
             const ForwardPassEntry* entries = data.passEntries.data();
             if (entryIndex + kRecordDistance < entryCount)
                 __builtin_prefetch(&objects[size_t(entries[entryIndex + kRecordDistance].objectIndex)]);
@@ -573,6 +575,15 @@ void DrawForwardObjects(ForwardLoopData& data, JobGroupHandle sortFence, bool af
                 const VisibleNode* node = objects[size_t(entries[entryIndex + kRendererDistance].objectIndex)].node;
                 if (node != nullptr && node->renderer != nullptr)
                     node->renderer->PrefetchForDrawing();
+            }
+            if (entryIndex + kDrawFieldsDistance < entryCount)
+            {
+                // A mesh renderer's draw reads its mesh from a line of its own, far past the base
+                // fetched above; once that base has arrived, its exact class tells where it is.
+                const VisibleNode* node = objects[size_t(entries[entryIndex + kDrawFieldsDistance].objectIndex)].node;
+                const BaseRenderer* renderer = node != nullptr ? node->renderer : nullptr;
+                if (renderer != nullptr && typeid(*renderer) == typeid(MeshRenderer))
+                    static_cast<const MeshRenderer*>(renderer)->PrefetchForBatching();
             }
         }
         const ForwardPassEntry& entry = data.passEntries[entryIndex];
