@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <typeinfo>
 #include <vector>
 
 #include "Runtime/Core/InitCleanup.h"
@@ -581,9 +580,8 @@ void DrawForwardObjects(ForwardLoopData& data, JobGroupHandle sortFence, bool af
                 // A mesh renderer's draw reads its mesh from a line of its own, far past the base
                 // fetched above; once that base has arrived, its exact class tells where it is.
                 const VisibleNode* node = objects[size_t(entries[entryIndex + kDrawFieldsDistance].objectIndex)].node;
-                const BaseRenderer* renderer = node != nullptr ? node->renderer : nullptr;
-                if (renderer != nullptr && typeid(*renderer) == typeid(MeshRenderer))
-                    static_cast<const MeshRenderer*>(renderer)->PrefetchForBatching();
+                if (const MeshRenderer* mesh = AsExactMeshRenderer(node != nullptr ? node->renderer : nullptr))
+                    mesh->PrefetchForBatching();
             }
         }
         const ForwardPassEntry& entry = data.passEntries[entryIndex];

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <typeinfo>
 
 #include "Runtime/GraphicsDevice/DynamicBatching.h"
 #include "Runtime/Materials/ShaderPropertySheet.h"
@@ -204,9 +203,8 @@ private:
     // A run holds one renderer type; anything else in it draws nothing rather than being misread.
     static const MeshRenderer* AsMeshRenderer(const BaseRenderer* renderer)
     {
-        // The exact class needs no walk of the class tree.
-        if (renderer != nullptr && typeid(*renderer) == typeid(MeshRenderer))
-            return static_cast<const MeshRenderer*>(renderer);
+        if (const MeshRenderer* exact = AsExactMeshRenderer(renderer))
+            return exact;
         return dynamic_cast<const MeshRenderer*>(renderer);
     }
 

@@ -2,6 +2,8 @@
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Rendering/Renderers/Renderer.h"
 
+#include <typeinfo>
+
 // Draws the mesh of its game object's MeshFilter (or of a text mesh), one sub-mesh per material,
 // optionally with the vertex channels of a second mesh joined to the draw.
 class MeshRenderer : public Renderer
@@ -66,3 +68,12 @@ private:
     PPtr<Mesh> m_SharedMesh;
     PPtr<Mesh> m_AdditionalVertexStreams;
 };
+
+// The renderer when its exact class is MeshRenderer, else null: the test needs no walk of the class
+// tree, so loops over many renderers can ask it for each one.
+inline const MeshRenderer* AsExactMeshRenderer(const BaseRenderer* renderer)
+{
+    if (renderer != nullptr && typeid(*renderer) == typeid(MeshRenderer))
+        return static_cast<const MeshRenderer*>(renderer);
+    return nullptr;
+}
