@@ -35,7 +35,7 @@ Class* detail::BuildClassFrom(const ClassRecipe& recipe)
     ClassBuilderBase builder(ClassBuilderBase::Create(recipe.name, recipe.kind, recipe.cppSize, recipe.code));
     *recipe.building = builder.GetClass();
     if (recipe.construct)
-        builder.SetConstruct(recipe.construct);
+        builder.SetConstruct(recipe.construct, recipe.destroy);
     recipe.describe(builder.GetClass());
     builder.Finish();
     *recipe.building = nullptr;
@@ -83,12 +83,13 @@ Class* ClassBuilderBase::Create(const ClassName& name, ClassKind kind, size_t cp
     return k;
 }
 
-void ClassBuilderBase::SetTypedConstruct(Class* klass, void (*construct)(void*))
+void ClassBuilderBase::SetTypedConstruct(Class* klass, void (*construct)(void*), void (*destroy)(void*))
 {
     std::lock_guard<std::recursive_mutex> lock(detail::ClassBuildMutex());
     if (!klass->m_Layout.typedConstruct)
     {
         klass->m_Layout.construct = construct;
+        klass->m_Layout.destroy = destroy;
         klass->m_Layout.typedConstruct = true;
     }
 }
@@ -290,6 +291,7 @@ Class* MakeArrayClass(Class* element, int32_t rank)
     k->m_ByRef = {code, k, true};
     k->m_InstanceSize = static_cast<int32_t>(kArrayHeaderSize);
     k->m_Layout.construct = [](void* memory) { ::new (memory) ArrayBase(); };
+    static_assert(std::is_trivially_destructible_v<ArrayBase>, "an array class's layout has no destroy function");
     return k;
 }
 

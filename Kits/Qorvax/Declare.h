@@ -75,8 +75,12 @@ public:
     void AddFlags(uint32_t flags) { m_Class->m_Flags |= flags; }
     void SetGenericInstance(Class* const* arguments, size_t count);
     void SetEnumBase(Class* base) { m_Class->m_EnumBase = base; }
-    void SetConstruct(void (*construct)(void*)) { m_Class->m_Layout.construct = construct; }
-    static void SetTypedConstruct(Class* klass, void (*construct)(void*));
+    void SetConstruct(void (*construct)(void*), void (*destroy)(void*))
+    {
+        m_Class->m_Layout.construct = construct;
+        m_Class->m_Layout.destroy = destroy;
+    }
+    static void SetTypedConstruct(Class* klass, void (*construct)(void*), void (*destroy)(void*));
     void SetNativeReferences() { m_Class->m_Layout.hasNativeReferences = true; }
     void SetCurrentFieldOffset(int32_t offset) { m_Class->m_CurrentFieldOffset = offset; }
     void AddInterface(Class* interfaceClass);
@@ -295,6 +299,24 @@ inline constexpr const MethodShape& kStaticShape =
 
 // Byte offset of a data member from its member pointer (Itanium C++ ABI: the pointer is the offset).
 int32_t DataMemberOffset(const void* memberPointer);
+
+// The object was constructed as T itself (ConstructObject<T>), so its destructor is called
+// directly, not through the vtable.
+template <class T> void DestroyObject(void* object)
+{
+    static_cast<T*>(object)->T::~T();
+}
+
+// Null when the compiler proves the destructor does nothing (no destructor of its own, no member
+// or base with one, no virtual destructor from an interface): the sweep need not visit such dead
+// objects. A finaliser is a separate matter, run before the object is swept.
+template <class T> constexpr auto DestructorOf() -> void (*)(void*)
+{
+    if constexpr (std::is_base_of_v<Object, T> && !std::is_abstract_v<T> && !std::is_trivially_destructible_v<T>)
+        return &DestroyObject<T>;
+    else
+        return nullptr;
+}
 
 } // namespace detail
 
@@ -527,7 +549,8 @@ template <class T> struct ClassTraits<Array<T>, void>
     {
         static Class* const k = [] {
             Class* array = detail::ClassOfStored<T>()->GetArrayClass(1);
-            ClassBuilderBase::SetTypedConstruct(array, [](void* memory) { ::new (memory) Array<T>(); });
+            ClassBuilderBase::SetTypedConstruct(array, [](void* memory) { ::new (memory) Array<T>(); },
+                                                detail::DestructorOf<Array<T>>());
             return array;
         }();
         return k;
@@ -544,6 +567,7 @@ struct ClassRecipe
     size_t cppSize;
     ElementType code;
     void (*construct)(void* memory); // null for abstract and non-reference classes
+    void (*destroy)(void* object);   // null where destruction does nothing
     void (*describe)(Class* klass);
     std::atomic<Class*>* ready;
     Class** building;
@@ -582,6 +606,7 @@ template <class T> Class* BuildClass()
                                                      std::is_same_v<T, Void> ? 0 : sizeof(T),
                                                      Traits::Code(),
                                                      detail::ConstructorOf<T>(),
+                                                     detail::DestructorOf<T>(),
                                                      &detail::DescribeClass<T>,
                                                      &detail::ClassSlot<T>::ready,
                                                      &detail::ClassSlot<T>::building};

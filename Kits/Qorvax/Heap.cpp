@@ -67,8 +67,8 @@ struct Chunk
     // Set once an object of a class with a finaliser is allocated here; only such chunks (and
     // large objects) are searched for objects to finalise.
     bool holdsFinalizable;
-    // Set once an object with a C++ destructor to run is allocated here: a chunk without one that
-    // holds nothing live is reused without a pass over its dead objects.
+    // Set once an object whose class has a destroy function is allocated here: a chunk without
+    // one that holds nothing live is reused without a pass over its dead objects.
     bool holdsDestructible;
     char* FirstSlot() { return reinterpret_cast<char*>(this) + kChunkHeader; }
     // The slots handed out since the chunk was taken up: the listed chunk's every slot.
@@ -370,12 +370,11 @@ template <class F> void ForEachObject(HeapState& s, F&& f, bool finalizableChunk
         f(reinterpret_cast<Object*>(address));
 }
 
-// An object allocated without a construct function (a boxed value) is a plain Object, whose
-// destructor does nothing.
+// Boxed values and objects of classes whose destruction does nothing have no destroy function.
 void DestroyObject(Object* object)
 {
-    if (object->GetClass()->GetLayout().construct)
-        object->~Object();
+    if (void (*destroy)(void*) = object->GetClass()->GetLayout().destroy)
+        destroy(object);
 }
 
 void ClearSlotHeader(void* slot)
@@ -800,9 +799,10 @@ Object* ObjectNewSized(Class* klass, size_t size, size_t clearedBytes)
     Heap::SetClass(object, klass);
     if (size > kMaxSmallSize)
         Heap::SetLarge(object);
-    if (size <= kMaxSmallSize && (construct || klass->GetFinalizer()))
+    void (*destroy)(void*) = klass->GetLayout().destroy;
+    if (size <= kMaxSmallSize && (destroy || klass->GetFinalizer()))
         NoteChunkContents(reinterpret_cast<Chunk*>(reinterpret_cast<uintptr_t>(object) & ~(kChunkSize - 1)),
-                          construct != nullptr, klass->GetFinalizer() != nullptr);
+                          destroy != nullptr, klass->GetFinalizer() != nullptr);
     record->unreportedBytes += size;
     ++record->allocatedObjects;
     if (record->unreportedBytes >= s.reportStep)
@@ -1048,6 +1048,27 @@ void GCHandleFree(GCHandle handle)
 namespace
 {
 
+// Out of line, so that no register or stack slot of the loop, which parks between objects, still
+// points at an object once it is finalised: the thread's stack is scanned conservatively, and
+// such a copy would keep the object from being reclaimed.
+__attribute__((noinline)) void FinalizeFront(HeapState& s)
+{
+    Object* object;
+    {
+        std::lock_guard<std::mutex> lock(s.finalizerMutex);
+        object = s.finalizerQueue.front(); // stays queued (a root) until finalised
+    }
+    if (Method* finalizer = object->GetClass()->GetFinalizer())
+    {
+        Exception* exception = nullptr;
+        Invoke(finalizer, object, nullptr, &exception);
+        // Nothing catches a finaliser's exception: the domain's handlers hear of it.
+        if (exception && !ReportUnhandledException(exception))
+            std::fprintf(stderr, "qorvax: exception in finaliser of %s: %s\n",
+                         object->GetClass()->GetFullName().c_str(), exception->GetMessage().c_str());
+    }
+}
+
 void FinalizerLoop()
 {
     HeapState& s = State();
@@ -1065,20 +1086,7 @@ void FinalizerLoop()
         });
         if (stop)
             break;
-        Object* object;
-        {
-            std::lock_guard<std::mutex> lock(s.finalizerMutex);
-            object = s.finalizerQueue.front(); // stays queued (a root) until finalised
-        }
-        if (Method* finalizer = object->GetClass()->GetFinalizer())
-        {
-            Exception* exception = nullptr;
-            Invoke(finalizer, object, nullptr, &exception);
-            // Nothing catches a finaliser's exception: the domain's handlers hear of it.
-            if (exception && !ReportUnhandledException(exception))
-                std::fprintf(stderr, "qorvax: exception in finaliser of %s: %s\n",
-                             object->GetClass()->GetFullName().c_str(), exception->GetMessage().c_str());
-        }
+        FinalizeFront(s);
         {
             std::lock_guard<std::mutex> lock(s.finalizerMutex);
             s.finalizerQueue.pop_front();

@@ -211,6 +211,7 @@ private:
 struct ClassLayout
 {
     void (*construct)(void* memory) = nullptr; // placement-constructs the C++ object
+    void (*destroy)(void* object) = nullptr;   // runs its C++ destructor; null where that does nothing
     std::vector<int32_t> referenceOffsets;     // reference slots of an instance (or of value data)
     bool hasNativeReferences = false;          // VisitReferences is overridden
     bool typedConstruct = false;               // an array class built as one Array<T>

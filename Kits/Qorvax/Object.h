@@ -24,7 +24,6 @@ public:
     Object() noexcept {}
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
-    virtual ~Object() = default;
 
     Class* GetClass() const noexcept { return reinterpret_cast<Class*>(m_ClassWord & ~kStateMask); }
 
@@ -36,6 +35,11 @@ public:
     // Managed references held in native storage (a std::vector of entries, say) are invisible to
     // the field metadata; classes that keep such storage report them here.
     virtual void VisitReferences(Tracer&) {}
+
+    // Not virtual, so that a class whose destruction does nothing is trivially destructible:
+    // the collector destroys through the class's layout (`ClassLayout::destroy`), which the
+    // class builder leaves null for such classes, and reclaims their dead objects unread.
+    ~Object() = default;
 
 private:
     friend class Heap;

@@ -1,11 +1,16 @@
 #include "Kits/Qorvax/HeapInternal.h"
+#include "Kits/Qorvax/IO.h"
 #include "Kits/Qorvax/Tests/TestClasses.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -491,6 +496,184 @@ TEST(QorvaxCollector, SuppressedFinalizersNeverRun)
     CollectClean();
     WaitForPendingFinalizers();
     EXPECT_EQ(Finalizable::s_Finalized.load(), before + 1);
+    EXPECT_FALSE(Alive(weak));
+    GCHandleFree(weak);
+}
+
+// Destruction with an effect: each object logs its id and address as it goes.
+struct Destruction
+{
+    int32_t id;
+    uintptr_t address;
+    bool finalized; // a finalise entry rather than a destruction
+};
+std::mutex g_DestructionMutex;
+std::vector<Destruction> g_Destructions;
+
+void LogDestruction(int32_t id, const void* object, bool finalized)
+{
+    std::lock_guard<std::mutex> lock(g_DestructionMutex);
+    g_Destructions.push_back({id, ~reinterpret_cast<uintptr_t>(object), finalized});
+}
+
+std::vector<Destruction> TakeDestructions()
+{
+    std::lock_guard<std::mutex> lock(g_DestructionMutex);
+    return std::exchange(g_Destructions, {});
+}
+
+// Same slot size as Shape's neighbours below (32 bytes), so both kinds share chunks.
+struct LogsDestruction : Object
+{
+    int32_t id;
+    ~LogsDestruction() { LogDestruction(id, this, false); }
+    QORVAX_CLASS(LogsDestruction, Object, "Tests.dll", "Shapes", "LogsDestruction")
+    {
+        c.Field("id", &LogsDestruction::id);
+    }
+};
+
+struct FinalizedThenDestroyed : Object
+{
+    int32_t id;
+    void Finalize() { LogDestruction(id, this, true); }
+    ~FinalizedThenDestroyed() { LogDestruction(id, this, false); }
+    QORVAX_CLASS(FinalizedThenDestroyed, Object, "Tests.dll", "Shapes", "FinalizedThenDestroyed")
+    {
+        c.Field("id", &FinalizedThenDestroyed::id);
+        c.Finalizer(&FinalizedThenDestroyed::Finalize);
+    }
+};
+
+struct PlainPair : Object
+{
+    int64_t value;
+    PlainPair* next;
+    QORVAX_CLASS(PlainPair, Object, "Tests.dll", "Shapes", "PlainPair")
+    {
+        c.Field("value", &PlainPair::value);
+        c.Field("next", &PlainPair::next);
+    }
+};
+
+struct OwnsText : Object
+{
+    std::string text;
+    QORVAX_CLASS(OwnsText, Object, "Tests.dll", "Shapes", "OwnsText") {}
+};
+
+TEST(QorvaxCollector, OnlyClassesWhoseDestructionDoesSomethingHaveADestroyFunction)
+{
+    struct Case
+    {
+        const char* what;
+        Class* klass;
+        bool destroys;
+    };
+    const Case cases[] = {
+        {"plain fields", ClassOf<PlainPair>(), false},
+        {"fields of value types and a virtual method", ClassOf<Shape>(), false},
+        {"a finaliser alone", ClassOf<Finalizable>(), false},
+        {"an array of references", ClassOf<Array<Shape*>>(), false},
+        {"an array of values", ClassOf<Array<int32_t>>(), false},
+        {"a destructor of its own", ClassOf<LogsDestruction>(), true},
+        {"a member with a destructor", ClassOf<OwnsText>(), true},
+        {"an interface's virtual destructor", ClassOf<Square>(), true},
+        {"a file stream, which closes its file", ClassOf<FileStream>(), true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.klass->GetLayout().destroy != nullptr, c.destroys) << c.what;
+}
+
+// Objects whose destruction does something are destroyed when they die, in the sweep's order
+// (address order within a chunk), beside dead neighbours that need no visit; survivors stay.
+TEST(QorvaxCollector, DestructorsWithAnEffectRunOnceDeadInSweepOrderBesideTrivialNeighbours)
+{
+    constexpr int32_t kObjects = 6000; // several chunks
+    std::vector<GCHandle> kept;
+    TakeDestructions();
+    Deep([&] {
+        for (int32_t i = 0; i < kObjects; ++i)
+        {
+            New<PlainPair>()->value = i;
+            auto* logged = New<LogsDestruction>();
+            logged->id = i;
+            if (i % 7 == 0)
+                kept.push_back(GCHandleNew(logged));
+        }
+        return 0;
+    });
+    CollectClean();
+    const std::vector<Destruction> destroyed = TakeDestructions();
+    std::vector<bool> seen(kObjects, false);
+    std::map<uintptr_t, uintptr_t> lastInChunk;
+    for (const Destruction& d : destroyed)
+    {
+        ASSERT_TRUE(d.id >= 0 && d.id < kObjects && d.id % 7 != 0 && !seen[size_t(d.id)]) << d.id;
+        seen[size_t(d.id)] = true;
+        const uintptr_t address = ~d.address;
+        uintptr_t& last = lastInChunk[address & ~uintptr_t(64 * 1024 - 1)];
+        EXPECT_LT(last, address) << "destroyed out of address order within a chunk";
+        last = address;
+    }
+    EXPECT_EQ(destroyed.size(), size_t(kObjects - (kObjects + 6) / 7));
+    for (size_t k = 0; k < kept.size(); ++k)
+        EXPECT_EQ(Deep([&] { return static_cast<LogsDestruction*>(GCHandleGetTarget(kept[k]))->id; }), int32_t(k) * 7);
+    for (GCHandle handle : kept)
+        GCHandleFree(handle);
+    CollectClean();
+    EXPECT_EQ(TakeDestructions().size(), kept.size());
+}
+
+// A chunk of dead objects that need no destruction is taken up again unread: what it hands out
+// next is cleared all the same.
+TEST(QorvaxCollector, ChunksOfTriviallyDestroyedDeadObjectsComeBackCleared)
+{
+    constexpr int32_t kObjects = 6000;
+    const auto allocate = [](int64_t value) {
+        return Deep([&] {
+            int32_t dirty = 0;
+            PlainPair* previous = nullptr;
+            for (int32_t i = 0; i < kObjects; ++i)
+            {
+                auto* pair = New<PlainPair>();
+                dirty += pair->value != 0 || pair->next != nullptr;
+                pair->value = value;
+                pair->next = previous;
+                previous = pair;
+            }
+            return dirty;
+        });
+    };
+    EXPECT_EQ(allocate(-1), 0);
+    CollectClean();
+    const size_t liveAfterFirst = GCLiveObjectCount();
+    EXPECT_EQ(allocate(-2), 0);
+    CollectClean();
+    EXPECT_LE(GCLiveObjectCount(), liveAfterFirst);
+}
+
+// A finaliser runs first, on the finaliser thread; the destructor when a later collection finds
+// the object dead again.
+TEST(QorvaxCollector, FinaliserRunsBeforeTheDestructorOfTheSameObject)
+{
+    TakeDestructions();
+    GCHandle weak = MakeWeak([] {
+        auto* object = New<FinalizedThenDestroyed>();
+        object->id = 42;
+        return object;
+    });
+    CollectClean();
+    WaitForPendingFinalizers();
+    std::vector<Destruction> log = TakeDestructions();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_TRUE(log[0].finalized);
+    EXPECT_EQ(log[0].id, 42);
+    CollectClean();
+    log = TakeDestructions();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_FALSE(log[0].finalized);
+    EXPECT_EQ(log[0].id, 42);
     EXPECT_FALSE(Alive(weak));
     GCHandleFree(weak);
 }
