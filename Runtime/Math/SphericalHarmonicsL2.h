@@ -32,12 +32,14 @@ struct SphericalHarmonicsL2
     // coefficients 0 to 3 of that channel.
     void AddWeightedRealtimeEntry(const float entry[12], float weight);
 
+    // Every drawn object compares its coefficients with the last ones set: all 27 without an early
+    // exit compile to a few vector compares.
     bool operator==(const SphericalHarmonicsL2& o) const
     {
+        unsigned differ = 0;
         for (int i = 0; i < kFloatCount; ++i)
-            if (sh[i] != o.sh[i])
-                return false;
-        return true;
+            differ |= unsigned(sh[i] != o.sh[i]);
+        return differ == 0;
     }
 
     static const char* GetTypeString() { return "SphericalHarmonicsL2"; }

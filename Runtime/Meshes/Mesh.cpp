@@ -74,6 +74,7 @@ Mesh::~Mesh()
 
 void Mesh::UnshareMeshData()
 {
+    m_DrawableSubMesh.store(0, std::memory_order_relaxed);
     if (m_SharedData->GetRefCount() == 1)
         return;
     SharedMeshData* copy = NewObjectWithLabel<SharedMeshData>(kMemVertexData, *m_SharedData, GetAllocationLabel());
@@ -233,7 +234,11 @@ SubMesh Mesh::GetSubMeshForDrawing(uint32_t index, bool tessellationActive) cons
 
 bool Mesh::IsSubMeshDrawable(uint32_t index) const
 {
-    return index < GetSubMeshCount() && CheckSubMeshRange(*m_SharedData, GetSubMesh(index)) == nullptr;
+    if (index >= GetSubMeshCount()) return false;
+    if (m_DrawableSubMesh.load(std::memory_order_relaxed) == index + 1) return true;
+    if (CheckSubMeshRange(*m_SharedData, GetSubMesh(index)) != nullptr) return false;
+    m_DrawableSubMesh.store(index + 1, std::memory_order_relaxed);
+    return true;
 }
 
 void Mesh::SendMessageToUsers(const MessageIdentifier& message)

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 #include "Runtime/Core/dynamic_array.h"
@@ -72,7 +73,8 @@ class Mesh : public NamedObject
     SharedMeshData* AcquireSharedMeshData() const;
     SharedMeshRenderingData* AcquireSharedMeshRenderingData() const;
     const SharedMeshData& GetSharedMeshData() const { return *m_SharedData; }
-    // For editing: unshares first.
+    // For editing: unshares first. Ask again for each change: a draw in between remembers what it
+    // checked of the data until the next call.
     SharedMeshData& GetWritableMeshData();
     const SharedMeshRenderingData& GetRenderingData() const { return *m_RenderingData; }
 
@@ -223,6 +225,10 @@ private:
     bool m_KeepVertices = false;
     bool m_KeepIndices = false;
     uint8_t m_StateFlags = kVerticesDirty | kIndicesDirty;
+    // One more than the sub-mesh IsSubMeshDrawable last found drawable, 0 for none: a run of draws
+    // of one mesh would check the same indices each time. Every writer unshares first, which
+    // clears it; atomic because draws may ask from more than one thread.
+    mutable std::atomic<uint32_t> m_DrawableSubMesh{0};
     AABB m_LocalAABB = AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
     int m_MaxBoneIndex = -1;
     dynamic_array<MinMaxAABB> m_CachedBonesAABB = dynamic_array<MinMaxAABB>(kMemVertexData);

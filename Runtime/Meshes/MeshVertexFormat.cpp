@@ -119,24 +119,51 @@ VertexDeclaration* MeshVertexFormat::GetVertexDeclaration(ShaderChannelMask mask
         return entry.secondIdentifier != key.first ? entry.secondIdentifier < key.first : entry.mask < key.second;
     };
 
+    // Acquire loads keep the second look at the sequence after the fields; release stores in
+    // RememberLast keep the odd sequence before them.
+    const uint32_t sequence = m_LastSequence.load(std::memory_order_acquire);
+    if ((sequence & 1) == 0)
+    {
+        VertexDeclaration* last = m_LastDeclaration.load(std::memory_order_acquire);
+        const bool same = m_LastMask.load(std::memory_order_acquire) == mask &&
+                          m_LastSecondIdentifier.load(std::memory_order_acquire) == secondID;
+        if (same && last != nullptr && m_LastSequence.load(std::memory_order_relaxed) == sequence) return last;
+    }
+
     std::lock_guard<std::mutex> lock(m_CacheMutex);
     CachedDeclaration* found =
         std::lower_bound(m_Declarations.begin(), m_Declarations.end(), std::make_pair(secondID, mask), before);
     if (found != m_Declarations.end() && found->secondIdentifier == secondID && found->mask == mask)
+    {
+        RememberLast(mask, secondID, found->declaration);
         return found->declaration;
+    }
 
     const VertexChannelLayout layout = BuildDeclarationLayout(mask, second);
     GfxDevice& device = m_UseExecutionDevice ? GetRealGfxDevice() : GetGfxDevice();
     VertexDeclaration* declaration = device.GetVertexDeclaration(layout);
     const CachedDeclaration entry{mask, secondID, declaration};
     m_Declarations.insert(found, entry);
+    RememberLast(mask, secondID, declaration);
     return declaration;
+}
+
+void MeshVertexFormat::RememberLast(ShaderChannelMask mask, uint32_t secondIdentifier,
+                                    VertexDeclaration* declaration)
+{
+    const uint32_t sequence = m_LastSequence.load(std::memory_order_relaxed);
+    m_LastSequence.store(sequence + 1, std::memory_order_relaxed);
+    m_LastMask.store(mask, std::memory_order_release);
+    m_LastSecondIdentifier.store(secondIdentifier, std::memory_order_release);
+    m_LastDeclaration.store(declaration, std::memory_order_release);
+    m_LastSequence.store(sequence + 2, std::memory_order_release);
 }
 
 void MeshVertexFormat::ForgetDeclarations()
 {
     std::lock_guard<std::mutex> lock(m_CacheMutex);
     m_Declarations.clear();
+    RememberLast(0, 0, nullptr);
 }
 
 void MeshVertexFormatManager::ForgetDeclarations()

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -41,6 +42,8 @@ private:
         uint32_t secondIdentifier;
         VertexDeclaration* declaration;
     };
+    // Under the lock.
+    void RememberLast(ShaderChannelMask mask, uint32_t secondIdentifier, VertexDeclaration* declaration);
 
     uint32_t m_Identifier;
     ShaderChannelMask m_AvailableChannels;
@@ -48,6 +51,13 @@ private:
     // Render-node callbacks ask from the threads that build draws.
     std::mutex m_CacheMutex;
     dynamic_array<CachedDeclaration> m_Declarations{kMemDynamicArray};
+    // The last answer, read without the lock: consecutive draws mostly ask for the same one. The
+    // sequence is odd while a writer changes the fields, and a reader that sees it change between
+    // its two looks takes the lock instead.
+    std::atomic<uint32_t> m_LastSequence{0};
+    std::atomic<ShaderChannelMask> m_LastMask{0};
+    std::atomic<uint32_t> m_LastSecondIdentifier{0};
+    std::atomic<VertexDeclaration*> m_LastDeclaration{nullptr};
     bool m_UseExecutionDevice;
 };
 

@@ -625,9 +625,8 @@ void FramebufferGLES::SetScissor(const RectT<int>& rect)
     if (!m_PassPending) ApplyViewportAndScissor();
 }
 
-void FramebufferGLES::BeginRenderPass()
+void FramebufferGLES::StartPendingPass()
 {
-    if (!m_PassPending) return;
     SelectTarget(1);
     if (DeviceStateGLES* state = GetCurrentDeviceStateGLES(); state != nullptr && state->api == &m_Api)
     {

@@ -90,7 +90,11 @@ public:
     void InvalidateTargets(RenderTargetSetupGLES& setup, bool allContents);
     void SetViewport(const RectT<int>& rect);
     void SetScissor(const RectT<int>& rect);
-    void BeginRenderPass();
+    // Every draw asks; only the first after a change of target has work to do.
+    void BeginRenderPass()
+    {
+        if (m_PassPending) StartPendingPass();
+    }
     void Clear(uint32_t flags, const float colour[4], float depth, int stencil);
     void DiscardContents(RenderSurfaceGLES* surface);
     void EndFrame();
@@ -138,6 +142,7 @@ public:
     int GetContextState() const { return m_ContextState; }
 
 private:
+    void StartPendingPass();
     RenderSurfaceGLES* MakeTemporarySurface(int width, int height, int row);
     void DestroyTemporarySurface(RenderSurfaceGLES* surface);
     int SourceRow(const RenderSurfaceGLES& surface) const;

@@ -1,6 +1,7 @@
 #include "Runtime/GraphicsDevice/OpenGLES/VertexDeclarationGLES.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "Runtime/Core/Log.h"
 #include "Runtime/GraphicsDevice/GpuProgram.h"
@@ -48,8 +49,11 @@ void SetupVertexAttributes(GfxDevice& device, GLApiGLES& api, const ChannelAssig
     {
         for (int s = 0; s < streamCount; ++s)
             buffers[s] = GetGLBufferOf(streams[s].buffer);
+        // Equal bytes mean equal assignments: one block compare, where the member-wise operator
+        // walks the 28 slots one by one on every draw.
         if (api.cacheValid && memo.api == &api && memo.stamp == api.attributeStamp && memo.firstVertex == firstVertex &&
-            memo.streamCount == streamCount && memo.maxAttributes == maxAttributes && memo.assigns == assigns)
+            memo.streamCount == streamCount && memo.maxAttributes == maxAttributes &&
+            std::memcmp(&memo.assigns, &assigns, sizeof(ChannelAssigns)) == 0)
         {
             bool same = true;
             for (int s = 0; s < streamCount && same; ++s)

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "Runtime/Meshes/MeshRenderData.h"
 #include "Runtime/Meshes/MeshVertexFormat.h"
@@ -406,6 +407,68 @@ TEST(MeshVertexFormatConcurrency, ThreadsAskingForTheSameLayoutsGetOneFormatEach
     for (int t = 1; t < 4; ++t)
         for (int k = 0; k < 16; ++k)
             EXPECT_EQ(seen[t][k], seen[0][k]);
+}
+
+// A format of its own (no other test asks for this layout), so its cache starts empty.
+MeshVertexFormat* FreshFormat(uint8_t marker)
+{
+    VertexChannelLayout layout = {};
+    BuildVertexChannelLayout((1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0), kDefaultVertexFormats,
+                             layout.channels);
+    layout.channels[kShaderChannelTexCoord0].offset = marker;
+    return GetMeshVertexFormatManager().GetFormat(layout);
+}
+
+// Consecutive requests answer from the last one without the lock: each request that differs from
+// the one before (in mask or second format) still gets its own declaration.
+TEST_F(MeshFixture, AlternatingRequestsEachGetTheirOwnDeclaration)
+{
+    MeshVertexFormat* format = FreshFormat(40);
+    MeshVertexFormat* second = FreshFormat(44);
+    const ShaderChannelMask positions = 1u << kShaderChannelVertex;
+    const ShaderChannelMask withUV = positions | (1u << kShaderChannelTexCoord0);
+    struct Request
+    {
+        ShaderChannelMask mask;
+        const MeshVertexFormat* second;
+    };
+    const Request requests[] = {{positions, nullptr}, {positions, nullptr}, {withUV, nullptr}, {positions, nullptr},
+                                {withUV, second},     {withUV, nullptr},    {withUV, second},  {withUV, second}};
+    for (const Request& request : requests)
+    {
+        const VertexDeclaration* declaration = format->GetVertexDeclaration(request.mask, request.second);
+        EXPECT_EQ(MeshTestDevice::GetDeclarationLayout(declaration),
+                  format->BuildDeclarationLayout(request.mask, request.second))
+            << request.mask << " " << (request.second != nullptr);
+    }
+    EXPECT_EQ(m_Device.CountCalls("GetVertexDeclaration"), 3u);
+}
+
+using MeshVertexDeclarationConcurrency = MeshFixture;
+
+// Draw threads asking one format for alternating masks never get a declaration of the other mask
+// (a last answer read half-written).
+TEST_F(MeshVertexDeclarationConcurrency, ThreadsAlternatingMasksGetTheirOwnDeclarations)
+{
+    MeshVertexFormat* format = FreshFormat(48);
+    const ShaderChannelMask masks[2] = {1u << kShaderChannelVertex,
+                                        (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0)};
+    // Made here, so the threads only read the cache.
+    VertexDeclaration* expected[2] = {format->GetVertexDeclaration(masks[0]), format->GetVertexDeclaration(masks[1])};
+    ASSERT_NE(expected[0], expected[1]);
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int k = 0; k < 20000; ++k)
+            {
+                const int which = (k + t) & 1;
+                if (format->GetVertexDeclaration(masks[which]) != expected[which]) ++wrong;
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 // A format keeps the declarations its device made; once that device is destroyed the next one is

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "Runtime/GraphicsDevice/GpuProgram.h"
 #include "Runtime/GraphicsDevice/Tests/LogCapture.h"
 #include "Runtime/Rendering/Renderers/MeshDrawing.h"
@@ -94,6 +96,64 @@ TEST_F(MeshDrawHelpers, SubsetIndicesPastTheEndOrNegativeDrawTheLastSubMesh)
     DrawMeshWithMatrix(channels, *mesh, matrix, -1);
     EXPECT_EQ(DrawCalls(m_Device), expected);
     EXPECT_EQ(m_Device.GetWorldMatrix().Get(0, 3), worldBefore.Get(0, 3));
+}
+
+// A draw remembers that it found a sub-mesh drawable; each way of changing the data in between
+// must make the next draw check again, and a mended mesh draws again.
+TEST_F(MeshDrawHelpers, EveryChangeBetweenTwoDrawsIsCheckedAgain)
+{
+    struct Case
+    {
+        const char* change;
+        std::function<void(Mesh&)> breakIt;
+        std::function<void(Mesh&)> mendIt;
+    };
+    const uint16_t good[3] = {0, 1, 2};
+    const uint16_t pastTheEnd[3] = {0, 1, 3};
+    const Case cases[] = {
+        {"indices", [&](Mesh& m) { m.SetIndexData(pastTheEnd, 3); }, [&](Mesh& m) { m.SetIndexData(good, 3); }},
+        {"indices in place", [](Mesh& m) { m.GetWritableMeshData().m_IndexBuffer[4] = 9; },
+         [](Mesh& m) { m.GetWritableMeshData().m_IndexBuffer[4] = 2; }},
+        {"sub-mesh range",
+         [](Mesh& m) {
+             SubMesh longer = m.GetSubMesh(0);
+             longer.indexCount = 6;
+             m.SetSubMeshes(&longer, 1);
+         },
+         [](Mesh& m) {
+             SubMesh fitting = m.GetSubMesh(0);
+             fitting.indexCount = 3;
+             m.SetSubMeshes(&fitting, 1);
+         }},
+        {"vertex count", [](Mesh& m) { m.ResizeVertices(2, 1u << kShaderChannelVertex); },
+         [](Mesh& m) { m.ResizeVertices(3, 1u << kShaderChannelVertex); }},
+        {"vertex format and count",
+         [](Mesh& m) { m.ResizeVertices(2, (1u << kShaderChannelVertex) | (1u << kShaderChannelColor)); },
+         [](Mesh& m) { m.ResizeVertices(3, 1u << kShaderChannelVertex); }},
+    };
+    const AABB box(Vector3f(0, 0, 0), Vector3f(1, 1, 1));
+    ChannelAssigns channels;
+    channels.Bind(kShaderChannelVertex, 0);
+    for (const Case& c : cases)
+    {
+        Mesh* mesh = MakeMesh({box}, box);
+        m_Device.ClearCalls();
+        ASSERT_TRUE(DrawMeshSubset(channels, *mesh, 0, nullptr)) << c.change;
+        ASSERT_TRUE(DrawMeshSubset(channels, *mesh, 0, nullptr)) << c.change;
+        const std::vector<std::string> twice = DrawCalls(m_Device);
+        ASSERT_EQ(twice.size(), 2u);
+        EXPECT_EQ(twice[0], twice[1]) << c.change;
+
+        c.breakIt(*mesh);
+        m_Device.ClearCalls();
+        EXPECT_FALSE(DrawMeshSubset(channels, *mesh, 0, nullptr)) << c.change;
+        EXPECT_TRUE(DrawCalls(m_Device).empty()) << c.change;
+
+        c.mendIt(*mesh);
+        m_Device.ClearCalls();
+        EXPECT_TRUE(DrawMeshSubset(channels, *mesh, 0, nullptr)) << c.change;
+        EXPECT_EQ(DrawCalls(m_Device).size(), 1u) << c.change;
+    }
 }
 
 TEST_F(MeshDrawHelpers, ProceduralDrawsCheckCapabilitiesAndCount)
