@@ -20,6 +20,7 @@
 #include "Runtime/Audio/mixer/AudioMixer.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Core/CommandLine.h"
+#include "Runtime/Core/DynamicCastExactFirst.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/StringUtility.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -806,7 +807,7 @@ int GetVelocityUpdateMode(Tovra::GameObject& gameObject)
 
 AudioManager* GetAudioManagerPtr()
 {
-    return dynamic_cast<AudioManager*>(GetGlobalManagerSlot(kAudioManager));
+    return DynamicCastExactFirst<AudioManager>(GetGlobalManagerSlot(kAudioManager));
 }
 
 AudioManager& GetAudioManager()

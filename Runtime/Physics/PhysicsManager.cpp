@@ -6,6 +6,7 @@
 #include "Kits/PhysicsKit/PxMaterial.h"
 #include "Kits/PhysicsKit/PxPhysics.h"
 #include "Kits/PhysicsKit/PxScene.h"
+#include "Runtime/Core/DynamicCastExactFirst.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
@@ -195,7 +196,7 @@ void PhysicsManager::RemoveDeferredColliderErrors(const Collider& collider)
 
 PhysicsManager* GetPhysicsManagerPtr()
 {
-    return dynamic_cast<PhysicsManager*>(GetGlobalManagerSlot(kPhysicsManager));
+    return DynamicCastExactFirst<PhysicsManager>(GetGlobalManagerSlot(kPhysicsManager));
 }
 
 PhysicsManager& GetPhysicsManager()

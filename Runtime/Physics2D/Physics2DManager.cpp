@@ -7,6 +7,7 @@
 #include <box2d/b2_joint.h>
 #include <box2d/b2_world.h>
 
+#include "Runtime/Core/DynamicCastExactFirst.h"
 #include "Runtime/Core/EngineModuleCallbacks.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/DestroyObject.h"
@@ -249,7 +250,7 @@ void Physics2DManager::Interpolate()
 
 Physics2DManager* GetPhysics2DManagerImpl()
 {
-    return dynamic_cast<Physics2DManager*>(GetPhysics2DManager());
+    return DynamicCastExactFirst<Physics2DManager>(GetPhysics2DManager());
 }
 
 void RegisterPhysics2DModuleCallbacks(EngineModuleCallbacks& callbacks)

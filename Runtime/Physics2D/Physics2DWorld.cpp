@@ -5,6 +5,7 @@
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_world.h>
 
+#include "Runtime/Core/DynamicCastExactFirst.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 
@@ -19,7 +20,7 @@ Physics2DWorld::~Physics2DWorld()
 
 Physics2DManager* Physics2DWorld::GetManager() const
 {
-    return dynamic_cast<Physics2DManager*>(m_Manager);
+    return DynamicCastExactFirst<Physics2DManager>(m_Manager);
 }
 
 void Physics2DWorld::CreateWorld(const Vector2f& gravity)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Core/DynamicCastExactFirst.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/ObjectTransfer.h"
@@ -153,5 +154,5 @@ ScriptingManager* GetScriptingManager()
 
 QorvaxManager* GetQorvaxManager()
 {
-    return dynamic_cast<QorvaxManager*>(GetGlobalManagerSlot(kQorvaxManager));
+    return DynamicCastExactFirst<QorvaxManager>(GetGlobalManagerSlot(kQorvaxManager));
 }

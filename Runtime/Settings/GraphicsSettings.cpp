@@ -1,5 +1,6 @@
 #include "Runtime/Settings/GraphicsSettings.h"
 
+#include "Runtime/Core/DynamicCastExactFirst.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/StringUtility.h"
 #include "Runtime/Objects/ClassRegistry.h"
@@ -84,5 +85,5 @@ GraphicsSettings& GetGraphicsSettings()
 
 GraphicsSettings* GetGraphicsSettingsIfLoaded()
 {
-    return dynamic_cast<GraphicsSettings*>(GetGlobalManagerSlot(kGraphicsSettings));
+    return DynamicCastExactFirst<GraphicsSettings>(GetGlobalManagerSlot(kGraphicsSettings));
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Core/DynamicCastExactFirst.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/SlotCensus.h"
 #include "Runtime/Core/StringUtility.h"
@@ -116,7 +117,7 @@ const RealtimeGISceneHooks* GetRealtimeGISceneHooks()
 
 LightmapSettings* GetLightmapSettings()
 {
-    return dynamic_cast<LightmapSettings*>(GetGameManagerBySlot(kLightmapSettings));
+    return DynamicCastExactFirst<LightmapSettings>(GetGlobalManagerSlot(kLightmapSettings));
 }
 
 const GISettings& GetGISettings()

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Core/DynamicCastExactFirst.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/SlotCensus.h"
 #include "Runtime/Math/ActiveColorSpace.h"
@@ -162,7 +163,7 @@ int PlayerSettings::GetDesiredColorSpace() const
 
 PlayerSettings* GetPlayerSettings()
 {
-    return dynamic_cast<PlayerSettings*>(GetGlobalManagerSlot(kPlayerSettings));
+    return DynamicCastExactFirst<PlayerSettings>(GetGlobalManagerSlot(kPlayerSettings));
 }
 
 namespace

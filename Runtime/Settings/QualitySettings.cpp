@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Core/DynamicCastExactFirst.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/ObjectTransfer.h"
 #include "Runtime/Core/PreferenceFlags.h"
@@ -165,5 +166,5 @@ void QualitySettings::SetShadowDistance(float distance)
 
 QualitySettings* GetQualitySettings()
 {
-    return dynamic_cast<QualitySettings*>(GetGlobalManagerSlot(kQualitySettings));
+    return DynamicCastExactFirst<QualitySettings>(GetGlobalManagerSlot(kQualitySettings));
 }

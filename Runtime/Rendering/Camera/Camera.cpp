@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Core/DynamicCastExactFirst.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/SlotCensus.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
@@ -358,7 +359,7 @@ Camera* FindMainCamera()
 
 Camera* PPtrToCamera(int instanceID)
 {
-    return dynamic_cast<Camera*>(PPtrToObject(instanceID));
+    return DynamicCastExactFirst<Camera>(PPtrToObject(instanceID));
 }
 
 SLOT_CENSUS_TABLE(CameraTargetTextureServices,

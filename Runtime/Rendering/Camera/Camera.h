@@ -5,6 +5,7 @@
 #include "Runtime/Math/BitField.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/FrustumPlanes.h"
+#include "Runtime/Math/InverseMatrixCache.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Ray.h"
 #include "Runtime/Math/Rect.h"
@@ -159,6 +160,8 @@ public:
     const Matrix4x4f& GetProjectionMatrix() const;
     const Matrix4x4f& GetWorldToClipMatrix() const;
     Matrix4x4f GetCameraToWorldMatrix() const;
+    // The inverse of GetWorldToClipMatrix; false, and all zeros, when that is singular.
+    bool GetClipToWorldMatrix(Matrix4x4f& out) const;
     void SetWorldToCameraMatrix(const Matrix4x4f& matrix);
     void SetProjectionMatrix(const Matrix4x4f& matrix);
     void ResetWorldToCameraMatrix();
@@ -292,6 +295,10 @@ private:
     mutable Matrix4x4f m_ProjectionMatrix;
     mutable Matrix4x4f m_WorldToClipMatrix;
     mutable Matrix4x4f m_NonObliqueProjectionMatrix;
+    // Their inverses, recomputed only when the matrix inverted differs from the last one.
+    mutable InverseMatrixCache m_CameraToWorld;
+    mutable InverseMatrixCache m_ClipToWorld;
+    mutable InverseMatrixCache m_InverseProjection;
     float m_FieldOfView;
 
     RenderTextureReference m_TargetTexture;

@@ -95,9 +95,15 @@ const Matrix4x4f& Camera::GetWorldToClipMatrix() const
 
 Matrix4x4f Camera::GetCameraToWorldMatrix() const
 {
-    Matrix4x4f out;
-    InvertMatrixGeneral(GetWorldToCameraMatrix(), out);
-    return out;
+    return m_CameraToWorld.Inverse(GetWorldToCameraMatrix());
+}
+
+bool Camera::GetClipToWorldMatrix(Matrix4x4f& out) const
+{
+    const Matrix4x4f* inverse = nullptr;
+    const bool invertible = m_ClipToWorld.Invert(GetWorldToClipMatrix(), inverse);
+    out = *inverse;
+    return invertible;
 }
 
 void Camera::SetWorldToCameraMatrix(const Matrix4x4f& matrix)
@@ -318,7 +324,7 @@ Vector3f Camera::ScreenToWorldPoint(const Vector3f& point) const
 {
     const Rectf r = GetPixelRectFloat();
     Matrix4x4f clipToWorld;
-    if (!InvertMatrixGeneral(GetWorldToClipMatrix(), clipToWorld) || r.width == 0.0f || r.height == 0.0f)
+    if (!GetClipToWorldMatrix(clipToWorld) || r.width == 0.0f || r.height == 0.0f)
         return Vector3f::zero;
     const Vector3f ndc(2.0f * (point.x - r.x) / r.width - 1.0f, 2.0f * (point.y - r.y) / r.height - 1.0f, 0.95f);
     const Vector4f q(clipToWorld.Get(0, 0) * ndc.x + clipToWorld.Get(0, 1) * ndc.y + clipToWorld.Get(0, 2) * ndc.z + clipToWorld.Get(0, 3),
@@ -439,8 +445,6 @@ void Camera::SetupShaderGlobals(const CameraRenderingParams& params) const
     SetBuiltinVector(values, builtins.orthoParams,
                      {m_OrthographicSize * m_Aspect, m_OrthographicSize, 0.0f, orthographic ? 1.0f : 0.0f});
 
-    Matrix4x4f inverseProjection;
-    InvertMatrixGeneral(projection, inverseProjection);
     SetBuiltinMatrix(values, builtins.projection, projection);
-    SetBuiltinMatrix(values, builtins.inverseProjection, inverseProjection);
+    SetBuiltinMatrix(values, builtins.inverseProjection, m_InverseProjection.Inverse(projection));
 }

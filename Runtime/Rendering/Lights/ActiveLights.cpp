@@ -394,24 +394,32 @@ void ScheduleLightVisibility(const LightCullingParameters& parameters, const Gat
     out.visible.clear();
     out.fading.clear();
     if (count == 0) return;
+    VisibilityJob split{};
+    split.parameters = &parameters;
+    split.gathered = &gathered;
+    split.out = &out;
+    split.rangeCount = SplitIntoJobRanges(split.ranges, count, kLightsPerJob);
+    if (split.rangeCount == 1)
+    {
+        // A single range costs less here than waking a worker for it and waiting, and its results
+        // are already in order: it writes straight into the output, with nothing to allocate.
+        out.visible.resize_uninitialized(size_t(count));
+        out.fading.resize_uninitialized(size_t(count));
+        split.visible = out.visible.data();
+        split.fading = out.fading.data();
+        VisibilityJobRange(&split, 0);
+        out.visible.resize_uninitialized(size_t(split.visibleCount[0]));
+        out.fading.resize_uninitialized(size_t(split.fadingCount[0]));
+        return;
+    }
     VisibilityJob* job = NewObjectWithLabel<VisibilityJob>(kMemTempJobAlloc);
-    job->parameters = &parameters;
-    job->gathered = &gathered;
-    job->out = &out;
-    job->rangeCount = SplitIntoJobRanges(job->ranges, count, kLightsPerJob);
+    *job = split;
     job->visible =
         static_cast<VisibleLight*>(TOVRA_MALLOC(kMemTempJobAlloc, sizeof(VisibleLight) * size_t(count)));
     job->fading =
         static_cast<FadingLight*>(TOVRA_MALLOC(kMemTempJobAlloc, sizeof(FadingLight) * size_t(count)));
     out.visible.reserve(size_t(count));
     out.fading.reserve(size_t(count));
-    if (job->rangeCount == 1)
-    {
-        // A single range costs less here than waking a worker for it and waiting.
-        VisibilityJobRange(job, 0);
-        VisibilityJobCombine(job);
-        return;
-    }
     EnqueueParallelJob(fence, &VisibilityJobRange, job, job->rangeCount, &VisibilityJobCombine);
 }
 

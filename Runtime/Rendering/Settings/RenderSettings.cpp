@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Core/DynamicCastExactFirst.h"
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Objects/ClassRegistry.h"
@@ -120,5 +121,5 @@ ColorRGBAf RenderSettings::GetAmbientSkyColorScaled() const
 
 RenderSettings* GetRenderSettings()
 {
-    return dynamic_cast<RenderSettings*>(GetGameManagerBySlot(kRenderSettings));
+    return DynamicCastExactFirst<RenderSettings>(GetGlobalManagerSlot(kRenderSettings));
 }

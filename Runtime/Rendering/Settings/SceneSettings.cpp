@@ -1,5 +1,6 @@
 #include "Runtime/Rendering/Settings/SceneSettings.h"
 
+#include "Runtime/Core/DynamicCastExactFirst.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/ObjectTransfer.h"
 #include "Runtime/Rendering/Camera/RendererScene.h"
@@ -93,5 +94,5 @@ void SceneSettings::CleanupBeforeDestroy()
 
 SceneSettings* GetSceneSettings()
 {
-    return dynamic_cast<SceneSettings*>(GetGameManagerBySlot(kSceneSettings));
+    return DynamicCastExactFirst<SceneSettings>(GetGlobalManagerSlot(kSceneSettings));
 }

@@ -59,12 +59,11 @@ Vector3f ViewDirectionOf(const Camera& camera)
 
 // A projection whose frustum edges meet at the eye; oblique near planes and sheared projections
 // fail this and are culled with a standard frustum instead.
-bool IsStandardPerspective(const Matrix4x4f& worldToClip, const Vector3f& eye, float nearDistance, float farDistance)
+bool IsStandardPerspective(const Matrix4x4f& clipToWorld, const Vector3f& eye, float nearDistance, float farDistance)
 {
-    Matrix4x4f inverse;
-    if (!InvertMatrixGeneral(worldToClip, inverse) || nearDistance <= 0.0f) return false;
+    if (nearDistance <= 0.0f) return false;
     Vector3f corners[8];
-    ComputeFrustumCorners(inverse, corners);
+    ComputeFrustumCorners(clipToWorld, corners);
     for (int i = 0; i < 4; ++i)
     {
         const Vector3f& n = corners[i];
@@ -103,14 +102,16 @@ void SetupShadowCullData(const Camera& camera, const Vector3f& cameraPosition, S
 
     out.cameraViewProjection = camera.GetWorldToClipMatrix();
     out.cullingViewProjection = out.cameraViewProjection;
-    if (!camera.GetOrthographic() &&
-        !IsStandardPerspective(out.cameraViewProjection, cameraPosition, out.projectionNear, out.projectionFar))
+    const bool invertible = camera.GetClipToWorldMatrix(out.inverseCullingViewProjection);
+    const bool standard = invertible && IsStandardPerspective(out.inverseCullingViewProjection, cameraPosition,
+                                                              out.projectionNear, out.projectionFar);
+    if (!camera.GetOrthographic() && !standard)
     {
         const Matrix4x4f projection = Matrix4x4f::MakePerspective(camera.GetFieldOfView(), camera.GetAspect(),
                                                                   camera.GetNear(), camera.GetFar());
         out.cullingViewProjection = projection * camera.GetWorldToCameraMatrix();
+        InvertMatrixGeneral(out.cullingViewProjection, out.inverseCullingViewProjection);
     }
-    InvertMatrixGeneral(out.cullingViewProjection, out.inverseCullingViewProjection);
 
     ExtractFrustumPlanes(out.cullingViewProjection, out.shadowCullPlanes);
     out.forwardOffset = Dot(out.viewDirection, cameraPosition);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -377,6 +378,72 @@ TEST_F(CameraFixture, RandomRoundTripWorldScreenWorld)
             EXPECT_NEAR(back.y, point.y, 2e-3f) << kind;
             EXPECT_NEAR(back.z, point.z, 2e-3f) << kind;
         }
+    }
+}
+
+namespace
+{
+bool SameBits(const Matrix4x4f& a, const Matrix4x4f& b)
+{
+    return std::memcmp(a.m_Data, b.m_Data, sizeof(a.m_Data)) == 0;
+}
+} // namespace
+
+// The kept inverses (camera to world, clip to world, the inverse projection built-in) must follow
+// every change of what they invert: each case asks for them first, changes one input, and expects
+// exactly what a fresh inversion of the matrices gives now.
+TEST_F(CameraFixture, InversesFollowEveryChangeOfTheirInputs)
+{
+    Camera* camera = MakeCamera(0.0f, Vector3f(1, 2, 3), Quaternionf(0.1f, 0.2f, 0.0f, 0.97467943f));
+    Transform* transform = static_cast<Transform*>(camera->GetGameObject().QueryTransform());
+    Matrix4x4f sheared = Matrix4x4f::MakePerspective(50.0f, 1.5f, 0.5f, 200.0f);
+    sheared.Get(0, 2) = 0.3f;
+    Matrix4x4f view = Matrix4x4f::MakeTranslation(Vector3f(4, -1, 2));
+    struct Case
+    {
+        const char* change;
+        std::function<void()> apply;
+    };
+    const Case cases[] = {
+        {"position", [&] { transform->SetPosition(Vector3f(-3, 5, 7)); }},
+        {"rotation", [&] { transform->SetRotation(Quaternionf(0.0f, 0.38268343f, 0.0f, 0.92387953f)); }},
+        {"field of view", [&] { camera->SetFieldOfView(35.0f); }},
+        {"near plane", [&] { camera->SetNear(2.0f); }},
+        {"far plane", [&] { camera->SetFar(90.0f); }},
+        {"aspect", [&] { camera->SetAspect(0.75f); }},
+        {"orthographic", [&] { camera->SetOrthographic(true); }},
+        {"orthographic size", [&] { camera->SetOrthographicSize(12.0f); }},
+        {"perspective again", [&] { camera->SetOrthographic(false); }},
+        {"view matrix", [&] { camera->SetWorldToCameraMatrix(view); }},
+        {"view reset", [&] { camera->ResetWorldToCameraMatrix(); }},
+        {"projection matrix", [&] { camera->SetProjectionMatrix(sheared); }},
+        {"singular projection", [&] { camera->SetProjectionMatrix(Matrix4x4f(std::vector<float>(16, 0.0f).data())); }},
+        {"projection reset", [&] { camera->ResetProjectionMatrix(); }},
+    };
+    int inverseProjection = -1;
+    ASSERT_TRUE(FindBuiltinMatrix("tovra_CameraInvProjection", inverseProjection));
+    for (const Case& c : cases)
+    {
+        Matrix4x4f before;
+        camera->GetClipToWorldMatrix(before);
+        const Matrix4x4f cameraToWorldBefore = camera->GetCameraToWorldMatrix();
+        camera->SetupShaderGlobals(camera->GetRenderingParams());
+        c.apply();
+
+        Matrix4x4f expected;
+        InvertMatrixGeneral(camera->GetWorldToCameraMatrix(), expected);
+        EXPECT_TRUE(SameBits(camera->GetCameraToWorldMatrix(), expected)) << c.change;
+        Matrix4x4f clipToWorld, expectedClipToWorld;
+        const bool invertible = InvertMatrixGeneral(camera->GetWorldToClipMatrix(), expectedClipToWorld);
+        EXPECT_EQ(camera->GetClipToWorldMatrix(clipToWorld), invertible) << c.change;
+        EXPECT_TRUE(SameBits(clipToWorld, expectedClipToWorld)) << c.change;
+        // Each case changes at least one of the two, so a kept inverse that went stale shows.
+        EXPECT_FALSE(SameBits(clipToWorld, before) && SameBits(camera->GetCameraToWorldMatrix(), cameraToWorldBefore))
+            << c.change;
+
+        camera->SetupShaderGlobals(camera->GetRenderingParams());
+        InvertMatrixGeneral(camera->GetProjectionMatrix(), expected);
+        EXPECT_TRUE(SameBits(m_Device.GetBuiltinParamValues().GetMatrix(inverseProjection), expected)) << c.change;
     }
 }
 
