@@ -223,6 +223,8 @@ TEST_F(RenderBatchTest, RunsAreDrawnStaticallyDynamicallyOrAlone)
 {
     Mesh* small = MakeMesh(4, {0, 1, 2, 2, 1, 3});
     Mesh* big = MakeMesh(301, {0, 1, 2});
+    Mesh* other = MakeMesh(4, {0, 1, 2});
+    Mesh* pastItsVertices = MakeMesh(4, {0, 1, 9});
     Mesh* combined = MakeMesh(8, {0, 1, 2, 4, 5, 6});
     SubMesh halves[2];
     for (int s = 0; s < 2; ++s)
@@ -257,6 +259,17 @@ TEST_F(RenderBatchTest, RunsAreDrawnStaticallyDynamicallyOrAlone)
         {"one item of a combined mesh", {{combined, 7, 1, 0}}, true, {"draw 1"}},
         {"two items of a combined mesh", {{combined, 7, 0, 0}, {combined, 7, 1, 0}}, true, {"draw 2"}},
         {"combined, then small ones", {{combined, 7, 0, 0}, {small, 0, 0, 0}, {small, 0, 0, 0}}, true, {"draw 1", "chunk"}},
+        // A run of one mesh still asks each item about itself, and any other mesh about its own.
+        {"odd negative scale within a run of one mesh",
+         {{small, 0, 0, 0}, {small, 0, 0, 0}, {small, 0, 0, 4}, {small, 0, 0, 0}},
+         true,
+         {"chunk", "draw 1", "draw 1"}},
+        {"another mesh joins the run", {{small, 0, 0, 0}, {small, 0, 0, 0}, {other, 0, 0, 0}}, true, {"chunk"}},
+        {"a mesh indexing past its vertices ends the run",
+         {{small, 0, 0, 0}, {small, 0, 0, 0}, {pastItsVertices, 0, 0, 0}, {small, 0, 0, 0}},
+         true,
+         {"chunk", "draw 1"}},
+        {"the other sub-mesh of a mesh", {{combined, 0, 0, 0}, {combined, 0, 1, 0}}, true, {"chunk"}},
     };
     ChannelAssigns channels;
     channels.Bind(kShaderChannelVertex, 0);
