@@ -129,8 +129,11 @@ void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexData& ver
         ErrorString("DynamicBatchMesh: the mesh does not fit in the batch's vertex and index limits; skipped");
         return;
     }
-    if (!CanTransformVertexDataForBatching(vertices, batch.channelMask) ||
-        uint64_t(firstVertex) + vertexCount > vertices.GetVertexCount())
+    // The vertices first: the transform checks the mesh's channels and vertex range against the
+    // batch's layout and stride, and writes nothing when they do not fit, so the indices are then
+    // left unwritten too (and the chunk never draws vertices nobody wrote).
+    if (!TransformVertexDataForBatching(matrix, vertices, firstVertex, vertexCount, batch.channelMask, batch.stride,
+                                        batch.vertexWrite, transformType))
     {
         ErrorString("DynamicBatchMesh: the mesh's vertices do not hold the batch's channels; skipped");
         return;
@@ -176,8 +179,6 @@ void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexData& ver
         ++out;
     }
 
-    TransformVertexDataForBatching(matrix, vertices, firstVertex, vertexCount, batch.channelMask, batch.stride,
-                                   batch.vertexWrite, transformType);
     batch.vertexWrite += size_t(vertexCount) * batch.stride;
     batch.indices += uint32_t(out - batch.indexWrite);
     batch.indexWrite = out;

@@ -139,6 +139,37 @@ TEST_F(DynamicBatchingTest, AMeshBeyondTheBatchsLimitsIsSkippedRatherThanWritten
     EXPECT_EQ(WrittenPositions(), (std::vector<float>{0, 0, 0, 1, 0, 0, 2, 0, 0}));
 }
 
+// A batch whose stride is not its channels' layout, or a mesh without those channels or vertices:
+// the mesh is skipped with an error, and neither its indices nor any vertex count reach the chunk.
+TEST_F(DynamicBatchingTest, AMeshThatCannotGiveTheBatchsLayoutIsSkippedWhole)
+{
+    Mesh* mesh = MakeMesh(3, {0, 1, 2});
+    const uint16_t indices[] = {0, 1, 2};
+    struct Case
+    {
+        const char* name;
+        uint32_t channels, stride, firstVertex;
+    };
+    const Case cases[] = {
+        {"a stride that is not the layout's", 1u << kShaderChannelVertex, 16, 0},
+        {"a channel the mesh lacks", (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal), 24, 0},
+        {"vertices past the mesh's", 1u << kShaderChannelVertex, 12, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(m_Batcher.BeginDynamicBatch(m_Assigns, c.channels, c.stride, nullptr, 6, 6, kPrimitiveTriangles));
+        LogCapture log;
+        m_Batcher.DynamicBatchMesh(Matrix4x4f(), mesh->GetVertexData(), c.firstVertex, 3, indices, 3, 0);
+        EXPECT_EQ(log.Size(), 1u);
+        const GfxDeviceStats::Counters before = m_Batcher.GetFrameStats().GetCounters();
+        m_Batcher.EndDynamicBatch(0);
+        const GfxDeviceStats::Counters& after = m_Batcher.GetFrameStats().GetCounters();
+        EXPECT_TRUE(Chunks().GetIndices().empty());
+        EXPECT_EQ(after.dynamicBatchVertices - before.dynamicBatchVertices, 0);
+    }
+}
+
 TEST_F(DynamicBatchingTest, AStaticRunIsOneDrawWithARangePerItem)
 {
     // Sub-meshes of one combined mesh: a triangle pair, a strip of five, two quads.
