@@ -129,8 +129,11 @@ void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexData& ver
         ErrorString("DynamicBatchMesh: the mesh does not fit in the batch's vertex and index limits; skipped");
         return;
     }
-    if (!CanTransformVertexDataForBatching(vertices, batch.channelMask) ||
-        uint64_t(firstVertex) + vertexCount > vertices.GetVertexCount())
+    // The vertices first: the transform checks the mesh's channels and vertex range against the
+    // batch's layout and stride, and writes nothing when they do not fit, so the indices are then
+    // left unwritten too (and the chunk never draws vertices nobody wrote).
+    if (!TransformVertexDataForBatching(matrix, vertices, firstVertex, vertexCount, batch.channelMask, batch.stride,
+                                        batch.vertexWrite, transformType))
     {
         ErrorString("DynamicBatchMesh: the mesh's vertices do not hold the batch's channels; skipped");
         return;
@@ -176,8 +179,6 @@ void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexData& ver
         ++out;
     }
 
-    TransformVertexDataForBatching(matrix, vertices, firstVertex, vertexCount, batch.channelMask, batch.stride,
-                                   batch.vertexWrite, transformType);
     batch.vertexWrite += size_t(vertexCount) * batch.stride;
     batch.indices += uint32_t(out - batch.indexWrite);
     batch.indexWrite = out;
@@ -258,14 +259,25 @@ int DrawStaticRun(GfxDevice& device, const BatchRunSource& source, int first, in
     return next;
 }
 
-bool IsDynamicCandidate(const BatchRunSource& source, int item, const BatchItemMesh& mesh, uint32_t required)
+// What the item itself decides about joining a dynamic batch, whatever its mesh.
+bool IsDynamicItem(const BatchRunSource& source, int item, const BatchItemMesh& mesh)
+{
+    return mesh.staticBatchID == 0 && !mesh.hasAdditionalStreams && (source.GetTransformType(item) & 4) == 0;
+}
+
+// What the mesh's sub-mesh decides: the same for every item that draws it.
+bool IsDynamicMesh(const BatchItemMesh& mesh, uint32_t required)
 {
     const SubMesh& subMesh = mesh.data->m_SubMeshes[mesh.subMesh];
-    return mesh.staticBatchID == 0 && !mesh.hasAdditionalStreams && Provides(*mesh.data, required) &&
-           CanTransformVertexDataForBatching(mesh.data->m_VertexData, required) &&
+    return Provides(*mesh.data, required) && CanTransformVertexDataForBatching(mesh.data->m_VertexData, required) &&
            CanDynamicBatchData(mesh.data, required, subMesh.vertexCount) && subMesh.topology != kMeshTopologyLineStrip &&
            subMesh.indexCount + StripExtra(subMesh.topology, 1) < kDynamicBatchMaxIndices &&
-           (source.GetTransformType(item) & 4) == 0 && CheckSubMeshRange(*mesh.data, subMesh) == nullptr;
+           CheckSubMeshRange(*mesh.data, subMesh) == nullptr;
+}
+
+bool IsDynamicCandidate(const BatchRunSource& source, int item, const BatchItemMesh& mesh, uint32_t required)
+{
+    return IsDynamicItem(source, item, mesh) && IsDynamicMesh(mesh, required);
 }
 
 // How far a dynamic batch from item first reaches, with its vertex and index totals.
@@ -279,15 +291,19 @@ int ExtendDynamicRun(const BatchRunSource& source, int first, int count, const B
     for (; next < count; ++next)
     {
         const BatchItemMesh other = source.GetMesh(next);
-        if (other.data == nullptr || other.properties != mesh.properties ||
-            !IsDynamicCandidate(source, next, other, required))
+        if (other.data == nullptr || other.properties != mesh.properties || !IsDynamicItem(source, next, other))
             break;
+        // Runs mostly repeat the first item's mesh, which passed every mesh check already (an index
+        // range check and a channel walk per item otherwise).
+        const bool sameMesh = other.data == mesh.data && other.subMesh == mesh.subMesh;
         const SubMesh& subMesh = other.data->m_SubMeshes[other.subMesh];
         const uint32_t moreIndices = subMesh.indexCount + StripExtra(topology, 3);
-        if (subMesh.topology != topology || vertices + subMesh.vertexCount > kDynamicBatchMaxVertices ||
-            indices + moreIndices > kDynamicBatchMaxIndices || !SameTexCoordFormats(*mesh.data, *other.data, required) ||
-            (other.data->m_VertexData.GetChannelMask() & required) !=
-                (mesh.data->m_VertexData.GetChannelMask() & required))
+        if (vertices + subMesh.vertexCount > kDynamicBatchMaxVertices || indices + moreIndices > kDynamicBatchMaxIndices)
+            break;
+        if (!sameMesh && (!IsDynamicMesh(other, required) || subMesh.topology != topology ||
+                          !SameTexCoordFormats(*mesh.data, *other.data, required) ||
+                          (other.data->m_VertexData.GetChannelMask() & required) !=
+                              (mesh.data->m_VertexData.GetChannelMask() & required)))
             break;
         vertices += subMesh.vertexCount;
         indices += moreIndices;

@@ -27,6 +27,45 @@ inline void TransformDirection(const float* m, const float* d, float* out)
         out[r] = m[r] * d[0] + m[4 + r] * d[1] + m[8 + r] * d[2];
 }
 
+// Four lanes of one register: a matrix column, or one coordinate in every lane. Each lane adds
+// and multiplies in the order of TransformPoint and TransformDirection, so rows 0-2 hold the same
+// bits as theirs (lane 3 is never stored).
+typedef float Float4 __attribute__((vector_size(16)));
+
+inline Float4 LoadColumn(const float* column)
+{
+    Float4 v;
+    std::memcpy(&v, column, sizeof(v));
+    return v;
+}
+
+// The float at p in every lane.
+inline Float4 Splat(const uint8_t* p)
+{
+    float x;
+    std::memcpy(&x, p, sizeof(x));
+    return Float4{x, x, x, x};
+}
+
+// Lanes 0 and 1 as one word, lane 2 after them: a copy of three lanes would go through memory.
+inline void StoreRows(uint8_t* p, Float4 v)
+{
+    std::memcpy(p, &v, sizeof(float) * 2);
+    const float z = v[2];
+    std::memcpy(p + 8, &z, sizeof(z));
+}
+
+// A point (translation first, then each column by its coordinate) and a direction read at p.
+inline Float4 TransformPoint4(const Float4 c[4], const uint8_t* p)
+{
+    return c[3] + c[0] * Splat(p) + c[1] * Splat(p + 4) + c[2] * Splat(p + 8);
+}
+
+inline Float4 TransformDirection4(const Float4 c[4], const uint8_t* p)
+{
+    return c[0] * Splat(p) + c[1] * Splat(p + 4) + c[2] * Splat(p + 8);
+}
+
 inline void MultiplyColumns(const float* a, const float* b, float* out)
 {
     for (int j = 0; j < 4; ++j)
@@ -107,19 +146,17 @@ void TransformStreamLoop(const void* sourceBegin, const void* sourceEnd, const v
     const uint8_t* extra = static_cast<const uint8_t*>(extraSource);
     const uint8_t* tangent = static_cast<const uint8_t*>(tangentSource);
     uint8_t* out = static_cast<uint8_t*>(output);
-    const float* m = matrix.m_Data;
+    // The whole transform in four lanes at once: a dynamic batch sends every vertex of its meshes
+    // through here each frame.
+    const Float4 columns[4] = {LoadColumn(matrix.m_Data), LoadColumn(matrix.m_Data + 4), LoadColumn(matrix.m_Data + 8),
+                               LoadColumn(matrix.m_Data + 12)};
     while (source < end)
     {
-        float in[4], result[3];
-        Load(source, in, 3);
-        TransformPoint(m, in, result);
-        Store(out, result, 3);
+        StoreRows(out, TransformPoint4(columns, source));
         out += 12;
         if constexpr (Group >= 1)
         {
-            Load(source + 12, in, 3);
-            TransformDirection(m, in, result);
-            Store(out, result, 3);
+            StoreRows(out, TransformDirection4(columns, source + 12));
             out += 12;
         }
         if constexpr (ExtraBytes > 0)
@@ -130,10 +167,8 @@ void TransformStreamLoop(const void* sourceBegin, const void* sourceEnd, const v
         }
         if constexpr (Group == 2)
         {
-            Load(tangent, in, 4);
-            TransformDirection(m, in, result);
-            Store(out, result, 3);
-            Store(out + 12, in + 3, 1);
+            StoreRows(out, TransformDirection4(columns, tangent));
+            std::memcpy(out + 12, tangent + 12, sizeof(float));
             out += 16;
             tangent += sourceStride;
         }

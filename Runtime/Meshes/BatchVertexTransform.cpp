@@ -193,10 +193,9 @@ bool TransformVertexDataForBatching(const Matrix4x4f& matrix, const VertexData& 
     const ShaderChannelMask middle = mask & kMiddleChannels;
     const int firstMiddle = middle != 0 ? std::countr_zero(middle) : -1;
 
-    TransformVerticesRequest request;
-    request.destination = out;
-    request.matrix = matrix;
-    request.vertexCount = vertexCount;
+    // The matrix is taken as it is initialised: a default one is an identity, built by a call, for
+    // every mesh of a batch.
+    TransformVerticesRequest request{.destination = out, .matrix = matrix, .vertexCount = vertexCount};
     request.copyBytes = layoutStride - 12 - (hasNormal ? 12 : 0) - (hasTangent ? 16 : 0);
     if ((transformType & kNonUniformScale) != 0) request.flags |= kTransformNormalsInverseTranspose;
 

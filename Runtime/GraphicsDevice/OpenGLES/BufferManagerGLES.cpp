@@ -1,6 +1,7 @@
 #include "Runtime/GraphicsDevice/OpenGLES/BufferManagerGLES.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "Runtime/GraphicsDevice/OpenGLES/ApiGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/BuffersGLES.h"
@@ -23,8 +24,9 @@ BufferManagerGLES::~BufferManagerGLES()
     for (const InFlightBuffer& entry : m_InFlight)
         delete entry.buffer;
     for (auto& free : m_Free)
-        for (auto& entry : free)
-            delete entry.second;
+        for (auto& [size, buffers] : free)
+            for (DataBufferGLES* buffer : buffers)
+                delete buffer;
     if (m_Api.glDeleteSync != nullptr)
         for (const Fence& fence : m_Fences)
             m_Api.glDeleteSync(static_cast<GLsync>(fence.sync));
@@ -48,10 +50,12 @@ DataBufferGLES* BufferManagerGLES::Acquire(int64_t size, int usage, bool initial
     {
         auto& free = m_Free[usage];
         auto found = free.lower_bound(size);
+        while (found != free.end() && found->second.empty())
+            ++found;
         if (found != free.end() && found->first < size * 3 / 2)
         {
-            DataBufferGLES* buffer = found->second;
-            free.erase(found);
+            DataBufferGLES* buffer = found->second.front();
+            found->second.pop_front();
             if (initialise) buffer->Clear();
             return buffer;
         }
@@ -76,7 +80,7 @@ void BufferManagerGLES::PutFree(DataBufferGLES* buffer)
         delete buffer;
         return;
     }
-    m_Free[usage].emplace(buffer->GetSize(), buffer);
+    m_Free[usage][buffer->GetSize()].push_back(buffer);
 }
 
 bool BufferManagerGLES::FencesAvailable() const
@@ -87,7 +91,11 @@ bool BufferManagerGLES::FencesAvailable() const
 
 size_t BufferManagerGLES::GetFreeCount(int usage) const
 {
-    return usage >= 0 && usage < kDataBufferUsageCount ? m_Free[usage].size() : 0;
+    if (usage < 0 || usage >= kDataBufferUsageCount) return 0;
+    size_t count = 0;
+    for (const auto& [size, buffers] : m_Free[usage])
+        count += buffers.size();
+    return count;
 }
 
 void BufferManagerGLES::EndFrame()
@@ -131,15 +139,20 @@ void BufferManagerGLES::TrimFree()
     for (auto& free : m_Free)
         for (auto it = free.begin(); it != free.end();)
         {
-            DataBufferGLES* buffer = it->second;
-            const int64_t bonus = std::min(buffer->GetSize() / kTrimBytesPerFrame, kTrimMaxBonus);
-            const uint32_t idle = m_Frame - buffer->GetInFlightFrame();
-            if (bonus + int64_t(idle) >= kTrimAge && !buffer->IsInFlight())
+            std::deque<DataBufferGLES*>& buffers = it->second;
+            const int64_t bonus = std::min(it->first / kTrimBytesPerFrame, kTrimMaxBonus);
+            // Kept ones stay in their order.
+            size_t kept = 0;
+            for (DataBufferGLES* buffer : buffers)
             {
-                delete buffer;
-                it = free.erase(it);
+                const uint32_t idle = m_Frame - buffer->GetInFlightFrame();
+                if (bonus + int64_t(idle) >= kTrimAge && !buffer->IsInFlight())
+                    delete buffer;
+                else
+                    buffers[kept++] = buffer;
             }
-            else
-                ++it;
+            buffers.resize(kept);
+            // Sizes no longer used go, so that finding a size never walks far past empty ones.
+            it = buffers.empty() ? free.erase(it) : std::next(it);
         }
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <vector>
 
@@ -60,6 +61,9 @@ private:
     uint32_t m_Frame = 4;
     uint32_t m_LastCompletedFrame = 0;
     std::vector<InFlightBuffer> m_InFlight;
-    std::multimap<int64_t, DataBufferGLES*> m_Free[kDataBufferUsageCount];
+    // Free buffers by size, each size's oldest first. Every dynamic chunk hands back and takes a
+    // buffer each frame: one queue per size recycles them without a tree node made and freed for
+    // each (the sizes are few, the buffers thousands). Emptied queues stay until the next trim.
+    std::map<int64_t, std::deque<DataBufferGLES*>> m_Free[kDataBufferUsageCount];
     std::vector<Fence> m_Fences;
 };

@@ -139,6 +139,37 @@ TEST_F(DynamicBatchingTest, AMeshBeyondTheBatchsLimitsIsSkippedRatherThanWritten
     EXPECT_EQ(WrittenPositions(), (std::vector<float>{0, 0, 0, 1, 0, 0, 2, 0, 0}));
 }
 
+// A batch whose stride is not its channels' layout, or a mesh without those channels or vertices:
+// the mesh is skipped with an error, and neither its indices nor any vertex count reach the chunk.
+TEST_F(DynamicBatchingTest, AMeshThatCannotGiveTheBatchsLayoutIsSkippedWhole)
+{
+    Mesh* mesh = MakeMesh(3, {0, 1, 2});
+    const uint16_t indices[] = {0, 1, 2};
+    struct Case
+    {
+        const char* name;
+        uint32_t channels, stride, firstVertex;
+    };
+    const Case cases[] = {
+        {"a stride that is not the layout's", 1u << kShaderChannelVertex, 16, 0},
+        {"a channel the mesh lacks", (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal), 24, 0},
+        {"vertices past the mesh's", 1u << kShaderChannelVertex, 12, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(m_Batcher.BeginDynamicBatch(m_Assigns, c.channels, c.stride, nullptr, 6, 6, kPrimitiveTriangles));
+        LogCapture log;
+        m_Batcher.DynamicBatchMesh(Matrix4x4f(), mesh->GetVertexData(), c.firstVertex, 3, indices, 3, 0);
+        EXPECT_EQ(log.Size(), 1u);
+        const GfxDeviceStats::Counters before = m_Batcher.GetFrameStats().GetCounters();
+        m_Batcher.EndDynamicBatch(0);
+        const GfxDeviceStats::Counters& after = m_Batcher.GetFrameStats().GetCounters();
+        EXPECT_TRUE(Chunks().GetIndices().empty());
+        EXPECT_EQ(after.dynamicBatchVertices - before.dynamicBatchVertices, 0);
+    }
+}
+
 TEST_F(DynamicBatchingTest, AStaticRunIsOneDrawWithARangePerItem)
 {
     // Sub-meshes of one combined mesh: a triangle pair, a strip of five, two quads.
@@ -223,6 +254,8 @@ TEST_F(RenderBatchTest, RunsAreDrawnStaticallyDynamicallyOrAlone)
 {
     Mesh* small = MakeMesh(4, {0, 1, 2, 2, 1, 3});
     Mesh* big = MakeMesh(301, {0, 1, 2});
+    Mesh* other = MakeMesh(4, {0, 1, 2});
+    Mesh* pastItsVertices = MakeMesh(4, {0, 1, 9});
     Mesh* combined = MakeMesh(8, {0, 1, 2, 4, 5, 6});
     SubMesh halves[2];
     for (int s = 0; s < 2; ++s)
@@ -257,6 +290,17 @@ TEST_F(RenderBatchTest, RunsAreDrawnStaticallyDynamicallyOrAlone)
         {"one item of a combined mesh", {{combined, 7, 1, 0}}, true, {"draw 1"}},
         {"two items of a combined mesh", {{combined, 7, 0, 0}, {combined, 7, 1, 0}}, true, {"draw 2"}},
         {"combined, then small ones", {{combined, 7, 0, 0}, {small, 0, 0, 0}, {small, 0, 0, 0}}, true, {"draw 1", "chunk"}},
+        // A run of one mesh still asks each item about itself, and any other mesh about its own.
+        {"odd negative scale within a run of one mesh",
+         {{small, 0, 0, 0}, {small, 0, 0, 0}, {small, 0, 0, 4}, {small, 0, 0, 0}},
+         true,
+         {"chunk", "draw 1", "draw 1"}},
+        {"another mesh joins the run", {{small, 0, 0, 0}, {small, 0, 0, 0}, {other, 0, 0, 0}}, true, {"chunk"}},
+        {"a mesh indexing past its vertices ends the run",
+         {{small, 0, 0, 0}, {small, 0, 0, 0}, {pastItsVertices, 0, 0, 0}, {small, 0, 0, 0}},
+         true,
+         {"chunk", "draw 1"}},
+        {"the other sub-mesh of a mesh", {{combined, 0, 0, 0}, {combined, 0, 1, 0}}, true, {"chunk"}},
     };
     ChannelAssigns channels;
     channels.Bind(kShaderChannelVertex, 0);

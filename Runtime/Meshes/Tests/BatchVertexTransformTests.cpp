@@ -61,7 +61,7 @@ TEST(BatchVertexTransform, KernelPathEqualsTheGeneralPath)
         bool normal, tangent;
         uint32_t copyBytes;
     };
-    const Case cases[] = {{false, false, 0}, {true, false, 8}, {true, true, 20}, {true, true, 23}, {false, false, 12}};
+    const Case cases[] = {{false, false, 0}, {true, false, 0}, {true, false, 8}, {true, true, 20}, {true, true, 23}, {false, false, 12}};
     const size_t count = 9;
     const std::vector<BatchSourceVertex> source = MakeBatchSource(count);
     for (const Case& c : cases)

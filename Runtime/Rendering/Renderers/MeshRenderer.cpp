@@ -208,13 +208,15 @@ private:
         return dynamic_cast<const MeshRenderer*>(renderer);
     }
 
-    // The item as its renderer reports it; the world matrix is read from the entry.
+    // The item as its renderer reports it, with the entry's world matrix.
     BatchRenderItem Describe(int item) const
     {
         const BatchEntry& entry = m_Entries[item];
-        BatchRenderItem described;
-        described.subMeshIndex = uint32_t(entry.subsetIndex);
-        described.transformType = entry.transformType;
+        // Initialised with the entry's matrix: a default item builds an identity by a call, twice
+        // per item of a run.
+        BatchRenderItem described{.worldMatrix = entry.worldMatrix,
+                                  .subMeshIndex = uint32_t(entry.subsetIndex),
+                                  .transformType = entry.transformType};
         const MeshRenderer* renderer = AsMeshRenderer(entry.renderer);
         if (renderer == nullptr) return described;
         described.mesh = renderer->GetCachedMesh();

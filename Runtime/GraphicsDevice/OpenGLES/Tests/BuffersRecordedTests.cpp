@@ -286,6 +286,44 @@ TEST(GLBufferPool, ReuseUpToHalfAgainLarger)
         manager.Release(buffer);
 }
 
+// Buffers of one size come back oldest first, a size whose buffers are all taken is passed for the
+// next one that fits, and a trim keeps the order of those it leaves.
+TEST(GLBufferPool, EqualSizesComeBackOldestFirstAndTrimsKeepTheirOrder)
+{
+    BufferApi t(false);
+    BufferManagerGLES manager(t.api);
+    DataBufferGLES* first = manager.Acquire(1000, 1, false);
+    DataBufferGLES* second = manager.Acquire(1000, 1, false);
+    DataBufferGLES* larger = manager.Acquire(1200, 1, false);
+    for (DataBufferGLES* buffer : {first, second, larger})
+        manager.Release(buffer);
+    EXPECT_EQ(manager.Acquire(1000, 1, false), first);
+    EXPECT_EQ(manager.Acquire(1000, 1, false), second);
+    EXPECT_EQ(manager.Acquire(1000, 1, false), larger) << "past the emptied size";
+    EXPECT_EQ(manager.GetFreeCount(1), 0u);
+
+    EndFrames(manager, 57);
+    ASSERT_EQ(manager.GetFrame(), 61u);
+    // Never drawn from, so idle since frame 0: the trim at frame 70 takes it alone.
+    DataBufferGLES* idle = manager.Acquire(500, 2, false);
+    DataBufferGLES* drawn[3];
+    for (DataBufferGLES*& buffer : drawn)
+    {
+        buffer = manager.Acquire(500, 2, false);
+        buffer->MarkInFlight();
+    }
+    manager.Release(idle);
+    for (DataBufferGLES* buffer : drawn)
+        manager.Release(buffer);
+    EndFrames(manager, 9);
+    ASSERT_EQ(manager.GetFrame(), 70u);
+    EXPECT_EQ(manager.GetFreeCount(2), 3u);
+    for (DataBufferGLES* buffer : drawn)
+        EXPECT_EQ(manager.Acquire(500, 2, false), buffer);
+    for (DataBufferGLES* buffer : {first, second, larger, drawn[0], drawn[1], drawn[2]})
+        manager.Release(buffer);
+}
+
 TEST(GLBufferPool, WithoutFencesBuffersTrailFourFrames)
 {
     BufferApi t(false);
