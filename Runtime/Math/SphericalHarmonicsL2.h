@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Math/Vector4f.h"
@@ -32,14 +34,25 @@ struct SphericalHarmonicsL2
     // coefficients 0 to 3 of that channel.
     void AddWeightedRealtimeEntry(const float entry[12], float weight);
 
-    // Every drawn object compares its coefficients with the last ones set: all 27 without an early
-    // exit compile to a few vector compares.
+    // Every drawn object compares its coefficients with the last ones set, and mostly all 27 are
+    // equal: four at a time, with float equality (-0 equals 0, NaN equals nothing).
     bool operator==(const SphericalHarmonicsL2& o) const
     {
-        unsigned differ = 0;
-        for (int i = 0; i < kFloatCount; ++i)
-            differ |= unsigned(sh[i] != o.sh[i]);
-        return differ == 0;
+        typedef float Float4 __attribute__((vector_size(16)));
+        typedef int32_t Mask4 __attribute__((vector_size(16)));
+        constexpr int kWhole = kFloatCount / 4 * 4;
+        Mask4 same = {-1, -1, -1, -1};
+        for (int i = 0; i < kWhole; i += 4)
+        {
+            Float4 x, y;
+            std::memcpy(&x, sh + i, sizeof(x));
+            std::memcpy(&y, o.sh + i, sizeof(y));
+            same &= x == y;
+        }
+        bool result = (same[0] & same[1] & same[2] & same[3]) != 0;
+        for (int i = kWhole; i < kFloatCount; ++i)
+            result = result && sh[i] == o.sh[i];
+        return result;
     }
 
     static const char* GetTypeString() { return "SphericalHarmonicsL2"; }

@@ -150,33 +150,9 @@ void SetSHCoefficients(BatchRenderer& batch, const SphericalHarmonicsL2& sh)
     WriteSHCoefficients(&batch, sh);
 }
 
-namespace
-{
-// SphericalHarmonicsL2's == four coefficients at a time, with the same float comparison (-0 equals
-// 0, NaN equals nothing): the forward loop asks it of every draw, and mostly all 27 are equal.
-bool SameCoefficients(const SphericalHarmonicsL2& a, const SphericalHarmonicsL2& b)
-{
-    typedef float Float4 __attribute__((vector_size(16)));
-    typedef int32_t Mask4 __attribute__((vector_size(16)));
-    constexpr int kWhole = SphericalHarmonicsL2::kFloatCount / 4 * 4;
-    Mask4 same = {-1, -1, -1, -1};
-    for (int i = 0; i < kWhole; i += 4)
-    {
-        Float4 x, y;
-        std::memcpy(&x, a.sh + i, sizeof(x));
-        std::memcpy(&y, b.sh + i, sizeof(y));
-        same &= x == y;
-    }
-    bool result = (same[0] & same[1] & same[2] & same[3]) != 0;
-    for (int i = kWhole; i < SphericalHarmonicsL2::kFloatCount; ++i)
-        result = result && a.sh[i] == b.sh[i];
-    return result;
-}
-} // namespace
-
 void SetSHCoefficientsIfChanged(ObjectShaderDataState& state, BatchRenderer& batch, const SphericalHarmonicsL2& sh)
 {
-    if (SameCoefficients(sh, state.currentSH))
+    if (sh == state.currentSH)
         return;
     state.currentSH = sh;
     SetSHCoefficients(batch, sh);
