@@ -34,6 +34,39 @@ physkit::PxRigidDynamic* AwakeActor(const Rigidbody& body)
     return actor != nullptr && !actor->isSleeping() && TransformOf(body) != nullptr ? actor : nullptr;
 }
 
+// The write-back waits on memory: each body is a chain of scattered objects (its actor, the
+// library's body; its GameObject, the component list, the Transform). Bodies ahead in the bucket
+// have their chains asked for a link a stage, each link read from the one fetched the stage
+// before.
+constexpr int kWriteBackFar = 12;
+constexpr int kWriteBackMid = 8;
+constexpr int kWriteBackNear = 4;
+
+void PrefetchWriteBack(const Rigidbody& body, int stage)
+{
+    const GameObject* gameObject = body.GetGameObjectPtr();
+    if (stage == 0)
+    {
+        __builtin_prefetch(body.GetActor());
+        __builtin_prefetch(gameObject != nullptr ? &gameObject->GetComponentContainer() : nullptr);
+        return;
+    }
+    if (stage == 1)
+    {
+        if (const physkit::PxRigidDynamic* actor = body.GetActor())
+            actor->prefetchPose();
+        if (gameObject != nullptr)
+            __builtin_prefetch(gameObject->GetComponentContainer().data());
+        return;
+    }
+    if (gameObject == nullptr || gameObject->GetComponentContainer().empty())
+        return;
+    // The Transform comes first among a GameObject's components; its write touches most of it.
+    const char* first = reinterpret_cast<const char*>(gameObject->GetComponentContainer()[0].component);
+    for (size_t offset = 0; offset < sizeof(Transform); offset += 64)
+        __builtin_prefetch(first + offset);
+}
+
 // The rotation by |w| t about w (identity for a rotation too small to have an axis).
 Quaternionf RotationBy(const Vector3f& angularVelocity, float seconds)
 {
@@ -81,26 +114,28 @@ void PhysicsManager::WritePosesBack()
 {
     for (List<Rigidbody>& bucket : m_DepthBuckets)
     {
-        bucket.ForEach([](Rigidbody& body) {
+        // The Transform's change handlers are the engine's components, which destroy nothing; the
+        // velocity message may reach scripts, which may.
+        bucket.ForEachLookingAhead<kWriteBackFar, kWriteBackMid, kWriteBackNear>(PrefetchWriteBack, [](Rigidbody& body) {
             physkit::PxRigidDynamic* actor = body.GetActor();
             if (actor == nullptr || actor->isSleeping())
-                return;
+                return false;
             Transform* transform = TransformOf(body);
             if (transform == nullptr)
-                return;
+                return false;
             if (body.GetConstraints() != 0)
                 body.EnforceConstraints();
             if (body.IsPoseDrivenByTransform())
-                return;
+                return false;
             const physkit::PxTransform pose = actor->getGlobalPose();
             transform->SetPositionAndRotation(FromPx(pose.p), FromPx(pose.q));
-            if ((body.GetGameObject().GetMessageMask() & kMessageMaskDidVelocityChange) != 0)
-            {
-                Vector3f velocity = FromPx(actor->getLinearVelocity());
-                MessageData data;
-                data.SetRecord(&velocity, kMessageParameterVector3);
-                body.GetGameObject().DispatchMessage(kDidVelocityChange, data);
-            }
+            if ((body.GetGameObject().GetMessageMask() & kMessageMaskDidVelocityChange) == 0)
+                return false;
+            Vector3f velocity = FromPx(actor->getLinearVelocity());
+            MessageData data;
+            data.SetRecord(&velocity, kMessageParameterVector3);
+            body.GetGameObject().DispatchMessage(kDidVelocityChange, data);
+            return true;
         });
     }
 }
