@@ -467,7 +467,10 @@ bool PxRigidDynamic::getKinematicTarget(PxTransform& target) const
 
 void PxRigidDynamic::prefetchPose() const
 {
-    __builtin_prefetch(&m_Body->getWorldTransform());
+    // The transform is four lines' worth of a 16-byte aligned object: it may straddle two.
+    const btTransform& pose = m_Body->getWorldTransform();
+    __builtin_prefetch(&pose);
+    __builtin_prefetch(reinterpret_cast<const char*>(&pose) + sizeof(btTransform) - 1);
     __builtin_prefetch(detail::CollisionObjectFields::activationState(*m_Body));
 }
 

@@ -89,20 +89,29 @@ public:
         }
     }
 
-    // As ForEach, and before each visit the elements Far, Mid and Near places ahead are handed to
-    // lookAhead with their stage (0, 1, 2), so that a visit's chain of scattered loads can be asked
-    // for a link at a time. A visit returns whether it may have changed the list beyond the visited
-    // element (it ran code that may destroy other elements): the elements ahead are then found
-    // again from the next one. One the visited element puts back at the end may pass without a look.
-    template <int Far, int Mid, int Near, class LookAhead, class Visit>
+    // As ForEach, and before each visit the elements each of Distances (decreasing) places ahead
+    // are handed to lookAhead with their stage (0 for the farthest), so that a visit's chain of
+    // scattered loads can be asked for a link at a time. A visit returns whether it may have
+    // changed the list beyond the visited element (it ran code that may destroy other elements):
+    // the elements ahead are then found again from the next one. One the visited element puts back
+    // at the end may pass without a look.
+    template <int... Distances, class LookAhead, class Visit>
     void ForEachLookingAhead(LookAhead lookAhead, Visit visit) const
     {
-        static_assert(Far > Mid && Mid > Near && Near > 0);
+        constexpr int kStages = int(sizeof...(Distances));
+        constexpr int distances[kStages] = {Distances...};
+        static_assert(
+            [&] {
+                for (int stage = 0; stage < kStages; ++stage)
+                    if (distances[stage] <= 0 || (stage > 0 && distances[stage] >= distances[stage - 1]))
+                        return false;
+                return true;
+            }(),
+            "distances ahead are positive and decreasing");
         const ListNode<T>* const head = &m_Head;
-        const int distances[3] = {Far, Mid, Near};
-        ListNode<T>* ahead[3];
+        ListNode<T>* ahead[kStages];
         auto findAhead = [&](ListNode<T>* from) {
-            for (int stage = 0; stage < 3; ++stage)
+            for (int stage = 0; stage < kStages; ++stage)
             {
                 ahead[stage] = from;
                 for (int i = 0; i < distances[stage] && ahead[stage] != head; ++i)
@@ -113,7 +122,7 @@ public:
         for (ListNode<T>* node = m_Head.m_Next; node != head;)
         {
             ListNode<T>* next = node->m_Next;
-            for (int stage = 0; stage < 3; ++stage)
+            for (int stage = 0; stage < kStages; ++stage)
             {
                 if (ahead[stage] == head)
                     continue;
