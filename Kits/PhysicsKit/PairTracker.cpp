@@ -8,6 +8,7 @@
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
 #include "Kits/PhysicsKit/BulletConversions.h"
+#include "Kits/PhysicsKit/BulletFieldAddresses.h"
 #include "Kits/PhysicsKit/CollisionObjects.h"
 #include "Kits/PhysicsKit/PxScene.h"
 
@@ -49,13 +50,48 @@ bool ActorIsAwake(const PxRigidActor* actor)
 }
 
 // The update walks every manifold, scattered through the library's pool, and waits on memory
-// more than it computes: the line at a manifold's end (its two objects and its point count) and
-// the pair met at its index last step are asked for this many manifolds ahead.
-constexpr int kManifoldsAhead = 6;
+// more than it computes. Each manifold is a chain of loads (its end, its objects, their
+// collision shapes, the kit shapes), so the chain is asked for in stages: the line at a
+// manifold's end (its two objects and its point count) and the pair met at its index last step
+// this many manifolds ahead, each later link from the one fetched a stage before.
+constexpr int kManifoldsAhead = 12;
+constexpr int kObjectsAhead = 8;
+constexpr int kShapesAhead = 4;
 
 void PrefetchManifoldEnd(const btPersistentManifold& manifold)
 {
     __builtin_prefetch(reinterpret_cast<const char*>(&manifold) + sizeof(btPersistentManifold) - 48);
+}
+
+// A pair sits in a node of the map and may straddle two lines.
+void PrefetchPair(const ShapePair& pair)
+{
+    __builtin_prefetch(&pair);
+    __builtin_prefetch(reinterpret_cast<const char*>(&pair) + sizeof(ShapePair) - 1);
+}
+
+// The two objects' collision shape links and the first point's distance.
+void PrefetchManifoldObjects(const btPersistentManifold& manifold)
+{
+    __builtin_prefetch(CollisionObjectFields::shapeLink(*manifold.getBody0()));
+    __builtin_prefetch(CollisionObjectFields::shapeLink(*manifold.getBody1()));
+    if (manifold.getNumContacts() != 0)
+        __builtin_prefetch(&manifold.getContactPoint(0).m_distance1);
+}
+
+// The collision shapes' links to their kit shapes, and the kit shapes of the pair met at the
+// manifold's index last step (their contact offsets).
+void PrefetchManifoldShapes(const btPersistentManifold& manifold, const ShapePair* cached)
+{
+    if (const btCollisionShape* shape = manifold.getBody0()->getCollisionShape())
+        __builtin_prefetch(CollisionShapeFields::userLink(*shape));
+    if (const btCollisionShape* shape = manifold.getBody1()->getCollisionShape())
+        __builtin_prefetch(CollisionShapeFields::userLink(*shape));
+    if (cached != nullptr)
+    {
+        __builtin_prefetch(cached->shapes[0]->contactOffsetAddress());
+        __builtin_prefetch(cached->shapes[1]->contactOffsetAddress());
+    }
 }
 
 const PxPairFlags kTouchEvents =
@@ -208,7 +244,7 @@ bool PairTracker::commitWithoutReports(size_t seenPairs, btOverlappingPairCache&
     for (size_t i = 0; i < slots; ++i)
     {
         if (i + kManifoldsAhead < slots && m_ManifoldPairs[i + kManifoldsAhead].pair != nullptr)
-            __builtin_prefetch(m_ManifoldPairs[i + kManifoldsAhead].pair);
+            PrefetchPair(*m_ManifoldPairs[i + kManifoldsAhead].pair);
         ShapePair* pair = m_ManifoldPairs[i].pair;
         if (pair == nullptr || !pair->overlapSeen)
             continue;
@@ -245,8 +281,13 @@ void PairTracker::update(btCollisionDispatcher& dispatcher, btOverlappingPairCac
         {
             PrefetchManifoldEnd(*manifolds[ahead]);
             if (PxU32(ahead) < m_ManifoldPairs.size() && m_ManifoldPairs[ahead].pair != nullptr)
-                __builtin_prefetch(m_ManifoldPairs[ahead].pair);
+                PrefetchPair(*m_ManifoldPairs[ahead].pair);
         }
+        if (i + kObjectsAhead < manifoldCount)
+            PrefetchManifoldObjects(*manifolds[i + kObjectsAhead]);
+        if (const int near = i + kShapesAhead; near < manifoldCount)
+            PrefetchManifoldShapes(*manifolds[near],
+                                   PxU32(near) < m_ManifoldPairs.size() ? m_ManifoldPairs[near].pair : nullptr);
         const btPersistentManifold& manifold = *manifolds[i];
         const int pointCount = manifold.getNumContacts();
         // An object with a shape of its own (a trigger, a body of one shape) gives each point that

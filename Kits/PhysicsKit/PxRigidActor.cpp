@@ -7,6 +7,7 @@
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
 #include "Kits/PhysicsKit/BulletConversions.h"
+#include "Kits/PhysicsKit/BulletFieldAddresses.h"
 #include "Kits/PhysicsKit/CollisionObjects.h"
 #include "Kits/PhysicsKit/PxMaterial.h"
 #include "Kits/PhysicsKit/PxPhysics.h"
@@ -462,6 +463,15 @@ bool PxRigidDynamic::getKinematicTarget(PxTransform& target) const
     if (m_HasTarget)
         target = m_Target;
     return m_HasTarget;
+}
+
+void PxRigidDynamic::prefetchPose() const
+{
+    // The transform is four lines' worth of a 16-byte aligned object: it may straddle two.
+    const btTransform& pose = m_Body->getWorldTransform();
+    __builtin_prefetch(&pose);
+    __builtin_prefetch(reinterpret_cast<const char*>(&pose) + sizeof(btTransform) - 1);
+    __builtin_prefetch(detail::CollisionObjectFields::activationState(*m_Body));
 }
 
 bool PxRigidDynamic::isSleeping() const

@@ -191,6 +191,9 @@ public:
     void setKinematicTarget(const PxTransform& target);
     bool getKinematicTarget(PxTransform& target) const;
     bool isSleeping() const;
+    // Asks for the lines isSleeping and getGlobalPose read of the library's body, for a caller
+    // that walks many actors.
+    void prefetchPose() const;
     void wakeUp();
     void putToSleep();
     // Kinetic energy per unit mass below which the actor may sleep.

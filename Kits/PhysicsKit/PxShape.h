@@ -61,6 +61,9 @@ public:
     // Contacts are reported within the sum of the two shapes' contact offsets.
     void setContactOffset(PxReal offset);
     PxReal getContactOffset() const { return m_ContactOffset; }
+    // Where the fields the pair tracker reads of every pair begin (contact offset and id), to
+    // prefetch.
+    const void* contactOffsetAddress() const { return &m_ContactOffset; }
     // Kept for the caller; contacts rest at zero separation.
     void setRestOffset(PxReal offset);
     PxReal getRestOffset() const { return m_RestOffset; }

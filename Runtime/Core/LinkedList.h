@@ -89,6 +89,52 @@ public:
         }
     }
 
+    // As ForEach, and before each visit the elements each of Distances (decreasing) places ahead
+    // are handed to lookAhead with their stage (0 for the farthest), so that a visit's chain of
+    // scattered loads can be asked for a link at a time. A visit returns whether it may have
+    // changed the list beyond the visited element (it ran code that may destroy other elements):
+    // the elements ahead are then found again from the next one. One the visited element puts back
+    // at the end may pass without a look.
+    template <int... Distances, class LookAhead, class Visit>
+    void ForEachLookingAhead(LookAhead lookAhead, Visit visit) const
+    {
+        constexpr int kStages = int(sizeof...(Distances));
+        constexpr int distances[kStages] = {Distances...};
+        static_assert(
+            [&] {
+                for (int stage = 0; stage < kStages; ++stage)
+                    if (distances[stage] <= 0 || (stage > 0 && distances[stage] >= distances[stage - 1]))
+                        return false;
+                return true;
+            }(),
+            "distances ahead are positive and decreasing");
+        const ListNode<T>* const head = &m_Head;
+        ListNode<T>* ahead[kStages];
+        auto findAhead = [&](ListNode<T>* from) {
+            for (int stage = 0; stage < kStages; ++stage)
+            {
+                ahead[stage] = from;
+                for (int i = 0; i < distances[stage] && ahead[stage] != head; ++i)
+                    ahead[stage] = ahead[stage]->m_Next;
+            }
+        };
+        findAhead(m_Head.m_Next);
+        for (ListNode<T>* node = m_Head.m_Next; node != head;)
+        {
+            ListNode<T>* next = node->m_Next;
+            for (int stage = 0; stage < kStages; ++stage)
+            {
+                if (ahead[stage] == head)
+                    continue;
+                lookAhead(*ahead[stage]->m_Owner, stage);
+                ahead[stage] = ahead[stage]->m_Next;
+            }
+            if (visit(*node->m_Owner))
+                findAhead(next);
+            node = next;
+        }
+    }
+
 private:
     ListNode<T> m_Head;
 };

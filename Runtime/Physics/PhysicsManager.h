@@ -227,6 +227,9 @@ private:
     dynamic_array<int> m_ColliderClassIDs;
     List<RigidbodyInterpolationInfo> m_InterpolatedBodies;
     List<Rigidbody> m_DepthBuckets[kDepthBucketCount];
+    // The bodies in the order the last write-back met them: addresses to prefetch the next one's
+    // from without waiting on each link of the buckets, never read through (a body may be gone).
+    dynamic_array<const void*> m_WriteBackTrail = dynamic_array<const void*>(kMemPhysics);
     dynamic_array<DeferredColliderError> m_DeferredColliderErrors;
     dynamic_array<TriggerEvent> m_TriggerEvents;
     dynamic_array<Collision> m_Collisions;

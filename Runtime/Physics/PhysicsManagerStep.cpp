@@ -34,6 +34,47 @@ physkit::PxRigidDynamic* AwakeActor(const Rigidbody& body)
     return actor != nullptr && !actor->isSleeping() && TransformOf(body) != nullptr ? actor : nullptr;
 }
 
+// The write-back waits on memory: each body is a chain of scattered objects (the Rigidbody; its
+// actor and the library's body; its GameObject, the component list and the Transform). The
+// Rigidbody this many visits ahead is fetched from last step's trail, and bodies ahead in the
+// bucket have the rest of their chains asked for a link a stage, each link read from the one
+// fetched the stage before.
+constexpr size_t kWriteBackTrailAhead = 20;
+constexpr int kWriteBackAhead[] = {15, 10, 5};
+
+// The lines of size bytes from start.
+void PrefetchLines(const void* start, size_t size)
+{
+    const char* bytes = static_cast<const char*>(start);
+    for (size_t offset = 0; offset < size; offset += 64)
+        __builtin_prefetch(bytes + offset);
+    __builtin_prefetch(bytes + size - 1);
+}
+
+void PrefetchWriteBack(const Rigidbody& body, int stage)
+{
+    const GameObject* gameObject = body.GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return;
+    if (stage == 0)
+    {
+        if (const physkit::PxRigidDynamic* actor = body.GetActor())
+            PrefetchLines(actor, sizeof(physkit::PxRigidDynamic));
+        PrefetchLines(&gameObject->GetComponentContainer(), sizeof(GameObject::Container));
+        return;
+    }
+    if (stage == 1)
+    {
+        if (const physkit::PxRigidDynamic* actor = body.GetActor())
+            actor->prefetchPose();
+        __builtin_prefetch(gameObject->GetComponentContainer().data());
+        return;
+    }
+    // The Transform comes first among a GameObject's components; its write touches most of it.
+    if (!gameObject->GetComponentContainer().empty())
+        PrefetchLines(gameObject->GetComponentContainer()[0].component, sizeof(Transform));
+}
+
 // The rotation by |w| t about w (identity for a rotation too small to have an axis).
 Quaternionf RotationBy(const Vector3f& angularVelocity, float seconds)
 {
@@ -79,30 +120,44 @@ void PhysicsManager::FixedUpdate()
 
 void PhysicsManager::WritePosesBack()
 {
+    size_t visited = 0;
+    auto followTrail = [this, &visited](const Rigidbody& body) {
+        if (visited + kWriteBackTrailAhead < m_WriteBackTrail.size())
+            PrefetchLines(m_WriteBackTrail[visited + kWriteBackTrailAhead], sizeof(Rigidbody));
+        if (visited < m_WriteBackTrail.size())
+            m_WriteBackTrail[visited] = &body;
+        else
+            m_WriteBackTrail.push_back(&body);
+        ++visited;
+    };
+    // The Transform's change handlers are the engine's components, which destroy nothing; the
+    // velocity message may reach scripts, which may: the walk then looks ahead afresh.
+    auto writeBack = [&followTrail](Rigidbody& body) {
+        followTrail(body);
+        physkit::PxRigidDynamic* actor = body.GetActor();
+        if (actor == nullptr || actor->isSleeping())
+            return false;
+        Transform* transform = TransformOf(body);
+        if (transform == nullptr)
+            return false;
+        if (body.GetConstraints() != 0)
+            body.EnforceConstraints();
+        if (body.IsPoseDrivenByTransform())
+            return false;
+        const physkit::PxTransform pose = actor->getGlobalPose();
+        transform->SetPositionAndRotation(FromPx(pose.p), FromPx(pose.q));
+        if ((body.GetGameObject().GetMessageMask() & kMessageMaskDidVelocityChange) == 0)
+            return false;
+        Vector3f velocity = FromPx(actor->getLinearVelocity());
+        MessageData data;
+        data.SetRecord(&velocity, kMessageParameterVector3);
+        body.GetGameObject().DispatchMessage(kDidVelocityChange, data);
+        return true;
+    };
     for (List<Rigidbody>& bucket : m_DepthBuckets)
-    {
-        bucket.ForEach([](Rigidbody& body) {
-            physkit::PxRigidDynamic* actor = body.GetActor();
-            if (actor == nullptr || actor->isSleeping())
-                return;
-            Transform* transform = TransformOf(body);
-            if (transform == nullptr)
-                return;
-            if (body.GetConstraints() != 0)
-                body.EnforceConstraints();
-            if (body.IsPoseDrivenByTransform())
-                return;
-            const physkit::PxTransform pose = actor->getGlobalPose();
-            transform->SetPositionAndRotation(FromPx(pose.p), FromPx(pose.q));
-            if ((body.GetGameObject().GetMessageMask() & kMessageMaskDidVelocityChange) != 0)
-            {
-                Vector3f velocity = FromPx(actor->getLinearVelocity());
-                MessageData data;
-                data.SetRecord(&velocity, kMessageParameterVector3);
-                body.GetGameObject().DispatchMessage(kDidVelocityChange, data);
-            }
-        });
-    }
+        bucket.ForEachLookingAhead<kWriteBackAhead[0], kWriteBackAhead[1], kWriteBackAhead[2]>(PrefetchWriteBack,
+                                                                                                writeBack);
+    m_WriteBackTrail.resize_uninitialized(visited);
 }
 
 void PhysicsManager::LogDeferredColliderErrors()

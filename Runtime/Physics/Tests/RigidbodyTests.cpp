@@ -7,9 +7,11 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Kits/PhysicsKit/PhysicsKit.h"
+#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Physics/BoxCollider.h"
@@ -259,6 +261,55 @@ TEST_F(RigidbodyTest, WriteBackGoesParentsFirstAndDepth63Last)
     // Every body fell one step, whatever its depth: each was written back with its world pose.
     for (Rigidbody* body : bodies)
         EXPECT_NEAR(TransformOf(body->GetGameObject()).GetPosition().y, body->GetPosition().y, 1e-5f);
+}
+
+namespace
+{
+// A component wants "OnDidVelocityChange".
+const uint32_t kWantsVelocityChange = 0x20;
+// The GameObject a velocity listener destroys at once, and the velocities it heard.
+GameObject* gDestroyOnVelocity = nullptr;
+std::vector<Vector3f> gHeardVelocities;
+
+void DestroyOnVelocityChange(Object*, int, MessageData& data)
+{
+    gHeardVelocities.push_back(*data.GetRecord<Vector3f>());
+    if (GameObject* doomed = std::exchange(gDestroyOnVelocity, nullptr))
+        DestroyObjectWithChecks(doomed, true);
+}
+} // namespace
+
+TEST_F(RigidbodyTest, WriteBackGoesOnWhenAVelocityListenerDestroysABodyFurtherOn)
+{
+    RegisterMessageHandler(MessageMaskComponent::kMaskClassID, kDidVelocityChange, &DestroyOnVelocityChange,
+                           kMessageParameterVector3);
+    BuildMessageHandlerTable();
+    // Forty falling bodies in one bucket, far enough apart not to meet; the third hears its
+    // velocity and destroys the tenth and then the thirtieth, which the walk has not reached.
+    std::vector<Rigidbody*> bodies;
+    for (int i = 0; i < 40; ++i)
+    {
+        bodies.push_back(&MakeBody("Body", 0.0f, false));
+        TransformOf(bodies.back()->GetGameObject()).SetPosition(Vector3f(3.0f * float(i), 0.0f, 0.0f));
+    }
+    AddMessageMask(bodies[2]->GetGameObject(), kWantsVelocityChange);
+    bodies[2]->GetGameObject().UpdateMessageMask();
+    gHeardVelocities.clear();
+    for (int doomed : {9, 29})
+    {
+        SCOPED_TRACE(doomed);
+        gDestroyOnVelocity = &bodies[size_t(doomed)]->GetGameObject();
+        bodies[size_t(doomed)] = nullptr;
+        m_Manager->FixedUpdate();
+        EXPECT_EQ(gDestroyOnVelocity, nullptr);
+        // Every body left was written back with its actor's pose after the fall.
+        for (Rigidbody* body : bodies)
+            if (body != nullptr)
+                EXPECT_FLOAT_EQ(TransformOf(body->GetGameObject()).GetPosition().y, body->GetPosition().y);
+    }
+    ASSERT_EQ(gHeardVelocities.size(), 2u);
+    EXPECT_LT(gHeardVelocities[1].y, gHeardVelocities[0].y);
+    EXPECT_LT(gHeardVelocities[0].y, 0.0f);
 }
 
 TEST_F(RigidbodyTest, InterpolationStartsAtThePreviousPoseAndExtrapolationWithoutSpinKeepsTheRotation)
