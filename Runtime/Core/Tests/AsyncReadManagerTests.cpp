@@ -416,30 +416,35 @@ TEST_F(AsyncReadConcurrency, WaitersOfReadsTheReadThreadCannotPredictAreServed)
         EXPECT_TRUE(HasPattern(buffer, offset, 5));
     }
 
-    // A read held up for 50 ms (opening a pipe blocks until a writer appears), with a read behind
-    // it that a second thread waits for at the same time.
-    const std::string pipePath = m_Dir + "/pipe";
-    ASSERT_EQ(mkfifo(pipePath.c_str(), 0600), 0);
-    std::vector<uint8_t> slowBuffer(kSize);
-    AsyncReadCommand slow;
-    PrepareRead(slow, pipePath, slowBuffer, 0);
-    AsyncReadRequest(&slow);
-    std::vector<uint8_t> behindBuffer;
-    AsyncReadCommand behind;
-    readAt(behind, behindBuffer, kSize);
-    std::thread behindWaiter([&] { AsyncReadWait(&behind); });
-    std::thread writer([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        const int fd = open(pipePath.c_str(), O_WRONLY);
-        if (fd >= 0)
-            close(fd);
-    });
-    AsyncReadWait(&slow);
-    behindWaiter.join();
-    writer.join();
-    EXPECT_EQ(slow.status.load(), AsyncReadCommand::kReadFailed) << "a pipe cannot be read at an offset";
-    ASSERT_EQ(behind.status.load(), AsyncReadCommand::kReadDone);
-    EXPECT_TRUE(HasPattern(behindBuffer, kSize, 5));
+    // A read held up (opening a pipe blocks until a writer appears), with a read behind it that a
+    // second thread waits for at the same time. The hold-ups, from a third of a millisecond to 50 ms,
+    // end soon or long after the waiters have stopped watching.
+    for (const int holdUpMicroseconds : {300, 3000, 50000})
+    {
+        SCOPED_TRACE(holdUpMicroseconds);
+        const std::string pipePath = m_Dir + "/pipe" + std::to_string(holdUpMicroseconds);
+        ASSERT_EQ(mkfifo(pipePath.c_str(), 0600), 0);
+        std::vector<uint8_t> slowBuffer(kSize);
+        AsyncReadCommand slow;
+        PrepareRead(slow, pipePath, slowBuffer, 0);
+        AsyncReadRequest(&slow);
+        std::vector<uint8_t> behindBuffer;
+        AsyncReadCommand behind;
+        readAt(behind, behindBuffer, kSize);
+        std::thread behindWaiter([&] { AsyncReadWait(&behind); });
+        std::thread writer([&] {
+            std::this_thread::sleep_for(std::chrono::microseconds(holdUpMicroseconds));
+            const int fd = open(pipePath.c_str(), O_WRONLY);
+            if (fd >= 0)
+                close(fd);
+        });
+        AsyncReadWait(&slow);
+        behindWaiter.join();
+        writer.join();
+        EXPECT_EQ(slow.status.load(), AsyncReadCommand::kReadFailed) << "a pipe cannot be read at an offset";
+        ASSERT_EQ(behind.status.load(), AsyncReadCommand::kReadDone);
+        EXPECT_TRUE(HasPattern(behindBuffer, kSize, 5));
+    }
 
     // The last of many queued reads, waited for first.
     std::vector<std::vector<uint8_t>> buffers(40);
