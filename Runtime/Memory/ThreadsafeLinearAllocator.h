@@ -1,6 +1,8 @@
 #pragma once
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 
 #include "Runtime/Memory/BaseAllocator.h"
@@ -126,6 +128,7 @@ private:
         uint32_t location;
         uint32_t state;
     };
+    static_assert(offsetof(Header, state) == offsetof(Header, location) + 4, "WriteHeader stores both in one word");
     static Header* HeaderOf(const void* ptr)
     {
         return reinterpret_cast<Header*>(const_cast<unsigned char*>(static_cast<const unsigned char*>(ptr)) - kHeaderSize);
@@ -212,8 +215,9 @@ private:
         const int slot = m_FrameSlot.load(std::memory_order_relaxed);
         Header* header = HeaderOf(ptr);
         header->size = size;
-        header->location = location;
-        header->state = (uint32_t(slot) << 28) | kLiveMarker;
+        // Location and state in one store: a tiny block's carve is bound by its stores.
+        const uint64_t words = uint64_t((uint32_t(slot) << 28) | kLiveMarker) << 32 | location;
+        std::memcpy(reinterpret_cast<unsigned char*>(header) + offsetof(Header, location), &words, sizeof words);
         CountFrameAllocation(state, slot, 1);
         return ptr;
     }

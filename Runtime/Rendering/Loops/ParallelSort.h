@@ -20,10 +20,17 @@ enum
     // Smaller parts are sorted where they were split: waking a worker and waiting for it costs
     // more than sorting them.
     kParallelSortMinJobPart = 4096,
+    // Large lists may hand out more parts than kParallelSortMaxJobs. With four, the first split's
+    // smaller half (up to half the list) was sorted by one worker, so a list of 100,000 sorted at
+    // best about twice as fast as on one thread whatever the worker count.
+    kParallelSortMaxSlots = 16,
 };
 
 // floor(log2(n)) - 5 clamped to [0, 4]: below 64 elements no job, from 512 on four.
 int ParallelSortMaxJobs(size_t count);
+// The parts a list of n elements may hand to workers by default: ParallelSortMaxJobs, or one per
+// kParallelSortMinJobPart elements when that is more, at most kParallelSortMaxSlots.
+int ParallelSortJobSlots(size_t count);
 
 template <class Order> struct ParallelSortData
 {
@@ -42,7 +49,7 @@ template <class Order> struct ParallelSortData
         std::atomic<int> published;
     };
 
-    Slot slots[kParallelSortMaxJobs];
+    Slot slots[kParallelSortMaxSlots];
     std::atomic<int32_t> slotCounter;
     int32_t maxJobs;
     Context context;
@@ -180,7 +187,7 @@ template <class Order> void ParallelSortSlotJob(void* userData, uint32_t)
 template <class Order> void ParallelSortFinishJob(void* userData, uint32_t)
 {
     ParallelSortData<Order>* data = static_cast<ParallelSortData<Order>*>(userData);
-    for (int i = 0; i < kParallelSortMaxJobs; ++i)
+    for (int i = 0; i < kParallelSortMaxSlots; ++i)
     {
         if (data->slots[i].published.load(std::memory_order_acquire) != 0)
             WaitForJobGroup(data->slots[i].fence);
@@ -250,8 +257,8 @@ void ParallelQuickSort(ParallelSortData<Order>* data, typename Order::Element* f
 
 // Sorts [first, end) in place; the answer is the fence of the finishing job, after which every
 // element is in order and the bookkeeping is freed. The caller waits on it before reading.
-// `maxJobs` caps the parts handed to workers (0: all sorted here); by default it grows with the
-// list (`ParallelSortMaxJobs`). The order never depends on it.
+// `maxJobs` caps the parts handed to workers (0: all sorted here; at most kParallelSortMaxSlots);
+// by default it grows with the list (`ParallelSortJobSlots`). The order never depends on it.
 template <class Order>
 JobGroupHandle SortRenderObjects(typename Order::Element* first, typename Order::Element* end,
                                  const typename Order::Context& context, int maxJobs = -1)
@@ -267,7 +274,7 @@ JobGroupHandle SortRenderObjects(typename Order::Element* first, typename Order:
         return JobGroupHandle();
     }
     ParallelSortData<Order>* data = NewObjectWithLabel<ParallelSortData<Order>>(kMemTempJobAlloc);
-    for (int i = 0; i < kParallelSortMaxJobs; ++i)
+    for (int i = 0; i < kParallelSortMaxSlots; ++i)
     {
         data->slots[i].data = data;
         data->slots[i].first = data->slots[i].end = nullptr;
@@ -275,14 +282,15 @@ JobGroupHandle SortRenderObjects(typename Order::Element* first, typename Order:
         data->slots[i].published.store(0, std::memory_order_relaxed);
     }
     data->slotCounter.store(-1, std::memory_order_relaxed);
-    data->maxJobs = maxJobs >= 0 ? maxJobs : ParallelSortMaxJobs(size_t(end - first));
+    const int slots = maxJobs >= 0 ? maxJobs : ParallelSortJobSlots(size_t(end - first));
+    data->maxJobs = slots < kParallelSortMaxSlots ? slots : int(kParallelSortMaxSlots);
     data->context = context;
     ParallelQuickSort<Order>(data, first, end, size_t(end - first));
     JobGroupHandle fence;
     // Only this thread has claimed slots so far: a range it sorted whole (a small one) left no job
     // to wait for, and scheduling the finishing job would only wake a worker to free the record.
     bool published = false;
-    for (int i = 0; i < kParallelSortMaxJobs && !published; ++i)
+    for (int i = 0; i < data->maxJobs && !published; ++i)
         published = data->slots[i].published.load(std::memory_order_relaxed) != 0;
     if (!published)
     {

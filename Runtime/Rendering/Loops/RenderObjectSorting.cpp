@@ -31,6 +31,15 @@ int ParallelSortMaxJobs(size_t count)
     return jobs < 0 ? 0 : (jobs > kParallelSortMaxJobs ? int(kParallelSortMaxJobs) : jobs);
 }
 
+int ParallelSortJobSlots(size_t count)
+{
+    const size_t parts = count / kParallelSortMinJobPart;
+    const int jobs = ParallelSortMaxJobs(count);
+    if (parts <= size_t(jobs))
+        return jobs;
+    return parts < size_t(kParallelSortMaxSlots) ? int(parts) : int(kParallelSortMaxSlots);
+}
+
 namespace
 {
 // The keys the two deferred orders share up to the material; 0 when they are all equal.

@@ -221,6 +221,21 @@ TEST(ParallelSort, MaxJobsFollowsTheFloorOfLog2)
         EXPECT_EQ(ParallelSortMaxJobs(c.count), c.jobs) << c.count;
 }
 
+TEST(ParallelSort, JobSlotsGrowWithTheListPastTheLog2Count)
+{
+    struct Case
+    {
+        size_t count;
+        int slots;
+    };
+    const size_t part = kParallelSortMinJobPart;
+    const Case cases[] = {{0, 0},           {63, 0},           {64, 1},         {512, 4},
+                          {5 * part - 1, 4}, {5 * part, 5},     {10 * part, 10}, {16 * part - 1, 15},
+                          {16 * part, 16},  {100000, 16},      {size_t(1) << 40, 16}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ParallelSortJobSlots(c.count), c.slots) << c.count;
+}
+
 TEST(ParallelSort, ExhaustedBudgetEndsInHeapSortWithTheSameOrder)
 {
     // Three distinct keys among 700 elements; a budget of 0 or 1 leaves the range to heap sort.
@@ -355,6 +370,67 @@ TEST_F(RenderObjectSortConcurrency, CappedJobsGiveTheSameSequence)
                 ASSERT_TRUE(capped[i].objectIndex == byJobs[i].objectIndex && capped[i].flags == byJobs[i].flags)
                     << n << " elements, " << maxJobs << " jobs, at " << i;
         }
+    }
+}
+
+// Whoever sorts a part, and however many parts go to workers, the sequence is the one the calling
+// thread alone gives, ties included: random keys with repeats, all keys equal, presorted both ways
+// and organ-pipe lists, at sizes around every slot step.
+TEST_F(RenderObjectSortConcurrency, EveryJobCountGivesTheSequenceOfTheSortOnThisThread)
+{
+    const size_t part = kParallelSortMinJobPart;
+    const size_t sizes[] = {part, 2 * part + 1, 5 * part - 1, 5 * part, 16 * part - 1, 16 * part};
+    struct Shape
+    {
+        const char* name;
+        uint32_t (*key)(size_t i, size_t n, std::mt19937& rng);
+    };
+    const Shape shapes[] = {
+        {"random with repeats", [](size_t, size_t, std::mt19937& rng) { return uint32_t(rng() % 64); }},
+        {"random", [](size_t, size_t, std::mt19937& rng) { return uint32_t(rng()); }},
+        {"all equal", [](size_t, size_t, std::mt19937&) { return 7u; }},
+        {"ascending", [](size_t i, size_t, std::mt19937&) { return uint32_t(i / 3); }},
+        {"descending", [](size_t i, size_t n, std::mt19937&) { return uint32_t((n - i) / 3); }},
+        {"organ pipe", [](size_t i, size_t n, std::mt19937&) { return uint32_t(i < n / 2 ? i : n - i); }},
+    };
+    struct List
+    {
+        const char* shape;
+        std::vector<DepthPassEntry> input;
+        std::vector<DepthPassEntry> here;
+    };
+    std::vector<List> lists;
+    std::mt19937 rng(53);
+    for (const Shape& shape : shapes)
+        for (size_t n : sizes)
+        {
+            List list{shape.name, std::vector<DepthPassEntry>(n), {}};
+            for (size_t i = 0; i < n; ++i)
+                list.input[i] = {shape.key(i, n, rng), int32_t(i), 0, nullptr, 0, 0.0f};
+            list.here = list.input;
+            SortRenderObjects<DepthPassSortOrder>(list.here.data(), list.here.data() + n, {}, 0);
+            std::vector<DepthPassEntry> expected = list.input;
+            std::stable_sort(expected.begin(), expected.end(),
+                             [](const DepthPassEntry& a, const DepthPassEntry& b) { return a.sortKey < b.sortKey; });
+            for (size_t i = 0; i < n; ++i)
+                ASSERT_EQ(list.here[i].sortKey, expected[i].sortKey) << shape.name << ", " << n << " at " << i;
+            lists.push_back(std::move(list));
+        }
+    for (int workers : {2, 14})
+    {
+        SortJobSystem jobs(workers);
+        for (const List& list : lists)
+            for (int maxJobs : {-1, 1, int(kParallelSortMaxSlots)})
+            {
+                const size_t n = list.input.size();
+                std::vector<DepthPassEntry> elements = list.input;
+                JobGroupHandle fence = SortRenderObjects<DepthPassSortOrder>(elements.data(), elements.data() + n, {}, maxJobs);
+                WaitForJobGroup(fence);
+                for (size_t i = 0; i < n; ++i)
+                    ASSERT_EQ(elements[i].nodeIndex, list.here[i].nodeIndex)
+                        << list.shape << ", " << n << " elements, " << workers << " workers, " << maxJobs
+                        << " jobs, at " << i;
+            }
     }
 }
 
