@@ -286,12 +286,6 @@ void* WorkerJobQueue::WorkerLoop(void* argument)
             idle = SpinWait();
             continue;
         }
-        // A thread in the middle of taking a pending group may be about to push jobs.
-        if (queue->m_ThreadsTakingPending.load() != 0)
-        {
-            SpinYield();
-            continue;
-        }
         if (!watching && idle.spins == 0)
         {
             int none = 0;
@@ -302,6 +296,9 @@ void* WorkerJobQueue::WorkerLoop(void* argument)
             SpinYield();
             continue;
         }
+        // A thread still taking a pending group wakes a sleeper when it pushes the group's jobs.
+        // Waiting for it awake instead, with no time limit, kept every idle worker spinning
+        // whenever a taker was preempted, on the very processors the rasteriser's threads wanted.
         stopWatching();
         idle = SpinWait();
         queue->m_WorkerSemaphore.Wait();
@@ -625,15 +622,11 @@ bool WorkerJobQueue::ExecuteOneReadyJob()
     return true;
 }
 
-bool WorkerJobQueue::TakeQueuedGroup(LockFreeQueue* queue, bool runAll, std::atomic<int>* takingCount)
+bool WorkerJobQueue::TakeQueuedGroup(LockFreeQueue* queue, bool runAll)
 {
     JobGroupHolder* holder = queue->Dequeue();
     if (holder == nullptr)
-    {
-        if (takingCount)
-            takingCount->fetch_sub(1);
         return false;
-    }
     // More queued groups: another worker comes to take them.
     if (runAll && !queue->IsEmpty()) WakeWorkers(1);
     JobGroup* group = HolderGroup(holder);
@@ -652,9 +645,6 @@ bool WorkerJobQueue::TakeQueuedGroup(LockFreeQueue* queue, bool runAll, std::ato
         }
     }
     const uint32_t after = group->remaining.fetch_sub(kJobGroupQueuedFlag) - kJobGroupQueuedFlag;
-    // Taken: idle workers may sleep again; the jobs below wake them as they are pushed.
-    if (takingCount)
-        takingCount->fetch_sub(1);
     if (list == nullptr)
     {
         // Someone else started it. When it has also finished, the pool return falls to us once
@@ -677,11 +667,9 @@ bool WorkerJobQueue::TakeQueuedGroup(LockFreeQueue* queue, bool runAll, std::ato
 
 bool WorkerJobQueue::ProcessPendingGroup()
 {
-    // Looking is free; counting ourselves in is a write every idle worker would contend on.
     if (m_PendingGroups->IsEmpty())
         return false;
-    m_ThreadsTakingPending.fetch_add(1);
-    return TakeQueuedGroup(m_PendingGroups, true, &m_ThreadsTakingPending);
+    return TakeQueuedGroup(m_PendingGroups, true);
 }
 
 bool WorkerJobQueue::RunOneMainThreadGroup()

@@ -113,8 +113,7 @@ private:
     }
     int KickGroup(JobGroup* group, JobNode* list, uint64_t tag);
     int RunStartedGroup(JobGroup* group, JobNode* list);
-    // `takingCount`, when given, is decremented once the group is taken, before any job runs.
-    bool TakeQueuedGroup(LockFreeQueue* queue, bool runAll, std::atomic<int>* takingCount = nullptr);
+    bool TakeQueuedGroup(LockFreeQueue* queue, bool runAll);
     void ChainBehindDependency(JobNode* first, JobNode* last, JobGroup* dependency, uint64_t version);
     // first..last, or up to the end of the chain when `last` is null.
     void PushReadyList(JobNode* first, JobNode* last);
@@ -131,7 +130,6 @@ private:
     int m_WorkerCount;
     EngineThread* m_Workers;
     alignas(64) WorkerSemaphore m_WorkerSemaphore;
-    alignas(64) std::atomic<int> m_ThreadsTakingPending{0};
     // Idle workers watching the queues before they sleep: at most one.
     alignas(64) std::atomic<int> m_WatchingWorkers{0};
     alignas(64) std::atomic<int> m_QuitMode{0};
