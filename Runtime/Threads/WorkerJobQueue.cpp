@@ -286,6 +286,15 @@ void* WorkerJobQueue::WorkerLoop(void* argument)
             idle = SpinWait();
             continue;
         }
+        // A thread in the middle of taking a pending group may be about to push jobs: waiting
+        // for them awake saves their wake-up, but only for the watch's time. A taker preempted by
+        // the rasteriser's threads used to keep every idle worker spinning on those processors
+        // for the rest of its time slice; its pushes wake sleepers anyway.
+        if (queue->m_ThreadsTakingPending.load() != 0 && idle.StillSpinning(kWorkerIdleSpinNanoseconds))
+        {
+            SpinYield();
+            continue;
+        }
         if (!watching && idle.spins == 0)
         {
             int none = 0;
@@ -296,9 +305,6 @@ void* WorkerJobQueue::WorkerLoop(void* argument)
             SpinYield();
             continue;
         }
-        // A thread still taking a pending group wakes a sleeper when it pushes the group's jobs.
-        // Waiting for it awake instead, with no time limit, kept every idle worker spinning
-        // whenever a taker was preempted, on the very processors the rasteriser's threads wanted.
         stopWatching();
         idle = SpinWait();
         queue->m_WorkerSemaphore.Wait();
@@ -622,11 +628,15 @@ bool WorkerJobQueue::ExecuteOneReadyJob()
     return true;
 }
 
-bool WorkerJobQueue::TakeQueuedGroup(LockFreeQueue* queue, bool runAll)
+bool WorkerJobQueue::TakeQueuedGroup(LockFreeQueue* queue, bool runAll, std::atomic<int>* takingCount)
 {
     JobGroupHolder* holder = queue->Dequeue();
     if (holder == nullptr)
+    {
+        if (takingCount)
+            takingCount->fetch_sub(1);
         return false;
+    }
     // More queued groups: another worker comes to take them.
     if (runAll && !queue->IsEmpty()) WakeWorkers(1);
     JobGroup* group = HolderGroup(holder);
@@ -645,6 +655,9 @@ bool WorkerJobQueue::TakeQueuedGroup(LockFreeQueue* queue, bool runAll)
         }
     }
     const uint32_t after = group->remaining.fetch_sub(kJobGroupQueuedFlag) - kJobGroupQueuedFlag;
+    // Taken: idle workers may sleep again; the jobs below wake them as they are pushed.
+    if (takingCount)
+        takingCount->fetch_sub(1);
     if (list == nullptr)
     {
         // Someone else started it. When it has also finished, the pool return falls to us once
@@ -667,9 +680,11 @@ bool WorkerJobQueue::TakeQueuedGroup(LockFreeQueue* queue, bool runAll)
 
 bool WorkerJobQueue::ProcessPendingGroup()
 {
+    // Looking is free; counting ourselves in is a write every idle worker would contend on.
     if (m_PendingGroups->IsEmpty())
         return false;
-    return TakeQueuedGroup(m_PendingGroups, true);
+    m_ThreadsTakingPending.fetch_add(1);
+    return TakeQueuedGroup(m_PendingGroups, true, &m_ThreadsTakingPending);
 }
 
 bool WorkerJobQueue::RunOneMainThreadGroup()

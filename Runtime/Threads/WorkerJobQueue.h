@@ -113,7 +113,8 @@ private:
     }
     int KickGroup(JobGroup* group, JobNode* list, uint64_t tag);
     int RunStartedGroup(JobGroup* group, JobNode* list);
-    bool TakeQueuedGroup(LockFreeQueue* queue, bool runAll);
+    // `takingCount`, when given, is decremented once the group is taken, before any job runs.
+    bool TakeQueuedGroup(LockFreeQueue* queue, bool runAll, std::atomic<int>* takingCount = nullptr);
     void ChainBehindDependency(JobNode* first, JobNode* last, JobGroup* dependency, uint64_t version);
     // first..last, or up to the end of the chain when `last` is null.
     void PushReadyList(JobNode* first, JobNode* last);
@@ -130,6 +131,7 @@ private:
     int m_WorkerCount;
     EngineThread* m_Workers;
     alignas(64) WorkerSemaphore m_WorkerSemaphore;
+    alignas(64) std::atomic<int> m_ThreadsTakingPending{0};
     // Idle workers watching the queues before they sleep: at most one.
     alignas(64) std::atomic<int> m_WatchingWorkers{0};
     alignas(64) std::atomic<int> m_QuitMode{0};
