@@ -374,8 +374,12 @@ int RunGrid(int count, int argc, char** argv)
         ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
     benchmark::RegisterBenchmark(("BM_PlainGLESFrame" + suffix).c_str(), BM_PlainGLESFrame)
         ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // Interleaved like every other program's runs: the rasteriser's wake-ups and the machine's load
+    // swing a frame by tens of percent from one second to the next.
+    std::vector<char*> arguments = ArgumentsWithHarnessDefaults(argc, argv);
+    int argumentCount = int(arguments.size()) - 1;
+    benchmark::Initialize(&argumentCount, arguments.data());
+    if (benchmark::ReportUnrecognizedArguments(argumentCount, arguments.data())) return 1;
     PrintLoadAverage("before the runs");
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -209,20 +209,16 @@ inline void PrintLoadAverage(const char* when)
     std::printf("load average %s: %.2f %.2f %.2f\n", when, load[0], load[1], load[2]);
 }
 
-// The part of a benchmark program's main between its set-up and its clean-up: runs the benchmarks
-// the command line selects and prints each ratio and record. Unless the command line says
-// otherwise, each benchmark runs five times and the runs of all benchmarks are interleaved in
-// random order, so that a change in the machine's load falls on engine paths and baselines alike;
-// targets are judged on the medians. False, having run nothing, when the command line holds an
-// option the library does not know.
-inline bool RunBenchmarksAndPrintRatios(int& argc, char** argv, const std::vector<BenchmarkRatio>& ratios,
-                                        const std::vector<BenchmarkRecord>& records = {},
-                                        bool cpuTimeUnlessRealTime = false)
+// The command line with the harness's defaults for what it leaves unset: each benchmark runs five
+// times and the runs of all benchmarks are interleaved in random order, so that a change in the
+// machine's load falls on engine paths and baselines alike; targets are judged on the medians.
+// Ends with the null that ends argv.
+inline std::vector<char*> ArgumentsWithHarnessDefaults(int argc, char** argv)
 {
+    static char repetitions[] = "--benchmark_repetitions=5";
+    static char aggregatesOnly[] = "--benchmark_display_aggregates_only=true";
+    static char interleaving[] = "--benchmark_enable_random_interleaving=true";
     std::vector<char*> arguments(argv, argv + argc);
-    char repetitions[] = "--benchmark_repetitions=5";
-    char aggregatesOnly[] = "--benchmark_display_aggregates_only=true";
-    char interleaving[] = "--benchmark_enable_random_interleaving=true";
     const auto given = [&](const char* option) {
         for (int i = 1; i < argc; ++i)
             if (std::strncmp(argv[i], option, std::strlen(option)) == 0)
@@ -233,8 +229,19 @@ inline bool RunBenchmarksAndPrintRatios(int& argc, char** argv, const std::vecto
         arguments.insert(arguments.begin() + 1, {repetitions, aggregatesOnly});
     if (!given("--benchmark_enable_random_interleaving"))
         arguments.insert(arguments.begin() + 1, interleaving);
-    int count = int(arguments.size());
     arguments.push_back(nullptr);
+    return arguments;
+}
+
+// The part of a benchmark program's main between its set-up and its clean-up: runs the benchmarks
+// the command line selects, with the harness's defaults, and prints each ratio and record. False,
+// having run nothing, when the command line holds an option the library does not know.
+inline bool RunBenchmarksAndPrintRatios(int& argc, char** argv, const std::vector<BenchmarkRatio>& ratios,
+                                        const std::vector<BenchmarkRecord>& records = {},
+                                        bool cpuTimeUnlessRealTime = false)
+{
+    std::vector<char*> arguments = ArgumentsWithHarnessDefaults(argc, argv);
+    int count = int(arguments.size()) - 1;
     benchmark::Initialize(&count, arguments.data());
     if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return false;
     PrintLoadAverage("before the runs");
