@@ -326,7 +326,7 @@ void ClearWithState(DeviceStateGLES& state, bool colour, bool depth, bool stenci
     {
         GfxBlendState full = state.blend != nullptr ? state.blend->sourceState : GfxBlendState();
         full.renderTargetWriteMask = 15;
-        ApplyBlendState(state, CreateBlendStateGLES(state, full));
+        ApplyBlendState(state, *CreateBlendStateGLES(state, full));
         mask |= GL_COLOR_BUFFER_BIT;
         if (state.api->GetCaps().hasCoverageSample) mask |= 0x8000;
     }

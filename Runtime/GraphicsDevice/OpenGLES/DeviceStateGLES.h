@@ -168,21 +168,20 @@ const RasterStateGLES* AdjustedRasterStateGLES(DeviceStateGLES& state, const Ras
 
 // Make a state object current, issuing only the GL calls for what differs from the current one.
 // Inline: a switch between state objects met before costs its GL calls and little else.
-inline void ApplyBlendState(DeviceStateGLES& state, const BlendStateGLES* blend)
+inline void ApplyBlendState(DeviceStateGLES& state, const BlendStateGLES& blend)
 {
     const BlendStateGLES* current = state.blend;
-    if (blend == nullptr || blend == current) return;
-    state.blend = blend;
+    if (&blend == current) return;
+    state.blend = &blend;
     GLApiGLES& api = *state.api;
-    const uint8_t calls = blend->transitionFrom == current
-                              ? blend->transitionCalls
-                              : FindBlendTransitionGLES(current, *blend, api.GetCaps());
+    const uint8_t calls = blend.transitionFrom == current ? blend.transitionCalls
+                                                          : FindBlendTransitionGLES(current, blend, api.GetCaps());
     // Between two blending states most switches change the factors alone.
     if (calls == kBlendFuncCall)
-        api.glBlendFuncSeparate(blend->srcColor, blend->dstColor, blend->srcAlpha, blend->dstAlpha);
+        api.glBlendFuncSeparate(blend.srcColor, blend.dstColor, blend.srcAlpha, blend.dstAlpha);
     else if (calls != 0)
-        IssueBlendCallsGLES(api, *blend, calls);
-    SetCap(api, kCapAlphaToCoverage, blend->sourceState.alphaToMask);
+        IssueBlendCallsGLES(api, blend, calls);
+    SetCap(api, kCapAlphaToCoverage, blend.sourceState.alphaToMask);
 }
 inline void ApplyDepthState(DeviceStateGLES& state, const DepthStateGLES* depth)
 {
@@ -223,7 +222,7 @@ inline void SetBlendStateGLES(DeviceStateGLES& state, const BlendStateGLES* blen
         blend = ColorMaskedBlendStateGLES(state, *blend);
     else if (blend->sourceState.renderTargetWriteMask == 0 && state.noColorWrites != nullptr)
         blend = state.noColorWrites;
-    ApplyBlendState(state, blend);
+    ApplyBlendState(state, *blend);
 }
 inline void SetDepthStateGLES(DeviceStateGLES& state, const DepthStateGLES* depth)
 {

@@ -70,10 +70,12 @@ inline GLenum TranslateCapability(int index)
 {
     return index >= 0 && index < kGLCapabilityCount ? kGLCapabilities[index] : 0;
 }
-inline void SetCap(GLApiGLES& api, int index, bool on)
+// cached: the cache's validity, read by a caller that already tested it. GL entry points never
+// touch the cache, so a validity read before a call still holds after it.
+inline void SetCapKnowingValidity(GLApiGLES& api, int index, bool on, bool cached)
 {
     const uint64_t bit = uint64_t(1) << index;
-    if (api.cacheValid && ((api.cache.enabledCaps & bit) != 0) == on)
+    if (cached && ((api.cache.enabledCaps ^ (uint64_t(on) << index)) & bit) == 0)
         return;
     const GLenum cap = TranslateCapability(index);
     if (cap == 0)
@@ -89,6 +91,10 @@ inline void SetCap(GLApiGLES& api, int index, bool on)
         api.glDisable(cap);
     }
 }
+inline void SetCap(GLApiGLES& api, int index, bool on)
+{
+    SetCapKnowingValidity(api, index, on, api.cacheValid);
+}
 inline void EnableCap(GLApiGLES& api, int index)
 {
     SetCap(api, index, true);
@@ -100,16 +106,18 @@ inline void DisableCap(GLApiGLES& api, int index)
 // 0 none, 1 front, 2 back; other values are recorded and change nothing.
 inline void SetCullMode(GLApiGLES& api, int mode)
 {
-    if (api.cacheValid && api.cache.cullMode == mode)
+    const bool cached = api.cacheValid;
+    if (cached && api.cache.cullMode == mode)
         return;
     api.cache.cullMode = mode;
-    if (mode == 0)
-        DisableCap(api, kCapCullFace);
-    else if (mode == 1 || mode == 2)
+    if (mode == 1 || mode == 2)
     {
-        api.glCullFace(mode == 1 ? GL_FRONT : GL_BACK);
-        EnableCap(api, kCapCullFace);
+        static_assert(GL_BACK == GL_FRONT + 1, "modes 1 and 2 map onto adjacent faces");
+        api.glCullFace(GLenum(GL_FRONT - 1 + mode));
+        SetCapKnowingValidity(api, kCapCullFace, true, cached);
     }
+    else if (mode == 0)
+        SetCapKnowingValidity(api, kCapCullFace, false, cached);
 }
 void SetWireframe(GLApiGLES& api, bool on);
 void SetPatchVertices(GLApiGLES& api, int count);

@@ -372,6 +372,38 @@ TEST(GLStateCache, CullModeThreeOnlyRecords)
     EXPECT_EQ(Rec().Count("glDisable", {GL_CULL_FACE}), 1);
 }
 
+// The cull setter reads the cache's validity once for both its calls: an invalid cache must still
+// issue the face and the capability every time, and a valid one must see a capability that was
+// changed behind the cull mode's back.
+TEST(GLStateCache, CullModeFaceAndCapabilityFollowTheCache)
+{
+    using Calls = std::vector<std::string>;
+    {
+        RecordedApi r(kGLLevelES30);
+        SetCullMode(r.api, 1);
+        SetCullMode(r.api, 1);
+        SetCullMode(r.api, 2);
+        SetCullMode(r.api, 0);
+        SetCullMode(r.api, 0);
+        EXPECT_EQ(Rec().Names(), (Calls{"glCullFace", "glEnable", "glCullFace", "glEnable", "glCullFace", "glEnable",
+                                        "glDisable", "glDisable"}));
+        EXPECT_EQ(Rec().Count("glCullFace", {GL_FRONT}), 2);
+        EXPECT_EQ(Rec().Count("glCullFace", {GL_BACK}), 1);
+        EXPECT_EQ(Rec().Count("glEnable", {GL_CULL_FACE}), 3);
+        EXPECT_EQ(Rec().Count("glDisable", {GL_CULL_FACE}), 2);
+    }
+    ResetApi r;
+    DisableCap(r.api, kCapCullFace); // the reset left back-face culling on
+    Rec().calls.clear();
+    SetCullMode(r.api, 1);
+    EXPECT_EQ(Rec().Names(), (Calls{"glCullFace", "glEnable"}));
+    EXPECT_EQ(Rec().Count("glEnable", {GL_CULL_FACE}), 1);
+    Rec().calls.clear();
+    SetCullMode(r.api, 2);
+    EXPECT_EQ(Rec().Names(), (Calls{"glCullFace"}));
+    EXPECT_EQ(Rec().Count("glCullFace", {GL_BACK}), 1);
+}
+
 TEST(GLStateCache, StencilStateReappliesAfterReset)
 {
     ResetApi r;
