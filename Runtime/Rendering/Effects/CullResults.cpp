@@ -218,6 +218,8 @@ enum
 {
     kMinVisibleNodesPerJob = 500,
     kMaxRecordJobs = 16,
+    // Up to this many nodes the calling thread writes the records itself when the cull is done.
+    kMaxNodesRecordedHere = 2048,
 };
 
 struct NodeRecordJob
@@ -317,12 +319,25 @@ void ScheduleNodeRecords(SceneCullingParameters& parameters, CullResults& result
     job->parameters = &parameters;
     for (int t = 0; t < kRendererTypeCount; ++t)
         job->typeHasCallbacks[t] = GetGlobalCallbacks().rendererPrepare[t].count > 0;
+    // No more jobs than shares of 500 the nodes could fill: the ones past them had nothing to do
+    // but were woken all the same.
     const int workers = GetWorkerThreadCount();
-    job->jobCount = workers == 0 ? 1 : std::min(2 * workers + 2, int(kMaxRecordJobs));
+    const int shares = (nodes + kMinVisibleNodesPerJob - 1) / kMinVisibleNodesPerJob;
+    job->jobCount = workers == 0 ? 1 : std::min({2 * workers + 2, int(kMaxRecordJobs), shares});
     for (int j = 0; j < kMaxRecordJobs; ++j)
     {
         job->notes[j].set_memory_label(kMemTempJobAlloc);
         job->noteLists[j].set_memory_label(kMemTempJobAlloc);
+    }
+    if (nodes <= kMaxNodesRecordedHere && IsJobGroupDone(results.cullingFence))
+    {
+        // The cull ran here and its results are waited for next: waking workers for so few
+        // records costs the frame more than writing them.
+        SizeVisibleNodes(job, 0);
+        for (int j = 0; j < job->jobCount; ++j)
+            WriteNodeRecords(job, uint32_t(j));
+        CombineNodeRecords(job);
+        return;
     }
     JobGroupHandle sized;
     EnqueueJobAfter(sized, SizeVisibleNodes, job, results.cullingFence);

@@ -430,10 +430,20 @@ namespace
 {
 TEST(SceneCullingRecordsConcurrency, VisibleNodeRecordsFollowTheListsInOrder)
 {
-    for (int workers : {0, 2, 8})
+    // A small scene's records are written by the culling thread, a larger one's by jobs in
+    // shares of at least 500 visible nodes.
+    struct Size
     {
+        int nodes;
+        size_t fewestVisible;
+    };
+    for (int workers : {0, 2, 8})
+    for (const Size size : {Size{2000, 100}, Size{6000, 500}})
+    {
+        const int nodeCount = size.nodes;
+        SCOPED_TRACE(testing::Message() << workers << " workers, " << nodeCount << " nodes");
         CullingJobSystem jobs(workers);
-        RandomCullingScene scene(6000, 5, kLayerCullNone);
+        RandomCullingScene scene(nodeCount, 5, kLayerCullNone);
         for (int k = 0; k < kCullingNodeListCount; ++k)
             for (size_t i = 0; i < scene.nodes[k].size(); i += 7)
                 scene.nodes[k][i].flag = kSceneNodeWillRenderObject;
@@ -456,7 +466,7 @@ TEST(SceneCullingRecordsConcurrency, VisibleNodeRecordsFollowTheListsInOrder)
                 if (node.flag & kSceneNodeWillRenderObject) expectedWillRender.push_back(node.renderer);
             }
         ASSERT_EQ(results.visibleNodes.size(), expected.size()) << workers;
-        ASSERT_GT(expected.size(), 500u);
+        ASSERT_GT(expected.size(), size.fewestVisible);
         bool sawMoved = false;
         for (size_t r = 0; r < expected.size(); ++r)
         {
