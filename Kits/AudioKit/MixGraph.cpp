@@ -56,13 +56,17 @@ void MixGraph::MixBlock(System& system, float* out, unsigned int frames)
 
 // The most important running channels (lowest priority value, then the earliest started) up to
 // the software channel count are real; the others are virtual for the whole block.
+// A free slot's flag is never read (every call on it is refused and a new sound starts from a fresh
+// slot), so free slots are not written, and with nothing live the slots (hundreds) are not walked.
 void MixGraph::ChooseRealVoices(System& system, unsigned int frames)
 {
+    if (system.m_LiveChannels == 0) return;
     std::vector<Channel*> running;
     for (Channel& channel : system.m_Channels)
     {
+        if (!channel.Live()) continue;
         channel.m_Virtual = false;
-        if (!channel.Live() || channel.m_Ended || channel.m_Paused || channel.m_Group->EffectivelyPaused()) continue;
+        if (channel.m_Ended || channel.m_Paused || channel.m_Group->EffectivelyPaused()) continue;
         if (channel.m_DelayStart >= system.m_Clock + frames) continue;
         running.push_back(&channel);
     }

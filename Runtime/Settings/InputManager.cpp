@@ -174,9 +174,11 @@ void InputManager::MergeJoysticks()
     {
         const std::vector<float>& values = m_JoystickAxes[row];
         const size_t count = std::min(values.size(), merged.size());
+        // A select rather than a branch, so the rows (every frame, mostly zeros) merge in vector lanes.
+        const float* from = values.data();
+        float* into = merged.data();
         for (size_t i = 0; i < count; ++i)
-            if (std::fabs(values[i]) > std::fabs(merged[i]))
-                merged[i] = values[i];
+            into[i] = std::fabs(from[i]) > std::fabs(into[i]) ? from[i] : into[i];
     }
 }
 

@@ -143,6 +143,18 @@ TEST(AudioKitMix, VoicesPastTheSoftwareCountPlayVirtuallyAndPastTheMaximumAreRef
     EXPECT_FALSE(isVirtual);
     channels[31]->isVirtual(&isVirtual);
     EXPECT_TRUE(isVirtual);
+    // Blocks mixed with every slot free leave no flag behind: the slots' next sounds are chosen
+    // afresh, the last started one the only virtual voice.
+    for (Channel* channel : channels) ASSERT_EQ(channel->stop(), AUDIOKIT_OK);
+    kit.UpdateToFrame(3000);
+    EXPECT_EQ(channels[31]->isVirtual(&isVirtual), AUDIOKIT_ERR_INVALID_HANDLE);
+    for (Channel*& channel : channels) ASSERT_EQ(kit.system->playSound(sound, nullptr, false, &channel), AUDIOKIT_OK);
+    kit.UpdateToFrame(4000);
+    for (size_t n = 0; n < channels.size(); ++n)
+    {
+        ASSERT_EQ(channels[n]->isVirtual(&isVirtual), AUDIOKIT_OK);
+        EXPECT_EQ(isVirtual, n == 32) << "voice " << n;
+    }
 }
 
 namespace

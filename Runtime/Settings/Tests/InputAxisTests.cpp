@@ -201,10 +201,16 @@ TEST_F(InputAxisTest, JoysticksMergeByMagnitudeLowerJoystickWinsTies)
     input.SetJoystickPosition(2, 1, 0.4f);
     input.SetJoystickPosition(3, 1, -0.4f);
     input.SetJoystickPosition(0, 2, 0.9f); // row 0 is rebuilt each frame
+    // The last axis, and a value that is not a number: it never outweighs another.
+    input.SetJoystickPosition(1, 27, std::nanf(""));
+    input.SetJoystickPosition(11, 27, -0.25f);
+    input.SetJoystickPosition(5, 26, std::nanf(""));
     Frame();
     EXPECT_EQ(input.GetJoystickPosition(0, 0), -0.7f);
     EXPECT_EQ(input.GetJoystickPosition(0, 1), 0.4f);
     EXPECT_EQ(input.GetJoystickPosition(0, 2), 0.0f);
+    EXPECT_EQ(input.GetJoystickPosition(0, 27), -0.25f);
+    EXPECT_EQ(input.GetJoystickPosition(0, 26), 0.0f);
 
     EXPECT_EQ(input.GetJoystickPosition(12, 0), 0.0f);
     EXPECT_EQ(input.GetJoystickPosition(0, 28), 0.0f);
