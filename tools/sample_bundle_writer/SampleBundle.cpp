@@ -35,6 +35,7 @@
 #include "Runtime/Qorvax/QorvaxBehaviour.h"
 #include "Runtime/Qorvax/QorvaxManager.h"
 #include "Runtime/Qorvax/QorvaxScript.h"
+#include "Runtime/Qorvax/ScriptingLookup.h"
 #include "Runtime/Rendering/Camera/Camera.h"
 #include "Runtime/Rendering/Effects/GUILayer.h"
 #include "Runtime/Rendering/Effects/GUITexture.h"
@@ -241,6 +242,17 @@ public:
             if (script->GetFullName() == fullName) return script;
         return nullptr;
     }
+    // What a build records as "some script uses mouse events": a bundled class handles one of the
+    // messages the player's mouse dispatch sends. Without one the player skips that dispatch.
+    bool UseMouseEvents() const
+    {
+        static const char* const kMouseMessages[] = {"OnMouseDown",  "OnMouseUp",   "OnMouseUpAsButton", "OnMouseDrag",
+                                                     "OnMouseEnter", "OnMouseOver", "OnMouseExit"};
+        for (QorvaxScript* script : m_Scripts)
+            for (const char* message : kMouseMessages)
+                if (ScriptingFindMethod(script->GetClass(), message, -1).IsValid()) return true;
+        return false;
+    }
     // Lets the file store references to the scripts as references into the assets file.
     void AddExternals(ContentFileBuilder& file) const
     {
@@ -344,6 +356,7 @@ bool WriteManagers(const std::string& path, const SampleBundleOptions& options, 
             build->scenes.assign(1, kSampleScenePath);
             if (options.secondLevel) build->scenes.push_back(kSecondScenePath);
             build->m_Version = options.buildVersion;
+            build->usesOnMouseEvents = scripts.UseMouseEvents();
             // The deferred path needs OpenGL ES 3 (renderer 11); without a list the player takes ES 2.
             if (options.deferred) build->m_GraphicsAPIs.push_back(11);
         }

@@ -22,6 +22,7 @@
 #include "Runtime/Qorvax/CoreScriptingClasses.h"
 #include "Runtime/Qorvax/ScriptingRuntimeCast.h"
 #include "Runtime/Qorvax/ScriptingWrapper.h"
+#include "Runtime/Settings/BuildSettings.h"
 
 namespace
 {
@@ -132,7 +133,41 @@ bool LoadingAfterFrame(int frame)
     }
 }
 const PlayerCheckRegistrar gLoadingCheck({"script-loading", nullptr, &LoadingAfterFrame});
+
+bool MouseEventsAfterFrame(int)
+{
+    const BuildSettings* build = GetBuildSettingsPtr();
+    CheckLine("mouse events %d", build != nullptr ? int(build->usesOnMouseEvents) : -1);
+    return true;
+}
+const PlayerCheckRegistrar gMouseEventsCheck({"mouse-events", nullptr, &MouseEventsAfterFrame});
 } // namespace
+
+// The build records that scripts use mouse events only when a bundled class handles one of the
+// messages, so a scene without such a script skips the player's mouse dispatch.
+TEST(ScriptLoadingRunTest, TheBuildRecordsMouseEventsWhereAScriptHandlesThem)
+{
+    struct Case
+    {
+        std::vector<std::string> classes;
+        const char* expected;
+    };
+    for (const Case& c : {Case{{}, "mouse events 0"}, Case{{"SampleScripts.Marker"}, "mouse events 0"},
+                          Case{{"SampleScripts.Marker", "SampleScripts.ClickReporter"}, "mouse events 1"}})
+    {
+        SCOPED_TRACE(c.classes.size());
+        PlayerRunFolder folder;
+        SampleBundleOptions options;
+        options.gameObjectCount = 1;
+        options.assemblyNames = {"TovraEngine.dll", "SampleScripts.dll"};
+        options.listedScriptClasses = c.classes;
+        std::string error;
+        ASSERT_TRUE(folder.WriteBundle(options, error)) << error;
+        const PlayerRunResult run = folder.Run("mouse-events");
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(run.checks, std::vector<std::string>{c.expected}) << run.output;
+    }
+}
 
 TEST(ScriptLoadingRunTest, ResourcesScriptableObjectsAndSceneLoadsFromScripts)
 {
