@@ -42,7 +42,7 @@ inline bool SameText(const char* a, const char* b)
 // Every field read pushes an entry, so it is written member by member into its slot, which is
 // not cleared first: an entry or iterator built on the stack and then copied whole is read back in
 // wide loads that wait for its narrow stores to retire.
-void TypeTreeReadTransfer::PushField(TypeTreeIterator node, const char* requestedType, size_t position)
+inline void TypeTreeReadTransfer::PushField(TypeTreeIterator node, const char* requestedType, size_t position)
 {
     m_FieldStack.resize_uninitialized(m_FieldStack.size() + 1, dynamic_array<FieldEntry>::kGrowDouble);
     FieldEntry& entry = m_FieldStack.back();
@@ -262,20 +262,15 @@ void TypeTreeReadTransfer::ReportCut(const char* className)
                              m_CutField.empty() ? className : m_CutField.c_str(), unsigned(m_End - m_Start)));
 }
 
-void TypeTreeReadTransfer::EndTransfer()
+void TypeTreeReadTransfer::NoteCutField()
 {
     // The innermost field open at the first refusal; later ones are not logged.
-    if (m_CutField.empty() && m_Cursor.IsOutOfRange() && m_FieldStack.size() > 1)
+    if (!m_CutField.empty() || m_FieldStack.size() <= 1) return;
+    for (size_t k = 1; k < m_FieldStack.size(); ++k)
     {
-        for (size_t k = 1; k < m_FieldStack.size(); ++k)
-        {
-            if (k > 1) m_CutField += '.';
-            m_CutField += m_FieldStack[k].node.GetName();
-        }
+        if (k > 1) m_CutField += '.';
+        m_CutField += m_FieldStack[k].node.GetName();
     }
-    m_FieldStack.pop_back();
-    m_Current = m_FieldStack.empty() ? nullptr : &m_FieldStack.back();
-    m_DidReadField = true;
 }
 
 int TypeTreeReadTransfer::BeginArrayTransfer(const char* name, const char* typeName, SInt32& count)

@@ -49,7 +49,14 @@ public:
 
     int BeginTransfer(const char* name, const char* typeName, TypeConverter* converter,
                       bool ignoreTypeDifference);
-    void EndTransfer();
+    // Inline, as every field read passes it; noting where a cut object ends is out of line.
+    void EndTransfer()
+    {
+        if (__builtin_expect(m_Cursor.IsOutOfRange(), 0)) NoteCutField();
+        m_FieldStack.pop_back();
+        m_Current = m_FieldStack.empty() ? nullptr : &m_FieldStack.back();
+        m_DidReadField = true;
+    }
     // kNotFound, or kMatchesType with the stored element count (0 after a count that cannot fit).
     int BeginArrayTransfer(const char* name, const char* typeName, SInt32& count);
     void EndArrayTransfer();
@@ -254,6 +261,8 @@ private:
     bool RefuseStoredBytes(size_t position, size_t size);
     // One error naming the object and the field where its stored data ends.
     void ReportCut(const char* className);
+    // Keeps the path of the innermost field open at the first refusal, for ReportCut.
+    void NoteCutField();
 
     TypeTreeIterator FindStoredChild(FieldEntry& parent, const char* name, size_t& position);
     size_t ElementPosition(const TypeTreeIterator& element);
