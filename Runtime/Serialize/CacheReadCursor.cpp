@@ -158,20 +158,8 @@ void CacheReadCursor::ReadAcrossBlocks(void* destination, size_t size)
     m_Current = m_BlockStart + available;
 }
 
-void CacheReadCursor::ReadAt(void* destination, size_t position, size_t size)
+void CacheReadCursor::ReadAtSlow(void* destination, size_t position, size_t size)
 {
-    const size_t blockPosition = size_t(m_Block) * m_BlockSize;
-    if (m_Block >= 0 && position >= blockPosition && position >= m_RangeStart)
-    {
-        const size_t offset = position - blockPosition;
-        const size_t valid = size_t(m_BlockEnd - m_BlockStart);
-        if (offset <= valid && size <= valid - offset)
-        {
-            std::memcpy(destination, m_BlockStart + offset, size);
-            m_Current = m_BlockStart + offset + size;
-            return;
-        }
-    }
     if (!CheckRange(position, size))
     {
         std::memset(destination, 0, size);

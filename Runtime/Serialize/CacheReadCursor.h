@@ -52,8 +52,24 @@ public:
         return bytes;
     }
 
-    // Reads at an absolute position and leaves the cursor after the value.
-    void ReadAt(void* destination, size_t position, size_t size);
+    // Reads at an absolute position and leaves the cursor after the value. Inline inside the
+    // locked block, as the type-tree reader places every field it reads this way.
+    void ReadAt(void* destination, size_t position, size_t size)
+    {
+        const size_t blockPosition = size_t(m_Block) * m_BlockSize;
+        if (__builtin_expect(m_Block >= 0 && position >= blockPosition && position >= m_RangeStart, 1))
+        {
+            const size_t offset = position - blockPosition;
+            const size_t valid = size_t(m_BlockEnd - m_BlockStart);
+            if (__builtin_expect(offset <= valid && size <= valid - offset, 1))
+            {
+                std::memcpy(destination, m_BlockStart + offset, size);
+                m_Current = m_BlockStart + offset + size;
+                return;
+            }
+        }
+        ReadAtSlow(destination, position, size);
+    }
     void Read8At(void* destination, size_t position) { ReadAt(destination, position, 1); }
     void ReadUInt16At(void* destination, size_t position) { ReadAt(destination, position, 2); }
     void Read32At(void* destination, size_t position) { ReadAt(destination, position, 4); }
@@ -84,6 +100,8 @@ public:
 
 private:
     void ReadSlow(void* destination, size_t size);
+    // A positioned read outside the locked block: checked, and zeros when refused.
+    void ReadAtSlow(void* destination, size_t position, size_t size);
     void ReadAcrossBlocks(void* destination, size_t size);
     void LockBlockAt(size_t block);
 

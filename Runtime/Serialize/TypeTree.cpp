@@ -36,19 +36,6 @@ void TypeTree::Clear()
     m_Nodes.push_back(TypeTreeNode());
 }
 
-const char* TypeTree::GetString(UInt32 offset) const
-{
-    if (offset & kTypeTreeCommonStringBit)
-    {
-        const UInt32 common = offset & ~kTypeTreeCommonStringBit;
-        return common < UInt32(kCommonStringBufferSize) ? kCommonStringBuffer + common : "";
-    }
-    // The buffer's last byte is a terminator in every valid tree; a tree that lacks it has no
-    // readable names.
-    if (offset >= m_StringBuffer.size() || m_StringBuffer.back() != '\0') return "";
-    return m_StringBuffer.data() + offset;
-}
-
 UInt32 TypeTree::AddString(const char* text)
 {
     const SInt32 common = FindCommonStringOffset(text);
@@ -104,16 +91,6 @@ bool TypeTree::IsValid() const
         }
     }
     return true;
-}
-
-const char* TypeTreeIterator::GetName() const
-{
-    return m_Tree->GetString(GetNode().m_NameStrOffset);
-}
-
-const char* TypeTreeIterator::GetType() const
-{
-    return m_Tree->GetString(GetNode().m_TypeStrOffset);
 }
 
 SInt32 TypeTreeIterator::GetByteOffset() const

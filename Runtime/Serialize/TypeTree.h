@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 
+#include "Runtime/Core/CommonStrings.h"
 #include "Runtime/Core/dynamic_array.h"
 #include "Runtime/Serialize/SerializationTypes.h"
 
@@ -106,10 +107,34 @@ private:
     dynamic_array<SInt32> m_ByteOffsets;
 };
 
-// Readers step through a tree once for every field they read: the steps are inline.
+// Readers step through a tree and compare its names once for every field they read: the steps
+// and the name look-ups are inline.
 inline const TypeTreeNode& TypeTreeIterator::GetNode() const
 {
     return m_Tree->GetNode(m_Index);
+}
+
+inline const char* TypeTree::GetString(UInt32 offset) const
+{
+    if (offset & kTypeTreeCommonStringBit)
+    {
+        const UInt32 common = offset & ~kTypeTreeCommonStringBit;
+        return common < UInt32(kCommonStringBufferSize) ? kCommonStringBuffer + common : "";
+    }
+    // The buffer's last byte is a terminator in every valid tree; a tree that lacks it has no
+    // readable names.
+    if (offset >= m_StringBuffer.size() || m_StringBuffer.back() != '\0') return "";
+    return m_StringBuffer.data() + offset;
+}
+
+inline const char* TypeTreeIterator::GetName() const
+{
+    return m_Tree->GetString(GetNode().m_NameStrOffset);
+}
+
+inline const char* TypeTreeIterator::GetType() const
+{
+    return m_Tree->GetString(GetNode().m_TypeStrOffset);
 }
 
 inline TypeTreeIterator TypeTreeIterator::FirstChild() const

@@ -29,20 +29,23 @@ void TypeTreeReadTransfer::SetupRead(CacheReaderBase& reader, const TypeTreeIter
 
 namespace
 {
-// Every field read compares names and types: most names differ from the stored one next in line
-// in their first letter, which is tested inline before the library's comparison is called.
+// Every field read compares names and types, mostly short and mostly equal (or differing in the
+// first letter): a byte loop inline costs less than the library's call and set-up.
 inline bool SameText(const char* a, const char* b)
 {
-    return a[0] == b[0] && std::strcmp(a, b) == 0;
+    for (; *a == *b; ++a, ++b)
+        if (*a == '\0') return true;
+    return false;
 }
 } // namespace
 
-// Every field read pushes an entry, so it is written member by member into its slot: an entry or
-// iterator built on the stack and then copied whole is read back in wide loads that wait for its
-// narrow stores to retire.
-void TypeTreeReadTransfer::PushField(TypeTreeIterator node, const char* requestedType, size_t position)
+// Every field read pushes an entry, so it is written member by member into its slot, which is
+// not cleared first: an entry or iterator built on the stack and then copied whole is read back in
+// wide loads that wait for its narrow stores to retire.
+inline void TypeTreeReadTransfer::PushField(TypeTreeIterator node, const char* requestedType, size_t position)
 {
-    FieldEntry& entry = m_FieldStack.emplace_back();
+    m_FieldStack.resize_uninitialized(m_FieldStack.size() + 1, dynamic_array<FieldEntry>::kGrowDouble);
+    FieldEntry& entry = m_FieldStack.back();
     entry.node = node;
     entry.requestedType = requestedType;
     entry.position = position;
@@ -58,6 +61,32 @@ UInt32 TypeTreeReadTransfer::ReadStoredCount(size_t position)
     m_Cursor.Read32At(&count, position);
     if (NeedsByteSwap()) SwapEndianBytes(count);
     return count;
+}
+
+namespace
+{
+// Whether a field's stored size follows from where it starts alone (with alignment, from that
+// position modulo 4): no array count or size-less leaf is stepped over inside it.
+bool SizeFollowsFromPosition(const TypeTreeIterator& node)
+{
+    const TypeTreeNode& stored = node.GetNode();
+    if (stored.m_ByteSize != -1 && !(stored.m_MetaFlag & kMetaChildAligns)) return true;
+    if (stored.m_IsArray) return false;
+    for (TypeTreeIterator child = node.FirstChild(); !child.IsNull(); child = child.NextSibling())
+        if (!SizeFollowsFromPosition(child)) return false;
+    return true;
+}
+} // namespace
+
+// Elements that align inside themselves have no fixed size, but when their size follows from
+// their start and is a multiple of 4, every element starts at the same offset modulo 4 and so
+// takes the same bytes: they are placed by multiplication instead of walked one by one.
+size_t TypeTreeReadTransfer::UniformElementStride(const TypeTreeIterator& element, size_t position)
+{
+    if (position > m_End || !SizeFollowsFromPosition(element)) return kNoStride;
+    const size_t next = StepOver(element, position);
+    if (next > m_End || (next - position) % 4 != 0) return kNoStride;
+    return next - position;
 }
 
 // Positions past the object's end are kept just beyond it, so that sums cannot wrap and every
@@ -86,7 +115,13 @@ size_t TypeTreeReadTransfer::StepOver(const TypeTreeIterator& node, size_t posit
                 m_Cursor.CheckRange(position, count);
                 return beyond;
             }
-            for (UInt32 k = 0; k < count && position <= m_End; ++k)
+            const size_t stride = UniformElementStride(element, position);
+            if (stride != kNoStride)
+            {
+                if (stride != 0 && count > (m_End - position) / stride) return beyond;
+                position += size_t(count) * stride;
+            }
+            for (UInt32 k = 0; stride == kNoStride && k < count && position <= m_End; ++k)
             {
                 const size_t next = StepOver(element, position);
                 if (next == position) break;
@@ -153,6 +188,17 @@ size_t TypeTreeReadTransfer::ElementPosition(const TypeTreeIterator& element)
         const size_t position = array.firstElement + size_t(index) * size_t(node.m_ByteSize);
         return position > m_End ? m_End + 1 : position;
     }
+    if (array.elementStride == kStrideUnknown || array.strideNode != element.GetIndex())
+    {
+        array.elementStride = UniformElementStride(element, array.firstElement);
+        array.strideNode = element.GetIndex();
+    }
+    if (array.elementStride != kNoStride)
+    {
+        const size_t left = m_End - array.firstElement;
+        if (array.elementStride != 0 && size_t(index) > left / array.elementStride) return m_End + 1;
+        return array.firstElement + size_t(index) * array.elementStride;
+    }
     // Variable elements: walk on from the last element reached.
     SInt32 k = 0;
     size_t position = array.firstElement;
@@ -216,20 +262,15 @@ void TypeTreeReadTransfer::ReportCut(const char* className)
                              m_CutField.empty() ? className : m_CutField.c_str(), unsigned(m_End - m_Start)));
 }
 
-void TypeTreeReadTransfer::EndTransfer()
+void TypeTreeReadTransfer::NoteCutField()
 {
     // The innermost field open at the first refusal; later ones are not logged.
-    if (m_CutField.empty() && m_Cursor.IsOutOfRange() && m_FieldStack.size() > 1)
+    if (!m_CutField.empty() || m_FieldStack.size() <= 1) return;
+    for (size_t k = 1; k < m_FieldStack.size(); ++k)
     {
-        for (size_t k = 1; k < m_FieldStack.size(); ++k)
-        {
-            if (k > 1) m_CutField += '.';
-            m_CutField += m_FieldStack[k].node.GetName();
-        }
+        if (k > 1) m_CutField += '.';
+        m_CutField += m_FieldStack[k].node.GetName();
     }
-    m_FieldStack.pop_back();
-    m_Current = m_FieldStack.empty() ? nullptr : &m_FieldStack.back();
-    m_DidReadField = true;
 }
 
 int TypeTreeReadTransfer::BeginArrayTransfer(const char* name, const char* typeName, SInt32& count)

@@ -49,7 +49,14 @@ public:
 
     int BeginTransfer(const char* name, const char* typeName, TypeConverter* converter,
                       bool ignoreTypeDifference);
-    void EndTransfer();
+    // Inline, as every field read passes it; noting where a cut object ends is out of line.
+    void EndTransfer()
+    {
+        if (__builtin_expect(m_Cursor.IsOutOfRange(), 0)) NoteCutField();
+        m_FieldStack.pop_back();
+        m_Current = m_FieldStack.empty() ? nullptr : &m_FieldStack.back();
+        m_DidReadField = true;
+    }
     // kNotFound, or kMatchesType with the stored element count (0 after a count that cannot fit).
     int BeginArrayTransfer(const char* name, const char* typeName, SInt32& count);
     void EndArrayTransfer();
@@ -177,12 +184,19 @@ private:
         size_t searchPosition;
         TypeTreeIterator searchNode;
     };
+    static constexpr size_t kStrideUnknown = ~size_t(0);
+    static constexpr size_t kNoStride = ~size_t(0) - 1;
     struct ArrayEntry
     {
         SInt32 nextIndex = 0;
         size_t cachedPosition = 0;
         SInt32 cachedIndex = INT_MAX;
         size_t firstElement = 0;
+        // For elements that are variable only through alignment: the step from one to the next
+        // when every element takes the same bytes, kNoStride when they must be walked, and
+        // kStrideUnknown until the first element is placed; for the element node strideNode.
+        size_t elementStride = kStrideUnknown;
+        size_t strideNode = 0;
         // The field-stack entry of the array this entry belongs to.
         size_t field = 0;
     };
@@ -247,11 +261,16 @@ private:
     bool RefuseStoredBytes(size_t position, size_t size);
     // One error naming the object and the field where its stored data ends.
     void ReportCut(const char* className);
+    // Keeps the path of the innermost field open at the first refusal, for ReportCut.
+    void NoteCutField();
 
     TypeTreeIterator FindStoredChild(FieldEntry& parent, const char* name, size_t& position);
     size_t ElementPosition(const TypeTreeIterator& element);
     // The position after the stored field that starts at position.
     size_t StepOver(const TypeTreeIterator& node, size_t position);
+    // The bytes each of a run of elements takes when the first starts at position, or kNoStride
+    // when they may differ.
+    size_t UniformElementStride(const TypeTreeIterator& element, size_t position);
     UInt32 ReadStoredCount(size_t position);
     void PushField(TypeTreeIterator node, const char* requestedType, size_t position);
 

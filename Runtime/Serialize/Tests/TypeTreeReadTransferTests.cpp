@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <type_traits>
 
 #include "Runtime/Serialize/FieldRenameRegistry.h"
 #include "Runtime/Serialize/Tests/LogCapture.h"
@@ -431,6 +432,138 @@ TEST(TypeTreeReadTransfer, SameFieldNamesUnderDifferentParentsStayApart)
     auto read = ReadWithOldLayout<SecondOnly>(old, "Pair");
     EXPECT_EQ(2, read.value.second.id);
     EXPECT_EQ("second", read.value.second.label);
+}
+
+// An element that aligns inside itself: 12 bytes from a start that is a multiple of 4, but 9
+// from one that is 3 past it.
+struct Padded
+{
+    UInt8 flag = 0;
+    SInt32 id = 0;
+    UInt8 tail = 0;
+    static const char* GetTypeString() { return "Padded"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(flag, "flag");
+        transfer.Align();
+        transfer.Transfer(id, "id");
+        transfer.Transfer(tail, "tail");
+        transfer.Align();
+    }
+};
+
+// The same element read without its first stored field.
+struct PaddedWithoutFlag
+{
+    SInt32 id = -1;
+    UInt8 tail = 0;
+    static const char* GetTypeString() { return "Padded"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(id, "id");
+        transfer.Transfer(tail, "tail");
+    }
+};
+
+// With a head, the elements start at a multiple of 4 (the stream's prefix is 3 bytes); without
+// one they start 3 past it.
+template <class Element, bool kHead> struct PaddedRun
+{
+    UInt8 head = 0;
+    std::vector<Element> items;
+    SInt32 after = 0;
+    static const char* GetTypeString() { return "Run"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        if (kHead)
+        {
+            transfer.Transfer(head, "head");
+            transfer.Align();
+        }
+        transfer.TransferArray(items, "items");
+        transfer.Transfer(after, "after");
+    }
+};
+
+template <bool kHead> PaddedRun<Padded, kHead> FivePadded()
+{
+    PaddedRun<Padded, kHead> run;
+    run.head = 7;
+    for (int k = 0; k < 5; ++k)
+        run.items.push_back({UInt8(k + 1), 100 + k, UInt8(200 + k)});
+    run.after = 0x5A5A;
+    return run;
+}
+
+template <class Element, bool kHead> void ExpectFivePaddedRead(bool flagRead)
+{
+    PaddedRun<Padded, kHead> old = FivePadded<kHead>();
+    auto read = ReadWithOldLayout<PaddedRun<Element, kHead>>(old, "Run");
+    ASSERT_EQ(5u, read.value.items.size());
+    for (int k = 0; k < 5; ++k)
+    {
+        SCOPED_TRACE(k);
+        if constexpr (std::is_same_v<Element, Padded>) EXPECT_EQ(flagRead ? k + 1 : 0, read.value.items[k].flag);
+        EXPECT_EQ(100 + k, read.value.items[k].id);
+        EXPECT_EQ(200 + k, read.value.items[k].tail);
+    }
+    EXPECT_EQ(0x5A5A, read.value.after);
+    EXPECT_EQ(read.stored, read.consumed);
+    EXPECT_EQ(0, read.corrupt);
+}
+
+// Elements whose size depends only on where they start are placed by multiplication when every
+// one takes the same bytes, and walked when the first differs from the rest; stepping over the
+// array to the field after it and to the object's end agrees with both.
+TEST(TypeTreeReadTransfer, ElementsThatAlignInsideAreFoundWhereverTheRunStarts)
+{
+    {
+        SCOPED_TRACE("elements at a multiple of 4, every field");
+        ExpectFivePaddedRead<Padded, true>(true);
+    }
+    {
+        SCOPED_TRACE("elements at a multiple of 4, the first field not asked for");
+        ExpectFivePaddedRead<PaddedWithoutFlag, true>(false);
+    }
+    {
+        SCOPED_TRACE("elements 3 past a multiple of 4, every field");
+        ExpectFivePaddedRead<Padded, false>(true);
+    }
+    {
+        SCOPED_TRACE("elements 3 past a multiple of 4, the first field not asked for");
+        ExpectFivePaddedRead<PaddedWithoutFlag, false>(false);
+    }
+}
+
+TEST(TypeTreeReadTransfer, ElementsPlacedByMultiplicationStopAtACut)
+{
+    PaddedRun<Padded, true> old = FivePadded<true>();
+    TypeTree tree;
+    GenerateTypeTree(old, "Run", tree, 0);
+    const dynamic_array<UInt8> whole = WriteBinary(old, kPrefix);
+    // head at 3, the count at 4, elements of 12 bytes from 8: the stream ends inside element 2's id.
+    dynamic_array<UInt8> stream;
+    stream.assign(whole.begin(), whole.begin() + 38);
+    LogCapture log;
+    MemoryCacheReader reader(stream);
+    TypeTreeReadTransfer transfer;
+    transfer.SetupRead(reader, tree.Root(), kPrefix, stream.size() - kPrefix);
+    PaddedRun<Padded, true> value;
+    transfer.TransferRoot(value, "Run");
+    transfer.EndReading();
+    EXPECT_EQ(1, log.Count("is corrupted!"));
+    ASSERT_EQ(5u, value.items.size());
+    const int flags[] = {1, 2, 3, 0, 0};
+    const int ids[] = {100, 101, 0, 0, 0};
+    const int tails[] = {200, 201, 0, 0, 0};
+    for (int k = 0; k < 5; ++k)
+    {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(flags[k], value.items[k].flag);
+        EXPECT_EQ(ids[k], value.items[k].id);
+        EXPECT_EQ(tails[k], value.items[k].tail);
+    }
+    EXPECT_EQ(0, value.after);
 }
 
 struct Versioned
