@@ -24,7 +24,10 @@ enum
     // more workers than its work pays for. Jobs share out the ranges.
     kNodesPerCullingJob = 4096,
     kMaxBlocksPerRange = 32,
-    kMinNodesPerBlock = 128,
+    // A few microseconds of culling. Claiming a block is a write to a line every helper writes,
+    // and each block sets up its plane lanes and tests its odd tail alone: at 128 nodes a block
+    // cost about as much again as its culling when a dozen threads shared a cull.
+    kMinNodesPerBlock = 2048,
     // Up to this many nodes the calling thread culls alone: below it, waking a worker costs more
     // than the share of the cull it would take.
     kMaxNodesCulledHere = 16384,

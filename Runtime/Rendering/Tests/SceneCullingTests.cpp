@@ -218,7 +218,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BruteForceCase{0, 1000, kLayerCullNone, true, 0},
                       BruteForceCase{2, 0, kLayerCullPlanar, false, -1},
                       BruteForceCase{0, 3000, kLayerCullSpherical, false, -1, true},
-                      BruteForceCase{8, 20000, kLayerCullSpherical, true, -1, true}),
+                      BruteForceCase{8, 20000, kLayerCullSpherical, true, -1, true},
+                      // Lists long enough that each range is culled in several blocks.
+                      BruteForceCase{8, 120000, kLayerCullSpherical, false, -1, true},
+                      BruteForceCase{3, 120000, kLayerCullPlanar, false, -1}),
     BruteForceCaseName);
 
 void EmptyEveryRange(const SceneNode*, const AABB*, IndexList& list, void* userData)
