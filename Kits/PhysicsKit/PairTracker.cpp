@@ -231,9 +231,11 @@ bool PairTracker::commitWithoutReports(size_t seenPairs, btOverlappingPairCache&
             continue;
         if ((found->second.flags & kTouchEvents) != 0)
             return false;
-        m_PartedPairs.push_back(&found->second);
+        m_PartedPairs.push_back(found);
     }
-    std::sort(m_PartedPairs.begin(), m_PartedPairs.end());
+    std::sort(m_PartedPairs.begin(), m_PartedPairs.end(), [](PairMap::iterator a, PairMap::iterator b) {
+        return std::less<>()(&a->second, &b->second);
+    });
     m_PartedPairs.erase(std::unique(m_PartedPairs.begin(), m_PartedPairs.end()), m_PartedPairs.end());
     if (seenPairs + m_PartedPairs.size() != m_Pairs.size())
         return false;
@@ -253,13 +255,15 @@ bool PairTracker::commitWithoutReports(size_t seenPairs, btOverlappingPairCache&
         pair->touchCount = 0;
         pair->overlapSeen = false;
     }
-    for (ShapePair* pair : m_PartedPairs)
+    // Erasing one pair leaves the others' iterators valid.
+    for (PairMap::iterator parted : m_PartedPairs)
     {
-        pair->touching = false;
-        pair->touchingNow = false;
-        pair->touchCount = 0;
-        if (!objectsOverlap(*pair, pairCache))
-            erasePair(m_Pairs.find(PairKeyOf(*pair->shapes[0], *pair->shapes[1])));
+        ShapePair& pair = parted->second;
+        pair.touching = false;
+        pair.touchingNow = false;
+        pair.touchCount = 0;
+        if (!objectsOverlap(pair, pairCache))
+            erasePair(parted);
     }
     m_InStep = false;
     m_PartedKeys.clear();

@@ -118,7 +118,9 @@ private:
     bool m_InStep = false;
     bool m_PartedUnknown = true;
     Vector<Key> m_PartedKeys;
-    Vector<ShapePair*> m_PartedPairs;
+    // Those of them in the map and not met this step, each once, in the order of their pairs'
+    // addresses.
+    Vector<PairMap::iterator> m_PartedPairs;
     Vector<ManifoldPair> m_ManifoldPairs;
     Vector<TouchPoint> m_TouchPoints;
     Vector<PxContactPairPoint> m_PairContacts;

@@ -32,7 +32,12 @@ struct KeptPairCache : btHashedOverlappingPairCache
     {
         if (btBroadphasePair* kept = findPair(proxy0, proxy1))
             return kept;
-        return btHashedOverlappingPairCache::addOverlappingPair(proxy0, proxy1);
+        // The filter asked on the way in need not look the pair up again.
+        m_Missed[0] = proxy0;
+        m_Missed[1] = proxy1;
+        btBroadphasePair* added = btHashedOverlappingPairCache::addOverlappingPair(proxy0, proxy1);
+        m_Missed[0] = m_Missed[1] = nullptr;
+        return added;
     }
     void* removeOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1, btDispatcher* dispatcher) override
     {
@@ -40,22 +45,31 @@ struct KeptPairCache : btHashedOverlappingPairCache
                                *static_cast<btCollisionObject*>(proxy1->m_clientObject));
         return btHashedOverlappingPairCache::removeOverlappingPair(proxy0, proxy1, dispatcher);
     }
+    // Whether the cache holds the pair: known without a lookup while it adds a pair it missed.
+    bool holds(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1)
+    {
+        if (proxy0 == m_Missed[0] && proxy1 == m_Missed[1])
+            return false;
+        return findPair(proxy0, proxy1) != nullptr;
+    }
     PairTracker* m_Pairs;
+    btBroadphaseProxy* m_Missed[2] = {nullptr, nullptr};
 };
 
 // Asked before a pair of objects is kept (by whoever asks the cache: a pair it holds already
 // passes).
 struct OverlapFilter : btOverlapFilterCallback
 {
-    explicit OverlapFilter(SceneSimulation& simulation) : m_Simulation(&simulation) {}
+    OverlapFilter(SceneSimulation& simulation, KeptPairCache& cache) : m_Simulation(&simulation), m_Cache(&cache) {}
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override
     {
-        if (m_Simulation->getWorld().getPairCache()->findPair(proxy0, proxy1) != nullptr)
+        if (m_Cache->holds(proxy0, proxy1))
             return true;
         return m_Simulation->objectsMayInteract(*static_cast<btCollisionObject*>(proxy0->m_clientObject),
                                                 *static_cast<btCollisionObject*>(proxy1->m_clientObject));
     }
     SceneSimulation* m_Simulation;
+    KeptPairCache* m_Cache;
 };
 
 bool TakesPart(const PxShape& shape)
@@ -82,10 +96,11 @@ SceneSimulation::SceneSimulation(PxScene& scene, const PxSceneDesc& desc)
 {
     m_Configuration = New<btDefaultCollisionConfiguration>();
     m_Dispatcher = m_Configuration ? New<btCollisionDispatcher>(m_Configuration) : nullptr;
-    m_PairCache = New<KeptPairCache>(m_Pairs);
+    KeptPairCache* pairCache = New<KeptPairCache>(m_Pairs);
+    m_PairCache = pairCache;
     m_Broadphase = m_PairCache ? New<btDbvtBroadphase>(m_PairCache) : nullptr;
     m_Solver = New<btSequentialImpulseConstraintSolver>();
-    m_OverlapFilter = New<OverlapFilter>(*this);
+    m_OverlapFilter = pairCache ? New<OverlapFilter>(*this, *pairCache) : nullptr;
     if (!m_Dispatcher || !m_Broadphase || !m_Solver || !m_OverlapFilter)
         return;
     m_World = New<btDiscreteDynamicsWorld>(m_Dispatcher, m_Broadphase, m_Solver, m_Configuration);

@@ -174,3 +174,32 @@ TEST(PhysicsKitSimulation, DampingAndForceModes)
     world.step();
     EXPECT_NEAR(body->getLinearVelocity().z, 3.0f / (1 + 6.0f * KitWorld::kStep), 1e-4f);
 }
+
+// A ball shot at a thin wall from beyond its reach in one step: continuous detection sweeps it
+// into the wall unless the filter keeps the pair apart; without it the ball passes.
+TEST(PhysicsKitSimulation, ContinuousDetectionStopsAFastBallAtAThinWallThePairFilterLetsThrough)
+{
+    const struct
+    {
+        const char* name;
+        bool continuous;
+        PxU32 wallFilter;
+        bool stops;
+    } cases[] = {
+        {"continuous", true, 0, true},
+        {"discrete", false, 0, false},
+        {"continuous, pair suppressed", true, kSuppress, false},
+    };
+    for (const auto& c : cases)
+    {
+        KitWorld world(PxVec3(0, 0, 0));
+        PxRigidStatic* wall = world.addStaticBox(PxVec3(0, 0, 0), PxVec3(0.05f, 2, 2));
+        KitWorld::firstShape(*wall)->setSimulationFilterData(PxFilterData(0, 0, 1 | c.wallFilter, 0));
+        PxRigidDynamic* ball = world.addDynamic(PxTransform(PxVec3(-3, 0, 0)), PxSphereGeometry(0.1f));
+        ball->setRigidBodyFlag(PxRigidBodyFlag::eENABLE_CCD, c.continuous);
+        // Ten metres a step: from three metres short of the wall to seven beyond it.
+        ball->setLinearVelocity(PxVec3(600, 0, 0));
+        world.step();
+        EXPECT_EQ(ball->getGlobalPose().p.x < 0, c.stops) << c.name << ": x " << ball->getGlobalPose().p.x;
+    }
+}
