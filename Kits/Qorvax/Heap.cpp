@@ -163,9 +163,6 @@ struct HeapState
     // is small and the collections' cost in proportion to it when it is not.
     size_t largeSinceCollection = 0; // heap mutex
     size_t liveBytes = 0;
-    // Threads count their allocations privately and add them here in steps of this many bytes, so
-    // that an allocation touches no shared line; small thresholds report every allocation.
-    size_t reportStep = 64 << 10;
     std::atomic<uint64_t> collections{0};
     size_t liveObjects = 0;
 
@@ -185,6 +182,11 @@ struct HeapState
     bool finalizerStop = false;
     std::thread* finalizerThread = nullptr;
 };
+
+// Threads count their allocations privately and add them to the heap's in steps of this many
+// bytes, so that an allocation touches no shared line; small thresholds report every allocation.
+// Outside HeapState, so that an allocation reads it without the state's first-use check.
+constinit size_t g_ReportStep = 64 << 10;
 
 // Inline: every allocation asks.
 [[gnu::always_inline]] inline HeapState& State()
@@ -805,7 +807,7 @@ Object* ObjectNewSized(Class* klass, size_t size, size_t clearedBytes)
                           destroy != nullptr, klass->GetFinalizer() != nullptr);
     record->unreportedBytes += size;
     ++record->allocatedObjects;
-    if (record->unreportedBytes >= s.reportStep)
+    if (record->unreportedBytes >= g_ReportStep)
         ReportAllocations(s, record);
     return object;
 }
@@ -813,17 +815,37 @@ Object* ObjectNewSized(Class* klass, size_t size, size_t clearedBytes)
 namespace
 {
 
-// Invocation boxes a value result on every call: a value of at most 16 bytes takes a 32-byte slot
-// of the thread's chunk without the checks and the clearing loop that other objects need. Null
-// when the chunk has no slot left (or the class is not such a value).
-Object* TakeSmallBox(ThreadRecord* record, Class* klass)
+constexpr size_t kSmallBoxSize = 32;
+
+// Counts a small box into the thread's allocations; the report to the heap, which every 64 KB
+// or so of them makes, is a tail call, so the box's path saves no registers.
+__attribute__((noinline, returns_nonnull)) Object* ReportAllocationsFor(ThreadRecord* record, Object* object)
 {
-    constexpr size_t kBoxSize = 32;
+    ReportAllocations(State(), record);
+    return object;
+}
+
+// Whether boxes of the value class take the small-box path: values of at most 16 bytes, with
+// nothing to construct or finalise. A class never changes once built, and none is ever freed, so
+// the thread keeps the last one found to spare its invocations' boxes the class's other lines.
+inline bool BoxesSmall(ThreadRecord* record, Class* klass)
+{
+    if (klass == record->smallBoxClass)
+        return true;
     const size_t size = size_t(klass->GetInstanceSize());
-    Chunk* chunk = record->current[kBoxSize / 16 - 1];
-    if (size <= kBoxSize - 16 || size > kBoxSize || klass->GetLayout().construct || klass->GetFinalizer() || !chunk)
-        return nullptr;
-    void* slot = chunk->TakeSlot();
+    if (size <= kSmallBoxSize - 16 || size > kSmallBoxSize || klass->GetLayout().construct || klass->GetFinalizer())
+        return false;
+    record->smallBoxClass = klass;
+    return true;
+}
+
+// Invocation boxes a value result on every call: such a value takes a 32-byte slot of the
+// thread's chunk without the checks and the clearing loop that other objects need. Null when the
+// chunk has no slot left.
+inline Object* TakeSmallBox(ThreadRecord* record, Class* klass)
+{
+    Chunk* chunk = record->current[kSmallBoxSize / 16 - 1];
+    void* slot = chunk ? chunk->TakeSlot() : nullptr;
     if (!slot)
         return nullptr;
     Object* object = ::new (slot) Object();
@@ -831,11 +853,10 @@ Object* TakeSmallBox(ThreadRecord* record, Class* klass)
     uint64_t* value = reinterpret_cast<uint64_t*>(static_cast<char*>(slot) + kObjectHeaderSize);
     value[0] = 0;
     value[1] = 0;
-    record->unreportedBytes += kBoxSize;
+    record->unreportedBytes += kSmallBoxSize;
     ++record->allocatedObjects;
-    HeapState& s = State();
-    if (record->unreportedBytes >= s.reportStep)
-        ReportAllocations(s, record);
+    if (__builtin_expect(record->unreportedBytes >= g_ReportStep, 0))
+        return ReportAllocationsFor(record, object);
     return object;
 }
 
@@ -844,8 +865,13 @@ Object* TakeSmallBox(ThreadRecord* record, Class* klass)
 Object* ObjectNew(Class* klass)
 {
     if (klass->IsValueType())
-        if (Object* box = TakeSmallBox(RequireRecord(), klass))
-            return box;
+    {
+        // A thread that is not attached takes the general path, which stops on it.
+        ThreadRecord* record = t_Record;
+        if (record && BoxesSmall(record, klass))
+            if (Object* box = TakeSmallBox(record, klass))
+                return box;
+    }
     return ObjectNewSized(klass, static_cast<size_t>(klass->GetInstanceSize()));
 }
 
@@ -961,7 +987,7 @@ void SetCollectionThreshold(size_t bytes)
 {
     HeapState& s = State();
     s.threshold = bytes;
-    s.reportStep = std::min<size_t>(bytes / 16, 64 << 10);
+    g_ReportStep = std::min<size_t>(bytes / 16, 64 << 10);
 }
 
 void RegisterClassForStatics(Class* klass)

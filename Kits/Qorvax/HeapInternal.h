@@ -34,6 +34,8 @@ struct ThreadRecord
     std::vector<FrameEntry> frames;
     int32_t heldFrame = -1; // index in frames of the innermost held frame, -1 for none
     Chunk* current[kSizeClassCount] = {};
+    // The class this thread last found to take small boxes (Heap.cpp).
+    Class* smallBoxClass = nullptr;
     // Bytes allocated since this thread last added its count to the heap's.
     size_t unreportedBytes = 0;
     uint64_t allocatedObjects = 0;

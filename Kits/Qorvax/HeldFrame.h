@@ -25,8 +25,12 @@ Exception* CaptureHeldCallException();
 // or covered by frames pushed since, a call needs a frame of its own.
 inline bool HeldFrameFree(const ThreadRecord* record)
 {
-    return record && record->heldFrame >= 0 && size_t(record->heldFrame) + 1 == record->frames.size() &&
-           record->frames.back().IsIdle();
+    if (!record || record->heldFrame < 0)
+        return false;
+    // A held frame never carries a name (HoldFrame pushes it without one): it is idle while it
+    // names no method.
+    const FrameEntry* held = record->frames.data() + record->heldFrame;
+    return held + 1 == record->frames.data() + record->frames.size() && held->method == nullptr;
 }
 
 // Invoke through the calling thread's innermost held frame when that is idle and innermost (else

@@ -27,6 +27,18 @@ void BehaviourList::push_back(BehaviourListNode& node)
     head.prev = &node;
 }
 
+void BehaviourList::MoveFrontOf(BehaviourList& other)
+{
+    BehaviourListNode* node = other.head.next;
+    BehaviourListNode* following = node->next;
+    other.head.next = following;
+    following->prev = &other.head;
+    node->prev = head.prev;
+    node->next = &head;
+    head.prev->next = node;
+    head.prev = node;
+}
+
 void BehaviourList::splice_back(BehaviourList& other)
 {
     if (other.empty())
@@ -81,7 +93,7 @@ void BaseBehaviourManager::RunPass(BehaviourStep step)
             // The next behaviour's first line (its header and the fields calls read) is asked for
             // now, so that it arrives while this behaviour runs; a list walk would wait for it.
             __builtin_prefetch(node.next->behaviour);
-            live.push_back(node);
+            live.MoveFrontOf(visiting);
             (node.behaviour->*step)();
         }
     }

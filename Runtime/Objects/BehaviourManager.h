@@ -35,6 +35,8 @@ struct BehaviourList
 
     bool empty() const { return head.next == &head; }
     void push_back(BehaviourListNode& node);
+    // Moves the first node of other, which must not be empty, to the end of this list.
+    void MoveFrontOf(BehaviourList& other);
     // Moves every node of other, in order, to the end of this list.
     void splice_back(BehaviourList& other);
 };

@@ -182,6 +182,27 @@ TEST(QorvaxCollector, BoxedValuesAreObjectsOfTheirOwnAndCollectable)
         GCHandleFree(handle);
 }
 
+// Boxes count toward the collection threshold as every allocation does: the thread reports them in
+// steps, and the report that carries the heap over the threshold asks for a collection.
+TEST(QorvaxCollector, BoxesAloneAskForACollectionOnceTheyPassTheThreshold)
+{
+    constexpr size_t kThreshold = 1 << 20;
+    constexpr size_t kReportStep = kThreshold / 16;
+    constexpr size_t kBoxBytes = 32;
+    SetCollectionThreshold(kThreshold);
+    CollectClean();
+    size_t boxes = 0;
+    while (!GCCollectionPending() && boxes * kBoxBytes <= 2 * kThreshold)
+    {
+        BoxValue(int32_t(boxes));
+        ++boxes;
+    }
+    SetCollectionThreshold(64 << 20);
+    CollectClean();
+    EXPECT_GT(boxes * kBoxBytes, kThreshold);
+    EXPECT_LE(boxes * kBoxBytes, kThreshold + kReportStep);
+}
+
 TEST(QorvaxCollector, LiteralsAreOneStringPerTextAndOutliveCollections)
 {
     // Made deep and found again only through the weak handle: nothing but the literal table
