@@ -371,9 +371,9 @@ int RunGrid(int count, int argc, char** argv)
     // Appended rather than "/" + std::string, which g++ 12 misreads as an overlapping copy.
     const std::string suffix = std::string("/").append(std::to_string(count));
     benchmark::RegisterBenchmark(("BM_PlayerFrame" + suffix).c_str(), BM_PlayerFrame)
-        ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+        ->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark(("BM_PlainGLESFrame" + suffix).c_str(), BM_PlainGLESFrame)
-        ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+        ->Unit(benchmark::kMillisecond)->UseRealTime();
     // Interleaved like every other program's runs: the rasteriser's wake-ups and the machine's load
     // swing a frame by tens of percent from one second to the next.
     std::vector<char*> arguments = ArgumentsWithHarnessDefaults(argc, argv);
