@@ -137,24 +137,6 @@ void RawFrame(GLApiGLES& api, const RawDraw& record)
     api.glFinish();
 }
 
-// Before this landing's baseline: every state call made again for every draw.
-void RawFrameEveryState(GLApiGLES& api, const RawDraw& record)
-{
-    for (int draw = 0; draw < kDraws; ++draw)
-    {
-        api.glDisable(GL_BLEND);
-        api.glUseProgram(record.program);
-        const Matrix4x4f world = WorldFor(draw);
-        api.glUniformMatrix4fv(g_Scene.mvpLocation, 1, GL_FALSE, world.GetPtr());
-        api.glBindBuffer(GL_ARRAY_BUFFER, record.vertexBuffer);
-        api.glEnableVertexAttribArray(0);
-        api.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
-        api.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, record.indexBuffer);
-        api.glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
-    }
-    api.glFinish();
-}
-
 void DeviceFrame(GfxDeviceGLES& device)
 {
     GpuProgram* programs[kShaderStageCount] = {g_Scene.program};
@@ -173,8 +155,7 @@ void DeviceFrame(GfxDeviceGLES& device)
     device.GetApi().glFinish();
 }
 
-template <void (*Frame)(GLApiGLES&, const RawDraw&)>
-void RawDraws(benchmark::State& state)
+void BM_RawGLDraws(benchmark::State& state)
 {
     if (g_Scene.device == nullptr)
     {
@@ -184,19 +165,9 @@ void RawDraws(benchmark::State& state)
     GLApiGLES& api = g_Scene.device->GetApi();
     const RawDraw record = RawDrawOfScene();
     for (auto _ : state)
-        Frame(api, record);
+        RawFrame(api, record);
     g_Scene.device->InvalidateState();
     state.SetItemsProcessed(int64_t(state.iterations()) * kDraws);
-}
-
-void BM_RawGLDraws(benchmark::State& state)
-{
-    RawDraws<RawFrame>(state);
-}
-
-void BM_RawGLDrawsEveryState(benchmark::State& state)
-{
-    RawDraws<RawFrameEveryState>(state);
 }
 
 // The pixels of the device's target after a frame drawn into it cleared (colour and depth: both
@@ -250,7 +221,6 @@ void BM_DeviceDraws(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_RawGLDraws)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_RawGLDrawsEveryState)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DeviceDraws)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv)
@@ -270,7 +240,7 @@ int main(int argc, char** argv)
         return 1;
     }
     const bool ran = RunBenchmarksAndPrintRatios(
-        argc, argv, {{"BM_DeviceDraws", "BM_RawGLDraws", 1.3, "", "BM_RawGLDrawsEveryState", "1.3 or less"}});
+        argc, argv, {{"BM_DeviceDraws", "BM_RawGLDraws", 1.3}});
     if (g_Scene.device != nullptr)
     {
         g_Scene.device->EndFrame();

@@ -2,8 +2,6 @@
 // of their fields, against the GL calls that change exactly those fields, on Mesa's OpenGL ES
 // (headless through EGL): the device's work to find what changed, over the driver's work to change
 // it. Target: within 1.1x of the raw calls. Before timing, both must leave GL in the same state.
-// For this landing also the old figure: re-applying the state in force (the cached paths compare
-// and return) against the 21 GL calls that set it all again.
 #include <benchmark/benchmark.h>
 
 #include "bench/RatioReporter.h"
@@ -102,14 +100,6 @@ struct MesaState
         SetDepthStateGLES(state, set.depth);
         SetStencilStateGLES(state, set.stencil, 1);
         SetRasterStateGLES(state, set.raster, 0.0f, 0.0f);
-    }
-
-    // The old benchmark's application of everything in force.
-    void ApplyAll()
-    {
-        Apply(alpha);
-        EnableCap(*api, kScissorCap);
-        SetCullMode(*api, 1);
     }
 };
 
@@ -217,62 +207,8 @@ bool BaselineMakesTheSameChanges()
     return same;
 }
 
-void BM_ReapplyStateInForce(benchmark::State& state)
-{
-    MesaState& mesa = Mesa();
-    if (mesa.api == nullptr)
-    {
-        state.SkipWithError("no OpenGL ES context");
-        return;
-    }
-    for (auto _ : state)
-        for (int i = 0; i < kApplications; ++i)
-            mesa.ApplyAll();
-    state.SetItemsProcessed(state.iterations() * kApplications);
-}
-
-void BM_RawGLCallsForTheSameState(benchmark::State& state)
-{
-    MesaState& mesa = Mesa();
-    if (mesa.api == nullptr)
-    {
-        state.SkipWithError("no OpenGL ES context");
-        return;
-    }
-    GLApiGLES& gl = *mesa.api;
-    for (auto _ : state)
-        for (int i = 0; i < kApplications; ++i)
-        {
-            gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-            gl.glEnable(GL_BLEND);
-            gl.glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA,
-                                   GL_ONE_MINUS_SRC_ALPHA);
-            gl.glBlendEquationSeparate(GL_FUNC_ADD, GL_FUNC_ADD);
-            gl.glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
-            gl.glEnable(GL_DEPTH_TEST);
-            gl.glDepthFunc(GL_LEQUAL);
-            gl.glDepthMask(GL_TRUE);
-            gl.glEnable(GL_STENCIL_TEST);
-            gl.glStencilFuncSeparate(GL_FRONT, GL_ALWAYS, 1, 255);
-            gl.glStencilOpSeparate(GL_FRONT, GL_KEEP, GL_KEEP, GL_KEEP);
-            gl.glStencilFuncSeparate(GL_BACK, GL_ALWAYS, 1, 255);
-            gl.glStencilOpSeparate(GL_BACK, GL_KEEP, GL_KEEP, GL_KEEP);
-            gl.glStencilMask(255);
-            gl.glCullFace(GL_FRONT);
-            gl.glEnable(GL_CULL_FACE);
-            gl.glPolygonOffset(0.0f, 0.0f);
-            gl.glDisable(GL_POLYGON_OFFSET_FILL);
-            gl.glEnable(GL_SCISSOR_TEST);
-            gl.glCullFace(GL_FRONT);
-            gl.glEnable(GL_CULL_FACE);
-        }
-    state.SetItemsProcessed(state.iterations() * kApplications);
-}
-
 BENCHMARK(BM_SwitchStateSets);
 BENCHMARK(BM_RawGLCallsForTheChanges);
-BENCHMARK(BM_ReapplyStateInForce);
-BENCHMARK(BM_RawGLCallsForTheSameState);
 
 } // namespace
 
@@ -284,8 +220,6 @@ int main(int argc, char** argv)
         return 1;
     }
     const bool ran = RunBenchmarksAndPrintRatios(
-        argc, argv, {{"BM_SwitchStateSets", "BM_RawGLCallsForTheChanges", 1.1}},
-        {{"BM_ReapplyStateInForce", "BM_RawGLCallsForTheSameState",
-          "(before this landing's figure: the state in force re-applied; target then: below 0.5)"}});
+        argc, argv, {{"BM_SwitchStateSets", "BM_RawGLCallsForTheChanges", 1.1}});
     return ran ? 0 : 1;
 }

@@ -16,10 +16,8 @@
 // baseline cost: below 1 the engine path is faster) is held to.
 struct BenchmarkRatio
 {
-    BenchmarkRatio(std::string engineName, std::string baselineName, double target, std::string meaning = "",
-                   std::string oldBaselineName = "", std::string oldTargetText = "")
-        : engine(std::move(engineName)), baseline(std::move(baselineName)), atMost(target), about(std::move(meaning)),
-          oldBaseline(std::move(oldBaselineName)), oldTarget(std::move(oldTargetText))
+    BenchmarkRatio(std::string engineName, std::string baselineName, double target, std::string meaning = "")
+        : engine(std::move(engineName)), baseline(std::move(baselineName)), atMost(target), about(std::move(meaning))
     {
     }
 
@@ -28,10 +26,6 @@ struct BenchmarkRatio
     double atMost;
     // What the figure means, printed beside it.
     std::string about;
-    // For one landing after a baseline was replaced: the baseline the ratio used to be taken
-    // against, and the target it was held to then; the old figure prints under the new one.
-    std::string oldBaseline;
-    std::string oldTarget;
 };
 
 // A figure printed for the record, held to no target.
@@ -111,9 +105,6 @@ public:
         std::printf("%-6s ratio %s / %s: %.3f (target %.3g or less; %s)%s%s\n", met ? "met" : "MISSED",
                     ratio.engine.c_str(), ratio.baseline.c_str(), figure, ratio.atMost,
                     Measured(*engine, *baseline).c_str(), ratio.about.empty() ? "" : " ", ratio.about.c_str());
-        if (const Costs* old = ratio.oldBaseline.empty() ? nullptr : Find(ratio.oldBaseline))
-            std::printf("       before this landing, against %s: %.3f (target then: %s)\n", ratio.oldBaseline.c_str(),
-                        engine->cost / old->cost, ratio.oldTarget.empty() ? "none" : ratio.oldTarget.c_str());
         return met;
     }
 

@@ -66,24 +66,7 @@ GLuint UploadRaw(GLApiGLES& api, const std::vector<uint8_t>& chain)
     return texture;
 }
 
-// Before this landing's baseline: unsized glTexImage2D per level.
-GLuint UploadRawTexImage(GLApiGLES& api, const std::vector<uint8_t>& chain)
-{
-    GLuint texture = 0;
-    api.glGenTextures(1, &texture);
-    api.glBindTexture(GL_TEXTURE_2D, texture);
-    const uint8_t* level = chain.data();
-    for (int mip = 0; mip < kLevels; ++mip)
-    {
-        const int side = SideOf(mip);
-        api.glTexImage2D(GL_TEXTURE_2D, mip, GL_RGBA, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE, level);
-        level += size_t(side) * size_t(side) * 4;
-    }
-    return texture;
-}
-
-template <GLuint (*Upload)(GLApiGLES&, const std::vector<uint8_t>&)>
-void RawUploads(benchmark::State& state)
+void BM_RawTexStorage2D(benchmark::State& state)
 {
     if (g_Device == nullptr)
     {
@@ -94,23 +77,13 @@ void RawUploads(benchmark::State& state)
     const std::vector<uint8_t>& chain = Chain();
     for (auto _ : state)
     {
-        GLuint texture = Upload(api, chain);
+        GLuint texture = UploadRaw(api, chain);
         api.glFinish();
         api.glBindTexture(GL_TEXTURE_2D, 0);
         api.glDeleteTextures(1, &texture);
     }
     g_Device->InvalidateState();
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(chain.size()));
-}
-
-void BM_RawTexStorage2D(benchmark::State& state)
-{
-    RawUploads<UploadRaw>(state);
-}
-
-void BM_RawTexImage2D(benchmark::State& state)
-{
-    RawUploads<UploadRawTexImage>(state);
 }
 
 // Whether every level of the texture reads back as the chain's bytes.
@@ -179,7 +152,6 @@ void BM_DeviceUploadTexture2D(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_RawTexStorage2D)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_RawTexImage2D)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DeviceUploadTexture2D)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv)
@@ -194,7 +166,7 @@ int main(int argc, char** argv)
     }
     const bool ran = RunBenchmarksAndPrintRatios(
         argc, argv,
-        {{"BM_DeviceUploadTexture2D", "BM_RawTexStorage2D", 1.1, "", "BM_RawTexImage2D", "1.1 or less"}});
+        {{"BM_DeviceUploadTexture2D", "BM_RawTexStorage2D", 1.1}});
     if (g_Device != nullptr) DeleteObjectWithLabel(g_Device, kMemGfxDevice);
     ShutdownShellRendering();
     return ran ? 0 : 1;

@@ -85,16 +85,6 @@ TEST_F(RatioReporterTest, ASingleRunSaysSo)
         << printed;
 }
 
-TEST_F(RatioReporterTest, TheOldFigurePrintsUnderTheNewOne)
-{
-    Report({MakeRun("BM_Engine", 30), MakeRun("BM_Fair", 20), MakeRun("BM_Old", 60)});
-    const std::string printed = PrintedRatio(reporter, {"BM_Engine", "BM_Fair", 2.0, "", "BM_Old", "below 1"});
-    EXPECT_NE(printed.find("met    ratio BM_Engine / BM_Fair: 1.500"), std::string::npos) << printed;
-    EXPECT_NE(printed.find("\n       before this landing, against BM_Old: 0.500 (target then: below 1)\n"),
-              std::string::npos)
-        << printed;
-}
-
 TEST_F(RatioReporterTest, ProcessorTimeOfTheMainThreadSaysSoBesideTheWallClock)
 {
     RatioReporter processorTime(true);
