@@ -72,8 +72,12 @@ size_t SelectForwardLights(dynamic_array<uint8_t>& buffer, const ObjectLightEntr
         count = int(filtered.size());
     }
 
+    const bool vertexLit = (flags & kForwardLightsVertexLit) != 0;
     ForwardLightsBlock block;
-    block.sh.Clear();
+    if (vertexLit || probes)
+        block.sh.Clear();
+    else
+        block.sh = settings.ambientSH;
     block.mainLight = nullptr;
     block.addLightCount = 0;
     block.vertexLightCount = 0;
@@ -81,12 +85,20 @@ size_t SelectForwardLights(dynamic_array<uint8_t>& buffer, const ObjectLightEntr
     block.lastVertexLightBlend = 1.0f;
     block.lightSlots = 0;
 
-    // At most: every pair listed, plus the cut light listed twice.
+    // An object is mostly lit by a few lights: their lists start on the stack, and only a longer
+    // one moves to the heap (an allocation and a free per object showed in the frame).
+    constexpr size_t kListsOnStack = 8;
+    const ActiveLight* pixelOnStack[kListsOnStack];
+    const ActiveLight* vertexOnStack[kListsOnStack];
     dynamic_array<const ActiveLight*> pixel(kMemTempAlloc), vertex(kMemTempAlloc);
+    pixel.assign_external(pixelOnStack, pixelOnStack + kListsOnStack);
+    pixel.resize_uninitialized(0);
+    vertex.assign_external(vertexOnStack, vertexOnStack + kListsOnStack);
+    vertex.resize_uninitialized(0);
     bool droppedVertexLight = false;
     const ActiveLight* dropped = nullptr;
 
-    if (flags & kForwardLightsVertexLit)
+    if (vertexLit)
     {
         const int n = std::min(count, 8);
         for (int i = 0; i < n; ++i)
@@ -100,7 +112,6 @@ size_t SelectForwardLights(dynamic_array<uint8_t>& buffer, const ObjectLightEntr
             if ((main.cullingMask & layerBit) != 0 && !main.hasCookie && !(probes && main.lightmapState == 1))
                 block.mainLight = &main;
         }
-        if (!probes) block.sh = settings.ambientSH;
 
         int cut = -1;
         for (int i = 0; i < count; ++i)

@@ -21,5 +21,7 @@ bool RecordStateKey::MatchesWithinFadeStep(const RecordStateKey& other) const
 {
     return material == other.material && shader == other.shader && propertyBlock == other.propertyBlock &&
            subShader == other.subShader && lightmapIndices == other.lightmapIndices &&
-           LODFadesMatch(lodFade, other.lodFade);
+           // Equal fades of zero or more always match (most records do not fade), and the call
+           // costs more than the test; negative ones (equal infinities do not match) ask it.
+           ((lodFade == other.lodFade && lodFade >= 0.0f) || LODFadesMatch(lodFade, other.lodFade));
 }

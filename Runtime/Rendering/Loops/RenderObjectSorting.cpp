@@ -1,5 +1,7 @@
 #include "Runtime/Rendering/Loops/RenderObjectSorting.h"
 
+#include <algorithm>
+
 #include "Runtime/Core/dynamic_array.h"
 
 using RenderObjectSortDetail::DistanceBucket;
@@ -90,32 +92,141 @@ uint32_t Ascending(int32_t value)
 }
 } // namespace
 
-ForwardOpaqueSortKey ForwardOpaqueSortKey::Of(const ForwardPassEntry& entry, const RenderObjectData& object,
-                                              bool frontToBack)
+ForwardOpaqueSortPrefix ForwardOpaqueSortPrefix::Of(const ForwardPassEntry& entry, const RenderObjectData& object,
+                                                    bool frontToBack)
 {
     const uint64_t notFirst = (entry.flags & ForwardPassEntry::kFirstPass) != 0 ? 0 : 1;
     const uint64_t bucket = frontToBack ? DistanceBucket(object.sortDistance) : 0;
-    ForwardOpaqueSortKey key;
-    key.words[0] = uint64_t(object.sortingKey) << 32 | uint64_t(uint16_t(object.queue) ^ 0x8000u) << 16 |
-                   notFirst << 8 | bucket;
-    key.words[1] = uint64_t(object.lightmapIndices) << 32 | ~Ascending(int32_t(object.staticBatchKey));
-    key.words[2] =
+    ForwardOpaqueSortPrefix prefix;
+    prefix.words[0] = uint64_t(object.sortingKey) << 32 | uint64_t(uint16_t(object.queue) ^ 0x8000u) << 16 |
+                      notFirst << 8 | bucket;
+    prefix.words[1] = uint64_t(object.lightmapIndices) << 32 | ~Ascending(int32_t(object.staticBatchKey));
+    prefix.words[2] =
         uint64_t(Ascending(InstanceIDOf(object.shader))) << 32 | Ascending(InstanceIDOf(object.material));
-    key.passIndex = entry.flags & ForwardPassEntry::kPassIndexMask;
-    key.sortDistance = object.sortDistance;
-    key.secondarySortValue = object.secondarySortValue;
-    key.entry = entry;
-    return key;
+    prefix.passIndex = entry.flags & ForwardPassEntry::kPassIndexMask;
+    return prefix;
 }
+
+namespace
+{
+// The distinct prefixes of one list, numbered in the order they first appear.
+class ForwardPrefixTable
+{
+public:
+    ForwardPrefixTable() : m_Distinct(kMemTempAlloc), m_Slots(kMemTempAlloc) { Rehash(kFirstSlotCount); }
+
+    uint32_t IdOf(const ForwardOpaqueSortPrefix& prefix)
+    {
+        // Neighbouring entries mostly repeat one of the last two prefixes (an object's passes, its
+        // neighbours' materials): those are compared before the table is asked.
+        if (!m_Distinct.empty())
+        {
+            if (m_Distinct[m_Recent[0]] == prefix)
+                return m_Recent[0];
+            if (m_Distinct[m_Recent[1]] == prefix)
+            {
+                std::swap(m_Recent[0], m_Recent[1]);
+                return m_Recent[0];
+            }
+        }
+        m_Recent[1] = m_Recent[0];
+        m_Recent[0] = Find(prefix);
+        return m_Recent[0];
+    }
+
+    // Each identifier's rank among the distinct prefixes in their order.
+    dynamic_array<uint32_t> Ranks() const
+    {
+        const size_t count = m_Distinct.size();
+        dynamic_array<uint32_t> byPrefix(kMemTempAlloc);
+        byPrefix.resize_uninitialized(count);
+        for (size_t i = 0; i < count; ++i)
+            byPrefix[i] = uint32_t(i);
+        // The prefixes are distinct: any sort gives the one order.
+        std::sort(byPrefix.begin(), byPrefix.end(),
+                  [&](uint32_t a, uint32_t b) { return m_Distinct[a] < m_Distinct[b]; });
+        dynamic_array<uint32_t> ranks(kMemTempAlloc);
+        ranks.resize_uninitialized(count);
+        for (size_t rank = 0; rank < count; ++rank)
+            ranks[byPrefix[rank]] = uint32_t(rank);
+        return ranks;
+    }
+
+private:
+    static constexpr uint32_t kEmpty = ~0u;
+    static constexpr size_t kFirstSlotCount = 16;
+
+    uint32_t Find(const ForwardOpaqueSortPrefix& prefix)
+    {
+        const size_t mask = m_Slots.size() - 1;
+        size_t slot = Hash(prefix) & mask;
+        for (;; slot = (slot + 1) & mask)
+        {
+            const uint32_t id = m_Slots[slot];
+            if (id == kEmpty)
+                return Insert(prefix, slot);
+            if (m_Distinct[id] == prefix)
+                return id;
+        }
+    }
+
+    // Numbers a prefix not seen before; `slot` is the empty slot its search ended at.
+    uint32_t Insert(const ForwardOpaqueSortPrefix& prefix, size_t slot)
+    {
+        const uint32_t id = uint32_t(m_Distinct.size());
+        m_Distinct.push_back(prefix);
+        m_Slots[slot] = id;
+        if (m_Distinct.size() * 2 > m_Slots.size())
+            Rehash(m_Slots.size() * 2);
+        return id;
+    }
+
+    static size_t Hash(const ForwardOpaqueSortPrefix& prefix)
+    {
+        // The products' upper halves depend on every bit of the words.
+        const uint64_t h = prefix.words[0] * 0x9E3779B97F4A7C15ull + prefix.words[1] * 0xC2B2AE3D27D4EB4Full +
+                           prefix.words[2] * 0x165667B19E3779F9ull + prefix.passIndex * 0x27D4EB2F165667C5ull;
+        return size_t(h >> 32);
+    }
+
+    void Rehash(size_t slotCount)
+    {
+        m_Slots.clear();
+        m_Slots.resize_initialized(slotCount, kEmpty);
+        const size_t mask = slotCount - 1;
+        for (size_t id = 0; id < m_Distinct.size(); ++id)
+        {
+            size_t slot = Hash(m_Distinct[id]) & mask;
+            while (m_Slots[slot] != kEmpty)
+                slot = (slot + 1) & mask;
+            m_Slots[slot] = uint32_t(id);
+        }
+    }
+
+    dynamic_array<ForwardOpaqueSortPrefix> m_Distinct;
+    dynamic_array<uint32_t> m_Slots;
+    uint32_t m_Recent[2] = {0, 0};
+};
+} // namespace
 
 void SortForwardOpaqueHere(ForwardPassEntry* first, ForwardPassEntry* end, const ForwardSortContext& context)
 {
     const size_t count = size_t(end - first);
+    dynamic_array<ForwardPassEntry> entries(kMemTempAlloc);
+    entries.assign(first, end);
     dynamic_array<ForwardOpaqueSortKey> keys(kMemTempAlloc);
     keys.resize_uninitialized(count);
+    ForwardPrefixTable prefixes;
     for (size_t i = 0; i < count; ++i)
-        keys[i] = ForwardOpaqueSortKey::Of(first[i], context.objects[first[i].objectIndex], context.frontToBack);
+    {
+        const RenderObjectData& object = context.objects[first[i].objectIndex];
+        keys[i] = {prefixes.IdOf(ForwardOpaqueSortPrefix::Of(first[i], object, context.frontToBack)),
+                   object.sortDistance, object.secondarySortValue, first[i].objectIndex, uint32_t(i)};
+    }
+    const dynamic_array<uint32_t> ranks = prefixes.Ranks();
+    for (ForwardOpaqueSortKey& key : keys)
+        key.prefixRank = ranks[key.prefixRank];
     SortRenderObjects<ForwardOpaqueKeyOrder>(keys.begin(), keys.end(), context, 0);
     for (size_t i = 0; i < count; ++i)
-        first[i] = keys[i].entry;
+        first[i] = entries[keys[i].position];
 }

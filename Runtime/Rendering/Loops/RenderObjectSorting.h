@@ -163,38 +163,55 @@ struct ForwardOpaqueSortOrder
     }
 };
 
-// The opaque order's keys copied out of the records, with the entry they belong to. Most entries
-// share everything up to the pass index: through the records a comparison reads two records and
-// walks nine key lines, here it compares three words.
-struct ForwardOpaqueSortKey
+// The opaque order's key lines up to the pass index, packed most significant first so that
+// unsigned comparison of the words orders as the lines do: sorting key, queue, first pass first,
+// distance bucket (front to back only); lightmap indices, static-batch key descending; shader and
+// material identifiers; then the pass index.
+struct ForwardOpaqueSortPrefix
 {
-    // The key lines up to the material's identifier, packed most significant first so that
-    // unsigned comparison of the words orders as the lines do: sorting key, queue, first pass
-    // first, distance bucket (front to back only); lightmap indices, static-batch key descending;
-    // shader and material identifiers.
     uint64_t words[3];
     uint32_t passIndex;
-    float sortDistance;
-    uint16_t secondarySortValue;
-    ForwardPassEntry entry;
 
-    static ForwardOpaqueSortKey Of(const ForwardPassEntry& entry, const RenderObjectData& object, bool frontToBack);
+    static ForwardOpaqueSortPrefix Of(const ForwardPassEntry& entry, const RenderObjectData& object, bool frontToBack);
+    bool operator==(const ForwardOpaqueSortPrefix& o) const
+    {
+        return words[0] == o.words[0] && words[1] == o.words[1] && words[2] == o.words[2] && passIndex == o.passIndex;
+    }
+    bool operator<(const ForwardOpaqueSortPrefix& o) const
+    {
+        TOVRA_SORT_KEY_ASC(words[0], o.words[0]);
+        TOVRA_SORT_KEY_ASC(words[1], o.words[1]);
+        TOVRA_SORT_KEY_ASC(words[2], o.words[2]);
+        return passIndex < o.passIndex;
+    }
 };
 
-// ForwardOpaqueSortOrder over the copied keys: the same sequence.
+// The opaque order's keys copied out of the records. Most entries share everything up to the pass
+// index, and a list holds few distinct prefixes: each is replaced by its rank among them, which
+// orders as the prefix does, so that a comparison reads one word before the distance, and the
+// quicksort moves 20 bytes an element instead of 56.
+struct ForwardOpaqueSortKey
+{
+    uint32_t prefixRank;
+    float sortDistance;
+    uint16_t secondarySortValue;
+    int32_t objectIndex;
+    // Where the entry stood before the sort.
+    uint32_t position;
+};
+
+// ForwardOpaqueSortOrder over the copied keys: every comparison answers as it does there, so the
+// quicksort makes the same moves and ends in the same sequence, ties and NaN distances included.
 struct ForwardOpaqueKeyOrder
 {
     typedef ForwardOpaqueSortKey Element;
     typedef ForwardSortContext Context;
     static bool Less(const ForwardOpaqueSortKey& a, const ForwardOpaqueSortKey& b, const Context&)
     {
-        TOVRA_SORT_KEY_ASC(a.words[0], b.words[0]);
-        TOVRA_SORT_KEY_ASC(a.words[1], b.words[1]);
-        TOVRA_SORT_KEY_ASC(a.words[2], b.words[2]);
-        TOVRA_SORT_KEY_ASC(a.passIndex, b.passIndex);
+        TOVRA_SORT_KEY_ASC(a.prefixRank, b.prefixRank);
         TOVRA_SORT_KEY_DESC(a.sortDistance, b.sortDistance);
         TOVRA_SORT_KEY_DESC(a.secondarySortValue, b.secondarySortValue);
-        return a.entry.objectIndex < b.entry.objectIndex;
+        return a.objectIndex < b.objectIndex;
     }
 };
 

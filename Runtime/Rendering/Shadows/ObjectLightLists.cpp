@@ -134,7 +134,8 @@ void ObjectLightListJob(void* userData, uint32_t rangeIndex)
             }
             if (group == 2) countAfterOnScreen = entries.size();
         }
-        if (entries.size() > first)
+        // Most objects far from the local lights list one light: nothing to order.
+        if (entries.size() > first + 1)
             std::sort(entries.begin() + first, entries.end(),
                       [](const ObjectLightEntry& a, const ObjectLightEntry& b) { return a.importance > b.importance; });
         node.hasFadingLights = entries.size() != countAfterOnScreen ? 1 : 0;

@@ -124,6 +124,10 @@ TEST(ForwardLightSelection, RolesOfTheLights)
          {1, 2, 3, 4}, 1.0f / 11.001f, 1.0f / 2.001f},
         {"far apart importances do not blend", {{P, 1010, 1, 0}, {P, 9, 0, 0}, {P, 1, 0, 0}}, 0, 2, -1, {0, 1}, {2},
          1.0f, 1.0f},
+        {"more forced per-pixel lights than a short list holds",
+         {{P, 1012, 1, 0}, {P, 1011, 1, 0}, {P, 1010, 1, 0}, {P, 1009, 1, 0}, {P, 1008, 1, 0}, {P, 1007, 1, 0},
+          {P, 1006, 1, 0}, {P, 1005, 1, 0}, {P, 1004, 1, 0}, {P, 1003, 1, 0}, {P, 1002, 1, 0}, {P, 5, 0, 0}},
+         0, 2, -1, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {11}, 1.0f, 1.0f},
     };
     for (const Case& c : cases)
     {

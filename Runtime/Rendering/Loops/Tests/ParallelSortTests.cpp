@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <random>
 #include <vector>
@@ -451,6 +452,14 @@ TEST_F(RenderObjectSortConcurrency, OpaqueSortThroughCopiedKeysGivesTheEntryOrde
             }
             if (n > 1)
                 owners[1].shader = nullptr;
+            // Distances that compare unequal to everything, themselves included, and infinities:
+            // the comparisons must still answer alike.
+            for (size_t i = 0; i < n; i += 7)
+                owners[i].sortDistance = i % 2 == 0 ? std::numeric_limits<float>::quiet_NaN()
+                                                    : -std::numeric_limits<float>::infinity();
+            // Hundreds of distinct key prefixes in the larger lists, not a handful.
+            for (size_t i = 0; i < n; i += 5)
+                owners[i].staticBatchKey = uint32_t(i % 997) * 0x01000193u;
             const ForwardSortContext context{owners.data(), frontToBack};
             const std::vector<ForwardPassEntry> input = PassEntries(n, rng);
             std::vector<ForwardPassEntry> expected = input, keyed = input;

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "Runtime/Core/ThreadSharedObject.h"
 #include "Runtime/Rendering/Loops/RecordStateKey.h"
+#include "Runtime/Rendering/Loops/RenderPasses.h"
 #include "Runtime/Rendering/Loops/Tests/LoopShaderFixture.h"
 #include "Runtime/Rendering/Loops/Tests/LoopTestSupport.h"
 
@@ -85,6 +88,23 @@ TEST_F(RecordStateKeyTest, WhichChangesSeparateTwoRecords)
         EXPECT_EQ(key == baseKey, c.exactlySame);
         EXPECT_EQ(key.MatchesWithinFadeStep(baseKey), c.sameWithinFadeStep);
         EXPECT_EQ(baseKey.MatchesWithinFadeStep(key), c.sameWithinFadeStep);
+    }
+
+    // Two records of one fade match as the fade rule says: zeros of either sign do, equal
+    // negative infinities and NaN do not.
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const std::pair<float, float> fades[] = {{0.0f, 0.0f}, {0.0f, -0.0f}, {0.5f, 0.5f}, {inf, inf},
+                                             {-0.5f, -0.5f}, {-inf, -inf}, {nan, nan}};
+    for (const auto& [a, b] : fades)
+    {
+        Record first = makeBase(), second = makeBase();
+        first.node.lodFade = a;
+        second.node.lodFade = b;
+        first.data.node = &first.node;
+        second.data.node = &second.node;
+        EXPECT_EQ(RecordStateKey::Of(first.data).MatchesWithinFadeStep(RecordStateKey::Of(second.data)),
+                  LODFadesMatch(a, b))
+            << a << " and " << b;
     }
 
     // The renderer's property block is read when the key is made.
