@@ -8,6 +8,7 @@
 #define ASTCENC_DYNAMIC_LIBRARY
 #include <astcenc.h>
 
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -49,6 +50,30 @@ void Prepare()
     gASTCBlocks.resize(size_t(ComputeImageSize(kSize, kSize, kTexFormatASTC_RGBA_6x6)));
     astcenc_compress_image(context, &image, &swizzle, gASTCBlocks.data(), gASTCBlocks.size(), 0);
     astcenc_context_free(context);
+}
+
+// The engine builds the codec's tables at its first decode, once a process, and the direct call
+// makes its context before its timed loop: one untimed decode on each side keeps that one-time
+// set-up out of the timed runs of both. Their pixels must agree.
+bool AstcSidesDecodeTheSamePixels()
+{
+    const bool engineDecoded = DecompressNativeTextureFormat(kTexFormatASTC_RGBA_6x6, kSize, kSize, gASTCBlocks.data(),
+                                                             gASTCBlocks.size(), kSize, kSize, gOutput.data());
+    astcenc_config config;
+    astcenc_config_init(ASTCENC_PRF_LDR, 6, 6, 1, ASTCENC_PRE_FASTEST, ASTCENC_FLG_DECOMPRESS_ONLY, &config);
+    astcenc_context* context = nullptr;
+    astcenc_context_alloc(&config, 1, &context);
+    std::vector<uint8_t> direct(kOutputBytes);
+    void* slices[1] = {direct.data()};
+    astcenc_image image = {unsigned(kSize), unsigned(kSize), 1, ASTCENC_TYPE_U8, slices};
+    const astcenc_swizzle swizzle = {ASTCENC_SWZ_R, ASTCENC_SWZ_G, ASTCENC_SWZ_B, ASTCENC_SWZ_A};
+    const bool directDecoded =
+        astcenc_decompress_image(context, gASTCBlocks.data(), gASTCBlocks.size(), &image, &swizzle, 0) == ASTCENC_SUCCESS;
+    astcenc_context_free(context);
+    const bool same = engineDecoded && directDecoded && direct == gOutput;
+    std::printf("check: the engine's ASTC decode and the direct codec call %s\n",
+                same ? "give the same pixels" : "DO NOT give the same pixels");
+    return same;
 }
 
 void BM_Memcpy(benchmark::State& state)
@@ -119,6 +144,8 @@ BENCHMARK(BM_ASTC)->Repetitions(5);
 int main(int argc, char** argv)
 {
     Prepare();
+    if (!AstcSidesDecodeTheSamePixels())
+        return 1;
     const bool ran =
         RunBenchmarksAndPrintRatios(argc, argv,
                                     {

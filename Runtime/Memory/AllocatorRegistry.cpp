@@ -70,6 +70,9 @@ std::atomic<ThreadsafeLinearAllocator*> s_ActiveJobAllocator{nullptr};
 // others and before activation): the entry points take and free those blocks without the general
 // path's tests, which all come out the same for such a label, and reach the table in one load.
 std::atomic<DefaultAllocator*> s_ActiveHeaps[kMemLabelCount];
+// Set while a registry is active: the scratch entry then finds the thread's stack in its
+// thread-local slot without reaching the registry.
+std::atomic<bool> s_ScratchStacksActive{false};
 
 [[gnu::noinline]] AllocatorRegistry& CreateRegistry()
 {
@@ -171,6 +174,7 @@ void AllocatorRegistry::InitializeAllocators()
     m_ThreadsInitialized = true;
     m_Active.store(true, std::memory_order_release);
     s_ActiveJobAllocator.store(m_JobAllocator, std::memory_order_release);
+    s_ScratchStacksActive.store(true, std::memory_order_release);
 }
 
 BaseAllocator* AllocatorRegistry::GetAllocator(MemoryLabel label)
@@ -472,6 +476,7 @@ void AllocatorRegistry::ThreadCleanup()
         return;
 
     s_ActiveJobAllocator.store(nullptr, std::memory_order_release);
+    s_ScratchStacksActive.store(false, std::memory_order_release);
     m_TLSAllocator = nullptr;
     m_JobAllocator = nullptr;
     for (auto& entry : s_ActiveHeaps)
@@ -589,8 +594,9 @@ void ReportOutOfMemory(size_t size, size_t alignment, MemoryLabel label, int lin
 }
 
 // The entry points sit beside the registry, which they reach without a guarded static. Tiny job
-// blocks are served before the general entry, which is reached by a jump with the arguments
-// untouched: its register saves would cost as much as the carve itself. The heap labels' usual
+// blocks and scratch blocks that fit the thread's stack are served before the general entry,
+// which is reached by a jump with the arguments untouched: its register saves would cost as much
+// as the carve or the bump itself. The heap labels' usual
 // requests are reached by a jump likewise, so the job path keeps its registers.
 namespace
 {
@@ -620,6 +626,30 @@ namespace
 
 // Sizes the heap labels take straight to their allocator: far below the overflow guard's reach.
 constexpr size_t kLargestDirectHeapSize = size_t(1) << 30;
+
+// The calling thread's scratch stack while a registry is active, else null.
+inline StackAllocator* ActiveScratchStack()
+{
+    return s_ScratchStacksActive.load(std::memory_order_acquire) ? static_cast<StackAllocator*>(t_TLSThreadAllocator)
+                                                                  : nullptr;
+}
+
+// A scratch block of the usual alignment, bumped on the thread's stack with the alignment a
+// constant: the general entry's register saves and its arithmetic for any alignment cost more
+// than the bump. Out of line, so that the job path keeps its registers.
+[[gnu::noinline]] void* MallocScratch(size_t size, size_t alignment, MemoryLabel label, uint32_t options,
+                                      const char* file, int line)
+{
+    if (alignment <= 16 && size - 1 < kLargestDirectHeapSize)
+    {
+        if (StackAllocator* stack = ActiveScratchStack())
+        {
+            if (void* ptr = stack->AllocateInBlock(size, 16))
+                return ptr;
+        }
+    }
+    return MallocWithLabelGeneral(size, alignment, label, options, file, line);
+}
 
 // A heap label's usual request (alignment up to 16, size 1 to the largest direct one), its
 // allocator called without the registry's tests. A failure takes the general path, which asks
@@ -664,9 +694,9 @@ void* MallocWithLabel(size_t size, size_t alignment, MemoryLabel label, uint32_t
         }
         return MallocJobBlockGeneral(size, alignment, label, options, file, line);
     }
-    // Scratch blocks have their own inline path on the general side.
-    if (label != kMemTempAlloc && unsigned(label) < unsigned(kMemLabelCount) && alignment <= 16 &&
-        size - 1 < kLargestDirectHeapSize)
+    if (label == kMemTempAlloc)
+        return MallocScratch(size, alignment, label, options, file, line);
+    if (unsigned(label) < unsigned(kMemLabelCount) && alignment <= 16 && size - 1 < kLargestDirectHeapSize)
         return MallocFromHeap(size, alignment, label, options, file, line);
     return MallocWithLabelGeneral(size, alignment, label, options, file, line);
 }
@@ -687,7 +717,15 @@ void FreeWithLabel(void* ptr, MemoryLabel label)
         FreeJobBlockGeneral(ptr);
         return;
     }
-    if (label != kMemTempAlloc && unsigned(label) < unsigned(kMemLabelCount))
+    if (label == kMemTempAlloc)
+    {
+        StackAllocator* stack = ActiveScratchStack();
+        if (stack != nullptr && stack->FreeInBlock(ptr))
+            return;
+        FreeWithLabelGeneral(ptr, label);
+        return;
+    }
+    if (unsigned(label) < unsigned(kMemLabelCount))
     {
         FreeToHeap(ptr, label);
         return;

@@ -324,6 +324,67 @@ TEST_F(AllocatorRegistryActive, TemporaryBlocksResizeAcrossTheirAllocators)
     EXPECT_TRUE(stack->IsEmpty());
 }
 
+// The scratch entry points bump the thread's stack for every size and alignment, count each
+// block, overflow what does not fit into the fallback label and hand foreign blocks to their owner.
+TEST_F(AllocatorRegistryActive, ScratchEntryPointsBumpTheStackAndCountEveryBlock)
+{
+    StackAllocator* stack = registry.GetTLSAllocator()->GetThreadAllocator();
+    ASSERT_NE(stack, nullptr);
+    BaseAllocator* fallback = registry.GetAllocator(stack->GetFallbackLabel());
+    const size_t sizes[] = {0, 1, 15, 16, 17, 255, 4096, AllocatorRegistry::kMainThreadBlockSize};
+    const size_t alignments[] = {1, 8, 16, 32, 64};
+    for (size_t size : sizes)
+    {
+        for (size_t alignment : alignments)
+        {
+            SCOPED_TRACE(testing::Message() << "size " << size << " alignment " << alignment);
+            const size_t stored = size == 0 ? 1 : size;
+            const bool fits = size < stack->GetBlockSize();
+            void* below = MallocWithLabel(40, 16, kMemTempAlloc);
+            ASSERT_TRUE(stack->IsInBlock(below));
+            FillPattern(below, 40, 5);
+            const size_t bytes = stack->GetAllocatedMemorySize();
+            const size_t blocks = stack->GetNumberOfAllocations();
+            const size_t bookkeeping = stack->GetBookkeepingMemorySize();
+            void* ptr = MallocWithLabel(size, alignment, kMemTempAlloc);
+            ASSERT_NE(ptr, nullptr);
+            EXPECT_TRUE(IsAligned(ptr, EffectiveAlignment(alignment)));
+            EXPECT_EQ(stack->IsInBlock(ptr), fits);
+            EXPECT_EQ(fallback->Contains(ptr), !fits);
+            EXPECT_EQ(stack->GetOverflowBytes() != 0, !fits);
+            if (fits)
+            {
+                // The block sits on the one below: its header, then its alignment's padding at most.
+                const uintptr_t next = reinterpret_cast<uintptr_t>(below) + 48;
+                EXPECT_GE(reinterpret_cast<uintptr_t>(ptr), next + StackAllocator::kHeaderSize);
+                EXPECT_LT(reinterpret_cast<uintptr_t>(ptr), next + StackAllocator::kHeaderSize + EffectiveAlignment(alignment));
+                EXPECT_EQ(stack->GetPtrSize(ptr), stored);
+                EXPECT_EQ(stack->GetAllocatedMemorySize(), bytes + stored);
+                EXPECT_EQ(stack->GetNumberOfAllocations(), blocks + 1);
+                EXPECT_EQ(stack->GetBookkeepingMemorySize(), bookkeeping + StackAllocator::kHeaderSize);
+                EXPECT_GE(stack->GetPeakAllocatedMemorySize(), bytes + stored);
+            }
+            FillPattern(ptr, stored, unsigned(size + alignment));
+            EXPECT_TRUE(HasPattern(below, 40, 5));
+            FreeWithLabel(ptr, kMemTempAlloc);
+            EXPECT_EQ(stack->GetOverflowBytes(), 0u);
+            EXPECT_EQ(stack->GetAllocatedMemorySize(), bytes);
+            EXPECT_EQ(stack->GetNumberOfAllocations(), blocks);
+            EXPECT_EQ(stack->GetBookkeepingMemorySize(), bookkeeping);
+            FreeWithLabel(below, kMemTempAlloc);
+            EXPECT_TRUE(stack->IsEmpty());
+        }
+    }
+    // A block of another allocator freed under the scratch label reaches its owner; null is ignored.
+    BaseAllocator* defaultAllocator = registry.GetAllocator(kMemDefault);
+    const size_t defaultBlocks = defaultAllocator->GetNumberOfAllocations();
+    void* foreign = MallocWithLabel(100, 16, kMemDefault);
+    FreeWithLabel(foreign, kMemTempAlloc);
+    FreeWithLabel(nullptr, kMemTempAlloc);
+    EXPECT_EQ(defaultAllocator->GetNumberOfAllocations(), defaultBlocks);
+    EXPECT_TRUE(stack->IsEmpty());
+}
+
 TEST_F(AllocatorRegistryActive, ScratchMemoryWithoutAThreadStackComesFromTheDefaultAllocator)
 {
     BaseAllocator* defaultAllocator = registry.GetAllocator(kMemDefault);
