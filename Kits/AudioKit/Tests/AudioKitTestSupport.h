@@ -56,6 +56,19 @@ struct TestSystem
     }
 };
 
+// A unit of the host's with `read` as its callback, put at the head of the master group's chain.
+inline DSP* AddHostUnitToMaster(System* system, AUDIOKIT_DSP_READCALLBACK read)
+{
+    AUDIOKIT_DSP_DESCRIPTION description{};
+    description.read = read;
+    DSP* unit = nullptr;
+    EXPECT_EQ(system->createDSP(&description, &unit), AUDIOKIT_OK);
+    ChannelGroup* master = nullptr;
+    system->getMasterChannelGroup(&master);
+    if (unit != nullptr) EXPECT_EQ(master->addDSP(unit, nullptr), AUDIOKIT_OK);
+    return unit;
+}
+
 // A mono or multi-channel float sound made from memory as raw PCM.
 inline Sound* MakeRawSound(System* system, const std::vector<float>& frames, int channels, int rate, AUDIOKIT_MODE mode = AUDIOKIT_LOOP_OFF)
 {

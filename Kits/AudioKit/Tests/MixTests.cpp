@@ -91,13 +91,7 @@ AUDIOKIT_RESULT RecordLength(AUDIOKIT_DSP_STATE*, float* in, float* out, unsigne
 TEST(AudioKitMix, UpdatesMixWholeBlocksOnly)
 {
     TestSystem kit(true, 32, 64, 1024);
-    AUDIOKIT_DSP_DESCRIPTION description{};
-    description.read = RecordLength;
-    DSP* unit = nullptr;
-    ASSERT_EQ(kit.system->createDSP(&description, &unit), AUDIOKIT_OK);
-    ChannelGroup* master = nullptr;
-    kit.system->getMasterChannelGroup(&master);
-    ASSERT_EQ(master->addDSP(unit, nullptr), AUDIOKIT_OK);
+    ASSERT_NE(AddHostUnitToMaster(kit.system, RecordLength), nullptr);
     gBlockLengths.clear();
     kit.UpdateToFrame(1000);
     EXPECT_EQ(kit.Clock(), 0u);
@@ -332,13 +326,10 @@ AUDIOKIT_RESULT Invert(AUDIOKIT_DSP_STATE*, float* in, float* out, unsigned int 
 TEST(AudioKitMix, DSPReadRunsOnTheMixingThreadAndReplacesItsInputUnlessBypassed)
 {
     TestSystem kit(true);
-    AUDIOKIT_DSP_DESCRIPTION description{};
-    description.read = Invert;
-    DSP* unit = nullptr;
-    ASSERT_EQ(kit.system->createDSP(&description, &unit), AUDIOKIT_OK);
+    DSP* unit = AddHostUnitToMaster(kit.system, Invert);
+    ASSERT_NE(unit, nullptr);
     ChannelGroup* master = nullptr;
     kit.system->getMasterChannelGroup(&master);
-    ASSERT_EQ(master->addDSP(unit, nullptr), AUDIOKIT_OK);
     DSP* head = nullptr;
     master->getDSPHead(&head);
     EXPECT_EQ(head, unit);
@@ -392,11 +383,7 @@ TEST(AudioKitMix, IdleFramesCarryTheFiltersTailAndHostUnitsStayOnTheMixingThread
     }
     EXPECT_GT(out[2 * 5999], 0.0f);
 
-    AUDIOKIT_DSP_DESCRIPTION description{};
-    description.read = Invert;
-    DSP* unit = nullptr;
-    ASSERT_EQ(kit.system->createDSP(&description, &unit), AUDIOKIT_OK);
-    ASSERT_EQ(master->addDSP(unit, nullptr), AUDIOKIT_OK);
+    ASSERT_NE(AddHostUnitToMaster(kit.system, Invert), nullptr);
     gReadThread = std::this_thread::get_id();
     kit.UpdateToFrame(7000);
     EXPECT_NE(gReadThread.load(), std::this_thread::get_id());
