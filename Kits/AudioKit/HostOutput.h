@@ -9,7 +9,7 @@ namespace audiokit
 struct HostOutput
 {
     std::string wavPath;
-    // Seconds on the host's clock; the kit mixes exactly up to it at each update.
+    // Seconds on the host's clock; the kit mixes the whole DSP blocks up to it at each update.
     std::function<double()> clock;
 };
 

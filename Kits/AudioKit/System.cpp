@@ -727,7 +727,10 @@ AUDIOKIT_RESULT System::update()
                 channel.m_RolloffGain = m_RolloffCallback(&channel, MixGraph::ListenerDistance(*this, channel));
     const double elapsed = std::max(0.0, HostNow() - m_HostStart);
     // A hair of slack so that a clock of exactly n / rate seconds reaches frame n.
-    const uint64_t target = static_cast<uint64_t>(std::floor(elapsed * m_SampleRate + 1e-6));
+    const uint64_t reached = static_cast<uint64_t>(std::floor(elapsed * m_SampleRate + 1e-6));
+    // Only whole DSP blocks are mixed: the hand-over to the mixing thread (two wake-ups) then
+    // comes once a block, not at every frame, and every DSP callback sees a full block.
+    const uint64_t target = reached - reached % m_DSPBufferLength;
     if (target > m_Clock) MixTo(target);
     if (m_LiveChannels != 0)
         for (Channel& channel : m_Channels)
@@ -883,10 +886,9 @@ void System::MixerThreadMain()
         lock.unlock();
         while (m_Clock < m_MixTarget)
         {
-            const unsigned int frames = static_cast<unsigned int>(std::min<uint64_t>(m_DSPBufferLength, m_MixTarget - m_Clock));
-            MixGraph::MixBlock(*this, block.data(), frames);
-            if (m_Writer != nullptr) m_Writer->Write(block.data(), frames);
-            m_Clock += frames;
+            MixGraph::MixBlock(*this, block.data(), m_DSPBufferLength);
+            if (m_Writer != nullptr) m_Writer->Write(block.data(), m_DSPBufferLength);
+            m_Clock += m_DSPBufferLength;
         }
         lock.lock();
         m_MixRequested = false;

@@ -14,8 +14,8 @@
 
 // The sound system: output set-up, the objects it makes, the 3D listener, the DSP clock and the
 // mixing thread. Everything is called on the host's main thread; mixing happens inside `update`,
-// on the mixing thread while the main thread waits, up to the host clock's time, so a run mixes
-// the same frames whatever the machine's speed.
+// on the mixing thread while the main thread waits, in the whole DSP blocks up to the host clock's
+// time, so a run mixes the same frames whatever the machine's speed.
 namespace audiokit
 {
 class WavWriter;

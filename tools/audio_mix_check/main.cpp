@@ -2,7 +2,9 @@
 // (tools/sample_bundle_writer/AudioSceneLayout.h) holds, at every frame, the mix computed here: the
 // clips decoded by libvorbisfile from the bundle's resource file, each voice's gain from its volume,
 // one-shot scale and rolloff, the kit's linear resampler and pan law, and the start clocks the
-// frame timeline gives. The log's "quiet at update N" tells how long the run mixed.
+// frame timeline gives: the kit mixes the whole DSP blocks (1024 frames, the scene keeps the kit's
+// length) that the clock has passed at each update. The log's "quiet at update N" tells how long
+// the run mixed.
 #include <sndfile.h>
 #include <vorbis/vorbisfile.h>
 
@@ -22,6 +24,12 @@ namespace
 using namespace audio_scene;
 
 constexpr double kTolerance = 1e-5;
+constexpr uint64_t kBlock = 1024;
+
+uint64_t WholeBlocks(uint64_t frames)
+{
+    return frames - frames % kBlock;
+}
 
 struct Decoded
 {
@@ -186,7 +194,7 @@ int main(int argc, char** argv)
 
     const int quiet = QuietUpdate(argv[3]);
     if (quiet <= kShotUpdate) return Fail("the log has no quiet update after the one-shot");
-    const uint64_t expectedFrames = interval * uint64_t(quiet - kSilentUpdates);
+    const uint64_t expectedFrames = WholeBlocks(interval * uint64_t(quiet - kSilentUpdates));
     if (uint64_t(info.frames) != expectedFrames)
         return Fail("the mix has " + std::to_string(info.frames) + " frames, the run " + std::to_string(expectedFrames));
 
@@ -207,8 +215,8 @@ int main(int argc, char** argv)
     const Voice voices[] = {
         {&clips[0], 0, double(kNearClip.frequency) / rate, kNearVolume * centre, kNearVolume * centre},
         {&clips[1], 0, double(kFarClip.frequency) * kFarPitch / rate, farLeft, farRight},
-        {&clips[2], interval * uint64_t(kShotUpdate - 1 - kSilentUpdates), double(kShotClip.frequency) / rate, shotGain,
-         shotGain},
+        {&clips[2], WholeBlocks(interval * uint64_t(kShotUpdate - 1 - kSilentUpdates)), double(kShotClip.frequency) / rate,
+         shotGain, shotGain},
     };
     uint64_t sounding = 0;
     for (uint64_t f = 0; f < uint64_t(info.frames); ++f)

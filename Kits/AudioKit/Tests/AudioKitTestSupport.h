@@ -13,14 +13,17 @@ namespace audiokit_test
 using namespace audiokit;
 
 // A system on the host's clock, which the test moves by hand. With a WAV path it writes the mix
-// there ("file" driver); without one it mixes to nowhere.
+// there ("file" driver); without one it mixes to nowhere. It mixes in DSP blocks of 100 frames, so
+// an update at a whole hundred mixes exactly up to its frame.
+constexpr unsigned int kTestBlock = 100;
+
 struct TestSystem
 {
     double seconds = 0;
     System* system = nullptr;
     std::string wavPath;
 
-    explicit TestSystem(bool toFile = false, int softwareChannels = 32, int maxChannels = 64)
+    explicit TestSystem(bool toFile = false, int softwareChannels = 32, int maxChannels = 64, unsigned int block = kTestBlock)
     {
         wavPath = toFile ? ::testing::TempDir() + "audiokit_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".wav" : "";
         SetHostOutput({wavPath.empty() ? "/nonexistent/unused.wav" : wavPath, [this] { return seconds; }});
@@ -30,6 +33,7 @@ struct TestSystem
             EXPECT_EQ(system->setOutput(AUDIOKIT_OUTPUTTYPE_NOSOUND), AUDIOKIT_OK);
         }
         EXPECT_EQ(system->setSoftwareChannels(softwareChannels), AUDIOKIT_OK);
+        EXPECT_EQ(system->setDSPBufferSize(block, 4), AUDIOKIT_OK);
         EXPECT_EQ(system->init(maxChannels, 0, nullptr), AUDIOKIT_OK);
     }
     ~TestSystem()
@@ -37,7 +41,8 @@ struct TestSystem
         if (system != nullptr) system->release();
         ClearHostOutput();
     }
-    // Moves the host clock to `frames` output frames and updates.
+    // Moves the host clock to `frames` output frames and updates: the mix reaches the last whole
+    // block within them.
     void UpdateToFrame(uint64_t frames)
     {
         seconds = static_cast<double>(frames) / 48000.0;
@@ -50,6 +55,19 @@ struct TestSystem
         return (static_cast<uint64_t>(high) << 32) | low;
     }
 };
+
+// A unit of the host's with `read` as its callback, put at the head of the master group's chain.
+inline DSP* AddHostUnitToMaster(System* system, AUDIOKIT_DSP_READCALLBACK read)
+{
+    AUDIOKIT_DSP_DESCRIPTION description{};
+    description.read = read;
+    DSP* unit = nullptr;
+    EXPECT_EQ(system->createDSP(&description, &unit), AUDIOKIT_OK);
+    ChannelGroup* master = nullptr;
+    system->getMasterChannelGroup(&master);
+    if (unit != nullptr) EXPECT_EQ(master->addDSP(unit, nullptr), AUDIOKIT_OK);
+    return unit;
+}
 
 // A mono or multi-channel float sound made from memory as raw PCM.
 inline Sound* MakeRawSound(System* system, const std::vector<float>& frames, int channels, int rate, AUDIOKIT_MODE mode = AUDIOKIT_LOOP_OFF)

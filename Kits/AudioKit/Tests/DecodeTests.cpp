@@ -155,7 +155,7 @@ TEST(AudioKitDecode, DamagedTruncatedAndMislabelledDataGiveNoSound)
 TEST(AudioKitDecode, NonBlockingSoundOpensAtTheNextUpdate)
 {
     TestSystem kit;
-    const std::string wav = WriteWavFile("nonblocking.wav", Tone(100, 1), 1, 48000);
+    const std::string wav = WriteWavFile("nonblocking.wav", Tone(1000, 1), 1, 48000);
     Sound* sound = nullptr;
     ASSERT_EQ(kit.system->createSound(wav.c_str(), AUDIOKIT_CREATESTREAM | AUDIOKIT_NONBLOCKING, nullptr, &sound), AUDIOKIT_OK);
     AUDIOKIT_OPENSTATE state = AUDIOKIT_OPENSTATE_READY;
@@ -167,10 +167,13 @@ TEST(AudioKitDecode, NonBlockingSoundOpensAtTheNextUpdate)
     EXPECT_EQ(state, AUDIOKIT_OPENSTATE_READY);
     Channel* channel = nullptr;
     ASSERT_EQ(kit.system->playSound(sound, nullptr, false, &channel), AUDIOKIT_OK);
-    // The stream moves at the next mix; a second move before it is not taken.
+    // The stream moves at the next mix; a second move before it is not taken. An update short of a
+    // whole block mixes nothing, so the move still waits.
     EXPECT_EQ(channel->setPosition(10, AUDIOKIT_TIMEUNIT_PCM), AUDIOKIT_OK);
     EXPECT_EQ(channel->setPosition(20, AUDIOKIT_TIMEUNIT_PCM), AUDIOKIT_ERR_NOTREADY);
-    kit.UpdateToFrame(10);
+    kit.UpdateToFrame(kTestBlock - 1);
+    EXPECT_EQ(channel->setPosition(20, AUDIOKIT_TIMEUNIT_PCM), AUDIOKIT_ERR_NOTREADY);
+    kit.UpdateToFrame(kTestBlock);
     EXPECT_EQ(channel->setPosition(50, AUDIOKIT_TIMEUNIT_PCM), AUDIOKIT_OK);
 }
 

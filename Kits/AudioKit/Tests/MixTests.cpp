@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "Kits/AudioKit/MixMath.h"
 #include "Kits/AudioKit/Tests/AudioKitTestSupport.h"
@@ -68,6 +70,56 @@ TEST(AudioKitMix, DelayedStartBeginsOnItsFrameAndClockCountsMixedFrames)
     const float left = MonoPanGains(-1.0f).left;
     EXPECT_FLOAT_EQ(out[2 * 48000], data[0] * left);
     EXPECT_FLOAT_EQ(out[2 * 48500], data[500] * left);
+}
+
+namespace
+{
+// Written on the mixing thread while the main thread waits in the update.
+std::vector<unsigned int> gBlockLengths;
+
+AUDIOKIT_RESULT RecordLength(AUDIOKIT_DSP_STATE*, float* in, float* out, unsigned int length, int inChannels, int)
+{
+    gBlockLengths.push_back(length);
+    std::copy(in, in + length * static_cast<unsigned int>(inChannels), out);
+    return AUDIOKIT_OK;
+}
+} // namespace
+
+// An update mixes the whole DSP blocks the host clock has passed; the frames short of a block wait
+// for a later update. The clock, the file and every unit's call stay on block boundaries, positions
+// and the end follow the mixed frames, and a sound started in between starts where the clock stands.
+TEST(AudioKitMix, UpdatesMixWholeBlocksOnly)
+{
+    TestSystem kit(true, 32, 64, 1024);
+    ASSERT_NE(AddHostUnitToMaster(kit.system, RecordLength), nullptr);
+    gBlockLengths.clear();
+    kit.UpdateToFrame(1000);
+    EXPECT_EQ(kit.Clock(), 0u);
+    EXPECT_TRUE(gBlockLengths.empty());
+
+    const std::vector<float> data = Ramp(3000);
+    Channel* channel = nullptr;
+    ASSERT_EQ(kit.system->playSound(MakeRawSound(kit.system, data, 1, 48000), nullptr, false, &channel), AUDIOKIT_OK);
+    unsigned int position = 1;
+    bool playing = false;
+    kit.UpdateToFrame(2100);
+    EXPECT_EQ(kit.Clock(), 2048u);
+    EXPECT_EQ(channel->getPosition(&position, AUDIOKIT_TIMEUNIT_PCM), AUDIOKIT_OK);
+    EXPECT_EQ(position, 2048u);
+    kit.UpdateToFrame(3071);
+    EXPECT_EQ(kit.Clock(), 2048u);
+    EXPECT_EQ(channel->isPlaying(&playing), AUDIOKIT_OK);
+    EXPECT_TRUE(playing);
+    kit.UpdateToFrame(3072);
+    EXPECT_EQ(kit.Clock(), 3072u);
+    EXPECT_EQ(channel->isPlaying(&playing), AUDIOKIT_ERR_INVALID_HANDLE);
+    EXPECT_EQ(gBlockLengths, std::vector<unsigned int>({1024, 1024, 1024}));
+
+    const std::vector<float> out = ReadWav(kit.wavPath);
+    ASSERT_EQ(out.size(), 2u * 3072u);
+    const float gain = MonoPanGains(0).left;
+    for (size_t f = 0; f < 3072; ++f)
+        ASSERT_FLOAT_EQ(out[2 * f], f < 3000 ? data[f] * gain : 0.0f) << "frame " << f;
 }
 
 TEST(AudioKitMix, LoopPointsWrapExactly)
@@ -232,14 +284,15 @@ TEST(AudioKitMix, ChannelsStartedAndStoppedInsideEndCallbacksAreAllReported)
     TestSystem kit;
     const std::vector<float> data = Ramp(100);
     gRelay = {kit.system, MakeRawSound(kit.system, data, 1, 48000), 0};
-    kit.UpdateToFrame(50);
+    kit.UpdateToFrame(100);
     Channel* first = nullptr;
     ASSERT_EQ(kit.system->playSound(gRelay.sound, nullptr, false, &first), AUDIOKIT_OK);
     first->setCallback(PlayNextAtEnd);
     int playing = -1;
-    // The first ends at frame 150 and starts the second; the second ends at 250, and the third it
-    // starts is stopped at once and starts the fourth, which ends at 350.
-    const std::pair<uint64_t, int> steps[] = {{150, 1}, {249, 1}, {250, 3}, {350, 4}};
+    // The first ends at frame 200 and starts the second; the second ends at 300 (an update at 299
+    // mixes only to 200), and the third it starts is stopped at once and starts the fourth, which
+    // ends at 400.
+    const std::pair<uint64_t, int> steps[] = {{200, 1}, {299, 1}, {300, 3}, {400, 4}};
     for (const auto& [frame, ends] : steps)
     {
         kit.UpdateToFrame(frame);
@@ -273,13 +326,10 @@ AUDIOKIT_RESULT Invert(AUDIOKIT_DSP_STATE*, float* in, float* out, unsigned int 
 TEST(AudioKitMix, DSPReadRunsOnTheMixingThreadAndReplacesItsInputUnlessBypassed)
 {
     TestSystem kit(true);
-    AUDIOKIT_DSP_DESCRIPTION description{};
-    description.read = Invert;
-    DSP* unit = nullptr;
-    ASSERT_EQ(kit.system->createDSP(&description, &unit), AUDIOKIT_OK);
+    DSP* unit = AddHostUnitToMaster(kit.system, Invert);
+    ASSERT_NE(unit, nullptr);
     ChannelGroup* master = nullptr;
     kit.system->getMasterChannelGroup(&master);
-    ASSERT_EQ(master->addDSP(unit, nullptr), AUDIOKIT_OK);
     DSP* head = nullptr;
     master->getDSPHead(&head);
     EXPECT_EQ(head, unit);
@@ -333,11 +383,7 @@ TEST(AudioKitMix, IdleFramesCarryTheFiltersTailAndHostUnitsStayOnTheMixingThread
     }
     EXPECT_GT(out[2 * 5999], 0.0f);
 
-    AUDIOKIT_DSP_DESCRIPTION description{};
-    description.read = Invert;
-    DSP* unit = nullptr;
-    ASSERT_EQ(kit.system->createDSP(&description, &unit), AUDIOKIT_OK);
-    ASSERT_EQ(master->addDSP(unit, nullptr), AUDIOKIT_OK);
+    ASSERT_NE(AddHostUnitToMaster(kit.system, Invert), nullptr);
     gReadThread = std::this_thread::get_id();
     kit.UpdateToFrame(7000);
     EXPECT_NE(gReadThread.load(), std::this_thread::get_id());

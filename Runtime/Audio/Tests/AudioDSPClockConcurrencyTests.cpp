@@ -35,6 +35,6 @@ TEST_F(AudioDSPClockConcurrency, ReadersSeeTheClockGrowWhileTheKitMixes)
     done = true;
     reader.join();
     EXPECT_FALSE(wentBack.load());
-    EXPECT_EQ(GetAudioDSPClock().ticks.load(), 48000u);
-    EXPECT_EQ(Manager().GetDSPClock(), 48000u);
+    EXPECT_EQ(GetAudioDSPClock().ticks.load(), WholeBlocks(48000));
+    EXPECT_EQ(Manager().GetDSPClock(), WholeBlocks(48000));
 }

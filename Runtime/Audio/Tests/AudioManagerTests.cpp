@@ -240,16 +240,16 @@ TEST_F(AudioManagerTest, PausesRecordTheirStartOnceAndAddTheSpanOnce)
     Load();
     m_Seconds = 1.0;
     Manager().Update();
-    ASSERT_EQ(Manager().GetDSPClock(), 48000u);
+    ASSERT_EQ(Manager().GetDSPClock(), WholeBlocks(48000));
 
     Manager().SetPause(true);
     Manager().SetPause(true);
     Manager().SetListenerPause(true);
-    EXPECT_EQ(Manager().GetPauseStartDSPClock(), 48000u);
+    EXPECT_EQ(Manager().GetPauseStartDSPClock(), WholeBlocks(48000));
     m_Seconds = 1.5;
     Manager().Update();
     Manager().SetPause(true);
-    EXPECT_EQ(Manager().GetPauseStartDSPClock(), 48000u);
+    EXPECT_EQ(Manager().GetPauseStartDSPClock(), WholeBlocks(48000));
     EXPECT_TRUE(Manager().IsPaused(true));
 
     Manager().SetPause(false);
@@ -257,7 +257,7 @@ TEST_F(AudioManagerTest, PausesRecordTheirStartOnceAndAddTheSpanOnce)
     EXPECT_TRUE(Manager().IsPaused(false));
     EXPECT_FALSE(Manager().IsPaused(true));
     Manager().SetListenerPause(false);
-    EXPECT_EQ(Manager().GetPausedDSPTicks(), 24000u);
+    EXPECT_EQ(Manager().GetPausedDSPTicks(), WholeBlocks(72000) - WholeBlocks(48000));
     EXPECT_EQ(Manager().GetPauseStartDSPClock(), 0u);
     EXPECT_EQ(GetAudioDSPClock().flags.load(), uint32_t(kAudioDSPClockUpdated | kAudioDSPClockPlayerPaused));
     Manager().Update();
@@ -314,7 +314,7 @@ TEST_F(AudioManagerTest, TheClockUnitAdvancesTheClockByExactlyTheMixedFrames)
     EXPECT_EQ(start, 0u);
     m_Seconds = 0.5;
     Manager().Update();
-    EXPECT_EQ(GetAudioDSPClock().ticks.load(), start + 24000);
+    EXPECT_EQ(GetAudioDSPClock().ticks.load(), start + WholeBlocks(24000));
     EXPECT_EQ(GetAudioDSPClock().ticks.load(), Manager().GetDSPClock());
     m_Seconds = 0.75;
     Manager().Update();

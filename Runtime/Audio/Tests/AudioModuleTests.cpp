@@ -72,7 +72,7 @@ TEST_F(AudioModuleWithManager, ForwardsToTheManagerAndTheKit)
 
     m_Seconds = 0.25;
     audio.Update();
-    EXPECT_EQ(Manager().GetDSPClock(), 12000u);
+    EXPECT_EQ(Manager().GetDSPClock(), WholeBlocks(12000));
 
     audiokit::DSP* unit = nullptr;
     ASSERT_EQ(Manager().GetAudioKitSystem()->createDSPByType(audiokit::AUDIOKIT_DSP_TYPE_ECHO, &unit),

@@ -245,8 +245,10 @@ TEST_F(AudioSourcePlaybackTest, ASourceWhoseSoundIsStillLoadingIsPlayingUnlessPa
 TEST_F(AudioSourcePlaybackTest, ADelayStartsTheMainChannelThatManySamplesAfterTheClock)
 {
     AudioSource& source = NewSource();
-    Frame(0.01);
+    // Past the first DSP block (1024 frames), so that the clock has left 0, which marks no pause.
+    Frame(0.025);
     const uint64_t now = Manager().GetDSPClock();
+    ASSERT_GT(now, 0u);
     int rate = 0;
     Kit().getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr);
     source.Play(1.0);

@@ -15,6 +15,13 @@ namespace audio_tests
 // where the reader stopped.
 size_t LoadStoredForm(AudioManager& manager, const std::vector<uint8_t>& bytes);
 
+// The frames the kit has mixed once the host clock reaches `frames`: whole DSP blocks of its
+// default 1024 frames.
+constexpr uint64_t WholeBlocks(uint64_t frames)
+{
+    return frames - frames % 1024;
+}
+
 // A manager made as loading makes one, in the global slot, torn down with the test. The host
 // output is a WAV file on a clock the test moves, so mixing is deterministic.
 class AudioManagerTest : public ::testing::Test

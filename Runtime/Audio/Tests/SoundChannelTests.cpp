@@ -156,12 +156,13 @@ TEST_F(SoundChannelTest, TwoVoicesMixToTheSumOfTheirVolumesTimesTheSound)
         (*channel)->SetPaused(false);
         (*channel)->UpdatePauseState();
     }
+    // 50 ms hold two whole DSP blocks of 1024 frames.
     Frame(0.05);
     const std::vector<float> output = ReadOutput();
-    ASSERT_EQ(output.size(), 2u * 2400u);
+    ASSERT_EQ(output.size(), 2u * 2048u);
     // A stereo 2D source at pan 0 keeps both sides, times each voice's volume; the 16-bit tone is
     // sin(2 pi 440 (c + 1) n / 48000) / 2 rounded to 1/32767, read back over 32768.
-    const std::vector<float> tone = sample_audio::ToneSamples(2, 48000, 2400);
+    const std::vector<float> tone = sample_audio::ToneSamples(2, 48000, 2048);
     for (size_t i = 0; i < tone.size(); ++i)
     {
         const float stored = float(std::lround(tone[i] * 32767.0f)) / 32768.0f;
@@ -182,8 +183,9 @@ TEST_F(SoundChannelTest, EveryCopyIsNullOnceTheKitEndsTheChannel)
     SoundChannel another;
     another = copy;
     ASSERT_TRUE(channel.IsValid());
-    // 480 frames at 48000 Hz end within the first 20 ms.
-    Frame(0.02);
+    // 480 frames at 48000 Hz end within the first DSP block of 1024 frames, mixed once 25 ms have
+    // passed.
+    Frame(0.025);
     Frame();
     EXPECT_FALSE(channel.IsValid());
     EXPECT_FALSE(copy.IsValid());
