@@ -23,14 +23,19 @@ void PxLightCpuTask::removeReference()
 
 void PxLightCpuTask::release()
 {
-    if (mCont == nullptr)
+    releaseContinuation(mCont);
+}
+
+void PxLightCpuTask::releaseContinuation(PxBaseTask* continuation)
+{
+    if (continuation == nullptr)
         return;
     // A light continuation this makes ready runs here, on the thread that finished the work it
     // waited for: as a job of its own it would wake a worker and wait for whichever thread takes
     // it, once more every step.
-    auto* light = dynamic_cast<PxLightCpuTask*>(mCont);
+    auto* light = dynamic_cast<PxLightCpuTask*>(continuation);
     if (light == nullptr)
-        return mCont->removeReference();
+        return continuation->removeReference();
     if (light->mRefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
     {
         light->run();

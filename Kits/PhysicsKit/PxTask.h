@@ -51,6 +51,10 @@ public:
 
 protected:
     friend class PxTaskManager;
+    // Gives back the continuation's reference as release does. A task whose fields may be set
+    // again as soon as it has told of its end reads its continuation before that and hands it here.
+    static void releaseContinuation(PxBaseTask* continuation);
+
     PxTaskManager* mTm = nullptr;
     PxBaseTask* mCont = nullptr;
     std::atomic<int> mRefCount{0};

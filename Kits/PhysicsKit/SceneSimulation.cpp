@@ -275,8 +275,13 @@ void SceneSimulation::StepTask::run()
 
 void SceneSimulation::StepTask::release()
 {
-    PxLightCpuTask::release();
+    // The step is over before its continuation hears of it: the thread the continuation wakes
+    // then fetches at once, where it found the step still running, slept on the step's lock and
+    // was woken twice more. The continuation is read first: once the step is over the next one
+    // may set its own.
+    PxBaseTask* continuation = mCont;
     m_Owner->finishStep();
+    releaseContinuation(continuation);
 }
 
 void SceneSimulation::step()

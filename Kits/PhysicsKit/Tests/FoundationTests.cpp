@@ -149,13 +149,20 @@ TEST(PhysicsKitFoundation, ShapeRulesAndGeometryInPlace)
 
 namespace
 {
-// A completion task that counts its runs.
+// A completion task that counts its runs and, given a scene, asks whether its step is over.
 class RecordingTask : public PxLightCpuTask
 {
 public:
-    void run() override { ++runs; }
+    void run() override
+    {
+        ++runs;
+        if (scene != nullptr)
+            stepOverWhenRun = scene->fetchResults(false);
+    }
     const char* getName() const override { return "Recording"; }
     int runs = 0;
+    PxScene* scene = nullptr;
+    bool stepOverWhenRun = false;
 };
 } // namespace
 
@@ -182,7 +189,8 @@ TEST(PhysicsKitFoundation, StepCompletesTheContinuation)
 }
 
 // A step run later (as on a worker) that gives back the completion task's last reference runs
-// the completion task itself, at once: the dispatcher is handed the step alone.
+// the completion task itself, at once: the dispatcher is handed the step alone. The step is
+// over by then, so the thread the completion task wakes fetches without waiting.
 TEST(PhysicsKitFoundation, StepGivingTheLastReferenceRunsTheContinuationInPlace)
 {
     class QueueingDispatcher : public PxCpuDispatcher
@@ -202,6 +210,7 @@ TEST(PhysicsKitFoundation, StepGivingTheLastReferenceRunsTheContinuationInPlace)
     desc.cpuDispatcher = &queue;
     PxScene* scene = physics->createScene(desc);
     RecordingTask completion;
+    completion.scene = scene;
     completion.setContinuation(*scene->getTaskManager(), nullptr);
     scene->simulate(KitWorld::kStep, &completion);
     completion.removeReference();
@@ -213,6 +222,7 @@ TEST(PhysicsKitFoundation, StepGivingTheLastReferenceRunsTheContinuationInPlace)
     step->run();
     step->release();
     EXPECT_EQ(completion.runs, 1);
+    EXPECT_TRUE(completion.stepOverWhenRun);
     EXPECT_EQ(completion.getReference(), 0u);
     EXPECT_TRUE(queue.tasks.empty());
     EXPECT_TRUE(scene->fetchResults(false));
