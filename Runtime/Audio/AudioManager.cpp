@@ -693,12 +693,16 @@ void AudioManager::SetListenerPause(bool paused)
 void AudioManager::ApplyPauseBookkeeping()
 {
     if (m_System == nullptr) return;
-    if ((m_PlayerPause || m_ListenerPause) && m_PauseStartDSPClock == 0)
+    if ((m_PlayerPause || m_ListenerPause) && !m_PauseStartRecorded)
+    {
         m_PauseStartDSPClock = GetDSPClock();
-    else if (!m_PlayerPause && !m_ListenerPause && m_PauseStartDSPClock != 0)
+        m_PauseStartRecorded = true;
+    }
+    else if (!m_PlayerPause && !m_ListenerPause && m_PauseStartRecorded)
     {
         m_PausedDSPTicks += GetDSPClock() - m_PauseStartDSPClock;
         m_PauseStartDSPClock = 0;
+        m_PauseStartRecorded = false;
     }
 }
 

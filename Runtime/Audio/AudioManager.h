@@ -191,6 +191,9 @@ private:
     audiokit::AUDIOKIT_RESULT m_LastErrorCode = 0;
     uint64_t m_PausedDSPTicks = 0;
     uint64_t m_PauseStartDSPClock = 0;
+    // Whether a pause start is recorded: the clock stands at 0 until the first DSP block is mixed,
+    // so the start's value cannot tell.
+    bool m_PauseStartRecorded = false;
     bool m_ConfigurationChanged = false;
     bool m_DeviceChanged = false;
     bool m_ResetRequested = false;

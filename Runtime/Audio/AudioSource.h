@@ -191,6 +191,8 @@ private:
     AudioEffectState* m_SpatializerState = nullptr;
     double m_ScheduledTime = 0.0;
     uint64_t m_PauseDSPClock = 0;
+    // Whether the pause clock is recorded (a pause can begin while the clock is still at 0).
+    bool m_PauseClockRecorded = false;
     Vector3f m_LastPosition = Vector3f(0.0f, 0.0f, 0.0f);
     int m_VelocityUpdateMode = 0;
     bool m_UserPaused = true;

@@ -200,11 +200,16 @@ void AudioSource::UpdatePauseState()
 {
     AudioManager* manager = GetAudioManagerPtr();
     const bool managerPaused = manager != nullptr && manager->IsPaused(false);
-    if (managerPaused && m_PauseDSPClock == 0) m_PauseDSPClock = manager->GetDSPClock();
-    if (!managerPaused && m_PauseDSPClock != 0)
+    if (managerPaused && !m_PauseClockRecorded)
+    {
+        m_PauseDSPClock = manager->GetDSPClock();
+        m_PauseClockRecorded = true;
+    }
+    if (!managerPaused && m_PauseClockRecorded)
     {
         if (m_HasScheduledStart && manager != nullptr) ShiftDelays(manager->GetDSPClock() - m_PauseDSPClock);
         m_PauseDSPClock = 0;
+        m_PauseClockRecorded = false;
     }
     const bool paused = m_UserPaused || managerPaused;
     ForEachChannel([paused](SoundChannelInstance& channel) {

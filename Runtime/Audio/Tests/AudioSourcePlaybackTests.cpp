@@ -245,7 +245,7 @@ TEST_F(AudioSourcePlaybackTest, ASourceWhoseSoundIsStillLoadingIsPlayingUnlessPa
 TEST_F(AudioSourcePlaybackTest, ADelayStartsTheMainChannelThatManySamplesAfterTheClock)
 {
     AudioSource& source = NewSource();
-    // Past the first DSP block (1024 frames), so that the clock has left 0, which marks no pause.
+    // Past the first DSP block (1024 frames), so that the start counts from a clock that moved.
     Frame(0.025);
     const uint64_t now = Manager().GetDSPClock();
     ASSERT_GT(now, 0u);
@@ -271,6 +271,29 @@ TEST_F(AudioSourcePlaybackTest, ADelayStartsTheMainChannelThatManySamplesAfterTh
     EXPECT_FALSE(main->IsPaused());
     main->getDelay(audiokit::AUDIOKIT_DELAYTYPE_DSPCLOCK_START, &high, &low);
     EXPECT_EQ((uint64_t(high) << 32) | low, now + uint64_t(rate) + (resumedAt - pausedAt));
+}
+
+// The clock stays at 0 until the first DSP block is mixed: a pause begun then is a pause too.
+TEST_F(AudioSourcePlaybackTest, APauseBegunBeforeTheFirstBlockHoldsTheStartBackByItsSpan)
+{
+    AudioSource& source = NewSource();
+    int rate = 0;
+    Kit().getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr);
+    source.Play(1.0);
+    Frame(0.0);
+    SoundChannelInstance* main = source.GetMainChannel();
+    ASSERT_NE(main, nullptr);
+    ASSERT_EQ(Manager().GetDSPClock(), 0u);
+    Manager().SetPause(true);
+    Frame(0.1);
+    const uint64_t resumedAt = Manager().GetDSPClock();
+    ASSERT_GT(resumedAt, 0u);
+    Manager().SetPause(false);
+    unsigned int high = 1, low = 0;
+    main->getDelay(audiokit::AUDIOKIT_DELAYTYPE_DSPCLOCK_START, &high, &low);
+    EXPECT_EQ((uint64_t(high) << 32) | low, uint64_t(rate) + resumedAt);
+    EXPECT_EQ(Manager().GetPausedDSPTicks(), resumedAt);
+    EXPECT_EQ(Manager().GetPauseStartDSPClock(), 0u);
 }
 
 TEST_F(AudioSourcePlaybackTest, TwoChannelsOfOneSourceGetTheSameVelocityInAPass)
