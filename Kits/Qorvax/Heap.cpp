@@ -1095,6 +1095,18 @@ __attribute__((noinline)) void FinalizeFront(HeapState& s)
     }
 }
 
+// The finalised object's address stays behind in the dead frames of the calls that finalised it,
+// and the frames of the thread's next park lie over them without writing every slot: the scan of
+// a parked thread, which is conservative, would take such a stale copy for a root and keep the
+// object a collection longer. The park's frames sit well within these bytes. Cold: it runs once
+// per finalised object, and kept out of the hot text it moves none of the allocation path.
+__attribute__((noinline, cold)) void ClearDeadFrames()
+{
+    unsigned char frames[16 << 10];
+    std::memset(frames, 0, sizeof frames);
+    asm volatile("" : : "r"(frames) : "memory");
+}
+
 void FinalizerLoop()
 {
     HeapState& s = State();
@@ -1113,6 +1125,7 @@ void FinalizerLoop()
         if (stop)
             break;
         FinalizeFront(s);
+        ClearDeadFrames();
         {
             std::lock_guard<std::mutex> lock(s.finalizerMutex);
             s.finalizerQueue.pop_front();
