@@ -472,8 +472,8 @@ void DropSkinningJobsUsingGLES(const VertexBuffer* buffer, const GPUSkinPoseBuff
     for (auto it = Queue().begin(); it != Queue().end();)
     {
         const SkinningJob& job = it->second;
-        const bool uses = job.source == buffer || job.destination == buffer || job.boneStream == buffer ||
-                          job.pose == pose;
+        const bool uses =
+            job.source == buffer || job.destination == buffer || job.boneStream == buffer || job.pose == pose;
         it = uses ? Queue().erase(it) : std::next(it);
     }
 }

@@ -400,8 +400,9 @@ TEST(MesaGLESSkinning, DeletingABufferDropsTheQueuedRequestsThatUseIt)
         }
         else
         {
-            VertexBuffer*& buffer =
-                deleted == kSource ? doomed.source : deleted == kBoneStream ? doomed.boneStream : doomed.destination;
+            VertexBuffer*& buffer = deleted == kSource       ? doomed.source
+                                    : deleted == kBoneStream ? doomed.boneStream
+                                                             : doomed.destination;
             device.DeleteBuffer(buffer);
             buffer = nullptr;
         }
@@ -414,9 +415,12 @@ TEST(MesaGLESSkinning, DeletingABufferDropsTheQueuedRequestsThatUseIt)
         {
             const std::vector<float> expected = CpuSkin(vertex, 2, mask);
             for (int i = 0; i < 3; ++i)
-                EXPECT_NEAR(captured[size_t(vertex * 3 + i)], expected[size_t(i)], 1e-4f) << "vertex " << vertex;
+                EXPECT_NEAR(captured[size_t(vertex * 3 + i)], expected[size_t(i)], 1e-4f)
+                    << "vertex " << vertex;
         }
         if (doomed.destination != nullptr)
+        {
             EXPECT_EQ(doomed.Captured(12), std::vector<float>(12, -99.0f)) << "the dropped request never ran";
+        }
     }
 }
