@@ -868,7 +868,11 @@ void GfxDeviceGLES::DeleteBuffer(GfxBuffer* buffer)
     if (buffer->GetKind() == kGfxBufferKindIndex)
         DeleteObjectWithLabel(static_cast<IndexBufferGLES*>(buffer), kMemGfxDevice);
     else
-        DeleteObjectWithLabel(static_cast<VertexBufferGLES*>(buffer), kMemGfxDevice);
+    {
+        auto* vertices = static_cast<VertexBufferGLES*>(buffer);
+        DropSkinningJobsUsingGLES(vertices, nullptr);
+        DeleteObjectWithLabel(vertices, kMemGfxDevice);
+    }
 }
 
 void GfxDeviceGLES::SetBufferName(GfxBuffer* buffer, const char* name)

@@ -9,6 +9,7 @@ GPUSkinPoseBuffer* GfxDeviceGLES::CreateGPUSkinPoseBuffer()
 
 void GfxDeviceGLES::DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer)
 {
+    DropSkinningJobsUsingGLES(nullptr, poseBuffer);
     delete poseBuffer;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <map>
 
 #include "Runtime/Core/Log.h"
@@ -463,6 +464,18 @@ void RunSkinningQueueGLES(GfxDeviceGLES& device)
     DisableCap(api, kRasterizerDiscardCapability);
     if (api.GetCaps().hasUniformBuffer) BindUniformBufferBase(api, 0, 0);
     BindTransformFeedbackBufferBase(api, 0, 0);
+}
+
+void DropSkinningJobsUsingGLES(const VertexBuffer* buffer, const GPUSkinPoseBuffer* pose)
+{
+    // Queued jobs never hold null buffers, so the argument left null matches nothing.
+    for (auto it = Queue().begin(); it != Queue().end();)
+    {
+        const SkinningJob& job = it->second;
+        const bool uses =
+            job.source == buffer || job.destination == buffer || job.boneStream == buffer || job.pose == pose;
+        it = uses ? Queue().erase(it) : std::next(it);
+    }
 }
 
 size_t GetSkinningQueueSize()

@@ -121,6 +121,10 @@ void UpdateSkinPoseBufferGLES(DeviceStateGLES& state, TransformFeedbackSkinPoseB
 // Queues the request (building its program when new); runs the queue when the request says so.
 void SkinOnGPUGLES(GfxDeviceGLES& device, const GPUSkinningInfo& info);
 void RunSkinningQueueGLES(GfxDeviceGLES& device);
+// A request may wait frames for its run (a renderer skinned on demand does not run the queue), so a
+// vertex buffer or pose buffer being deleted takes the requests that use it out of the queue; pass
+// null for the kind not deleted.
+void DropSkinningJobsUsingGLES(const VertexBuffer* buffer, const GPUSkinPoseBuffer* pose);
 size_t GetSkinningQueueSize();
 size_t GetSkinningProgramCount();
 // Deletes the shared fragment shader and every cached program; drops queued requests.

@@ -353,3 +353,74 @@ TEST(MesaGLESSkinning, AProgramThatFailsIsNotCachedAndTheDestinationKeepsItsCont
     EXPECT_EQ(GetSkinningQueueSize(), 0u);
     EXPECT_EQ(run.Captured(12), std::vector<float>(12, -99.0f));
 }
+
+// A renderer skinned on demand queues its request without running it; the next run may come frames
+// later, after the renderer or its mesh is gone. Deleting any buffer a request uses drops the request,
+// and the others still run.
+TEST(MesaGLESSkinning, DeletingABufferDropsTheQueuedRequestsThatUseIt)
+{
+    ComputeTestDevice mesa(3);
+    SKIP_WITHOUT_MESA_DEVICE(mesa.device);
+    GfxDeviceGLES& device = *mesa.device;
+    const uint32_t mask = kGPUSkinPosition;
+    enum Deleted
+    {
+        kSource,
+        kBoneStream,
+        kDestination,
+        kPose,
+    };
+    for (Deleted deleted : {kSource, kBoneStream, kDestination, kPose})
+    {
+        SCOPED_TRACE("deleted buffer " + std::to_string(deleted));
+        SkinRun kept(device, 2, mask, 3);
+        SkinRun doomed(device, 2, mask, 3);
+        for (SkinRun* run : {&kept, &doomed})
+            device.UpdateSkinPoseBuffer(run->pose, Bones().data(), 3);
+        GPUSkinningInfo info;
+        info.sourceStride = 12;
+        info.vertexCount = 4;
+        info.bonesPerVertex = 2;
+        info.channelMask = mask;
+        info.runNow = false;
+        for (SkinRun* run : {&doomed, &kept})
+        {
+            info.source = run->source;
+            info.boneStream = run->boneStream;
+            info.poseBuffer = run->pose;
+            info.destination = run->destination;
+            device.SkinOnGPU(info);
+        }
+        ASSERT_EQ(GetSkinningQueueSize(), 2u);
+        // The run's own clean-up skips the buffer set to null here.
+        if (deleted == kPose)
+        {
+            device.DeleteGPUSkinPoseBuffer(doomed.pose);
+            doomed.pose = nullptr;
+        }
+        else
+        {
+            VertexBuffer*& buffer = deleted == kSource       ? doomed.source
+                                    : deleted == kBoneStream ? doomed.boneStream
+                                                             : doomed.destination;
+            device.DeleteBuffer(buffer);
+            buffer = nullptr;
+        }
+        EXPECT_EQ(GetSkinningQueueSize(), 1u);
+        RunSkinningQueueGLES(device);
+        EXPECT_EQ(GetSkinningQueueSize(), 0u);
+        const std::vector<float> captured = kept.Captured(12);
+        ASSERT_EQ(captured.size(), 12u);
+        for (int vertex = 0; vertex < 4; ++vertex)
+        {
+            const std::vector<float> expected = CpuSkin(vertex, 2, mask);
+            for (int i = 0; i < 3; ++i)
+                EXPECT_NEAR(captured[size_t(vertex * 3 + i)], expected[size_t(i)], 1e-4f)
+                    << "vertex " << vertex;
+        }
+        if (doomed.destination != nullptr)
+        {
+            EXPECT_EQ(doomed.Captured(12), std::vector<float>(12, -99.0f)) << "the dropped request never ran";
+        }
+    }
+}
