@@ -44,6 +44,14 @@ protected:
         gameObject.Activate();
         return source;
     }
+    // Plays the source one second from now and gives its main channel and the kit's rate.
+    SoundChannelInstance* PlayInASecond(AudioSource& source, int* rate)
+    {
+        Kit().getSoftwareFormat(rate, nullptr, nullptr, nullptr, nullptr, nullptr);
+        source.Play(1.0);
+        Frame(0.0);
+        return source.GetMainChannel();
+    }
     audiokit::Channel* KitChannelOf(SoundChannelInstance* instance)
     {
         return instance != nullptr ? instance->GetAudioKitChannel() : nullptr;
@@ -250,10 +258,7 @@ TEST_F(AudioSourcePlaybackTest, ADelayStartsTheMainChannelThatManySamplesAfterTh
     const uint64_t now = Manager().GetDSPClock();
     ASSERT_GT(now, 0u);
     int rate = 0;
-    Kit().getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr);
-    source.Play(1.0);
-    Frame(0.0);
-    SoundChannelInstance* main = source.GetMainChannel();
+    SoundChannelInstance* main = PlayInASecond(source, &rate);
     ASSERT_NE(main, nullptr);
     unsigned int high = 1, low = 0;
     main->getDelay(audiokit::AUDIOKIT_DELAYTYPE_DSPCLOCK_START, &high, &low);
@@ -278,10 +283,7 @@ TEST_F(AudioSourcePlaybackTest, APauseBegunBeforeTheFirstBlockHoldsTheStartBackB
 {
     AudioSource& source = NewSource();
     int rate = 0;
-    Kit().getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr);
-    source.Play(1.0);
-    Frame(0.0);
-    SoundChannelInstance* main = source.GetMainChannel();
+    SoundChannelInstance* main = PlayInASecond(source, &rate);
     ASSERT_NE(main, nullptr);
     ASSERT_EQ(Manager().GetDSPClock(), 0u);
     Manager().SetPause(true);
