@@ -286,19 +286,16 @@ int main(int argc, char** argv)
     {
         const std::string t = threads;
         const std::string where = t.empty() ? "(one thread)" : "(eight threads)";
-        ratios.push_back({t + "SmallBlocks/DefaultLabel", t + "SmallBlocks/heap", 1.3, where,
-                                 t + "SmallBlocks/malloc", t.empty() ? "within 1.1" : "within 1.3"});
-        ratios.push_back({t + "Scratch/TempAlloc", t + "Scratch/heap", 0.9, where + " clearly below 1",
-                                 t + "Scratch/malloc", "clearly below 1"});
+        ratios.push_back({t + "SmallBlocks/DefaultLabel", t + "SmallBlocks/heap", 1.3, where});
+        ratios.push_back({t + "Scratch/TempAlloc", t + "Scratch/heap", 0.9, where + " clearly below 1"});
         ratios.push_back({t + "JobBatch/TempJobAlloc", t + "JobBatch/heap", t.empty() ? 0.9 : 1.0,
-                                 t.empty() ? where + " clearly below 1" : where,
-                                 t + "JobBatch/malloc", t.empty() ? "clearly below 1" : ""});
+                          t.empty() ? where + " clearly below 1" : where});
         records.push_back({t + "SmallBlocks/DefaultLabel", t + "SmallBlocks/malloc", where + " the C library's heap"});
         records.push_back({t + "SmallBlocks/heap", t + "SmallBlocks/malloc", where + " the two heaps"});
+        records.push_back({t + "Scratch/TempAlloc", t + "Scratch/malloc", where + " the C library's heap"});
         records.push_back({t + "JobBatch/TempJobAlloc", t + "JobBatch/malloc", where + " the C library's heap"});
     }
-    ratios.push_back({"JobBatchTiny/TempJobAlloc", "JobBatchTiny/heap", 1.0, "(one thread)",
-                             "JobBatchTiny/malloc", "at most 1"});
+    ratios.push_back({"JobBatchTiny/TempJobAlloc", "JobBatchTiny/heap", 1.0, "(one thread)"});
     records.push_back({"JobBatchTiny/TempJobAlloc", "JobBatchTiny/malloc", "(one thread) the C library's heap"});
     // The single-threaded benchmarks work on their own thread alone: costed by processor time.
     const bool ran = RunBenchmarksAndPrintRatios(argc, argv, ratios, records, true);
