@@ -1,12 +1,11 @@
 #pragma once
 // The base of components that rewrite the mesh of the graphic on their object.
 #include "Managed/TovraEngine.UI/Core/UIComponentBase.h"
+#include "Managed/TovraEngine.UI/Graphics/Graphic.h"
 #include "Managed/TovraEngine.UI/Graphics/IMeshModifier.h"
 
 namespace TovraEngine::UI
 {
-class Graphic;
-
 class BaseMeshEffect : public UIComponentBase, public IMeshModifier
 {
 public:

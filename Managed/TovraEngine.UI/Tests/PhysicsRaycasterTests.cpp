@@ -9,8 +9,9 @@
 #include "Managed/TovraEngine.UI/Tests/InputProbes.h"
 #include "Managed/TovraEngine.UI/Tests/InputTestWorld.h"
 #include "Managed/TovraEngine/Physics2D.h"
-#include "Runtime/Rendering/Renderers/Renderer.h"
 #include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Rendering/Camera/Camera.h"
+#include "Runtime/Rendering/Renderers/Renderer.h"
 
 namespace
 {
