@@ -333,6 +333,9 @@ using ObjectLoadingDeathTest = ObjectLoading;
 
 TEST_F(ObjectLoadingDeathTest, MainLockUnderTheIntegrationLockIsAsserted)
 {
+#ifdef NDEBUG
+    GTEST_SKIP() << "an optimised build logs the violated lock order without the assertion";
+#endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(
         {

@@ -407,7 +407,8 @@ TEST_F(ObjectLightListsConcurrency, RandomScenesAgreeWithADirectSearch)
         for (const auto& group : groups)
             for (int k = 0; k < 6; ++k)
             {
-                const Vector3f position(spread(random), spread(random), spread(random));
+                // Braces draw the coordinates in order on every compiler.
+                const Vector3f position{spread(random), spread(random), spread(random)};
                 const Quaternionf rotation = AxisAngleToQuaternion(Vector3f(0, 1, 0), unit(random) * 2.0f * kPi);
                 ActiveLight& light = scene.Add(group[0], position, 8.0f + 12.0f * unit(random), group[1] != 0, rotation);
                 light.luminance = 0.1f + unit(random);
@@ -419,8 +420,9 @@ TEST_F(ObjectLightListsConcurrency, RandomScenesAgreeWithADirectSearch)
         for (int i = 0; i < scale.nodes; ++i)
         {
             const float e = size(random);
-            scene.AddNode(AABB(Vector3f(spread(random), spread(random), spread(random)), Vector3f(e, e * 0.5f, e)),
-                          int(random() % 10));
+            const Vector3f center{spread(random), spread(random), spread(random)};
+            const int layer = int(random() % 10);
+            scene.AddNode(AABB(center, Vector3f(e, e * 0.5f, e)), layer);
         }
 
         std::vector<ObjectLightEntry> first;
