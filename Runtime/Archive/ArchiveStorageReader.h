@@ -84,7 +84,8 @@ private:
     int DecodeWholeBlocks(uint32_t first, uint32_t count, uint8_t* out, dynamic_array<uint8_t>& input);
     int ReadRaw(uint64_t position, uint64_t count, void* buffer, uint64_t* bytesRead);
     CachedBlock* FindCachedBlock(uint32_t blockIndex, uint32_t offset);
-    CachedBlock* AcquireCachedBlock(uint32_t blockIndex, int* result);
+    // Null with `takenMeanwhile` set when a non-streamed block got a slot since the search.
+    CachedBlock* AcquireCachedBlock(uint32_t blockIndex, int* result, bool* takenMeanwhile);
     void ReleaseCachedBlock(CachedBlock* slot);
     void RetargetCachedBlock(CachedBlock* slot, int blockIndex);
     int DecodeNextWindow(CachedBlock* slot);

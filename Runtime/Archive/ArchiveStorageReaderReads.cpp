@@ -134,12 +134,15 @@ int ArchiveStorageReader::ReadFromBlock(uint32_t blockIndex, uint32_t offset, ui
     }
 
     CachedBlock* slot = FindCachedBlock(blockIndex, offset);
-    if (slot == nullptr)
+    while (slot == nullptr)
     {
         int fillResult = 0;
-        slot = AcquireCachedBlock(blockIndex, &fillResult);
-        if (slot == nullptr)
+        bool taken = false;
+        slot = AcquireCachedBlock(blockIndex, &fillResult, &taken);
+        if (slot == nullptr && !taken)
             return fillResult < 0 ? fillResult : 0;
+        if (slot == nullptr)
+            slot = FindCachedBlock(blockIndex, offset);
     }
 
     int result = kDecodeOk;
@@ -286,12 +289,22 @@ CachedBlock* ArchiveStorageReader::FindCachedBlock(uint32_t blockIndex, uint32_t
     return nullptr;
 }
 
-CachedBlock* ArchiveStorageReader::AcquireCachedBlock(uint32_t blockIndex, int* result)
+CachedBlock* ArchiveStorageReader::AcquireCachedBlock(uint32_t blockIndex, int* result, bool* takenMeanwhile)
 {
     const StorageBlock& block = m_BlocksInfo.blocks[blockIndex];
     CachedBlock* slot = nullptr;
+    *takenMeanwhile = false;
     {
         RecursiveMutexGuard lock(m_CacheLock);
+        // Another reader may have taken a slot for this block since the search: the block is
+        // decoded once, so the search is made again and waits for that slot.
+        if (!block.IsStreamed())
+            for (CachedBlock* candidate : m_CachedBlocks)
+                if (candidate->block == int(blockIndex))
+                {
+                    *takenMeanwhile = true;
+                    return nullptr;
+                }
         for (CachedBlock* candidate : m_CachedBlocks)
         {
             if (candidate->users.load(std::memory_order_seq_cst) != 0 || !TryMarkBusy(candidate))
