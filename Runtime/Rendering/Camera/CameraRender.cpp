@@ -95,14 +95,19 @@ bool MultisampleRule()
 }
 
 // The message to the camera's game object and the managed camera callback of the same moment.
-void NotifyCamera(Camera& camera, const MessageIdentifier& message, const ScriptingMethodHandle& method)
+// The managed method is looked up only when a runtime runs: a player without one has no engine
+// assembly to find it in.
+void NotifyCamera(Camera& camera, const MessageIdentifier& message, ScriptingMethodHandle CoreScriptingClasses::*which)
 {
     if (camera.GetGameObjectPtr() != nullptr)
     {
         MessageData data;
         camera.SendMessageToGameObject(message, data);
     }
-    if (GetQorvaxManager() == nullptr || method.IsNull())
+    if (GetQorvaxManager() == nullptr)
+        return;
+    const ScriptingMethodHandle& method = GetCoreScriptingClasses().*which;
+    if (method.IsNull())
         return;
     ScriptingInvocation invocation(method);
     invocation.arguments.AddObject(GetOrCreateScriptingWrapperForPPtr(camera.GetInstanceID()));
@@ -387,7 +392,7 @@ void Camera::Render(CullResults& results, PassRenderContext& context, const Came
         manager->SetCurrentCamera(this);
     GetGlobalCallbacks().beforeCameraRender.Invoke(*this);
     if ((flags & kRenderFlagReplacement) == 0)
-        NotifyCamera(*this, kPreRender, GetCoreScriptingClasses().cameraFireOnPreRender);
+        NotifyCamera(*this, kPreRender, &CoreScriptingClasses::cameraFireOnPreRender);
 
     const CameraRenderingParams ownParams = params != nullptr ? *params : GetRenderingParams();
     const CameraRenderServices& services = GetCameraRenderServices();
@@ -437,7 +442,7 @@ void Camera::DoRender(CullResults& results, RenderFunction function, int flags)
         DoRenderLoop(GetRenderLoop(), CalculateRenderingPath(), results, m_ShadowMapCache,
                      uint8_t((flags & kRenderFlagReplacement) != 0 ? 1 : 0));
     if ((flags & kRenderFlagReplacement) == 0)
-        NotifyCamera(*this, kPostRender, GetCoreScriptingClasses().cameraFireOnPostRender);
+        NotifyCamera(*this, kPostRender, &CoreScriptingClasses::cameraFireOnPostRender);
     const CameraRenderServices& services = GetCameraRenderServices();
     if (((flags & kRenderFlagExplicit) != 0 || GetEnabled()) && services.isGIActive != nullptr &&
         services.isGIActive() && services.updateGIForCamera != nullptr)

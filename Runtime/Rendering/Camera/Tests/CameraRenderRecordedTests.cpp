@@ -245,7 +245,12 @@ TEST_F(CameraRenderRecorded, NotificationsReentryAndReplacementRenders)
     camera->SetTargetTexture(MakeTarget(64, 64)->GetInstanceID());
     camera->SetClearFlags(Camera::kClearSolidColor);
 
-    camera->StandaloneRender(Camera::kRenderFlagSetTarget, nullptr, "");
+    {
+        // No managed runtime runs here: the managed camera callbacks are not even looked up.
+        LogEntryCapture quiet;
+        camera->StandaloneRender(Camera::kRenderFlagSetTarget, nullptr, "");
+        EXPECT_EQ(quiet.messages(), std::vector<std::string>());
+    }
     EXPECT_EQ(CameraNotificationCounts::preRender, 1);
     EXPECT_EQ(CameraNotificationCounts::postRender, 1);
     EXPECT_FALSE(camera->IsRendering());
