@@ -73,11 +73,12 @@ inline GLenum TranslateCapability(int index)
 // cached: the cache's validity, read by a caller that already tested it. GL entry points never
 // touch the cache, so a validity read before a call still holds after it. want: the capability's
 // bit when it is to be on, else 0; a caller that keeps it beside the value it applies tests the
-// cache with one exclusive-or.
+// cache with one exclusive-or. A value the cache lacks is issued whatever the validity, so the value
+// is compared first.
 inline void SetCapBitKnowingValidity(GLApiGLES& api, int index, uint64_t want, bool cached)
 {
     const uint64_t bit = uint64_t(1) << index;
-    if (cached && ((api.cache.enabledCaps ^ want) & bit) == 0)
+    if (((api.cache.enabledCaps ^ want) & bit) == 0 && cached)
         return;
     const GLenum cap = TranslateCapability(index);
     if (cap == 0)
