@@ -104,6 +104,7 @@ const BlendStateGLES* CreateBlendStateGLES(DeviceStateGLES& state, const GfxBlen
         for (int channel = 0; channel < 4; ++channel)
             blend.colorMask[channel] =
                 (description.renderTargetWriteMask & (8u >> channel)) != 0 ? GL_TRUE : GL_FALSE;
+        blend.alphaToCoverageBit = uint64_t(description.alphaToMask) << kCapAlphaToCoverage;
         // Never the state in force when applied: no switch is cached yet.
         blend.transitionFrom = &blend;
         blend.transitionCalls = 0;
@@ -153,7 +154,8 @@ const RasterStateGLES* CreateRasterStateGLES(DeviceStateGLES& state, const GfxRa
         RasterStateGLES& raster = *entry;
         raster.sourceState = description;
         raster.glUnits = float(description.depthBias);
-        raster.offsets = description.depthBias != 0 || description.slopeScaledDepthBias != 0.0f;
+        raster.offsetFillBit =
+            uint64_t(description.depthBias != 0 || description.slopeScaledDepthBias != 0.0f) << kCapPolygonOffsetFill;
         // Never the state in force when applied: no switch is cached yet.
         raster.transitionFrom = &raster;
         raster.transitionCalls = 0;

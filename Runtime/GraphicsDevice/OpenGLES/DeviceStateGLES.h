@@ -32,6 +32,7 @@ struct BlendStateGLES : DeviceBlendState
     uint8_t equationKind; // bit 0 min or max, bit 1 advanced
     bool blends;
     GLboolean colorMask[4];
+    uint64_t alphaToCoverageBit; // the capability's bit in the GL layer's mask when on, else 0
     mutable const BlendStateGLES* transitionFrom;
     mutable uint8_t transitionCalls;
 };
@@ -49,7 +50,7 @@ struct StencilStateGLES : DeviceStencilState
 struct RasterStateGLES : DeviceRasterState
 {
     float glUnits; // the depth bias as glPolygonOffset takes it
-    bool offsets;
+    uint64_t offsetFillBit; // the polygon-offset capability's bit when either bias is non-zero, else 0
     mutable const RasterStateGLES* transitionFrom;
     mutable uint8_t transitionCalls;
 };
@@ -181,7 +182,7 @@ inline void ApplyBlendState(DeviceStateGLES& state, const BlendStateGLES& blend)
         api.glBlendFuncSeparate(blend.srcColor, blend.dstColor, blend.srcAlpha, blend.dstAlpha);
     else if (calls != 0)
         IssueBlendCallsGLES(api, blend, calls);
-    SetCap(api, kCapAlphaToCoverage, blend.sourceState.alphaToMask);
+    SetCapBitKnowingValidity(api, kCapAlphaToCoverage, blend.alphaToCoverageBit, api.cacheValid);
 }
 inline void ApplyDepthState(DeviceStateGLES& state, const DepthStateGLES* depth)
 {
@@ -209,7 +210,7 @@ inline void ApplyRasterStateGLES(DeviceStateGLES& state, const RasterStateGLES* 
     if ((calls & kRasterOffsetCall) != 0)
     {
         api.glPolygonOffset(raster->sourceState.slopeScaledDepthBias, raster->glUnits);
-        SetCap(api, kCapPolygonOffsetFill, raster->offsets);
+        SetCapBitKnowingValidity(api, kCapPolygonOffsetFill, raster->offsetFillBit, api.cacheValid);
     }
 }
 
@@ -235,7 +236,8 @@ inline void SetDepthStateGLES(DeviceStateGLES& state, const DepthStateGLES* dept
 void ChangeStencilStateGLES(DeviceStateGLES& state, const StencilStateGLES* stencil, int reference);
 inline void SetStencilStateGLES(DeviceStateGLES& state, const StencilStateGLES* stencil, int reference)
 {
-    if (stencil != nullptr && (stencil != state.stencil || reference != state.stencilRef))
+    // What is in force is compared first, so that a repeat costs two compares; null is refused after.
+    if ((stencil != state.stencil || reference != state.stencilRef) && stencil != nullptr)
         ChangeStencilStateGLES(state, stencil, reference);
 }
 // Applies the global biases and the forced cull mode.

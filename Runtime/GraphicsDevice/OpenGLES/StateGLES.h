@@ -71,16 +71,19 @@ inline GLenum TranslateCapability(int index)
     return index >= 0 && index < kGLCapabilityCount ? kGLCapabilities[index] : 0;
 }
 // cached: the cache's validity, read by a caller that already tested it. GL entry points never
-// touch the cache, so a validity read before a call still holds after it.
-inline void SetCapKnowingValidity(GLApiGLES& api, int index, bool on, bool cached)
+// touch the cache, so a validity read before a call still holds after it. want: the capability's
+// bit when it is to be on, else 0; a caller that keeps it beside the value it applies tests the
+// cache with one exclusive-or. A value the cache lacks is issued whatever the validity, so the value
+// is compared first.
+inline void SetCapBitKnowingValidity(GLApiGLES& api, int index, uint64_t want, bool cached)
 {
     const uint64_t bit = uint64_t(1) << index;
-    if (cached && ((api.cache.enabledCaps ^ (uint64_t(on) << index)) & bit) == 0)
+    if (((api.cache.enabledCaps ^ want) & bit) == 0 && cached)
         return;
     const GLenum cap = TranslateCapability(index);
     if (cap == 0)
         return;
-    if (on)
+    if (want != 0)
     {
         api.cache.enabledCaps |= bit;
         api.glEnable(cap);
@@ -90,6 +93,10 @@ inline void SetCapKnowingValidity(GLApiGLES& api, int index, bool on, bool cache
         api.cache.enabledCaps &= ~bit;
         api.glDisable(cap);
     }
+}
+inline void SetCapKnowingValidity(GLApiGLES& api, int index, bool on, bool cached)
+{
+    SetCapBitKnowingValidity(api, index, uint64_t(on) << index, cached);
 }
 inline void SetCap(GLApiGLES& api, int index, bool on)
 {
