@@ -36,8 +36,9 @@ ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(size_t blockSize, int maxim
       m_ChunkSize(blockSize >= kWholeBlockChunk         ? blockSize
                   : blockSize / 4 < kMaximumChunkSize ? blockSize / 4
                                                       : kMaximumChunkSize),
-      m_LargestChunkedReservation(0), m_ChunkCredits(0), m_BlockCount(0), m_LiveState(LiveStateOf(0)), m_StatesUsed(0),
-      m_CurrentBlock(-1), m_OverflowCount(0), m_LeakReported(false), m_Overflows(nullptr), m_OverflowListSize(0), m_OverflowListCapacity(0)
+      m_LargestChunkedReservation(0), m_ChunkCredits(0), m_BlockCount(0), m_LiveState(LiveStateOf(0)),
+      m_StatesUsed(0), m_CurrentBlock(-1), m_OverflowCount(0), m_LeakReported(false), m_Overflows(nullptr),
+      m_OverflowListSize(0), m_OverflowListCapacity(0)
 {
     for (auto& counter : m_FrameAllocations)
         counter.store(0);
@@ -425,8 +426,8 @@ void* ThreadsafeLinearAllocator::AllocateChunked(ThreadState& state, size_t rese
         FollowFrameSlot(state);
     unsigned char* start = Carve(state, reservation);
     unsigned char* ptr = AfterHeader(start, alignment);
-    const uint32_t location = uint32_t(state.block.load(std::memory_order_relaxed)) | (uint32_t(ptr - start) << 9);
-    WriteHeaderWords(ptr, size, state.chunkLive | location);
+    const uint32_t block = uint32_t(state.block.load(std::memory_order_relaxed));
+    WriteHeaderWords(ptr, size, state.chunkLive | block | (uint32_t(ptr - start) << 9));
     return ptr;
 }
 

@@ -224,7 +224,8 @@ private:
     }
     static unsigned char* AfterHeader(unsigned char* reservation, size_t alignment)
     {
-        return reinterpret_cast<unsigned char*>(AlignAddress(reinterpret_cast<uintptr_t>(reservation) + kHeaderSize, alignment));
+        const uintptr_t start = reinterpret_cast<uintptr_t>(reservation) + kHeaderSize;
+        return reinterpret_cast<unsigned char*>(AlignAddress(start, alignment));
     }
     void* Finish(unsigned char* reservation, size_t size, size_t alignment, uint32_t location, ThreadState* state)
     {

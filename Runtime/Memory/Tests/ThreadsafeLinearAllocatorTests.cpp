@@ -195,8 +195,12 @@ TEST_F(JobAllocatorActive, ChunkBlocksStayCountedInTheirFrameSlotWhenItMovesOn)
     {
         SCOPED_TRACE(entryPoints ? "entry points" : "allocator");
         ThreadsafeLinearAllocator& allocator = entryPoints ? *active : own;
-        auto allocate = [&] { return entryPoints ? MallocWithLabel(40, 16, kMemTempJobAlloc) : allocator.Allocate(40, 16); };
-        auto release = [&](void* ptr) { entryPoints ? FreeWithLabel(ptr, kMemTempJobAlloc) : allocator.Deallocate(ptr); };
+        auto allocate = [&] {
+            return entryPoints ? MallocWithLabel(40, 16, kMemTempJobAlloc) : allocator.Allocate(40, 16);
+        };
+        auto release = [&](void* ptr) {
+            entryPoints ? FreeWithLabel(ptr, kMemTempJobAlloc) : allocator.Deallocate(ptr);
+        };
         const int first = allocator.GetFrameSlot();
         const int next = (first + 1) & 3;
         // The next slot's counter was cleared one upkeep before it became current.
