@@ -36,8 +36,9 @@ ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(size_t blockSize, int maxim
       m_ChunkSize(blockSize >= kWholeBlockChunk         ? blockSize
                   : blockSize / 4 < kMaximumChunkSize ? blockSize / 4
                                                       : kMaximumChunkSize),
-      m_LargestChunkedReservation(0), m_ChunkCredits(0), m_BlockCount(0), m_FrameSlot(0), m_StatesUsed(0),
-      m_CurrentBlock(-1), m_OverflowCount(0), m_LeakReported(false), m_Overflows(nullptr), m_OverflowListSize(0), m_OverflowListCapacity(0)
+      m_LargestChunkedReservation(0), m_ChunkCredits(0), m_BlockCount(0), m_LiveState(LiveStateOf(0)),
+      m_StatesUsed(0), m_CurrentBlock(-1), m_OverflowCount(0), m_LeakReported(false), m_Overflows(nullptr),
+      m_OverflowListSize(0), m_OverflowListCapacity(0)
 {
     for (auto& counter : m_FrameAllocations)
         counter.store(0);
@@ -151,13 +152,23 @@ ThreadsafeLinearAllocator::ThreadState* ThreadsafeLinearAllocator::FindThreadSta
     return found;
 }
 
+int64_t ThreadsafeLinearAllocator::FrameSlotTotal(int slot) const
+{
+    int64_t total = m_FrameAllocations[slot].load();
+    for (const ThreadState& state : m_ThreadStates)
+    {
+        total += state.frameAllocations[slot].load(std::memory_order_relaxed);
+        if (state.chunkSlot.load(std::memory_order_relaxed) == slot)
+            total += int64_t(state.carved.load(std::memory_order_relaxed)) -
+                     int64_t(state.chunkOlder.load(std::memory_order_relaxed));
+    }
+    return total;
+}
+
 int ThreadsafeLinearAllocator::GetFrameSlotAllocations(int slot) const
 {
     slot &= 3;
-    int64_t total = m_FrameAllocations[slot].load();
-    for (const ThreadState& state : m_ThreadStates)
-        total += state.frameAllocations[slot].load(std::memory_order_relaxed);
-    return int(total - m_FrameCleared[slot].load());
+    return int(FrameSlotTotal(slot) - m_FrameCleared[slot].load());
 }
 
 unsigned char* ThreadsafeLinearAllocator::Reserve(size_t reservation, uint64_t live, int* blockIndex)
@@ -339,7 +350,53 @@ bool ThreadsafeLinearAllocator::TakeChunk(ThreadState& state)
     state.cursor = state.start;
     state.end = start + m_ChunkSize;
     state.carved.store(0, std::memory_order_relaxed);
+    state.chunkOlder.store(0, std::memory_order_relaxed);
+    SetChunkSlot(state);
     state.block.store(index, std::memory_order_relaxed);
+    state.tinyLocation = uint32_t(index) | (kHeaderSize << 9);
+    return true;
+}
+
+void ThreadsafeLinearAllocator::FollowFrameSlot(ThreadState& state)
+{
+    const uint32_t carved = state.carved.load(std::memory_order_relaxed);
+    const uint32_t older = state.chunkOlder.load(std::memory_order_relaxed);
+    CountFrameAllocation(&state, state.chunkSlot.load(std::memory_order_relaxed), int(carved - older));
+    state.chunkOlder.store(carved, std::memory_order_relaxed);
+    SetChunkSlot(state);
+}
+
+void ThreadsafeLinearAllocator::SetChunkSlot(ThreadState& state)
+{
+    const uint64_t live = m_LiveState.load(std::memory_order_relaxed);
+    state.chunkLive = live;
+    state.chunkLiveState = uint32_t(live >> 32);
+    state.chunkSlot.store(int(live >> 60), std::memory_order_relaxed);
+}
+
+bool ThreadsafeLinearAllocator::FreeToChunk(ThreadState& state, void* ptr)
+{
+    unsigned char* p = static_cast<unsigned char*>(ptr);
+    const uint32_t carved = state.carved.load(std::memory_order_relaxed);
+    if (p < state.start || p >= state.end || carved == 0)
+        return false;
+    Header* header = HeaderOf(ptr);
+    const uint32_t live = header->state;
+    if ((live & kMarkerMask) != kLiveMarker)
+        return false;
+    if (live != state.chunkLiveState)
+    {
+        // Carved in an earlier slot, so counted in that slot's counter since.
+        const uint32_t older = state.chunkOlder.load(std::memory_order_relaxed);
+        if (older == 0)
+            return false;
+        CountFrameAllocation(&state, int(live >> 28), -1);
+        state.chunkOlder.store(older - 1, std::memory_order_relaxed);
+    }
+    header->state = live ^ (kLiveMarker ^ kFreedMarker);
+    state.carved.store(carved - 1, std::memory_order_relaxed);
+    if (carved == 1)
+        state.cursor = state.start;
     return true;
 }
 
@@ -348,10 +405,15 @@ void ThreadsafeLinearAllocator::ReturnChunk(ThreadState& state)
     const int index = state.block.load(std::memory_order_relaxed);
     if (index < 0)
         return;
-    const uint32_t credits = m_ChunkCredits - state.carved.load(std::memory_order_relaxed);
+    const uint32_t carved = state.carved.load(std::memory_order_relaxed);
+    const uint32_t credits = m_ChunkCredits - carved;
+    // The blocks still out leave the chunk's count for their slot's counter.
+    CountFrameAllocation(&state, state.chunkSlot.load(std::memory_order_relaxed),
+                         int(carved - state.chunkOlder.load(std::memory_order_relaxed)));
     state.block.store(-1, std::memory_order_relaxed);
     state.start = state.cursor = state.end = nullptr;
     state.carved.store(0, std::memory_order_relaxed);
+    state.chunkOlder.store(0, std::memory_order_relaxed);
     if (credits > 0)
         ReleaseLiveOf(state, index, uint64_t(credits) * kLiveOne);
 }
@@ -360,7 +422,13 @@ void* ThreadsafeLinearAllocator::AllocateChunked(ThreadState& state, size_t rese
 {
     if (!HasRoom(state, reservation) && !ReplaceChunk(state))
         return nullptr;
-    return Finish(Carve(state, reservation), size, alignment, uint32_t(state.block.load(std::memory_order_relaxed)), &state);
+    if (state.chunkLive != m_LiveState.load(std::memory_order_relaxed))
+        FollowFrameSlot(state);
+    unsigned char* start = Carve(state, reservation);
+    unsigned char* ptr = AfterHeader(start, alignment);
+    const uint32_t block = uint32_t(state.block.load(std::memory_order_relaxed));
+    WriteHeaderWords(ptr, size, state.chunkLive | block | (uint32_t(ptr - start) << 9));
+    return ptr;
 }
 
 bool ThreadsafeLinearAllocator::ReplaceChunk(ThreadState& state)
@@ -483,6 +551,8 @@ inline ThreadsafeLinearAllocator::FreeResult ThreadsafeLinearAllocator::Free(voi
     if (FreeToOwnChunk(ptr))
         return kFreed;
     ThreadState* state = GetThreadState();
+    if (state != nullptr && FreeToChunk(*state, ptr))
+        return kFreed;
     const int blockIndex = FindBlockNear(state, ptr);
     if (blockIndex < 0)
     {
@@ -602,13 +672,10 @@ void ThreadsafeLinearAllocator::FrameMaintenance(bool cleanup)
         ReturnChunk(*state);
         SettlePending(*state);
     }
-    const int slot = m_FrameSlot.load();
+    const int slot = GetFrameSlot();
     const int cleared = (slot + 3) & 3;
-    int64_t total = m_FrameAllocations[cleared].load();
-    for (const ThreadState& state : m_ThreadStates)
-        total += state.frameAllocations[cleared].load(std::memory_order_relaxed);
-    m_FrameCleared[cleared].store(total);
-    m_FrameSlot.store((slot + 1) & 3);
+    m_FrameCleared[cleared].store(FrameSlotTotal(cleared));
+    m_LiveState.store(LiveStateOf((slot + 1) & 3));
     if (!cleanup || m_LeakReported || m_BlockCount.load() == 0)
         return;
     const int count = m_BlockCount.load();

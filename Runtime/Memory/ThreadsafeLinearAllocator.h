@@ -52,7 +52,7 @@ public:
 
     // The tiny-block paths of the calling thread's current chunk, inline so the registry's entry
     // points reach them without a call: a block carved from the chunk, or null when the request
-    // needs the full path (not tiny, no chunk yet, no room left).
+    // needs the full path (not tiny, no chunk yet, no room left, the frame slot moved on).
     void* AllocateFromOwnChunk(size_t size, size_t alignment)
     {
         if (size > kLargestTinySize || !IsHeaderAligned(alignment))
@@ -61,11 +61,14 @@ public:
         ThreadState* state = CachedThreadState();
         if (state == nullptr || !HasRoom(*state, reservation))
             return nullptr;
+        if (m_LiveState.load(std::memory_order_relaxed) != state->chunkLive)
+            return nullptr;
         unsigned char* ptr = Carve(*state, reservation) + kHeaderSize;
-        return WriteHeader(ptr, size, uint32_t(state->block.load(std::memory_order_relaxed)) | (kHeaderSize << 9), state);
+        WriteHeaderWords(ptr, size, state->chunkLive | state->tinyLocation);
+        return ptr;
     }
-    // Gives back a live block carved from the calling thread's current chunk; false for any other
-    // block, which the full path then frees (or refuses).
+    // Gives back a live block carved from the calling thread's current chunk in the chunk's frame
+    // slot; false for any other block, which the full path then frees (or refuses).
     bool FreeToOwnChunk(void* ptr)
     {
         ThreadState* state = CachedThreadState();
@@ -75,12 +78,14 @@ public:
         const uint32_t carved = state->carved.load(std::memory_order_relaxed);
         if (carved == 0)
             return false;
+        // One test for the marker and the slot: the chunk's own live state word.
         Header* header = HeaderOf(ptr);
-        if ((header->state & kMarkerMask) != kLiveMarker)
+        const uint32_t live = header->state;
+        if (live != state->chunkLiveState)
             return false;
-        header->state = (header->state & ~kMarkerMask) | kFreedMarker;
-        CountFrameAllocation(state, int(header->state >> 28), -1);
-        // The credit goes back to the chunk; with all its blocks back the chunk starts over.
+        header->state = live ^ (kLiveMarker ^ kFreedMarker);
+        // The credit goes back to the chunk, and with it the block's count in the chunk's slot;
+        // with all its blocks back the chunk starts over.
         state->carved.store(carved - 1, std::memory_order_relaxed);
         if (carved == 1)
             state->cursor = state->start;
@@ -89,7 +94,7 @@ public:
 
     int GetBlockCount() const { return m_BlockCount.load(); }
     int GetLiveOverflowCount() const { return m_OverflowCount.load(); }
-    int GetFrameSlot() const { return m_FrameSlot.load(); }
+    int GetFrameSlot() const { return int(m_LiveState.load() >> 60); }
     int GetFrameSlotAllocations(int slot) const;
 
     static constexpr size_t kHeaderSize = 16;
@@ -145,6 +150,19 @@ private:
         // credits: the others, not yet handed out, are what readers subtract from live counts.
         std::atomic<uint32_t> carved{0};
         std::atomic<int> block{-1};
+        // The header's location word of a tiny block carved from the chunk (its block, the
+        // distance of one header), set with the chunk: the carve stores it as it is.
+        uint32_t tinyLocation = 0;
+        // The frame slot the chunk's blocks are counted in (chunkSlot, for readers), and as the
+        // live state word of their headers for the carve and the free (LiveStateOf; chunkLiveState
+        // is its upper half). The chunk's blocks carry no frame-slot count of their own: those of
+        // this slot are its carved blocks less chunkOlder, the ones of earlier slots, which are
+        // counted in frameAllocations since the carve saw the slot move on. A block's carve and
+        // free then update no counter but carved.
+        uint64_t chunkLive = 0;
+        uint32_t chunkLiveState = 0;
+        std::atomic<int> chunkSlot{0};
+        std::atomic<uint32_t> chunkOlder{0};
         std::atomic<int64_t> frameAllocations[4] = {};
         // Frees this thread made into blocks other than its chunk's, not yet taken off those
         // blocks' live counts: (block + 1) << 32 | count, 0 when empty. Threads freeing at once
@@ -204,23 +222,33 @@ private:
         state.carved.store(state.carved.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
         return start;
     }
+    static unsigned char* AfterHeader(unsigned char* reservation, size_t alignment)
+    {
+        const uintptr_t start = reinterpret_cast<uintptr_t>(reservation) + kHeaderSize;
+        return reinterpret_cast<unsigned char*>(AlignAddress(start, alignment));
+    }
     void* Finish(unsigned char* reservation, size_t size, size_t alignment, uint32_t location, ThreadState* state)
     {
-        unsigned char* ptr =
-            reinterpret_cast<unsigned char*>(AlignAddress(reinterpret_cast<uintptr_t>(reservation) + kHeaderSize, alignment));
+        unsigned char* ptr = AfterHeader(reservation, alignment);
         return WriteHeader(ptr, size, location | (uint32_t(ptr - reservation) << 9), state);
     }
     void* WriteHeader(unsigned char* ptr, size_t size, uint32_t location, ThreadState* state)
     {
-        const int slot = m_FrameSlot.load(std::memory_order_relaxed);
+        const uint64_t live = m_LiveState.load(std::memory_order_relaxed);
+        WriteHeaderWords(ptr, size, live | location);
+        CountFrameAllocation(state, int(live >> 60), 1);
+        return ptr;
+    }
+    static void WriteHeaderWords(unsigned char* ptr, size_t size, uint64_t words)
+    {
         Header* header = HeaderOf(ptr);
         header->size = size;
         // Location and state in one store: a tiny block's carve is bound by its stores.
-        const uint64_t words = uint64_t((uint32_t(slot) << 28) | kLiveMarker) << 32 | location;
         std::memcpy(reinterpret_cast<unsigned char*>(header) + offsetof(Header, location), &words, sizeof words);
-        CountFrameAllocation(state, slot, 1);
-        return ptr;
     }
+    // The state word of a live header in the given frame slot, shifted to its place beside the
+    // location word.
+    static uint64_t LiveStateOf(int slot) { return uint64_t((uint32_t(slot) << 28) | kLiveMarker) << 32; }
     void CountFrameAllocation(ThreadState* state, int slot, int delta)
     {
         if (state != nullptr)
@@ -234,6 +262,15 @@ private:
         }
     }
     bool ReplaceChunk(ThreadState& state);
+    // The chunk's count in its frame slot moves to that slot's counter, and the chunk counts its
+    // blocks in the current slot from now on.
+    void FollowFrameSlot(ThreadState& state);
+    void SetChunkSlot(ThreadState& state);
+    // FreeToOwnChunk for any of the state's chunk blocks, those of earlier frame slots included,
+    // and whichever allocator the thread's cache holds.
+    bool FreeToChunk(ThreadState& state, void* ptr);
+    // What a frame slot's counters hold, the chunks' blocks counted in it included.
+    int64_t FrameSlotTotal(int slot) const;
     void* AllocateChunked(ThreadState& state, size_t reservation, size_t size, size_t alignment);
     bool TakeChunk(ThreadState& state);
     void ReturnChunk(ThreadState& state);
@@ -285,7 +322,9 @@ private:
     // The live-count credits a chunk is taken with: one more than it can hold blocks.
     uint32_t m_ChunkCredits;
     std::atomic<int> m_BlockCount;
-    std::atomic<int> m_FrameSlot;
+    // The frame slot, kept as the state word of a header written in it (LiveStateOf): the carve
+    // takes the slot and the marker in one load, without shifting them into place.
+    std::atomic<uint64_t> m_LiveState;
     // One past the highest thread state ever claimed: the extent of every scan of the states.
     std::atomic<int> m_StatesUsed;
     // Changes with every block filled: apart from the fields above, which frees read.

@@ -181,6 +181,73 @@ TEST(JobAllocator, FrameSlotsCountLiveAllocations)
     EXPECT_EQ(allocator.GetFrameSlot(), 0);
 }
 
+// A thread's chunk counts its blocks in one frame slot. When another thread's frame upkeep moves
+// the slot on, the blocks already carved stay counted in theirs, the next carve counts in the new
+// one, and an earlier slot's block freed back to the chunk is taken off its own slot; once every
+// block is back the chunk starts over. The same through the allocator and the label's entry
+// points (which carve and free tiny blocks inline), and for a free that finds the thread's cached
+// state belonging to another allocator.
+TEST_F(JobAllocatorActive, ChunkBlocksStayCountedInTheirFrameSlotWhenItMovesOn)
+{
+    ThreadsafeLinearAllocator* active = static_cast<ThreadsafeLinearAllocator*>(job);
+    ThreadsafeLinearAllocator own(kJobBlock, 4, "ALLOC_TEMP_JOB_TEST");
+    for (bool entryPoints : {false, true})
+    {
+        SCOPED_TRACE(entryPoints ? "entry points" : "allocator");
+        ThreadsafeLinearAllocator& allocator = entryPoints ? *active : own;
+        auto allocate = [&] {
+            return entryPoints ? MallocWithLabel(40, 16, kMemTempJobAlloc) : allocator.Allocate(40, 16);
+        };
+        auto release = [&](void* ptr) {
+            entryPoints ? FreeWithLabel(ptr, kMemTempJobAlloc) : allocator.Deallocate(ptr);
+        };
+        const int first = allocator.GetFrameSlot();
+        const int next = (first + 1) & 3;
+        // The next slot's counter was cleared one upkeep before it became current.
+        auto live = [&](int slot) { return allocator.GetFrameSlotAllocations(slot); };
+        const int firstBefore = live(first);
+        // Fresh blocks of 40 bytes take 64 each: contiguous while the chunk is the same.
+        void* a = allocate();
+        void* b = allocate();
+        ASSERT_EQ(static_cast<char*>(b), static_cast<char*>(a) + 64);
+        EXPECT_EQ(live(first), firstBefore + 2);
+
+        std::thread([&] { allocator.FrameMaintenance(false); }).join();
+        ASSERT_EQ(allocator.GetFrameSlot(), next);
+        const int nextBefore = live(next);
+        EXPECT_EQ(live(first), firstBefore + 2);
+        void* c = allocate();
+        ASSERT_EQ(static_cast<char*>(c), static_cast<char*>(b) + 64);
+        EXPECT_EQ(live(first), firstBefore + 2);
+        EXPECT_EQ(live(next), nextBefore + 1);
+
+        release(a);
+        EXPECT_EQ(live(first), firstBefore + 1);
+        EXPECT_EQ(live(next), nextBefore + 1);
+        {
+            ConsoleCapture capture;
+            release(a);
+            EXPECT_EQ(capture.Count(kInvalidPointer), 1);
+        }
+        EXPECT_EQ(live(first), firstBefore + 1);
+        // Freed after a block of the other allocator, whose state the thread then has at hand.
+        ThreadsafeLinearAllocator& other = entryPoints ? own : *active;
+        other.Deallocate(other.Allocate(16, 16));
+        release(c);
+        EXPECT_EQ(live(next), nextBefore);
+        release(b);
+        EXPECT_EQ(live(first), firstBefore);
+
+        // Every block back: the chunk carves from its start again, in the new slot.
+        void* again = allocate();
+        EXPECT_EQ(again, a);
+        EXPECT_EQ(live(next), nextBefore + 1);
+        release(again);
+        EXPECT_EQ(live(next), nextBefore);
+        EXPECT_EQ(live(first), firstBefore);
+    }
+}
+
 // Tiny blocks come from a chunk the thread holds in a block; the chunk's unused credits are not
 // live allocations: freeing every block empties the figures and the shut-down leak check stays
 // quiet, while one block still live, on whichever thread it was taken, is reported.
