@@ -47,11 +47,7 @@ CMMotionManager* gMotionManager = nullptr;
 // Read by the accelerometer handler on the sensor queue's thread; refreshed on the main thread.
 std::atomic<int> gContentOrientation{1};
 
-struct AggregatedButton
-{
-    int keyCode = 0;
-    bool pressed = false;
-};
+using AggregatedButton = KeyStateReport;
 struct ControllerState
 {
     bool initialised = false;
@@ -334,8 +330,7 @@ void PollGameControllers()
             ReportAggregatedJoystickButton(joystick, 0, paused);
         }
     }
-    for (const AggregatedButton& button : gControllers.buttons)
-        InputSetKeyState(button.keyCode, button.pressed);
+    InputSetKeyStates(gControllers.buttons, BTN_COUNT);
 }
 
 LocationServiceRecord& GetLocationService()
