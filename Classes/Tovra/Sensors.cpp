@@ -60,6 +60,10 @@ ControllerState gControllers;
 LocationServiceRecord gLocationService;
 LocationServiceDelegate gLocationDelegate;
 
+// What the polls read while a sensor has no reading (mostly: the gyroscope is off by default).
+const CMGyroData kNoGyroData{};
+const CMDeviceMotion kNoDeviceMotion{};
+
 const float kCorrections[5][4] = {
     {0, 0, 0, 1},
     {0, 0, 0, 1},
@@ -276,8 +280,8 @@ void PollMotionSensors()
     gContentOrientation = orientation;
     std::shared_ptr<const CMGyroData> gyro = gMotionManager != nullptr ? gMotionManager->gyroData() : nullptr;
     std::shared_ptr<const CMDeviceMotion> motion = gMotionManager != nullptr ? gMotionManager->deviceMotion() : nullptr;
-    const CMGyroData gyroData = gyro ? *gyro : CMGyroData();
-    const CMDeviceMotion motionData = motion ? *motion : CMDeviceMotion();
+    const CMGyroData& gyroData = gyro ? *gyro : kNoGyroData;
+    const CMDeviceMotion& motionData = motion ? *motion : kNoDeviceMotion;
 
     auto push = [](void (*set)(float, float, float), double dx, double dy, double dz) {
         float x = float(dx), y = float(dy);
