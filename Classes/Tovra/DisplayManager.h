@@ -96,10 +96,17 @@ private:
 template <class Block>
 void DisplayManager::enumerateDisplaysWithBlock(Block&& block)
 {
+    const size_t count = m_DisplayConnection.size();
+    // Nearly always the main display alone.
+    if (count == 1)
+    {
+        const std::shared_ptr<DisplayConnection> held = m_DisplayConnection[0].second;
+        if (held->surface() != nullptr) block(*held);
+        return;
+    }
     constexpr size_t kHeldInline = 4;
     std::shared_ptr<DisplayConnection> inlineHeld[kHeldInline];
     std::vector<std::shared_ptr<DisplayConnection>> moreHeld;
-    const size_t count = m_DisplayConnection.size();
     if (count > kHeldInline) moreHeld.reserve(count - kHeldInline);
     for (size_t i = 0; i < count; ++i)
     {
