@@ -277,7 +277,8 @@ void StopMotionUpdates()
 void PollMotionSensors()
 {
     const int orientation = CurrentOrientation();
-    gContentOrientation = orientation;
+    // Nothing else is published with it (the handler loads it relaxed), so no fence each frame.
+    gContentOrientation.store(orientation, std::memory_order_relaxed);
     std::shared_ptr<const CMGyroData> gyro = gMotionManager != nullptr ? gMotionManager->gyroData() : nullptr;
     std::shared_ptr<const CMDeviceMotion> motion = gMotionManager != nullptr ? gMotionManager->deviceMotion() : nullptr;
     const CMGyroData& gyroData = gyro ? *gyro : kNoGyroData;
