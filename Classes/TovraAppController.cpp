@@ -1,5 +1,6 @@
 #include "Classes/TovraAppController.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -149,9 +150,20 @@ void RegisterTovraAppControllerClass()
     uikit::RegisterDelegateClass("TovraAppController", [] { return std::make_unique<TovraAppController>(); });
 }
 
+namespace
+{
+// The controller made last and not yet destroyed. The delegate is nearly always that one, and a
+// live object's address names no other, so matching it answers without the cast; the cast walks
+// the class tree and is asked for several times a frame (on a render worker too).
+std::atomic<TovraAppController*> gNewestController{nullptr};
+} // namespace
+
 TovraAppController* GetAppController()
 {
-    return dynamic_cast<TovraAppController*>(uikit::UIApplication::sharedApplication().delegate());
+    uikit::UIApplicationDelegate* delegate = uikit::UIApplication::sharedApplication().delegate();
+    TovraAppController* newest = gNewestController.load(std::memory_order_acquire);
+    if (newest != nullptr && delegate == static_cast<uikit::UIApplicationDelegate*>(newest)) return newest;
+    return dynamic_cast<TovraAppController*>(delegate);
 }
 
 int TovraMain(int argc, char** argv)
@@ -266,11 +278,19 @@ int GetContentOrientation()
     return view != nullptr ? view->contentOrientation() : 0;
 }
 
-TovraAppController::TovraAppController() = default;
+TovraAppController::TovraAppController()
+{
+    gNewestController.store(this, std::memory_order_release);
+}
 
 // The members go in reverse order: the root controllers with the views they own (each leaving
 // the window), then the window.
-TovraAppController::~TovraAppController() = default;
+TovraAppController::~TovraAppController()
+{
+    // From here on the cast answers, as it did while the members and bases go.
+    TovraAppController* self = this;
+    gNewestController.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
+}
 
 void TovraAppController::setQuitHandler(std::function<void()> handler)
 {

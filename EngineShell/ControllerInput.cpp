@@ -15,6 +15,14 @@ void InputSetKeyState(int keyCode, bool pressed)
         input->SetKeyState(keyCode, pressed);
 }
 
+void InputSetKeyStates(const KeyStateReport* keys, size_t count)
+{
+    InputManager* input = GetInputManager();
+    if (input == nullptr) return;
+    for (size_t i = 0; i < count; ++i)
+        input->SetKeyState(keys[i].keyCode, keys[i].pressed);
+}
+
 int InputKeyCodeForName(const std::string& name)
 {
     return StringToKey(name);

@@ -21,7 +21,7 @@ std::unique_ptr<DisplayManager>& InstanceSlot()
 {
     // A manager left at exit leaves the notification centre as it goes: made first, the centre is
     // destroyed after it.
-    uikit::NSNotificationCenter::defaultCenter();
+    [[maybe_unused]] static const bool centreMade = (uikit::NSNotificationCenter::defaultCenter(), true);
     static std::unique_ptr<DisplayManager> instance;
     return instance;
 }
@@ -295,8 +295,9 @@ void DisplayManager::Initialize()
 
 DisplayManager& DisplayManager::Instance()
 {
-    if (InstanceSlot() == nullptr) InstanceSlot().reset(new DisplayManager());
-    return *InstanceSlot();
+    std::unique_ptr<DisplayManager>& slot = InstanceSlot();
+    if (slot == nullptr) slot.reset(new DisplayManager());
+    return *slot;
 }
 
 void DisplayManager::Destroy()
@@ -330,30 +331,6 @@ DisplayConnection* DisplayManager::display(const void* screen) const
 void DisplayManager::updateDisplayListInTovra()
 {
     UpdateDisplayListInEngine();
-}
-
-void DisplayManager::enumerateDisplaysWithBlock(const std::function<void(DisplayConnection&)>& block)
-{
-    // A block may change the list (a present that re-creates nothing does not): the walk visits the
-    // connections as they were, each kept alive. This runs three times a frame, so the first few are
-    // held on the stack rather than in a copy of the list.
-    constexpr size_t kHeldInline = 4;
-    std::shared_ptr<DisplayConnection> inlineHeld[kHeldInline];
-    std::vector<std::shared_ptr<DisplayConnection>> moreHeld;
-    const size_t count = m_DisplayConnection.size();
-    if (count > kHeldInline) moreHeld.reserve(count - kHeldInline);
-    for (size_t i = 0; i < count; ++i)
-    {
-        if (i < kHeldInline)
-            inlineHeld[i] = m_DisplayConnection[i].second;
-        else
-            moreHeld.push_back(m_DisplayConnection[i].second);
-    }
-    for (size_t i = 0; i < count; ++i)
-    {
-        DisplayConnection& connection = i < kHeldInline ? *inlineHeld[i] : *moreHeld[i - kHeldInline];
-        if (connection.surface() != nullptr) block(connection);
-    }
 }
 
 void DisplayManager::startFrameRendering()

@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -69,8 +68,12 @@ public:
     bool displayAvailable(const void* screen) const;
     DisplayConnection* display(const void* screen) const;
     void updateDisplayListInTovra();
-    // Connections with a surface record, in the order their screens were registered.
-    void enumerateDisplaysWithBlock(const std::function<void(DisplayConnection&)>& block);
+    // Connections with a surface record, in the order their screens were registered. A block may
+    // change the list: the walk visits the connections as they were, each kept alive. This runs
+    // three times a frame, so the block is called directly and the first few connections are held
+    // on the stack rather than in a copy of the list.
+    template <class Block>
+    void enumerateDisplaysWithBlock(Block&& block);
     void startFrameRendering();
     void endFrameRendering();
     void present();
@@ -89,6 +92,35 @@ private:
     uint64_t m_ConnectObserver = 0;
     uint64_t m_DisconnectObserver = 0;
 };
+
+template <class Block>
+void DisplayManager::enumerateDisplaysWithBlock(Block&& block)
+{
+    const size_t count = m_DisplayConnection.size();
+    // Nearly always the main display alone.
+    if (count == 1)
+    {
+        const std::shared_ptr<DisplayConnection> held = m_DisplayConnection[0].second;
+        if (held->surface() != nullptr) block(*held);
+        return;
+    }
+    constexpr size_t kHeldInline = 4;
+    std::shared_ptr<DisplayConnection> inlineHeld[kHeldInline];
+    std::vector<std::shared_ptr<DisplayConnection>> moreHeld;
+    if (count > kHeldInline) moreHeld.reserve(count - kHeldInline);
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (i < kHeldInline)
+            inlineHeld[i] = m_DisplayConnection[i].second;
+        else
+            moreHeld.push_back(m_DisplayConnection[i].second);
+    }
+    for (size_t i = 0; i < count; ++i)
+    {
+        DisplayConnection& connection = i < kHeldInline ? *inlineHeld[i] : *moreHeld[i - kHeldInline];
+        if (connection.surface() != nullptr) block(connection);
+    }
+}
 
 int GetDisplayCount();
 bool IsDisplayAvailable(const void* screen);

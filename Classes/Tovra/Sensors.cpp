@@ -47,11 +47,7 @@ CMMotionManager* gMotionManager = nullptr;
 // Read by the accelerometer handler on the sensor queue's thread; refreshed on the main thread.
 std::atomic<int> gContentOrientation{1};
 
-struct AggregatedButton
-{
-    int keyCode = 0;
-    bool pressed = false;
-};
+using AggregatedButton = KeyStateReport;
 struct ControllerState
 {
     bool initialised = false;
@@ -63,6 +59,10 @@ ControllerState gControllers;
 
 LocationServiceRecord gLocationService;
 LocationServiceDelegate gLocationDelegate;
+
+// What the polls read while a sensor has no reading (mostly: the gyroscope is off by default).
+const CMGyroData kNoGyroData{};
+const CMDeviceMotion kNoDeviceMotion{};
 
 const float kCorrections[5][4] = {
     {0, 0, 0, 1},
@@ -277,11 +277,12 @@ void StopMotionUpdates()
 void PollMotionSensors()
 {
     const int orientation = CurrentOrientation();
-    gContentOrientation = orientation;
+    // Nothing else is published with it (the handler loads it relaxed), so no fence each frame.
+    gContentOrientation.store(orientation, std::memory_order_relaxed);
     std::shared_ptr<const CMGyroData> gyro = gMotionManager != nullptr ? gMotionManager->gyroData() : nullptr;
     std::shared_ptr<const CMDeviceMotion> motion = gMotionManager != nullptr ? gMotionManager->deviceMotion() : nullptr;
-    const CMGyroData gyroData = gyro ? *gyro : CMGyroData();
-    const CMDeviceMotion motionData = motion ? *motion : CMDeviceMotion();
+    const CMGyroData& gyroData = gyro ? *gyro : kNoGyroData;
+    const CMDeviceMotion& motionData = motion ? *motion : kNoDeviceMotion;
 
     auto push = [](void (*set)(float, float, float), double dx, double dy, double dz) {
         float x = float(dx), y = float(dy);
@@ -334,8 +335,7 @@ void PollGameControllers()
             ReportAggregatedJoystickButton(joystick, 0, paused);
         }
     }
-    for (const AggregatedButton& button : gControllers.buttons)
-        InputSetKeyState(button.keyCode, button.pressed);
+    InputSetKeyStates(gControllers.buttons, BTN_COUNT);
 }
 
 LocationServiceRecord& GetLocationService()

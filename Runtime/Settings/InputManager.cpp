@@ -111,23 +111,10 @@ void InputManager::ClearBits(KeyBits& bits)
         word = 0;
 }
 
-void InputManager::SetKeyState(int keyCode, bool down)
+void InputManager::ChangeKeyState(int keyCode, bool down)
 {
-    // Code 0 stands for "no key" in every axis that leaves a button empty, so it is never
-    // pressed; codes outside the table are ignored too.
-    if (keyCode <= kKeyNone || keyCode >= kKeyCodeCount)
-        return;
-    const bool held = TestBit(m_CurrentKeyState, keyCode);
-    if (down && !held)
-    {
-        SetBit(m_ThisFrameKeyDown, keyCode, true);
-        SetBit(m_CurrentKeyState, keyCode, true);
-    }
-    else if (!down && held)
-    {
-        SetBit(m_ThisFrameKeyUp, keyCode, true);
-        SetBit(m_CurrentKeyState, keyCode, false);
-    }
+    SetBit(down ? m_ThisFrameKeyDown : m_ThisFrameKeyUp, keyCode, true);
+    SetBit(m_CurrentKeyState, keyCode, down);
 }
 
 bool InputManager::GetMouseButton(int button) const

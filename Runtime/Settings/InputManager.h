@@ -35,7 +35,15 @@ class InputManager : public GlobalGameManager
     void ClearFrameState();
     void ResetInputAxes();
 
-    void SetKeyState(int keyCode, bool down);
+    // Code 0 stands for "no key" in every axis that leaves a button empty, so it is never
+    // pressed; codes outside the table are ignored too. Inline: the shell reports every
+    // controller button each frame, nearly always as it already stands.
+    void SetKeyState(int keyCode, bool down)
+    {
+        if (keyCode <= kKeyNone || keyCode >= kKeyCodeCount || down == TestBit(m_CurrentKeyState, keyCode))
+            return;
+        ChangeKeyState(keyCode, down);
+    }
     bool GetKey(int keyCode) const { return TestBit(m_CurrentKeyState, keyCode); }
     bool GetKeyDown(int keyCode) const { return TestBit(m_ThisFrameKeyDown, keyCode); }
     bool GetKeyUp(int keyCode) const { return TestBit(m_ThisFrameKeyUp, keyCode); }
@@ -85,6 +93,8 @@ private:
         return keyCode >= 0 && keyCode < kKeyCodeCount && (bits[keyCode >> 5] & (1u << (keyCode & 31))) != 0;
     }
     static void SetBit(KeyBits& bits, int keyCode, bool value);
+    // Marks the key down or up this frame and records its new state.
+    void ChangeKeyState(int keyCode, bool down);
     static void ClearBits(KeyBits& bits);
     void MergeJoysticks();
     void AddDefaultAxes();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -244,6 +245,26 @@ TEST(ShellRendering, RunFrameRunsItsStepsInOrder)
     hooks.startDisplayFrames = startDisplays;
     services = savedServices;
     app.frameRun = nullptr;
+}
+
+TEST(ShellRendering, TheAppControllerIsTheDelegateOnlyWhileThatIsAController)
+{
+    ShellFixture shell;
+    uikit::UIApplication& application = uikit::UIApplication::sharedApplication();
+    EXPECT_EQ(GetAppController(), nullptr) << "no delegate";
+    ShellTestController& first = shell.InstallController();
+    EXPECT_EQ(GetAppController(), &first);
+    {
+        const TovraAppController newer;
+        EXPECT_EQ(GetAppController(), &first) << "a newer controller that is not the delegate";
+    }
+    EXPECT_EQ(GetAppController(), &first) << "after the newer one went";
+    ShellTestController& second = shell.InstallController();
+    EXPECT_EQ(GetAppController(), &second) << "the first one replaced";
+    application.SetDelegate(std::make_unique<uikit::UIApplicationDelegate>());
+    EXPECT_EQ(GetAppController(), nullptr) << "a delegate of another class";
+    application.SetDelegate(nullptr);
+    EXPECT_EQ(GetAppController(), nullptr);
 }
 
 TEST(ShellMainView, LayoutReportsSizeAndOrientationAndMarksOnlyAChange)

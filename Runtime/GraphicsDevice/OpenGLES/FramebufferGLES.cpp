@@ -337,7 +337,8 @@ void FramebufferGLES::ActivateBackBuffer(RenderSurfaceGLES** colourOut, RenderSu
     RebuildDefaultSetup();
     m_DefaultFramebuffer = m_Owner != nullptr ? GLint(m_Owner->defaultFramebuffer) : 0;
     if (m_DefaultFramebuffer == -1) m_DefaultFramebuffer = CreateFramebuffer(m_Default);
-    m_Framebuffers[FramebufferKeyGLES(m_Default)] = m_DefaultFramebuffer;
+    m_DefaultKey = FramebufferKeyGLES(m_Default);
+    m_Framebuffers[*m_DefaultKey] = m_DefaultFramebuffer;
     if (colourOut != nullptr) *colourOut = &m_BackColor;
     if (depthOut != nullptr) *depthOut = &m_BackDepth;
     m_PassPending = true;
@@ -388,6 +389,7 @@ void FramebufferGLES::SetBackBuffer(const RenderSurfaceGLES& colour, const Rende
     RebuildDefaultSetup();
     RegisterFramebuffer(m_Default, framebuffer);
     m_DefaultFramebuffer = framebuffer;
+    m_DefaultKey = FramebufferKeyGLES(m_Default);
     RetargetPendingBackBuffer();
 }
 
@@ -411,12 +413,18 @@ void FramebufferGLES::SetBackBufferSurfaces(const RenderSurfaceGLES& colour, con
     RebuildDefaultSetup();
     // A framebuffer already known for the pair (the shell's, or one made earlier) is reused: made
     // again each frame, the old one would be lost.
-    m_DefaultFramebuffer = GetFramebuffer(m_Default);
+    const FramebufferKeyGLES key(m_Default);
+    if (m_DefaultKey != key)
+    {
+        m_DefaultFramebuffer = GetFramebuffer(m_Default);
+        m_DefaultKey = key;
+    }
     RetargetPendingBackBuffer();
 }
 
 void FramebufferGLES::RegisterFramebuffer(const RenderTargetSetupGLES& setup, GLint name)
 {
+    m_DefaultKey.reset();
     m_Framebuffers[FramebufferKeyGLES(setup)] = name;
 }
 
@@ -755,6 +763,7 @@ BlitQuadGLES* FramebufferGLES::GetBlitQuad()
 
 void FramebufferGLES::Reset()
 {
+    m_DefaultKey.reset();
     m_Framebuffers.clear();
     if (m_BlitQuad != nullptr) m_BlitQuad->Release();
     InvalidateBinding();
@@ -803,6 +812,7 @@ template <class Predicate> void FramebufferGLES::RemoveFramebuffersWhere(Predica
             previousDeleted |= name == previous;
             DeleteFramebuffer(api, name, m_DefaultFramebuffer);
         }
+        if (m_DefaultKey == it->first) m_DefaultKey.reset();
         it = m_Framebuffers.erase(it);
     }
     if (!previousDeleted) BindFramebuffer(api, 0, previous);

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "Runtime/GraphicsDevice/OpenGLES/GLHeadersGLES.h"
@@ -60,6 +61,7 @@ struct FramebufferKeyGLES
 
     explicit FramebufferKeyGLES(const RenderTargetSetupGLES& setup);
     bool operator<(const FramebufferKeyGLES& other) const;
+    bool operator==(const FramebufferKeyGLES& other) const = default;
     bool UsesTexture(uint32_t textureID) const;
     bool UsesRenderbuffer(uint32_t renderbuffer) const;
 };
@@ -171,6 +173,10 @@ private:
     RectT<int> m_RequestedScissor;
     bool m_PassPending = false;
     GLint m_DefaultFramebuffer = 0;
+    // The key m_DefaultFramebuffer stands under in m_Framebuffers, while that entry stands: the
+    // shell sets the back buffer every frame, nearly always to the same surfaces, and the map's
+    // search would find the same name again.
+    std::optional<FramebufferKeyGLES> m_DefaultKey;
     RenderSurfaceGLES m_BackColor = {};
     RenderSurfaceGLES m_BackDepth = {};
     std::vector<uint32_t> m_QueuedTextures;

@@ -217,6 +217,37 @@ TEST(MesaGLESDevice, FramebuffersByKey)
         << "a zero-width colour surface renders to the back buffer";
 }
 
+TEST(MesaGLESDevice, BackBufferSetAgainKeepsItsFramebufferUntilThatIsRemoved)
+{
+    MesaDevice mesa;
+    SKIP_WITHOUT_MESA_DEVICE(mesa.device);
+    FramebufferGLES& framebuffers = mesa.device->GetFramebuffer();
+    RenderSurfaceGLES* colour = mesa.Colour(8, 8);
+    const RenderSurfaceGLES depth = {};
+    framebuffers.SetBackBufferSurfaces(*colour, depth);
+    const GLint first = framebuffers.GetDefaultFramebufferName();
+    const size_t count = framebuffers.GetFramebufferCount();
+    framebuffers.SetBackBufferSurfaces(*colour, depth);
+    EXPECT_EQ(framebuffers.GetDefaultFramebufferName(), first) << "the same pair again";
+    EXPECT_EQ(framebuffers.GetFramebufferCount(), count);
+
+    framebuffers.RemoveFramebuffersOf(*colour);
+    ASSERT_EQ(framebuffers.GetFramebufferCount(), count - 1);
+    framebuffers.SetBackBufferSurfaces(*colour, depth);
+    EXPECT_EQ(framebuffers.GetFramebufferCount(), count) << "the pair's framebuffer is known again";
+    const GLint again = framebuffers.GetDefaultFramebufferName();
+    EXPECT_TRUE(glIsFramebuffer(GLuint(again)));
+
+    RenderSurfaceGLES* other = mesa.Colour(8, 8);
+    framebuffers.SetBackBufferSurfaces(*other, depth);
+    const GLint second = framebuffers.GetDefaultFramebufferName();
+    EXPECT_NE(second, again) << "another colour surface";
+    framebuffers.SetBackBufferSurfaces(*colour, depth);
+    EXPECT_EQ(framebuffers.GetDefaultFramebufferName(), again);
+    framebuffers.SetBackBufferSurfaces(*other, depth);
+    EXPECT_EQ(framebuffers.GetDefaultFramebufferName(), second);
+}
+
 TEST(MesaGLESDevice, BlitIntoASubRectangle)
 {
     MesaDevice mesa;
