@@ -1,7 +1,12 @@
 // Reading a 64 MB LZ4 archive through the archive file system beside raw LZ4 decompression of the
 // same blocks held in memory, and a streamed LZMA archive beside one raw streamed decode of the
 // same data. Prints each pair's ratio (target: the archive path within 1.25x of the raw codec).
+// A third LZ4 side reads the same stored bytes from the archive's file with pread, a run of whole
+// blocks per 1 MiB read as the archive does, and decodes them into the reader's buffer: beside it
+// the archive's figure is the engine's own share, without the file read every reader must pay.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "bench/RatioReporter.h"
 
@@ -15,6 +20,7 @@
 #include "LzmaEnc.h"
 #include "Runtime/Archive/ArchiveFileSystem.h"
 #include "Runtime/Archive/ArchiveStorageCreator.h"
+#include "Runtime/Archive/ArchiveStorageReader.h"
 #include "Runtime/Core/Compression.h"
 #include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Files/FileSystem.h"
@@ -97,7 +103,9 @@ struct Fixture
     std::string folder;
     Bytes lz4Data;
     std::vector<Bytes> lz4Blocks; // stored bytes of each block, as written
-    std::vector<uint32_t> lz4Sizes;
+    std::string lz4Path;
+    // Where each block's stored bytes start in the archive's file, and the end of the last.
+    std::vector<uint64_t> lz4FileOffsets;
     Bytes lzmaStream;
     ArchiveFileSystem* fileSystem = nullptr;
 
@@ -109,7 +117,7 @@ struct Fixture
         lz4Data = MakeData(kLz4DataSize);
 
         ArchiveStorageCreator writer;
-        const std::string lz4Path = folder + "/lz4.tovra";
+        lz4Path = folder + "/lz4.tovra";
         writer.Create(lz4Path.c_str(), false, false);
         writer.BeginBlock(false, kCompressionLz4, 5, kBlockSize);
         writer.AddData(lz4Data.data(), lz4Data.size());
@@ -125,6 +133,19 @@ struct Fixture
             lz4Blocks.push_back(block);
         }
         DeleteObjectWithLabel(compressor, kMemTempAlloc);
+        ArchiveStorageReader* reader = NewObjectWithLabel<ArchiveStorageReader>(kMemFile);
+        if (reader->Open(lz4Path.c_str(), 0) == 0)
+        {
+            uint64_t at = reader->GetDataStart();
+            for (const StorageBlock& block : reader->GetBlocks())
+            {
+                lz4FileOffsets.push_back(at);
+                at += block.compressedSize;
+            }
+            lz4FileOffsets.push_back(at);
+            reader->CloseFile();
+        }
+        reader->Release();
 
         // One streamed LZMA block, written by hand: the writer has no LZMA compressor.
         const Bytes lzmaData(lz4Data.begin(), lz4Data.begin() + kLzmaDataSize);
@@ -215,6 +236,53 @@ void BM_RawLz4(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kLz4DataSize));
 }
 
+// The node's bytes read as the archive reads them, 1 MiB at a time; with `data`, each read is
+// compared with it. False on a short read or a difference.
+bool ReadLz4File(const Fixture& fixture, int file, IDecompressor* decompressor, Bytes& input, Bytes& buffer,
+                 const uint8_t* data)
+{
+    const size_t blocksPerRead = kReadChunk / kBlockSize;
+    for (size_t first = 0; first + 1 < fixture.lz4FileOffsets.size(); first += blocksPerRead)
+    {
+        const uint64_t start = fixture.lz4FileOffsets[first];
+        const size_t length = size_t(fixture.lz4FileOffsets[first + blocksPerRead] - start);
+        input.resize(length);
+        if (pread(file, input.data(), length, off_t(start)) != ssize_t(length))
+            return false;
+        const uint8_t* stored = input.data();
+        for (size_t b = first; b < first + blocksPerRead; ++b)
+        {
+            uint32_t in = uint32_t(fixture.lz4FileOffsets[b + 1] - fixture.lz4FileOffsets[b]);
+            uint32_t out = kBlockSize;
+            decompressor->Decompress(stored, &in, buffer.data() + (b - first) * kBlockSize, &out);
+            stored += in;
+        }
+        if (data != nullptr && memcmp(buffer.data(), data + first * kBlockSize, kReadChunk) != 0)
+            return false;
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    return true;
+}
+
+void BM_FileReadLz4(benchmark::State& state)
+{
+    Fixture& fixture = GetFixture();
+    const int file = open(fixture.lz4Path.c_str(), O_RDONLY);
+    IDecompressor* decompressor = CreateDecompressor(kCompressionLz4, kMemTempAlloc);
+    Bytes input, buffer(kReadChunk);
+    // Checked before timing: the whole node, block for block, as the archive gives it.
+    if (file < 0 || (fixture.lz4FileOffsets.size() - 1) * kBlockSize != kLz4DataSize ||
+        !ReadLz4File(fixture, file, decompressor, input, buffer, fixture.lz4Data.data()))
+        state.SkipWithError("the archive's file does not give the node's bytes");
+    else
+        for (auto _ : state)
+            ReadLz4File(fixture, file, decompressor, input, buffer, nullptr);
+    if (file >= 0)
+        close(file);
+    DeleteObjectWithLabel(decompressor, kMemTempAlloc);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kLz4DataSize));
+}
+
 void BM_ArchiveLzmaStreamed(benchmark::State& state)
 {
     ReadNode("archive:/lzma/data", kLzmaDataSize, state);
@@ -249,6 +317,7 @@ void BM_RawLzmaStreamed(benchmark::State& state)
 
 BENCHMARK(BM_ArchiveLz4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawLz4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FileReadLz4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArchiveLzmaStreamed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawLzmaStreamed)->Unit(benchmark::kMillisecond);
 
@@ -260,6 +329,8 @@ int main(int argc, char** argv)
         argc, argv,
         {
             {"BM_ArchiveLz4", "BM_RawLz4", 1.25, ""},
+            {"BM_ArchiveLz4", "BM_FileReadLz4", 1.1,
+             "the engine's own share: the same stored bytes read and decoded by hand"},
             {"BM_ArchiveLzmaStreamed", "BM_RawLzmaStreamed", 1.25, ""},
         });
     std::error_code ignored;
