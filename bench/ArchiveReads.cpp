@@ -98,6 +98,24 @@ void PutU64(Bytes& out, uint64_t v)
     PutU32(out, uint32_t(v));
 }
 
+// A player reads archives it did not write: their pages come into the cache from storage, in the
+// large pieces read-ahead takes. A file just written here would stay cached in the writer's small
+// pieces, whose copy out runs at about half the speed, so the file is flushed, dropped from the
+// cache and read back once before timing.
+void CacheAsReadFromStorage(const std::string& path)
+{
+    const int file = open(path.c_str(), O_RDONLY);
+    if (file < 0)
+        return;
+    fdatasync(file);
+    posix_fadvise(file, 0, 0, POSIX_FADV_DONTNEED);
+    std::vector<char> buffer(kReadChunk);
+    for (off_t at = 0; pread(file, buffer.data(), buffer.size(), at) > 0; at += off_t(buffer.size()))
+    {
+    }
+    close(file);
+}
+
 struct Fixture
 {
     std::string folder;
@@ -123,6 +141,7 @@ struct Fixture
         writer.AddData(lz4Data.data(), lz4Data.size());
         writer.AddNode("data", 0, 0, lz4Data.size());
         writer.Finish(nullptr);
+        CacheAsReadFromStorage(lz4Path);
         ICompressor* compressor = CreateCompressor(kCompressionLz4, kMemTempAlloc);
         for (size_t at = 0; at < lz4Data.size(); at += kBlockSize)
         {
@@ -182,6 +201,7 @@ struct Fixture
         FILE* out = fopen((folder + "/lzma.tovra").c_str(), "wb");
         fwrite(file.data(), 1, file.size(), out);
         fclose(out);
+        CacheAsReadFromStorage(folder + "/lzma.tovra");
 
         fileSystem = NewObjectWithLabel<ArchiveFileSystem>(kMemFile, "archive:/");
         fileSystem->MountArchive(lz4Path.c_str(), "lz4/");
