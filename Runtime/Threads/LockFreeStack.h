@@ -8,6 +8,13 @@ class LockFreeStack
 {
 public:
     bool IsEmpty() const { return m_Head.LoadPointer() == nullptr; }
+    // A look, not a promise: other threads may pop in between. The top node, even one popped
+    // meanwhile, is still the caller's pool's memory, so its link can be read.
+    bool HoldsMoreThanOne() const
+    {
+        const LockFreeNode* top = m_Head.LoadPointer();
+        return top != nullptr && top->next.load(std::memory_order_relaxed) != nullptr;
+    }
     void Push(LockFreeNode* node) { PushList(node, node); }
     // first..last are already linked.
     void PushList(LockFreeNode* first, LockFreeNode* last);

@@ -272,10 +272,13 @@ void* WorkerJobQueue::WorkerLoop(void* argument)
     };
     while (queue->m_QuitMode.load() != 1)
     {
+        // The next worker is woken before this one takes its job: a woken thread often lands on
+        // its waker's processor and takes it over, and a waker preempted there should hold no job
+        // that the others would wait for.
+        if (queue->m_ReadyJobs.HoldsMoreThanOne()) queue->WakeWorkers(1);
         if (JobNode* node = static_cast<JobNode*>(queue->m_ReadyJobs.Pop()))
         {
             stopWatching();
-            if (!queue->m_ReadyJobs.IsEmpty()) queue->WakeWorkers(1);
             queue->ExecuteJob(node);
             idle = SpinWait();
             continue;
@@ -501,15 +504,19 @@ int WorkerJobQueue::RunStartedGroup(JobGroup* group, JobNode* list)
         ChainBehindDependency(list, group->lastJob, group->dependency, group->dependencyVersion);
         return 0;
     }
-    JobNode* rest = static_cast<JobNode*>(list->next.load(std::memory_order_relaxed));
-    if (rest != nullptr)
+    if (list->next.load(std::memory_order_relaxed) == nullptr)
     {
-        const int others = int(group->remaining.load() & kJobGroupCountMask) - 1;
-        m_ReadyJobs.PushList(rest, group->lastJob);
-        WakeWorkers(others);
+        ExecuteJob(list);
+        return 1;
     }
-    ExecuteJob(list);
-    return rest == nullptr ? 1 : -1;
+    // Every job is pushed before the wake-up and this thread takes its own back after it: a
+    // worker woken onto this thread's processor may run in its place, and must then find the
+    // first job rather than wait for it.
+    const int others = int(group->remaining.load() & kJobGroupCountMask) - 1;
+    m_ReadyJobs.PushList(list, group->lastJob);
+    WakeWorkers(others);
+    ExecuteOneReadyJob();
+    return -1;
 }
 
 void WorkerJobQueue::ChainBehindDependency(JobNode* first, JobNode* last, JobGroup* dependency, uint64_t version)

@@ -20,9 +20,11 @@ enum
 {
     kMaxOcclusionJobs = 6,
     kNodesPerCullingRange = 256,
-    // Nodes a job: about as long to cull as waking its worker takes, so that a cull wakes no
-    // more workers than its work pays for. Jobs share out the ranges.
-    kNodesPerCullingJob = 4096,
+    // Nodes a job: so many that culling them (40-50 microseconds) outlasts what waking its
+    // worker costs. On a shared machine a woken worker often waits a millisecond for a processor,
+    // or lands on its waker's and takes it from the thread that holds a block, so a cull that
+    // woke one worker per 4,096 nodes ran slower than fewer, longer jobs. Jobs share out the ranges.
+    kNodesPerCullingJob = 20480,
     kMaxBlocksPerRange = 32,
     // A few microseconds of culling. Claiming a block is a write to a line every helper writes,
     // and each block sets up its plane lanes and tests its odd tail alone: at 128 nodes a block
