@@ -106,9 +106,13 @@ inline bool HeldFrameTakesStep(const Method* moveNext, const ThreadRecord* recor
 // InvokeMoveNext through the held frame, which must take the step (HeldFrameTakesStep): Current
 // takes over MoveNext's name in it, and the answers, exceptions and traces are InvokeMoveNext's.
 // A `currentField` of 0 or more (CurrentFieldOffset) reads Current's answer without the call.
+// The field's offset and the target come by reference from a record that outlives the step and
+// keeps them unchanged: read again after MoveNext, they need no registers kept across its call.
+template <class Target>
 inline EnumeratorStep StepEnumeratorInFreeHeldFrame(ThreadRecord* record, const Method* moveNext,
-                                                    const Method* current, int32_t currentField, void* target,
-                                                    bool (*proceed)(void*), void* context)
+                                                    const Method* current, const int32_t& currentField,
+                                                    Target* const& target, bool (*proceed)(void*),
+                                                    void* context)
 {
     record->frames.back().method = moveNext;
     EnumeratorStep step{nullptr, nullptr, false};
@@ -119,7 +123,8 @@ inline EnumeratorStep StepEnumeratorInFreeHeldFrame(ThreadRecord* record, const 
         {
             if (currentField >= 0)
             {
-                step.value = *reinterpret_cast<Object* const*>(static_cast<const char*>(target) + currentField);
+                step.value = *reinterpret_cast<Object* const*>(
+                    static_cast<const char*>(static_cast<const void*>(target)) + currentField);
             }
             else
             {
@@ -140,8 +145,9 @@ inline EnumeratorStep StepEnumeratorInFreeHeldFrame(ThreadRecord* record, const 
 }
 
 // The step through the held frame when it can take it, else exactly InvokeMoveNext.
-inline EnumeratorStep StepEnumeratorInHeldFrame(const Method* moveNext, const Method* current, int32_t currentField,
-                                                void* target, bool (*proceed)(void*), void* context)
+inline EnumeratorStep StepEnumeratorInHeldFrame(const Method* moveNext, const Method* current,
+                                                int32_t currentField, void* target, bool (*proceed)(void*),
+                                                void* context)
 {
     ThreadRecord* record = CurrentRecord();
     if (__builtin_expect(!HeldFrameTakesStep(moveNext, record), 0))
@@ -154,7 +160,8 @@ inline Object* InvokeMoveNextInHeldFrame(const Method* moveNext, const Method* c
                                          void* target, bool (*proceed)(void*), void* context, bool* more,
                                          Exception** exception)
 {
-    const EnumeratorStep step = StepEnumeratorInHeldFrame(moveNext, current, currentField, target, proceed, context);
+    const EnumeratorStep step =
+        StepEnumeratorInHeldFrame(moveNext, current, currentField, target, proceed, context);
     *more = step.more;
     *exception = step.raised;
     return step.value;

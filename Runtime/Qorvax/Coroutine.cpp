@@ -111,11 +111,15 @@ void Coroutine::Run(Coroutine* coroutine)
     const auto* current = reinterpret_cast<const qorvax::Method*>(coroutine->m_Current.method);
     qorvax::ThreadRecord* record = qorvax::CurrentRecord();
     // Current is read only while the coroutine still has its owner: MoveNext may stop it.
-    if (__builtin_expect(moveNext != nullptr && current != nullptr && qorvax::HeldFrameTakesStep(moveNext, record), 1))
-        coroutine->RunStep([&] {
-            return qorvax::StepEnumeratorInFreeHeldFrame(record, moveNext, current, coroutine->m_CurrentField,
-                                                         coroutine->m_CoroutineEnumerator, &HasOwner, coroutine);
-        });
+    if (__builtin_expect(
+            moveNext != nullptr && current != nullptr && qorvax::HeldFrameTakesStep(moveNext, record), 1))
+        coroutine->RunStep(
+            [&]
+            {
+                return qorvax::StepEnumeratorInFreeHeldFrame(
+                    record, moveNext, current, coroutine->m_CurrentField, coroutine->m_CoroutineEnumerator,
+                    &HasOwner, coroutine);
+            });
     else
         coroutine->RunInOwnFrame();
 }
@@ -124,14 +128,17 @@ __attribute__((noinline)) void Coroutine::RunInOwnFrame()
 {
     const auto* moveNext = reinterpret_cast<const qorvax::Method*>(m_MoveNext.method);
     const auto* current = reinterpret_cast<const qorvax::Method*>(m_Current.method);
-    RunStep([&] {
-        if (moveNext == nullptr || current == nullptr) return qorvax::EnumeratorStep{nullptr, nullptr, false};
-        return qorvax::StepEnumeratorInOwnFrame(moveNext, current, m_CoroutineEnumerator, &HasOwner, this);
-    });
+    RunStep(
+        [&]
+        {
+            if (moveNext == nullptr || current == nullptr)
+                return qorvax::EnumeratorStep{nullptr, nullptr, false};
+            return qorvax::StepEnumeratorInOwnFrame(moveNext, current, m_CoroutineEnumerator, &HasOwner,
+                                                    this);
+        });
 }
 
-template <class Step>
-inline void Coroutine::RunStep(Step step)
+template <class Step> inline void Coroutine::RunStep(Step step)
 {
     AddReference();
     const qorvax::EnumeratorStep answer = step();

@@ -85,8 +85,7 @@ struct Coroutine : CoroutineLink
 
 private:
     // The step with the enumerator stepped by `step` (answering a qorvax::EnumeratorStep).
-    template <class Step>
-    void RunStep(Step step);
+    template <class Step> void RunStep(Step step);
     // The step where the thread's held frame cannot take it.
     void RunInOwnFrame();
     void ProcessYield(ScriptingObjectPtr value);
