@@ -83,47 +83,88 @@ inline bool CallMoveNext(const Method& moveNext, ValueInvokerThunk thunk, void* 
     return answer[0] != 0;
 }
 
-// InvokeMoveNext through the held frame when it is free (else exactly InvokeMoveNext): Current
+// One enumerator step's answers: MoveNext's, Current's value (null when not read) and the
+// exception either raised (value null and more false then).
+struct EnumeratorStep
+{
+    Object* value;
+    Exception* raised;
+    bool more;
+};
+
+// InvokeMoveNext in a frame of its own, for a step the held frame cannot take. Out of line, so
+// that the held step keeps its answers in registers.
+EnumeratorStep StepEnumeratorInOwnFrame(const Method* moveNext, const Method* current, void* target,
+                                        bool (*proceed)(void*), void* context);
+
+// Whether the thread's held frame can take a step of an enumerator with this MoveNext.
+inline bool HeldFrameTakesStep(const Method* moveNext, const ThreadRecord* record)
+{
+    return moveNext->GetValueThunk() != nullptr && HeldFrameFree(record);
+}
+
+// InvokeMoveNext through the held frame, which must take the step (HeldFrameTakesStep): Current
 // takes over MoveNext's name in it, and the answers, exceptions and traces are InvokeMoveNext's.
 // A `currentField` of 0 or more (CurrentFieldOffset) reads Current's answer without the call.
-inline Object* InvokeMoveNextInHeldFrame(const Method* moveNext, const Method* current, int32_t currentField,
-                                         void* target, bool (*proceed)(void*), void* context, bool* more,
-                                         Exception** exception)
+// The field's offset and the target come by reference from a record that outlives the step and
+// keeps them unchanged: read again after MoveNext, they need no registers kept across its call.
+template <class Target>
+inline EnumeratorStep StepEnumeratorInFreeHeldFrame(ThreadRecord* record, const Method* moveNext,
+                                                    const Method* current, const int32_t& currentField,
+                                                    Target* const& target, bool (*proceed)(void*),
+                                                    void* context)
 {
-    ThreadRecord* record = CurrentRecord();
-    const ValueInvokerThunk thunk = moveNext->GetValueThunk();
-    if (__builtin_expect(!thunk || !HeldFrameFree(record), 0))
-        return InvokeMoveNext(moveNext, current, target, proceed, context, more, exception);
-    *exception = nullptr;
     record->frames.back().method = moveNext;
-    Object* value = nullptr;
+    EnumeratorStep step{nullptr, nullptr, false};
     try
     {
-        const bool moved = CallMoveNext(*moveNext, thunk, target);
+        const bool moved = CallMoveNext(*moveNext, moveNext->GetValueThunk(), target);
         if (moved && proceed(context))
         {
             if (currentField >= 0)
             {
-                value = *reinterpret_cast<Object* const*>(static_cast<const char*>(target) + currentField);
+                step.value = *reinterpret_cast<Object* const*>(
+                    static_cast<const char*>(static_cast<const void*>(target)) + currentField);
             }
             else
             {
                 record->frames.back().method = current;
-                value = current->CallRaw(target, nullptr);
+                step.value = current->CallRaw(target, nullptr);
             }
         }
-        *more = moved;
+        step.more = moved;
     }
     catch (...)
     {
-        *exception = CaptureHeldCallException();
-        *more = false;
-        value = nullptr;
+        step = EnumeratorStep{nullptr, CaptureHeldCallException(), false};
     }
     record->frames.back().method = nullptr;
     if (SafePointRequested() && !InManagedCode(*record))
         SafePoint();
-    return value;
+    return step;
+}
+
+// The step through the held frame when it can take it, else exactly InvokeMoveNext.
+inline EnumeratorStep StepEnumeratorInHeldFrame(const Method* moveNext, const Method* current,
+                                                int32_t currentField, void* target, bool (*proceed)(void*),
+                                                void* context)
+{
+    ThreadRecord* record = CurrentRecord();
+    if (__builtin_expect(!HeldFrameTakesStep(moveNext, record), 0))
+        return StepEnumeratorInOwnFrame(moveNext, current, target, proceed, context);
+    return StepEnumeratorInFreeHeldFrame(record, moveNext, current, currentField, target, proceed, context);
+}
+
+// StepEnumeratorInHeldFrame with its answers through pointers.
+inline Object* InvokeMoveNextInHeldFrame(const Method* moveNext, const Method* current, int32_t currentField,
+                                         void* target, bool (*proceed)(void*), void* context, bool* more,
+                                         Exception** exception)
+{
+    const EnumeratorStep step =
+        StepEnumeratorInHeldFrame(moveNext, current, currentField, target, proceed, context);
+    *more = step.more;
+    *exception = step.raised;
+    return step.value;
 }
 
 } // namespace qorvax

@@ -201,6 +201,14 @@ Object* InvokeMoveNext(const Method* moveNext, const Method* current, void* targ
     return returned ? value : nullptr;
 }
 
+EnumeratorStep StepEnumeratorInOwnFrame(const Method* moveNext, const Method* current, void* target,
+                                        bool (*proceed)(void*), void* context)
+{
+    EnumeratorStep step{nullptr, nullptr, false};
+    step.value = InvokeMoveNext(moveNext, current, target, proceed, context, &step.more, &step.raised);
+    return step;
+}
+
 Method* GetVirtualMethod(Object* object, const Method* method)
 {
     if (!object || !method)

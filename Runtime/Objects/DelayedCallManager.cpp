@@ -271,21 +271,24 @@ inline void DelayedCallManager::RunLaneFront()
     DelayedCall* const call = front.m_Call;
     CleanupUserData* const cleanup = front.m_Cleanup;
     void* const userData = front.m_UserData;
-    Object* object = front.m_Owner;
+    Object* const object = front.m_Owner;
+    // The owner is always there (it cancels its calls before it goes), so only checked builds test
+    // for one that broke that promise.
+    bool ownerThere = true;
 #ifndef NDEBUG
-    // Checked builds catch an owner that broke its promise to cancel before it went.
     if (FindInstanceIDInMap(front.m_Object) != object)
     {
         ErrorString("A next-frame call outlived its object");
-        object = nullptr;
+        ownerThere = false;
     }
 #endif
     ++m_LaneHead;
     --m_LaneCount;
     // The data of a call a few places on is fetched while this one runs, so that it has arrived by
-    // that call's turn (the next call's would arrive too late to help).
-    if (m_LaneCount > 2) __builtin_prefetch(LaneAt(2).m_UserData);
-    if (object != nullptr) call(object, userData);
+    // that call's turn (the next call's would arrive too late to help). Past the lane's end the slot
+    // holds an earlier call or nothing: a fetch of that is harmless, and cheaper than a test.
+    __builtin_prefetch(LaneAt(2).m_UserData);
+    if (ownerThere) call(object, userData);
     if (cleanup != nullptr) cleanup(userData);
 }
 

@@ -30,24 +30,11 @@ bool IsInstanceOf(ScriptingObjectPtr value, ScriptingClassPtr klass)
     return klass != nullptr && ScriptingClassIsSubclassOf(ScriptingObjectGetClass(value), klass);
 }
 
-// The enumerator's step, MoveNext and (while `proceed` agrees) Current, in the frame the delayed-call
-// pass holds. *more is MoveNext's answer; an exception from either is logged with `logContext` and
-// kept in *out (*more is false then).
-ScriptingObjectPtr StepEnumerator(const Coroutine& coroutine, bool (*proceed)(void*), void* context,
-                                  int logContext, bool* more, ScriptingExceptionPtr* out)
+// An exception the enumerator's step raised, logged with the owner's instance ID.
+__attribute__((noinline, cold)) void LogStepException(qorvax::Exception* raised, int logContext)
 {
-    *out = nullptr;
-    *more = false;
-    const auto* moveNext = reinterpret_cast<const qorvax::Method*>(coroutine.m_MoveNext.method);
-    const auto* current = reinterpret_cast<const qorvax::Method*>(coroutine.m_Current.method);
-    if (moveNext == nullptr || current == nullptr) return nullptr;
-    qorvax::Exception* raised = nullptr;
-    qorvax::Object* value = qorvax::InvokeMoveNextInHeldFrame(moveNext, current, coroutine.m_CurrentField,
-                                                              coroutine.m_CoroutineEnumerator, proceed, context,
-                                                              more, &raised);
-    if (__builtin_expect(raised != nullptr, 0))
-        return ScriptingInvocationLogCaught(reinterpret_cast<ScriptingExceptionPtr>(raised), logContext, out);
-    return reinterpret_cast<ScriptingObjectPtr>(value);
+    ScriptingExceptionPtr logged = nullptr;
+    ScriptingInvocationLogCaught(reinterpret_cast<ScriptingExceptionPtr>(raised), logContext, &logged);
 }
 
 void DeleteCoroutine(Coroutine* coroutine)
@@ -120,35 +107,68 @@ inline void Coroutine::QueueNextFrame()
 
 void Coroutine::Run(Coroutine* coroutine)
 {
-    coroutine->AddReference();
-    const int logContext = coroutine->m_Behaviour != nullptr ? coroutine->m_BehaviourID : 0;
-    ScriptingExceptionPtr exception = nullptr;
-    bool more = false;
+    const auto* moveNext = reinterpret_cast<const qorvax::Method*>(coroutine->m_MoveNext.method);
+    const auto* current = reinterpret_cast<const qorvax::Method*>(coroutine->m_Current.method);
+    qorvax::ThreadRecord* record = qorvax::CurrentRecord();
     // Current is read only while the coroutine still has its owner: MoveNext may stop it.
-    ScriptingObjectPtr value = StepEnumerator(*coroutine, &HasOwner, coroutine, logContext, &more, &exception);
+    if (__builtin_expect(
+            moveNext != nullptr && current != nullptr && qorvax::HeldFrameTakesStep(moveNext, record), 1))
+        coroutine->RunStep(
+            [&]
+            {
+                return qorvax::StepEnumeratorInFreeHeldFrame(
+                    record, moveNext, current, coroutine->m_CurrentField, coroutine->m_CoroutineEnumerator,
+                    &HasOwner, coroutine);
+            });
+    else
+        coroutine->RunInOwnFrame();
+}
+
+__attribute__((noinline)) void Coroutine::RunInOwnFrame()
+{
+    const auto* moveNext = reinterpret_cast<const qorvax::Method*>(m_MoveNext.method);
+    const auto* current = reinterpret_cast<const qorvax::Method*>(m_Current.method);
+    RunStep(
+        [&]
+        {
+            if (moveNext == nullptr || current == nullptr)
+                return qorvax::EnumeratorStep{nullptr, nullptr, false};
+            return qorvax::StepEnumeratorInOwnFrame(moveNext, current, m_CoroutineEnumerator, &HasOwner,
+                                                    this);
+        });
+}
+
+template <class Step> inline void Coroutine::RunStep(Step step)
+{
+    AddReference();
+    const qorvax::EnumeratorStep answer = step();
+    // A step only starts while the coroutine has its owner, whose ID the record keeps.
+    if (__builtin_expect(answer.raised != nullptr, 0)) LogStepException(answer.raised, m_BehaviourID);
 
     // The step's reference is the last: the coroutine was stopped during the step.
-    if (coroutine->m_RefCount == 1 || exception != nullptr)
+    if (m_RefCount == 1 || answer.raised != nullptr)
     {
-        Release(coroutine);
+        Release(this);
         return;
     }
-    if (more && value == nullptr && coroutine->m_Behaviour != nullptr)
+    const bool more = answer.more;
+    const ScriptingObjectPtr value = reinterpret_cast<ScriptingObjectPtr>(answer.value);
+    if (more && value == nullptr && m_Behaviour != nullptr)
     {
         // The step's reference passes to the continuation.
-        coroutine->QueueNextFrame();
+        QueueNextFrame();
         return;
     }
-    Release(coroutine);
+    Release(this);
     if (more)
     {
-        if (coroutine->m_Behaviour != nullptr) coroutine->ProcessYield(value);
+        if (m_Behaviour != nullptr) ProcessYield(value);
         return;
     }
-    if (Coroutine* waiter = coroutine->m_ContinueWhenFinished)
+    if (Coroutine* waiter = m_ContinueWhenFinished)
     {
         waiter->m_WaitingFor = nullptr;
-        coroutine->m_ContinueWhenFinished = nullptr;
+        m_ContinueWhenFinished = nullptr;
         if (waiter->m_Behaviour != nullptr) Run(waiter);
         Release(waiter);
     }

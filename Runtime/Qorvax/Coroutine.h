@@ -84,6 +84,10 @@ struct Coroutine : CoroutineLink
     static void Stop(Coroutine* coroutine);
 
 private:
+    // The step with the enumerator stepped by `step` (answering a qorvax::EnumeratorStep).
+    template <class Step> void RunStep(Step step);
+    // The step where the thread's held frame cannot take it.
+    void RunInOwnFrame();
     void ProcessYield(ScriptingObjectPtr value);
     void QueueContinuation(float delay, uint32_t mode);
     void QueueNextFrame();
