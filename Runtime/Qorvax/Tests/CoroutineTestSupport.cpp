@@ -1,6 +1,7 @@
 #include "Runtime/Qorvax/Tests/CoroutineTestSupport.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "Runtime/Memory/MemoryManager.h"
@@ -16,11 +17,12 @@ namespace script_tests
 {
 namespace
 {
-double s_CoroutineClockNow = 50.0;
+// Read on the engine's own threads too (the batch-delete thread's timing), while a frame moves it.
+std::atomic<double> s_CoroutineClockNow{50.0};
 
 uint64_t CoroutineClockTicks()
 {
-    return uint64_t(std::llround(s_CoroutineClockNow * 1e9));
+    return uint64_t(std::llround(s_CoroutineClockNow.load(std::memory_order_relaxed) * 1e9));
 }
 
 bool CoroutineClockTimebase(uint32_t* numerator, uint32_t* denominator)
@@ -76,7 +78,8 @@ void CoroutineWorld::DestroyHost(QorvaxBehaviour& host)
 void CoroutineWorld::Frame(bool recordUpdates)
 {
     const size_t start = ScriptCalls().size();
-    s_CoroutineClockNow += m_FrameSeconds;
+    s_CoroutineClockNow.store(s_CoroutineClockNow.load(std::memory_order_relaxed) + m_FrameSeconds,
+                              std::memory_order_relaxed);
     PlayerLoop();
     if (!recordUpdates)
         ScriptCalls().erase(std::remove(ScriptCalls().begin() + long(start), ScriptCalls().end(), "Update"),
