@@ -20,14 +20,17 @@ std::atomic<AsyncReadManager*> gAsyncReadManager{nullptr};
 // takes a few hundred microseconds: a shorter one sleeps just before the next batch arrives.
 const std::chrono::microseconds kWatchBeforeSleeping(250);
 
-// Waking a blocked waiter costs the read thread several microseconds a read, and the waiter's
-// wake-up after the last read of a batch keeps the read thread idle: a waiter rather sleeps by
-// timer until shortly before the read thread expects to finish and watches from then on. Timer
-// wake-ups come up to 50 us late (the default timer slack), hence the margin; a read that
-// overruns its estimate by the watch's length is waited for by blocking, as are requests far back
-// in the queue. (Watching a whole read instead would take processor time from busy machines.)
+// Waking a blocked waiter holds the read thread up before its next read (on a virtual machine
+// some 30 us, the cost of waking a sleeping processor), and the waiter's wake-up after the last
+// read of a batch keeps the read thread idle: a waiter rather sleeps by timer until shortly before
+// the read thread expects to finish and watches from then on. Timer wake-ups come up to 50 us late
+// (the default timer slack), hence the margin. On a busy machine reads often overrun the estimate
+// (the fastest recent one) by half again, so the watch lasts a millisecond past it: a shorter one
+// made about half the waits block, and the wake-ups cost the read thread more processor time than
+// the watching saved. A read that overruns by more is waited for by blocking, as are requests far
+// back in the queue.
 const int64_t kTimerLateness = 60000;
-const int64_t kWatchPastEstimate = 30000;
+const int64_t kWatchPastEstimate = 1000000;
 const int kWaitRounds = 16;
 // Bounds how late a waiter learns of a read that beat its estimate (after slow reads).
 const int64_t kLongestSleep = 1000000;
@@ -232,11 +235,17 @@ bool AsyncReadManager::WaitWithoutBlocking(AsyncReadCommand* request)
 
 void AsyncReadManager::Complete(AsyncReadCommand* request, int32_t status)
 {
-    RecursiveMutexGuard lock(m_Mutex);
     // A caller that sees the new status may reuse or free the request at once, so the status is
     // the last thing touched unless a waiter is blocked on the semaphore.
-    bool wake = request->waiting;
-    request->status.store(status);
+    bool wake = false;
+    {
+        RecursiveMutexGuard lock(m_Mutex);
+        wake = request->waiting;
+        request->status.store(status);
+    }
+    // Signalled outside the lock: the wake-up is a slow system call, and queuing or another
+    // waiter would otherwise block on the lock meanwhile and need waking too. A waiter that set
+    // its flag is blocked until this signal, so the request is still alive.
     if (wake)
         request->completion.Signal();
 }

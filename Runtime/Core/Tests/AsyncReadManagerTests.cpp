@@ -418,8 +418,9 @@ TEST_F(AsyncReadConcurrency, WaitersOfReadsTheReadThreadCannotPredictAreServed)
 
     // A read held up (opening a pipe blocks until a writer appears), with a read behind it that a
     // second thread waits for at the same time. The hold-ups, from a third of a millisecond to 50 ms,
-    // end soon or long after the waiters have stopped watching.
-    for (const int holdUpMicroseconds : {300, 3000, 50000})
+    // end while the waiters watch, just after they have stopped (a millisecond past the estimate)
+    // and long after.
+    for (const int holdUpMicroseconds : {300, 1200, 3000, 50000})
     {
         SCOPED_TRACE(holdUpMicroseconds);
         const std::string pipePath = m_Dir + "/pipe" + std::to_string(holdUpMicroseconds);
@@ -458,4 +459,49 @@ TEST_F(AsyncReadConcurrency, WaitersOfReadsTheReadThreadCannotPredictAreServed)
         ASSERT_EQ(requests[i].status.load(), AsyncReadCommand::kReadDone) << i;
         EXPECT_TRUE(HasPattern(buffers[i], (i % 8) * kSize, 5)) << i;
     }
+}
+
+// A blocked waiter may free its request the moment it wakes, while another thread keeps queuing:
+// the read thread's signal must be its last touch of the request, and must not hold up the
+// queuing thread.
+TEST_F(AsyncReadConcurrency, BlockedWaitersMayFreeTheirRequestOnWaking)
+{
+    const std::string path = MakeFile("free", 4096, 2);
+    std::atomic<bool> stop{false};
+    std::atomic<int> wrong{0};
+    std::thread queuer([&] {
+        for (uint64_t offset = 0; !stop.load(); offset = (offset + 97) % 4000)
+        {
+            std::vector<uint8_t> buffer(64);
+            AsyncReadCommand request;
+            PrepareRead(request, path, buffer, offset);
+            AsyncReadRequest(&request);
+            AsyncReadWait(&request);
+            if (request.status.load() != AsyncReadCommand::kReadDone || !HasPattern(buffer, offset, 2))
+                ++wrong;
+        }
+    });
+    for (int round = 0; round < 20; ++round)
+    {
+        // Opening the pipe holds the read thread up past the waiter's watch, so the waiter blocks.
+        const std::string pipePath = m_Dir + "/held" + std::to_string(round);
+        ASSERT_EQ(mkfifo(pipePath.c_str(), 0600), 0);
+        std::vector<uint8_t> buffer(16);
+        auto held = std::make_unique<AsyncReadCommand>();
+        PrepareRead(*held, pipePath, buffer, 0);
+        AsyncReadRequest(held.get());
+        std::thread writer([&] {
+            std::this_thread::sleep_for(std::chrono::microseconds(2500));
+            const int fd = open(pipePath.c_str(), O_WRONLY);
+            if (fd >= 0)
+                close(fd);
+        });
+        AsyncReadWait(held.get());
+        EXPECT_EQ(held->status.load(), AsyncReadCommand::kReadFailed);
+        held.reset();
+        writer.join();
+    }
+    stop = true;
+    queuer.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
