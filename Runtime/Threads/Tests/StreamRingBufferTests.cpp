@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <atomic>
 #include <cstring>
@@ -6,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "Platform/iOS/Semaphore.h"
 #include "Runtime/Threads/EngineThread.h"
 #include "Runtime/Threads/StreamRingBuffer.h"
 #include "Runtime/Threads/Tests/ThreadTestSupport.h"
@@ -36,6 +38,15 @@ void CountReaderWait(bool waiting)
 {
     if (waiting)
         s_ReaderWaits.fetch_add(1);
+}
+
+// The calling thread runs only on `cpu` from here on.
+void KeepToProcessor(int cpu)
+{
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    sched_setaffinity(0, sizeof(one), &one);
 }
 } // namespace
 
@@ -299,4 +310,45 @@ TEST(StreamRingBufferConcurrency, PositionsKeepCountingPastFourGigabytes)
     }
     reader.join();
     EXPECT_EQ(wrong.load(), 0u);
+}
+
+// The render worker's pattern on one core: the reader wakes the writer (as a present's signal
+// does) and at once waits for the record the writer has still to write. The writer can only write
+// once the spinning reader leaves it the core, which the reader must do within its spin rather
+// than spin it out and sleep.
+TEST(StreamRingBufferConcurrency, AReaderSharingItsCoreWithTheWriterItWokeGetsItsRecordWithoutSleeping)
+{
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof(allowed), &allowed), 0);
+    int cpu = 0;
+    while (!CPU_ISSET(cpu, &allowed))
+        ++cpu;
+    StreamRingBuffer ring(StreamRingBuffer::kModeThreaded, 4096);
+    ring.SetReaderWaitCallback(CountReaderWait);
+    s_ReaderWaits = 0;
+    Semaphore recordWanted;
+    const uint32_t kRounds = 1000;
+    std::thread writer([&] {
+        KeepToProcessor(cpu);
+        for (uint32_t round = 0; round < kRounds; ++round)
+        {
+            recordWanted.Wait();
+            ring.WriteValue(round);
+            ring.SubmitWriteData();
+        }
+    });
+    std::thread reader([&] {
+        KeepToProcessor(cpu);
+        for (uint32_t round = 0; round < kRounds; ++round)
+        {
+            recordWanted.Signal();
+            uint32_t value = kRounds;
+            ring.ReadValue(value);
+            EXPECT_EQ(value, round);
+            ring.ReleaseReadData();
+        }
+    });
+    reader.join();
+    writer.join();
+    EXPECT_EQ(s_ReaderWaits.load(), 0);
 }
