@@ -1,7 +1,5 @@
 #include "Runtime/Threads/StreamRingBuffer.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <new>
 
@@ -16,20 +14,6 @@ namespace
 Semaphore* NewSemaphore()
 {
     return NewObjectWithLabel<Semaphore>(kMemUtility);
-}
-
-// A side spins for the other side's next publish, and that thread is often one it has just woken
-// (the render worker's present or reply): where both share a core, the scheduler lets the spinner
-// run out its time slice while the thread it waits for stands by. So every few spins the core is
-// offered to whatever else may run there; on a core of its own that is one quick system call.
-enum { kSpinsPerYieldToOthers = 64 };
-
-void SpinOrGiveWay(int spin)
-{
-    if (spin % kSpinsPerYieldToOthers == kSpinsPerYieldToOthers - 1)
-        sched_yield();
-    else
-        SpinYield();
 }
 } // namespace
 
@@ -183,7 +167,7 @@ bool StreamRingBuffer::WaitForWriteSpace(size_t& start, size_t& end)
     {
         for (int spin = 0; spin < m_SpinCount && end > m_Writer.limit; ++spin)
         {
-            SpinOrGiveWay(spin);
+            SpinYield();
             released = m_PublishedReadPosition.load();
             computeLimit(released);
         }
@@ -253,7 +237,7 @@ bool StreamRingBuffer::WaitForReadData(size_t& start, size_t& end)
             if (m_ReaderIdleCallback && m_ReaderIdleCallback() != 0)
                 spin = 0;
             else
-                SpinOrGiveWay(spin);
+                SpinYield();
             written = m_PublishedWritePosition.load();
             computeLimit(written);
         }

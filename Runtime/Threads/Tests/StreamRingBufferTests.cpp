@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sched.h>
 
 #include <atomic>
 #include <cstring>
@@ -7,7 +6,6 @@
 #include <thread>
 #include <vector>
 
-#include "Platform/iOS/Semaphore.h"
 #include "Runtime/Threads/EngineThread.h"
 #include "Runtime/Threads/StreamRingBuffer.h"
 #include "Runtime/Threads/Tests/ThreadTestSupport.h"
@@ -38,15 +36,6 @@ void CountReaderWait(bool waiting)
 {
     if (waiting)
         s_ReaderWaits.fetch_add(1);
-}
-
-// The calling thread runs only on `cpu` from here on.
-void KeepToProcessor(int cpu)
-{
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(cpu, &one);
-    sched_setaffinity(0, sizeof(one), &one);
 }
 } // namespace
 
@@ -310,43 +299,4 @@ TEST(StreamRingBufferConcurrency, PositionsKeepCountingPastFourGigabytes)
     }
     reader.join();
     EXPECT_EQ(wrong.load(), 0u);
-}
-
-// The render worker's pattern on one core: the reader wakes the writer (as a present's signal
-// does) and at once waits for the record the writer has still to write. The writer can only write
-// once the spinning reader leaves it the core. Whether the reader's spin gives way soon enough to
-// spare it a sleep is the scheduler's to decide (the threaded-device benchmark measures it); what
-// must hold is that every record arrives, in order.
-TEST(StreamRingBufferConcurrency, AReaderSharingItsCoreWithTheWriterItWokeGetsEveryRecordInOrder)
-{
-    cpu_set_t allowed;
-    ASSERT_EQ(sched_getaffinity(0, sizeof(allowed), &allowed), 0);
-    int cpu = 0;
-    while (!CPU_ISSET(cpu, &allowed))
-        ++cpu;
-    StreamRingBuffer ring(StreamRingBuffer::kModeThreaded, 4096);
-    Semaphore recordWanted;
-    const uint32_t kRounds = 1000;
-    std::thread writer([&] {
-        KeepToProcessor(cpu);
-        for (uint32_t round = 0; round < kRounds; ++round)
-        {
-            recordWanted.Wait();
-            ring.WriteValue(round);
-            ring.SubmitWriteData();
-        }
-    });
-    std::thread reader([&] {
-        KeepToProcessor(cpu);
-        for (uint32_t round = 0; round < kRounds; ++round)
-        {
-            recordWanted.Signal();
-            uint32_t value = kRounds;
-            ring.ReadValue(value);
-            EXPECT_EQ(value, round);
-            ring.ReleaseReadData();
-        }
-    });
-    reader.join();
-    writer.join();
 }
