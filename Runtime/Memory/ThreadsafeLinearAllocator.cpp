@@ -393,10 +393,7 @@ bool ThreadsafeLinearAllocator::FreeToChunk(ThreadState& state, void* ptr)
         CountFrameAllocation(&state, int(live >> 28), -1);
         state.chunkOlder.store(older - 1, std::memory_order_relaxed);
     }
-    header->state = live ^ (kLiveMarker ^ kFreedMarker);
-    state.carved.store(carved - 1, std::memory_order_relaxed);
-    if (carved == 1)
-        state.cursor = state.start;
+    ReleaseChunkBlock(state, header, live, carved);
     return true;
 }
 

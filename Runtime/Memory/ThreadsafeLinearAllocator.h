@@ -83,12 +83,7 @@ public:
         const uint32_t live = header->state;
         if (live != state->chunkLiveState)
             return false;
-        header->state = live ^ (kLiveMarker ^ kFreedMarker);
-        // The credit goes back to the chunk, and with it the block's count in the chunk's slot;
-        // with all its blocks back the chunk starts over.
-        state->carved.store(carved - 1, std::memory_order_relaxed);
-        if (carved == 1)
-            state->cursor = state->start;
+        ReleaseChunkBlock(*state, header, live, carved);
         return true;
     }
 
@@ -179,6 +174,15 @@ private:
         // in their own cache instead of taking each other's. A hint only: the claim decides.
         uint64_t emptied = 0;
     };
+    // A live chunk block freed: the credit goes back to the chunk, and with it the block's count in
+    // the chunk's slot; with all its blocks back the chunk starts over.
+    static void ReleaseChunkBlock(ThreadState& state, Header* header, uint32_t live, uint32_t carved)
+    {
+        header->state = live ^ (kLiveMarker ^ kFreedMarker);
+        state.carved.store(carved - 1, std::memory_order_relaxed);
+        if (carved == 1)
+            state.cursor = state.start;
+    }
     // The calling thread's state in the allocator it used last (null too is remembered: with every
     // state taken the thread uses the shared counters).
     struct ThreadStateCache

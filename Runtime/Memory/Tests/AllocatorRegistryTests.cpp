@@ -290,7 +290,9 @@ TEST_F(AllocatorRegistryActive, HeapLabelFreesOfOtherAllocatorsBlocksReachTheirO
         EXPECT_EQ(named->GetAllocatedMemorySize(), namedBytes);
         EXPECT_EQ(named->GetNumberOfAllocations(), namedBlocks);
         if (c.ownerCountsBytes)
+        {
             EXPECT_EQ(owner->GetAllocatedMemorySize(), ownerBytes - 100);
+        }
     }
     auto* jobs = static_cast<ThreadsafeLinearAllocator*>(registry.GetAllocator(kMemTempJobAlloc));
     EXPECT_EQ(jobs->GetFrameSlotAllocations(jobs->GetFrameSlot()), 0);
