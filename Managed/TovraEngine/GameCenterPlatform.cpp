@@ -91,9 +91,10 @@ SocialScore* NewScore(const GcScoreData& data)
 }
 } // namespace
 
+// Managed arithmetic wraps: computed modulo 2^64, the largest values come back whole.
 int64_t ScoreValue(int32_t valueLow, int32_t valueHigh)
 {
-    return int64_t(valueHigh) * (int64_t(1) << 32) + int64_t(valueLow);
+    return int64_t((uint64_t(int64_t(valueHigh)) << 32) + uint64_t(int64_t(valueLow)));
 }
 
 void GameCenterPlatform::AuthenticateCallbackWrapper(int32_t result)
@@ -103,6 +104,12 @@ void GameCenterPlatform::AuthenticateCallbackWrapper(int32_t result)
     GameCenterResultCallback* callback = s_AuthenticateCallback;
     s_AuthenticateCallback = nullptr;
     Answer(callback, result == 1);
+}
+
+// The native side's answer to friends asked for while not signed in.
+void GameCenterPlatform::FriendsCallbackWrapper(int32_t result)
+{
+    Answer(s_FriendsCallback, result == 1);
 }
 
 // Made here when a script has not asked for the local player yet.

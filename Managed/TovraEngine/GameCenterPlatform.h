@@ -231,6 +231,7 @@ public:
     void ctor() {}
 
     static void AuthenticateCallbackWrapper(int32_t result);
+    static void FriendsCallbackWrapper(int32_t result);
     static void PopulateLocalUser();
     static void ClearFriends(int32_t size);
     static void ClearUsers(int32_t size);
@@ -279,6 +280,7 @@ public:
         c.StaticField("m_LocalUser", &GameCenterPlatform::m_LocalUser, qorvax::kFieldPrivate);
         c.Constructor(&GameCenterPlatform::ctor);
         c.Method("AuthenticateCallbackWrapper", &GameCenterPlatform::AuthenticateCallbackWrapper);
+        c.Method("FriendsCallbackWrapper", &GameCenterPlatform::FriendsCallbackWrapper);
         c.Method("PopulateLocalUser", &GameCenterPlatform::PopulateLocalUser);
         c.Method("ClearFriends", &GameCenterPlatform::ClearFriends);
         c.Method("ClearUsers", &GameCenterPlatform::ClearUsers);
