@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -11,7 +12,6 @@
 #include "Runtime/GameCenter/AchievementWrapper.h"
 #include "Runtime/GameCenter/GameCenterCallbackQueue.h"
 #include "Runtime/GameCenter/GameCenterState.h"
-#include "Runtime/GameCenter/PlayerWrapper.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/MessageHandler.h"
@@ -49,40 +49,40 @@ std::optional<FoundFramework> gFound;
 
 QorvaxManager* gManager = nullptr;
 
-// The calls the managed side's PopulateLocalUser makes, until the bindings register them.
-bool LocalAuthenticated()
+// The local player's calls of the managed side, counted on their way to the bindings.
+std::mutex gCountMutex;
+std::map<std::string, int> gLocalPlayerCalls;
+const char* const kLocalPlayerCallNames[] = {"Internal_Authenticated", "Internal_UserName", "Internal_UserID",
+                                             "Internal_Underage", "Internal_UserImage"};
+const void* gBindings[5];
+
+std::string LocalPlayerCallName(int index)
 {
-    return PlayerWrapper::IsAuthenticated();
+    return std::string("TovraEngine.SocialPlatforms.GameCenter.GameCenterPlatform::") +
+           kLocalPlayerCallNames[index];
 }
-ScriptingStringPtr LocalName()
+
+template <int Index, class R> R Counted()
 {
-    return ScriptingStringNew(PlayerWrapper::UserName().c_str());
+    {
+        std::lock_guard<std::mutex> lock(gCountMutex);
+        ++gLocalPlayerCalls[kLocalPlayerCallNames[Index]];
+    }
+    return reinterpret_cast<R (*)()>(const_cast<void*>(gBindings[Index]))();
 }
-ScriptingStringPtr LocalID()
+
+void CountLocalPlayerCalls()
 {
-    return ScriptingStringNew(PlayerWrapper::UserID().c_str());
-}
-bool LocalUnderage()
-{
-    return PlayerWrapper::IsUnderage();
-}
-ScriptingObjectPtr LocalImage()
-{
-    return PlayerWrapper::UserImage();
-}
-void RegisterLocalPlayerCalls()
-{
-    const char* const kClass = "TovraEngine.SocialPlatforms.GameCenter.GameCenterPlatform::";
-    qorvax::RegisterInternalCall(std::string(kClass) + "Internal_Authenticated",
-                                 reinterpret_cast<const void*>(&LocalAuthenticated));
-    qorvax::RegisterInternalCall(std::string(kClass) + "Internal_UserName",
-                                 reinterpret_cast<const void*>(&LocalName));
-    qorvax::RegisterInternalCall(std::string(kClass) + "Internal_UserID",
-                                 reinterpret_cast<const void*>(&LocalID));
-    qorvax::RegisterInternalCall(std::string(kClass) + "Internal_Underage",
-                                 reinterpret_cast<const void*>(&LocalUnderage));
-    qorvax::RegisterInternalCall(std::string(kClass) + "Internal_UserImage",
-                                 reinterpret_cast<const void*>(&LocalImage));
+    const void* counted[] = {reinterpret_cast<const void*>(&Counted<0, bool>),
+                             reinterpret_cast<const void*>(&Counted<1, ScriptingStringPtr>),
+                             reinterpret_cast<const void*>(&Counted<2, ScriptingStringPtr>),
+                             reinterpret_cast<const void*>(&Counted<3, bool>),
+                             reinterpret_cast<const void*>(&Counted<4, ScriptingObjectPtr>)};
+    for (int i = 0; i < 5; ++i)
+    {
+        gBindings[i] = qorvax::ResolveInternalCall(LocalPlayerCallName(i));
+        qorvax::RegisterInternalCall(LocalPlayerCallName(i), counted[i]);
+    }
 }
 
 void EnsureWorld()
@@ -96,7 +96,7 @@ void EnsureWorld()
         InitializeAllClasses();
         BuildMessageHandlerTable();
         RegisterAllInternalCalls();
-        RegisterLocalPlayerCalls();
+        CountLocalPlayerCalls();
         qorvax::Initialize("GameCenterTests");
         RegisterTovraEngineAssembly();
         qorvax::RegisterAssemblyDefinition("GameCenterTests.dll", &DeclareGameCenterTestClasses);
@@ -124,6 +124,7 @@ void ResetManagedState()
     Platform::s_AdCache = nullptr;
     Platform::s_FriendsCache = Platform::s_UsersCache = nullptr;
     Platform::m_LocalUser = nullptr;
+    Platform::m_GcBoards = nullptr;
 }
 } // namespace
 
@@ -131,6 +132,14 @@ void Hear(const std::string& line)
 {
     std::lock_guard<std::mutex> lock(gHeardMutex);
     gHeard.push_back(line);
+}
+
+std::map<std::string, int> TakeLocalPlayerCalls()
+{
+    std::lock_guard<std::mutex> lock(gCountMutex);
+    std::map<std::string, int> calls;
+    calls.swap(gLocalPlayerCalls);
+    return calls;
 }
 
 std::vector<std::string> TakeHeard()
@@ -156,6 +165,7 @@ void Listener::OnDescriptions(qorvax::Array<social::SocialAchievementDescription
 
 void Listener::OnAchievements(qorvax::Array<social::SocialAchievement*>* achievements)
 {
+    s_Achievements = achievements;
     std::string line = "achievements";
     for (int32_t i = 0; achievements != nullptr && i < achievements->Length(); ++i)
         line += " " + qorvax::StringToUTF8((*achievements)[i]->m_Identifier) + ":" +
@@ -195,6 +205,19 @@ void RecordingLeaderboard::SetLocalScore(gc::GcScoreData score)
     Hear("SetLocalScore " + ScoreText(score));
 }
 
+std::string Raised(const std::function<void()>& call)
+{
+    try
+    {
+        call();
+    }
+    catch (const qorvax::ManagedException& e)
+    {
+        return e.Get()->GetClass()->GetFullName();
+    }
+    return {};
+}
+
 uint32_t PhotoPixel(int seed, int x, int y)
 {
     return uint32_t(40 * seed + 30 * x) % 256 << 24 | uint32_t(60 * y + 7) % 256 << 16 |
@@ -208,13 +231,14 @@ std::vector<uint8_t> PhotoPng(int width, int height, int seed)
     png_infop info = png_create_info_struct(writer);
     png_set_write_fn(
         writer, &png,
-        [](png_structp w, png_bytep bytes, size_t count) {
+        [](png_structp w, png_bytep bytes, size_t count)
+        {
             auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(w));
             out->insert(out->end(), bytes, bytes + count);
         },
         nullptr);
-    png_set_IHDR(writer, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(writer, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGBA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(writer, info);
     std::vector<uint8_t> row(size_t(width) * 4);
     for (int y = 0; y < height; ++y)
@@ -257,6 +281,7 @@ void GameCenterTest::SetUp()
     GameCenterCallbackQueue::Clear();
     AchievementWrapper::DropCache();
     TakeHeard();
+    TakeLocalPlayerCalls();
 }
 
 void GameCenterTest::TearDown()

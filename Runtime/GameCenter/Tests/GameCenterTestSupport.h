@@ -1,11 +1,13 @@
 #pragma once
-// A world for the bridge's tests: the engine's classes, one managed runtime with a script manager
-// over "TovraEngine.dll" and "GameCenterTests.dll", a service of the test's shape installed before
-// the bridge first looks for the framework, and the managed GameCenterPlatform's class-wide state
-// fresh for every test. Listeners of the managed callbacks and a leaderboard object that records
-// what the bridge hands it write what they hear into one list.
+// A world for the bridge's tests: the engine's classes, one managed runtime with the engine's
+// bindings and a script manager over "TovraEngine.dll" and "GameCenterTests.dll", a service of the
+// test's shape installed before the bridge first looks for the framework, and the managed
+// GameCenterPlatform's class-wide state fresh for every test. Listeners of the managed callbacks and a
+// leaderboard object that records what the bridge hands it write what they hear into one list.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +24,8 @@ namespace social = TovraEngine::SocialPlatforms;
 // What the listeners and the recording leaderboard heard, in order, from any thread.
 void Hear(const std::string& line);
 std::vector<std::string> TakeHeard();
+// The managed side's calls of the local player's bindings (Internal_Authenticated, ...) by name.
+std::map<std::string, int> TakeLocalPlayerCalls();
 
 class Listener : public qorvax::Object
 {
@@ -43,9 +47,12 @@ public:
     static void OnScores(qorvax::Array<social::SocialScore*>* scores);
     static void OnUsers(qorvax::Array<social::SocialUserProfile*>* users);
     static void Raises(bool);
+    // The last achievements heard.
+    static inline qorvax::Array<social::SocialAchievement*>* s_Achievements = nullptr;
 
     QORVAX_CLASS(Listener, qorvax::Object, "GameCenterTests.dll", "GameCenterTests", "Listener")
     {
+        c.StaticField("s_Achievements", &Listener::s_Achievements);
         c.Method("OnAuthenticate", &Listener::OnAuthenticate);
         c.Method("OnFriends", &Listener::OnFriends);
         c.Method("OnProgress", &Listener::OnProgress);
@@ -89,6 +96,9 @@ template <class Delegate> Delegate* Listen(const char* method)
     return static_cast<Delegate*>(qorvax::DelegateCreate(qorvax::ClassOf<Delegate>(), nullptr,
                                                          qorvax::ClassOf<Listener>()->GetMethod(method)));
 }
+
+// The full name of the managed exception the call raises; empty for none.
+std::string Raised(const std::function<void()>& call);
 
 // A PNG of the size whose pixel at (x, y), y from the file's top row, is PhotoPixel(seed, x, y).
 std::vector<uint8_t> PhotoPng(int width, int height, int seed);

@@ -73,5 +73,25 @@ TEST_F(GameCenterWithoutGameKit, EveryRequestAnswersAtOnceWithoutReachingTheServ
     EXPECT_TRUE(service->Calls().empty());
     LeaderboardWrapper::Dispose(board);
 }
+// The same from scripts: signing in answers false, and the requests that need a signed-in player
+// answer at once.
+TEST_F(GameCenterWithoutGameKit, ScriptsHearFalseAndNothing)
+{
+    Populate();
+    auto* platform = qorvax::New<Platform>();
+    platform->Authenticate(platform->get_LocalPlayer(),
+                           Listen<gc::GameCenterResultCallback>("OnAuthenticate"));
+    EXPECT_FALSE(Platform::Internal_Authenticated());
+    EXPECT_FALSE(platform->get_LocalPlayer()->get_authenticated());
+    platform->ReportScore(5, qorvax::StringNew("board.main"),
+                          Listen<gc::GameCenterResultCallback>("OnScore"));
+    platform->LoadAchievements(Listen<gc::GameCenterAchievementsCallback>("OnAchievements"));
+    platform->LoadScores(platform->NewLeaderboard(), Listen<gc::GameCenterResultCallback>("OnLeaderboard"));
+    EXPECT_FALSE(platform->GetLoading(platform->NewLeaderboard()));
+    EXPECT_EQ(TakeHeard(), (std::vector<std::string>{"authenticate false", "score false", "achievements",
+                                                     "leaderboard false"}));
+    EXPECT_EQ(Queued(), 0);
+    EXPECT_TRUE(service->Calls().empty());
+}
 } // namespace
 } // namespace gamecenter_tests
