@@ -120,14 +120,18 @@ void Load(ScoreLoad load)
         { ScoresArrived(load, scores, error); });
 }
 
-// The object's record for a new load, the earlier one released.
-GameCenterLeaderboardRecord& NewRecord(ScriptingObjectPtr object)
+// The object's record for a new load (the earlier one released) with a new platform leaderboard;
+// null, answered at once, without the leaderboard class.
+std::shared_ptr<gamekit::GKLeaderboard> NewRecord(ScriptingObjectPtr object)
 {
     LeaderboardWrapper::Dispose(object);
     auto* record = NewObjectWithLabel<GameCenterLeaderboardRecord>(kMemDefault);
     record->object = object;
     ScriptingObjectSetNativeRecord(object, record);
-    return *record;
+    record->leaderboard =
+        GetGameKitClasses().leaderboard != nullptr ? gamekit::GKLeaderboard::alloc() : nullptr;
+    if (record->leaderboard == nullptr) GameCenterInvokeStatic("LeaderboardCallbackWrapper", 0);
+    return record->leaderboard;
 }
 
 ScoreLoad ObjectLoad(ScriptingObjectPtr object, const std::shared_ptr<gamekit::GKLeaderboard>& leaderboard)
@@ -176,32 +180,19 @@ void LeaderboardWrapper::LoadScoresForObject(ScriptingObjectPtr object, const st
                                              int from, int count, int playerScope, int timeScope)
 {
     if (object == nullptr) return;
-    GameCenterLeaderboardRecord& record = NewRecord(object);
-    record.leaderboard =
-        GetGameKitClasses().leaderboard != nullptr ? gamekit::GKLeaderboard::alloc() : nullptr;
-    if (record.leaderboard == nullptr)
-    {
-        GameCenterInvokeStatic("LeaderboardCallbackWrapper", 0);
-        return;
-    }
-    record.leaderboard->init();
-    Configure(*record.leaderboard, leaderboardID, timeScope, &playerScope, from, count);
-    Load(ObjectLoad(object, record.leaderboard));
+    const std::shared_ptr<gamekit::GKLeaderboard> leaderboard = NewRecord(object);
+    if (leaderboard == nullptr) return;
+    leaderboard->init();
+    Configure(*leaderboard, leaderboardID, timeScope, &playerScope, from, count);
+    Load(ObjectLoad(object, leaderboard));
 }
 
 void LeaderboardWrapper::LoadScoresWithUsers(ScriptingObjectPtr object, const std::string& leaderboardID,
                                              int timeScope, const std::vector<std::string>& playerIDs)
 {
     if (object == nullptr) return;
-    GameCenterLeaderboardRecord& record = NewRecord(object);
-    record.leaderboard =
-        GetGameKitClasses().leaderboard != nullptr ? gamekit::GKLeaderboard::alloc() : nullptr;
-    if (record.leaderboard == nullptr)
-    {
-        GameCenterInvokeStatic("LeaderboardCallbackWrapper", 0);
-        return;
-    }
-    const std::shared_ptr<gamekit::GKLeaderboard> leaderboard = record.leaderboard;
+    const std::shared_ptr<gamekit::GKLeaderboard> leaderboard = NewRecord(object);
+    if (leaderboard == nullptr) return;
     const int everyone = 0;
     auto configureAndLoad = [leaderboardID, timeScope, everyone](ScoreLoad load)
     {

@@ -170,10 +170,7 @@ class OlderGameCenterLeaderboards : public GameCenterLeaderboards
 protected:
     gamekit::GameCenterService::Options ServiceOptions() override
     {
-        gamekit::GameCenterService::Options options = GameCenterTest::ServiceOptions();
-        options.framework.authenticateHandler = options.framework.playerObjects =
-            options.framework.leaderboardIdentifiers = false;
-        return options;
+        return OlderGeneration(GameCenterTest::ServiceOptions());
     }
 };
 

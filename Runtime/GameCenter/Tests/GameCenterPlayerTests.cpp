@@ -226,10 +226,7 @@ class OlderGameCenterPlayers : public GameCenterTest
 protected:
     gamekit::GameCenterService::Options ServiceOptions() override
     {
-        gamekit::GameCenterService::Options options = GameCenterTest::ServiceOptions();
-        options.framework.authenticateHandler = options.framework.playerObjects =
-            options.framework.leaderboardIdentifiers = false;
-        return options;
+        return OlderGeneration(GameCenterTest::ServiceOptions());
     }
 };
 

@@ -263,6 +263,15 @@ gamekit::GameCenterService::Options GameCenterTest::ServiceOptions()
     return options;
 }
 
+gamekit::GameCenterService::Options
+GameCenterTest::OlderGeneration(gamekit::GameCenterService::Options options)
+{
+    options.framework.authenticateHandler = false;
+    options.framework.playerObjects = false;
+    options.framework.leaderboardIdentifiers = false;
+    return options;
+}
+
 void GameCenterTest::SetUp()
 {
     EnsureWorld();

@@ -112,6 +112,9 @@ class GameCenterTest : public testing::Test
 protected:
     void SetUp() override;
     void TearDown() override;
+    // The older API generation: sign-in by completion handler, players by identifier, leaderboards
+    // by category.
+    static gamekit::GameCenterService::Options OlderGeneration(gamekit::GameCenterService::Options options);
     // The service's shape; a fixed clock by default. The bridge looks for the framework once per
     // process: a test whose framework (installed, missing classes) differs from the one found
     // first is skipped, and runs in a process of its own as CTest runs every suite.
