@@ -1,5 +1,6 @@
 #include "Runtime/GameCenter/LeaderboardWrapper.h"
 
+#include "Kits/GameKit/GKFramework.h"
 #include "Kits/GameKit/GKLeaderboard.h"
 #include "Kits/UIKit/SystemLog.h"
 #include "Runtime/GameCenter/GameCenterCallbackQueue.h"

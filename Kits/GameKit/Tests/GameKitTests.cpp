@@ -249,7 +249,10 @@ TEST_F(GameKitService, AchievementsFollowTheServicesRule)
                 EXPECT_EQ(error == nullptr, r.taken) << r.identifier << " " << r.percent;
             });
         EXPECT_TRUE(answered);
-        if (auto stored = service->FindAchievement(r.identifier)) EXPECT_EQ(stored->percentComplete, r.kept);
+        if (auto stored = service->FindAchievement(r.identifier))
+        {
+            EXPECT_EQ(stored->percentComplete, r.kept);
+        }
     }
     std::vector<std::string> loaded;
     auto load = [&]

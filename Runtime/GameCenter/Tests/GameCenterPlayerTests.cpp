@@ -12,7 +12,7 @@
 #include "Runtime/GameCenter/LeaderboardWrapper.h"
 #include "Runtime/GameCenter/PlayerWrapper.h"
 #include "Runtime/GameCenter/Tests/GameCenterTestSupport.h"
-#include "Runtime/Qorvax/ScriptingObjectWrapper.h"
+#include "Runtime/Qorvax/ScriptingWrapper.h"
 #include "Runtime/Textures/Texture2D.h"
 
 namespace gamecenter_tests
