@@ -861,6 +861,11 @@ void SetClearWithQuadFunction(ClearWithQuadFunction function)
     s_ClearWithQuad = function;
 }
 
+ClearWithQuadFunction GetClearWithQuadFunction()
+{
+    return s_ClearWithQuad;
+}
+
 void ClearWithQuadThroughSlot(uint32_t clearFlags, const ColorRGBAf& color)
 {
     if (s_ClearWithQuad != nullptr) s_ClearWithQuad(clearFlags, color);

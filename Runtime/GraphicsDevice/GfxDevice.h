@@ -526,6 +526,7 @@ public:
 // empty, such a clear does nothing.
 typedef void (*ClearWithQuadFunction)(uint32_t clearFlags, const ColorRGBAf& color);
 void SetClearWithQuadFunction(ClearWithQuadFunction function);
+ClearWithQuadFunction GetClearWithQuadFunction();
 void ClearWithQuadThroughSlot(uint32_t clearFlags, const ColorRGBAf& color);
 
 // Context lost: reloads device resources. Flag 4 re-uploads textures, 2 reports that shaders cannot

@@ -68,6 +68,7 @@ void BeginRenderPassMetal(uint32_t flags, const ColorRGBAf& color, float depth, 
     const std::shared_ptr<mtl::MTLRenderPassDescriptor> pass =
         NewMetalObject<mtl::MTLRenderPassDescriptor>(kMetalRenderPassDescriptor);
     const int slice = std::clamp(setup.cubemapFace, 0, 5);
+    bool attached = false;
     for (int i = 0; i < std::min<int>(setup.colorCount, kMaxSupportedRenderTargets); ++i)
     {
         const RenderSurfaceMetal* surface = AsSurfaceMetal(setup.color[i]);
@@ -88,6 +89,7 @@ void BeginRenderPassMetal(uint32_t flags, const ColorRGBAf& color, float depth, 
             attachment->resolveTexture = surface->secondTexture;
         }
         if (pass != nullptr) pass->colorAttachments[i] = attachment;
+        attached = true;
     }
     const RenderSurfaceMetal* depthSurface = AsSurfaceMetal(setup.depth);
     if (depthSurface != nullptr)
@@ -103,6 +105,7 @@ void BeginRenderPassMetal(uint32_t flags, const ColorRGBAf& color, float depth, 
                 attachment->loadAction = LoadActionOf((flags & 2) != 0, setup.depthLoadAction);
                 attachment->storeAction = store;
                 if (pass != nullptr) pass->depthAttachment = attachment;
+                attached = true;
             }
         if (depthSurface->secondTexture != nullptr)
             if (auto attachment = NewAttachment<mtl::MTLRenderPassStencilAttachmentDescriptor>(
@@ -112,10 +115,13 @@ void BeginRenderPassMetal(uint32_t flags, const ColorRGBAf& color, float depth, 
                 attachment->loadAction = LoadActionOf((flags & 4) != 0, setup.depthLoadAction);
                 attachment->storeAction = store;
                 if (pass != nullptr) pass->stencilAttachment = attachment;
+                attached = true;
             }
     }
-    state.renderEncoder =
-        state.commandBuffer != nullptr && pass != nullptr ? state.commandBuffer->renderCommandEncoderWithDescriptor(pass) : nullptr;
+    // Metal makes no pass without an attachment (a frame without its drawable has none).
+    state.renderEncoder = state.commandBuffer != nullptr && pass != nullptr && attached
+                              ? state.commandBuffer->renderCommandEncoderWithDescriptor(pass)
+                              : nullptr;
     state.passState = kMetalPassOpen;
     SendViewportMetal();
     SendScissorMetal();
