@@ -143,27 +143,19 @@ bool MTLTexture::CheckCopy(const char* call, const MTLRegion& region, int level,
 void MTLTexture::replaceRegion(const MTLRegion& region, int level, int slice, const void* bytes, size_t bytesPerRow,
                                size_t bytesPerImage)
 {
-    size_t rowBytes = 0;
-    uint32_t rows = 0;
     if (bytes == nullptr)
     {
         ReportMetalMisuse("replaceRegion: without bytes");
         return;
     }
+    size_t rowBytes = 0;
+    uint32_t rows = 0;
     if (!CheckCopy("replaceRegion", region, level, slice, bytesPerRow, bytesPerImage, rowBytes, rows)) return;
-    std::vector<uint8_t>& target = *image(level, slice);
-    const MTLPixelFormatLayout& layout = *GetMTLPixelFormatLayout(pixelFormat());
-    const size_t levelRow = MTLRowBytes(pixelFormat(), levelWidth(level));
-    const size_t levelImage = MTLImageBytes(pixelFormat(), levelWidth(level), levelHeight(level));
-    const auto* source = static_cast<const uint8_t*>(bytes);
-    for (uint32_t z = 0; z < region.size.depth; ++z)
-        for (uint32_t row = 0; row < rows; ++row)
-        {
-            const size_t offset = size_t(region.origin.z + z) * levelImage +
-                                  size_t(region.origin.y / layout.blockHeight + row) * levelRow +
-                                  size_t(region.origin.x / layout.blockWidth) * layout.bytesPerBlock;
-            std::memcpy(target.data() + offset, source + z * bytesPerImage + row * bytesPerRow, rowBytes);
-        }
+    uint8_t* texture = image(level, slice)->data();
+    const auto* memory = static_cast<const uint8_t*>(bytes);
+    ForEachRow(region, level, bytesPerRow, bytesPerImage, rows, [&](size_t inTexture, size_t inMemory) {
+        std::memcpy(texture + inTexture, memory + inMemory, rowBytes);
+    });
 }
 
 void MTLTexture::replaceRegion(const MTLRegion& region, int level, const void* bytes, size_t bytesPerRow)
@@ -174,27 +166,33 @@ void MTLTexture::replaceRegion(const MTLRegion& region, int level, const void* b
 void MTLTexture::getBytes(void* bytes, size_t bytesPerRow, size_t bytesPerImage, const MTLRegion& region, int level,
                           int slice) const
 {
-    size_t rowBytes = 0;
-    uint32_t rows = 0;
     if (bytes == nullptr)
     {
         ReportMetalMisuse("getBytes: without a destination");
         return;
     }
+    size_t rowBytes = 0;
+    uint32_t rows = 0;
     if (!CheckCopy("getBytes", region, level, slice, bytesPerRow, bytesPerImage, rowBytes, rows)) return;
-    const std::vector<uint8_t>& source = *image(level, slice);
+    const uint8_t* texture = image(level, slice)->data();
+    auto* memory = static_cast<uint8_t*>(bytes);
+    ForEachRow(region, level, bytesPerRow, bytesPerImage, rows, [&](size_t inTexture, size_t inMemory) {
+        std::memcpy(memory + inMemory, texture + inTexture, rowBytes);
+    });
+}
+
+template <class Copy>
+void MTLTexture::ForEachRow(const MTLRegion& region, int level, size_t bytesPerRow, size_t bytesPerImage, uint32_t rows,
+                            Copy copy) const
+{
     const MTLPixelFormatLayout& layout = *GetMTLPixelFormatLayout(pixelFormat());
     const size_t levelRow = MTLRowBytes(pixelFormat(), levelWidth(level));
     const size_t levelImage = MTLImageBytes(pixelFormat(), levelWidth(level), levelHeight(level));
-    auto* target = static_cast<uint8_t*>(bytes);
     for (uint32_t z = 0; z < region.size.depth; ++z)
         for (uint32_t row = 0; row < rows; ++row)
-        {
-            const size_t offset = size_t(region.origin.z + z) * levelImage +
-                                  size_t(region.origin.y / layout.blockHeight + row) * levelRow +
-                                  size_t(region.origin.x / layout.blockWidth) * layout.bytesPerBlock;
-            std::memcpy(target + z * bytesPerImage + row * bytesPerRow, source.data() + offset, rowBytes);
-        }
+            copy(size_t(region.origin.z + z) * levelImage + size_t(region.origin.y / layout.blockHeight + row) * levelRow +
+                     size_t(region.origin.x / layout.blockWidth) * layout.bytesPerBlock,
+                 z * bytesPerImage + row * bytesPerRow);
 }
 
 void MTLTexture::getBytes(void* bytes, size_t bytesPerRow, const MTLRegion& region, int level) const

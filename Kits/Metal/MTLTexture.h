@@ -101,6 +101,10 @@ private:
     // Pitches of the copy in blocks; false when the call is misuse (already reported).
     bool CheckCopy(const char* call, const MTLRegion& region, int level, int slice, size_t& bytesPerRow,
                    size_t& bytesPerImage, size_t& rowBytes, uint32_t& rows) const;
+    // copy(offset in the level's image, offset in memory) for every row of blocks of the region.
+    template <class Copy>
+    void ForEachRow(const MTLRegion& region, int level, size_t bytesPerRow, size_t bytesPerImage, uint32_t rows,
+                    Copy copy) const;
 
     MTLTextureDescriptor m_Descriptor;
     std::vector<std::vector<uint8_t>> m_Images;

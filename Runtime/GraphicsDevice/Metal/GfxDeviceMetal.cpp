@@ -73,8 +73,6 @@ GfxDeviceMetal::GfxDeviceMetal() : GfxThreadableDevice(kGfxRendererMetal)
     m_CullingInverted = false;
     const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     m_WhiteBuffer = NewMetalBuffer(white, sizeof white);
-    m_DefaultChannel.stream = 4;
-    m_DefaultChannel.dimension = 4;
 }
 
 GfxDeviceMetal::~GfxDeviceMetal()

@@ -135,11 +135,6 @@ private:
         mtl::MTLBufferRef buffer;
         int64_t offset = -1;
     };
-    // For vertex inputs a mesh lacks: stream 4, offset 0, float, four components.
-    struct ChannelRecord
-    {
-        uint8_t stream = 0, offset = 0, format = 0, dimension = 0;
-    };
 
     ConstBufferRingMetal m_ConstantRing;
     std::map<GfxBlendState, DeviceBlendState> m_BlendStates;
@@ -156,8 +151,8 @@ private:
     VertexBufferBinding m_VertexBuffers[5];
     RectT<int> m_Viewport;
     RectT<int> m_Scissor;
+    // Four 1.0 floats, for vertex inputs a mesh lacks.
     mtl::MTLBufferRef m_WhiteBuffer;
-    ChannelRecord m_DefaultChannel;
     // The frame at which the back-buffer records were last taken from the shell.
     int64_t m_BackBufferFrameStamp = -1;
     bool m_TransformFlipsWinding = false;

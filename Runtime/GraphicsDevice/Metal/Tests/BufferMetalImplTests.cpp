@@ -135,8 +135,14 @@ TEST_F(BufferMetalImplTest, UpdatesKeepOrMakeCopiesAsUsageSizeAndDataSay)
         EXPECT_EQ(buffer->GetBufferSize(), c.size) << c.what;
         EXPECT_EQ(copies.dynamic, c.usage != 0) << c.what;
         EXPECT_EQ(copies.secondValue, 7);
-        if (c.usage == 0) EXPECT_EQ(copies.currentCopy, 0) << c.what;
-        if (c.withData) EXPECT_EQ(copies.copies[3].buffer->contents()[63], 0x5A) << c.what;
+        if (c.usage == 0)
+        {
+            EXPECT_EQ(copies.currentCopy, 0) << c.what;
+        }
+        if (c.withData)
+        {
+            EXPECT_EQ(copies.copies[3].buffer->contents()[63], 0x5A) << c.what;
+        }
     }
 }
 

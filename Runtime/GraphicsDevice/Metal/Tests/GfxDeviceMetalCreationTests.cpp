@@ -1,11 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +10,7 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/GraphicsDevice/Metal/GraphicsCapsMetal.h"
 #include "Runtime/GraphicsDevice/Metal/Tests/MetalTestShell.h"
+#include "Runtime/GraphicsDevice/Tests/ProcessThreads.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Settings/PlayerSettings.h"
@@ -34,24 +32,6 @@ int CaptureConsole(int, const char* format, va_list args)
 }
 
 int s_PhysicalMB = 0;
-
-// The threads of this process by name.
-std::vector<std::string> ThreadNames()
-{
-    std::vector<std::string> names;
-    DIR* tasks = opendir("/proc/self/task");
-    if (tasks == nullptr) return names;
-    while (dirent* entry = readdir(tasks))
-    {
-        if (entry->d_name[0] == '.') continue;
-        std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
-        std::string name;
-        std::getline(comm, name);
-        names.push_back(name);
-    }
-    closedir(tasks);
-    return names;
-}
 
 TEST(GfxDeviceMetalCreation, WithoutAShellDeviceThereIsNoneAndTheCapsStayUntouched)
 {
@@ -228,7 +208,7 @@ TEST(GfxDeviceMetalCreation, TheRenderThreadSettingLeavesMetalDirect)
         EXPECT_EQ(&GetRealGfxDevice(), device);
         EXPECT_EQ(GetGfxThreadingMode(), 0);
         EXPECT_FALSE(RendersOnGfxWorkerThread());
-        for (const std::string& name : ThreadNames()) EXPECT_NE(name, "TovraGfxDeviceWorker");
+        for (const std::string& name : ThreadNames()) EXPECT_NE(name, WorkerThreadOSName());
         DestroyGfxDevice(device);
     }
     SetGlobalManagerSlot(kPlayerSettings, nullptr);
