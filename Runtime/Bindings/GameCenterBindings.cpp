@@ -66,8 +66,7 @@ void GameCenterPlatform_CUSTOM_Internal_LoadFriends()
     PlayerWrapper::LoadFriends();
 }
 
-// internal call:
-// TovraEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadAchievementDescriptions
+// internal call: TovraEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadAchievementDescriptions
 void GameCenterPlatform_CUSTOM_Internal_LoadAchievementDescriptions()
 {
     AchievementWrapper::LoadAchievementDescriptions();
@@ -109,8 +108,7 @@ void GameCenterPlatform_CUSTOM_Internal_ShowLeaderboardUI()
     LeaderboardWrapper::ShowLeaderboardUI();
 }
 
-// internal call:
-// TovraEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowSpecificLeaderboardUI
+// internal call: TovraEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowSpecificLeaderboardUI
 void GameCenterPlatform_CUSTOM_Internal_ShowSpecificLeaderboardUI(ScriptingStringPtr leaderboardID,
                                                                   int timeScope)
 {
@@ -129,8 +127,7 @@ void GameCenterPlatform_CUSTOM_Internal_ResetAllAchievements()
     AchievementWrapper::ResetAchievements();
 }
 
-// internal call:
-// TovraEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowDefaultAchievementBanner
+// internal call: TovraEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowDefaultAchievementBanner
 void GameCenterPlatform_CUSTOM_Internal_ShowDefaultAchievementBanner(bool value)
 {
     AchievementWrapper::SetShowsCompletionBanner(value);

@@ -2,6 +2,8 @@
 // and back, its class-wide callbacks and caches, the local player, the social records' defaults
 // and text forms, and GcLeaderboard's loads, state and release.
 #include <string>
+
+#include "Kits/Qorvax/InternalCalls.h"
 #include <vector>
 
 #include "Runtime/GameCenter/GameCenterDelivery.h"
@@ -57,6 +59,39 @@ protected:
     }
     Platform* platform = nullptr;
 };
+
+// Every call the managed wrappers name has its binding.
+TEST_F(GameCenterFromScripts, EveryGameCenterCallIsRegistered)
+{
+    const char* const platformCalls[] = {"Internal_Authenticate",
+                                         "Internal_Authenticated",
+                                         "Internal_UserName",
+                                         "Internal_UserID",
+                                         "Internal_Underage",
+                                         "Internal_UserImage",
+                                         "Internal_LoadFriends",
+                                         "Internal_LoadAchievementDescriptions",
+                                         "Internal_LoadAchievements",
+                                         "Internal_ReportProgress",
+                                         "Internal_ReportScore",
+                                         "Internal_LoadScores",
+                                         "Internal_ShowAchievementsUI",
+                                         "Internal_ShowLeaderboardUI",
+                                         "Internal_ShowSpecificLeaderboardUI",
+                                         "Internal_LoadUsers",
+                                         "Internal_ResetAllAchievements",
+                                         "Internal_ShowDefaultAchievementBanner"};
+    for (const char* call : platformCalls)
+        EXPECT_NE(qorvax::ResolveInternalCall(
+                      std::string("TovraEngine.SocialPlatforms.GameCenter.GameCenterPlatform::") + call),
+                  nullptr)
+            << call;
+    for (const char* call : {"Internal_LoadScores", "Internal_LoadScoresWithUsers", "Loading", "Dispose"})
+        EXPECT_NE(qorvax::ResolveInternalCall(
+                      std::string("TovraEngine.SocialPlatforms.GameCenter.GcLeaderboard::") + call),
+                  nullptr)
+            << call;
+}
 
 TEST_F(GameCenterFromScripts, SigningInFillsTheLocalUser)
 {
