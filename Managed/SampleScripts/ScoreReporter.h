@@ -31,8 +31,9 @@ public:
     static void SignedIn(bool signedIn)
     {
         TovraEngine::SocialPlatforms::SocialLocalUser* local = s_Platform->get_LocalPlayer();
-        ScriptLog("ScoreReporter", "after update %d: signed in %s as %s (%s)", s_Updates, signedIn ? "True" : "False",
-                  qorvax::StringToUTF8(local->get_userName()).c_str(), qorvax::StringToUTF8(local->get_id()).c_str());
+        ScriptLog("ScoreReporter", "after update %d: signed in %s as %s (%s)", s_Updates,
+                  signedIn ? "True" : "False", qorvax::StringToUTF8(local->get_userName()).c_str(),
+                  qorvax::StringToUTF8(local->get_id()).c_str());
         if (!signedIn) return;
         s_Platform->ReportScore(kScore, qorvax::StringNew("board.main"), Handler("Reported"));
         s_Board = s_Platform->NewLeaderboard();
@@ -54,7 +55,8 @@ public:
         for (int32_t i = 0; i < s_Board->get_scores()->Length(); ++i)
         {
             TovraEngine::SocialPlatforms::SocialScore* score = (*s_Board->get_scores())[i];
-            ScriptLog("ScoreReporter", "#%d %s %lld", score->get_rank(), qorvax::StringToUTF8(score->get_userID()).c_str(),
+            ScriptLog("ScoreReporter", "#%d %s %lld", score->get_rank(),
+                      qorvax::StringToUTF8(score->get_userID()).c_str(),
                       static_cast<long long>(score->get_value()));
         }
         TovraEngine::Application::Quit();
@@ -64,7 +66,8 @@ public:
     static inline Platform* s_Platform = nullptr;
     static inline TovraEngine::SocialPlatforms::SocialLeaderboard* s_Board = nullptr;
 
-    QORVAX_CLASS(ScoreReporter, TovraEngine::QorvaxBehaviour, "SampleScripts.dll", "SampleScripts", "ScoreReporter")
+    QORVAX_CLASS(ScoreReporter, TovraEngine::QorvaxBehaviour, "SampleScripts.dll", "SampleScripts",
+                 "ScoreReporter")
     {
         c.StaticField("updates", &ScoreReporter::s_Updates, qorvax::kFieldPrivate);
         c.StaticField("platform", &ScoreReporter::s_Platform, qorvax::kFieldPrivate);
@@ -79,8 +82,8 @@ public:
 private:
     static ResultCallback* Handler(const char* method)
     {
-        return static_cast<ResultCallback*>(qorvax::DelegateCreate(qorvax::ClassOf<ResultCallback>(), nullptr,
-                                                                   qorvax::ClassOf<ScoreReporter>()->GetMethod(method)));
+        return static_cast<ResultCallback*>(qorvax::DelegateCreate(
+            qorvax::ClassOf<ResultCallback>(), nullptr, qorvax::ClassOf<ScoreReporter>()->GetMethod(method)));
     }
 };
 } // namespace SampleScripts

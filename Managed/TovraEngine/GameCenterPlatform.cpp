@@ -35,11 +35,16 @@ const char* StateText(UserState state)
 {
     switch (state)
     {
-    case UserState::Online: return "Online";
-    case UserState::OnlineAndAway: return "OnlineAndAway";
-    case UserState::OnlineAndBusy: return "OnlineAndBusy";
-    case UserState::Offline: return "Offline";
-    case UserState::Playing: return "Playing";
+    case UserState::Online:
+        return "Online";
+    case UserState::OnlineAndAway:
+        return "OnlineAndAway";
+    case UserState::OnlineAndBusy:
+        return "OnlineAndBusy";
+    case UserState::Offline:
+        return "Offline";
+    case UserState::Playing:
+        return "Playing";
     }
     return "Unknown";
 }
@@ -51,7 +56,8 @@ void SocialUserProfile::ctor()
          qorvax::New<Texture2D>(kDefaultImageSide, kDefaultImageSide, TextureFormat::ARGB32, false));
 }
 
-void SocialUserProfile::ctor(qorvax::String* name, qorvax::String* id, bool isFriend, UserState state, Texture* image)
+void SocialUserProfile::ctor(qorvax::String* name, qorvax::String* id, bool isFriend, UserState state,
+                             Texture* image)
 {
     m_UserName = name;
     m_ID = id;
@@ -75,8 +81,8 @@ void SocialLocalUser::ctor()
 }
 
 void SocialAchievementDescription::ctor(qorvax::String* id, qorvax::String* title, Texture* image,
-                                        qorvax::String* achievedDescription, qorvax::String* unachievedDescription,
-                                        bool hidden, int32_t points)
+                                        qorvax::String* achievedDescription,
+                                        qorvax::String* unachievedDescription, bool hidden, int32_t points)
 {
     set_id(id);
     m_Title = title;
@@ -89,8 +95,9 @@ void SocialAchievementDescription::ctor(qorvax::String* id, qorvax::String* titl
 
 qorvax::String* SocialAchievementDescription::ToString()
 {
-    return qorvax::StringNew(Text(m_Identifier) + " - " + Text(m_Title) + " - " + Text(m_AchievedDescription) + " - " +
-                             Text(m_UnachievedDescription) + " - " + std::to_string(m_Points) + " - " + Flag(m_Hidden));
+    return qorvax::StringNew(Text(m_Identifier) + " - " + Text(m_Title) + " - " +
+                             Text(m_AchievedDescription) + " - " + Text(m_UnachievedDescription) + " - " +
+                             std::to_string(m_Points) + " - " + Flag(m_Hidden));
 }
 
 void SocialAchievement::ctor()
@@ -110,17 +117,19 @@ void SocialAchievement::ctor(qorvax::String* id, double percentCompleted, bool c
 
 qorvax::String* SocialAchievement::ToString()
 {
-    return qorvax::StringNew(Text(m_Identifier) + " - " + qorvax::FormatDouble(m_PercentCompleted) +
-                             " - " + Flag(m_Completed) + " - " + Flag(m_Hidden) + " - " + DateText(m_LastReportedDate));
+    return qorvax::StringNew(Text(m_Identifier) + " - " + qorvax::FormatDouble(m_PercentCompleted) + " - " +
+                             Flag(m_Completed) + " - " + Flag(m_Hidden) + " - " +
+                             DateText(m_LastReportedDate));
 }
 
 void SocialScore::ctor(qorvax::String* leaderboardID, int64_t value)
 {
-    ctor(leaderboardID, value, qorvax::StringNew(kNoIdentifier), qorvax::DateTime::get_Now(), qorvax::StringNew(""), -1);
+    ctor(leaderboardID, value, qorvax::StringNew(kNoIdentifier), qorvax::DateTime::get_Now(),
+         qorvax::StringNew(""), -1);
 }
 
-void SocialScore::ctor(qorvax::String* leaderboardID, int64_t value, qorvax::String* userID, qorvax::DateTime date,
-                       qorvax::String* formattedValue, int32_t rank)
+void SocialScore::ctor(qorvax::String* leaderboardID, int64_t value, qorvax::String* userID,
+                       qorvax::DateTime date, qorvax::String* formattedValue, int32_t rank)
 {
     set_leaderboardID(leaderboardID);
     set_value(value);
@@ -133,8 +142,8 @@ void SocialScore::ctor(qorvax::String* leaderboardID, int64_t value, qorvax::Str
 qorvax::String* SocialScore::ToString()
 {
     return qorvax::StringNew("Rank: '" + std::to_string(m_Rank) + "' Value: '" + std::to_string(m_Value) +
-                             "' Category: '" + Text(m_LeaderboardID) + "' PlayerID: '" + Text(m_UserID) + "' Date: '" +
-                             DateText(m_Date) + "'");
+                             "' Category: '" + Text(m_LeaderboardID) + "' PlayerID: '" + Text(m_UserID) +
+                             "' Date: '" + DateText(m_Date) + "'");
 }
 
 void SocialLeaderboard::ctor()
@@ -157,11 +166,11 @@ qorvax::String* SocialLeaderboard::ToString()
     const char* const timeScope = get_timeScope() == TimeScope::Today  ? "Today"
                                   : get_timeScope() == TimeScope::Week ? "Week"
                                                                        : "AllTime";
-    return qorvax::StringNew("ID: '" + Text(m_ID) + "' Title: '" + Text(m_Title) + "' Loading: '" + Flag(m_Loading) +
-                             "' Range: [" + std::to_string(m_Range.from) + "," + std::to_string(m_Range.count) +
-                             "] MaxRange: '" + std::to_string(m_MaxRange) + "' Scores: '" +
-                             std::to_string(m_Scores != nullptr ? m_Scores->Length() : 0) + "' UserScope: '" + userScope +
-                             "' TimeScope: '" + timeScope + "' UserFilter: '" +
+    return qorvax::StringNew("ID: '" + Text(m_ID) + "' Title: '" + Text(m_Title) + "' Loading: '" +
+                             Flag(m_Loading) + "' Range: [" + std::to_string(m_Range.from) + "," +
+                             std::to_string(m_Range.count) + "] MaxRange: '" + std::to_string(m_MaxRange) +
+                             "' Scores: '" + std::to_string(m_Scores != nullptr ? m_Scores->Length() : 0) +
+                             "' UserScope: '" + userScope + "' TimeScope: '" + timeScope + "' UserFilter: '" +
                              std::to_string(m_UserIDs != nullptr ? m_UserIDs->Length() : 0) + "'");
 }
 } // namespace TovraEngine::SocialPlatforms
@@ -195,12 +204,13 @@ void LogGameCenter(const char* message)
 template <class Callback, class Argument> void Answer(Callback* callback, Argument argument)
 {
     if (callback == nullptr) return;
-    void* args[] = {[&]() -> void* {
-        if constexpr (std::is_pointer_v<Argument>)
-            return argument;
-        else
-            return &argument;
-    }()};
+    void* args[] = {[&]() -> void*
+                    {
+                        if constexpr (std::is_pointer_v<Argument>)
+                            return argument;
+                        else
+                            return &argument;
+                    }()};
     qorvax::DelegateInvoke(callback, args);
 }
 
@@ -209,22 +219,24 @@ qorvax::DateTime FromUnixSeconds(int32_t seconds)
     return qorvax::DateTime::Create(1970, 1, 1).AddSeconds(double(seconds));
 }
 
-// What the class constructor makes: the empty caches and the list of leaderboards.
-void EnsureClassState()
+// What the class constructor makes, each part on its first use: an empty cache, the empty list of
+// leaderboards. One cache at a time: loads on different handler threads each fill their own.
+template <class T> qorvax::Array<T*>* Cache(qorvax::Array<T*>*& cache)
 {
-    if (GameCenterPlatform::s_AdCache == nullptr)
-        GameCenterPlatform::s_AdCache = qorvax::NewArray<SocialAchievementDescription*>(0);
-    if (GameCenterPlatform::s_FriendsCache == nullptr)
-        GameCenterPlatform::s_FriendsCache = qorvax::NewArray<SocialUserProfile*>(0);
-    if (GameCenterPlatform::s_UsersCache == nullptr)
-        GameCenterPlatform::s_UsersCache = qorvax::NewArray<SocialUserProfile*>(0);
-    if (GameCenterPlatform::m_GcBoards == nullptr) GameCenterPlatform::m_GcBoards = qorvax::New<qorvax::List<GcLeaderboard*>>();
+    if (cache == nullptr) cache = qorvax::NewArray<T*>(0);
+    return cache;
+}
+
+qorvax::List<GcLeaderboard*>* Leaderboards()
+{
+    if (GameCenterPlatform::m_GcBoards == nullptr)
+        GameCenterPlatform::m_GcBoards = qorvax::New<qorvax::List<GcLeaderboard*>>();
+    return GameCenterPlatform::m_GcBoards;
 }
 
 template <class T> void ResizeCache(qorvax::Array<T*>*& cache, int32_t size)
 {
-    EnsureClassState();
-    if (cache->Length() != size) cache = qorvax::NewArray<T*>(size);
+    if (Cache(cache)->Length() != size) cache = qorvax::NewArray<T*>(size);
 }
 
 bool InCache(qorvax::Array<SocialUserProfile*>* cache, int32_t index)
@@ -239,8 +251,8 @@ void SetProfile(qorvax::Array<SocialUserProfile*>* cache, const GcUserProfileDat
         LogGameCenter("Game Center: a user profile arrived for an index outside the user list.");
         return;
     }
-    (*cache)[index] = qorvax::New<SocialUserProfile>(data.userName, data.userID, data.isFriend == 1, UserState::Offline,
-                                                     data.image);
+    (*cache)[index] = qorvax::New<SocialUserProfile>(data.userName, data.userID, data.isFriend == 1,
+                                                     UserState::Offline, data.image);
 }
 
 bool SignedIn()
@@ -291,33 +303,38 @@ void GcLeaderboard::SetTitle(qorvax::String* title)
     if (leaderboard != nullptr) leaderboard->SetTitle(title);
 }
 
-void GcLeaderboard::Internal_LoadScores(qorvax::String* category, int32_t from, int32_t count, int32_t userScope,
-                                        int32_t timeScope)
+void GcLeaderboard::Internal_LoadScores(qorvax::String* category, int32_t from, int32_t count,
+                                        int32_t userScope, int32_t timeScope)
 {
-    static qorvax::InternalCall<void(GcLeaderboard*, qorvax::String*, int32_t, int32_t, int32_t, int32_t)> s_Call(
-        "TovraEngine.SocialPlatforms.GameCenter.GcLeaderboard::Internal_LoadScores(System.String,System.Int32,"
-        "System.Int32,System.Int32,System.Int32)");
+    static qorvax::InternalCall<void(GcLeaderboard*, qorvax::String*, int32_t, int32_t, int32_t, int32_t)>
+        s_Call("TovraEngine.SocialPlatforms.GameCenter.GcLeaderboard::Internal_LoadScores(System.String,"
+               "System.Int32,"
+               "System.Int32,System.Int32,System.Int32)");
     s_Call(this, category, from, count, userScope, timeScope);
 }
 
 void GcLeaderboard::Internal_LoadScoresWithUsers(qorvax::String* category, int32_t timeScope,
                                                  qorvax::Array<qorvax::String*>* userIDs)
 {
-    static qorvax::InternalCall<void(GcLeaderboard*, qorvax::String*, int32_t, qorvax::Array<qorvax::String*>*)> s_Call(
-        "TovraEngine.SocialPlatforms.GameCenter.GcLeaderboard::Internal_LoadScoresWithUsers(System.String,"
-        "System.Int32,System.String[])");
+    static qorvax::InternalCall<void(GcLeaderboard*, qorvax::String*, int32_t,
+                                     qorvax::Array<qorvax::String*>*)>
+        s_Call("TovraEngine.SocialPlatforms.GameCenter.GcLeaderboard::Internal_LoadScoresWithUsers(System."
+               "String,"
+               "System.Int32,System.String[])");
     s_Call(this, category, timeScope, userIDs);
 }
 
 bool GcLeaderboard::Loading()
 {
-    static qorvax::InternalCall<bool(GcLeaderboard*)> s_Call("TovraEngine.SocialPlatforms.GameCenter.GcLeaderboard::Loading()");
+    static qorvax::InternalCall<bool(GcLeaderboard*)> s_Call(
+        "TovraEngine.SocialPlatforms.GameCenter.GcLeaderboard::Loading()");
     return s_Call(this);
 }
 
 void GcLeaderboard::Dispose()
 {
-    static qorvax::InternalCall<void(GcLeaderboard*)> s_Call("TovraEngine.SocialPlatforms.GameCenter.GcLeaderboard::Dispose()");
+    static qorvax::InternalCall<void(GcLeaderboard*)> s_Call(
+        "TovraEngine.SocialPlatforms.GameCenter.GcLeaderboard::Dispose()");
     s_Call(this);
 }
 
@@ -344,7 +361,8 @@ void GameCenterPlatform::LoadAchievementDescriptions(GameCenterDescriptionsCallb
     Internal_LoadAchievementDescriptions();
 }
 
-void GameCenterPlatform::ReportProgress(qorvax::String* id, double progress, GameCenterResultCallback* callback)
+void GameCenterPlatform::ReportProgress(qorvax::String* id, double progress,
+                                        GameCenterResultCallback* callback)
 {
     if (!CheckAuthenticated())
     {
@@ -397,19 +415,22 @@ void GameCenterPlatform::LoadScores(qorvax::Object* board, GameCenterResultCallb
     }
     s_LeaderboardCallback = callback;
     qorvax::Class* leaderboardClass = qorvax::ClassOf<SocialLeaderboard>();
-    if (board == nullptr || (board->GetClass() != leaderboardClass && !board->GetClass()->IsSubclassOf(leaderboardClass)))
-        qorvax::RaiseInvalidCast(board != nullptr ? board->GetClass() : qorvax::ClassOf<qorvax::Object>(), leaderboardClass);
+    if (board == nullptr ||
+        (board->GetClass() != leaderboardClass && !board->GetClass()->IsSubclassOf(leaderboardClass)))
+        qorvax::RaiseInvalidCast(board != nullptr ? board->GetClass() : qorvax::ClassOf<qorvax::Object>(),
+                                 leaderboardClass);
     auto* leaderboard = static_cast<SocialLeaderboard*>(board);
-    EnsureClassState();
     auto* loader = qorvax::New<GcLeaderboard>(leaderboard);
-    m_GcBoards->Add(loader);
+    Leaderboards()->Add(loader);
     qorvax::Array<qorvax::String*>* userIDs = leaderboard->GetUserFilter();
     if (userIDs == nullptr || userIDs->Length() == 0)
-        loader->Internal_LoadScores(leaderboard->get_id(), leaderboard->get_range().from, leaderboard->get_range().count,
+        loader->Internal_LoadScores(leaderboard->get_id(), leaderboard->get_range().from,
+                                    leaderboard->get_range().count,
                                     static_cast<int32_t>(leaderboard->get_userScope()),
                                     static_cast<int32_t>(leaderboard->get_timeScope()));
     else
-        loader->Internal_LoadScoresWithUsers(leaderboard->get_id(), static_cast<int32_t>(leaderboard->get_timeScope()), userIDs);
+        loader->Internal_LoadScoresWithUsers(leaderboard->get_id(),
+                                             static_cast<int32_t>(leaderboard->get_timeScope()), userIDs);
 }
 
 bool GameCenterPlatform::GetLoading(qorvax::Object* board)
@@ -423,7 +444,8 @@ bool GameCenterPlatform::GetLoading(qorvax::Object* board)
     return false;
 }
 
-void GameCenterPlatform::LoadUsers(qorvax::Array<qorvax::String*>* userIDs, GameCenterUserProfilesCallback* callback)
+void GameCenterPlatform::LoadUsers(qorvax::Array<qorvax::String*>* userIDs,
+                                   GameCenterUserProfilesCallback* callback)
 {
     if (!CheckAuthenticated())
     {
@@ -545,7 +567,8 @@ void GameCenterPlatform::SetUserImage(Texture* texture, int32_t index)
     SafeSetUserImage(s_UsersCache, texture, index);
 }
 
-void GameCenterPlatform::SafeSetUserImage(qorvax::Array<SocialUserProfile*>* cache, Texture* texture, int32_t index)
+void GameCenterPlatform::SafeSetUserImage(qorvax::Array<SocialUserProfile*>* cache, Texture* texture,
+                                          int32_t index)
 {
     if (!InCache(cache, index) || (*cache)[index] == nullptr)
     {
@@ -558,10 +581,10 @@ void GameCenterPlatform::SafeSetUserImage(qorvax::Array<SocialUserProfile*>* cac
 
 void GameCenterPlatform::SetAchievementDescription(GcAchievementDescriptionData data, int32_t index)
 {
-    EnsureClassState();
-    (*s_AdCache)[index] = qorvax::New<SocialAchievementDescription>( // outside the list: the index error
-        data.identifier, data.title, data.image, data.achievedDescription, data.unachievedDescription, data.hidden != 0,
-        data.points);
+    (*Cache(s_AdCache))[index] =
+        qorvax::New<SocialAchievementDescription>( // outside the list: the index error
+            data.identifier, data.title, data.image, data.achievedDescription, data.unachievedDescription,
+            data.hidden != 0, data.points);
 }
 
 void GameCenterPlatform::SetAchievementDescriptionImage(Texture* texture, int32_t index)
@@ -576,22 +599,20 @@ void GameCenterPlatform::SetAchievementDescriptionImage(Texture* texture, int32_
 
 void GameCenterPlatform::TriggerFriendsCallbackWrapper(int32_t result)
 {
-    EnsureClassState();
-    if (m_LocalUser != nullptr) m_LocalUser->m_Friends = s_FriendsCache;
+    if (m_LocalUser != nullptr) m_LocalUser->m_Friends = Cache(s_FriendsCache);
     Answer(s_FriendsCallback, result == 1);
 }
 
 void GameCenterPlatform::TriggerUsersCallbackWrapper()
 {
-    EnsureClassState();
-    Answer(s_UsersCallback, s_UsersCache);
+    Answer(s_UsersCallback, Cache(s_UsersCache));
 }
 
 void GameCenterPlatform::TriggerAchievementDescriptionCallback()
 {
-    EnsureClassState();
     if (s_AchievementDescriptionLoaderCallback == nullptr) return;
-    if (s_AdCache->Length() == 0) LogGameCenter("Game Center: no achievement descriptions were returned.");
+    if (Cache(s_AdCache)->Length() == 0)
+        LogGameCenter("Game Center: no achievement descriptions were returned.");
     Answer(s_AchievementDescriptionLoaderCallback, s_AdCache);
 }
 
@@ -604,8 +625,9 @@ void GameCenterPlatform::AchievementCallbackWrapper(qorvax::Array<GcAchievementD
     for (int32_t i = 0; i < count; ++i)
     {
         const GcAchievementData& data = (*result)[i];
-        (*achievements)[i] = qorvax::New<SocialAchievement>(data.identifier, data.percentCompleted, data.completed != 0,
-                                                            data.hidden != 0, FromUnixSeconds(data.lastReportedDate));
+        (*achievements)[i] =
+            qorvax::New<SocialAchievement>(data.identifier, data.percentCompleted, data.completed != 0,
+                                           data.hidden != 0, FromUnixSeconds(data.lastReportedDate));
     }
     Answer(s_AchievementLoaderCallback, achievements);
 }
@@ -640,9 +662,9 @@ void GameCenterPlatform::LeaderboardCallbackWrapper(bool success)
     Answer(s_LeaderboardCallback, success);
 }
 
-#define TOVRA_GAME_CENTER_CALL(Name, Signature, Result, ...)                                                    \
-    static qorvax::InternalCall<Result> s_Call("TovraEngine.SocialPlatforms.GameCenter.GameCenterPlatform::" Name \
-                                               Signature);                                                        \
+#define TOVRA_GAME_CENTER_CALL(Name, Signature, Result, ...)                                                 \
+    static qorvax::InternalCall<Result> s_Call(                                                              \
+        "TovraEngine.SocialPlatforms.GameCenter.GameCenterPlatform::" Name Signature);                       \
     return s_Call(__VA_ARGS__)
 
 void GameCenterPlatform::Internal_Authenticate()
@@ -657,12 +679,12 @@ bool GameCenterPlatform::Internal_Authenticated()
 
 qorvax::String* GameCenterPlatform::Internal_UserName()
 {
-    TOVRA_GAME_CENTER_CALL("Internal_UserName", "()", qorvax::String*());
+    TOVRA_GAME_CENTER_CALL("Internal_UserName", "()", qorvax::String * ());
 }
 
 qorvax::String* GameCenterPlatform::Internal_UserID()
 {
-    TOVRA_GAME_CENTER_CALL("Internal_UserID", "()", qorvax::String*());
+    TOVRA_GAME_CENTER_CALL("Internal_UserID", "()", qorvax::String * ());
 }
 
 bool GameCenterPlatform::Internal_Underage()
@@ -672,7 +694,7 @@ bool GameCenterPlatform::Internal_Underage()
 
 Texture* GameCenterPlatform::Internal_UserImage()
 {
-    TOVRA_GAME_CENTER_CALL("Internal_UserImage", "()", Texture*());
+    TOVRA_GAME_CENTER_CALL("Internal_UserImage", "()", Texture * ());
 }
 
 void GameCenterPlatform::Internal_LoadFriends()
@@ -692,14 +714,14 @@ void GameCenterPlatform::Internal_LoadAchievements()
 
 void GameCenterPlatform::Internal_ReportProgress(qorvax::String* id, double progress)
 {
-    TOVRA_GAME_CENTER_CALL("Internal_ReportProgress", "(System.String,System.Double)", void(qorvax::String*, double), id,
-                           progress);
+    TOVRA_GAME_CENTER_CALL("Internal_ReportProgress", "(System.String,System.Double)",
+                           void(qorvax::String*, double), id, progress);
 }
 
 void GameCenterPlatform::Internal_ReportScore(int64_t score, qorvax::String* category)
 {
-    TOVRA_GAME_CENTER_CALL("Internal_ReportScore", "(System.Int64,System.String)", void(int64_t, qorvax::String*), score,
-                           category);
+    TOVRA_GAME_CENTER_CALL("Internal_ReportScore", "(System.Int64,System.String)",
+                           void(int64_t, qorvax::String*), score, category);
 }
 
 void GameCenterPlatform::Internal_LoadScores(qorvax::String* category)
@@ -719,7 +741,8 @@ void GameCenterPlatform::Internal_ShowLeaderboardUI()
 
 void GameCenterPlatform::Internal_LoadUsers(qorvax::Array<qorvax::String*>* userIDs)
 {
-    TOVRA_GAME_CENTER_CALL("Internal_LoadUsers", "(System.String[])", void(qorvax::Array<qorvax::String*>*), userIDs);
+    TOVRA_GAME_CENTER_CALL("Internal_LoadUsers", "(System.String[])", void(qorvax::Array<qorvax::String*>*),
+                           userIDs);
 }
 
 void GameCenterPlatform::Internal_ResetAllAchievements()

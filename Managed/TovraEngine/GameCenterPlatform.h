@@ -94,8 +94,9 @@ public:
         c.Field("m_State", &SocialUserProfile::m_State, qorvax::kFieldPrivate);
         c.Field("m_Image", &SocialUserProfile::m_Image, qorvax::kFieldPrivate);
         c.Constructor(static_cast<void (SocialUserProfile::*)()>(&SocialUserProfile::ctor));
-        c.Constructor(static_cast<void (SocialUserProfile::*)(qorvax::String*, qorvax::String*, bool, UserState, Texture*)>(
-            &SocialUserProfile::ctor));
+        c.Constructor(
+            static_cast<void (SocialUserProfile::*)(qorvax::String*, qorvax::String*, bool, UserState,
+                                                    Texture*)>(&SocialUserProfile::ctor));
         c.Property("userName", &SocialUserProfile::get_userName);
         c.Property("id", &SocialUserProfile::get_id);
         c.Property("isFriend", &SocialUserProfile::get_isFriend);
@@ -172,12 +173,13 @@ public:
     // "id - title - achieved - unachieved - points - hidden"
     qorvax::String* ToString();
 
-    QORVAX_CLASS(SocialAchievementDescription, qorvax::Object, "TovraEngine.dll", "TovraEngine.SocialPlatforms.Impl",
-                 "AchievementDescription")
+    QORVAX_CLASS(SocialAchievementDescription, qorvax::Object, "TovraEngine.dll",
+                 "TovraEngine.SocialPlatforms.Impl", "AchievementDescription")
     {
         c.Field("m_Title", &SocialAchievementDescription::m_Title, qorvax::kFieldPrivate);
         c.Field("m_Image", &SocialAchievementDescription::m_Image, qorvax::kFieldPrivate);
-        c.Field("m_AchievedDescription", &SocialAchievementDescription::m_AchievedDescription, qorvax::kFieldPrivate);
+        c.Field("m_AchievedDescription", &SocialAchievementDescription::m_AchievedDescription,
+                qorvax::kFieldPrivate);
         c.Field("m_UnachievedDescription", &SocialAchievementDescription::m_UnachievedDescription,
                 qorvax::kFieldPrivate);
         c.Field("m_Hidden", &SocialAchievementDescription::m_Hidden, qorvax::kFieldPrivate);
@@ -212,7 +214,8 @@ public:
 
     // The unknown identifier, 0 percent, neither completed nor hidden, the smallest date.
     void ctor();
-    void ctor(qorvax::String* id, double percentCompleted, bool completed, bool hidden, qorvax::DateTime lastReportedDate);
+    void ctor(qorvax::String* id, double percentCompleted, bool completed, bool hidden,
+              qorvax::DateTime lastReportedDate);
     qorvax::String* get_id() { return m_Identifier; }
     void set_id(qorvax::String* id) { m_Identifier = id; }
     double get_percentCompleted() { return m_PercentCompleted; }
@@ -235,10 +238,12 @@ public:
         c.Field("m_Identifier", &SocialAchievement::m_Identifier, qorvax::kFieldPrivate);
         c.Field("m_PercentCompleted", &SocialAchievement::m_PercentCompleted, qorvax::kFieldPrivate);
         c.Constructor(static_cast<void (SocialAchievement::*)()>(&SocialAchievement::ctor));
-        c.Constructor(static_cast<void (SocialAchievement::*)(qorvax::String*, double, bool, bool, qorvax::DateTime)>(
-            &SocialAchievement::ctor));
+        c.Constructor(
+            static_cast<void (SocialAchievement::*)(qorvax::String*, double, bool, bool, qorvax::DateTime)>(
+                &SocialAchievement::ctor));
         c.Property("id", &SocialAchievement::get_id, &SocialAchievement::set_id);
-        c.Property("percentCompleted", &SocialAchievement::get_percentCompleted, &SocialAchievement::set_percentCompleted);
+        c.Property("percentCompleted", &SocialAchievement::get_percentCompleted,
+                   &SocialAchievement::set_percentCompleted);
         c.Property("completed", &SocialAchievement::get_completed);
         c.Property("hidden", &SocialAchievement::get_hidden);
         c.Property("lastReportedDate", &SocialAchievement::get_lastReportedDate);
@@ -287,8 +292,9 @@ public:
         c.Field("m_LeaderboardID", &SocialScore::m_LeaderboardID, qorvax::kFieldPrivate);
         c.Field("m_Value", &SocialScore::m_Value, qorvax::kFieldPrivate);
         c.Constructor(static_cast<void (SocialScore::*)(qorvax::String*, int64_t)>(&SocialScore::ctor));
-        c.Constructor(static_cast<void (SocialScore::*)(qorvax::String*, int64_t, qorvax::String*, qorvax::DateTime,
-                                                        qorvax::String*, int32_t)>(&SocialScore::ctor));
+        c.Constructor(
+            static_cast<void (SocialScore::*)(qorvax::String*, int64_t, qorvax::String*, qorvax::DateTime,
+                                              qorvax::String*, int32_t)>(&SocialScore::ctor));
         c.Property("leaderboardID", &SocialScore::get_leaderboardID, &SocialScore::set_leaderboardID);
         c.Property("value", &SocialScore::get_value, &SocialScore::set_value);
         c.Property("date", &SocialScore::get_date);
@@ -356,7 +362,8 @@ public:
     // TimeScope: 't' UserFilter: 'n'"
     qorvax::String* ToString();
 
-    QORVAX_CLASS(SocialLeaderboard, qorvax::Object, "TovraEngine.dll", "TovraEngine.SocialPlatforms.Impl", "Leaderboard")
+    QORVAX_CLASS(SocialLeaderboard, qorvax::Object, "TovraEngine.dll", "TovraEngine.SocialPlatforms.Impl",
+                 "Leaderboard")
     {
         c.Field("m_Loading", &SocialLeaderboard::m_Loading, qorvax::kFieldPrivate);
         c.Field("m_LocalUserScore", &SocialLeaderboard::m_LocalUserScore, qorvax::kFieldPrivate);
@@ -400,7 +407,8 @@ struct GcUserProfileData
     int32_t isFriend; // 1 for a friend
     Texture* image;
 
-    QORVAX_STRUCT(GcUserProfileData, "TovraEngine.dll", "TovraEngine.SocialPlatforms.GameCenter", "GcUserProfileData")
+    QORVAX_STRUCT(GcUserProfileData, "TovraEngine.dll", "TovraEngine.SocialPlatforms.GameCenter",
+                  "GcUserProfileData")
     {
         c.Field("userName", &GcUserProfileData::userName);
         c.Field("userID", &GcUserProfileData::userID);
@@ -440,7 +448,8 @@ struct GcAchievementData
     int32_t hidden;
     int32_t lastReportedDate; // seconds since 1970-01-01 00:00:00
 
-    QORVAX_STRUCT(GcAchievementData, "TovraEngine.dll", "TovraEngine.SocialPlatforms.GameCenter", "GcAchievementData")
+    QORVAX_STRUCT(GcAchievementData, "TovraEngine.dll", "TovraEngine.SocialPlatforms.GameCenter",
+                  "GcAchievementData")
     {
         c.Field("identifier", &GcAchievementData::identifier);
         c.Field("percentCompleted", &GcAchievementData::percentCompleted);
@@ -473,19 +482,19 @@ struct GcScoreData
 };
 
 // The callables a request leaves for its answer.
-#define TOVRA_GAME_CENTER_CALLBACK(Type, Name)                                                              \
-    class Type : public qorvax::MulticastDelegate                                                          \
-    {                                                                                                      \
-        QORVAX_CLASS(Type, qorvax::MulticastDelegate, "TovraEngine.dll", "TovraEngine.SocialPlatforms.GameCenter", \
-                     Name)                                                                                 \
-        {                                                                                                  \
-        }                                                                                                  \
+#define TOVRA_GAME_CENTER_CALLBACK(Type, Name)                                                               \
+    class Type : public qorvax::MulticastDelegate                                                            \
+    {                                                                                                        \
+        QORVAX_CLASS(Type, qorvax::MulticastDelegate, "TovraEngine.dll",                                     \
+                     "TovraEngine.SocialPlatforms.GameCenter", Name)                                         \
+        {                                                                                                    \
+        }                                                                                                    \
     };
-TOVRA_GAME_CENTER_CALLBACK(GameCenterResultCallback, "ResultCallback")                 // a boolean
-TOVRA_GAME_CENTER_CALLBACK(GameCenterDescriptionsCallback, "DescriptionsCallback")     // descriptions
-TOVRA_GAME_CENTER_CALLBACK(GameCenterAchievementsCallback, "AchievementsCallback")     // achievements
-TOVRA_GAME_CENTER_CALLBACK(GameCenterScoresCallback, "ScoresCallback")                 // scores
-TOVRA_GAME_CENTER_CALLBACK(GameCenterUserProfilesCallback, "UserProfilesCallback")     // user profiles
+TOVRA_GAME_CENTER_CALLBACK(GameCenterResultCallback, "ResultCallback")             // a boolean
+TOVRA_GAME_CENTER_CALLBACK(GameCenterDescriptionsCallback, "DescriptionsCallback") // descriptions
+TOVRA_GAME_CENTER_CALLBACK(GameCenterAchievementsCallback, "AchievementsCallback") // achievements
+TOVRA_GAME_CENTER_CALLBACK(GameCenterScoresCallback, "ScoresCallback")             // scores
+TOVRA_GAME_CENTER_CALLBACK(GameCenterUserProfilesCallback, "UserProfilesCallback") // user profiles
 #undef TOVRA_GAME_CENTER_CALLBACK
 
 // The platform's side of one SocialLeaderboard's loads: the native record's address (written by
@@ -504,12 +513,15 @@ public:
     void SetTitle(qorvax::String* title);
     void Finalize() { Dispose(); }
 
-    void Internal_LoadScores(qorvax::String* category, int32_t from, int32_t count, int32_t userScope, int32_t timeScope);
-    void Internal_LoadScoresWithUsers(qorvax::String* category, int32_t timeScope, qorvax::Array<qorvax::String*>* userIDs);
+    void Internal_LoadScores(qorvax::String* category, int32_t from, int32_t count, int32_t userScope,
+                             int32_t timeScope);
+    void Internal_LoadScoresWithUsers(qorvax::String* category, int32_t timeScope,
+                                      qorvax::Array<qorvax::String*>* userIDs);
     bool Loading();
     void Dispose();
 
-    QORVAX_CLASS(GcLeaderboard, qorvax::Object, "TovraEngine.dll", "TovraEngine.SocialPlatforms.GameCenter", "GcLeaderboard")
+    QORVAX_CLASS(GcLeaderboard, qorvax::Object, "TovraEngine.dll", "TovraEngine.SocialPlatforms.GameCenter",
+                 "GcLeaderboard")
     {
         c.Field("nativeHandle", &GcLeaderboard::nativeHandle, qorvax::kFieldPrivate);
         c.Field("leaderboard", &GcLeaderboard::leaderboard, qorvax::kFieldPrivate);
@@ -613,10 +625,11 @@ public:
     static void Internal_ShowDefaultAchievementBanner(bool value);
     static void Internal_ShowSpecificLeaderboardUI(qorvax::String* leaderboardID, int32_t timeScope);
 
-    QORVAX_CLASS(GameCenterPlatform, qorvax::Object, "TovraEngine.dll", "TovraEngine.SocialPlatforms.GameCenter",
-                 "GameCenterPlatform")
+    QORVAX_CLASS(GameCenterPlatform, qorvax::Object, "TovraEngine.dll",
+                 "TovraEngine.SocialPlatforms.GameCenter", "GameCenterPlatform")
     {
-        c.StaticField("s_AuthenticateCallback", &GameCenterPlatform::s_AuthenticateCallback, qorvax::kFieldPrivate);
+        c.StaticField("s_AuthenticateCallback", &GameCenterPlatform::s_AuthenticateCallback,
+                      qorvax::kFieldPrivate);
         c.StaticField("s_FriendsCallback", &GameCenterPlatform::s_FriendsCallback, qorvax::kFieldPrivate);
         c.StaticField("s_AchievementDescriptionLoaderCallback",
                       &GameCenterPlatform::s_AchievementDescriptionLoaderCallback, qorvax::kFieldPrivate);
@@ -624,8 +637,10 @@ public:
                       qorvax::kFieldPrivate);
         c.StaticField("s_ProgressCallback", &GameCenterPlatform::s_ProgressCallback, qorvax::kFieldPrivate);
         c.StaticField("s_ScoreCallback", &GameCenterPlatform::s_ScoreCallback, qorvax::kFieldPrivate);
-        c.StaticField("s_ScoreLoaderCallback", &GameCenterPlatform::s_ScoreLoaderCallback, qorvax::kFieldPrivate);
-        c.StaticField("s_LeaderboardCallback", &GameCenterPlatform::s_LeaderboardCallback, qorvax::kFieldPrivate);
+        c.StaticField("s_ScoreLoaderCallback", &GameCenterPlatform::s_ScoreLoaderCallback,
+                      qorvax::kFieldPrivate);
+        c.StaticField("s_LeaderboardCallback", &GameCenterPlatform::s_LeaderboardCallback,
+                      qorvax::kFieldPrivate);
         c.StaticField("s_UsersCallback", &GameCenterPlatform::s_UsersCallback, qorvax::kFieldPrivate);
         c.StaticField("s_adCache", &GameCenterPlatform::s_AdCache, qorvax::kFieldPrivate);
         c.StaticField("s_friends", &GameCenterPlatform::s_FriendsCache, qorvax::kFieldPrivate);
@@ -640,15 +655,18 @@ public:
         c.Method("ReportProgress", &GameCenterPlatform::ReportProgress);
         c.Method("LoadAchievements", &GameCenterPlatform::LoadAchievements);
         c.Method("ReportScore", &GameCenterPlatform::ReportScore);
-        c.Method("LoadScores", static_cast<void (GameCenterPlatform::*)(qorvax::String*, GameCenterScoresCallback*)>(
-                                   &GameCenterPlatform::LoadScores));
-        c.Method("LoadScores", static_cast<void (GameCenterPlatform::*)(qorvax::Object*, GameCenterResultCallback*)>(
-                                   &GameCenterPlatform::LoadScores));
+        c.Method("LoadScores",
+                 static_cast<void (GameCenterPlatform::*)(qorvax::String*, GameCenterScoresCallback*)>(
+                     &GameCenterPlatform::LoadScores));
+        c.Method("LoadScores",
+                 static_cast<void (GameCenterPlatform::*)(qorvax::Object*, GameCenterResultCallback*)>(
+                     &GameCenterPlatform::LoadScores));
         c.Method("GetLoading", &GameCenterPlatform::GetLoading);
         c.Method("LoadUsers", &GameCenterPlatform::LoadUsers);
         c.Method("ResetAllAchievements", &GameCenterPlatform::ResetAllAchievements);
         c.Method("ShowAchievementsUI", &GameCenterPlatform::ShowAchievementsUI);
-        c.Method("ShowLeaderboardUI", static_cast<void (GameCenterPlatform::*)()>(&GameCenterPlatform::ShowLeaderboardUI));
+        c.Method("ShowLeaderboardUI",
+                 static_cast<void (GameCenterPlatform::*)()>(&GameCenterPlatform::ShowLeaderboardUI));
         c.Method("ShowLeaderboardUI", static_cast<void (GameCenterPlatform::*)(qorvax::String*, TimeScope)>(
                                           &GameCenterPlatform::ShowLeaderboardUI));
         c.Method("ShowDefaultAchievementBanner", &GameCenterPlatform::ShowDefaultAchievementBanner);
@@ -671,7 +689,8 @@ public:
         c.Method("SetAchievementDescriptionImage", &GameCenterPlatform::SetAchievementDescriptionImage);
         c.Method("TriggerFriendsCallbackWrapper", &GameCenterPlatform::TriggerFriendsCallbackWrapper);
         c.Method("TriggerUsersCallbackWrapper", &GameCenterPlatform::TriggerUsersCallbackWrapper);
-        c.Method("TriggerAchievementDescriptionCallback", &GameCenterPlatform::TriggerAchievementDescriptionCallback);
+        c.Method("TriggerAchievementDescriptionCallback",
+                 &GameCenterPlatform::TriggerAchievementDescriptionCallback);
         c.Method("AchievementCallbackWrapper", &GameCenterPlatform::AchievementCallbackWrapper);
         c.Method("ProgressCallbackWrapper", &GameCenterPlatform::ProgressCallbackWrapper);
         c.Method("ScoreCallbackWrapper", &GameCenterPlatform::ScoreCallbackWrapper);
@@ -685,7 +704,8 @@ public:
         c.Method("Internal_Underage", &GameCenterPlatform::Internal_Underage);
         c.Method("Internal_UserImage", &GameCenterPlatform::Internal_UserImage);
         c.Method("Internal_LoadFriends", &GameCenterPlatform::Internal_LoadFriends);
-        c.Method("Internal_LoadAchievementDescriptions", &GameCenterPlatform::Internal_LoadAchievementDescriptions);
+        c.Method("Internal_LoadAchievementDescriptions",
+                 &GameCenterPlatform::Internal_LoadAchievementDescriptions);
         c.Method("Internal_LoadAchievements", &GameCenterPlatform::Internal_LoadAchievements);
         c.Method("Internal_ReportProgress", &GameCenterPlatform::Internal_ReportProgress);
         c.Method("Internal_ReportScore", &GameCenterPlatform::Internal_ReportScore);
@@ -694,8 +714,10 @@ public:
         c.Method("Internal_ShowLeaderboardUI", &GameCenterPlatform::Internal_ShowLeaderboardUI);
         c.Method("Internal_LoadUsers", &GameCenterPlatform::Internal_LoadUsers);
         c.Method("Internal_ResetAllAchievements", &GameCenterPlatform::Internal_ResetAllAchievements);
-        c.Method("Internal_ShowDefaultAchievementBanner", &GameCenterPlatform::Internal_ShowDefaultAchievementBanner);
-        c.Method("Internal_ShowSpecificLeaderboardUI", &GameCenterPlatform::Internal_ShowSpecificLeaderboardUI);
+        c.Method("Internal_ShowDefaultAchievementBanner",
+                 &GameCenterPlatform::Internal_ShowDefaultAchievementBanner);
+        c.Method("Internal_ShowSpecificLeaderboardUI",
+                 &GameCenterPlatform::Internal_ShowSpecificLeaderboardUI);
     }
 };
 
