@@ -73,6 +73,14 @@ IGpuTexture* CpuSystem::CreateOutputTexture(IGpuTextureAllocator* allocator, int
     return texture;
 }
 
+bool CpuSystem::HasUsableOutput(int index) const
+{
+    IGpuTexture* texture = GetOutputTexture(index);
+    IGpuTextureUpdater* updater = texture != nullptr ? texture->GetUpdater() : nullptr;
+    return updater != nullptr && updater->GetOutputMemory(0) != nullptr &&
+           updater->GetRowBytes() >= 4 * GetOutputWidth() && updater->GetSliceCount() >= 1;
+}
+
 void CpuSystem::CommitOutput()
 {
     for (int i = 0; i < kMaxOutputs; ++i)

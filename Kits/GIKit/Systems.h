@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "Kits/GIKit/AlbedoBuffers.h"
+#include "Kits/GIKit/DataFormat.h"
 #include "Kits/GIKit/GeoTypes.h"
 #include "Kits/GIKit/GpuTexture.h"
 #include "Kits/GIKit/Memory.h"
@@ -80,8 +81,12 @@ public:
     // After an update: commits every output the update wrote and clears its flag.
     virtual void CommitOutput();
 
+    // Output 0, and output 1 when the core asks for it.
+    int GetOutputCount() const { return (m_Data.core->flags & kRadiosityCoreSecondOutput) != 0 ? 2 : 1; }
     int GetOutputWidth() const { return m_Data.core->outputWidth; }
     int GetOutputHeight() const { return m_Data.core->outputHeight; }
+    // A texture whose updater gives memory of at least 4 bytes a texel a row.
+    bool HasUsableOutput(int index) const;
     IGpuTexture* GetOutputTexture(int index) const
     {
         return index >= 0 && index < kMaxOutputs ? m_OutputTextures[index] : nullptr;
@@ -92,8 +97,6 @@ protected:
     friend class UpdateWorker;
     IGpuTexture* m_OutputTextures[kMaxOutputs] = {};
     bool m_OutputUpdated[kMaxOutputs] = {};
-    // Set once a missing output texture was reported, so it is reported once.
-    bool m_OutputTextureMissing[kMaxOutputs] = {};
     int m_InputLightingPrecisionHint;
 };
 

@@ -140,6 +140,15 @@ bool MultithreadCpuUpdateManager::AddSystem(CpuSystem* system)
         return false;
     }
     m_Added.push_back(system->GetSystemId());
+    // The outputs are made here, on the host's thread, before the worker writes them.
+    for (int o = 0; o < system->GetOutputCount(); ++o)
+    {
+        if (system->GetOutputTexture(o) == nullptr)
+            system->CreateOutputTexture(m_Properties.m_TextureAllocator, o, uint32_t(kOutputFormatRGBM));
+        if (!system->HasUsableOutput(o))
+            LogError("add system %s: no usable texture for output %d; the output is not written",
+                     GuidText(system->GetSystemId()).text, o);
+    }
     IssueCommand<WorkerFunctionParameterCommand<CpuSystem*>>(&UpdateWorker::AddSystem, system);
     return true;
 }

@@ -30,8 +30,9 @@ public:
     // and not yet added; null (logged) for data that does not fit together.
     CpuSystem* AllocateSystem(const RadiosityCore* core, const InputWorkspace* workspace,
                               const VisibilityData* visibility, bool defaultAlbedo);
-    // False for null or an identifier already added; a refused system is released when its
-    // identifier is removed (or with the manager).
+    // Makes the system's output textures (on this thread), then queues the addition. False for
+    // null or an identifier already added; a refused system is released when its identifier is
+    // removed (or with the manager).
     bool AddSystem(CpuSystem* system);
     void RemoveSystem(const GeoGuid& id, bool keepAllocated);
     // Probes firstProbe to firstProbe + probeCount - 1 of the core, written as `outputKind`

@@ -90,13 +90,6 @@ GeoGuid ProbeSetId(const CpuProbeSet* probeSet)
     return probeSet->GetProbeSetId();
 }
 
-bool UsableOutput(const IGpuTexture* texture, int width)
-{
-    if (texture == nullptr) return false;
-    IGpuTextureUpdater* updater = const_cast<IGpuTexture*>(texture)->GetUpdater();
-    return updater != nullptr && updater->GetOutputMemory(0) != nullptr &&
-           updater->GetRowBytes() >= 4 * width && updater->GetSliceCount() >= 1;
-}
 } // namespace
 
 UpdateWorker::UpdateWorker(const UpdateManagerProperties& properties, CommandLog& log)
@@ -444,18 +437,9 @@ void UpdateWorker::RunUpdate()
         const int clusters = system.GetClusterCount();
         for (int c = 0; c < clusters; c += kClustersPerTask)
             lighting.push_back({kLightingTask, int32_t(s), 0, c, std::min(c + kClustersPerTask, clusters)});
-        const int outputCount = (system.GetRadiosityCore()->flags & kRadiosityCoreSecondOutput) != 0 ? 2 : 1;
-        for (int o = 0; o < outputCount; ++o)
+        for (int o = 0; o < system.GetOutputCount(); ++o)
         {
-            if (system.m_OutputTextures[o] == nullptr)
-                system.CreateOutputTexture(m_Properties.m_TextureAllocator, o, uint32_t(kOutputFormatRGBM));
-            if (!UsableOutput(system.m_OutputTextures[o], system.GetOutputWidth()))
-            {
-                if (!system.m_OutputTextureMissing[o])
-                    LogError("a system has no usable texture for output %d; the output is not written", o);
-                system.m_OutputTextureMissing[o] = true;
-                continue;
-            }
+            if (!system.HasUsableOutput(o)) continue;
             system.m_OutputUpdated[o] = true;
             const int height = system.GetOutputHeight();
             for (int y = 0; y < height; y += kRowsPerTask)

@@ -367,3 +367,84 @@ TEST(GIKitSolver, RGBMEncodingOfKnownValues)
     }
     manager->Release();
 }
+
+namespace
+{
+// Textures whose memory is missing or whose rows are too short for the output; counts commits.
+class ShortTextureUpdater : public gikit::IGpuTextureUpdater
+{
+public:
+    ShortTextureUpdater(uint8_t* memory, int rowBytes, int& commits)
+        : m_Memory(memory), m_RowBytes(rowBytes), m_Commits(commits)
+    {
+    }
+    void Release() override { delete this; }
+    uint8_t* GetOutputMemory(int) override { return m_Memory; }
+    int GetRowBytes() const override { return m_RowBytes; }
+    int GetSlicePitch() const override { return 0; }
+    int GetSliceCount() const override { return 1; }
+    void BeginWrite() override {}
+    void EndWrite() override {}
+    void Commit() override { ++m_Commits; }
+    void Invalidate() override {}
+    bool MatchesFlags(uint32_t) const override { return true; }
+
+private:
+    uint8_t* m_Memory;
+    int m_RowBytes;
+    int& m_Commits;
+};
+
+class ShortTexture : public gikit::IGpuTexture
+{
+public:
+    explicit ShortTexture(ShortTextureUpdater* updater) : m_Updater(updater) {}
+    ~ShortTexture() override { m_Updater->Release(); }
+    void Release() override { delete this; }
+    gikit::IGpuTextureUpdater* GetUpdater() override { return m_Updater; }
+
+private:
+    ShortTextureUpdater* m_Updater;
+};
+
+class ShortTextures : public gikit::IGpuTextureAllocator
+{
+public:
+    gikit::IGpuTexture* CreateTexture2D(int width, int, int, uint32_t) override
+    {
+        // The first texture has no memory, the next rows one texel short.
+        const bool first = made++ == 0;
+        return new ShortTexture(
+            new ShortTextureUpdater(first ? nullptr : memory, first ? 4 * width : 4 * width - 4, commits));
+    }
+    gikit::IGpuTexture* CreateTexture3D(int, int, int, int, uint32_t) override { return nullptr; }
+    gikit::IGpuTexture* CreateDynamicCubemapTexture(int, bool) override { return nullptr; }
+    gikit::IGpuTexture* CreateCubemapTexture(int, int, uint32_t) override { return nullptr; }
+    uint8_t memory[4 * 4 * 2] = {};
+    int made = 0;
+    int commits = 0;
+};
+} // namespace
+
+// An output the host gives no usable memory for is reported as the system is added and never
+// written or committed; the system's other outputs and systems go on.
+TEST(GIKitSolver, OutputsWithoutUsableMemoryAreReportedAndNotWritten)
+{
+    AllocatorScope memory;
+    SolverScene scene;
+    ShortTextures textures;
+    gikit::UpdateManagerProperties properties = InlineProperties(nullptr);
+    properties.m_TextureAllocator = &textures;
+    gikit::MultithreadCpuUpdateManager* manager = gikit::CreateMultithreadCpuUpdateManager(properties);
+    KitLogCapture log;
+    scene.SendTo(*manager, false);
+    EXPECT_TRUE(log.Contains("no usable texture for output 0"));
+    EXPECT_TRUE(log.Contains("no usable texture for output 1"));
+    manager->Update();
+    EXPECT_EQ(textures.commits, 0);
+    EXPECT_EQ(std::vector<uint8_t>(textures.memory, textures.memory + sizeof(textures.memory)),
+              std::vector<uint8_t>(sizeof(textures.memory), 0));
+    // B's texture (the third) is one texel short a row as well; nothing is written anywhere.
+    EXPECT_EQ(textures.made, 3);
+    manager->Release();
+}

@@ -186,9 +186,13 @@ TEST(HLRTManager, BlocksComeFromTheKitsAllocatorUnderTheManagersTags)
         EXPECT_TRUE(
             allocator.Saw(allocator.allocations, "Runtime/GI/GIKit/HLRTManager", 33, "AtlasedSystem"));
         EXPECT_EQ(system->GetSystemId(), fixture.a.id);
+        manager->GetCommandLog().Enable(true);
         manager->AddSystem(system);
         manager->Update();
-        EXPECT_NE(system->GetOutputTexture(0), nullptr) << "the update reached the kit's solve";
+        const gikit::Vector<gikit::CommandLogEntry> log = manager->GetCommandLog().Take();
+        ASSERT_EQ(log.size(), 2u);
+        EXPECT_EQ(log[1].kind, gikit::CommandKind::Update);
+        EXPECT_EQ(log[1].value, 1) << "the update solved the system";
         manager->Release();
         EXPECT_TRUE(allocator.Saw(allocator.frees, "Runtime/GI/GIKit/HLRTManager", 16, "HLRTManager this"));
     }
