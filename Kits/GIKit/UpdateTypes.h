@@ -62,7 +62,8 @@ struct UpdateEnvironmentInfo
 struct SystemRemoval
 {
     GeoGuid m_Id;
-    // True hands the object back to the host, which releases it; false releases it on the worker.
+    // True hands the object back to the host, which releases it after a flush; false releases it on
+    // the worker.
     bool m_KeepAllocated = false;
 };
 

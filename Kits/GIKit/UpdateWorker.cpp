@@ -199,11 +199,27 @@ void UpdateWorker::MarkAllChanged()
         probeSet->SetUpdateCounter(-1);
 }
 
-void UpdateWorker::StoreLight(const GeoGuid& id, int32_t kind, const LightEntry& entry)
+template <class Light>
+void UpdateWorker::StoreLight(const Light& light, int32_t kind, Light LightEntry::*record)
 {
-    Log(CommandKind::UpdateLight, id, kind);
+    if (light.m_Header.m_Kind != kind)
+    {
+        LogError("a light record of kind %d refused where kind %d belongs", light.m_Header.m_Kind, kind);
+        return;
+    }
+    Log(CommandKind::UpdateLight, light.m_Footer.m_Id, kind);
+    LightEntry entry;
+    entry.id = light.m_Footer.m_Id;
+    entry.kind = kind;
+    entry.*record = light;
+    // The host's falloff table may change or go once the light is sent: the worker keeps a copy.
+    if constexpr (requires { light.m_Falloff; })
+    {
+        if (light.m_Falloff != nullptr) entry.falloff = *light.m_Falloff;
+        (entry.*record).m_Falloff = nullptr;
+    }
     auto found = std::find_if(m_Lights.begin(), m_Lights.end(),
-                              [&](const LightEntry& light) { return light.id == id; });
+                              [&](const LightEntry& held) { return held.id == entry.id; });
     if (found != m_Lights.end())
         *found = entry;
     else
@@ -214,48 +230,17 @@ void UpdateWorker::StoreLight(const GeoGuid& id, int32_t kind, const LightEntry&
 
 void UpdateWorker::UpdateLight(const DirectionalLight& light)
 {
-    if (light.m_Header.m_Kind != kDirectionalLightKind)
-    {
-        LogError("a directional light record of kind %d refused", light.m_Header.m_Kind);
-        return;
-    }
-    LightEntry entry;
-    entry.id = light.m_Footer.m_Id;
-    entry.kind = kDirectionalLightKind;
-    entry.directional = light;
-    StoreLight(entry.id, entry.kind, entry);
+    StoreLight(light, kDirectionalLightKind, &LightEntry::directional);
 }
 
 void UpdateWorker::UpdateLight(const PointLight& light)
 {
-    if (light.m_Header.m_Kind != kPointLightKind)
-    {
-        LogError("a point light record of kind %d refused", light.m_Header.m_Kind);
-        return;
-    }
-    LightEntry entry;
-    entry.id = light.m_Footer.m_Id;
-    entry.kind = kPointLightKind;
-    entry.point = light;
-    if (light.m_Falloff != nullptr) entry.falloff = *light.m_Falloff;
-    entry.point.m_Falloff = nullptr;
-    StoreLight(entry.id, entry.kind, entry);
+    StoreLight(light, kPointLightKind, &LightEntry::point);
 }
 
 void UpdateWorker::UpdateLight(const Spotlight& light)
 {
-    if (light.m_Header.m_Kind != kSpotlightKind)
-    {
-        LogError("a spot light record of kind %d refused", light.m_Header.m_Kind);
-        return;
-    }
-    LightEntry entry;
-    entry.id = light.m_Footer.m_Id;
-    entry.kind = kSpotlightKind;
-    entry.spot = light;
-    if (light.m_Falloff != nullptr) entry.falloff = *light.m_Falloff;
-    entry.spot.m_Falloff = nullptr;
-    StoreLight(entry.id, entry.kind, entry);
+    StoreLight(light, kSpotlightKind, &LightEntry::spot);
 }
 
 void UpdateWorker::RemoveLight(const GeoGuid& id)

@@ -87,7 +87,7 @@ private:
         int32_t begin, end;
     };
 
-    void StoreLight(const GeoGuid& id, int32_t kind, const LightEntry& entry);
+    template <class Light> void StoreLight(const Light& light, int32_t kind, Light LightEntry::*record);
     const float* EnvironmentAverage(const GeoGuid& id) const;
     void RunPhase(const char* name, const Vector<Task>& tasks);
     static void RunPhaseTask(void* worker, int task, int threadIndex);

@@ -8,34 +8,6 @@ using namespace gikit_test;
 
 namespace
 {
-// A system's workspace and buffers in blocks the test owns, as the host keeps them.
-struct HostBuffers
-{
-    std::vector<uint8_t> workspaceBlock, albedoBlock, emissiveBlock, lookup;
-    gikit::DynamicMaterialWorkspace* workspace = nullptr;
-    gikit::AlbedoBuffer* albedo = nullptr;
-    gikit::EmissiveBuffer* emissive = nullptr;
-
-    explicit HostBuffers(const LoadedSystem& system)
-    {
-        workspaceBlock.resize(gikit::CalcDynamicMaterialWorkspaceSize(system.materials) + 16);
-        albedoBlock.resize(gikit::CalcAlbedoBufferSize(system.workspace) + 16);
-        emissiveBlock.resize(gikit::CalcEmissiveBufferSize(system.workspace) + 16);
-        lookup.resize(gikit::CalcMaterialGuidsLookupWorkspaceSize(system.materials));
-        workspace = gikit::InitialiseDynamicMaterialWorkspace(Aligned(workspaceBlock),
-                                                              workspaceBlock.size() - 16, system.materials);
-        albedo =
-            gikit::InitialiseAlbedoBuffer(Aligned(albedoBlock), albedoBlock.size() - 16, system.workspace);
-        emissive = gikit::InitialiseEmissiveBuffer(Aligned(emissiveBlock), emissiveBlock.size() - 16,
-                                                   system.workspace);
-    }
-    static void* Aligned(std::vector<uint8_t>& block)
-    {
-        const uintptr_t address = reinterpret_cast<uintptr_t>(block.data());
-        return block.data() + ((16 - address % 16) % 16);
-    }
-};
-
 std::vector<float> Published(gikit::AlbedoBuffer* buffer, int clusters)
 {
     std::vector<float> values(4 * size_t(clusters));
@@ -70,7 +42,8 @@ TEST(GIKitAlbedo, ImagesBecomeClusterMeansPublishedByTheUpdate)
     LoadedSystem system;
     Load(system, fixture.a);
     ASSERT_TRUE(system.Complete());
-    HostBuffers host(system);
+    HostBuffers host;
+    host.Initialise(system);
     ASSERT_TRUE(host.workspace && host.albedo && host.emissive);
 
     EXPECT_EQ(gikit::InitialiseAlbedoBufferFromTexture(host.workspace, system.materials,
@@ -98,7 +71,8 @@ TEST(GIKitAlbedo, DynamicEmissionTakesTheInstanceColour)
     TwoSystemFixture fixture;
     LoadedSystem system;
     Load(system, fixture.a);
-    HostBuffers host(system);
+    HostBuffers host;
+    host.Initialise(system);
     const float colour[4] = {2.0f, 0.5f, 0.25f, 1.0f};
     const gikit::GeoGuid instance0 = fixture.a.instances[0];
 
@@ -150,7 +124,9 @@ TEST(GIKitAlbedo, MismatchedImagesAndBuffersAreRefused)
     LoadedSystem a, b;
     Load(a, fixture.a);
     Load(b, fixture.b);
-    HostBuffers hostA(a), hostB(b);
+    HostBuffers hostA, hostB;
+    hostA.Initialise(a);
+    hostB.Initialise(b);
     const Image& image = fixture.albedoA;
     const struct
     {
@@ -186,7 +162,7 @@ TEST(GIKitAlbedo, MismatchedImagesAndBuffersAreRefused)
     }
     KitLogCapture log;
     std::vector<uint8_t> small(16);
-    EXPECT_EQ(gikit::InitialiseAlbedoBuffer(HostBuffers::Aligned(small), 8, a.workspace), nullptr);
+    EXPECT_EQ(gikit::InitialiseAlbedoBuffer(AlignedBlock(small, 8), 8, a.workspace), nullptr);
     EXPECT_EQ(gikit::UpdateAlbedoBuffer(hostA.workspace, a.materials, hostB.albedo), 0);
     float values[8];
     EXPECT_FALSE(gikit::CopyPublishedAlbedo(hostA.albedo, 2, values));

@@ -61,45 +61,67 @@ public:
     CountingAllocator allocator;
 };
 
+// Lines written from any thread, kept for a test to look at.
+class CapturedLines
+{
+public:
+    void Add(const char* line)
+    {
+        std::lock_guard<std::mutex> hold(m_Lock);
+        m_Lines.push_back(line);
+    }
+    void Clear()
+    {
+        std::lock_guard<std::mutex> hold(m_Lock);
+        m_Lines.clear();
+    }
+    std::vector<std::string> Lines()
+    {
+        std::lock_guard<std::mutex> hold(m_Lock);
+        return m_Lines;
+    }
+    int Count(const std::string& part)
+    {
+        int count = 0;
+        for (const std::string& line : Lines())
+            count += line.find(part) != std::string::npos;
+        return count;
+    }
+
+private:
+    std::mutex m_Lock;
+    std::vector<std::string> m_Lines;
+};
+
 // The kit's messages while it lives.
 class KitLogCapture
 {
 public:
     KitLogCapture()
     {
-        Lines().clear();
+        Captured().Clear();
         gikit::SetLogHandler(&Append);
     }
     ~KitLogCapture() { gikit::SetLogHandler(nullptr); }
-    std::vector<std::string> lines() const
-    {
-        std::lock_guard<std::mutex> hold(Lock());
-        return Lines();
-    }
-    bool Contains(const std::string& part) const
-    {
-        for (const std::string& line : lines())
-            if (line.find(part) != std::string::npos) return true;
-        return false;
-    }
+    std::vector<std::string> lines() const { return Captured().Lines(); }
+    bool Contains(const std::string& part) const { return Captured().Count(part) > 0; }
 
 private:
-    static std::mutex& Lock()
+    static CapturedLines& Captured()
     {
-        static std::mutex lock;
-        return lock;
-    }
-    static std::vector<std::string>& Lines()
-    {
-        static std::vector<std::string> lines;
+        static CapturedLines lines;
         return lines;
     }
-    static void Append(const char* message)
-    {
-        std::lock_guard<std::mutex> hold(Lock());
-        Lines().push_back(message);
-    }
+    static void Append(const char* message) { Captured().Add(message); }
 };
+
+// A 16-byte aligned place in a block of the test's, as the host hands the kit its blocks.
+inline void* AlignedBlock(std::vector<uint8_t>& block, size_t size)
+{
+    block.resize(size + 16);
+    const uintptr_t address = reinterpret_cast<uintptr_t>(block.data());
+    return block.data() + ((16 - address % 16) % 16);
+}
 
 // The kit's objects of one system, freed with the holder.
 struct LoadedSystem
@@ -132,6 +154,29 @@ inline void Load(LoadedSystem& out, const GIDataWriter::SystemDescription& syste
     out.visibility = gikit::LoadVisibilityData(c);
     out.materials = gikit::LoadClusterAlbedoData(d);
 }
+
+// A system's dynamic material workspace and buffers in blocks the test owns, as the host keeps them.
+struct HostBuffers
+{
+    std::vector<uint8_t> workspaceBlock, albedoBlock, emissiveBlock, lookup;
+    gikit::DynamicMaterialWorkspace* workspace = nullptr;
+    gikit::AlbedoBuffer* albedo = nullptr;
+    gikit::EmissiveBuffer* emissive = nullptr;
+
+    void Initialise(const LoadedSystem& system)
+    {
+        const size_t workspaceSize = gikit::CalcDynamicMaterialWorkspaceSize(system.materials);
+        const size_t albedoSize = gikit::CalcAlbedoBufferSize(system.workspace);
+        const size_t emissiveSize = gikit::CalcEmissiveBufferSize(system.workspace);
+        lookup.resize(gikit::CalcMaterialGuidsLookupWorkspaceSize(system.materials));
+        workspace = gikit::InitialiseDynamicMaterialWorkspace(AlignedBlock(workspaceBlock, workspaceSize),
+                                                              workspaceSize, system.materials);
+        albedo = gikit::InitialiseAlbedoBuffer(AlignedBlock(albedoBlock, albedoSize), albedoSize,
+                                               system.workspace);
+        emissive = gikit::InitialiseEmissiveBuffer(AlignedBlock(emissiveBlock, emissiveSize), emissiveSize,
+                                                   system.workspace);
+    }
+};
 
 // An RGBA8 image of a system's albedo layout.
 struct Image

@@ -9,41 +9,26 @@ using namespace gikit_test;
 
 namespace
 {
-// The host's side of one system: its loaded data and its albedo buffers.
+// The host's side of one system: its loaded data and its albedo buffers, filled from the images.
 struct HostSystem
 {
     LoadedSystem data;
-    std::vector<uint8_t> workspaceBlock, albedoBlock, emissiveBlock;
-    gikit::DynamicMaterialWorkspace* workspace = nullptr;
-    gikit::AlbedoBuffer* albedo = nullptr;
-    gikit::EmissiveBuffer* emissive = nullptr;
+    HostBuffers buffers;
 
     void Prepare(const GIDataWriter::SystemDescription& description, const Image& albedoImage,
                  const Image& emissionImage)
     {
         Load(data, description);
         ASSERT_TRUE(data.Complete());
-        workspaceBlock.resize(gikit::CalcDynamicMaterialWorkspaceSize(data.materials) + 32);
-        albedoBlock.resize(gikit::CalcAlbedoBufferSize(data.workspace) + 32);
-        emissiveBlock.resize(gikit::CalcEmissiveBufferSize(data.workspace) + 32);
-        workspace = gikit::InitialiseDynamicMaterialWorkspace(Align(workspaceBlock),
-                                                              workspaceBlock.size() - 16, data.materials);
-        albedo = gikit::InitialiseAlbedoBuffer(Align(albedoBlock), albedoBlock.size() - 16, data.workspace);
-        emissive =
-            gikit::InitialiseEmissiveBuffer(Align(emissiveBlock), emissiveBlock.size() - 16, data.workspace);
-        ASSERT_EQ(gikit::InitialiseAlbedoBufferFromTexture(workspace, data.materials, albedoImage.Params(), 1,
-                                                           albedo),
+        buffers.Initialise(data);
+        ASSERT_EQ(gikit::InitialiseAlbedoBufferFromTexture(buffers.workspace, data.materials,
+                                                           albedoImage.Params(), 1, buffers.albedo),
                   1);
-        ASSERT_EQ(gikit::InitialiseEmissiveBufferFromTexture(workspace, data.materials,
-                                                             emissionImage.Params(), 97.0f, 1, emissive),
+        ASSERT_EQ(gikit::InitialiseEmissiveBufferFromTexture(
+                      buffers.workspace, data.materials, emissionImage.Params(), 97.0f, 1, buffers.emissive),
                   1);
-        gikit::UpdateAlbedoBuffer(workspace, data.materials, albedo);
-        gikit::UpdateEmissiveBuffer(workspace, data.materials, emissive);
-    }
-    static void* Align(std::vector<uint8_t>& block)
-    {
-        const uintptr_t address = reinterpret_cast<uintptr_t>(block.data());
-        return block.data() + ((16 - address % 16) % 16);
+        gikit::UpdateAlbedoBuffer(buffers.workspace, data.materials, buffers.albedo);
+        gikit::UpdateEmissiveBuffer(buffers.workspace, data.materials, buffers.emissive);
     }
 };
 
@@ -106,8 +91,8 @@ struct SolverScene
         for (HostSystem* host : {&a, &b})
         {
             gikit::SystemAlbedoData albedo;
-            albedo.m_AlbedoBuffers = host->albedo;
-            albedo.m_EmissiveBuffers = host->emissive;
+            albedo.m_AlbedoBuffers = host->buffers.albedo;
+            albedo.m_EmissiveBuffers = host->buffers.emissive;
             manager.IssueCommand<gikit::SetParameterCommand<gikit::BaseSystem, gikit::SystemAlbedoData>>(
                 host->data.core->id, albedo, &gikit::BaseSystem::SetSystemAlbedoData);
         }
@@ -221,7 +206,7 @@ TEST(GIKitSolver, UpdatesSolveOnlyWhatChanged)
     EXPECT_EQ(solved(), 0) << "removing a light it does not have changes nothing";
 
     gikit::SystemAlbedoData albedo;
-    albedo.m_AlbedoBuffers = scene.b.albedo;
+    albedo.m_AlbedoBuffers = scene.b.buffers.albedo;
     manager->IssueCommand<gikit::SetParameterCommand<gikit::BaseSystem, gikit::SystemAlbedoData>>(
         scene.fixture.b.id, albedo, &gikit::BaseSystem::SetSystemAlbedoData);
     EXPECT_EQ(solved(), 1) << "albedo data changes its system";

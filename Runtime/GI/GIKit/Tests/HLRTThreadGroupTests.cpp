@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Kits/GIKit/Tests/GIKitTestSupport.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/GI/GIKit/HLRTThreadGroup.h"
 
@@ -20,36 +21,23 @@ class ConsoleCapture
 public:
     ConsoleCapture()
     {
-        Lines().clear();
+        Captured().Clear();
         SetConsoleCallback(&Record);
     }
     ~ConsoleCapture() { SetConsoleCallback(nullptr); }
-    int Count(const std::string& part) const
-    {
-        std::lock_guard<std::mutex> hold(Lock());
-        int count = 0;
-        for (const std::string& line : Lines())
-            count += line.find(part) != std::string::npos;
-        return count;
-    }
+    int Count(const std::string& part) const { return Captured().Count(part); }
 
 private:
-    static std::mutex& Lock()
+    static gikit_test::CapturedLines& Captured()
     {
-        static std::mutex lock;
-        return lock;
-    }
-    static std::vector<std::string>& Lines()
-    {
-        static std::vector<std::string> lines;
+        static gikit_test::CapturedLines lines;
         return lines;
     }
     static int Record(int, const char* format, va_list arguments)
     {
         char text[256];
         vsnprintf(text, sizeof(text), format, arguments);
-        std::lock_guard<std::mutex> hold(Lock());
-        Lines().push_back(text);
+        Captured().Add(text);
         return 0;
     }
 };
