@@ -118,7 +118,7 @@ bool CheckImage(const DynamicMaterialWorkspace* workspace, const ClusterAlbedoDa
         return false;
     }
     if (channels != kTextureChannelsRGBA || texture.data == nullptr || texture.width != materialData->width ||
-        texture.height != materialData->height || texture.rowBytes < 4 * texture.width)
+        texture.height != materialData->height || int64_t(texture.rowBytes) < 4 * int64_t(texture.width))
     {
         LogError("%s: a %d x %d image (%d bytes a row, channels %d) for %d x %d texels", what, texture.width,
                  texture.height, texture.rowBytes, channels, materialData->width, materialData->height);

@@ -9,10 +9,12 @@ namespace gikit
 {
 namespace
 {
-// Counts times record sizes, in 64 bits: no stored count can wrap the comparison.
+// Whether the block holds exactly `count` records behind its header; divided, so no stored count
+// can overflow the comparison.
 bool HoldsRecords(const DataBlock& block, int64_t count, int64_t recordSize, int64_t headerSize = 0)
 {
-    return count >= 0 && int64_t(block.length) == headerSize + count * recordSize;
+    const int64_t body = int64_t(block.length) - headerSize;
+    return count >= 0 && body >= 0 && body % recordSize == 0 && body / recordSize == count;
 }
 
 template <class T, int N>

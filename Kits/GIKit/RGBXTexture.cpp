@@ -34,7 +34,7 @@ bool RGBXTexture::Load(IGeoStream& stream, int level)
     reader.ReadBlock(kRGBXTexturePixels, true, pixels);
     reader.ReadEnd();
     if (!reader.Failed() &&
-        (width < 1 || height < 1 || int64_t(pixels.length) != int64_t(width) * height * 4))
+        (width < 1 || height < 1 || pixels.length % 4 != 0 || pixels.length / 4 != int64_t(width) * height))
         reader.Fail("%d x %d texels in %d bytes", width, height, pixels.length);
     if (reader.Failed())
     {

@@ -78,7 +78,7 @@ bool CpuSystem::HasUsableOutput(int index) const
     IGpuTexture* texture = GetOutputTexture(index);
     IGpuTextureUpdater* updater = texture != nullptr ? texture->GetUpdater() : nullptr;
     return updater != nullptr && updater->GetOutputMemory(0) != nullptr &&
-           updater->GetRowBytes() >= 4 * GetOutputWidth() && updater->GetSliceCount() >= 1;
+           int64_t(updater->GetRowBytes()) >= 4 * int64_t(GetOutputWidth()) && updater->GetSliceCount() >= 1;
 }
 
 void CpuSystem::CommitOutput()

@@ -248,6 +248,10 @@ TEST(GIKitReaders, CountsBeyondTheirBlocksAreRefused)
              return b;
          },
          [](GIDataWriter::SystemDescription&) {}, "7 instances do not fill 32 bytes"},
+        {"a texel table whose count overflows a 64-bit byte count", kReadMaterials,
+         GIDataWriter::ClusterAlbedoFile,
+         [](GIDataWriter::SystemDescription& s) { s.width = s.height = 0x7FFFFFFF; },
+         "does not hold 2147483647 x 2147483647 texels"},
         {"a map entry past the clusters", kReadCore, GIDataWriter::RadiosityCoreFile,
          [](GIDataWriter::SystemDescription& s) { s.texelClusters[7] = 3; }, "texel 7 names cluster 3 of 3"},
         {"a map shorter than the output", kReadCore, GIDataWriter::RadiosityCoreFile,
@@ -272,6 +276,7 @@ TEST(GIKitReaders, CountsBeyondTheirBlocksAreRefused)
     PutWord(trailing, 0, uint32_t(trailing.size() - 4));
     Bytes probes = GIDataWriter::ProbeSetCoreFile(fixture.probeSetId, -3);
     Bytes texture = GIDataWriter::RGBXTextureFile(3, 3, Bytes(4 * 3 * 2, 1));
+    Bytes hugeTexture = GIDataWriter::RGBXTextureFile(0x7FFFFFFF, 0x7FFFFFFF, Bytes(4, 1));
     const struct
     {
         const char* what;
@@ -284,6 +289,8 @@ TEST(GIKitReaders, CountsBeyondTheirBlocksAreRefused)
          "4 bytes after the end frame"},
         {"a negative probe count", kReadProbeSet, probes, "-3 probes"},
         {"pixels short of width x height", kReadTexture, texture, "3 x 3 texels in 24 bytes"},
+        {"a texel count that overflows a 64-bit byte count", kReadTexture, hugeTexture,
+         "2147483647 x 2147483647 texels in 4 bytes"},
     };
     for (const auto& w : words)
     {
