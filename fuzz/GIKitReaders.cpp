@@ -10,7 +10,8 @@
 #include "Kits/GIKit/GIKit.h"
 #include "tools/gi_data_writer/GIDataWriter.h"
 
-namespace
+// Named, not anonymous: the replay program compiles several targets in one file.
+namespace gikit_readers_fuzz
 {
 void Quiet(const char*) {}
 
@@ -150,10 +151,11 @@ void ReadEveryKind(const GIDataWriter::Bytes& bytes)
     }
     texture->Release();
 }
-} // namespace
+} // namespace gikit_readers_fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
 {
+    using namespace gikit_readers_fuzz;
     if (size < 1)
         return 0;
     gikit::SetLogHandler(&Quiet);

@@ -97,8 +97,8 @@ void BaseProbeSet::SetProbeSetEnvironmentId(const GeoGuid& id)
     m_UpdateCounter = -1;
 }
 
-CpuProbeSet::CpuProbeSet(const ProbeSetCore& core, int firstProbe, int probeCount, float* output)
-    : BaseProbeSet(core.id), m_FirstProbe(firstProbe), m_ProbeCount(probeCount), m_Output(output)
+CpuProbeSet::CpuProbeSet(const ProbeSetCore& core, int probeCount, float* output)
+    : BaseProbeSet(core.id), m_ProbeCount(probeCount), m_Output(output)
 {
 }
 

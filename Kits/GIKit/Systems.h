@@ -124,16 +124,14 @@ private:
 class CpuProbeSet : public BaseProbeSet
 {
 public:
-    CpuProbeSet(const ProbeSetCore& core, int firstProbe, int probeCount, float* output);
+    CpuProbeSet(const ProbeSetCore& core, int probeCount, float* output);
     void Release() override;
 
-    int GetFirstProbe() const { return m_FirstProbe; }
     int GetProbeCount() const { return m_ProbeCount; }
     // 12 floats a probe, written by the kit's threads.
     float* GetOutput() const { return m_Output; }
 
 private:
-    int m_FirstProbe;
     int m_ProbeCount;
     float* m_Output;
 };

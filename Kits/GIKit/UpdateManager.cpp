@@ -183,7 +183,7 @@ CpuProbeSet* MultithreadCpuUpdateManager::AllocateProbeSet(const ProbeSetCore* c
                  outputKind, output == nullptr ? ", no output" : "");
         return nullptr;
     }
-    CpuProbeSet* probeSet = New<CpuProbeSet>("CpuProbeSet", *core, firstProbe, probeCount, output);
+    CpuProbeSet* probeSet = New<CpuProbeSet>("CpuProbeSet", *core, probeCount, output);
     if (probeSet == nullptr) LogError("allocate probe set %s: no memory", GuidText(core->id).text);
     return probeSet;
 }

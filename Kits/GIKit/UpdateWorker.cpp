@@ -63,9 +63,8 @@ void EncodeRGBM(const float value[3], uint8_t out[4])
     out[3] = uint8_t(multiplier);
 }
 
-template <class T> bool EraseId(Vector<T*>& list, const GeoGuid& id, bool keep, GeoGuid (*idOf)(const T*))
+template <class T> void EraseId(Vector<T*>& list, const GeoGuid& id, bool keep, GeoGuid (*idOf)(const T*))
 {
-    bool erased = false;
     for (size_t i = 0; i < list.size();)
     {
         if (idOf(list[i]) != id)
@@ -75,9 +74,7 @@ template <class T> bool EraseId(Vector<T*>& list, const GeoGuid& id, bool keep, 
         }
         if (!keep) list[i]->Release();
         list.erase(list.begin() + long(i));
-        erased = true;
     }
-    return erased;
 }
 
 GeoGuid SystemId(const CpuSystem* system)

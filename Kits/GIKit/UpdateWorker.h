@@ -59,10 +59,6 @@ public:
     BaseProbeSet* Find(const GeoGuid& id, const BaseProbeSet*) const;
     void Log(CommandKind kind, const GeoGuid& id, int32_t value = 0) { m_Log.Append(kind, id, value); }
 
-    const UpdateManagerWorkerProperties& GetWorkerProperties() const { return m_WorkerProperties; }
-    int GetSystemCount() const { return int(m_Systems.size()); }
-    int GetProbeSetCount() const { return int(m_ProbeSets.size()); }
-
 private:
     struct LightEntry
     {

@@ -180,9 +180,11 @@ TEST(GIKitSolver, UpdatesSolveOnlyWhatChanged)
 {
     AllocatorScope memory;
     SolverScene scene;
-    gikit::MultithreadCpuUpdateManager* manager =
-        gikit::CreateMultithreadCpuUpdateManager(InlineProperties(nullptr));
+    gikit::UpdateManagerProperties hinted = InlineProperties(nullptr);
+    hinted.m_InputLightingPrecisionHint = 3;
+    gikit::MultithreadCpuUpdateManager* manager = gikit::CreateMultithreadCpuUpdateManager(hinted);
     scene.SendTo(*manager, false);
+    EXPECT_EQ(scene.systemA->GetInputLightingPrecisionHint(), 3) << "the kit's factory hands the hint on";
     manager->GetCommandLog().Enable(true);
     auto solved = [&]()
     {

@@ -86,6 +86,15 @@ TEST(GIKitUpdateManager, WithAThreadFlushWaitsForEveryEarlierCommand)
         expected.push_back(i);
         if (i % 10 == 0) manager->Update();
     }
+    // A command the host writes into the ring itself, and wakes the worker for.
+    {
+        gikit::RingBufferWriter writer(manager->GetCommandRing(), sizeof(RecordCommand));
+        ASSERT_NE(writer.GetData(), nullptr);
+        new (writer.GetData()) RecordCommand(ran, 40, 500);
+        writer.Commit();
+        gikit::EventSet(manager->GetWakeEvent(), 1);
+        expected.push_back(40);
+    }
     manager->Flush();
     EXPECT_EQ(ran, expected);
     EXPECT_FALSE(manager->IsMaxUpdatesInFlight());
