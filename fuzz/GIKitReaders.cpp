@@ -32,8 +32,7 @@ GIDataWriter::SystemDescription Around(const gikit::RadiosityCore& core)
     return system;
 }
 
-template <class T, class Load>
-T* Read(const GIDataWriter::Bytes& bytes, Load load)
+template <class T, class Load> T* Read(const GIDataWriter::Bytes& bytes, Load load)
 {
     gikit::MemoryInputStream stream(bytes.data(), bytes.size());
     return load(stream);
@@ -41,11 +40,12 @@ T* Read(const GIDataWriter::Bytes& bytes, Load load)
 
 void Solve(gikit::RadiosityCore* core)
 {
-    if (core->clusterCount > 4096)
-        return;
+    if (core->clusterCount > 4096) return;
     const GIDataWriter::SystemDescription system = Around(*core);
-    gikit::InputWorkspace* workspace = Read<gikit::InputWorkspace>(GIDataWriter::InputWorkspaceFile(system), gikit::LoadInputWorkspace);
-    gikit::VisibilityData* visibility = Read<gikit::VisibilityData>(GIDataWriter::VisibilityFile(system), gikit::LoadVisibilityData);
+    gikit::InputWorkspace* workspace =
+        Read<gikit::InputWorkspace>(GIDataWriter::InputWorkspaceFile(system), gikit::LoadInputWorkspace);
+    gikit::VisibilityData* visibility =
+        Read<gikit::VisibilityData>(GIDataWriter::VisibilityFile(system), gikit::LoadVisibilityData);
     gikit::MultithreadCpuUpdateManager* manager = gikit::CreateMultithreadCpuUpdateManager(InlineSolve());
     if (gikit::CpuSystem* solved = manager->AllocateSystem(core, workspace, visibility, true))
     {
@@ -71,37 +71,42 @@ void Solve(gikit::RadiosityCore* core)
 
 void FillBuffers(gikit::ClusterAlbedoData* materials)
 {
-    if (materials->clusterCount > 4096 || int64_t(materials->width) * materials->height > (1 << 16))
-        return;
+    if (materials->clusterCount > 4096 || int64_t(materials->width) * materials->height > (1 << 16)) return;
     GIDataWriter::SystemDescription system;
     system.id = materials->id;
     system.clusters.resize(size_t(materials->clusterCount), GIDataWriter::Cluster{{0, 0, 0}, {0, 1, 0}});
-    gikit::InputWorkspace* workspace = Read<gikit::InputWorkspace>(GIDataWriter::InputWorkspaceFile(system), gikit::LoadInputWorkspace);
+    gikit::InputWorkspace* workspace =
+        Read<gikit::InputWorkspace>(GIDataWriter::InputWorkspaceFile(system), gikit::LoadInputWorkspace);
     std::vector<uint8_t> lookup(gikit::CalcMaterialGuidsLookupWorkspaceSize(materials));
     std::vector<uint8_t> workspaceBlock(gikit::CalcDynamicMaterialWorkspaceSize(materials) + 16);
     std::vector<uint8_t> albedoBlock(gikit::CalcAlbedoBufferSize(workspace) + 16);
     std::vector<uint8_t> emissiveBlock(gikit::CalcEmissiveBufferSize(workspace) + 16);
-    auto aligned = [](std::vector<uint8_t>& block) {
-        return block.data() + ((16 - reinterpret_cast<uintptr_t>(block.data()) % 16) % 16);
-    };
-    gikit::DynamicMaterialWorkspace* dynamic =
-        gikit::InitialiseDynamicMaterialWorkspace(aligned(workspaceBlock), workspaceBlock.size() - 16, materials);
-    gikit::AlbedoBuffer* albedo = gikit::InitialiseAlbedoBuffer(aligned(albedoBlock), albedoBlock.size() - 16, workspace);
+    auto aligned = [](std::vector<uint8_t>& block)
+    { return block.data() + ((16 - reinterpret_cast<uintptr_t>(block.data()) % 16) % 16); };
+    gikit::DynamicMaterialWorkspace* dynamic = gikit::InitialiseDynamicMaterialWorkspace(
+        aligned(workspaceBlock), workspaceBlock.size() - 16, materials);
+    gikit::AlbedoBuffer* albedo =
+        gikit::InitialiseAlbedoBuffer(aligned(albedoBlock), albedoBlock.size() - 16, workspace);
     gikit::EmissiveBuffer* emissive =
         gikit::InitialiseEmissiveBuffer(aligned(emissiveBlock), emissiveBlock.size() - 16, workspace);
     std::vector<uint8_t> image(4 * size_t(materials->width) * size_t(materials->height));
     for (size_t i = 0; i < image.size(); ++i)
         image[i] = uint8_t(i * 13);
-    const gikit::TextureParams texture{image.data(), materials->width, materials->height, 4 * materials->width};
+    const gikit::TextureParams texture{image.data(), materials->width, materials->height,
+                                       4 * materials->width};
     const gikit::GeoGuid all{~0u, ~0u, ~0u, ~0u};
     if (materials->instanceCount > 0)
     {
         const float colour[4] = {1, 2, 3, 1};
-        gikit::InitialiseMaterialEmissiveAsDynamic(dynamic, materials, materials->instances[0], all, all, lookup.data());
-        gikit::SetMaterialEmissiveColour(dynamic, materials, materials->instances[0], all, all, colour, lookup.data());
+        gikit::InitialiseMaterialEmissiveAsDynamic(dynamic, materials, materials->instances[0], all, all,
+                                                   lookup.data());
+        gikit::SetMaterialEmissiveColour(dynamic, materials, materials->instances[0], all, all, colour,
+                                         lookup.data());
     }
-    gikit::InitialiseAlbedoBufferFromTexture(dynamic, materials, texture, gikit::kTextureChannelsRGBA, albedo);
-    gikit::InitialiseEmissiveBufferFromTexture(dynamic, materials, texture, 97.0f, gikit::kTextureChannelsRGBA, emissive);
+    gikit::InitialiseAlbedoBufferFromTexture(dynamic, materials, texture, gikit::kTextureChannelsRGBA,
+                                             albedo);
+    gikit::InitialiseEmissiveBufferFromTexture(dynamic, materials, texture, 97.0f,
+                                               gikit::kTextureChannelsRGBA, emissive);
     gikit::UpdateAlbedoBuffer(dynamic, materials, albedo);
     gikit::UpdateEmissiveBuffer(dynamic, materials, emissive);
     gikit::Release(workspace);
@@ -112,9 +117,9 @@ void WriteProbes(gikit::ProbeSetCore* core)
     const int count = core->probeCount < 4096 ? core->probeCount : 4096;
     std::vector<float> output(12 * size_t(count) + 12);
     gikit::MultithreadCpuUpdateManager* manager = gikit::CreateMultithreadCpuUpdateManager(InlineSolve());
-    if (gikit::CpuProbeSet* probeSet = manager->AllocateProbeSet(core, 0, count, gikit::kProbeOutputSH4, output.data()))
-        if (!manager->AddProbeSet(probeSet))
-            probeSet->Release();
+    if (gikit::CpuProbeSet* probeSet =
+            manager->AllocateProbeSet(core, 0, count, gikit::kProbeOutputSH4, output.data()))
+        if (!manager->AddProbeSet(probeSet)) probeSet->Release();
     manager->Update();
     manager->Release();
 }
@@ -123,7 +128,8 @@ void ReadEveryKind(const GIDataWriter::Bytes& bytes)
 {
     if (gikit::InputWorkspace* workspace = Read<gikit::InputWorkspace>(bytes, gikit::LoadInputWorkspace))
         gikit::Release(workspace);
-    if (gikit::ClusterAlbedoData* materials = Read<gikit::ClusterAlbedoData>(bytes, gikit::LoadClusterAlbedoData))
+    if (gikit::ClusterAlbedoData* materials =
+            Read<gikit::ClusterAlbedoData>(bytes, gikit::LoadClusterAlbedoData))
     {
         FillBuffers(materials);
         gikit::Release(materials);
@@ -156,8 +162,7 @@ void ReadEveryKind(const GIDataWriter::Bytes& bytes)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
 {
     using namespace gikit_readers_fuzz;
-    if (size < 1)
-        return 0;
+    if (size < 1) return 0;
     gikit::SetLogHandler(&Quiet);
     static const uint32_t kVersions[] = {gikit::kInputWorkspaceVersion, gikit::kClusterAlbedoDataVersion,
                                          gikit::kRadiosityCoreVersion,  gikit::kProbeSetCoreVersion,
@@ -170,6 +175,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     if (kind == 4)
     {
         GIDataWriter::Bytes withLength;
+        withLength.reserve(4 + framed.size());
         GIDataWriter::PutI32(withLength, int32_t(framed.size()));
         withLength.insert(withLength.end(), framed.begin(), framed.end());
         framed.swap(withLength);

@@ -82,7 +82,7 @@ void PointLightIrradiance(const PointLight& light, const LightFalloffTable& fall
 {
     out[0] = out[1] = out[2] = 0.0f;
     if (light.m_Footer.m_Enabled == 0) return;
-    float toLight[3];
+    float toLight[3] = {0, 0, 0};
     const float share = LocalShare(light.m_Position, light.m_Range, falloff, position, normal, toLight);
     if (share > 0.0f) Scaled(light.m_Colour, share, out);
 }
@@ -92,7 +92,7 @@ void SpotlightIrradiance(const Spotlight& light, const LightFalloffTable& fallof
 {
     out[0] = out[1] = out[2] = 0.0f;
     if (light.m_Footer.m_Enabled == 0) return;
-    float toLight[3];
+    float toLight[3] = {0, 0, 0};
     const float share = LocalShare(light.m_Position, light.m_Range, falloff, position, normal, toLight);
     const float* axis = light.m_Direction;
     const float axisLength = std::sqrt(Dot(axis, axis));

@@ -169,6 +169,7 @@ inline Bytes VisibilityFile(const SystemDescription& system)
                  Fixed(system.id, {uint32_t(system.clusters.size())}, gikit::kVisibilityDataFixedSize),
                  {{gikit::kVisibilityReserved, {}}});
     Bytes out;
+    out.reserve(4 + envelope.size());
     PutI32(out, int32_t(envelope.size()));
     out.insert(out.end(), envelope.begin(), envelope.end());
     return out;
