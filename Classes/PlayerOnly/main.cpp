@@ -218,7 +218,7 @@ int main(int argc, char** argv)
             int64_t start = 0;
             if (!ParseWallClockStart(argv[++i], &start))
             {
-                std::fprintf(stderr, "tovra-player: --start-time takes a UTC time as YYYY-MM-DDTHH:MM:SS[.fffffff][Z], not %s\n",
+                std::fprintf(stderr, "tovra-player: --start-time takes a UTC time as YYYY-MM-DDTHH:MM:SSZ, not %s\n",
                              argv[i]);
                 return 2;
             }

@@ -1,7 +1,6 @@
 #pragma once
 // System.Convert's Base64 (RFC 4648's standard alphabet, padded).
-#include "Kits/Qorvax/Array.h"
-#include "Kits/Qorvax/String.h"
+#include "Kits/Qorvax/Qorvax.h"
 
 namespace qorvax::Convert
 {

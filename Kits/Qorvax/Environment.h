@@ -1,6 +1,6 @@
 #pragma once
 // System.Environment: the process's environment variables.
-#include "Kits/Qorvax/String.h"
+#include "Kits/Qorvax/Qorvax.h"
 
 namespace qorvax::Environment
 {

@@ -247,30 +247,8 @@ private:
             m_Entries.insert(m_Entries.begin() + static_cast<ptrdiff_t>(i), Entry{key, value});
         ++_version;
     }
-    static void CheckKey(const K& key)
-    {
-        if constexpr (detail::ManagedPointer<K>)
-            if (!key)
-                RaiseArgumentNull("key");
-    }
-    template <class U> static bool FromObject(Object* object, U& out)
-    {
-        if constexpr (detail::ManagedPointer<U>)
-        {
-            using Pointee = std::remove_pointer_t<U>;
-            if (object && !object->GetClass()->IsSubclassOf(ClassOf<Pointee>()))
-                return false;
-            out = static_cast<U>(object);
-            return true;
-        }
-        else
-        {
-            if (!object || object->GetClass() != ClassOf<U>())
-                return false;
-            out = *static_cast<U*>(Unbox(object));
-            return true;
-        }
-    }
+    static void CheckKey(const K& key) { detail::CheckDictionaryKey(key); }
+    template <class U> static bool FromObject(Object* object, U& out) { return detail::FromDictionaryObject(object, out); }
 };
 
 } // namespace qorvax

@@ -2,8 +2,8 @@
 
 #include <atomic>
 #include <cmath>
-#include <cstdio>
 
+#include "Kits/UIKit/Foundation.h"
 #include "Kits/UIKit/RunLoop.h"
 #include "Platform/iOS/PreferenceStore.h"
 
@@ -35,16 +35,6 @@ bool RunLoopWallClock(int64_t* utcTicks, int64_t* localOffsetTicks)
     return true;
 }
 
-// Days since 1970-01-01 of a proleptic Gregorian date.
-int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d)
-{
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const int64_t yoe = y - era * 400;
-    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
 } // namespace
 
 void SetPlayerWallClockStart(int64_t utcTicks)
@@ -54,33 +44,12 @@ void SetPlayerWallClockStart(int64_t utcTicks)
 
 bool ParseWallClockStart(const char* text, int64_t* utcTicks)
 {
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, used = 0;
-    if (text == nullptr ||
-        std::sscanf(text, "%4d-%2d-%2dT%2d:%2d:%2d%n", &year, &month, &day, &hour, &minute, &second, &used) != 6 ||
-        used != 19)
+    const std::shared_ptr<const uikit::NSDate> date = uikit::NSDate::WithISO8601(text != nullptr ? text : "");
+    if (date == nullptr)
         return false;
-    const char* rest = text + used;
-    int64_t fraction = 0;
-    if (*rest == '.')
-    {
-        int digits = 0;
-        for (++rest; *rest >= '0' && *rest <= '9'; ++rest, ++digits)
-            if (digits < 7)
-                fraction = fraction * 10 + (*rest - '0');
-        if (digits == 0 || digits > 7)
-            return false;
-        for (; digits < 7; ++digits)
-            fraction *= 10;
-    }
-    if (*rest == 'Z')
-        ++rest;
-    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    if (*rest != '\0' || year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 ||
-        day > kDays[month - 1] + (month == 2 && leap ? 1 : 0) || hour > 23 || minute > 59 || second > 59)
-        return false;
-    const int64_t days = DaysFromCivil(year, month, day) + 719162; // from 0001-01-01
-    *utcTicks = ((days * 24 + hour) * 60 + minute) * 60 * 10000000LL + int64_t(second) * 10000000LL + fraction;
+    // Whole seconds since 2001-01-01 are exact in a double, and so is their distance to year 1.
+    static const double kFirstDay = uikit::NSDate::WithISO8601("0001-01-01T00:00:00Z")->timeIntervalSinceReferenceDate();
+    *utcTicks = int64_t(date->timeIntervalSinceReferenceDate() - kFirstDay) * 10000000LL;
     return true;
 }
 

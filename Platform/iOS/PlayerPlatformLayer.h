@@ -12,6 +12,6 @@ void InstallPlayerPlatformLayer();
 // the same instants. 2026-01-01 00:00:00 UTC unless set. On a real clock "now" is the system's.
 inline constexpr int64_t kDefaultWallClockStart = 739616LL * 86400LL * 10000000LL;
 void SetPlayerWallClockStart(int64_t utcTicks);
-// "YYYY-MM-DDTHH:MM:SS", optionally with up to seven fraction digits after a point, and "Z" or
-// nothing after it (UTC either way); false for anything else or an impossible date.
+// "YYYY-MM-DDTHH:MM:SSZ" (UTC, whole seconds, years 1 to 9999); false for anything else or an
+// impossible date.
 bool ParseWallClockStart(const char* text, int64_t* utcTicks);

@@ -3,6 +3,8 @@
 #include "Kits/Qorvax/Convert.h"
 #include "Kits/Qorvax/Qorvax.h"
 
+#include "Kits/Qorvax/Tests/RaisedClass.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -13,18 +15,7 @@ namespace
 {
 using namespace qorvax;
 
-std::string RaisedByBase64(const std::function<void()>& call)
-{
-    try
-    {
-        call();
-    }
-    catch (const ManagedException& e)
-    {
-        return e.Get()->GetClass()->GetName();
-    }
-    return "nothing";
-}
+using qorvax_tests::RaisedClassName;
 
 Array<uint8_t>* BytesOf(const std::vector<uint8_t>& bytes)
 {
@@ -100,9 +91,9 @@ TEST(QorvaxBase64, BadInputRaisesTheFormatError)
     for (const char* text : bad)
     {
         SCOPED_TRACE(text);
-        EXPECT_EQ(RaisedByBase64([&] { Convert::FromBase64String(StringNew(text)); }), "FormatException");
+        EXPECT_EQ(RaisedClassName([&] { Convert::FromBase64String(StringNew(text)); }), "FormatException");
     }
-    EXPECT_EQ(RaisedByBase64([] { Convert::FromBase64String(nullptr); }), "ArgumentNullException");
-    EXPECT_EQ(RaisedByBase64([] { Convert::ToBase64String(nullptr); }), "ArgumentNullException");
+    EXPECT_EQ(RaisedClassName([] { Convert::FromBase64String(nullptr); }), "ArgumentNullException");
+    EXPECT_EQ(RaisedClassName([] { Convert::ToBase64String(nullptr); }), "ArgumentNullException");
 }
 } // namespace

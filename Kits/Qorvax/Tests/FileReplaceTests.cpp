@@ -2,6 +2,8 @@
 #include "Kits/Qorvax/IO.h"
 #include "Kits/Qorvax/Qorvax.h"
 
+#include "Kits/Qorvax/Tests/RaisedClass.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -15,18 +17,7 @@ namespace
 {
 using namespace qorvax;
 
-std::string RaisedByFiles(const std::function<void()>& call)
-{
-    try
-    {
-        call();
-    }
-    catch (const ManagedException& e)
-    {
-        return e.Get()->GetClass()->GetName();
-    }
-    return "nothing";
-}
+using qorvax_tests::RaisedClassName;
 
 class QorvaxFileReplace : public testing::Test
 {
@@ -50,12 +41,12 @@ TEST_F(QorvaxFileReplace, MoveRenamesAndRefusesToOverwrite)
     EXPECT_FALSE(File::Exists(In("a.txt")));
     EXPECT_EQ(Read("b.txt"), "first");
     File::WriteAllText(In("c.txt"), StringNew("second"));
-    EXPECT_EQ(RaisedByFiles([&] { File::Move(In("c.txt"), In("b.txt")); }), "IOException");
+    EXPECT_EQ(RaisedClassName([&] { File::Move(In("c.txt"), In("b.txt")); }), "IOException");
     EXPECT_EQ(Read("b.txt"), "first");
-    EXPECT_EQ(RaisedByFiles([&] { File::Move(In("missing.txt"), In("d.txt")); }), "FileNotFoundException");
-    EXPECT_EQ(RaisedByFiles([&] { File::Move(In("c.txt"), StringNew("/tmp/../etc/moved.txt")); }),
+    EXPECT_EQ(RaisedClassName([&] { File::Move(In("missing.txt"), In("d.txt")); }), "FileNotFoundException");
+    EXPECT_EQ(RaisedClassName([&] { File::Move(In("c.txt"), StringNew("/tmp/../etc/moved.txt")); }),
               "UnauthorizedAccessException");
-    EXPECT_EQ(RaisedByFiles([&] { File::Move(In("c.txt"), In("../outside.txt")); }), "UnauthorizedAccessException");
+    EXPECT_EQ(RaisedClassName([&] { File::Move(In("c.txt"), In("../outside.txt")); }), "UnauthorizedAccessException");
     EXPECT_TRUE(File::Exists(In("c.txt")));
 }
 
@@ -70,9 +61,9 @@ TEST_F(QorvaxFileReplace, ReplacePutsTheSourceInPlaceAndKeepsABackup)
     File::Replace(In("save.tmp"), In("save.dat"), In("save.bak"));
     EXPECT_EQ(Read("save.dat"), "newer");
     EXPECT_EQ(Read("save.bak"), "new");
-    EXPECT_EQ(RaisedByFiles([&] { File::Replace(In("save.tmp"), In("save.dat"), nullptr); }), "FileNotFoundException");
+    EXPECT_EQ(RaisedClassName([&] { File::Replace(In("save.tmp"), In("save.dat"), nullptr); }), "FileNotFoundException");
     File::WriteAllText(In("lone.tmp"), StringNew("x"));
-    EXPECT_EQ(RaisedByFiles([&] { File::Replace(In("lone.tmp"), In("none.dat"), nullptr); }), "FileNotFoundException");
+    EXPECT_EQ(RaisedClassName([&] { File::Replace(In("lone.tmp"), In("none.dat"), nullptr); }), "FileNotFoundException");
     EXPECT_TRUE(File::Exists(In("lone.tmp")));
 }
 
@@ -105,7 +96,7 @@ TEST_F(QorvaxFileReplace, BytesTheDiskRefusesAreReportedNotLost)
     std::string raised;
     {
         FileSizeLimit limit(1024);
-        raised = RaisedByFiles([&] {
+        raised = RaisedClassName([&] {
             stream->Write(block, 0, block->Length());
             stream->Close();
         });

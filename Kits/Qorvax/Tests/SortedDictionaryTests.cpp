@@ -3,6 +3,8 @@
 #include "Kits/Qorvax/Qorvax.h"
 #include "Kits/Qorvax/SortedDictionary.h"
 
+#include "Kits/Qorvax/Tests/RaisedClass.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,18 +14,7 @@ namespace
 {
 using namespace qorvax;
 
-std::string RaisedBySorted(const std::function<void()>& call)
-{
-    try
-    {
-        call();
-    }
-    catch (const ManagedException& e)
-    {
-        return e.Get()->GetClass()->GetName();
-    }
-    return "nothing";
-}
+using qorvax_tests::RaisedClassName;
 
 class ReversingComparer : public Object, public IComparer<int32_t>
 {
@@ -112,10 +103,10 @@ TEST(QorvaxSortedDictionary, MisuseRaisesTheLibrarysErrors)
 {
     auto* numbers = New<SortedDictionary<int32_t, int32_t>>();
     numbers->Add(1, 1);
-    EXPECT_EQ(RaisedBySorted([&] { numbers->Add(1, 2); }), "ArgumentException");
-    EXPECT_EQ(RaisedBySorted([&] { numbers->get_Item(7); }), "KeyNotFoundException");
+    EXPECT_EQ(RaisedClassName([&] { numbers->Add(1, 2); }), "ArgumentException");
+    EXPECT_EQ(RaisedClassName([&] { numbers->get_Item(7); }), "KeyNotFoundException");
     auto* texts = New<SortedDictionary<String*, int32_t>>();
-    EXPECT_EQ(RaisedBySorted([&] { texts->Add(nullptr, 1); }), "ArgumentNullException");
+    EXPECT_EQ(RaisedClassName([&] { texts->Add(nullptr, 1); }), "ArgumentNullException");
     texts->Add(StringNew("b"), 2);
     texts->Add(StringNew("a"), 1);
     EXPECT_EQ(texts->get_Item(StringNew("a")), 1);
@@ -123,7 +114,7 @@ TEST(QorvaxSortedDictionary, MisuseRaisesTheLibrarysErrors)
     ASSERT_TRUE(walk->MoveNext());
     EXPECT_EQ(StringToUTF8(static_cast<String*>(walk->get_Key())), "a");
     texts->Add(StringNew("c"), 3);
-    EXPECT_EQ(RaisedBySorted([&] { walk->MoveNext(); }), "InvalidOperationException");
+    EXPECT_EQ(RaisedClassName([&] { walk->MoveNext(); }), "InvalidOperationException");
 }
 
 TEST(QorvaxSortedDictionary, ValuesHeldOnlyByTheTableSurviveACollection)

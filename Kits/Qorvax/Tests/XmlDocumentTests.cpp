@@ -3,6 +3,8 @@
 #include "Kits/Qorvax/Qorvax.h"
 #include "Kits/Qorvax/XmlDocument.h"
 
+#include "Kits/Qorvax/Tests/RaisedClass.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,18 +13,7 @@ namespace
 {
 using namespace qorvax;
 
-std::string RaisedByDocument(const std::function<void()>& call)
-{
-    try
-    {
-        call();
-    }
-    catch (const ManagedException& e)
-    {
-        return e.Get()->GetClass()->GetName();
-    }
-    return "nothing";
-}
+using qorvax_tests::RaisedClassName;
 
 std::string Utf8(String* text)
 {
@@ -84,7 +75,7 @@ TEST(QorvaxXmlDocument, OneNodeIsOneObject)
     EXPECT_EQ(root->SelectSingleNode(StringNew("row")), root->get_ChildNodes()->Item(0));
     XmlNode* row = root->get_FirstChild();
     EXPECT_EQ(row->get_Attributes()->get_ItemOf(StringNew("id")), row->get_Attributes()->get_ItemAt(0));
-    EXPECT_EQ(RaisedByDocument([&] { row->get_Attributes()->get_ItemAt(1); }), "ArgumentOutOfRangeException");
+    EXPECT_EQ(RaisedClassName([&] { row->get_Attributes()->get_ItemAt(1); }), "ArgumentOutOfRangeException");
 }
 
 TEST(QorvaxXmlDocument, AByteOrderMarkIsSkipped)
@@ -103,10 +94,10 @@ TEST(QorvaxXmlDocument, MalformedTextRaisesAndKeepsTheContent)
     for (const char* text : bad)
     {
         SCOPED_TRACE(text);
-        EXPECT_EQ(RaisedByDocument([&] { document->LoadXml(StringNew(text)); }), "XmlException");
+        EXPECT_EQ(RaisedClassName([&] { document->LoadXml(StringNew(text)); }), "XmlException");
         EXPECT_EQ(document->get_DocumentElement(), root);
     }
-    EXPECT_EQ(RaisedByDocument([&] { document->LoadXml(nullptr); }), "ArgumentNullException");
+    EXPECT_EQ(RaisedClassName([&] { document->LoadXml(nullptr); }), "ArgumentNullException");
     // Node objects of a replaced content stay usable.
     document->LoadXml(StringNew("<other/>"));
     EXPECT_EQ(Utf8(root->get_InnerText()), "1");

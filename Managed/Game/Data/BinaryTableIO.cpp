@@ -78,6 +78,14 @@ bool BinaryTableIO::IsPlainFileName(String* name)
            text.find(u'\0') == std::u16string_view::npos;
 }
 
+bool BinaryTableIO::AcceptFileName(String* name)
+{
+    if (IsPlainFileName(name))
+        return true;
+    LogTableError("refused the file name " + NameText(name) + ": not a plain file name");
+    return false;
+}
+
 String* BinaryTableIO::ToolsOutputFolder()
 {
     String* folder = qorvax::Environment::GetEnvironmentVariable(qorvax::StringLiteral(Literals::kToolsOutputSetting));
@@ -86,21 +94,15 @@ String* BinaryTableIO::ToolsOutputFolder()
 
 String* BinaryTableIO::PersistentFilePath(String* name)
 {
-    if (!IsPlainFileName(name))
-    {
-        LogTableError("refused the file name " + NameText(name) + ": not a plain file name");
+    if (!AcceptFileName(name))
         return nullptr;
-    }
     return JoinFilePath(TovraEngine::Application::get_persistentDataPath(), name, Literals::kPersistentFileExtension);
 }
 
 String* BinaryTableIO::DataFilePath(String* name)
 {
-    if (!IsPlainFileName(name))
-    {
-        LogTableError("refused the file name " + NameText(name) + ": not a plain file name");
+    if (!AcceptFileName(name))
         return nullptr;
-    }
     String* folder = ToolsOutputFolder();
     if (folder == nullptr)
     {

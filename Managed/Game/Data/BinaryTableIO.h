@@ -73,6 +73,8 @@ public:
     static qorvax::String* DataFilePath(qorvax::String* name);
     static qorvax::String* ToolsOutputFolder();
     static bool IsPlainFileName(qorvax::String* name);
+    // IsPlainFileName, with a logged error for a name it refuses.
+    static bool AcceptFileName(qorvax::String* name);
 
     // Writes through `write` into a file beside `path`, then puts it in place of `path` (moved
     // over an old file in one rename). On a failure the new file is removed and the failure

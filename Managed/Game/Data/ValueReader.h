@@ -56,32 +56,14 @@ public:
     // conversion gives zero, false or null; a type outside the rule leaves the field.
     template <class T> static void ReadField(T& field, TextMap* map, qorvax::String* key)
     {
-        RequireMap(map);
-        if (!map->ContainsKey(key))
-            return;
-        qorvax::String* text = map->get_Item(key);
-        if (text == nullptr)
-        {
-            field = T{};
-            return;
-        }
-        ConvertInto<Converts<T>()>(field, text);
+        ReadKeyed(field, map, key, [](qorvax::String* text) { return text; });
     }
 
     // As ReadField over a stored-value map; a stored value that is not a text raises the
     // invalid-cast error to the caller.
     template <class T> static void ReadStoredField(T& field, StoredValueMap* map, qorvax::String* key)
     {
-        RequireMap(map);
-        if (!map->ContainsKey(key))
-            return;
-        qorvax::Object* value = map->get_Item(key);
-        if (value == nullptr)
-        {
-            field = T{};
-            return;
-        }
-        ConvertInto<Converts<T>()>(field, qorvax::DownCast<qorvax::String>(value));
+        ReadKeyed(field, map, key, [](qorvax::Object* value) { return qorvax::DownCast<qorvax::String>(value); });
     }
 
     // The converted value; zero, false or null for an absent map, key or value, for a failed
@@ -134,6 +116,20 @@ public:
     }
 
 private:
+    template <class T, class Map, class ToText>
+    static void ReadKeyed(T& field, Map* map, qorvax::String* key, ToText toText)
+    {
+        RequireMap(map);
+        if (!map->ContainsKey(key))
+            return;
+        auto* value = map->get_Item(key);
+        if (value == nullptr)
+        {
+            field = T{};
+            return;
+        }
+        ConvertInto<Converts<T>()>(field, toText(value));
+    }
     template <bool Supported, class T> static void ConvertInto(T& field, qorvax::String* text)
     {
         if constexpr (Supported)

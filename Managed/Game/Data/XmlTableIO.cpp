@@ -39,11 +39,8 @@ qorvax::XmlNodeList* XmlTableIO::Load(qorvax::String* name)
 
 qorvax::XmlWriter* XmlTableIO::CreateWriter(qorvax::String* name)
 {
-    if (!BinaryTableIO::IsPlainFileName(name))
-    {
-        LogXmlError("refused the file name \"" + qorvax::StringToUTF8(name) + "\": not a plain file name");
+    if (!BinaryTableIO::AcceptFileName(name))
         return nullptr;
-    }
     qorvax::String* folder = BinaryTableIO::ToolsOutputFolder();
     if (folder == nullptr)
     {
