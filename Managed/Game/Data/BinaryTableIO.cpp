@@ -28,7 +28,12 @@ std::string Describe(const qorvax::ManagedException& failure)
 
 std::string NameText(String* name)
 {
-    return name != nullptr ? "\"" + name->ToUTF8() + "\"" : std::string("(null)");
+    if (name == nullptr)
+        return "(null)";
+    std::string text = name->ToUTF8();
+    text.insert(text.begin(), '"');
+    text.push_back('"');
+    return text;
 }
 
 String* JoinFilePath(String* folder, String* name, const char* extension)

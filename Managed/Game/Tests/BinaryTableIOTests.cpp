@@ -240,7 +240,9 @@ TEST_F(GameTableFiles, DamagedSavedFilesGiveFalseAndKeepWhatWasRead)
         EXPECT_NE(log.Entries()[0].message.find("BinaryTableIO: the saved file \"Damaged\" could not be read"),
                   std::string::npos);
         if (std::string(c.what) == "a payload that ends inside its records")
+        {
             EXPECT_EQ(ValuesOf(loaded), (std::vector<int32_t>{11, 22}));
+        }
         EXPECT_EQ(FileBytes(Saved("Damaged")), c.file);
     }
 }
