@@ -358,7 +358,8 @@ bool WriteManagers(const std::string& path, const SampleBundleOptions& options, 
             build->m_Version = options.buildVersion;
             build->usesOnMouseEvents = scripts.UseMouseEvents();
             // The deferred path needs OpenGL ES 3 (renderer 11); without a list the player takes ES 2.
-            if (options.deferred) build->m_GraphicsAPIs.push_back(11);
+            for (int renderer : options.graphicsAPIs) build->m_GraphicsAPIs.push_back(renderer);
+            if (options.deferred && options.graphicsAPIs.empty()) build->m_GraphicsAPIs.push_back(11);
         }
         if (QorvaxManager* scripting = dynamic_cast<QorvaxManager*>(manager))
             scripting->m_AssemblyNames = options.assemblyNames;

@@ -141,6 +141,9 @@ struct SampleBundleOptions
     // and the lit scene's Lambert objects get the shader with a G-buffer pass. Needs the built-in
     // resources file.
     bool deferred = false;
+    // The renderer codes the build settings list ("m_GraphicsAPIs"), in order (16 Metal, 11 OpenGL
+    // ES 3, 8 OpenGL ES 2). Empty: none, or 11 alone for the deferred path.
+    std::vector<int> graphicsAPIs;
     // The player settings ask for the render thread ("m_MobileMTRendering"): the player renders
     // through the threaded device client and its worker.
     bool renderThread = false;

@@ -1,11 +1,13 @@
 // Writes a sample player bundle: <bundle>/Data with the settings managers and one level.
 // usage: sample_bundle_writer [--objects N] [--build-version TEXT] [--app-version TEXT] [--script Namespace.Name]...
 //        [--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads] [--particle-shapes]] [--animated-scene [--animation-driver]] [--cube-grid N] [--builtin-resources] [--deferred] [--render-thread] [--physics-scene] [--physics2d-scene] [--controller-scene] [--audio-scene] [--click-scene] [--particle-scene | --particle-collision 3d|2d] [--text] [--canvas] [--layout] [--skin] [--ui-scene | --ui-fade] [--imgui]
-//        [--scene-hopper] [--web-fetcher URL] [--usage-report HOST SHARED-TEXT] [--events] [--type-trees] [--big-endian] [--older-layout] bundle-folder
+//        [--scene-hopper] [--web-fetcher URL] [--usage-report HOST SHARED-TEXT] [--events] [--graphics-apis CODE,...]
+//        [--type-trees] [--big-endian] [--older-layout] bundle-folder
 // A script class (of the sample scripts' assembly) is attached to every game object of the level.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "Managed/CanvasTweens/CanvasTweensAssembly.h"
 #include "Managed/Game/GameAssembly.h"
@@ -26,13 +28,32 @@ namespace
 {
 // The benchmark's largest grid, with room to spare.
 const long kMaxCubeGridCount = 100000;
+// Renderer codes are small numbers (16 is the largest this system uses).
+const long kMaxRendererCode = 255;
 
 int Usage()
 {
     std::fprintf(stderr, "usage: sample_bundle_writer [--objects N] [--build-version TEXT] [--app-version TEXT] [--script Namespace.Name]... "
                          "[--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads] [--particle-shapes]] [--animated-scene [--animation-driver]] [--cube-grid N] [--builtin-resources] [--deferred] [--render-thread] [--physics-scene] [--physics2d-scene] [--controller-scene] [--audio-scene] [--click-scene] [--particle-scene | --particle-collision 3d|2d] [--text] [--canvas] [--layout] [--skin] [--ui-scene | --ui-fade] [--imgui] [--scene-hopper] [--web-fetcher URL] [--usage-report HOST SHARED-TEXT] [--events] "
-                         "[--type-trees] [--big-endian] [--older-layout] bundle-folder\n");
+                         "[--graphics-apis CODE,...] [--type-trees] [--big-endian] [--older-layout] bundle-folder\n");
     return 2;
+}
+
+// Renderer codes separated by commas ("16,11"); false for anything else.
+bool ParseRendererList(const char* text, std::vector<int>& codes)
+{
+    codes.clear();
+    const char* at = text;
+    for (;;)
+    {
+        char* end = nullptr;
+        const long code = std::strtol(at, &end, 10);
+        if (end == at || code < 0 || code > kMaxRendererCode) return false;
+        codes.push_back(int(code));
+        if (*end == '\0') return true;
+        if (*end != ',') return false;
+        at = end + 1;
+    }
 }
 } // namespace
 
@@ -87,6 +108,10 @@ int main(int argc, char** argv)
             options.deferred = options.builtinResources = true;
         else if (arg == "--render-thread")
             options.renderThread = true;
+        else if (arg == "--graphics-apis" && hasValue)
+        {
+            if (!ParseRendererList(argv[++i], options.graphicsAPIs)) return Usage();
+        }
         else if (arg == "--physics-scene")
             options.physicsScene = true;
         else if (arg == "--physics2d-scene")
