@@ -87,6 +87,7 @@
 #include "tools/serialized_file_writer/SampleMeshes.h"
 #include "tools/sample_bundle_writer/Physics2DSceneLayout.h"
 #include "tools/sample_bundle_writer/PhysicsSceneLayout.h"
+#include "tools/sample_bundle_writer/ScriptAssetSet.h"
 #include "tools/sample_bundle_writer/ScriptFieldList.h"
 #include "tools/sample_bundle_writer/TemporaryObjects.h"
 #include "tools/sample_bundle_writer/TextSceneLayout.h"
@@ -107,12 +108,9 @@ const char* const kSampleScenePath = "Assets/Scenes/Sample.scene";
 const char* const kSecondScenePath = "Assets/Scenes/level1.scene";
 // The resource path of the stored prefab, lower-cased as the build keys it.
 const char* const kMarkerPrefabPath = "prefabs/marker";
-const char* const kGlobalManagerAssets = "globalgamemanagers.assets";
 // The built-in resources file as levels name it, and its default sprite material.
 const char* const kDefaultResources = "library/tovra default resources";
 const SInt64 kSpritesDefaultMaterial = 10754;
-// Script assets follow the preload list in the global managers' assets file.
-const SInt64 kFirstScriptIdentifier = 2;
 // The sample script that moves the lit scene's textured quad.
 const char* const kTransformDriverClass = "SampleScripts.TransformDriver";
 // The sample script that paints the lit scene's textured quad.
@@ -169,101 +167,35 @@ private:
     PersistentManagerInterface* m_Previous;
 };
 
-// The script assets of the requested classes and the QorvaxManager that lists them, made with the
-// managed runtime's classes; they leave the registry with it.
-class ScriptAssetSet
+// The script classes a sample bundle lists: those asked for, those its scene's objects carry, then
+// those only listed.
+std::vector<std::string> SampleScriptClasses(const SampleBundleOptions& options)
 {
-public:
-    ScriptAssetSet() = default;
-    ScriptAssetSet(const ScriptAssetSet&) = delete;
-    ScriptAssetSet& operator=(const ScriptAssetSet&) = delete;
-    ~ScriptAssetSet()
+    std::vector<std::string> classes = options.scriptClasses;
+    if (options.litScene && options.drivenQuad) classes.push_back(kTransformDriverClass);
+    if (options.litScene && options.paintedQuad) classes.push_back(kTexturePainterClass);
+    if (options.litScene && options.meshBuilder) classes.push_back(kMeshBuilderClass);
+    if (options.litScene && options.tweenedQuads)
     {
-        for (QorvaxScript* script : m_Scripts) Object::DeleteObjectNow(script);
-        if (m_Manager != nullptr) Object::DeleteObjectNow(m_Manager);
+        classes.push_back(kPathMoverClass);
+        classes.push_back(kTweenStopperClass);
     }
-
-    bool Create(const SampleBundleOptions& options, std::string& error)
-    {
-        std::vector<std::string> classes = options.scriptClasses;
-        if (options.litScene && options.drivenQuad) classes.push_back(kTransformDriverClass);
-        if (options.litScene && options.paintedQuad) classes.push_back(kTexturePainterClass);
-        if (options.litScene && options.meshBuilder) classes.push_back(kMeshBuilderClass);
-        if (options.litScene && options.tweenedQuads)
-        {
-            classes.push_back(kPathMoverClass);
-            classes.push_back(kTweenStopperClass);
-        }
-        if (options.litScene && options.directedCameras) classes.push_back(kCameraDirectorClass);
-        if (options.animationDriver) classes.push_back(lit_scene::kAnimationDriverClass);
-        // The falling boxes carry their reporter when the sample scripts are there to write it.
-        if (options.physicsScene && std::find(options.assemblyNames.begin(), options.assemblyNames.end(),
-                                              "SampleScripts.dll") != options.assemblyNames.end())
-            classes.push_back(physics_scene::kFallReporterClass);
-        if (options.physics2dScene && std::find(options.assemblyNames.begin(), options.assemblyNames.end(),
-                                                "SampleScripts.dll") != options.assemblyNames.end())
-            classes.push_back(physics2d_scene::kRay2DReporterClass);
-        if (options.audioScene) classes.push_back(audio_scene::kSoundPlayerClass);
-        if (options.particleScene) classes.push_back(particle_scene::kDriverClass);
-        if (options.particleScene && options.particleCollisionMode >= 0)
-            classes.push_back(particle_collision_scene::kLoggerClass);
-        classes.insert(classes.end(), options.listedScriptClasses.begin(), options.listedScriptClasses.end());
-        if (classes.empty()) return true;
-        m_Manager = static_cast<QorvaxManager*>(
-            Object::Produce(QorvaxManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        m_Manager->Reset();
-        m_Manager->m_AssemblyNames = options.assemblyNames;
-        m_Manager->AwakeAfterLoad(0);
-        for (const std::string& fullName : classes)
-        {
-            const size_t dot = fullName.rfind('.');
-            const std::string nameSpace = dot == std::string::npos ? std::string() : fullName.substr(0, dot);
-            const std::string name = dot == std::string::npos ? fullName : fullName.substr(dot + 1);
-            ScriptingClassPtr klass = m_Manager->FindClass("", nameSpace.c_str(), name.c_str());
-            QorvaxScript* script = klass != nullptr ? CreateQorvaxScriptForClass(klass) : nullptr;
-            if (script == nullptr)
-            {
-                error = "no script class " + fullName + " in the assemblies";
-                return false;
-            }
-            script->SetName(name.c_str());
-            if (m_Scripts.size() < options.scriptExecutionOrders.size())
-                script->SetExecutionOrder(options.scriptExecutionOrders[m_Scripts.size()]);
-            m_Scripts.push_back(script);
-        }
-        return true;
-    }
-
-    QorvaxManager* GetManager() const { return m_Manager; }
-    const std::vector<QorvaxScript*>& GetScripts() const { return m_Scripts; }
-    QorvaxScript* Find(const std::string& fullName) const
-    {
-        for (QorvaxScript* script : m_Scripts)
-            if (script->GetFullName() == fullName) return script;
-        return nullptr;
-    }
-    // What a build records as "some script uses mouse events": a bundled class handles one of the
-    // messages the player's mouse dispatch sends. Without one the player skips that dispatch.
-    bool UseMouseEvents() const
-    {
-        static const char* const kMouseMessages[] = {"OnMouseDown",  "OnMouseUp",   "OnMouseUpAsButton", "OnMouseDrag",
-                                                     "OnMouseEnter", "OnMouseOver", "OnMouseExit"};
-        for (QorvaxScript* script : m_Scripts)
-            for (const char* message : kMouseMessages)
-                if (ScriptingFindMethod(script->GetClass(), message, -1).IsValid()) return true;
-        return false;
-    }
-    // Lets the file store references to the scripts as references into the assets file.
-    void AddExternals(ContentFileBuilder& file) const
-    {
-        for (size_t i = 0; i < m_Scripts.size(); ++i)
-            file.AddExternal(*m_Scripts[i], kGlobalManagerAssets, kFirstScriptIdentifier + SInt64(i));
-    }
-
-private:
-    QorvaxManager* m_Manager = nullptr;
-    std::vector<QorvaxScript*> m_Scripts;
-};
+    if (options.litScene && options.directedCameras) classes.push_back(kCameraDirectorClass);
+    if (options.animationDriver) classes.push_back(lit_scene::kAnimationDriverClass);
+    // The falling boxes carry their reporter when the sample scripts are there to write it.
+    if (options.physicsScene && std::find(options.assemblyNames.begin(), options.assemblyNames.end(),
+                                          "SampleScripts.dll") != options.assemblyNames.end())
+        classes.push_back(physics_scene::kFallReporterClass);
+    if (options.physics2dScene && std::find(options.assemblyNames.begin(), options.assemblyNames.end(),
+                                            "SampleScripts.dll") != options.assemblyNames.end())
+        classes.push_back(physics2d_scene::kRay2DReporterClass);
+    if (options.audioScene) classes.push_back(audio_scene::kSoundPlayerClass);
+    if (options.particleScene) classes.push_back(particle_scene::kDriverClass);
+    if (options.particleScene && options.particleCollisionMode >= 0)
+        classes.push_back(particle_collision_scene::kLoggerClass);
+    classes.insert(classes.end(), options.listedScriptClasses.begin(), options.listedScriptClasses.end());
+    return classes;
+}
 
 // A shader standing for the one stored in the built-in resources file at the local identifier.
 Shader* BuiltinShaderReference(TemporaryObjects& objects, ContentFileBuilder& file, SInt64 localIdentifier)
@@ -301,8 +233,6 @@ bool ReferBuiltinResources(TemporaryObjects& objects, ContentFileBuilder& file, 
     }
     return true;
 }
-
-void AddScriptComponent(GameObject& go, QorvaxScript& script);
 
 // The resource manager's prefab and the local identifiers its objects take in the global managers'
 // assets file, after the scripts.
@@ -455,7 +385,7 @@ bool OlderScriptLayout(const TypeTree& current, const std::vector<OlderStoredFie
         const TypeTreeIterator model = RootField(current, field.sameLayoutAs);
         if (model.IsNull())
         {
-            error = std::string("no field ") + field.sameLayoutAs + " to lay out " + field.field.name;
+            error = std::string("no field ") + field.sameLayoutAs + " to lay out " + field.name;
             return false;
         }
         const size_t first = older.GetNodeCount();
@@ -465,7 +395,7 @@ bool OlderScriptLayout(const TypeTree& current, const std::vector<OlderStoredFie
             if (i != model.GetIndex() && current.GetNode(i).m_Level <= level) break;
             older.GetNodes().push_back(current.GetNode(i));
         }
-        older.GetNode(first).m_NameStrOffset = older.AddString(field.field.name.c_str());
+        older.GetNode(first).m_NameStrOffset = older.AddString(field.name.c_str());
         if (field.storedType == nullptr) continue;
         TypeTreeNode& number = older.GetNode(older.GetNodeCount() - 1);
         number.m_TypeStrOffset = older.AddString(field.storedType);
@@ -517,40 +447,32 @@ bool AddGameObjectToFile(ContentFileBuilder& file, SInt64& next, GameObject& go,
             renderer != nullptr && renderer->GetMaterialCount() > 0)
             if (const Material* material = renderer->GetMaterialPPtr(0).Resolve())
                 references.drawnMaterial = file.LocalIdentifierOf(*material);
-        std::vector<StoredField> fields = SampleScriptFields(className, references);
+        const NamedValues fields = SampleScriptFields(className, references);
         if (fields.empty()) continue;
-        // The layout comes from the bound instance, the fields from the list.
+        // The layout comes from the class's metadata, the values from the list.
         TypeTree tree;
-        TypeTreeBuildTransfer build(tree, kTransferFileReferences, behaviour,
-                                    size_t(Object::FindClassRecord(QorvaxBehaviour::kClassID)->size));
-        behaviour->TransferTypeTreeBuild(build);
+        std::vector<uint8_t> bytes;
         if (options.olderScriptLayout)
         {
+            TypeTreeBuildTransfer build(tree, kTransferFileReferences, behaviour,
+                                        size_t(Object::FindClassRecord(QorvaxBehaviour::kClassID)->size));
+            behaviour->TransferTypeTreeBuild(build);
+            behaviour->SetCachedManagedObject(nullptr);
             const std::vector<OlderStoredField> olderFields = SampleOlderScriptFields(className);
             TypeTree older;
             if (!OlderScriptLayout(tree, olderFields, older, error)) return false;
             tree = older;
-            fields.clear();
-            for (const OlderStoredField& field : olderFields) fields.push_back(field.field);
+            NamedValues olderValues;
+            for (const OlderStoredField& field : olderFields) olderValues.push_back({field.name, field.value});
+            if (!LayOutStoredValues(FirstScriptField(tree), olderValues, bytes, error)) return false;
         }
+        else if (!LayOutScriptComponentFields(*behaviour, fields, tree, bytes, error))
+            return false;
         file.SetObjectTypeTree(identifier, tree);
-        behaviour->SetCachedManagedObject(nullptr);
-        std::vector<uint8_t> bytes;
-        LayOutStoredFields(fields, bytes);
         file.AddScriptData(identifier, std::move(bytes));
         file.SetWriteTypeTrees(options.scriptTypeTrees || options.olderScriptLayout);
     }
     return true;
-}
-
-// A script component of the script, bound as loading binds it; the script runs only in the player.
-void AddScriptComponent(GameObject& go, QorvaxScript& script)
-{
-    auto* behaviour = static_cast<QorvaxBehaviour*>(
-        Object::Produce(QorvaxBehaviour::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    behaviour->Reset();
-    go.AddComponentNoAwake(behaviour);
-    behaviour->SetScript(PPtr<QorvaxScript>(&script));
 }
 
 // The quad, its texture and material that every drawing game object shares.
@@ -2560,7 +2482,8 @@ bool WriteSampleDataFolder(const std::string& dataFolder, const SampleBundleOpti
         return false;
     }
     ScriptAssetSet scripts;
-    if (!scripts.Create(options, error)) return false;
+    if (!scripts.Create(options.assemblyNames, SampleScriptClasses(options), options.scriptExecutionOrders, error))
+        return false;
     TemporaryObjects prefabObjects;
     MarkerPrefab prefab;
     if (!prefab.Make(prefabObjects, options, scripts, error)) return false;
