@@ -71,6 +71,7 @@
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 #include "tools/sample_bundle_writer/AudioSceneLayout.h"
+#include "tools/sample_bundle_writer/BundleAssets.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasRenderer.h"
 #include "tools/sample_bundle_writer/CanvasSceneLayout.h"
@@ -78,6 +79,7 @@
 #include "tools/sample_bundle_writer/IMGUISceneLayout.h"
 #include "tools/sample_bundle_writer/LayoutSceneLayout.h"
 #include "tools/sample_bundle_writer/CubeGridLayout.h"
+#include "tools/sample_bundle_writer/GlobalManagers.h"
 #include "tools/sample_bundle_writer/LitSceneLayout.h"
 #include "tools/sample_bundle_writer/ControllerSceneLayout.h"
 #include "tools/sample_bundle_writer/ParticleCollisionLayout.h"
@@ -109,7 +111,6 @@ const char* const kSecondScenePath = "Assets/Scenes/level1.scene";
 // The resource path of the stored prefab, lower-cased as the build keys it.
 const char* const kMarkerPrefabPath = "prefabs/marker";
 // The built-in resources file as levels name it, and its default sprite material.
-const char* const kDefaultResources = "library/tovra default resources";
 const SInt64 kSpritesDefaultMaterial = 10754;
 // The sample script that moves the lit scene's textured quad.
 const char* const kTransformDriverClass = "SampleScripts.TransformDriver";
@@ -128,27 +129,6 @@ const char* const kEventRaiserClass = "SampleScripts.EventRaiser";
 const char* const kEventListenerClass = "SampleScripts.EventListener";
 // The canvas scene's script, which fills its canvas renderers.
 const char* const kCanvasPainterClass = "SampleScripts.CanvasPainter";
-
-// The hidden shaders the player looks up by name in the shader name map, under the local
-// identifiers the built-in resources file stores them at (HiddenShaders.h, EffectShaders.h,
-// CanvasShaders.h).
-const struct
-{
-    const char* name;
-    SInt64 localIdentifier;
-} kMappedHiddenShaders[] = {
-    {"Hidden/Camera-DepthNormalTexture", 62},
-    {"Hidden/Internal-PrePassCollectShadows", 64},
-    {"Hidden/Internal-CombineDepthNormals", 65},
-    {"Hidden/BlitCopy", 66},
-    {"Hidden/CubeCopy", 200},
-    {"Hidden/CubeBlend", 201},
-    {"Hidden/CubeBlur", 202},
-    {"Hidden/Internal-Flare", effect_shaders::kFlareShaderIdentifier},
-    {"Hidden/Internal-Halo", effect_shaders::kHaloShaderIdentifier},
-    {"Hidden/Internal-GUITexture", effect_shaders::kGUITextureShaderIdentifier},
-    {"UI/Default", canvas_shaders::kCanvasDefaultShaderIdentifier},
-};
 
 // Restores the resolver that was installed before a write.
 class ResolverScope
@@ -197,43 +177,6 @@ std::vector<std::string> SampleScriptClasses(const SampleBundleOptions& options)
     return classes;
 }
 
-// A shader standing for the one stored in the built-in resources file at the local identifier.
-Shader* BuiltinShaderReference(TemporaryObjects& objects, ContentFileBuilder& file, SInt64 localIdentifier)
-{
-    auto* shader = static_cast<Shader*>(objects.Produce(Shader::kClassID));
-    if (shader != nullptr) file.AddExternal(*shader, kDefaultResources, localIdentifier);
-    return shader;
-}
-
-// The settings managers' references into the built-in resources file, as a build makes them: the
-// shader name map lists its hidden shaders and the graphics settings name its render-path shaders.
-bool ReferBuiltinResources(TemporaryObjects& objects, ContentFileBuilder& file, Object& manager)
-{
-    if (auto* mapper = dynamic_cast<ScriptMapper*>(&manager))
-    {
-        for (const auto& hidden : kMappedHiddenShaders)
-        {
-            Shader* shader = BuiltinShaderReference(objects, file, hidden.localIdentifier);
-            if (shader == nullptr) return false;
-            mapper->AddShader(shader, hidden.name);
-        }
-    }
-    if (auto* graphics = dynamic_cast<GraphicsSettings*>(&manager))
-    {
-        const std::pair<BuiltinShaderSettings*, SInt64> paths[] = {
-            {&graphics->m_Deferred, deferred_shaders::kDeferredShadingShaderIdentifier},
-            {&graphics->m_DeferredReflections, deferred_shaders::kDeferredReflectionsShaderIdentifier},
-            {&graphics->m_LegacyDeferred, deferred_shaders::kLegacyLightingShaderIdentifier}};
-        for (const auto& [settings, localIdentifier] : paths)
-        {
-            Shader* shader = BuiltinShaderReference(objects, file, localIdentifier);
-            if (shader == nullptr) return false;
-            settings->m_Shader.SetInstanceID(shader->GetInstanceID());
-        }
-    }
-    return true;
-}
-
 // The resource manager's prefab and the local identifiers its objects take in the global managers'
 // assets file, after the scripts.
 struct MarkerPrefab
@@ -265,23 +208,12 @@ struct MarkerPrefab
 bool WriteManagers(const std::string& path, const SampleBundleOptions& options, const ScriptAssetSet& scripts,
                    const MarkerPrefab& prefab, std::string& error)
 {
-    TemporaryObjects objects;
     ContentFileBuilder file;
     scripts.AddExternals(file);
     for (const auto& [object, localIdentifier] : prefab.objects)
         file.AddExternal(*object, kGlobalManagerAssets, localIdentifier);
-    const GlobalManagerTable& table = GetGlobalManagerTable();
-    for (int slot = 0; slot < kGlobalManagerCount; ++slot)
-    {
-        // A class from the wrong branch of the hierarchy: a level manager can never fill a
-        // global slot.
-        const int classID =
-            slot == options.wrongClassSlot ? int(Tovra::GameObject::kClassID) : table.classIDs[slot];
-        if (classID < 0) continue;
-        const bool listsScripts = classID == QorvaxManager::kClassID && scripts.GetManager() != nullptr;
-        Object* manager = listsScripts ? scripts.GetManager() : objects.Produce(classID);
-        if (manager == nullptr) continue;
-        if (BuildSettings* build = dynamic_cast<BuildSettings*>(manager))
+    auto adjust = [&](Object& manager, TemporaryObjects& objects, ContentFileBuilder& managers, std::string& reason) {
+        if (BuildSettings* build = dynamic_cast<BuildSettings*>(&manager))
         {
             build->scenes.assign(1, kSampleScenePath);
             if (options.secondLevel) build->scenes.push_back(kSecondScenePath);
@@ -290,9 +222,9 @@ bool WriteManagers(const std::string& path, const SampleBundleOptions& options, 
             // The deferred path needs OpenGL ES 3 (renderer 11); without a list the player takes ES 2.
             if (options.deferred) build->m_GraphicsAPIs.push_back(11);
         }
-        if (QorvaxManager* scripting = dynamic_cast<QorvaxManager*>(manager))
+        if (QorvaxManager* scripting = dynamic_cast<QorvaxManager*>(&manager))
             scripting->m_AssemblyNames = options.assemblyNames;
-        if (auto* resources = dynamic_cast<ResourceManager*>(manager); resources != nullptr && prefab.gameObject != nullptr)
+        if (auto* resources = dynamic_cast<ResourceManager*>(&manager); resources != nullptr && prefab.gameObject != nullptr)
         {
             resources->GetContainer().emplace(kMarkerPrefabPath, PPtr<Object>(prefab.gameObject));
             ResourceManager_Dependency dependency;
@@ -302,16 +234,16 @@ bool WriteManagers(const std::string& path, const SampleBundleOptions& options, 
             resources->GetDependentAssets().push_back(dependency);
             resources->SortDependentAssets();
         }
-        PhysicsManager* physics = dynamic_cast<PhysicsManager*>(manager);
+        PhysicsManager* physics = dynamic_cast<PhysicsManager*>(&manager);
         if (physics != nullptr && options.physicsScene)
         {
             using namespace physics_scene;
             physics->SetLayerCollisionMask(kApartLayerA, ~(1u << kApartLayerB));
             physics->SetLayerCollisionMask(kApartLayerB, ~(1u << kApartLayerA));
         }
-        if (auto* physics2d = dynamic_cast<Physics2DSettings*>(manager); physics2d != nullptr && options.physics2dScene)
+        if (auto* physics2d = dynamic_cast<Physics2DSettings*>(&manager); physics2d != nullptr && options.physics2dScene)
             physics2d->SetGravity(Vector2f(physics2d_scene::kGravityX, physics2d_scene::kGravityY));
-        if (PlayerSettings* player = dynamic_cast<PlayerSettings*>(manager); player != nullptr)
+        if (PlayerSettings* player = dynamic_cast<PlayerSettings*>(&manager); player != nullptr)
         {
             if (options.deferred) player->m_RenderingPath = player->m_MobileRenderingPath = kRenderPathDeferred;
             player->m_MobileMTRendering = options.renderThread;
@@ -322,37 +254,14 @@ bool WriteManagers(const std::string& path, const SampleBundleOptions& options, 
                 player->cloudProjectId = kUsageReportProjectId;
             }
         }
-        if (options.builtinResources && !ReferBuiltinResources(objects, file, *manager))
+        if (options.builtinResources && !ReferBuiltinResources(objects, managers, manager))
         {
-            error = "could not make the references into the built-in resources";
+            reason = "could not make the references into the built-in resources";
             return false;
         }
-        file.Add(*manager, slot + 1);
-    }
-    if (!file.Write(path))
-    {
-        error = "could not write " + path;
-        return false;
-    }
-    return true;
-}
-
-// The first object of an assets file lists what the file preloads; the loader's class may not
-// exist in this program yet, and then the file holds nothing but the scripts given.
-bool WriteAssetsFile(const std::string& path, const std::vector<QorvaxScript*>& scripts, std::string& error,
-                     const std::vector<std::pair<Object*, SInt64>>& stored = {})
-{
-    TemporaryObjects objects;
-    ContentFileBuilder file;
-    if (Object* preload = objects.Produce(kPreloadDataClassID)) file.Add(*preload, 1);
-    for (size_t i = 0; i < scripts.size(); ++i) file.Add(*scripts[i], kFirstScriptIdentifier + SInt64(i));
-    for (const auto& [object, localIdentifier] : stored) file.Add(*object, localIdentifier);
-    if (!file.Write(path))
-    {
-        error = "could not write " + path;
-        return false;
-    }
-    return true;
+        return true;
+    };
+    return WriteGlobalManagers(path, file, scripts, options.wrongClassSlot, adjust, error);
 }
 
 // The root child of a tree by name; null when there is none.
@@ -521,22 +430,6 @@ bool MakeSampleQuadAssets(TemporaryObjects& objects, SampleQuadAssets& out, std:
     return true;
 }
 
-
-// A shader object read from the stored form of the source (not parsed: it is only written, as
-// `bytes`).
-Shader* MakeStoredShader(TemporaryObjects& objects, const ShaderAssetSource& source, std::vector<uint8_t>& bytes)
-{
-    if (!WriteShaderAssetBytes(source, bytes)) return nullptr;
-    auto* shader = static_cast<Shader*>(objects.Produce(Shader::kClassID));
-    if (shader == nullptr) return nullptr;
-    dynamic_array<UInt8> data(kMemTempAlloc);
-    data.assign(bytes.begin(), bytes.end());
-    MemoryCacheReader reader(data);
-    BinaryReadTransfer transfer;
-    transfer.SetupRead(reader, 0, data.size());
-    transfer.TransferRoot(*shader, "Shader");
-    return shader;
-}
 
 // With `textured`, the corners get texture coordinates (0, 0), (1, 0), (1, 1) and (0, 1). The
 // triangles are wound to face the normal's side, whichever way round the corners go.
@@ -1201,45 +1094,6 @@ bool AddCubeGridScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt6
         filter->SetSharedMesh(PPtr<Mesh>(cube));
     }
     return true;
-}
-
-// The dynamic font "Sample Font" carrying the fixture font at the text scene's size, with a
-// material of its own on the built-in text shader, added to the file; null with a reason.
-TextRenderingPrivate::Font* AddSampleFont(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& next,
-                                          std::string& error)
-{
-    using namespace text_scene;
-    using TextRenderingPrivate::Font;
-    const std::vector<char> fontFile = builtin_font::ReadFontFile(kFontFile);
-    auto* font = static_cast<Font*>(objects.Produce(Font::kClassID));
-    auto* texture = static_cast<Texture2D*>(objects.Produce(Texture2D::kClassID));
-    auto* material = static_cast<Material*>(objects.Produce(Material::kClassID));
-    Shader* shader = BuiltinShaderReference(objects, file, font_shader::kFontShaderIdentifier);
-    if (fontFile.empty() || font == nullptr || texture == nullptr || material == nullptr || shader == nullptr ||
-        !texture->InitTexture(1, 1, kTexFormatAlpha8, 0, 1, -1, nullptr))
-    {
-        error = "could not make the sample font";
-        return nullptr;
-    }
-    texture->SetName("Sample Font Texture");
-    // Glyphs are drawn texel for texel: anisotropic filtering, which quality levels may force,
-    // would only blur them.
-    texture->GetSettings().m_Aniso = 0;
-    material->SetName("Sample Font Material");
-    material->SetShader(shader);
-    material->GetSavedProperties().m_TexEnvs[ShaderPropertyID::GetID("_MainTex").index].m_Texture =
-        PPtr<Texture>(texture);
-    font->SetName("Sample Font");
-    font->SetConvertCase(Font::kDynamicFont);
-    font->SetFontSize(kFontSize);
-    font->SetPixelScale(kFontPixelScale);
-    font->SetFontData(fontFile.data(), fontFile.size());
-    font->SetFontNames(FontNames{"DejaVu Sans"});
-    font->SetTexture(PPtr<Texture>(texture));
-    font->SetMaterial(PPtr<Material>(material));
-    for (Object* asset : std::initializer_list<Object*>{texture, material, font})
-        file.Add(*asset, next++);
-    return font;
 }
 
 // The text scene (TextSceneLayout.h): the sample font, a camera with a GUI layer, a pixel-correct
