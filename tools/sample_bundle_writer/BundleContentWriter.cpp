@@ -119,7 +119,10 @@ struct ObjectTree
 class ContentWriter
 {
 public:
-    ContentWriter(const BundleContent& content, std::string& error) : m_Content(content), m_Error(error) {}
+    ContentWriter(const BundleContent& content, bool typeTrees, std::string& error)
+        : m_Content(content), m_Error(error), m_TypeTrees(typeTrees)
+    {
+    }
 
     bool Check();
     bool Write(const std::string& dataFolder);
@@ -152,6 +155,7 @@ private:
 
     const BundleContent& m_Content;
     std::string& m_Error;
+    const bool m_TypeTrees;
     TemporaryObjects m_Objects;
     ScriptAssetSet m_Scripts;
     std::set<std::string> m_AssetNames;
@@ -713,7 +717,7 @@ bool ContentWriter::LayOutScripts(ContentFileBuilder& file, ObjectTree& tree)
         file.SetObjectTypeTree(identifier, layoutTree);
         file.AddScriptData(identifier, std::move(bytes));
     }
-    file.SetWriteTypeTrees(false);
+    file.SetWriteTypeTrees(m_TypeTrees);
     return true;
 }
 
@@ -840,11 +844,11 @@ bool ContentWriter::Write(const std::string& dataFolder)
 }
 } // namespace
 
-bool WriteBundleContent(const BundleContent& content, const std::string& bundleFolder, std::string& error)
+bool WriteBundleContent(const BundleContent& content, const std::string& bundleFolder, bool typeTrees, std::string& error)
 {
     namespace fs = std::filesystem;
     error.clear();
-    ContentWriter writer(content, error);
+    ContentWriter writer(content, typeTrees, error);
     if (!writer.Check()) return false;
     const fs::path bundle(bundleFolder);
     const fs::path staging = bundle.string() + ".writing";

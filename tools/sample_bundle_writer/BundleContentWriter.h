@@ -12,9 +12,11 @@
 // component or field naming an asset, object or component the content does not hold, or a script
 // class the assemblies lack is refused with a reason. The folder is written beside the bundle
 // and takes the place of its Data folder only when whole, so a refused or failed write leaves no
-// partial bundle (and an older one as it was).
+// partial bundle (and an older one as it was). The levels and the resources are written without
+// type trees, as a player build stores them, unless `typeTrees` asks for them.
 #include <string>
 
 #include "tools/sample_bundle_writer/BundleContent.h"
 
-bool WriteBundleContent(const content::BundleContent& content, const std::string& bundleFolder, std::string& error);
+bool WriteBundleContent(const content::BundleContent& content, const std::string& bundleFolder, bool typeTrees,
+                        std::string& error);

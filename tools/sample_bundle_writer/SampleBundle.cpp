@@ -2242,7 +2242,7 @@ bool ContentFileBuilder::Write(const std::string& path)
     SerializedFileWriter writer(kCurrentSerializeVersion, m_BigEndian);
     writer.SetWriteTypeTrees(m_WriteTypeTrees);
     for (const std::string& external : m_ExternalPaths) writer.AddExternal(external);
-    std::map<int, bool> typed;
+    std::map<SInt32, bool> typed;
     std::map<int, SInt16> scriptTypes;
     for (const auto& [localIdentifier, object] : m_Objects)
     {
@@ -2261,11 +2261,6 @@ bool ContentFileBuilder::Write(const std::string& path)
         // A class without a stored form (a manager that only lives at run time) describes no
         // root of its own and has no place in a file.
         if (tree.GetNodeCount() == 0 || *tree.Root().GetType() == '\0') continue;
-        if (!typed[classID])
-        {
-            typed[classID] = true;
-            writer.AddType(classID, &tree);
-        }
 
         dynamic_array<UInt8> bytes(kMemTempAlloc);
         if (auto stored = m_StoredForms.find(localIdentifier); stored != m_StoredForms.end())
@@ -2303,7 +2298,17 @@ bool ContentFileBuilder::Write(const std::string& path)
                 scriptType = entry->second;
             }
         }
-        writer.AddObject(localIdentifier, SInt16(classID), bytes.data(), bytes.size(), classID, scriptType);
+        // Script components of different classes have different layouts: with type trees each
+        // script gets a type of its own (negative identifiers name script types).
+        const bool scriptLayout = m_WriteTypeTrees && scriptType >= 0 &&
+                                  m_ObjectTypeTrees.find(localIdentifier) != m_ObjectTypeTrees.end();
+        const SInt32 typeID = scriptLayout ? -1 - SInt32(scriptType) : SInt32(classID);
+        if (!typed[typeID])
+        {
+            typed[typeID] = true;
+            writer.AddType(typeID, &tree);
+        }
+        writer.AddObject(localIdentifier, SInt16(classID), bytes.data(), bytes.size(), typeID, scriptType);
     }
     return writer.WriteToFile(path.c_str());
 }

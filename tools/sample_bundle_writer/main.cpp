@@ -1,5 +1,6 @@
 // Writes a sample player bundle: <bundle>/Data with the settings managers and one level.
-// usage: sample_bundle_writer [--objects N] [--build-version TEXT] [--app-version TEXT] [--script Namespace.Name]...
+// usage: sample_bundle_writer --game [--first-scene NAME] [--type-trees] bundle-folder
+//        sample_bundle_writer [--objects N] [--build-version TEXT] [--app-version TEXT] [--script Namespace.Name]...
 //        [--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads] [--particle-shapes]] [--animated-scene [--animation-driver]] [--cube-grid N] [--builtin-resources] [--deferred] [--render-thread] [--physics-scene] [--physics2d-scene] [--controller-scene] [--audio-scene] [--click-scene] [--particle-scene | --particle-collision 3d|2d] [--text] [--canvas] [--layout] [--skin] [--ui-scene | --ui-fade] [--imgui]
 //        [--scene-hopper] [--web-fetcher URL] [--usage-report HOST SHARED-TEXT] [--events] [--type-trees] [--big-endian] [--older-layout] bundle-folder
 // A script class (of the sample scripts' assembly) is attached to every game object of the level.
@@ -31,14 +32,14 @@ const long kMaxCubeGridCount = 100000;
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: sample_bundle_writer --game [--first-scene NAME] bundle-folder\n");
+    std::fprintf(stderr, "usage: sample_bundle_writer --game [--first-scene NAME] [--type-trees] bundle-folder\n");
     std::fprintf(stderr, "usage: sample_bundle_writer [--objects N] [--build-version TEXT] [--app-version TEXT] [--script Namespace.Name]... "
                          "[--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads] [--particle-shapes]] [--animated-scene [--animation-driver]] [--cube-grid N] [--builtin-resources] [--deferred] [--render-thread] [--physics-scene] [--physics2d-scene] [--controller-scene] [--audio-scene] [--click-scene] [--particle-scene | --particle-collision 3d|2d] [--text] [--canvas] [--layout] [--skin] [--ui-scene | --ui-fade] [--imgui] [--scene-hopper] [--web-fetcher URL] [--usage-report HOST SHARED-TEXT] [--events] "
                          "[--type-trees] [--big-endian] [--older-layout] bundle-folder\n");
     return 2;
 }
 // The sample game's bundle, written with the managed runtime holding its assemblies.
-int WriteGameBundle(const char* bundle, const std::string& firstScene)
+int WriteGameBundle(const char* bundle, const std::string& firstScene, bool typeTrees)
 {
     PlayerPreInitialize();
     RegisterTovraEngineAssembly();
@@ -51,7 +52,7 @@ int WriteGameBundle(const char* bundle, const std::string& firstScene)
     InitializeEngineNoGraphics();
     content::BundleContent content;
     std::string error;
-    const bool written = MakeGameContent(firstScene, content, error) && WriteBundleContent(content, bundle, error);
+    const bool written = MakeGameContent(firstScene, content, error) && WriteBundleContent(content, bundle, typeTrees, error);
     CleanupEngine();
     QorvaxShutdownRuntime();
     if (written) return 0;
@@ -223,8 +224,9 @@ int main(int argc, char** argv)
     }
     if (game || !firstScene.empty())
     {
-        if (!game || bundle == nullptr || argc != (firstScene.empty() ? 3 : 5)) return Usage();
-        return WriteGameBundle(bundle, firstScene);
+        const int expected = 3 + (firstScene.empty() ? 0 : 2) + (options.scriptTypeTrees ? 1 : 0);
+        if (!game || bundle == nullptr || argc != expected) return Usage();
+        return WriteGameBundle(bundle, firstScene, options.scriptTypeTrees);
     }
     // The 2D scene is a level of its own.
     const int otherLevels = int(options.litScene) + int(options.physicsScene) + int(options.controllerScene) +
