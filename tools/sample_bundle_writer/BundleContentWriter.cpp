@@ -65,7 +65,6 @@ const char* const kResourcesFile = "resources.assets";
 const char* const kResourcesData = "resources.resource";
 const char* const kBuiltinPrefix = "builtin:";
 const char* const kAssetPrefix = "asset:";
-const int kMainCameraTag = 5;
 
 // What the built-in resources file holds that content may name, by its name there.
 const struct
@@ -145,8 +144,8 @@ private:
     bool AddComponent(GameObject& go, const ComponentLayout& layout, const std::string& path, ObjectTree& tree);
     void AddTree(ContentFileBuilder& file, SInt64& next, const ObjectTree& tree);
     void AddResourceExternals(ContentFileBuilder& file) const;
-    Object* FindTarget(const std::string& target, const ObjectTree& tree, const std::string& where);
-    bool Resolve(StoredValue& value, const ObjectTree& tree, ContentFileBuilder& file, const std::string& where);
+    Object* FindTarget(const std::string& target, ObjectTree& tree, const std::string& where);
+    bool Resolve(StoredValue& value, ObjectTree& tree, ContentFileBuilder& file, const std::string& where);
     bool LayOutScripts(ContentFileBuilder& file, ObjectTree& tree);
     std::vector<Object*> DependenciesOf(const ObjectTree& tree) const;
 
@@ -266,7 +265,7 @@ Object* ContentWriter::Builtin(const std::string& name, int classID)
     return nullptr;
 }
 
-// An asset by name, or a built-in one by "builtin:" and its name; null with a reason.
+// An asset by name; null with a reason.
 Object* ContentWriter::Asset(const std::string& name, const std::string& where)
 {
     const auto found = m_Assets.find(name);
@@ -645,11 +644,12 @@ void ContentWriter::AddResourceExternals(ContentFileBuilder& file) const
     for (const auto& [object, identifier] : m_Builtins) file.AddExternal(*object, kDefaultResources, identifier);
 }
 
-Object* ContentWriter::FindTarget(const std::string& target, const ObjectTree& tree, const std::string& where)
+Object* ContentWriter::FindTarget(const std::string& target, ObjectTree& tree, const std::string& where)
 {
     if (StartsWith(target, kAssetPrefix))
     {
         const std::string name = target.substr(std::strlen(kAssetPrefix));
+        tree.assets.insert(name);
         if (m_Assets.count(name) != 0) return m_Assets[name];
         Fail(where + " refers to the asset \"" + name + "\", which the content does not hold");
         return nullptr;
@@ -679,7 +679,7 @@ Object* ContentWriter::FindTarget(const std::string& target, const ObjectTree& t
     return nullptr;
 }
 
-bool ContentWriter::Resolve(StoredValue& value, const ObjectTree& tree, ContentFileBuilder& file, const std::string& where)
+bool ContentWriter::Resolve(StoredValue& value, ObjectTree& tree, ContentFileBuilder& file, const std::string& where)
 {
     if (value.kind == StoredValue::Kind::Reference && !value.reference.target.empty())
     {
@@ -704,11 +704,7 @@ bool ContentWriter::LayOutScripts(ContentFileBuilder& file, ObjectTree& tree)
         const std::string where = tree.owner + ": the " + layout->className + " of " + behaviour->GetGameObject().GetName();
         NamedValues values = layout->fields;
         for (NamedValue& value : values)
-        {
-            if (value.value.kind == StoredValue::Kind::Reference && StartsWith(value.value.reference.target, kAssetPrefix))
-                tree.assets.insert(value.value.reference.target.substr(std::strlen(kAssetPrefix)));
             if (!Resolve(value.value, tree, file, where + " (" + value.name + ")")) return false;
-        }
         TypeTree layoutTree;
         std::vector<uint8_t> bytes;
         std::string reason;

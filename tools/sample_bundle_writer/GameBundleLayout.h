@@ -14,23 +14,20 @@ namespace lit = Game::Literals;
 // ---- Scenes, in build order: "level0" (boot) first, so "sharedassets%d.assets" follow the same index.
 inline constexpr const char* kScenes[] = {lit::kSceneBoot,  lit::kSceneLoading, lit::kSceneMain, lit::kSceneStage1,
                                           lit::kSceneLobby, lit::kSceneEntry,   lit::kSceneIntro};
-inline constexpr int kSceneCount = int(sizeof(kScenes) / sizeof(kScenes[0]));
-// A scene's path in the build list; the scene's name is its file name without the extension.
-inline constexpr const char* kScenePathPattern = "Assets/Scenes/%s.scene";
 
-// ---- Tags and layers. Custom tags are numbered from the first user tag on, in this order.
+// ---- Tags and layers. Custom tags are numbered from the first user tag (20000) on, in this order.
 inline constexpr const char* kTags[] = {lit::kTagCanvasRoot};
-inline constexpr int kFirstUserTag = 20000;
+inline constexpr int kGroundLayer = 8, kCreatureLayer = 9, kActorLayer = 10, kFollowerLayer = 11,
+                     kTapBlockingLayer = 12, kPreviewLayer = 13, kTriggerLayer = 14;
 struct LayerName
 {
     int index;
     const char* name;
 };
-inline constexpr LayerName kLayers[] = {{8, lit::kLayerGround},      {9, lit::kLayerCreature}, {10, lit::kLayerActor},
-                                        {11, lit::kLayerFollower},   {12, lit::kLayerTapBlocking},
-                                        {13, lit::kLayerPreview},    {14, lit::kLayerTrigger}};
-inline constexpr int kGroundLayer = 8, kCreatureLayer = 9, kActorLayer = 10, kFollowerLayer = 11,
-                     kTapBlockingLayer = 12, kPreviewLayer = 13, kTriggerLayer = 14;
+inline constexpr LayerName kLayers[] = {
+    {kGroundLayer, lit::kLayerGround},           {kCreatureLayer, lit::kLayerCreature}, {kActorLayer, lit::kLayerActor},
+    {kFollowerLayer, lit::kLayerFollower},       {kTapBlockingLayer, lit::kLayerTapBlocking},
+    {kPreviewLayer, lit::kLayerPreview},         {kTriggerLayer, lit::kLayerTrigger}};
 // Canvas objects stay on the built-in UI layer.
 inline constexpr int kUILayer = 5;
 

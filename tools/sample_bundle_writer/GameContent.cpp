@@ -535,8 +535,16 @@ bool MakeGameContent(const std::string& firstScene, BundleContent& out, std::str
     for (const LayerName& layer : kLayers) out.layers.emplace_back(layer.index, layer.name);
     AddAssets(out);
     AddPrefabs(out);
-    out.scenes = {BootScene(), LoadingScene(), MainScene(), StageScene(), PlainScene(lit::kSceneLobby, "Lobby"),
-                  PlainScene(lit::kSceneEntry, "Entry"), PlainScene(lit::kSceneIntro, "Intro")};
+    const SceneLayout scenes[] = {BootScene(),
+                                  LoadingScene(),
+                                  MainScene(),
+                                  StageScene(),
+                                  PlainScene(lit::kSceneLobby, "Lobby"),
+                                  PlainScene(lit::kSceneEntry, "Entry"),
+                                  PlainScene(lit::kSceneIntro, "Intro")};
+    for (const char* name : kScenes)
+        for (const SceneLayout& scene : scenes)
+            if (scene.name == name) out.scenes.push_back(scene);
     if (firstScene.empty()) return true;
     const auto first = std::find_if(out.scenes.begin(), out.scenes.end(),
                                     [&](const SceneLayout& scene) { return scene.name == firstScene; });

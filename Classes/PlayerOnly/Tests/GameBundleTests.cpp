@@ -661,3 +661,26 @@ TEST(GameBundleDump, StageComponentsHoldTheLayoutsValues)
     EXPECT_EQ(FieldText(hud, "flashRising"), "1");
     EXPECT_EQ(FieldText(hud, "shownCurrency"), "-100");
 }
+
+// The build list follows the layout's order; a first scene moves to the front, the rest keep theirs.
+TEST(GameBundleContent, ScenesInBuildOrder)
+{
+    const struct
+    {
+        const char* first;
+        std::vector<std::string> order;
+    } cases[] = {
+        {"", {"level0", "Loading", "Main", "Stage1", "Lobby", "Entry", "Intro"}},
+        {"Stage1", {"Stage1", "level0", "Loading", "Main", "Lobby", "Entry", "Intro"}},
+        {"Intro", {"Intro", "level0", "Loading", "Main", "Stage1", "Lobby", "Entry"}},
+    };
+    for (const auto& c : cases)
+    {
+        content::BundleContent game;
+        std::string error;
+        ASSERT_TRUE(MakeGameContent(c.first, game, error)) << error;
+        std::vector<std::string> order;
+        for (const content::SceneLayout& scene : game.scenes) order.push_back(scene.name);
+        EXPECT_EQ(order, c.order) << c.first;
+    }
+}
