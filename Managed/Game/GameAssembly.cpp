@@ -1,8 +1,13 @@
 #include "Managed/Game/GameAssembly.h"
 
+#include "Managed/Game/Data/BinaryTableIO.h"
 #include "Managed/Game/Data/SceneFlow.h"
+#include "Managed/Game/Data/TypedValue.h"
+#include "Managed/Game/Data/ValueReader.h"
+#include "Managed/Game/Data/XmlTableIO.h"
 #include "Managed/Game/Screens/CameraFollowZoom.h"
 #include "Managed/Game/Screens/PlayArea.h"
+#include "Managed/Game/Screens/ResourceUtil.h"
 #include "Managed/Game/Screens/ShopPanel.h"
 #include "Managed/Game/Screens/UIBootScreen.h"
 #include "Managed/Game/Screens/UIGameHud.h"
@@ -26,6 +31,15 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::TweenComponentCopy>();
     qorvax::ClassOf<Game::TweenComponentCopy::Path>();
     qorvax::ClassOf<Game::TweenComponentCopy::Routine>();
+    qorvax::ClassOf<Game::BinaryTableIO>();
+    qorvax::ClassOf<Game::BinaryTableIO::ReaderCallback>();
+    qorvax::ClassOf<Game::BinaryTableIO::WriterCallback>();
+    qorvax::ClassOf<Game::XmlTableIO>();
+    qorvax::ClassOf<Game::XmlDocumentWriter>();
+    qorvax::ClassOf<Game::ValueReader>();
+    qorvax::ClassOf<Game::TypedValue<int32_t>>();
+    qorvax::ClassOf<Game::TypedValue<float>>();
+    qorvax::ClassOf<Game::ResourceUtil>();
     // The components of the skeleton scenes.
     qorvax::ClassOf<Game::SceneFlow>();
     qorvax::ClassOf<Game::GameFlowRunner>();

@@ -71,6 +71,9 @@ inline constexpr const char* kPersistentFileExtension = ".sav";
 // XmlTableIO.CreateWriter: "<data folder>/<name>.xml".
 inline constexpr const char* kXmlFilePrefix = "/";
 inline constexpr const char* kXmlFileSuffix = ".xml";
+// The environment setting naming the tools output folder that tables and XML documents are
+// written into (never the bundle); unset, nothing is written.
+inline constexpr const char* kToolsOutputSetting = "TOVRA_TOOLS_OUTPUT";
 
 // ---- Saved files (persistent data folder) and their entries
 inline constexpr const char* kFilePlayerData = "PlayerData";

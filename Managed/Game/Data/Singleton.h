@@ -23,7 +23,9 @@ public:
     {
         if (T* ready = Load())
             return ready;
-        std::lock_guard<std::recursive_mutex> lock(Lock());
+        // Waiting for the lock lets the collector run meanwhile: the holder may be allocating.
+        qorvax::BlockingRegion([] { Lock().lock(); });
+        std::lock_guard<std::recursive_mutex> lock(Lock(), std::adopt_lock);
         if (Load() == nullptr)
         {
             T* made = qorvax::New<T>();
