@@ -1,7 +1,7 @@
 #include "tools/sample_bundle_writer/BundleContentWriter.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -846,7 +846,9 @@ bool WriteBundleContent(const BundleContent& content, const std::string& bundleF
     error.clear();
     ContentWriter writer(content, typeTrees, error);
     if (!writer.Check()) return false;
-    const fs::path bundle(bundleFolder);
+    fs::path bundle = fs::path(bundleFolder).lexically_normal();
+    if (!bundle.has_filename()) bundle = bundle.parent_path();
+    // Beside the bundle, not inside it.
     const fs::path staging = bundle.string() + ".writing";
     std::error_code failure;
     fs::remove_all(staging, failure);
@@ -855,14 +857,25 @@ bool WriteBundleContent(const BundleContent& content, const std::string& bundleF
         error = "could not create " + (staging / "Data").string();
         return false;
     }
-    const bool written = writer.Write((staging / "Data").string());
+    bool written = writer.Write((staging / "Data").string());
     if (written)
     {
+        // The older Data folder steps aside until the new one is in its place, and comes back if
+        // the move fails.
+        const fs::path data = bundle / "Data", older = staging / "Older";
+        failure.clear();
         fs::create_directories(bundle, failure);
-        fs::remove_all(bundle / "Data", failure);
-        fs::rename(staging / "Data", bundle / "Data", failure);
-        if (failure) error = "could not move the written Data folder into " + bundle.string() + ": " + failure.message();
+        const bool hadData = fs::exists(data);
+        if (hadData) fs::rename(data, older, failure);
+        if (!failure) fs::rename(staging / "Data", data, failure);
+        if (failure)
+        {
+            error = "could not move the written Data folder into " + bundle.string() + ": " + failure.message();
+            written = false;
+            std::error_code restore;
+            if (hadData && !fs::exists(data)) fs::rename(older, data, restore);
+        }
     }
     fs::remove_all(staging, failure);
-    return written && error.empty();
+    return written;
 }

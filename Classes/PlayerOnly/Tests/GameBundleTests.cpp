@@ -564,6 +564,12 @@ TEST(GameBundleWriter, RefusesBadContentLeavingNoPartialBundle)
         EXPECT_EQ(ReadFile(level), before) << c.what;
         EXPECT_FALSE(std::filesystem::exists(folder.Bundle() + ".writing")) << c.what;
     }
+    // Good content replaces the bundle's Data folder whole.
+    BundleContent changed = SmallContent();
+    changed.textAssets[0].bytes = "a changed note";
+    ASSERT_TRUE(WriteBundleContent(changed, folder.Bundle() + "/", false, error)) << error;
+    EXPECT_NE(ReadFile(folder.Bundle() + "/Data/resources.assets").find("a changed note"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(folder.Bundle() + ".writing"));
     // The game's own content is checked the same way.
     BundleContent game;
     ASSERT_TRUE(MakeGameContent("", game, error)) << error;
