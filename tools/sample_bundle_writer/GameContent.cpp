@@ -410,7 +410,11 @@ SceneLayout MainScene()
          Inactive(Panel("Quit Panel", Rect(0, 0, 400, 200), {Label("Text", "Quit?", Rect(0, 40, 360, 60))})),
          Inactive(Panel("Redeem Panel", Rect(0, 0, 400, 240),
                         {Label("Text", "Code", Rect(0, 70, 360, 40)),
-                         UI("Input", Rect(0, 0, 300, 50), {CanvasRendererLayout{}, ImageOf()},
+                         UI("Input", Rect(0, 0, 300, 50),
+                            {CanvasRendererLayout{}, ImageOf(),
+                             Script("TovraEngine.UI.InputField",
+                                    {{"m_TextView", ref(menu + "/Redeem Panel/Input/Text", kText)},
+                                     {"m_TargetGraphic", ref(menu + "/Redeem Panel/Input", kImage)}})},
                             {Label("Text", "", Stretched())})})),
          Inactive(Panel("Transition", Stretched(), {}, {0, 0, 0, 1}))});
     ObjectLayout shopScreen = Inactive(UI(
