@@ -287,7 +287,10 @@ std::string ClassesOf(te::GameObject* go)
     std::string classes;
     qorvax::Array<te::Component*>* components = go->GetComponents<te::Component>();
     for (int32_t i = 0; i < int32_t(components->Length()); ++i)
-        classes += (i > 0 ? "," : "") + (*components)[i]->GetClass()->GetFullName();
+    {
+        if (i > 0) classes += ",";
+        classes += (*components)[i]->GetClass()->GetFullName();
+    }
     return classes;
 }
 
@@ -298,7 +301,8 @@ std::string ChildrenOf(te::GameObject* go)
     for (int32_t i = 0; i < transform->get_childCount(); ++i)
     {
         te::GameObject* child = transform->GetChild(i)->get_gameObject();
-        children += (i > 0 ? ";" : "") + NameOf(child) + "=" + ClassesOf(child);
+        if (i > 0) children += ";";
+        children += NameOf(child) + "=" + ClassesOf(child);
     }
     return children;
 }

@@ -92,7 +92,7 @@ private:
     {
         uint8_t bytes[sizeof(T)];
         std::memcpy(bytes, &value, sizeof(T));
-        m_Bytes.insert(m_Bytes.end(), bytes, bytes + sizeof(T));
+        for (uint8_t byte : bytes) m_Bytes.push_back(byte);
     }
     std::vector<uint8_t> m_Bytes;
 };
