@@ -20,7 +20,7 @@ public:
             sum += reader->ReadInt32();
             texts->Add(reader->ReadString());
             sum += reader->ReadBoolean() ? 1 : 0;
-            sum += int64_t(reader->ReadSingle());
+            sum += reader->ReadSingle() > 0.0f ? 1 : 0;
         }
     }
     QORVAX_CLASS(PersistentFormRecords, qorvax::Object, "Fuzz.dll", "Fuzz", "PersistentFormRecords")

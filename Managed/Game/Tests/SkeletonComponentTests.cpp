@@ -3,12 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "Managed/Game/Data/SceneFlow.h"
+#include "Managed/Game/Screens/CameraFollowZoom.h"
+#include "Managed/Game/Screens/PlayArea.h"
+#include "Managed/Game/Screens/UIBootScreen.h"
 #include "Managed/Game/Screens/UIGameHud.h"
+#include "Managed/Game/Screens/UILoadingScene.h"
 #include "Managed/Game/Screens/UIMainMenu.h"
 #include "Managed/Game/Tests/GameTestSupport.h"
+#include "Managed/Game/Tests/GameTestWorld.h"
+#include "Managed/Game/Units/GameFlowRunner.h"
+#include "Managed/Game/Units/SpawnDirector.h"
 
 namespace
 {
@@ -192,5 +200,37 @@ TEST_F(SkeletonComponents, ConstructorsSetTheDescribedDefaults)
     EXPECT_EQ(hud->flashHoldTimer, 0.0f);
     EXPECT_EQ(hud->shownCurrency, -100);
     EXPECT_EQ(hud->shownLastScore, -100);
+}
+template <class T> void ExpectRegistered(game_tests::GameWorld& world)
+{
+    T* component = world.AddScript<T>(world.NewGameObject(qorvax::ClassOf<T>()->GetName().c_str()));
+    ASSERT_NE(component, nullptr) << qorvax::ClassOf<T>()->GetName();
+    if constexpr (std::is_base_of_v<Game::SceneSingleton<T>, T>)
+    {
+        EXPECT_EQ(T::get_StoredInstance(), component);
+        auto* field = qorvax::ClassOf<Game::SceneSingleton<T>>()->GetField("instance");
+        *static_cast<T**>(field->GetStaticAddress()) = nullptr;
+    }
+}
+
+class SkeletonComponentsOnGameObjects : public game_tests::GameWorld
+{
+};
+
+TEST_F(SkeletonComponentsOnGameObjects, EachLoadsAsAScriptAndTheSceneSingletonsRegister)
+{
+    managed_api_tests::ManagedApiLogRecorder log;
+    ExpectRegistered<Game::SceneFlow>(*this);
+    ExpectRegistered<Game::GameFlowRunner>(*this);
+    ExpectRegistered<Game::PlayArea>(*this);
+    ExpectRegistered<Game::SpawnDirector>(*this);
+    ExpectRegistered<Game::CameraFollowZoom>(*this);
+    ExpectRegistered<Game::UIBootScreen>(*this);
+    ExpectRegistered<Game::UILoadingScene>(*this);
+    ExpectRegistered<Game::UIMainMenu>(*this);
+    ExpectRegistered<Game::UIGameHud>(*this);
+    ExpectRegistered<Game::ShopPanel>(*this);
+    RunFrame();
+    EXPECT_TRUE(log.Entries().empty()) << log.Entries().front().message;
 }
 } // namespace
