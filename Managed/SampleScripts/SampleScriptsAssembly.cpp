@@ -32,6 +32,7 @@
 #include "Managed/SampleScripts/TouchLogger.h"
 #include "Managed/SampleScripts/TransformDriver.h"
 #include "Managed/SampleScripts/TweenStopper.h"
+#include "Managed/SampleScripts/WallClockReporter.h"
 #include "Managed/SampleScripts/WebFetcher.h"
 
 namespace
@@ -76,6 +77,7 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::GUIPresser>();
     qorvax::ClassOf<SampleScripts::web_fetcher::FetchRoutine>();
     qorvax::ClassOf<SampleScripts::ScoreReporter>();
+    qorvax::ClassOf<SampleScripts::WallClockReporter>();
 }
 } // namespace
 
