@@ -330,10 +330,19 @@ void Peer::HandleKitFrame(size_t slot, const uint8_t* data, size_t length)
     const uint64_t now = Now();
     // The clock of the other side, from a frame that answers one of ours: half the round trip
     // is taken as the way there.
-    auto measureClock = [&](const KitFrame& answer) {
-        if (answer.echoedTime > now || now - answer.echoedTime > 60000) return;
-        const uint64_t sentAt = answer.echoedTime + (now - answer.echoedTime) / 2;
-        connection.remoteMinusLocal = int64_t(answer.time - sentAt);
+    auto measureClock = [&](const KitFrame& reply) {
+        if (reply.echoedTime > now || now - reply.echoedTime > 60000) return;
+        const uint64_t sentAt = reply.echoedTime + (now - reply.echoedTime) / 2;
+        connection.remoteMinusLocal = int64_t(reply.time - sentAt);
+    };
+    // Answers carry this side's clock and the clock value of the frame they answer.
+    auto answer = [&](KitFrameKind kind) {
+        KitFrame reply;
+        reply.kind = kind;
+        reply.seenAddress = connection.address;
+        reply.time = now;
+        reply.echoedTime = frame.time;
+        SendKitFrame(slot, reply);
     };
     bool fits = ReadKitFrame(data, length, frame);
     if (fits)
@@ -361,12 +370,7 @@ void Peer::HandleKitFrame(size_t slot, const uint8_t* data, size_t length)
                 m_Incoming.push_back(std::move(packet));
             }
             connection.held.clear();
-            KitFrame acknowledge;
-            acknowledge.kind = kFrameAcknowledge;
-            acknowledge.seenAddress = connection.address;
-            acknowledge.time = now;
-            acknowledge.echoedTime = frame.time;
-            SendKitFrame(slot, acknowledge);
+            answer(kFrameAcknowledge);
             break;
         }
         case kFrameRefuse:
@@ -383,16 +387,9 @@ void Peer::HandleKitFrame(size_t slot, const uint8_t* data, size_t length)
             measureClock(frame);
             break;
         case kFramePing:
-        {
             fits = connection.state == Connection::kConnected;
-            if (!fits) break;
-            KitFrame pong;
-            pong.kind = kFramePong;
-            pong.time = now;
-            pong.echoedTime = frame.time;
-            SendKitFrame(slot, pong);
+            if (fits) answer(kFramePong);
             break;
-        }
         case kFramePong:
             fits = connection.state == Connection::kConnected;
             if (fits) measureClock(frame);

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "Kits/NetKit/Plugin.h"
+#include "Kits/NetKit/Tests/LoopbackSocket.h"
 #include "Kits/NetKit/Tests/PeerTestSupport.h"
 
 using namespace netkit;
@@ -29,31 +30,27 @@ uint64_t ReadUint64(const uint8_t* bytes)
     return uint64_t(ReadUint32(bytes)) << 32 | ReadUint32(bytes + 4);
 }
 
-// A UDP socket on 127.0.0.1 that reads datagrams and never answers.
-struct SilentSocket
+// Reads datagrams and never answers.
+struct SilentSocket : LoopbackSocket
 {
-    int fd = -1;
-    uint16_t port = 0;
-    SilentSocket()
-    {
-        fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-        socklen_t length = sizeof(address);
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-        port = ntohs(address.sin_port);
-    }
-    ~SilentSocket() { close(fd); }
+    SilentSocket() : LoopbackSocket(SOCK_NONBLOCK) {}
     int Drain()
     {
         int count = 0;
         uint8_t buffer[2048];
-        while (recv(fd, buffer, sizeof(buffer), 0) >= 0)
+        while (recv(Fd(), buffer, sizeof(buffer), 0) >= 0)
             ++count;
         return count;
     }
+};
+
+// A server with two connected clients.
+struct ServerAndTwoClients
+{
+    PeerPointer server = StartPeer(3);
+    PeerPointer first = StartPeer(1);
+    PeerPointer second = StartPeer(1);
+    bool Connect() { return ConnectPair(*first, *server) && ConnectPair(*second, *server); }
 };
 
 struct RecordedCall
@@ -177,12 +174,12 @@ TEST(NetKitPeerConcurrency, AttemptsRunOutIntoAFailedAttempt)
     SilentSocket silent;
     PeerPointer client = StartPeer(1);
     const uint32_t attempts = 3;
-    ASSERT_TRUE(client->Connect("127.0.0.1", silent.port, nullptr, 0, attempts, 100));
-    EXPECT_TRUE(client->IsConnected(SystemAddress(htonl(INADDR_LOOPBACK), silent.port), true));
+    ASSERT_TRUE(client->Connect("127.0.0.1", silent.Port(), nullptr, 0, attempts, 100));
+    EXPECT_TRUE(client->IsConnected(SystemAddress(htonl(INADDR_LOOPBACK), silent.Port()), true));
     PacketPointer failed = Next(*client);
     ASSERT_TRUE(failed);
     EXPECT_EQ(failed->data[0], kMessageConnectionAttemptFailed);
-    EXPECT_EQ(failed->systemAddress, SystemAddress(htonl(INADDR_LOOPBACK), silent.port));
+    EXPECT_EQ(failed->systemAddress, SystemAddress(htonl(INADDR_LOOPBACK), silent.Port()));
     EXPECT_EQ(silent.Drain(), int(attempts)) << "one request per attempt";
     EXPECT_FALSE(client->IsConnected(failed->systemAddress, true, true));
 }
@@ -309,16 +306,14 @@ TEST(NetKitPeerConcurrency, ALostConnectionIsReported)
 
 TEST(NetKitPeerConcurrency, ShutdownNotifiesEveryConnection)
 {
-    PeerPointer server = StartPeer(3);
-    PeerPointer first = StartPeer(1);
-    PeerPointer second = StartPeer(1);
-    ASSERT_TRUE(ConnectPair(*first, *server));
-    ASSERT_TRUE(ConnectPair(*second, *server));
-    EXPECT_EQ(server->NumberOfConnections(), 2u);
-    server->Shutdown(500);
-    EXPECT_FALSE(server->IsActive());
-    EXPECT_EQ(server->Receive(), nullptr);
-    for (Peer* client : {first.get(), second.get()})
+    ServerAndTwoClients peers;
+    ASSERT_TRUE(peers.Connect());
+    Peer& server = *peers.server;
+    EXPECT_EQ(server.NumberOfConnections(), 2u);
+    server.Shutdown(500);
+    EXPECT_FALSE(server.IsActive());
+    EXPECT_EQ(server.Receive(), nullptr);
+    for (Peer* client : {peers.first.get(), peers.second.get()})
         EXPECT_TRUE(NextWith(*client, kMessageDisconnectionNotification));
 }
 
@@ -377,19 +372,17 @@ TEST(NetKitPeerConcurrency, AddressesAndIdentifiers)
 
 TEST(NetKitPeerConcurrency, BroadcastSkipsTheExcludedSystem)
 {
-    PeerPointer server = StartPeer(3);
-    PeerPointer first = StartPeer(1);
-    PeerPointer second = StartPeer(1);
-    ASSERT_TRUE(ConnectPair(*first, *server));
-    ASSERT_TRUE(ConnectPair(*second, *server));
+    ServerAndTwoClients peers;
+    ASSERT_TRUE(peers.Connect());
     const uint8_t message[] = {kUserMessage, 1};
-    ASSERT_TRUE(server->Send(message, 2, kHighPriority, kReliableOrdered, 3, first->GetInternalID(), true));
+    ASSERT_TRUE(
+        peers.server->Send(message, 2, kHighPriority, kReliableOrdered, 3, peers.first->GetInternalID(), true));
     const uint8_t everyone[] = {kUserMessage, 2};
-    ASSERT_TRUE(server->Send(everyone, 2, kHighPriority, kReliableOrdered, 3, kUnassignedSystemAddress, true));
-    PacketPointer toSecond = NextWith(*second, kUserMessage);
+    ASSERT_TRUE(peers.server->Send(everyone, 2, kHighPriority, kReliableOrdered, 3, kUnassignedSystemAddress, true));
+    PacketPointer toSecond = NextWith(*peers.second, kUserMessage);
     ASSERT_TRUE(toSecond);
     EXPECT_EQ(toSecond->data[1], 1);
-    PacketPointer toFirst = NextWith(*first, kUserMessage);
+    PacketPointer toFirst = NextWith(*peers.first, kUserMessage);
     ASSERT_TRUE(toFirst);
     EXPECT_EQ(toFirst->data[1], 2) << "the first broadcast skipped it";
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "Kits/NetKit/Clock.h"
+#include "Kits/NetKit/Tests/LoopbackSocket.h"
 #include "Runtime/Networking/PingQueue.h"
 #include "Runtime/Networking/PingTime.h"
 #include "Runtime/Networking/Tests/SocketDoubles.h"
@@ -47,39 +48,26 @@ struct SilentNetwork
         static SilentNetwork* current = nullptr;
         return current;
     }
-    int listener = -1;
-    uint16_t port = 0;
+    netkit_test::LoopbackSocket listener;
     SocketCalls calls = GetSystemSocketCalls();
 
     SilentNetwork()
     {
-        listener = socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-        socklen_t length = sizeof(address);
-        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-        port = ntohs(address.sin_port);
         calls.openSocket = [](int, int, int) { return socket(AF_INET, SOCK_DGRAM, 0); };
         calls.connectTo = [](int fd, const sockaddr*, socklen_t) {
             sockaddr_in address{};
             address.sin_family = AF_INET;
             address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            address.sin_port = htons(Current()->port);
+            address.sin_port = htons(Current()->listener.Port());
             return connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
         };
         Current() = this;
     }
-    ~SilentNetwork()
-    {
-        close(listener);
-        Current() = nullptr;
-    }
+    ~SilentNetwork() { Current() = nullptr; }
     std::vector<uint8_t> Take()
     {
         uint8_t buffer[256];
-        const ssize_t length = recv(listener, buffer, sizeof(buffer), MSG_DONTWAIT);
+        const ssize_t length = recv(listener.Fd(), buffer, sizeof(buffer), MSG_DONTWAIT);
         return length > 0 ? std::vector<uint8_t>(buffer, buffer + length) : std::vector<uint8_t>();
     }
 };
