@@ -25,7 +25,8 @@ void CheckParameters(netkit::RPCParameters* parameters)
 
 netkit::Peer& ReceivingPeer()
 {
-    static netkit::Peer* peer = [] {
+    static netkit::Peer* peer = []
+    {
         netkit::Peer* created = netkit::CreatePeer();
         for (const char* name : {"a", "ab", "Fire", "__RPCNetworkInstantiate"})
             created->RegisterAsRemoteProcedureCall(name, &CheckParameters);
@@ -52,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         {
             netkit::BitStream written;
             netkit::WriteKitFrame(frame, written);
-            if (written.GetNumberOfBytesUsed() != length || std::memcmp(written.GetData(), packet, length) != 0)
+            if (written.GetNumberOfBytesUsed() != length ||
+                std::memcmp(written.GetData(), packet, length) != 0)
                 __builtin_trap();
         }
         netkit::OfflineFrame offline;
@@ -66,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (netkit::ReadRPCFrame(packet, uint32_t(length), frame, error))
         {
             const size_t parameterBytes = (size_t(frame.parameterBits) + 7) / 8;
-            if (frame.parameters < packet || frame.parameters + parameterBytes > packet + length) __builtin_trap();
+            if (frame.parameters < packet || frame.parameters + parameterBytes > packet + length)
+                __builtin_trap();
         }
         else if (error.empty())
             __builtin_trap();
@@ -89,10 +92,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         int64_t offset = 0;
         if (length >= 8) std::memcpy(&offset, packet + length - 8, 8);
         netkit::TranslateTimestamp(copy.data(), copy.size(), offset);
-        const size_t untouched = copy.size() >= netkit::kTimestampPrefixSize && copy[0] == netkit::kMessageTimestamp
-                                     ? netkit::kTimestampPrefixSize
-                                     : 0;
-        if (std::memcmp(copy.data() + untouched, packet + untouched, length - untouched) != 0) __builtin_trap();
+        const size_t untouched =
+            copy.size() >= netkit::kTimestampPrefixSize && copy[0] == netkit::kMessageTimestamp
+                ? netkit::kTimestampPrefixSize
+                : 0;
+        if (std::memcmp(copy.data() + untouched, packet + untouched, length - untouched) != 0)
+            __builtin_trap();
         break;
     }
     default:

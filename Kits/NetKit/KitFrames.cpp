@@ -39,8 +39,8 @@ void WriteKitFrame(const KitFrame& frame, BitStream& output)
     {
         output.Write(frame.guid.g);
         output.Write(frame.time);
-        const uint16_t length = uint16_t(frame.password.size() < kMaxPasswordLength ? frame.password.size()
-                                                                                    : kMaxPasswordLength);
+        const uint16_t length =
+            uint16_t(frame.password.size() < kMaxPasswordLength ? frame.password.size() : kMaxPasswordLength);
         output.Write(length);
         output.WriteBits(reinterpret_cast<const uint8_t*>(frame.password.data()), length * 8u);
         break;

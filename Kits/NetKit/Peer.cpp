@@ -120,9 +120,7 @@ void DestroyPeer(Peer* peer)
     delete peer;
 }
 
-Peer::Peer() : m_GUID(MakeGUID())
-{
-}
+Peer::Peer() : m_GUID(MakeGUID()) {}
 
 Peer::~Peer()
 {
@@ -151,7 +149,8 @@ bool Peer::Startup(uint32_t maxConnections, uint32_t threadSleepMilliseconds, co
 {
     std::lock_guard<std::mutex> lock(m_Lock);
     // The transport numbers its peers in 12 bits; one slot stays free to answer refusals.
-    if (m_Active.load() || maxConnections == 0 || maxConnections >= ENET_PROTOCOL_MAXIMUM_PEER_ID) return false;
+    if (m_Active.load() || maxConnections == 0 || maxConnections >= ENET_PROTOCOL_MAXIMUM_PEER_ID)
+        return false;
     ENetAddress address{};
     address.host = ENET_HOST_ANY;
     address.port = socket.port;
@@ -240,7 +239,8 @@ void Peer::ServiceLoop()
             std::lock_guard<std::mutex> lock(m_Lock);
             t_ServicingPeer = this;
             ENetEvent event;
-            for (int handled = 0; handled < kMaxEventsPerRound && enet_host_service(m_Host, &event, 0) > 0; ++handled)
+            for (int handled = 0; handled < kMaxEventsPerRound && enet_host_service(m_Host, &event, 0) > 0;
+                 ++handled)
                 HandleEvent(event);
             RunTimers(Now());
             enet_host_flush(m_Host);
@@ -330,13 +330,15 @@ void Peer::HandleKitFrame(size_t slot, const uint8_t* data, size_t length)
     const uint64_t now = Now();
     // The clock of the other side, from a frame that answers one of ours: half the round trip
     // is taken as the way there.
-    auto measureClock = [&](const KitFrame& reply) {
+    auto measureClock = [&](const KitFrame& reply)
+    {
         if (reply.echoedTime > now || now - reply.echoedTime > 60000) return;
         const uint64_t sentAt = reply.echoedTime + (now - reply.echoedTime) / 2;
         connection.remoteMinusLocal = int64_t(reply.time - sentAt);
     };
     // Answers carry this side's clock and the clock value of the frame they answer.
-    auto answer = [&](KitFrameKind kind) {
+    auto answer = [&](KitFrameKind kind)
+    {
         KitFrame reply;
         reply.kind = kind;
         reply.seenAddress = connection.address;
@@ -450,7 +452,8 @@ void Peer::DeliverUserPacket(size_t slot, const uint8_t* data, size_t length)
 {
     Connection& connection = m_Connections[slot];
     if (connection.state == Connection::kClosing) return;
-    const bool early = connection.state == Connection::kHandshaking && connection.held.size() < kMaxHeldPackets;
+    const bool early =
+        connection.state == Connection::kHandshaking && connection.held.size() < kMaxHeldPackets;
     if (length == 0 || (!early && connection.state != Connection::kConnected))
     {
         QueueEvent(kMessageModifiedPacket, AddressOf(slot), connection.guid);
@@ -505,7 +508,8 @@ void Peer::RunTimers(uint64_t now)
 void Peer::StartAttempt(size_t slot)
 {
     Connection record = std::move(m_Connections[slot]);
-    if (record.peer != nullptr && record.peer->state != ENET_PEER_STATE_DISCONNECTED) enet_peer_reset(record.peer);
+    if (record.peer != nullptr && record.peer->state != ENET_PEER_STATE_DISCONNECTED)
+        enet_peer_reset(record.peer);
     FreeSlot(slot);
     if (record.attemptsLeft == 0 || !LaunchAttempt(record))
         QueueEvent(kMessageConnectionAttemptFailed, record.address, kUnassignedPeerGUID);
@@ -541,8 +545,10 @@ void Peer::SendKitFrame(size_t slot, const KitFrame& frame)
 {
     BitStream stream;
     WriteKitFrame(frame, stream);
-    ENetPacket* packet = enet_packet_create(stream.GetData(), stream.GetNumberOfBytesUsed(), ENET_PACKET_FLAG_RELIABLE);
-    if (packet != nullptr && enet_peer_send(m_Connections[slot].peer, 0, packet) < 0) enet_packet_destroy(packet);
+    ENetPacket* packet =
+        enet_packet_create(stream.GetData(), stream.GetNumberOfBytesUsed(), ENET_PACKET_FLAG_RELIABLE);
+    if (packet != nullptr && enet_peer_send(m_Connections[slot].peer, 0, packet) < 0)
+        enet_packet_destroy(packet);
 }
 
 int Peer::FindSlot(const SystemAddress& address) const
@@ -619,8 +625,8 @@ void Peer::GetIncomingPassword(char* password, int* length) const
     *length = copied;
 }
 
-bool Peer::Connect(const char* host, uint16_t port, const char* password, int passwordLength, uint32_t attempts,
-                   uint32_t attemptIntervalMilliseconds, uint32_t timeoutMilliseconds)
+bool Peer::Connect(const char* host, uint16_t port, const char* password, int passwordLength,
+                   uint32_t attempts, uint32_t attemptIntervalMilliseconds, uint32_t timeoutMilliseconds)
 {
     if (host == nullptr || attempts == 0 || attemptIntervalMilliseconds == 0 || passwordLength < 0 ||
         passwordLength > kMaxPasswordLength || (passwordLength > 0 && password == nullptr))
@@ -714,8 +720,8 @@ void Peer::DeallocatePacket(Packet* packet)
 bool Peer::Send(const BitStream& stream, PacketPriority priority, PacketReliability reliability,
                 uint8_t orderingChannel, const SystemAddress& target, bool broadcast)
 {
-    return Send(stream.GetData(), stream.GetNumberOfBytesUsed(), priority, reliability, orderingChannel, target,
-                broadcast);
+    return Send(stream.GetData(), stream.GetNumberOfBytesUsed(), priority, reliability, orderingChannel,
+                target, broadcast);
 }
 
 bool Peer::Send(const uint8_t* data, uint32_t length, PacketPriority priority, PacketReliability reliability,
@@ -725,11 +731,13 @@ bool Peer::Send(const uint8_t* data, uint32_t length, PacketPriority priority, P
     return SendLocked(data, length, priority, reliability, orderingChannel, target, broadcast);
 }
 
-bool Peer::SendLocked(const uint8_t* data, uint32_t length, PacketPriority priority, PacketReliability reliability,
-                      uint8_t orderingChannel, const SystemAddress& target, bool broadcast)
+bool Peer::SendLocked(const uint8_t* data, uint32_t length, PacketPriority priority,
+                      PacketReliability reliability, uint8_t orderingChannel, const SystemAddress& target,
+                      bool broadcast)
 {
-    if (m_Host == nullptr || data == nullptr || length == 0 || int(priority) < 0 || priority >= kNumberOfPriorities ||
-        int(reliability) < 0 || reliability >= kNumberOfReliabilities || orderingChannel >= kNumberOfOrderingChannels)
+    if (m_Host == nullptr || data == nullptr || length == 0 || int(priority) < 0 ||
+        priority >= kNumberOfPriorities || int(reliability) < 0 || reliability >= kNumberOfReliabilities ||
+        orderingChannel >= kNumberOfOrderingChannels)
         return false;
     std::vector<ENetPeer*> targets;
     if (broadcast)
@@ -767,17 +775,18 @@ void Peer::UnregisterAsRemoteProcedureCall(const char* name)
     if (name != nullptr) m_Procedures.erase(name);
 }
 
-bool Peer::RPC(const char* name, const BitStream* parameters, PacketPriority priority, PacketReliability reliability,
-               uint8_t orderingChannel, const SystemAddress& target, bool broadcast, const uint64_t* timestamp)
+bool Peer::RPC(const char* name, const BitStream* parameters, PacketPriority priority,
+               PacketReliability reliability, uint8_t orderingChannel, const SystemAddress& target,
+               bool broadcast, const uint64_t* timestamp)
 {
     BitStream stream;
     if (!WriteRPCFrame(stream, name, parameters, timestamp)) return false;
     return Send(stream, priority, reliability, orderingChannel, target, broadcast);
 }
 
-bool Peer::RPC(const char* name, const BitStream* parameters, PacketPriority priority, PacketReliability reliability,
-               uint8_t orderingChannel, const SystemAddress& relay, const uint64_t* timestamp,
-               uint8_t relayIdentifier, const SystemAddress& finalTarget)
+bool Peer::RPC(const char* name, const BitStream* parameters, PacketPriority priority,
+               PacketReliability reliability, uint8_t orderingChannel, const SystemAddress& relay,
+               const uint64_t* timestamp, uint8_t relayIdentifier, const SystemAddress& finalTarget)
 {
     BitStream stream;
     stream.Write(relayIdentifier);
@@ -878,7 +887,8 @@ SystemAddress Peer::GetInternalID() const
 {
     std::lock_guard<std::mutex> lock(m_Lock);
     if (m_Host == nullptr) return kUnassignedSystemAddress;
-    const uint32_t address = m_Host->address.host != ENET_HOST_ANY ? m_Host->address.host : htonl(INADDR_LOOPBACK);
+    const uint32_t address =
+        m_Host->address.host != ENET_HOST_ANY ? m_Host->address.host : htonl(INADDR_LOOPBACK);
     return SystemAddress(address, m_Host->address.port);
 }
 

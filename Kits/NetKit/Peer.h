@@ -33,8 +33,8 @@ struct KitFrame;
 
 struct SocketDescriptor
 {
-    uint16_t port = 0;        // 0: any free port
-    std::string hostAddress;  // dotted IPv4 address to bind; empty: every local address
+    uint16_t port = 0;       // 0: any free port
+    std::string hostAddress; // dotted IPv4 address to bind; empty: every local address
 };
 
 class Peer;
@@ -97,8 +97,9 @@ public:
     // arrives as a packet from the remote system. False (nothing started) when the peer is not
     // active, the host does not resolve, that system is already connected or being connected,
     // every connection is taken, or an argument is out of range.
-    bool Connect(const char* host, uint16_t port, const char* password, int passwordLength, uint32_t attempts = 12,
-                 uint32_t attemptIntervalMilliseconds = 500, uint32_t timeoutMilliseconds = 0);
+    bool Connect(const char* host, uint16_t port, const char* password, int passwordLength,
+                 uint32_t attempts = 12, uint32_t attemptIntervalMilliseconds = 500,
+                 uint32_t timeoutMilliseconds = 0);
     // With a notice the remote system gets kMessageDisconnectionNotification once everything sent
     // before has arrived; without, it loses the connection by time-out.
     void CloseConnection(const SystemAddress& target, bool sendDisconnectionNotification);
@@ -125,13 +126,14 @@ public:
     void UnregisterAsRemoteProcedureCall(const char* name);
     // Calls `name` on `target` (or, with `broadcast`, on every other connected system) with the
     // parameter bits; with a timestamp the call is sent behind the timestamp prefix.
-    bool RPC(const char* name, const BitStream* parameters, PacketPriority priority, PacketReliability reliability,
-             uint8_t orderingChannel, const SystemAddress& target, bool broadcast, const uint64_t* timestamp);
+    bool RPC(const char* name, const BitStream* parameters, PacketPriority priority,
+             PacketReliability reliability, uint8_t orderingChannel, const SystemAddress& target,
+             bool broadcast, const uint64_t* timestamp);
     // The same call sent to a relay: the relay identifier, the final target's address word
     // bit-inverted (as it lies in memory) and its port (most significant byte first) go in front.
-    bool RPC(const char* name, const BitStream* parameters, PacketPriority priority, PacketReliability reliability,
-             uint8_t orderingChannel, const SystemAddress& relay, const uint64_t* timestamp,
-             uint8_t relayIdentifier, const SystemAddress& finalTarget);
+    bool RPC(const char* name, const BitStream* parameters, PacketPriority priority,
+             PacketReliability reliability, uint8_t orderingChannel, const SystemAddress& relay,
+             const uint64_t* timestamp, uint8_t relayIdentifier, const SystemAddress& finalTarget);
     // Runs the registered handler of an arrived RPC packet (with or without its timestamp prefix).
     // Null when it ran; else the reason, valid until the next call.
     const char* HandleRPCPacket(const uint8_t* data, uint32_t length, const SystemAddress& sender);
@@ -176,8 +178,9 @@ private:
     void Refuse(size_t slot, uint8_t identifier);
     void QueueEvent(uint8_t identifier, const SystemAddress& sender, const PeerGUID& guid);
     void SendKitFrame(size_t slot, const KitFrame& frame);
-    bool SendLocked(const uint8_t* data, uint32_t length, PacketPriority priority, PacketReliability reliability,
-                    uint8_t orderingChannel, const SystemAddress& target, bool broadcast);
+    bool SendLocked(const uint8_t* data, uint32_t length, PacketPriority priority,
+                    PacketReliability reliability, uint8_t orderingChannel, const SystemAddress& target,
+                    bool broadcast);
     int FindSlot(const SystemAddress& address) const;
     uint32_t BusySlots() const;
     uint64_t Now() const;

@@ -9,8 +9,8 @@ struct Packet;
 
 enum PluginReceiveResult
 {
-    kPluginContinue,            // the next plug-in, then the application, gets the packet
-    kPluginStopAndDeallocate,   // the packet was the plug-in's: the peer releases it
+    kPluginContinue,          // the next plug-in, then the application, gets the packet
+    kPluginStopAndDeallocate, // the packet was the plug-in's: the peer releases it
 };
 
 class Plugin

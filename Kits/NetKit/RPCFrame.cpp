@@ -18,7 +18,8 @@ bool IsValidRPCName(const char* name)
     return true;
 }
 
-bool WriteRPCFrame(BitStream& output, const char* name, const BitStream* parameters, const uint64_t* timestamp)
+bool WriteRPCFrame(BitStream& output, const char* name, const BitStream* parameters,
+                   const uint64_t* timestamp)
 {
     if (!IsValidRPCName(name)) return false;
     if (timestamp != nullptr)

@@ -28,7 +28,8 @@ struct RPCFrame
 bool IsValidRPCName(const char* name);
 
 // False (nothing written) for an invalid name.
-bool WriteRPCFrame(BitStream& output, const char* name, const BitStream* parameters, const uint64_t* timestamp);
+bool WriteRPCFrame(BitStream& output, const char* name, const BitStream* parameters,
+                   const uint64_t* timestamp);
 
 // Reads a whole packet; false with the reason in `error` when it is not an RPC or is shorter
 // than its layout.

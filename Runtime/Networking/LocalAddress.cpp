@@ -31,7 +31,8 @@ bool SetLocalIPTargetAddress(const std::string& dottedAddress)
     in_addr parsed{};
     if (!dottedAddress.empty() && inet_pton(AF_INET, dottedAddress.c_str(), &parsed) != 1)
     {
-        ErrorString(FormatString("The local address target '%s' is not a dotted IPv4 address", dottedAddress.c_str()));
+        ErrorString(FormatString("The local address target '%s' is not a dotted IPv4 address",
+                                 dottedAddress.c_str()));
         return false;
     }
     std::lock_guard<std::mutex> lock(g_TargetLock);
@@ -95,9 +96,11 @@ int GetInterfaceAddresses(char (&slots)[kMaxInterfaceAddresses][kInterfaceAddres
         return 0;
     }
     int count = 0;
-    for (const ifaddrs* entry = list; entry != nullptr && count < kMaxInterfaceAddresses; entry = entry->ifa_next)
+    for (const ifaddrs* entry = list; entry != nullptr && count < kMaxInterfaceAddresses;
+         entry = entry->ifa_next)
     {
-        if (entry->ifa_addr == nullptr || (entry->ifa_flags & IFF_UP) == 0 || entry->ifa_addr->sa_family != AF_INET)
+        if (entry->ifa_addr == nullptr || (entry->ifa_flags & IFF_UP) == 0 ||
+            entry->ifa_addr->sa_family != AF_INET)
             continue;
         char text[kInterfaceAddressLength];
         const sockaddr_in* address = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);

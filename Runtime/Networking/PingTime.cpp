@@ -10,9 +10,7 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/Networking/SocketCalls.h"
 
-PingTime::PingTime(const std::string& ipText) : m_IP(ipText)
-{
-}
+PingTime::PingTime(const std::string& ipText) : m_IP(ipText) {}
 
 void PingTime::Retain()
 {

@@ -11,8 +11,8 @@ std::atomic<const SocketCalls*> g_Calls{nullptr};
 
 const SocketCalls& GetSystemSocketCalls()
 {
-    static const SocketCalls system = {&::socket,      &::setsockopt, &::connect, &::getsockname, &::send,
-                                       &::recv,        &::close,      &::getifaddrs, &::freeifaddrs};
+    static const SocketCalls system = {&::socket, &::setsockopt, &::connect,    &::getsockname, &::send,
+                                       &::recv,   &::close,      &::getifaddrs, &::freeifaddrs};
     return system;
 }
 

@@ -191,7 +191,8 @@ void BitstreamPacker::SerializeString(std::string& value)
     if (m_Reading)
     {
         bool changed = false;
-        if (m_BitStream.ReadBit(changed) && changed) StringCompressor::DecodeString(previous, limit, m_BitStream);
+        if (m_BitStream.ReadBit(changed) && changed)
+            StringCompressor::DecodeString(previous, limit, m_BitStream);
         value = previous;
         AppendStateString(value);
         return;

@@ -34,8 +34,9 @@ KitFrame Frame(netkit::KitFrameKind kind)
 
 TEST(NetKitKitFrames, EveryKindRoundTripsItsFields)
 {
-    const netkit::KitFrameKind kinds[] = {netkit::kFrameHello, netkit::kFrameAccept, netkit::kFrameRefuse,
-                                          netkit::kFrameAcknowledge, netkit::kFramePing, netkit::kFramePong};
+    const netkit::KitFrameKind kinds[] = {netkit::kFrameHello,  netkit::kFrameAccept,
+                                          netkit::kFrameRefuse, netkit::kFrameAcknowledge,
+                                          netkit::kFramePing,   netkit::kFramePong};
     // Sizes from the layouts: kind byte, 8-byte identifiers and times, 6-byte addresses.
     const size_t sizes[] = {1 + 8 + 8 + 2 + 3, 1 + 8 + 6 + 8 + 8, 1 + 1, 1 + 6 + 8 + 8, 1 + 8, 1 + 8 + 8};
     for (size_t i = 0; i < std::size(kinds); ++i)

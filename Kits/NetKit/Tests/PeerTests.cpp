@@ -165,7 +165,8 @@ TEST(NetKitPeerConcurrency, RefusedConnections)
         EXPECT_EQ(server->NumberOfConnections(), (c.fillFirst || accepted) ? 1u : 0u) << c.what;
         // The server hears of no refused system.
         std::vector<uint8_t> seen;
-        EXPECT_EQ(NextWith(*server, kMessageNewIncomingConnection, &seen, 100) != nullptr, accepted) << c.what;
+        EXPECT_EQ(NextWith(*server, kMessageNewIncomingConnection, &seen, 100) != nullptr, accepted)
+            << c.what;
     }
 }
 
@@ -201,7 +202,8 @@ TEST(NetKitPeerConcurrency, TimestampsArriveInTheReceiversClock)
     uint8_t message[kTimestampPrefixSize + 1];
     WriteTimestampPrefix(message, sentAt);
     message[kTimestampPrefixSize] = kUserMessage;
-    ASSERT_TRUE(client->Send(message, sizeof(message), kImmediatePriority, kReliableOrdered, 0, serverAddress, false));
+    ASSERT_TRUE(client->Send(message, sizeof(message), kImmediatePriority, kReliableOrdered, 0, serverAddress,
+                             false));
     PacketPointer arrived = NextWith(*server, kMessageTimestamp);
     ASSERT_TRUE(arrived);
     ASSERT_EQ(arrived->length, sizeof(message));
@@ -214,8 +216,8 @@ TEST(NetKitPeerConcurrency, TimestampsArriveInTheReceiversClock)
     g_Call = RecordedCall();
     ASSERT_TRUE(client->RegisterAsRemoteProcedureCall("Stamp", &RecordCall));
     const uint64_t stamp = server->GetTime();
-    ASSERT_TRUE(server->RPC("Stamp", nullptr, kHighPriority, kReliableOrdered, 0, client->GetInternalID(), false,
-                            &stamp));
+    ASSERT_TRUE(server->RPC("Stamp", nullptr, kHighPriority, kReliableOrdered, 0, client->GetInternalID(),
+                            false, &stamp));
     PacketPointer call = NextWith(*client, kMessageTimestamp);
     ASSERT_TRUE(call);
     EXPECT_EQ(client->HandleRPCPacket(call->data, call->length, call->systemAddress), nullptr);
@@ -236,8 +238,10 @@ TEST(NetKitPeerConcurrency, ProceduresAreCalledByName)
     for (bool bit : {true, true, false, true, false})
         parameters.WriteBit(bit);
     const SystemAddress serverAddress = server->GetInternalID();
-    ASSERT_TRUE(client->RPC("Greet", &parameters, kHighPriority, kReliableOrdered, 0, serverAddress, false, nullptr));
-    ASSERT_TRUE(client->RPC("Nope", nullptr, kHighPriority, kReliableOrdered, 0, serverAddress, false, nullptr));
+    ASSERT_TRUE(
+        client->RPC("Greet", &parameters, kHighPriority, kReliableOrdered, 0, serverAddress, false, nullptr));
+    ASSERT_TRUE(
+        client->RPC("Nope", nullptr, kHighPriority, kReliableOrdered, 0, serverAddress, false, nullptr));
 
     PacketPointer greet = NextWith(*server, kMessageRPC);
     ASSERT_TRUE(greet);
@@ -253,7 +257,8 @@ TEST(NetKitPeerConcurrency, ProceduresAreCalledByName)
     ASSERT_TRUE(nope);
     const char* error = server->HandleRPCPacket(nope->data, nope->length, nope->systemAddress);
     ASSERT_NE(error, nullptr);
-    EXPECT_EQ(std::string(error), "Unknown RPC function 'Nope' called by " + client->GetInternalID().ToString());
+    EXPECT_EQ(std::string(error),
+              "Unknown RPC function 'Nope' called by " + client->GetInternalID().ToString());
     EXPECT_EQ(g_Call.calls, 1);
 
     server->UnregisterAsRemoteProcedureCall("Greet");
@@ -270,8 +275,8 @@ TEST(NetKitPeerConcurrency, ACallThroughARelayCarriesTheRelayHeader)
     BitStream parameters;
     parameters.Write(uint8_t(7));
     const uint64_t stamp = 99;
-    ASSERT_TRUE(client->RPC("Relayed", &parameters, kHighPriority, kReliableOrdered, 0, relay->GetInternalID(),
-                            &stamp, 134, finalTarget));
+    ASSERT_TRUE(client->RPC("Relayed", &parameters, kHighPriority, kReliableOrdered, 0,
+                            relay->GetInternalID(), &stamp, 134, finalTarget));
     PacketPointer packet = NextWith(*relay, 134);
     ASSERT_TRUE(packet);
     ASSERT_GT(packet->length, 7u);
@@ -354,7 +359,8 @@ TEST(NetKitPeerConcurrency, AddressesAndIdentifiers)
     EXPECT_EQ(client->GetMaximumNumberOfPeers(), 1u);
     EXPECT_FALSE(client->Connect("127.0.0.1", serverAddress.port, nullptr, 0)) << "already connected";
     PeerPointer other = StartPeer(1);
-    EXPECT_FALSE(client->Connect("127.0.0.1", other->GetInternalID().port, nullptr, 0)) << "no connection left";
+    EXPECT_FALSE(client->Connect("127.0.0.1", other->GetInternalID().port, nullptr, 0))
+        << "no connection left";
 
     int length = -1;
     server->GetIncomingPassword(nullptr, &length);
@@ -375,10 +381,11 @@ TEST(NetKitPeerConcurrency, BroadcastSkipsTheExcludedSystem)
     ServerAndTwoClients peers;
     ASSERT_TRUE(peers.Connect());
     const uint8_t message[] = {kUserMessage, 1};
-    ASSERT_TRUE(
-        peers.server->Send(message, 2, kHighPriority, kReliableOrdered, 3, peers.first->GetInternalID(), true));
+    ASSERT_TRUE(peers.server->Send(message, 2, kHighPriority, kReliableOrdered, 3,
+                                   peers.first->GetInternalID(), true));
     const uint8_t everyone[] = {kUserMessage, 2};
-    ASSERT_TRUE(peers.server->Send(everyone, 2, kHighPriority, kReliableOrdered, 3, kUnassignedSystemAddress, true));
+    ASSERT_TRUE(
+        peers.server->Send(everyone, 2, kHighPriority, kReliableOrdered, 3, kUnassignedSystemAddress, true));
     PacketPointer toSecond = NextWith(*peers.second, kUserMessage);
     ASSERT_TRUE(toSecond);
     EXPECT_EQ(toSecond->data[1], 1);
@@ -469,7 +476,8 @@ TEST(NetKitPeerConcurrency, SendsOutOfRangeAreRefused)
     EXPECT_FALSE(client->Send(data, 1, PacketPriority(4), kReliableOrdered, 0, to, false)) << "priority";
     EXPECT_FALSE(client->Send(data, 1, kHighPriority, PacketReliability(5), 0, to, false)) << "reliability";
     EXPECT_FALSE(client->Send(data, 1, kHighPriority, kReliableOrdered, 32, to, false)) << "channel";
-    EXPECT_FALSE(client->Send(data, 1, kHighPriority, kReliableOrdered, 0, SystemAddress(to.binaryAddress, 1), false))
+    EXPECT_FALSE(
+        client->Send(data, 1, kHighPriority, kReliableOrdered, 0, SystemAddress(to.binaryAddress, 1), false))
         << "not connected";
     for (PacketReliability reliability : {kUnreliable, kUnreliableSequenced, kReliable, kReliableSequenced})
         EXPECT_TRUE(client->Send(data, 1, kHighPriority, reliability, 31, to, false)) << int(reliability);

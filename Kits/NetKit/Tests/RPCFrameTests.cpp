@@ -26,7 +26,8 @@ TEST(NetKitRPCFrame, LayoutAndRoundTrip)
     BitStream frame;
     const uint64_t time = 0x0102030405060708ull;
     ASSERT_TRUE(netkit::WriteRPCFrame(frame, "Go", &parameters, &time));
-    const std::vector<uint8_t> expected = {27, 1, 2, 3, 4, 5, 6, 7, 8, 11, 2, 'G', 'o', 0, 0, 0, 11, 0xab, 0xa0};
+    const std::vector<uint8_t> expected = {27, 1,   2,   3, 4, 5, 6,  7,    8,   11,
+                                           2,  'G', 'o', 0, 0, 0, 11, 0xab, 0xa0};
     EXPECT_EQ(Bytes(frame), expected);
 
     RPCFrame read;

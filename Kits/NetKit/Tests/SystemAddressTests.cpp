@@ -27,14 +27,10 @@ TEST(NetKitSystemAddress, FromText)
     };
     // The starting address has port 99, which a text without a port keeps.
     const Case cases[] = {
-        {"192.168.7.9", true, 0xc0a80709, 99},
-        {"192.168.7.9:5000", true, 0xc0a80709, 5000},
-        {"127.0.0.1:0", true, 0x7f000001, 0},
-        {"localhost:80", true, 0x7f000001, 80},
-        {"10.0.0.1:65536", false, 0, 0},
-        {"10.0.0.1:", false, 0, 0},
-        {"10.0.0.1:12a", false, 0, 0},
-        {"", false, 0, 0},
+        {"192.168.7.9", true, 0xc0a80709, 99}, {"192.168.7.9:5000", true, 0xc0a80709, 5000},
+        {"127.0.0.1:0", true, 0x7f000001, 0},  {"localhost:80", true, 0x7f000001, 80},
+        {"10.0.0.1:65536", false, 0, 0},       {"10.0.0.1:", false, 0, 0},
+        {"10.0.0.1:12a", false, 0, 0},         {"", false, 0, 0},
     };
     for (const Case& c : cases)
     {

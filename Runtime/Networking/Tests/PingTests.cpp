@@ -54,7 +54,8 @@ struct SilentNetwork
     SilentNetwork()
     {
         calls.openSocket = [](int, int, int) { return socket(AF_INET, SOCK_DGRAM, 0); };
-        calls.connectTo = [](int fd, const sockaddr*, socklen_t) {
+        calls.connectTo = [](int fd, const sockaddr*, socklen_t)
+        {
             sockaddr_in address{};
             address.sin_family = AF_INET;
             address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -164,7 +165,8 @@ TEST(PingConcurrency, NoAnswerGivesMinusOneAfterAboutASecond)
     const std::string report = testing::internal::GetCapturedStderr();
     EXPECT_EQ(ping->GetTime(), -1);
     EXPECT_GE(seconds, 0.9) << "the receive waits out its time-out";
-    EXPECT_NE(report.find("Ping: Error receiving ICMP packet response. Possibly a timeout."), std::string::npos)
+    EXPECT_NE(report.find("Ping: Error receiving ICMP packet response. Possibly a timeout."),
+              std::string::npos)
         << report;
     // What went out is one echo request whose checksum a receiver accepts.
     const std::vector<uint8_t> request = network.Take();
@@ -180,7 +182,8 @@ TEST(PingConcurrency, TwoQueuedPingsNeverOverlap)
     static std::atomic<int> open{0}, mostOpen{0}, exchanges{0};
     open = mostOpen = exchanges = 0;
     SocketCalls calls = GetSystemSocketCalls();
-    calls.openSocket = [](int, int, int) {
+    calls.openSocket = [](int, int, int)
+    {
         const int now = ++open;
         int seen = mostOpen.load();
         while (now > seen && !mostOpen.compare_exchange_weak(seen, now))
@@ -191,12 +194,14 @@ TEST(PingConcurrency, TwoQueuedPingsNeverOverlap)
     calls.setOption = [](int, int, int, const void*, socklen_t) { return 0; };
     calls.connectTo = [](int, const sockaddr*, socklen_t) { return 0; };
     calls.sendBytes = [](int, const void*, size_t length, int) { return ssize_t(length); };
-    calls.receiveBytes = [](int, void*, size_t length, int) {
+    calls.receiveBytes = [](int, void*, size_t length, int)
+    {
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         ++exchanges;
         return ssize_t(length);
     };
-    calls.closeSocket = [](int) {
+    calls.closeSocket = [](int)
+    {
         --open;
         return 0;
     };
@@ -234,13 +239,37 @@ TEST(PingConcurrency, EveryFailureEndsDoneWithMinusOne)
         std::string report; // on the standard error stream, or "" for none
     };
     const Case cases[] = {
-        {"no socket of either kind", "10.0.0.1", {SOCK_RAW, SOCK_DGRAM}, false, false, 64, 64,
+        {"no socket of either kind",
+         "10.0.0.1",
+         {SOCK_RAW, SOCK_DGRAM},
+         false,
+         false,
+         64,
+         64,
          std::string("Ping: Error creating socket: ") + std::strerror(EPERM)},
-        {"no time-out", "10.0.0.1", {}, true, false, 64, 64,
+        {"no time-out",
+         "10.0.0.1",
+         {},
+         true,
+         false,
+         64,
+         64,
          std::string("Ping: Error setting socket options: ") + std::strerror(EINVAL)},
-        {"no route", "10.0.0.1", {}, false, true, 64, 64,
+        {"no route",
+         "10.0.0.1",
+         {},
+         false,
+         true,
+         64,
+         64,
          std::string("Ping: Error during connect: ") + std::strerror(ENETUNREACH)},
-        {"not an address", "ten.zero", {}, false, false, 64, 64,
+        {"not an address",
+         "ten.zero",
+         {},
+         false,
+         false,
+         64,
+         64,
          std::string("Ping: Error during connect: ") + std::strerror(EINVAL)},
         {"a short send", "10.0.0.1", {}, false, false, 63, 64, "Ping: Error sending ICMP packet"},
         {"nothing received", "10.0.0.1", {}, false, false, 64, 0, ""},

@@ -87,7 +87,8 @@ struct ScriptedSockets
 
     SocketCalls Calls() const
     {
-        return {&OpenSocket, &SetOption, &Connect, &LocalName, &Send, &Receive, &Close, &Interfaces, &FreeInterfaces};
+        return {&OpenSocket, &SetOption, &Connect,    &LocalName,     &Send,
+                &Receive,    &Close,     &Interfaces, &FreeInterfaces};
     }
 
     static int OpenSocket(int, int type, int protocol)

@@ -382,12 +382,15 @@ TEST(BitstreamPacker, ABoolCostsOneBitAndIsWrittenOnlyWhenItChanged)
 
 TEST(BitstreamPacker, AnIntAfterAChangedStringIsComparedWithTheIntRecordedAfterTheString)
 {
-    auto pass = [](BitStream& stream, const dynamic_array<uint8_t>& previous, std::string text, int32_t number,
-                   bool& changed) {
-        return WriteDelta(stream, previous, changed, [&](BitstreamPacker& p) {
-            p.SerializeString(text);
-            p.SerializeInt(number);
-        });
+    auto pass = [](BitStream& stream, const dynamic_array<uint8_t>& previous, std::string text,
+                   int32_t number, bool& changed)
+    {
+        return WriteDelta(stream, previous, changed,
+                          [&](BitstreamPacker& p)
+                          {
+                              p.SerializeString(text);
+                              p.SerializeInt(number);
+                          });
     };
     bool changed = false;
     BitStream first;
@@ -431,15 +434,51 @@ TEST(BitstreamPacker, WithoutDeltaEveryMemberWrites)
     // A previous state without a new-state record still means no delta.
     const uint8_t previous[64] = {};
     std::vector<std::function<void(BitstreamPacker&)>> members = {
-        [](BitstreamPacker& p) { bool b = false; p.SerializeBool(b); },
-        [](BitstreamPacker& p) { uint8_t c = 0; p.SerializeChar(c); },
-        [](BitstreamPacker& p) { int16_t s = 0; p.SerializeShort(s); },
-        [](BitstreamPacker& p) { int32_t i = 0; p.SerializeInt(i); },
-        [](BitstreamPacker& p) { float f = 0; p.SerializeFloat(f, 1.0f); },
-        [](BitstreamPacker& p) { Vector3f v(0, 0, 0); p.SerializeVector3(v, 1.0f); },
-        [](BitstreamPacker& p) { Quaternionf q(0, 0, 0, 0); p.SerializeQuaternion(q, 1.0f); },
-        [](BitstreamPacker& p) { std::string t; p.SerializeString(t); },
-        [](BitstreamPacker& p) { uint8_t bytes[2] = {}; p.SerializeBytes(bytes, 2); },
+        [](BitstreamPacker& p)
+        {
+            bool b = false;
+            p.SerializeBool(b);
+        },
+        [](BitstreamPacker& p)
+        {
+            uint8_t c = 0;
+            p.SerializeChar(c);
+        },
+        [](BitstreamPacker& p)
+        {
+            int16_t s = 0;
+            p.SerializeShort(s);
+        },
+        [](BitstreamPacker& p)
+        {
+            int32_t i = 0;
+            p.SerializeInt(i);
+        },
+        [](BitstreamPacker& p)
+        {
+            float f = 0;
+            p.SerializeFloat(f, 1.0f);
+        },
+        [](BitstreamPacker& p)
+        {
+            Vector3f v(0, 0, 0);
+            p.SerializeVector3(v, 1.0f);
+        },
+        [](BitstreamPacker& p)
+        {
+            Quaternionf q(0, 0, 0, 0);
+            p.SerializeQuaternion(q, 1.0f);
+        },
+        [](BitstreamPacker& p)
+        {
+            std::string t;
+            p.SerializeString(t);
+        },
+        [](BitstreamPacker& p)
+        {
+            uint8_t bytes[2] = {};
+            p.SerializeBytes(bytes, 2);
+        },
     };
     const uint32_t bits[] = {1, 8, 16, 32, 32, 96, 128, 16, 16};
     for (size_t i = 0; i < members.size(); ++i)
