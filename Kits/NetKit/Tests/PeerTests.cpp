@@ -170,6 +170,18 @@ TEST(NetKitPeerConcurrency, RefusedConnections)
     }
 }
 
+TEST(NetKitPeerConcurrency, ASystemAlreadyConnectedIsRefused)
+{
+    // A peer that reaches its own socket meets its own identifier.
+    PeerPointer peer = StartPeer(2);
+    const SystemAddress own = peer->GetInternalID();
+    ASSERT_TRUE(peer->Connect("127.0.0.1", own.port, nullptr, 0));
+    PacketPointer refused = NextWith(*peer, kMessageAlreadyConnected);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->systemAddress, own);
+    EXPECT_EQ(peer->NumberOfConnections(), 0u);
+}
+
 TEST(NetKitPeerConcurrency, AttemptsRunOutIntoAFailedAttempt)
 {
     SilentSocket silent;
