@@ -96,7 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             copy.size() >= netkit::kTimestampPrefixSize && copy[0] == netkit::kMessageTimestamp
                 ? netkit::kTimestampPrefixSize
                 : 0;
-        if (std::memcmp(copy.data() + untouched, packet + untouched, length - untouched) != 0)
+        if (length > untouched &&
+            std::memcmp(copy.data() + untouched, packet + untouched, length - untouched) != 0)
             __builtin_trap();
         break;
     }
