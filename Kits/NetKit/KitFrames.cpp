@@ -1,5 +1,6 @@
 #include "Kits/NetKit/KitFrames.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Kits/NetKit/Identifiers.h"
@@ -39,8 +40,7 @@ void WriteKitFrame(const KitFrame& frame, BitStream& output)
     {
         output.Write(frame.guid.g);
         output.Write(frame.time);
-        const uint16_t length =
-            uint16_t(frame.password.size() < kMaxPasswordLength ? frame.password.size() : kMaxPasswordLength);
+        const uint16_t length = uint16_t(std::min<size_t>(frame.password.size(), kMaxPasswordLength));
         output.Write(length);
         output.WriteBits(reinterpret_cast<const uint8_t*>(frame.password.data()), length * 8u);
         break;

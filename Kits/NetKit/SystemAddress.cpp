@@ -1,6 +1,7 @@
 #include "Kits/NetKit/SystemAddress.h"
 
 #include <arpa/inet.h>
+#include <cstdio>
 #include <cstring>
 #include <netdb.h>
 #include <sys/socket.h>
@@ -33,13 +34,14 @@ bool ParseDecimal(const char* text, size_t length, uint64_t limit, uint64_t& val
 std::string SystemAddress::ToString(bool withPort) const
 {
     if (IsUnassigned()) return "UNASSIGNED_SYSTEM_ADDRESS";
-    char text[INET_ADDRSTRLEN] = {};
+    char dotted[INET_ADDRSTRLEN] = {};
     in_addr address{};
     address.s_addr = binaryAddress;
-    inet_ntop(AF_INET, &address, text, sizeof(text));
-    std::string result = text;
-    if (withPort) result += ":" + std::to_string(port);
-    return result;
+    inet_ntop(AF_INET, &address, dotted, sizeof(dotted));
+    if (!withPort) return dotted;
+    char text[INET_ADDRSTRLEN + 6];
+    std::snprintf(text, sizeof(text), "%s:%u", dotted, unsigned(port));
+    return text;
 }
 
 bool SystemAddress::FromString(const char* text)

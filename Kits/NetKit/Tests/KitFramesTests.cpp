@@ -47,7 +47,10 @@ TEST(NetKitKitFrames, EveryKindRoundTripsItsFields)
         KitFrame read;
         ASSERT_TRUE(netkit::ReadKitFrame(bytes.data(), bytes.size(), read)) << int(kinds[i]);
         EXPECT_EQ(read.kind, sent.kind);
-        if (sent.kind != netkit::kFrameRefuse) EXPECT_EQ(read.time, sent.time) << int(kinds[i]);
+        if (sent.kind != netkit::kFrameRefuse)
+        {
+            EXPECT_EQ(read.time, sent.time) << int(kinds[i]);
+        }
         switch (sent.kind)
         {
         case netkit::kFrameHello:

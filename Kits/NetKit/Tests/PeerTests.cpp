@@ -150,7 +150,10 @@ TEST(NetKitPeerConcurrency, RefusedConnections)
         server->SetIncomingPassword("secret", 6);
         if (c.incomingLimit >= 0) server->SetMaximumIncomingConnections(uint32_t(c.incomingLimit));
         PeerPointer first = StartPeer(1);
-        if (c.fillFirst) ASSERT_TRUE(ConnectPair(*first, *server, "secret", 6)) << c.what;
+        if (c.fillFirst)
+        {
+            ASSERT_TRUE(ConnectPair(*first, *server, "secret", 6)) << c.what;
+        }
 
         PeerPointer client = StartPeer(1);
         const SystemAddress serverAddress = server->GetInternalID();

@@ -293,10 +293,9 @@ TEST(PingConcurrency, EveryFailureEndsDoneWithMinusOne)
         }
         const std::string report = testing::internal::GetCapturedStderr();
         EXPECT_EQ(ping->GetTime(), -1) << c.what;
-        if (c.sent == 63)
-            EXPECT_EQ(report.rfind(c.report, 0), 0u) << c.what << ": " << report;
-        else
-            EXPECT_EQ(report, c.report.empty() ? "" : c.report + "\n") << c.what;
+        // A short send leaves the last system error to chance: only the text is fixed.
+        const std::string expected = c.report.empty() ? "" : c.report + (c.sent == 63 ? "" : "\n");
+        EXPECT_EQ(c.sent == 63 ? report.substr(0, expected.size()) : report, expected) << c.what;
         EXPECT_EQ(sockets.closed, sockets.open) << c.what << ": the socket is closed";
         EXPECT_EQ(console.Count("Ping: Nothing to receive"), c.received == 0 ? 1 : 0) << c.what;
         ping->Release();
