@@ -9,9 +9,11 @@
 // FILE through the same path; the run fails when one of them was never saved.
 // --trusted-authority adds a PEM certificate authority to the system's for HTTPS, as installing a
 // profile does on the device (tests' loopback servers).
+// Scripts' "now" follows the run loop's virtual clock from 2026-01-01 00:00:00 UTC, or from the
+// UTC instant --start-time gives ("2030-06-15T08:30:00Z").
 // usage: tovra-player [--frames N] [--screenshot FILE] [--save-texture NAME FILE] [--events FILE]
 //                     [--sensors FILE] [--render-size WxH] [--audio-out FILE] [--trusted-authority FILE]
-//                     [-engine-option ...] bundle-folder
+//                     [--start-time ISO8601] [-engine-option ...] bundle-folder
 #include <sys/stat.h>
 #include <syslog.h>
 
@@ -33,6 +35,7 @@
 #include "Kits/UIKit/RunLoop.h"
 #include "Kits/UIKit/SystemLog.h"
 #include "Kits/UIKit/UIApplication.h"
+#include "Platform/iOS/PlayerPlatformLayer.h"
 #include "Runtime/Capture/RenderTextureCapture.h"
 #include "Runtime/Capture/ScreenshotCapture.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
@@ -71,7 +74,8 @@ PlayerRun gRun;
 int Usage()
 {
     std::fprintf(stderr, "usage: tovra-player [--frames N] [--screenshot FILE] [--save-texture NAME FILE] [--events FILE] "
-                         "[--sensors FILE] [--render-size WxH] [--audio-out FILE] [--trusted-authority FILE] [-engine-option ...] bundle-folder\n");
+                         "[--sensors FILE] [--render-size WxH] [--audio-out FILE] [--trusted-authority FILE] [--start-time ISO8601] "
+                         "[-engine-option ...] bundle-folder\n");
     return 2;
 }
 
@@ -208,6 +212,17 @@ int main(int argc, char** argv)
                 return 1;
             }
             network::SetAdditionalTrustedAuthorities(pem.str());
+        }
+        else if (arg == "--start-time" && i + 1 < argc)
+        {
+            int64_t start = 0;
+            if (!ParseWallClockStart(argv[++i], &start))
+            {
+                std::fprintf(stderr, "tovra-player: --start-time takes a UTC time as YYYY-MM-DDTHH:MM:SSZ, not %s\n",
+                             argv[i]);
+                return 2;
+            }
+            SetPlayerWallClockStart(start);
         }
         else if (arg == "--render-size" && i + 1 < argc)
         {

@@ -31,6 +31,7 @@
 #include "Managed/SampleScripts/TouchLogger.h"
 #include "Managed/SampleScripts/TransformDriver.h"
 #include "Managed/SampleScripts/TweenStopper.h"
+#include "Managed/SampleScripts/WallClockReporter.h"
 #include "Managed/SampleScripts/WebFetcher.h"
 
 namespace
@@ -74,6 +75,7 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::CollisionLogger>();
     qorvax::ClassOf<SampleScripts::GUIPresser>();
     qorvax::ClassOf<SampleScripts::web_fetcher::FetchRoutine>();
+    qorvax::ClassOf<SampleScripts::WallClockReporter>();
 }
 } // namespace
 
