@@ -7,6 +7,7 @@
 #include "Kits/NetKit/Peer.h"
 #include "Kits/NetKit/RPCFrame.h"
 #include "Runtime/Networking/NetworkManager.h"
+#include "Runtime/Networking/PingTime.h"
 #include "Runtime/Networking/Tests/NetworkTestSupport.h"
 #include "Runtime/Networking/Tests/ScriptedPeer.h"
 #include "Runtime/Objects/ClassRegistry.h"
@@ -215,10 +216,18 @@ TEST_F(ManagerDispatch, StateRoundsFollowTheSendRateStrictly)
     struct Case
     {
         float rate;
-        std::vector<int> roundFrames; // frames 50 ms apart
+        double frameSeconds;
+        std::vector<int> roundFrames;
     };
-    // 15 per second: a round needs more than 66.7 ms since the last, so every second frame.
-    const Case cases[] = {{15.0f, {0, 2, 4, 6}}, {0.0f, {}}, {8.0f, {0, 3, 6}}, {30.0f, {0, 1, 2, 3, 4, 5, 6, 7}}};
+    const Case cases[] = {
+        // 15 per second: a round needs more than 66.7 ms since the last, so every second 50 ms frame.
+        {15.0f, 0.05, {0, 2, 4, 6}},
+        {0.0f, 0.05, {}},
+        {8.0f, 0.05, {0, 3, 6}},
+        {30.0f, 0.05, {0, 1, 2, 3, 4, 5, 6, 7}},
+        // A frame exactly one interval after the last round is not yet enough.
+        {16.0f, 0.0625, {0, 2, 4, 6}},
+    };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.rate);
@@ -231,7 +240,7 @@ TEST_F(ManagerDispatch, StateRoundsFollowTheSendRateStrictly)
             view.sends.clear();
             m_Manager->NetworkUpdate();
             if (!view.sends.empty()) rounds.push_back(frame);
-            AdvanceClocks(0.05);
+            AdvanceClocks(c.frameSeconds);
         }
         EXPECT_EQ(rounds, c.roundFrames);
     }
@@ -390,4 +399,36 @@ TEST_F(ManagerDispatch, APlayersViewIDBatchesStayWithinItsShareOfTheWire)
     EXPECT_EQ(m_Manager->AllocateViewIDBatch(3), -1);
     EXPECT_EQ(m_Log.CountErrors("Player 3 has used up its share of view IDs"), 1);
     EXPECT_EQ(m_Manager->AllocateViewIDBatch(4), share); // others keep theirs
+}
+
+TEST_F(ManagerDispatch, QueuedPingsRunFromTheUpdateAndTheRestAreReleasedAtCleanUp)
+{
+    PingTime* ping = new PingTime("127.0.0.1");
+    m_Manager->GetPingQueue().Enqueue(ping);
+    ASSERT_TRUE(PumpUntil([ping] { return ping->GetIsDone(); }));
+    EXPECT_GE(ping->GetTime(), 0);
+    m_Manager->GetPingQueue().Shutdown();
+    EXPECT_EQ(ping->GetReferenceCount(), 1); // the queue's reference went with its thread
+
+    PingTime* waiting = new PingTime("127.0.0.1");
+    m_Manager->GetPingQueue().Enqueue(waiting);
+    EXPECT_EQ(waiting->GetReferenceCount(), 2);
+    m_Manager->CleanupBeforeDestroy();
+    EXPECT_EQ(waiting->GetReferenceCount(), 1);
+    EXPECT_FALSE(waiting->GetIsDone());
+    ping->Release();
+    waiting->Release();
+}
+
+TEST_F(ManagerDispatch, SessionMessagesAreReadBehindATimestampPrefix)
+{
+    StartServer();
+    std::vector<uint8_t> bytes = {27, 0, 0, 0, 0, 0, 0, 1, 0};
+    const std::vector<uint8_t> init = ClientInitBytes(1);
+    bytes.insert(bytes.end(), init.begin(), init.end());
+    Deliver(bytes);
+    // The sender is not connected: it is registered, but its answer cannot go.
+    EXPECT_EQ(Heard(), (std::vector<HeardMessage>{{"OnPlayerConnected", 1}}));
+    EXPECT_EQ(m_Log.CountErrors("Failed to send initialization message to new client"), 1);
+    EXPECT_EQ(m_Manager->GetPlayerID(LoopbackAddress(4000)), 1);
 }

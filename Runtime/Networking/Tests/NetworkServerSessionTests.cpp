@@ -208,3 +208,23 @@ TEST_F(ServerSession, ARunningPeerCannotStartASecondServer)
     EXPECT_EQ(m_Log.CountErrors("Failed to start a server"), 2);
     EXPECT_EQ(m_Manager->GetPeerType(), kNetworkDisconnected);
 }
+
+TEST_F(ServerSession, AHandlerThatStopsTheMessageQueueStopsItAfterItsPacket)
+{
+    const uint16_t port = StartServer();
+    auto client = Client();
+    ASSERT_TRUE(client->ConnectTo(port));
+    SetHeardHook([this](const HeardMessage& message)
+                 {
+                     if (message.name == "OnPlayerConnected") m_Manager->SetMessageQueueRunning(false);
+                 });
+    ASSERT_TRUE(client->Send(ClientInitBytes(1), client->Remote()));
+    ASSERT_TRUE(client->Send({200}, client->Remote()));
+    netkit::SleepMilliseconds(200); // both are queued at the engine's peer
+    ASSERT_TRUE(PumpUntil([] { return CountHeard("OnPlayerConnected") > 0; }));
+    PumpFor(50);
+    EXPECT_EQ(m_Log.Count("Unhandled message 200"), 0);
+
+    m_Manager->SetMessageQueueRunning(true);
+    EXPECT_TRUE(PumpUntil([this] { return m_Log.Count("Unhandled message 200") > 0; }));
+}

@@ -23,7 +23,11 @@ namespace network_test
 namespace
 {
 std::vector<std::pair<int, std::string>> s_LogEntries;
-double s_ClockSeconds = 0.0;
+// Ticks of 2^-20 seconds: whole binary fractions of a second are exact in the time manager's
+// seconds, so a test can put a state round exactly on its interval.
+int64_t s_ClockTicks = 0;
+const uint32_t kTicksPerSecondShift = 20;
+std::function<void(const HeardMessage&)> s_HeardHook;
 // Any day will do: the wall clock only counts seconds from here.
 const int64_t kWallClockStart = 638000000000000000LL;
 
@@ -33,6 +37,7 @@ void OnNetworkMessage(Object* receiver, int messageID, MessageData& data)
     const MessageHandlerRegistry& registry = GetMessageHandlerRegistry();
     const int argument = registry.GetMessageParameterClass(messageID) == kMessageParameterInt ? data.GetInt() : kNoArgument;
     Heard().push_back({registry.GetMessageName(messageID), argument});
+    if (s_HeardHook) s_HeardHook(Heard().back());
 }
 
 void RecordLog(const char* message, const char*, int type, bool)
@@ -47,19 +52,19 @@ int SwallowConsole(int, const char*, va_list)
 
 uint64_t VirtualTicks()
 {
-    return uint64_t(std::llround(s_ClockSeconds * 1e9));
+    return uint64_t(s_ClockTicks);
 }
 
-bool NanosecondTimebase(uint32_t* numerator, uint32_t* denominator)
+bool BinaryFractionTimebase(uint32_t* numerator, uint32_t* denominator)
 {
-    *numerator = 1;
-    *denominator = 1;
+    *numerator = 1000000000u;
+    *denominator = 1u << kTicksPerSecondShift;
     return true;
 }
 
 bool VirtualWallClock(int64_t* utcTicks, int64_t* localOffsetTicks)
 {
-    *utcTicks = kWallClockStart + int64_t(std::llround(s_ClockSeconds * 1e7));
+    *utcTicks = kWallClockStart + s_ClockTicks * 10000000 / (int64_t(1) << kTicksPerSecondShift);
     *localOffsetTicks = 0;
     return true;
 }
@@ -70,7 +75,7 @@ const PlatformLayer& VirtualClockLayer()
     {
         PlatformLayer virtualLayer = GetDefaultPlatformLayer();
         virtualLayer.GetTicks = &VirtualTicks;
-        virtualLayer.GetTimebase = &NanosecondTimebase;
+        virtualLayer.GetTimebase = &BinaryFractionTimebase;
         virtualLayer.GetWallClock = &VirtualWallClock;
         return virtualLayer;
     }();
@@ -98,6 +103,11 @@ std::vector<HeardMessage>& Heard()
 {
     static std::vector<HeardMessage> heard;
     return heard;
+}
+
+void SetHeardHook(std::function<void(const HeardMessage&)> hook)
+{
+    s_HeardHook = std::move(hook);
 }
 
 int CountHeard(const std::string& name)
@@ -190,7 +200,7 @@ void NetworkManagerFixture::SetUp()
 {
     EnsureNetworkTestEngine();
     Heard().clear();
-    s_ClockSeconds = 0.0;
+    s_ClockTicks = 0;
     SetPlatformLayer(&VirtualClockLayer());
     m_Time = NewObjectWithLabel<TimeManager>(kMemBaseObject, kMemBaseObject);
     m_Time->Reset();
@@ -221,6 +231,7 @@ void NetworkManagerFixture::TearDown()
     DeleteObjectWithLabel(m_Time, kMemBaseObject);
     SetPlatformLayer(nullptr);
     Heard().clear();
+    s_HeardHook = nullptr;
 }
 
 bool NetworkManagerFixture::PumpUntil(const std::function<bool()>& done, uint32_t milliseconds,
@@ -244,7 +255,7 @@ void NetworkManagerFixture::PumpFor(uint32_t milliseconds, const std::function<v
 
 void NetworkManagerFixture::AdvanceClocks(double seconds)
 {
-    s_ClockSeconds += seconds;
+    s_ClockTicks += std::llround(std::ldexp(seconds, kTicksPerSecondShift));
 }
 
 uint16_t NetworkManagerFixture::StartServer(int connections, const std::string& password)

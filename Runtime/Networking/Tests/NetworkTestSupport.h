@@ -30,6 +30,8 @@ const int kNoArgument = -1000;
 
 std::vector<HeardMessage>& Heard();
 int CountHeard(const std::string& name);
+// Runs as each message is heard (a script's handler); the fixture clears it.
+void SetHeardHook(std::function<void(const HeardMessage&)> hook);
 
 // Every log entry while alive, with its type (0 error, 3 log); kept off the console. One at a time.
 class NetworkLogCapture
