@@ -52,8 +52,9 @@ void RecordCollision(Object* receiver, int messageID, MessageData& data)
     const Collision& collision = *data.GetRecord<Collision>();
     const Collider* other = collision.reversed == 0 ? collision.colliderB : collision.colliderA;
     Tovra::Component* component = static_cast<Tovra::Component*>(receiver);
-    gReceived.push_back({GetMessageHandlerRegistry().GetMessageName(messageID), NameOf(component), NameOf(other),
-                         collision.reversed, collision.events, collision.impulse, collision.contacts.size()});
+    gReceived.push_back({GetMessageHandlerRegistry().GetMessageName(messageID), NameOf(component),
+                         NameOf(other), collision.reversed, collision.events, collision.impulse,
+                         collision.contacts.size()});
     if (messageID == kCollisionEnter.messageID && gDestroyImmediatelyOnEnter == NameOf(component))
         DestroyObjectWithChecks(&component->GetGameObject(), true);
 }
@@ -302,11 +303,13 @@ TEST_F(ReportTest, TheImpulseSumOfALandingIsTheMomentumTheBoxLoses)
 {
     const float mass = 3.0f, dt = 0.02f, gravity = -9.81f;
     const uint32_t everyCollision = kMessageMaskCollisionStay | kMessageMaskCollisionEnterExit;
-    MakeRecordedBox("Ground", Vector3f(0.0f, -0.5f, 0.0f), Vector3f(20.0f, 1.0f, 20.0f), false, everyCollision);
-    BoxCollider& sensor = MakeRecordedBox("Sensor", Vector3f(0.0f, 1.5f, 0.0f), Vector3f(4.0f, 0.5f, 4.0f), false,
-                                          everyCollision);
+    MakeRecordedBox("Ground", Vector3f(0.0f, -0.5f, 0.0f), Vector3f(20.0f, 1.0f, 20.0f), false,
+                    everyCollision);
+    BoxCollider& sensor = MakeRecordedBox("Sensor", Vector3f(0.0f, 1.5f, 0.0f), Vector3f(4.0f, 0.5f, 4.0f),
+                                          false, everyCollision);
     sensor.SetIsTrigger(true);
-    Rigidbody& box = BodyOf(MakeRecordedBox("Box", Vector3f(0.0f, 3.0f, 0.0f), Vector3f::one, true, everyCollision));
+    Rigidbody& box =
+        BodyOf(MakeRecordedBox("Box", Vector3f(0.0f, 3.0f, 0.0f), Vector3f::one, true, everyCollision));
     box.SetMass(mass);
 
     Vector3f reportedSum, lostSum;
@@ -324,11 +327,9 @@ TEST_F(ReportTest, TheImpulseSumOfALandingIsTheMomentumTheBoxLoses)
         for (const Received& r : gReceived)
         {
             sensorEnters += r.message == "OnTriggerEnter" && r.receiver == "Sensor";
-            if (r.message.rfind("OnCollision", 0) != 0)
-                continue;
+            if (r.message.rfind("OnCollision", 0) != 0) continue;
             ASSERT_TRUE(r.other != "Sensor" && r.receiver != "Sensor") << "a trigger reports no collision";
-            if (r.message != "OnCollisionExit")
-                (r.receiver == "Box" ? own : ground) = &r;
+            if (r.message != "OnCollisionExit") (r.receiver == "Box" ? own : ground) = &r;
         }
         if (own == nullptr)
         {
@@ -389,7 +390,8 @@ TEST_F(ReportTest, ContactImpulsesAreSummedTowardsSideAAndZeroWithoutTheKitsImpu
         {
             points[i].position = physkit::PxVec3(float(i), 5.0f, 0.0f);
             points[i].normal = normal;
-            points[i].impulse = physkit::PxVec3(normal.x * pushes[i], normal.y * pushes[i], normal.z * pushes[i]);
+            points[i].impulse =
+                physkit::PxVec3(normal.x * pushes[i], normal.y * pushes[i], normal.z * pushes[i]);
         }
         physkit::PxContactPairHeader header;
         header.actors[0] = (c.staticFirst ? wall : body).GetShape()->getActor();

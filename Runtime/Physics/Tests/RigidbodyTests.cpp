@@ -463,8 +463,7 @@ TEST_F(RigidbodyTest, AFrozenRotationAxisHoldsWhenAnOffCentreBlowTurnsTheBodyAbo
             TransformOf(striker.GetGameObject()).SetPosition(centre - along * 2.5f + beside * 0.6f);
             for (Rigidbody* body : {&struck, &striker})
                 body->SetUseGravity(false);
-            if (frozen)
-                struck.SetConstraints(frozenBits[axis]);
+            if (frozen) struck.SetConstraints(frozenBits[axis]);
             striker.SetVelocity(along * 5.0f);
             for (int step = 0; step < 40; ++step)
                 m_Manager->FixedUpdate();

@@ -364,8 +364,8 @@ TEST_F(TextLayoutTest, AlignmentMovesEveryCharacterOfEachLineByItsShift)
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << '"' << c.text << "\" wrap " << c.wrapWidth << " alignment " << c.alignment
-                                        << (c.byGlyphEdges ? " by glyph edges" : ""));
+        SCOPED_TRACE(testing::Message() << '"' << c.text << "\" wrap " << c.wrapWidth << " alignment "
+                                        << c.alignment << (c.byGlyphEdges ? " by glyph edges" : ""));
         TextLayoutSettings settings = Settings(c.text);
         settings.extents = Vector2f(c.wrapWidth, 1000.0f);
         settings.alignment = c.alignment;
@@ -374,7 +374,9 @@ TEST_F(TextLayoutTest, AlignmentMovesEveryCharacterOfEachLineByItsShift)
         EXPECT_TRUE(m_Ran || c.wrapWidth > 0.0f);
         const std::string text = c.text;
         ASSERT_EQ(layout.GetLines().size(), c.lines.size());
-        auto advance = [&](int n) { return n >= int(text.size()) || text[n] == '\n' ? 0.0f : text[n] == ' ' ? 5.0f : 8.0f; };
+        auto advance = [&](int n) {
+            return n >= int(text.size()) || text[n] == '\n' ? 0.0f : text[n] == ' ' ? 5.0f : 8.0f;
+        };
         auto isGlyph = [&](int n) { return n < int(text.size()) && text[n] != ' ' && text[n] != '\n'; };
         for (size_t k = 0; k < c.lines.size(); ++k)
         {
