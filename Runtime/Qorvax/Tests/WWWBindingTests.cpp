@@ -205,6 +205,64 @@ TEST_F(WWWBindings, TheTextureIsThePlaceholderUntilTheImageArrived)
     EXPECT_TRUE(IsScreenReadAllowed());
 }
 
+// A cached request's data is an asset bundle's only: bytes and textures log the error and give
+// null, finished or not.
+TEST_F(WWWBindings, ACachedRequestRefusesBytesAndTexturesWithTheError)
+{
+    auto [request, scripted] = Request();
+    scripted->SetRequestKind(2);
+    for (bool finished : {false, true})
+    {
+        SCOPED_TRACE(finished ? "finished" : "downloading");
+        if (finished)
+        {
+            scripted->Block({'d', 'a', 't', 'a'});
+            scripted->Complete();
+            scripted->WaitIdle();
+        }
+        LogCapture log;
+        EXPECT_EQ(nullptr, request->get_bytes());
+        EXPECT_EQ(nullptr, request->get_texture());
+        EXPECT_EQ(nullptr, request->GetTexture(true));
+        EXPECT_EQ(3,
+                  log.CountContaining("WWWCached data can only be accessed using the assetBundle property!"));
+    }
+}
+
+// Without a cross-domain policy the bytes raise the security error, and the texture, image and
+// all, comes back unreadable and makes the screen unreadable to scripts too.
+TEST_F(WWWBindings, WithoutACrossDomainPolicyBytesRaiseAndTexturesAreUnreadable)
+{
+    const auto made = Request("http://127.0.0.1/image.png");
+    te::WWW* request = made.first;
+    ScriptedWWW* scripted = made.second;
+    scripted->SetCrossDomainPermission(false);
+    std::vector<uint8_t> rgba(2 * 2 * 4, 90);
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(EncodeImageToPNG(ImageReference(2, 2, 8, kTexFormatRGBA32, rgba.data()), png));
+    scripted->Block(png);
+    scripted->Complete();
+    scripted->WaitIdle();
+    EXPECT_EQ(std::make_pair(std::string("System.Security.SecurityException"),
+                             std::string("No valid crossdomain policy available to allow access")),
+              RaisedByRequest([&] { request->get_bytes(); }));
+    ASSERT_TRUE(IsScreenReadAllowed());
+    Texture2D* texture = Texture(request->GetTexture(false));
+    ASSERT_NE(nullptr, texture);
+    EXPECT_EQ(2, texture->GetDataWidth());
+    EXPECT_FALSE(texture->GetReadAllowed());
+    EXPECT_FALSE(IsScreenReadAllowed());
+
+    // With the policy the same download reads.
+    SetScreenReadAllowed(true);
+    scripted->SetCrossDomainPermission(true);
+    EXPECT_EQ(png, RequestBytes(request->get_bytes()));
+    Texture2D* readable = Texture(request->GetTexture(false));
+    ASSERT_NE(nullptr, readable);
+    EXPECT_TRUE(readable->GetReadAllowed());
+    EXPECT_TRUE(IsScreenReadAllowed());
+}
+
 // After disposal every reading call raises the disposed error; a second dispose releases nothing.
 TEST_F(WWWBindings, ADisposedRequestRaisesAndReleasesOnce)
 {
