@@ -27,6 +27,24 @@ protected:
         transform.SetPosition(position);
         return transform;
     }
+    // Preset 27 and user values that all differ from the "off" row's.
+    static void SetUserValues(ReverbZone& zone)
+    {
+        zone.m_ReverbPreset = 27;
+        zone.m_Room = -500;
+        zone.m_RoomHF = -600;
+        zone.m_RoomLF = -700;
+        zone.m_DecayTime = 3.5f;
+        zone.m_DecayHFRatio = 0.4f;
+        zone.m_Reflections = -800;
+        zone.m_ReflectionsDelay = 0.05f;
+        zone.m_Reverb = 300;
+        zone.m_ReverbDelay = 0.02f;
+        zone.m_HFReference = 4000.0f;
+        zone.m_LFReference = 200.0f;
+        zone.m_Diffusion = 50.0f;
+        zone.m_Density = 60.0f;
+    }
 };
 
 TEST_F(ReverbZoneTest, PresetsSelectTheKitsRowsAndHigherValuesTheZonesOwn)
@@ -40,20 +58,7 @@ TEST_F(ReverbZoneTest, PresetsSelectTheKitsRowsAndHigherValuesTheZonesOwn)
     }
     EXPECT_EQ(audiokit::ReverbPreset(26).environment, 25); // psychotic, the last row
 
-    zone.m_ReverbPreset = 27;
-    zone.m_Room = -500;
-    zone.m_RoomHF = -600;
-    zone.m_RoomLF = -700;
-    zone.m_DecayTime = 3.5f;
-    zone.m_DecayHFRatio = 0.4f;
-    zone.m_Reflections = -800;
-    zone.m_ReflectionsDelay = 0.05f;
-    zone.m_Reverb = 300;
-    zone.m_ReverbDelay = 0.02f;
-    zone.m_HFReference = 4000.0f;
-    zone.m_LFReference = 200.0f;
-    zone.m_Diffusion = 50.0f;
-    zone.m_Density = 60.0f;
+    SetUserValues(zone);
     const AUDIOKIT_REVERB_PROPERTIES user = zone.GetReverbProperties();
     AUDIOKIT_REVERB_PROPERTIES expected = audiokit::ReverbPreset(0);
     EXPECT_EQ(expected.room, -10000);
@@ -107,20 +112,7 @@ TEST_F(ReverbZoneTest, PresetRowsAndUserValuesHoldEveryFieldAsWritten)
         EXPECT_TRUE(SameProperties(zone.GetReverbProperties(), r.row)) << "preset " << r.preset;
     }
 
-    zone.m_ReverbPreset = 27;
-    zone.m_Room = -500;
-    zone.m_RoomHF = -600;
-    zone.m_RoomLF = -700;
-    zone.m_DecayTime = 3.5f;
-    zone.m_DecayHFRatio = 0.4f;
-    zone.m_Reflections = -800;
-    zone.m_ReflectionsDelay = 0.05f;
-    zone.m_Reverb = 300;
-    zone.m_ReverbDelay = 0.02f;
-    zone.m_HFReference = 4000.0f;
-    zone.m_LFReference = 200.0f;
-    zone.m_Diffusion = 50.0f;
-    zone.m_Density = 60.0f;
+    SetUserValues(zone);
     const AUDIOKIT_REVERB_PROPERTIES user = {0,    -1,      1.0f,   -500,  -600,  -700,  3.5f,
                                              0.4f, 1.0f,    -800,   0.05f, 300,   0.02f, 0.25f,
                                              0.0f, 4000.0f, 200.0f, 50.0f, 60.0f, 0x33F};

@@ -50,6 +50,20 @@ qorvax::Array<uint8_t>* ManagedBytes(const std::vector<uint8_t>& bytes)
     return array;
 }
 
+// A grey PNG of the size, downloaded whole by the scripted request; its bytes, empty when the
+// encoder failed.
+std::vector<uint8_t> DownloadPng(ScriptedWWW& scripted, int width, int height)
+{
+    std::vector<uint8_t> rgba(size_t(width * height * 4), 200);
+    std::vector<uint8_t> png;
+    if (!EncodeImageToPNG(ImageReference(width, height, width * 4, kTexFormatRGBA32, rgba.data()), png))
+        return {};
+    scripted.Block(png);
+    scripted.Complete();
+    scripted.WaitIdle();
+    return png;
+}
+
 std::vector<uint8_t> RequestBytes(qorvax::Array<uint8_t>* array)
 {
     return array != nullptr ? std::vector<uint8_t>(array->begin(), array->end()) : std::vector<uint8_t>();
@@ -192,12 +206,7 @@ TEST_F(WWWBindings, TheTextureIsThePlaceholderUntilTheImageArrived)
     EXPECT_EQ(8, placeholder->GetDataWidth());
     EXPECT_EQ(8, placeholder->GetDataHeight());
 
-    std::vector<uint8_t> rgba(3 * 5 * 4, 200);
-    std::vector<uint8_t> png;
-    ASSERT_TRUE(EncodeImageToPNG(ImageReference(3, 5, 12, kTexFormatRGBA32, rgba.data()), png));
-    scripted->Block(png);
-    scripted->Complete();
-    scripted->WaitIdle();
+    ASSERT_FALSE(DownloadPng(*scripted, 3, 5).empty());
     Texture2D* image = Texture(request->GetTexture(true));
     ASSERT_NE(nullptr, image);
     EXPECT_EQ(3, image->GetDataWidth());
@@ -237,12 +246,8 @@ TEST_F(WWWBindings, WithoutACrossDomainPolicyBytesRaiseAndTexturesAreUnreadable)
     te::WWW* request = made.first;
     ScriptedWWW* scripted = made.second;
     scripted->SetCrossDomainPermission(false);
-    std::vector<uint8_t> rgba(2 * 2 * 4, 90);
-    std::vector<uint8_t> png;
-    ASSERT_TRUE(EncodeImageToPNG(ImageReference(2, 2, 8, kTexFormatRGBA32, rgba.data()), png));
-    scripted->Block(png);
-    scripted->Complete();
-    scripted->WaitIdle();
+    const std::vector<uint8_t> png = DownloadPng(*scripted, 2, 2);
+    ASSERT_FALSE(png.empty());
     EXPECT_EQ(std::make_pair(std::string("System.Security.SecurityException"),
                              std::string("No valid crossdomain policy available to allow access")),
               RaisedByRequest([&] { request->get_bytes(); }));
