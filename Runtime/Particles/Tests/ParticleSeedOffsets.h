@@ -1,7 +1,6 @@
 #pragma once
-// The per-particle seed offsets as the particle modules' contract writes them, for tests to seed
-// their own generators with: the production constants are what the tests check, never what they
-// compute their expectations from.
+// The per-particle seed offsets written out, for tests to seed their own generators with: the
+// production constants are what the tests check, never what they compute their expectations from.
 #include <cstdint>
 
 namespace particle_seed_offsets
