@@ -335,7 +335,9 @@ TEST_F(ReportTest, TheImpulseSumOfALandingIsTheMomentumTheBoxLoses)
         {
             // A sleeping box lies still on the ground, which holds its weight unreported.
             if (!box.GetActor()->isSleeping())
+            {
                 EXPECT_NEAR(lost.y, 0.0f, 1e-4f) << "an impulse went unreported";
+            }
             continue;
         }
         ++touchingSteps;

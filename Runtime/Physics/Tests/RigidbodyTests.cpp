@@ -304,8 +304,12 @@ TEST_F(RigidbodyTest, WriteBackGoesOnWhenAVelocityListenerDestroysABodyFurtherOn
         EXPECT_EQ(gDestroyOnVelocity, nullptr);
         // Every body left was written back with its actor's pose after the fall.
         for (Rigidbody* body : bodies)
+        {
             if (body != nullptr)
+            {
                 EXPECT_FLOAT_EQ(TransformOf(body->GetGameObject()).GetPosition().y, body->GetPosition().y);
+            }
+        }
     }
     ASSERT_EQ(gHeardVelocities.size(), 2u);
     EXPECT_LT(gHeardVelocities[1].y, gHeardVelocities[0].y);
