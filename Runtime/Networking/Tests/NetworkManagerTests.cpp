@@ -6,6 +6,7 @@
 #include "Kits/NetKit/BitStream.h"
 #include "Kits/NetKit/Peer.h"
 #include "Kits/NetKit/RPCFrame.h"
+#include "Runtime/Core/Log.h"
 #include "Runtime/Networking/NetworkManager.h"
 #include "Runtime/Networking/PingTime.h"
 #include "Runtime/Networking/Tests/NetworkTestSupport.h"
@@ -101,10 +102,9 @@ TEST_F(ManagerDispatch, ConnectionFailuresReachScriptsWithTheirCodes)
         Heard().clear();
         Deliver({c.identifier});
         EXPECT_EQ(m_Log.CountErrors(c.text), 1);
-        if (c.broadcast != 0)
-            EXPECT_EQ(Heard(), (std::vector<HeardMessage>{{"OnFailedToConnect", c.broadcast}}));
-        else
-            EXPECT_TRUE(Heard().empty());
+        const std::vector<HeardMessage> expected =
+            c.broadcast != 0 ? std::vector<HeardMessage>{{"OnFailedToConnect", c.broadcast}} : std::vector<HeardMessage>{};
+        EXPECT_EQ(Heard(), expected);
     }
     // The proxy's refusal names the proxy.
     Deliver({23}, m_Manager->GetProxyAddress());
@@ -202,7 +202,10 @@ TEST(NetworkLogLevels, EachLevelWritesItsKindFromItsDebugLevel)
             WriteNetworkLog(debugLevel, c.level, "entry");
             const bool written = debugLevel >= c.lowestDebugLevel;
             ASSERT_EQ(log.Entries().size(), written ? 1u : 0u);
-            if (written) EXPECT_EQ(log.Entries()[0].first, c.type);
+            if (written)
+            {
+                EXPECT_EQ(log.Entries()[0].first, c.type);
+            }
         }
 }
 
