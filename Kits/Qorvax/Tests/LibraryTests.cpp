@@ -148,7 +148,7 @@ TEST(QorvaxText, ParsingNumbersBooleansAndEnums)
     // an or-ed value of a flags enumeration.
     for (int64_t defined : {0, 1, 2, 4})
         EXPECT_TRUE(EnumIsDefined(layer, defined)) << defined;
-    for (int64_t undefined : {3, 6, 8, -1, int64_t(1) << 32})
+    for (int64_t undefined : {int64_t(3), int64_t(6), int64_t(8), int64_t(-1), int64_t(1) << 32})
         EXPECT_FALSE(EnumIsDefined(layer, undefined)) << undefined;
     EXPECT_EQ(RaisedClass([] { EnumIsDefined(nullptr, 0); }), "ArgumentNullException");
     Object* parsed = EnumParseObject(SystemTypeOf(ClassOf<Tint>()), StringNew("green"), true);
