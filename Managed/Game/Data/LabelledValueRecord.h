@@ -29,7 +29,8 @@ public:
         c.Field("id", &LabelledValueRecord::id);
         c.Field("value", &LabelledValueRecord::value);
         c.Field("labelTextId", &LabelledValueRecord::labelTextId);
-        c.Method(".ctor", static_cast<void (LabelledValueRecord::*)(qorvax::BinaryReader*)>(&LabelledValueRecord::ctor));
+        c.Method(".ctor",
+                 static_cast<void (LabelledValueRecord::*)(qorvax::BinaryReader*)>(&LabelledValueRecord::ctor));
         c.Method(".ctor", static_cast<void (LabelledValueRecord::*)(TextMap*)>(&LabelledValueRecord::ctor));
         c.Method("Write", &LabelledValueRecord::Write);
         c.Property("Id", &LabelledValueRecord::get_Id);

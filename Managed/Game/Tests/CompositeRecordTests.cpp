@@ -108,7 +108,8 @@ TEST_F(CompositeRecords, ListTextsOutsideTheListAreTheEmptyText)
         int32_t index;
         const char* first;
         const char* second;
-    } cases[] = {{0, "First", "Only"}, {1, "Next", ""}, {2, "", ""}, {-1, "", ""}, {INT_MIN, "", ""}, {INT_MAX, "", ""}};
+    } cases[] = {{0, "First", "Only"}, {1, "Next", ""},    {2, "", ""},
+                 {-1, "", ""},          {INT_MIN, "", ""}, {INT_MAX, "", ""}};
     for (const auto& c : cases)
     {
         EXPECT_EQ(Utf8(record->GetFirstListText(c.index)), c.first) << c.index;

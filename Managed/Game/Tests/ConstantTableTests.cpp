@@ -25,22 +25,6 @@ std::string FloatEntry(int32_t id, float value)
     return TableBytes().Int32(13).Int32(id).Single(value).str();
 }
 
-std::string ConstantFile(std::initializer_list<std::string> entries)
-{
-    TableBytes b;
-    b.Int32(int32_t(entries.size()));
-    for (const std::string& entry : entries)
-        b.Bytes(entry);
-    return b.str();
-}
-
-ConstantTable* ReadConstants(const std::string& file)
-{
-    auto* table = qorvax::New<ConstantTable>();
-    table->ReadAll(ReaderOver(file));
-    return table;
-}
-
 class ConstantTables : public testing::Test
 {
 protected:
@@ -49,7 +33,7 @@ protected:
 
 TEST_F(ConstantTables, EntriesAreTheTwelveBytesOfTheirTypedValues)
 {
-    ConstantTable* table = ReadConstants(ConstantFile({FloatEntry(3, 1.5f), IntegerEntry(101, 5)}));
+    ConstantTable* table = ReadTable<ConstantTable>(TableFile({FloatEntry(3, 1.5f), IntegerEntry(101, 5)}));
     // The integer first, then the float, each as its type code, id and value.
     EXPECT_EQ(TableFileOf(table), std::string("\x02\x00\x00\x00"
                                               "\x09\x00\x00\x00\x65\x00\x00\x00\x05\x00\x00\x00"
@@ -59,9 +43,10 @@ TEST_F(ConstantTables, EntriesAreTheTwelveBytesOfTheirTypedValues)
 
 TEST_F(ConstantTables, EachKindKeepsItsFirstEntryOfAnIdAndMissingIdsAreZero)
 {
-    ConstantTable* table = ReadConstants(ConstantFile({IntegerEntry(200, 100), FloatEntry(1, 1.5f), IntegerEntry(1, 20),
-                                                       IntegerEntry(101, 2), IntegerEntry(1, 99), FloatEntry(1, 7.0f),
-                                                       FloatEntry(-4, -0.5f)}));
+    ConstantTable* table =
+        ReadTable<ConstantTable>(TableFile({IntegerEntry(200, 100), FloatEntry(1, 1.5f), IntegerEntry(1, 20),
+                                            IntegerEntry(101, 2), IntegerEntry(1, 99), FloatEntry(1, 7.0f),
+                                            FloatEntry(-4, -0.5f)}));
     const struct
     {
         int32_t id;
@@ -73,14 +58,14 @@ TEST_F(ConstantTables, EachKindKeepsItsFirstEntryOfAnIdAndMissingIdsAreZero)
         EXPECT_EQ(table->GetValue(c.id), c.integer) << c.id;
         EXPECT_EQ(table->GetSecondValue(c.id), c.single) << c.id;
     }
-    EXPECT_EQ(TableFileOf(table), ConstantFile({IntegerEntry(1, 20), IntegerEntry(101, 2), IntegerEntry(200, 100),
+    EXPECT_EQ(TableFileOf(table), TableFile({IntegerEntry(1, 20), IntegerEntry(101, 2), IntegerEntry(200, 100),
                                                 FloatEntry(-4, -0.5f), FloatEntry(1, 1.5f)}));
 }
 
 TEST_F(ConstantTables, AnUnknownTypeCodeEndsTheReadWithTheEntriesBefore)
 {
     const std::string file =
-        ConstantFile({IntegerEntry(1, 20), TableBytes().Int32(1).Int32(7).Bool(true).str(), IntegerEntry(2, 30)});
+        TableFile({IntegerEntry(1, 20), TableBytes().Int32(1).Int32(7).Bool(true).str(), IntegerEntry(2, 30)});
     auto* table = qorvax::New<ConstantTable>();
     EXPECT_EQ(RaisedBy([&] { table->ReadAll(ReaderOver(file)); }),
               "FormatException: ConstantTable entry: the type code 1 is neither 9 nor 13");
@@ -123,7 +108,7 @@ class ConstantTableFiles : public game_tests::GameWorld
 
 TEST_F(ConstantTableFiles, ADamagedAssetKeepsTheEntriesBeforeTheDamage)
 {
-    std::string file = ConstantFile({IntegerEntry(100, 60), IntegerEntry(101, 2), FloatEntry(1, 1.0f)});
+    std::string file = TableFile({IntegerEntry(100, 60), IntegerEntry(101, 2), FloatEntry(1, 1.0f)});
     file.resize(file.size() - 2);
     AddTextAsset("Constants", file);
     managed_api_tests::ManagedApiLogRecorder log;

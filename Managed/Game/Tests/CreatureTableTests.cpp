@@ -43,15 +43,6 @@ std::string CreatureBytes(int32_t id, int32_t listIndex, const Pairs& pairs, int
     return b.str();
 }
 
-std::string FileOf(std::initializer_list<std::string> records)
-{
-    TableBytes b;
-    b.Int32(int32_t(records.size()));
-    for (const std::string& record : records)
-        b.Bytes(record);
-    return b.str();
-}
-
 Pairs SkillsOf(CreatureRecord* record)
 {
     Pairs pairs;
@@ -63,20 +54,6 @@ Pairs SkillsOf(CreatureRecord* record)
     return pairs;
 }
 
-std::vector<int32_t> IdsOf(CreatureTable* table)
-{
-    std::vector<int32_t> ids;
-    table->get_Records()->ForEach([&](int32_t id, CreatureRecord*) { ids.push_back(id); });
-    return ids;
-}
-
-CreatureTable* ReadCreatures(const std::string& file)
-{
-    auto* table = qorvax::New<CreatureTable>();
-    table->ReadAll(ReaderOver(file));
-    return table;
-}
-
 class CreatureTables : public testing::Test
 {
 protected:
@@ -85,7 +62,7 @@ protected:
 
 TEST_F(CreatureTables, SkillsWithAZeroHalfAreDroppedAndNotWrittenBack)
 {
-    CreatureTable* table = ReadCreatures(FileOf({CreatureBytes(1, 1, {{3, 1}, {0, 2}, {5, 0}})}));
+    CreatureTable* table = ReadTable<CreatureTable>(TableFile({CreatureBytes(1, 1, {{3, 1}, {0, 2}, {5, 0}})}));
     CreatureRecord* record = table->Get(1);
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(SkillsOf(record), (Pairs{{3, 1}}));
@@ -95,12 +72,13 @@ TEST_F(CreatureTables, SkillsWithAZeroHalfAreDroppedAndNotWrittenBack)
     EXPECT_EQ(record->get_Price(), 50);
     EXPECT_EQ(record->get_Position(), 1);
     EXPECT_EQ(Utf8(record->text1), "Creatures/Creature1");
-    EXPECT_EQ(TableFileOf(table), FileOf({CreatureBytes(1, 1, {{3, 1}})}));
+    EXPECT_EQ(TableFileOf(table), TableFile({CreatureBytes(1, 1, {{3, 1}})}));
 }
 
 TEST_F(CreatureTables, TwoRecordsOfOneIdKeepTheFirstFromAFileAndFromRows)
 {
-    CreatureTable* fromFile = ReadCreatures(FileOf({CreatureBytes(4, 1, {}, 10), CreatureBytes(4, 2, {}, 20)}));
+    CreatureTable* fromFile =
+        ReadTable<CreatureTable>(TableFile({CreatureBytes(4, 1, {}, 10), CreatureBytes(4, 2, {}, 20)}));
     EXPECT_EQ(IdsOf(fromFile), (std::vector<int32_t>{4}));
     EXPECT_EQ(fromFile->Get(4)->get_Price(), 10);
 
@@ -118,8 +96,8 @@ TEST_F(CreatureTables, TwoRecordsOfOneIdKeepTheFirstFromAFileAndFromRows)
 
 TEST_F(CreatureTables, IdAtPositionFindsTheLowestIdAtThePositionOrAnswersOne)
 {
-    CreatureTable* table = ReadCreatures(FileOf({CreatureBytes(7, 2, {}), CreatureBytes(3, 1, {}),
-                                                 CreatureBytes(5, 2, {}), CreatureBytes(9, 3, {})}));
+    CreatureTable* table = ReadTable<CreatureTable>(TableFile(
+        {CreatureBytes(7, 2, {}), CreatureBytes(3, 1, {}), CreatureBytes(5, 2, {}), CreatureBytes(9, 3, {})}));
     const struct
     {
         int32_t position;
@@ -179,7 +157,7 @@ TEST_F(CreatureTables, AHostileSkillCountStopsTheReadAtTheRecordBefore)
     hostile.replace(hostile.size() - 4, 4, TableBytes().Int32(0x40000000).str());
     CreatureTable* table = qorvax::New<CreatureTable>();
     const std::string raised =
-        RaisedBy([&] { table->ReadAll(ReaderOver(FileOf({CreatureBytes(1, 1, {{1, 1}}), hostile}))); });
+        RaisedBy([&] { table->ReadAll(ReaderOver(TableFile({CreatureBytes(1, 1, {{1, 1}}), hostile}))); });
     EXPECT_EQ(raised.rfind("EndOfStreamException: CreatureRecord skills: 1073741824 elements need more", 0), 0u)
         << raised;
     EXPECT_EQ(IdsOf(table), (std::vector<int32_t>{1}));
@@ -195,7 +173,8 @@ TEST_F(CreatureTables, ThreeIntRecordsRoundTripAndAreFoundById)
     EXPECT_EQ(table->Get(8)->get_Third(), 800);
     EXPECT_EQ(table->Get(2)->get_Second(), 20);
     EXPECT_EQ(table->Get(1), nullptr);
-    EXPECT_EQ(TableFileOf(table), TableBytes().Int32(2).Int32(2).Int32(20).Int32(-200).Int32(8).Int32(80).Int32(800).str());
+    EXPECT_EQ(TableFileOf(table),
+              TableBytes().Int32(2).Int32(2).Int32(20).Int32(-200).Int32(8).Int32(80).Int32(800).str());
     auto* rows = qorvax::New<Game::ThreeIntTable>(Rows({Row({{"id", "5"}, {"second", "6"}, {"third", "seven"}})}));
     EXPECT_EQ(TableFileOf(rows), TableBytes().Int32(1).Int32(5).Int32(6).Int32(0).str());
 }

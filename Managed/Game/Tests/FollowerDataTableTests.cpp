@@ -29,22 +29,6 @@ std::string FollowerBytes(int32_t id, float speed)
         .str();
 }
 
-std::string FollowerFile(std::initializer_list<std::string> records)
-{
-    TableBytes b;
-    b.Int32(int32_t(records.size()));
-    for (const std::string& record : records)
-        b.Bytes(record);
-    return b.str();
-}
-
-std::vector<int32_t> IdsOf(FollowerDataTable* table)
-{
-    std::vector<int32_t> ids;
-    table->get_Records()->ForEach([&](int32_t id, FollowerDataRecord*) { ids.push_back(id); });
-    return ids;
-}
-
 class UnitDataRecords : public testing::Test
 {
 protected:
@@ -94,13 +78,12 @@ TEST_F(UnitDataRecords, RowsStartFromTheDefaultsAndAShortStreamRaises)
 
 TEST_F(UnitDataRecords, AFollowerTableKeepsTheFirstOfAnIdAndFindsNothingInAnEmptyFile)
 {
-    auto* table = qorvax::New<FollowerDataTable>();
-    table->ReadAll(ReaderOver(FollowerFile({FollowerBytes(2, 5.0f), FollowerBytes(1, 4.0f), FollowerBytes(2, 9.0f)})));
+    auto* table = ReadTable<FollowerDataTable>(
+        TableFile({FollowerBytes(2, 5.0f), FollowerBytes(1, 4.0f), FollowerBytes(2, 9.0f)}));
     EXPECT_EQ(IdsOf(table), (std::vector<int32_t>{1, 2}));
     EXPECT_EQ(table->GetById(2)->speed, 5.0f);
     EXPECT_EQ(table->GetById(3), nullptr);
-    auto* empty = qorvax::New<FollowerDataTable>();
-    empty->ReadAll(ReaderOver(FollowerFile({})));
+    auto* empty = ReadTable<FollowerDataTable>(TableFile({}));
     for (int32_t id : {0, 1, -1})
         EXPECT_EQ(empty->GetById(id), nullptr) << id;
 }
@@ -111,13 +94,13 @@ class FollowerTableFiles : public game_tests::GameWorld
 
 TEST_F(FollowerTableFiles, ASavedTableLoadsBackWithItsIdsOrderAndFamily)
 {
-    AddTextAsset("Followers", FollowerFile({FollowerBytes(5, 5.0f), FollowerBytes(3, 4.0f), FollowerBytes(4, 3.0f)}));
+    AddTextAsset("Followers", TableFile({FollowerBytes(5, 5.0f), FollowerBytes(3, 4.0f), FollowerBytes(4, 3.0f)}));
     auto* table = qorvax::New<FollowerDataTable>(qorvax::StringNew("Followers"));
     ASSERT_TRUE(table->Save(qorvax::StringNew("FollowersOut")));
     std::ifstream written(ToolsFolder() / (std::string("FollowersOut") + Game::Literals::kDataFileExtension),
                           std::ios::binary);
     const std::string file((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(file, FollowerFile({FollowerBytes(3, 4.0f), FollowerBytes(4, 3.0f), FollowerBytes(5, 5.0f)}));
+    EXPECT_EQ(file, TableFile({FollowerBytes(3, 4.0f), FollowerBytes(4, 3.0f), FollowerBytes(5, 5.0f)}));
     AddTextAsset("FollowersBack", file);
     auto* back = qorvax::New<FollowerDataTable>(qorvax::StringNew("FollowersBack"));
     EXPECT_EQ(IdsOf(back), (std::vector<int32_t>{3, 4, 5}));

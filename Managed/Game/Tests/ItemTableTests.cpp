@@ -26,29 +26,6 @@ std::string ItemBytes(int32_t id, int32_t nameTextId, int32_t kind = 0, int32_t 
     return b.str();
 }
 
-std::string ItemFile(std::initializer_list<std::string> records)
-{
-    TableBytes b;
-    b.Int32(int32_t(records.size()));
-    for (const std::string& record : records)
-        b.Bytes(record);
-    return b.str();
-}
-
-std::vector<int32_t> IdsOf(ItemTable* table)
-{
-    std::vector<int32_t> ids;
-    table->get_Records()->ForEach([&](int32_t id, ItemRecord*) { ids.push_back(id); });
-    return ids;
-}
-
-ItemTable* ReadItems(const std::string& file)
-{
-    auto* table = qorvax::New<ItemTable>();
-    table->ReadAll(ReaderOver(file));
-    return table;
-}
-
 class ItemTables : public testing::Test
 {
 protected:
@@ -57,13 +34,13 @@ protected:
 
 TEST_F(ItemTables, TheFirstRecordOfAnIdWinsAndSavesGoAscending)
 {
-    ItemTable* table = ReadItems(ItemFile({ItemBytes(2, 601), ItemBytes(1, 602), ItemBytes(2, 603)}));
+    ItemTable* table = ReadTable<ItemTable>(TableFile({ItemBytes(2, 601), ItemBytes(1, 602), ItemBytes(2, 603)}));
     EXPECT_EQ(IdsOf(table), (std::vector<int32_t>{1, 2}));
     EXPECT_EQ(table->Get(2)->nameTextId, 601);
-    EXPECT_EQ(TableFileOf(table), ItemFile({ItemBytes(1, 602), ItemBytes(2, 601)}));
+    EXPECT_EQ(TableFileOf(table), TableFile({ItemBytes(1, 602), ItemBytes(2, 601)}));
 
-    ItemTable* unordered = ReadItems(ItemFile({ItemBytes(5, 1), ItemBytes(3, 1), ItemBytes(4, 1)}));
-    EXPECT_EQ(TableFileOf(unordered), ItemFile({ItemBytes(3, 1), ItemBytes(4, 1), ItemBytes(5, 1)}));
+    ItemTable* unordered = ReadTable<ItemTable>(TableFile({ItemBytes(5, 1), ItemBytes(3, 1), ItemBytes(4, 1)}));
+    EXPECT_EQ(TableFileOf(unordered), TableFile({ItemBytes(3, 1), ItemBytes(4, 1), ItemBytes(5, 1)}));
 
     ItemTable* none = ItemTable::FromRows(Rows({}));
     EXPECT_EQ(none->get_Records()->get_Count(), 0);
@@ -176,7 +153,8 @@ TEST_F(ItemTables, ARowWithoutARequiredColumnOrAMemberFailsTheBuild)
 
 TEST_F(ItemTables, RowsBuildTheTableInOrderWithTheFirstOfAnIdKept)
 {
-    ItemTable* table = ItemTable::FromRows(Rows({ItemRow("3", "0", "1"), ItemRow("1", "1", "0"), ItemRow("3", "2", "1")}));
+    ItemTable* table =
+        ItemTable::FromRows(Rows({ItemRow("3", "0", "1"), ItemRow("1", "1", "0"), ItemRow("3", "2", "1")}));
     EXPECT_EQ(IdsOf(table), (std::vector<int32_t>{1, 3}));
     EXPECT_EQ(table->Get(3)->get_Kind(), ItemKind::Wearable);
     EXPECT_EQ(table->Get(1)->get_Kind(), ItemKind::Display);

@@ -38,20 +38,6 @@ std::string LabelledFile(std::initializer_list<Labelled> records)
     return bytes.str();
 }
 
-template <class Table> std::vector<int32_t> IdsOf(Table* table)
-{
-    std::vector<int32_t> ids;
-    table->get_Records()->ForEach([&](int32_t id, auto*) { ids.push_back(id); });
-    return ids;
-}
-
-template <class Table> Table* ReadTable(const std::string& file)
-{
-    auto* table = qorvax::New<Table>();
-    table->ReadAll(ReaderOver(file));
-    return table;
-}
-
 class KeyedTables : public testing::Test
 {
 protected:

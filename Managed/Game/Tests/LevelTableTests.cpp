@@ -38,13 +38,6 @@ std::string LevelFile(std::initializer_list<LevelRow> rows)
     return bytes.str();
 }
 
-LevelTable* TableOf(const std::string& file)
-{
-    auto* table = qorvax::New<LevelTable>();
-    table->ReadAll(ReaderOver(file));
-    return table;
-}
-
 std::vector<int32_t> LevelsOf(LevelTable* table)
 {
     std::vector<int32_t> levels;
@@ -66,7 +59,7 @@ protected:
 
 TEST_F(LevelTables, AnEmptyFileGivesNoRecordsTopValueOneAndNoLookups)
 {
-    LevelTable* table = TableOf(LevelFile({}));
+    LevelTable* table = ReadTable<LevelTable>(LevelFile({}));
     EXPECT_EQ(table->get_Records()->get_Count(), 0);
     EXPECT_EQ(table->get_TopValue(), 1.0f);
     EXPECT_EQ(table->get_CountAsFloat(), 0.0f);
@@ -93,13 +86,14 @@ TEST_F(LevelTables, TheTopValueIsTheLargestSecondValueAndNeverBelowOne)
         bytes.Int32(int32_t(c.seconds.size()));
         for (size_t i = 0; i < c.seconds.size(); ++i)
             bytes.Int32(int32_t(i + 1)).Single(0.0f).Single(c.seconds[i]).Single(0.0f).Int32(0).Single(0.0f);
-        EXPECT_EQ(TableOf(bytes.str())->get_TopValue(), c.top) << c.seconds.size();
+        EXPECT_EQ(ReadTable<LevelTable>(bytes.str())->get_TopValue(), c.top) << c.seconds.size();
     }
 }
 
 TEST_F(LevelTables, FindFirstAboveTakesTheFirstStrictlyGreaterThresholdElseTheLast)
 {
-    LevelTable* table = TableOf(LevelFile({{1, 0.0f, 1, 1, 1, 1}, {2, 100.0f, 1, 1, 1, 1}, {3, 300.0f, 1, 1, 1, 1}}));
+    LevelTable* table =
+        ReadTable<LevelTable>(LevelFile({{1, 0.0f, 1, 1, 1, 1}, {2, 100.0f, 1, 1, 1, 1}, {3, 300.0f, 1, 1, 1, 1}}));
     const struct
     {
         float value;
@@ -111,7 +105,8 @@ TEST_F(LevelTables, FindFirstAboveTakesTheFirstStrictlyGreaterThresholdElseTheLa
 
 TEST_F(LevelTables, GetByLevelClampsToTheRecords)
 {
-    LevelTable* table = TableOf(LevelFile({{10, 0, 1, 1, 1, 1}, {20, 0, 1, 1, 1, 1}, {30, 0, 1, 1, 1, 1}}));
+    LevelTable* table =
+        ReadTable<LevelTable>(LevelFile({{10, 0, 1, 1, 1, 1}, {20, 0, 1, 1, 1, 1}, {30, 0, 1, 1, 1, 1}}));
     EXPECT_EQ(table->get_CountAsFloat(), 3.0f);
     const struct
     {
@@ -126,7 +121,7 @@ TEST_F(LevelTables, RecordsKeepFileOrderAndWriteBackTheSameBytes)
 {
     const std::string file =
         LevelFile({{3, 2.2f, 10.0f, 1.2f, 3, 2.0f}, {1, 1.0f, 6.0f, 1.0f, 1, 0.0f}, {2, 1.5f, 8.0f, 1.1f, 2, 1.0f}});
-    LevelTable* table = TableOf(file);
+    LevelTable* table = ReadTable<LevelTable>(file);
     EXPECT_EQ(LevelsOf(table), (std::vector<int32_t>{3, 1, 2}));
     LevelRecord* first = table->GetByLevel(1);
     EXPECT_EQ(first->get_CreatureId(), 3);
@@ -149,7 +144,8 @@ TEST_F(LevelTables, RowsFillTypedFieldsInRowOrder)
     }));
     EXPECT_EQ(LevelsOf(table), (std::vector<int32_t>{2, 1, 7}));
     EXPECT_EQ(table->get_TopValue(), 12.5f);
-    EXPECT_EQ(TableFileOf(table), LevelFile({{2, 1.5f, 8.0f, 1.25f, 4, -2.0f}, {1, 0, 0, 0, 0, 0}, {7, 0, 12.5f, 0, 0, 0}}));
+    EXPECT_EQ(TableFileOf(table),
+              LevelFile({{2, 1.5f, 8.0f, 1.25f, 4, -2.0f}, {1, 0, 0, 0, 0, 0}, {7, 0, 12.5f, 0, 0, 0}}));
     EXPECT_EQ(RaisedBy([] { qorvax::New<LevelTable>(static_cast<Game::TextRows*>(nullptr)); }).rfind(
                   "NullReferenceException", 0),
               0u);

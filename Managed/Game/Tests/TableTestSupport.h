@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "Kits/Qorvax/Qorvax.h"
 #include "Managed/Game/Data/TableRows.h"
@@ -68,6 +69,32 @@ template <class Write> std::string WrittenBy(Write&& write)
     write(qorvax::New<qorvax::BinaryWriter>(static_cast<qorvax::Stream*>(buffer)));
     qorvax::Array<uint8_t>* bytes = buffer->ToArray();
     return std::string(bytes->begin(), bytes->end());
+}
+
+// A table file: the record count, then the records' bytes.
+inline std::string TableFile(std::initializer_list<std::string> records)
+{
+    TableBytes bytes;
+    bytes.Int32(int32_t(records.size()));
+    for (const std::string& record : records)
+        bytes.Bytes(record);
+    return bytes.str();
+}
+
+// A table of the class filled by its reader callback from the bytes.
+template <class Table> Table* ReadTable(const std::string& file)
+{
+    auto* table = qorvax::New<Table>();
+    table->ReadAll(ReaderOver(file));
+    return table;
+}
+
+// A keyed table's ids, in its order.
+template <class Table> std::vector<int32_t> IdsOf(Table* table)
+{
+    std::vector<int32_t> ids;
+    table->get_Records()->ForEach([&](int32_t id, auto*) { ids.push_back(id); });
+    return ids;
 }
 
 // What a table writes of itself.
