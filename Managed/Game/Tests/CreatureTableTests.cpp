@@ -23,7 +23,7 @@ using Game::AffinityMath;
 using Game::CreatureRecord;
 using Game::CreatureTable;
 
-using Pairs = std::vector<std::pair<int32_t, int32_t>>;
+using SkillPairs = std::vector<std::pair<int32_t, int32_t>>;
 
 std::string UnitDataBytes(int32_t id, const std::string& prefab)
 {
@@ -33,7 +33,7 @@ std::string UnitDataBytes(int32_t id, const std::string& prefab)
         .str();
 }
 
-std::string CreatureBytes(int32_t id, int32_t listIndex, const Pairs& pairs, int32_t price = 50)
+std::string CreatureBytes(int32_t id, int32_t listIndex, const SkillPairs& pairs, int32_t price = 50)
 {
     TableBytes b;
     b.Bytes(UnitDataBytes(id, "Creatures/Creature" + std::to_string(id)));
@@ -43,9 +43,9 @@ std::string CreatureBytes(int32_t id, int32_t listIndex, const Pairs& pairs, int
     return b.str();
 }
 
-Pairs SkillsOf(CreatureRecord* record)
+SkillPairs SkillsOf(CreatureRecord* record)
 {
-    Pairs pairs;
+    SkillPairs pairs;
     for (qorvax::Object* extra : *record->get_Extras())
     {
         auto* key = qorvax::DownCast<Game::UnitKindKey>(extra);
@@ -65,7 +65,7 @@ TEST_F(CreatureTables, SkillsWithAZeroHalfAreDroppedAndNotWrittenBack)
     CreatureTable* table = ReadTable<CreatureTable>(TableFile({CreatureBytes(1, 1, {{3, 1}, {0, 2}, {5, 0}})}));
     CreatureRecord* record = table->Get(1);
     ASSERT_NE(record, nullptr);
-    EXPECT_EQ(SkillsOf(record), (Pairs{{3, 1}}));
+    EXPECT_EQ(SkillsOf(record), (SkillPairs{{3, 1}}));
     EXPECT_EQ(record->get_FamilyTag(), 0);
     EXPECT_EQ(record->get_SizeMargin(), 0.1f);
     EXPECT_EQ(record->get_PriceKind(), 1);
@@ -116,7 +116,7 @@ TEST_F(CreatureTables, RowsReadTypedFieldsAndThreeRequiredSkillPairs)
         {"skillFirst1", "1"}, {"skillSecond1", "2"}, {"skillFirst2", "0"}, {"skillSecond2", "4"},
         {"skillFirst3", " 6 "}, {"skillSecond3", "-1"},
     }));
-    EXPECT_EQ(SkillsOf(record), (Pairs{{1, 2}, {6, -1}}));
+    EXPECT_EQ(SkillsOf(record), (SkillPairs{{1, 2}, {6, -1}}));
     EXPECT_EQ(record->get_FamilyTag(), 0);
     EXPECT_EQ(record->speed, 5.5f);
     EXPECT_EQ(record->reachFactor, 1.0f) << "a missing column keeps the default";
