@@ -6,7 +6,12 @@ namespace
 {
 std::string CellText(qorvax::String* text)
 {
-    return text != nullptr ? "\"" + qorvax::StringToUTF8(text) + "\"" : "nothing";
+    if (text == nullptr)
+        return "nothing";
+    std::string quoted(1, '"');
+    quoted += qorvax::StringToUTF8(text);
+    quoted += '"';
+    return quoted;
 }
 } // namespace
 
