@@ -1,12 +1,10 @@
 #include "Runtime/Networking/NetworkManager.h"
 
-#include <algorithm>
 #include <limits>
 
 #include "Kits/NetKit/Clock.h"
 #include "Kits/NetKit/Peer.h"
 #include "Runtime/Core/StringUtility.h"
-#include "Runtime/Networking/LocalAddress.h"
 #include "Runtime/Networking/NetworkWallClock.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameObjectUtility.h"

@@ -133,6 +133,8 @@ public:
     int GetLevelPrefix() const { return m_LevelPrefix; }
     uint32_t GetSendingEnabledGroups() const { return m_SendingEnabledGroups; }
     const netkit::SystemAddress& GetServerAddress() const { return m_ServerAddress; }
+    // A client connect was asked for since the manager was made.
+    bool IsClientConnecting() const { return m_ClientConnecting; }
     bool GetMessageQueueRunning() const { return m_MessageQueueRunning; }
     void SetMessageQueueRunning(bool running) { m_MessageQueueRunning = running; }
     PingQueue& GetPingQueue() { return m_Pings; }

@@ -37,6 +37,7 @@ TEST_F(ClientSession, ConnectsIntroducesItselfAndTakesItsPlayerIDAndBatches)
     ReceivedPacket init;
     ASSERT_TRUE(Reach(*server, init));
     EXPECT_EQ(init.bytes, ClientInitBytes(1));
+    EXPECT_TRUE(m_Manager->IsClientConnecting());
     EXPECT_EQ(m_Manager->GetPeerType(), kNetworkDisconnected); // no player ID yet
     EXPECT_EQ(m_Manager->GetServerAddress(), server->Address());
 

@@ -69,6 +69,7 @@ TEST_F(ManagerDispatch, IsTheRegisteredGlobalManagerOfSlot13)
     EXPECT_EQ(m_Manager->GetPeerType(), kNetworkDisconnected);
     EXPECT_EQ(m_Manager->GetPlayerID(), -1);
     EXPECT_TRUE(m_Manager->GetMessageQueueRunning());
+    EXPECT_FALSE(m_Manager->IsClientConnecting());
     EXPECT_EQ(m_Manager->GetMinimumViewIDs(), 100);
     EXPECT_EQ(m_Manager->GetConnectionLimit(), 0);
     EXPECT_FALSE(m_Manager->GetUseProxy());
