@@ -5,6 +5,7 @@
 #include <set>
 
 #include "Kits/Metal/MTLDevice.h"
+#include "Kits/Metal/MTLDrawObserver.h"
 #include "Kits/Metal/MetalFramework.h"
 #include "Kits/Metal/MetalValidation.h"
 
@@ -53,6 +54,7 @@ void ResetMetalKit()
     UnloadMetalFrameworkImage();
     ForgetSystemMetalDevice();
     ClearMetalMisuseReports();
+    SetMTLDrawObserver(nullptr);
 }
 
 bool IsMetalFrameworkWithdrawn()
