@@ -174,6 +174,7 @@ void GfxDeviceMetal::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSou
     // A set of programs whose constants no buffer holds draws nothing (logged when it was set).
     if (!m_ConstantRing.LayoutFits()) return;
     streamCount = streams != nullptr ? std::clamp(streamCount, 0, kMaxStreams) : 0;
+    if (ranges == nullptr) rangeCount = 0;
     PipelineKeyMetal key;
     FillPipelineKey(key, streams, streamCount, *static_cast<const VertexDeclarationMetal*>(declaration));
     const mtl::MTLRenderPipelineStateRef pipeline = m_Pipelines.Get(key, GetMetalDeviceState().setup.colorCount);
