@@ -15,12 +15,12 @@
 
 namespace
 {
-int SilentConsole(int, const char*, va_list)
+int QuietMetalConsole(int, const char*, va_list)
 {
     return 0;
 }
 
-void CheckIndices(const mtl::MTLFunctionDeclaration& function)
+void CheckMetalFunctionIndices(const mtl::MTLFunctionDeclaration& function)
 {
     for (uint32_t index : function.attributes)
         if (index > mtl::kMTLMaxAttributeIndex) __builtin_trap();
@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const mtl::MTLSourceDeclarations read = mtl::ReadMetalSourceDeclarations(text, length);
     if (read.errors.empty() && read.functions.empty()) __builtin_trap();
-    for (const mtl::MTLFunctionDeclaration& function : read.functions) CheckIndices(function);
+    for (const mtl::MTLFunctionDeclaration& function : read.functions) CheckMetalFunctionIndices(function);
 
     MetalDeviceState& state = GetMetalDeviceState();
     state.device = mtl::MTLCreateSystemDefaultDevice();
@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     parameters.AddConstantBuffer("$Globals", int32_t(head[1]) * 4, 0);
     parameters.AddVectorParam("_Value", int32_t(int8_t(head[2])) * 4, head[3] % 5, 1 + head[3] % 4, 0, nullptr);
     parameters.MakeReady();
-    SetConsoleCallback(SilentConsole);
+    SetConsoleCallback(QuietMetalConsole);
     GpuProgram* program = CreateGpuProgramMetal((head[0] & 1) != 0 ? 23 : 24, text, length, output);
     SetConsoleCallback(nullptr);
     if (program == nullptr) __builtin_trap();

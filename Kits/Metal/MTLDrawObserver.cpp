@@ -26,17 +26,8 @@ struct Binding
 };
 
 // The encoder's state as the GPU follows its commands.
-struct EncoderState
+struct EncoderState : MTLDrawState
 {
-    MTLRenderPipelineStateRef pipeline;
-    MTLDepthStencilStateRef depthStencil;
-    uint32_t stencilReference = 0;
-    MTLCullMode cullMode = MTLCullModeNone;
-    MTLWinding winding = MTLWindingClockwise;
-    float depthBias = 0.0f, slopeScale = 0.0f, depthBiasClamp = 0.0f;
-    MTLTriangleFillMode fillMode = MTLTriangleFillModeFill;
-    MTLViewport viewport = {};
-    MTLScissorRect scissor = {};
     Binding vertexBuffers[kMTLMaxBufferArguments];
     Binding fragmentBuffers[kMTLMaxBufferArguments];
 };
@@ -162,18 +153,8 @@ void Draw(const MTLRenderPassDescriptor& pass, const EncoderState& state, const 
         return;
     }
     MTLDrawRecord draw;
+    static_cast<MTLDrawState&>(draw) = state;
     draw.pass = &pass;
-    draw.pipeline = state.pipeline;
-    draw.depthStencil = state.depthStencil;
-    draw.stencilReference = state.stencilReference;
-    draw.cullMode = state.cullMode;
-    draw.winding = state.winding;
-    draw.depthBias = state.depthBias;
-    draw.slopeScale = state.slopeScale;
-    draw.depthBiasClamp = state.depthBiasClamp;
-    draw.fillMode = state.fillMode;
-    draw.viewport = state.viewport;
-    draw.scissor = state.scissor;
     draw.primitiveType = MTLPrimitiveType(Word(command, 0));
     draw.indexed = indexed;
     if (indexed)

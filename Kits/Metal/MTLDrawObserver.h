@@ -26,10 +26,9 @@ struct MTLDrawBufferBinding
     size_t length() const;
 };
 
-struct MTLDrawRecord
+// The encoder's state a draw runs under, as its commands set it.
+struct MTLDrawState
 {
-    // The pass the draw belongs to, as its encoder was made.
-    const MTLRenderPassDescriptor* pass = nullptr;
     MTLRenderPipelineStateRef pipeline;
     // Nil while none was set: no depth test, no stencil test.
     MTLDepthStencilStateRef depthStencil;
@@ -41,6 +40,12 @@ struct MTLDrawRecord
     // The whole target until set.
     MTLViewport viewport = {};
     MTLScissorRect scissor = {};
+};
+
+struct MTLDrawRecord : MTLDrawState
+{
+    // The pass the draw belongs to, as its encoder was made.
+    const MTLRenderPassDescriptor* pass = nullptr;
 
     MTLPrimitiveType primitiveType = MTLPrimitiveTypeTriangle;
     bool indexed = false;

@@ -8,11 +8,6 @@ namespace mtl
 {
 namespace
 {
-template <class T> std::shared_ptr<T> CopyOf(const std::shared_ptr<T>& object)
-{
-    return object != nullptr ? std::make_shared<T>(*object) : nullptr;
-}
-
 bool IsOfKind(uint32_t format, MTLPixelKind kind)
 {
     const MTLPixelFormatLayout* layout = GetMTLPixelFormatLayout(format);
