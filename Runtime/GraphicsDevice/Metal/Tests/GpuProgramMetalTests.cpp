@@ -95,8 +95,14 @@ TEST_F(GpuProgramMetalTest, CreationCompilesTheTextAndFailsWhatCannotRun)
         }
         for (const std::string& text : c.console)
             EXPECT_NE(console.Get().find(text), std::string::npos) << c.what << ": " << console.Get();
-        if (c.console.empty() && c.logged.empty()) EXPECT_EQ(console.Get(), "") << c.what;
-        if (!c.logged.empty()) EXPECT_EQ(log.CountContaining(c.logged), 1) << c.what;
+        if (c.console.empty() && c.logged.empty())
+        {
+            EXPECT_EQ(console.Get(), "") << c.what;
+        }
+        if (!c.logged.empty())
+        {
+            EXPECT_EQ(log.CountContaining(c.logged), 1) << c.what;
+        }
         m_Device->DestroyGpuProgram(program);
     }
 }
@@ -182,10 +188,19 @@ TEST_F(GpuProgramMetalTest, MatricesTakeSixteenValuesOfTheirType)
         m_Device->SetShadersThreadable(programs, parameters, values);
         const uint8_t* area = m_Device->GetConstBufferRing().GetStageArea(2);
         ASSERT_NE(area, nullptr);
-        if (c.bytes < 64) EXPECT_EQ(area[c.bytes], 0xCD) << c.dataType;
+        if (c.bytes < 64)
+        {
+            EXPECT_EQ(area[c.bytes], 0xCD) << c.dataType;
+        }
         EXPECT_NE(area[c.bytes - 1], 0xCD) << c.dataType;
-        if (c.dataType == 0) EXPECT_EQ(FloatAt(area, 60), 12.0f);
-        if (c.dataType == 2) EXPECT_EQ(std::vector<uint8_t>(area, area + 4), (std::vector<uint8_t>{1, 1, 1, 0}));
+        if (c.dataType == 0)
+        {
+            EXPECT_EQ(FloatAt(area, 60), 12.0f);
+        }
+        if (c.dataType == 2)
+        {
+            EXPECT_EQ(std::vector<uint8_t>(area, area + 4), (std::vector<uint8_t>{1, 1, 1, 0}));
+        }
         m_Shell.EndFrame();
         m_Device->DestroyGpuProgram(made.program);
     }
