@@ -55,20 +55,16 @@ struct DrawScene
 
 DrawScene g_Scene;
 
+// The fragment program's value stream: no ungrouped values, "_Color" (position 0) in its constant
+// buffer, no textures, no buffers.
 std::vector<uint8_t> ColourStream(const float (&colour)[4])
 {
-    std::vector<uint8_t> stream;
-    const auto word = [&](int32_t value) {
-        const uint8_t* b = reinterpret_cast<const uint8_t*>(&value);
-        stream.insert(stream.end(), b, b + 4);
-    };
-    word(-1);
-    word(0);
-    const uint8_t* b = reinterpret_cast<const uint8_t*>(colour);
-    stream.insert(stream.end(), b, b + 16);
-    word(-1);
-    word(0);
-    word(-1);
+    const int32_t head[2] = {-1, 0};
+    const int32_t tail[3] = {-1, 0, -1};
+    std::vector<uint8_t> stream(sizeof head + 16 + sizeof tail);
+    std::memcpy(stream.data(), head, sizeof head);
+    std::memcpy(stream.data() + sizeof head, colour, 16);
+    std::memcpy(stream.data() + sizeof head + 16, tail, sizeof tail);
     return stream;
 }
 

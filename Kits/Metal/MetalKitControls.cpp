@@ -4,6 +4,7 @@
 #include <mutex>
 #include <set>
 
+#include "Kits/Metal/MTLBuffer.h"
 #include "Kits/Metal/MTLDevice.h"
 #include "Kits/Metal/MTLDrawObserver.h"
 #include "Kits/Metal/MetalFramework.h"
@@ -55,6 +56,7 @@ void ResetMetalKit()
     ForgetSystemMetalDevice();
     ClearMetalMisuseReports();
     SetMTLDrawObserver(nullptr);
+    ReleaseKeptMTLBufferStorage();
 }
 
 bool IsMetalFrameworkWithdrawn()

@@ -16,6 +16,7 @@ void ConstBufferRingMetal::Reset()
     m_BlockOffset = 0;
     m_BlockSize = 0;
     m_LayoutFits = true;
+    m_AdvancedUnbound = false;
 }
 
 void ConstBufferRingMetal::AcquireCurrentBuffer()
@@ -40,11 +41,13 @@ void ConstBufferRingMetal::StartRingFrame()
     AcquireCurrentBuffer();
     for (uint32_t& offset : m_StageOffsets) offset = 0;
     m_BlockSize = 0;
+    m_AdvancedUnbound = false;
 }
 
 void ConstBufferRingMetal::BeginLayout()
 {
-    m_BlockOffset += m_BlockSize;
+    if (!m_AdvancedUnbound) m_BlockOffset += m_BlockSize;
+    m_AdvancedUnbound = false;
     for (uint32_t& offset : m_StageOffsets) offset = 0;
     m_BlockSize = 0;
     m_LayoutFits = true;
@@ -74,9 +77,10 @@ bool ConstBufferRingMetal::EndLayout()
     return true;
 }
 
-void ConstBufferRingMetal::BindStage(int stage, mtl::MTLRenderCommandEncoder* encoder) const
+void ConstBufferRingMetal::BindStage(int stage, mtl::MTLRenderCommandEncoder* encoder)
 {
     if (encoder == nullptr || stage < 0 || stage >= kStageCount) return;
+    m_AdvancedUnbound = false;
     const mtl::MTLBufferRef& buffer = m_Buffers[m_CurrentIndex];
     if (stage == 1)
         encoder->setVertexBuffer(buffer, m_BlockOffset + m_StageOffsets[1], 0);
@@ -87,6 +91,7 @@ void ConstBufferRingMetal::BindStage(int stage, mtl::MTLRenderCommandEncoder* en
 void ConstBufferRingMetal::AdvanceBlock()
 {
     if (m_BlockSize == 0) return;
+    m_AdvancedUnbound = true;
     const uint32_t next = m_BlockOffset + m_BlockSize;
     if (uint64_t(next) + m_BlockSize > kBufferSize)
     {

@@ -177,7 +177,7 @@ void GfxDeviceMetal::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSou
     if (ranges == nullptr) rangeCount = 0;
     PipelineKeyMetal key;
     FillPipelineKey(key, streams, streamCount, *static_cast<const VertexDeclarationMetal*>(declaration));
-    const mtl::MTLRenderPipelineStateRef pipeline = m_Pipelines.Get(key, GetMetalDeviceState().setup.colorCount);
+    const mtl::MTLRenderPipelineStateRef& pipeline = m_Pipelines.Get(key, GetMetalDeviceState().setup.colorCount);
     BeforeDrawCall();
     if (pipeline == nullptr) return;
     mtl::MTLRenderCommandEncoder* encoder = GetMetalDeviceState().renderEncoder.get();
@@ -196,8 +196,9 @@ void GfxDeviceMetal::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSou
         if (r == 0 || range.baseVertex != ranges[r - 1].baseVertex)
             for (int k = 0; k < streamCount; ++k)
             {
+                static const mtl::MTLBufferRef s_None;
                 const mtl::MTLBufferRef& buffer =
-                    streams[k].buffer != nullptr ? CopiesOf(*streams[k].buffer).GetCurrentBuffer() : nullptr;
+                    streams[k].buffer != nullptr ? CopiesOf(*streams[k].buffer).GetCurrentBuffer() : s_None;
                 const int64_t offset = int64_t(range.baseVertex) * int64_t(streams[k].stride);
                 VertexBufferBinding& bound = m_VertexBuffers[k + 1];
                 if (buffer == bound.buffer && offset == bound.offset) continue;

@@ -61,6 +61,11 @@ uint16_t SaturatedUnsignedShort(float value)
 void WriteParameter(uint8_t* destination, const GpuProgramParameters::ValueParameter& parameter, const uint8_t* payload)
 {
     const size_t count = ComponentCount(parameter);
+    if (parameter.dataType == kMetalFloat)
+    {
+        std::memcpy(destination, payload, count * sizeof(float));
+        return;
+    }
     float values[16];
     std::memcpy(values, payload, count * sizeof(float));
     switch (parameter.dataType)

@@ -101,7 +101,7 @@ mtl::MTLVertexFormat MetalVertexFormat(uint8_t format, uint8_t dimension)
     }
 }
 
-mtl::MTLRenderPipelineStateRef PipelineCacheMetal::Get(const PipelineKeyMetal& key, int colorCount)
+const mtl::MTLRenderPipelineStateRef& PipelineCacheMetal::Get(const PipelineKeyMetal& key, int colorCount)
 {
     const auto found = m_States.find(key);
     if (found != m_States.end()) return found->second;

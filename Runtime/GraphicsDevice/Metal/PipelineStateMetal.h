@@ -59,7 +59,8 @@ class PipelineCacheMetal
 {
 public:
     // colorCount: of the current set-up, whose attachments the description lists.
-    mtl::MTLRenderPipelineStateRef Get(const PipelineKeyMetal& key, int colorCount);
+    // The reference stays valid while the entry does (until Forget or Clear).
+    const mtl::MTLRenderPipelineStateRef& Get(const PipelineKeyMetal& key, int colorCount);
     void Forget(const void* programOrDeclaration);
     size_t GetCount() const { return m_States.size(); }
     void Clear() { m_States.clear(); }
