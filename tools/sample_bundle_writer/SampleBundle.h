@@ -33,6 +33,8 @@ public:
     bool Write(const std::string& path);
     // The object's local identifier in the file; 0 when it was not added.
     SInt64 LocalIdentifierOf(const Object& object) const;
+    // The objects added, by local identifier.
+    const std::map<SInt64, Object*>& GetObjects() const { return m_Objects; }
 
     FileReference InstanceIDToFileReference(SInt32 instanceID, UInt32 transferFlags) override;
     SInt32 FileReferenceToInstanceID(const FileReference& reference, UInt32 transferFlags) override;
