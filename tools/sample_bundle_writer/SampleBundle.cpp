@@ -584,7 +584,9 @@ ShaderAssetSource ColoredTexturedSource(const char* name, const char* text, cons
 
 ShaderAssetSource SpritesDefaultSource()
 {
-    return ColoredTexturedSource("Sprites-Default", kSpritesDefaultShaderText, kSpritesDefaultProgram);
+    ShaderAssetSource source = ColoredTexturedSource("Sprites-Default", kSpritesDefaultShaderText, kSpritesDefaultProgram);
+    for (std::vector<uint8_t>& entry : SpritesDefaultMetalEntries()) source.entries.push_back(std::move(entry));
+    return source;
 }
 
 Quaternionf AxisAngle(const Vector3f& axis, float degrees)
