@@ -248,21 +248,27 @@ private:
     const std::map<SInt32, SInt64>& m_LocalIDs;
 };
 
-// A scene file holding the lightmap settings (its mapping, realtime lightmaps on) and the light
-// probes (local identifiers 1 and 2). The engine's class registry must be set up.
+// A scene file holding the lightmap settings (its mapping, realtime lightmaps on) and, when the
+// scene has probe sets, the light probes (local identifiers 1 and 2). The engine's class registry
+// must be set up.
 inline bool WriteGISceneFile(const std::string& path, const GIScene& scene)
 {
     LightmapSettings* settings = static_cast<LightmapSettings*>(
         Object::Produce(LightmapSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    LightProbes* probes =
-        static_cast<LightProbes*>(Object::Produce(LightProbes::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     FillSceneMapping(settings->m_GIKitSceneMapping, scene);
-    FillLightProbes(*probes, scene);
-    probes->SetName("GI Sample Light Probes");
-    settings->m_LightProbes.SetInstanceID(probes->GetInstanceID());
     settings->m_GISettings.m_EnableRealtimeLightmaps = true;
+    std::map<SInt32, SInt64> localIDs = {{settings->GetInstanceID(), 1}};
+    LightProbes* probes = nullptr;
+    if (!scene.probeSets.empty())
+    {
+        probes = static_cast<LightProbes*>(
+            Object::Produce(LightProbes::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        FillLightProbes(*probes, scene);
+        probes->SetName("GI Sample Light Probes");
+        settings->m_LightProbes.SetInstanceID(probes->GetInstanceID());
+        localIDs[probes->GetInstanceID()] = 2;
+    }
 
-    const std::map<SInt32, SInt64> localIDs = {{settings->GetInstanceID(), 1}, {probes->GetInstanceID(), 2}};
     SceneFileReferences references(localIDs);
     PersistentManagerInterface* previous = GetPersistentManagerInterface();
     SetPersistentManagerInterface(&references);
@@ -277,7 +283,7 @@ inline bool WriteGISceneFile(const std::string& path, const GIScene& scene)
     }
     SetPersistentManagerInterface(previous);
     Object::DeleteObjectNow(settings);
-    Object::DeleteObjectNow(probes);
+    if (probes != nullptr) Object::DeleteObjectNow(probes);
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
     return writer.WriteToFile(path.c_str());
