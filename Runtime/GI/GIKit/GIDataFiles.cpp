@@ -29,8 +29,9 @@ const KindName kKindNames[] = {
 std::string ResolveGIPath(const std::string& folder, const std::string& relativeName)
 {
     const std::string path = JoinPath(folder, relativeName);
-    FileSystem& fileSystem = GetFileSystem();
-    return fileSystem.IsAbsolutePath(folder.c_str()) ? path : fileSystem.ToAbsolutePath(path.c_str());
+    FileSystem* fileSystem = GetFileSystemIfExists();
+    if (fileSystem == nullptr || fileSystem->IsAbsolutePath(folder.c_str())) return path;
+    return fileSystem->ToAbsolutePath(path.c_str());
 }
 
 // Shared by every kind: open, read through a stream, log what failed.

@@ -213,6 +213,20 @@ TEST_F(ManagerTest, RendererMaterialsQueueTheirSystem)
     EXPECT_TRUE(manager.GetPendingAlbedoRequests().Contains(InputHashOf(scene.systems[1])));
 }
 
+// A loaded scene's renderers are found by the instance IDs they were loaded with.
+TEST_F(ManagerTest, ALoadedMappingFindsItsRenderers)
+{
+    SceneSettingsScope settings(scene);
+    GIKitRendererInformation renderer;
+    renderer.renderer.SetInstanceID(5151);
+    renderer.systemId = 0;
+    settings.settings->m_GIKitSceneMapping.m_Renderers.push_back(renderer);
+    settings.settings->AwakeAfterLoad(0);
+    GIKitRuntimeManager manager;
+    EXPECT_TRUE(manager.UpdateRendererMaterials(5151));
+    EXPECT_TRUE(manager.GetPendingAlbedoRequests().Contains(InputHashOf(scene.systems[0])));
+}
+
 // The renderer's instance takes the colour as dynamic emission; its system is queued to send it.
 TEST_F(ManagerTest, RendererEmissionReachesTheSystemsEmissiveBuffer)
 {
