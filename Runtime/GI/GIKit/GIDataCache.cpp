@@ -39,11 +39,12 @@ bool GIDataCache::LoadIntoSystem(T* RadiosityData::*field, Reader read, const st
     T* object = nullptr;
     if (!read(object, folder, hash)) return false;
     RadiosityData& entry = m_Systems[hash];
-    // A second read of a kind replaces the first.
+    // The kit's workers may be reading what is there: a second read of a kind is let go instead.
     if (entry.*field != nullptr)
     {
-        RadiosityData old;
-        old.*field = entry.*field;
+        RadiosityData unused;
+        unused.*field = object;
+        return true;
     }
     entry.*field = object;
     return true;
@@ -80,19 +81,17 @@ bool GIDataCache::LoadRadiosityCoreGroup(const std::string& folder, const Hash12
 
 bool GIDataCache::LoadProbeSet(const std::string& folder, const Hash128& hash)
 {
+    // The kit's workers may be using a probe set already held.
+    if (GetProbeSetEntry(hash) != nullptr) return true;
     gikit::ProbeSetCore* core = nullptr;
     if (!ReadGIProbeSetCore(core, folder, hash)) return false;
     GIProbeSetEntry& entry = m_ProbeSets[hash];
-    gikit::Release(entry.core);
     entry.core = core;
-    ProbeSetPositions* positions = nullptr;
-    if (!ReadGIProbePositions(positions, folder, hash))
+    if (!ReadGIProbePositions(entry.positions, folder, hash))
     {
         DropProbeSet(hash);
         return false;
     }
-    ReleaseProbeSetPositions(entry.positions);
-    entry.positions = positions;
     m_PendingProbeSets.Insert(hash);
     return true;
 }

@@ -36,7 +36,7 @@ public:
     GIDataCache& operator=(const GIDataCache&) = delete;
 
     // Each reads one file into the hash's system entry, made when absent; false (nothing stored or
-    // made) when the read failed.
+    // made) when the read failed. What an entry already holds is kept.
     bool LoadInputWorkspace(const std::string& folder, const Hash128& hash);
     bool LoadVisibilityData(const std::string& folder, const Hash128& hash);
     bool LoadClusterAlbedoData(const std::string& folder, const Hash128& hash);
