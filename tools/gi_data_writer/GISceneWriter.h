@@ -57,14 +57,13 @@ struct GIScene
     std::vector<SceneProbeSet> probeSets;
 };
 
+// The leading bytes given (at most 16), then 0x30 + i for each byte i after them.
 inline Hash128 MakeHash(std::initializer_list<uint8_t> leading)
 {
     Hash128 hash;
-    size_t i = 0;
-    for (uint8_t byte : leading)
-        hash.hashData.bytes[i++] = byte;
-    for (; i < 16; ++i)
-        hash.hashData.bytes[i] = uint8_t(0x30 + i);
+    const uint8_t* given = leading.begin();
+    for (size_t i = 0; i < 16; ++i)
+        hash.hashData.bytes[i] = i < leading.size() ? given[i] : uint8_t(0x30 + i);
     return hash;
 }
 

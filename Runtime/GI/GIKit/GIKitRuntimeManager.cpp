@@ -197,7 +197,7 @@ void GIKitRuntimeManager::LoadSceneData(const char* folderText)
     if (GetGISettings().m_EnableRealtimeLightmaps)
     {
         UpdateAllMaterials();
-        std::memset(&m_EnvironmentHash, 0xFF, sizeof(m_EnvironmentHash));
+        m_EnvironmentHash = Hash128(~0ull, ~0ull);
     }
     PublishRealtimeLightmaps();
 }

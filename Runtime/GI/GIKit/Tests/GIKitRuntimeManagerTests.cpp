@@ -115,7 +115,10 @@ TEST_F(ManagerTest, SceneLoadedFindsTheScenesGIFolder)
         manager.SceneLoaded(record->GetHandle());
         EXPECT_EQ(manager.GetSystems().size(), c.loads ? 2u : 0u);
         EXPECT_EQ(manager.GetDataCache().GetSystemEntryCount(), c.loads ? 2u : 0u);
-        if (c.refused != nullptr) EXPECT_EQ(CountOf(log.messages(), c.refused), 1u);
+        if (c.refused != nullptr)
+        {
+            EXPECT_EQ(CountOf(log.messages(), c.refused), 1u);
+        }
         record->DestroyLevelManagers();
         GetRuntimeSceneManager().RemoveScene(record);
     }
@@ -167,7 +170,8 @@ TEST_F(ManagerTest, LoadingTheSameMappingTwiceChangesNothingInTheKit)
     // Realtime lightmaps on: every system is asked for its albedo, the environment to be sent again.
     EXPECT_EQ(recording.manager.GetPendingAlbedoRequests().Size(), 2u);
     Hash128 resend;
-    std::memset(&resend, 0xFF, sizeof(resend));
+    for (uint8_t& byte : resend.hashData.bytes)
+        byte = 0xFF;
     EXPECT_EQ(recording.manager.GetEnvironmentHash(), resend);
 }
 
@@ -354,12 +358,20 @@ TEST_F(ManagerTest, RecreatingTheUpdateManagerKeepsTheData)
     settings.settings->m_GISettings.m_EnableRealtimeLightmaps = false;
     GIKitRuntimeManager manager;
     manager.LoadSceneData(folder.Path().c_str());
-    const HLRTManager* first = manager.GetUpdateManager();
     manager.GetLightSet().Insert({Hash128(3, 3), 9});
     manager.SetEnvironmentHash(Hash128(5, 5));
     manager.RecreateUpdateManager();
-    EXPECT_NE(manager.GetUpdateManager(), nullptr);
-    EXPECT_NE(manager.GetUpdateManager(), first);
+    ASSERT_NE(manager.GetUpdateManager(), nullptr);
+    // The new manager holds the systems: an update solves them.
+    HLRTManager& updates = *manager.GetUpdateManager();
+    updates.GetCommandLog().Enable(true);
+    TakeCommands(updates);
+    updates.Update();
+    updates.Flush();
+    const auto entries = updates.GetCommandLog().Take();
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(entries[0].kind, gikit::CommandKind::Update);
+    EXPECT_EQ(entries[0].value, 2) << "systems solved";
     EXPECT_EQ(manager.GetSystems().size(), 2u);
     EXPECT_EQ(manager.GetProbeSets().size(), 1u);
     EXPECT_EQ(manager.GetDataCache().GetSystemEntryCount(), 2u);

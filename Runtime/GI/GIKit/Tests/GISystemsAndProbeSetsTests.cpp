@@ -69,8 +69,14 @@ TEST_F(SystemsTest, ASystemWithMissingFilesLogsBothMessagesAndTheOthersAreAdded)
     EXPECT_EQ(CountOf(messages, adding), 1u);
     for (const CapturedLogEntry& entry : log.entries())
     {
-        if (entry.message == loading) EXPECT_EQ(entry.mode, int(kLogModeError));
-        if (entry.message == adding) EXPECT_EQ(entry.mode, int(kLogModeWarning));
+        if (entry.message == loading)
+        {
+            EXPECT_EQ(entry.mode, int(kLogModeError));
+        }
+        if (entry.message == adding)
+        {
+            EXPECT_EQ(entry.mode, int(kLogModeWarning));
+        }
     }
     // The iws, vis, rsc.neo and caw opens fail; the images are not tried without a core.
     EXPECT_EQ(CountOf(messages, "Failed opening GI file: '" + GIDataWriter::FileNameOf(missing, "vis") + "'.\n"), 1u);
