@@ -32,10 +32,6 @@ struct ManagerTest : ::testing::Test
     GIFolder folder{scene};
 };
 
-size_t CountOf(const std::vector<std::string>& messages, const std::string& text)
-{
-    return size_t(std::count(messages.begin(), messages.end(), text));
-}
 
 float GammaToLinear(float x)
 {

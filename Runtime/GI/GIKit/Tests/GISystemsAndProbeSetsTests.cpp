@@ -38,10 +38,6 @@ struct SystemsTest : ::testing::Test
     GIKitRuntimeManager& manager = recording.manager;
 };
 
-size_t CountOf(const std::vector<std::string>& messages, const std::string& text)
-{
-    return size_t(std::count(messages.begin(), messages.end(), text));
-}
 } // namespace
 
 TEST_F(SystemsTest, EqualSetsEnqueueNothing)

@@ -4,6 +4,7 @@
 // reach its worker.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -177,6 +178,11 @@ struct RecordingManager
 
     GIKitRuntimeManager manager;
 };
+
+inline size_t CountOf(const std::vector<std::string>& messages, const std::string& text)
+{
+    return size_t(std::count(messages.begin(), messages.end(), text));
+}
 
 inline int Count(const std::vector<std::string>& commands, const std::string& text)
 {
