@@ -4,7 +4,7 @@
 // render texture holds after the last frame, or the frame of a script's quit (a camera's target,
 // which is never presented).
 // With --audio-out the audio kit mixes on the run loop's virtual clock into that WAV file; without
-// it the kit lists no output driver.
+// it the kit lists no output driver. The game service is the sandbox home's local player.
 // An event line "SECONDS screenshot FILE" captures the next presented frame after that time into
 // FILE through the same path; the run fails when one of them was never saved.
 // --trusted-authority adds a PEM certificate authority to the system's for HTTPS, as installing a
@@ -30,9 +30,12 @@
 #include "Classes/TovraAppController.h"
 #include "Kits/AudioKit/HostOutput.h"
 #include "Kits/CoreMotion/SensorScript.h"
+#include "Kits/GameKit/LocalPlayerFile.h"
+#include "Kits/GameKit/ScriptedGameKitEvents.h"
 #include "Kits/Network/URLLoading.h"
 #include "Kits/UIKit/NSBundle.h"
 #include "Kits/UIKit/RunLoop.h"
+#include "Kits/UIKit/Sandbox.h"
 #include "Kits/UIKit/SystemLog.h"
 #include "Kits/UIKit/UIApplication.h"
 #include "Platform/iOS/PlayerPlatformLayer.h"
@@ -262,6 +265,9 @@ int main(int argc, char** argv)
     uikit::RegisterDelegateClass("TovraPlayerController", [] { return std::make_unique<TovraPlayerController>(); });
     std::snprintf(AppControllerClassName, sizeof(AppControllerClassName), "%s", "TovraPlayerController");
     uikit::UIApplication::sharedApplication().RegisterScriptedEventKind("screenshot", &QueueEventScreenshot);
+    // The device's game service: its local player, leaderboards and achievements in the sandbox home.
+    gamekit::InstallService(gamekit::MakeLocalPlayerService(uikit::NSHomeDirectory() + "/" + gamekit::kLocalPlayerFile));
+    gamekit::InstallScriptedGameKitEvents();
     if (!events.empty() && !uikit::UIApplication::sharedApplication().ScheduleEventScriptFile(events))
     {
         std::fprintf(stderr, "tovra-player: the event file %s cannot be used\n", events.c_str());
@@ -281,6 +287,8 @@ int main(int argc, char** argv)
                      gRun.savedTextureFile.c_str());
         status = 1;
     }
+    gamekit::UninstallScriptedGameKitEvents();
+    gamekit::InstallService(nullptr);
     uikit::SetSystemLogSink(nullptr);
     closelog();
     return status;

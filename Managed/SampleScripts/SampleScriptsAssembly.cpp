@@ -23,6 +23,7 @@
 #include "Managed/SampleScripts/PathMover.h"
 #include "Managed/SampleScripts/Ray2DReporter.h"
 #include "Managed/SampleScripts/SceneHopper.h"
+#include "Managed/SampleScripts/ScoreReporter.h"
 #include "Managed/SampleScripts/SkinReporter.h"
 #include "Managed/SampleScripts/SoundPlayer.h"
 #include "Managed/SampleScripts/TextGeneratorProbe.h"
@@ -75,6 +76,7 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::CollisionLogger>();
     qorvax::ClassOf<SampleScripts::GUIPresser>();
     qorvax::ClassOf<SampleScripts::web_fetcher::FetchRoutine>();
+    qorvax::ClassOf<SampleScripts::ScoreReporter>();
     qorvax::ClassOf<SampleScripts::WallClockReporter>();
 }
 } // namespace
