@@ -157,9 +157,8 @@ TEST(GISceneLoadConcurrency, AScenesGIFollowsItsCopiesThroughLoadsAndUnloads)
     EXPECT_EQ(cache.GetProbeSetEntryCount(), 0u);
     EXPECT_EQ(manager.GetProbeOutput().size(), 0u);
 
-    // Nothing went wrong on the way but the missing output textures of the atlases.
-    for (const CapturedLogEntry& entry : log.entries())
-        EXPECT_NE(entry.message.find("GI output for inputsystem"), std::string::npos) << entry.message;
+    // Nothing went wrong on the way: every atlas had its output textures.
+    EXPECT_TRUE(log.messages().empty()) << ::testing::PrintToString(log.messages());
 
     GetPreloadManager().WaitForAllAsyncOperationsToComplete();
     scenes.UnloadAllLoadedScenes();

@@ -103,6 +103,18 @@ private:
     TempDirectory m_Directory;
 };
 
+// The sample scene with both systems in its first atlas of 8 x 8 texels: A (4 x 2) at (0, 0), B
+// (2 x 2) at (5, 3).
+inline GIScene OneAtlasScene()
+{
+    GIScene scene = GIDataWriter::SampleGIScene();
+    scene.systems[1].atlasIndex = 0;
+    scene.systems[1].atlasOffsetX = 5;
+    scene.systems[1].atlasOffsetY = 3;
+    scene.atlases.resize(1);
+    return scene;
+}
+
 inline Hash128 InputHashOf(const GIDataWriter::SceneSystem& system)
 {
     Hash128 hash;
@@ -178,6 +190,16 @@ struct RecordingManager
 
     GIKitRuntimeManager manager;
 };
+
+// The texels of a rectangle of a texture's pixels (4 bytes a texel, rows `rowTexels` apart).
+inline std::vector<uint8_t> RectangleOf(const uint8_t* pixels, int rowTexels, int x, int y, int width, int height)
+{
+    std::vector<uint8_t> texels;
+    for (int row = y; row < y + height; ++row)
+        texels.insert(texels.end(), pixels + 4 * (size_t(row) * size_t(rowTexels) + size_t(x)),
+                      pixels + 4 * (size_t(row) * size_t(rowTexels) + size_t(x + width)));
+    return texels;
+}
 
 inline size_t CountOf(const std::vector<std::string>& messages, const std::string& text)
 {
