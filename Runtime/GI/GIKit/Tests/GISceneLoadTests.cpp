@@ -67,18 +67,6 @@ private:
     BuildSettings* m_Build = nullptr;
 };
 
-void EnsureSceneEngine()
-{
-    EnsureGITestEngine();
-    static bool started = [] {
-        CreateMessageRegistry();
-        InitializeAllClasses();
-        BuildMessageHandlerTable();
-        return true;
-    }();
-    (void)started;
-}
-
 RuntimeScene* Load(const char* path, int buildIndex, int mode)
 {
     const std::string level = "level" + std::to_string(buildIndex);
@@ -89,7 +77,7 @@ RuntimeScene* Load(const char* path, int buildIndex, int mode)
 
 TEST(GISceneLoadConcurrency, AScenesGIFollowsItsCopiesThroughLoadsAndUnloads)
 {
-    EnsureSceneEngine();
+    EnsureGISceneEngine();
     ASSERT_TRUE(HasGIManager());
     SceneData data;
     InitPathNamePersistentManager();

@@ -16,7 +16,10 @@
 #include "Runtime/Files/Tests/TempDirectory.h"
 #include "Runtime/GI/GIKit/GIKitRuntimeManager.h"
 #include "Runtime/GI/GIKit/HLRTManager.h"
+#include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Rendering/Lights/GlobalLightList.h"
 #include "Runtime/Rendering/Lights/LightProbes.h"
 #include "Runtime/Serialize/Tests/ObjectModelEnvironment.h"
 #include "Runtime/Settings/LightmapSettings.h"
@@ -35,6 +38,17 @@ inline void EnsureGITestEngine()
         return true;
     }();
     (void)slots;
+}
+
+// The classes started as the player starts them: what scenes, lights and renderers need.
+inline void EnsureGISceneEngine()
+{
+    EnsureGITestEngine();
+    // Started once, by this or by the texture tests' set-up (the light list is made with the classes).
+    if (GetGlobalLightListPtr() != nullptr) return;
+    CreateMessageRegistry();
+    InitializeAllClasses();
+    BuildMessageHandlerTable();
 }
 
 // Made as loading makes them, destroyed with the holder.
