@@ -1,0 +1,217 @@
+// The frame's GI update: when it runs at all, what it consumes of the queued requests, what it
+// sends to the kit, and the upload and release of the atlas textures, on a recording device.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Kits/GIKit/Commands.h"
+#include "Runtime/GI/GIKit/GIAtlasTextures.h"
+#include "Runtime/GI/GIKit/GITextures.h"
+#include "Runtime/GI/GIKit/GIWorkerThreadCount.h"
+#include "Runtime/GI/GIKit/Tests/GIAtlasTest.h"
+#include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Settings/Tests/LogEntryCapture.h"
+
+using namespace gi_test;
+
+namespace
+{
+// Keeps the kit's worker inside one command until released: what the worker has not reached
+// stays in flight.
+class HoldCommand final : public gikit::Command
+{
+public:
+    explicit HoldCommand(std::atomic<bool>* released) : m_Released(released) {}
+    void Execute(gikit::UpdateWorker&) override
+    {
+        while (!m_Released->load())
+            std::this_thread::yield();
+    }
+
+private:
+    std::atomic<bool>* m_Released;
+};
+
+class FrameTest : public AtlasTest
+{
+protected:
+    void SetUp() override
+    {
+        AtlasTest::SetUp();
+        Manager().GetPendingAlbedoRequests().Clear();
+        Manager().GetAlbedoUpdateList().Clear();
+    }
+    Hash128 SystemA() const { return InputHashOf(scene.systems[0]); }
+    Hash128 SystemB() const { return InputHashOf(scene.systems[1]); }
+    // The command log's name of a system's set-parameter command.
+    static std::string SetParameterOf(const Hash128& system)
+    {
+        char text[32];
+        std::snprintf(text, sizeof(text), "SetParameter %02x", unsigned(system.hashData.bytes[0]));
+        return text;
+    }
+    size_t CountCallsStartingWith(const std::string& prefix)
+    {
+        size_t count = 0;
+        for (const std::string& call : m_Device.GetCalls())
+            count += call.rfind(prefix, 0) == 0;
+        return count;
+    }
+};
+} // namespace
+
+// Realtime GI off: nothing reaches the kit or the device and the requests wait; on again, the
+// next frame renders and sends them and asks for one update.
+TEST_F(FrameTest, RealtimeOffIssuesNothingAndKeepsTheRequests)
+{
+    GetLightmapSettings()->m_GISettings.m_EnableRealtimeLightmaps = false;
+    Manager().GetPendingAlbedoRequests().Insert(SystemA());
+    Manager().GetAlbedoUpdateList().Insert(SystemB());
+    Record().dirty[0] = true;
+    m_Device.ClearCalls();
+    Manager().RunFrameUpdate();
+    EXPECT_TRUE(Commands().empty());
+    EXPECT_TRUE(Manager().GetPendingAlbedoRequests().Contains(SystemA()));
+    EXPECT_TRUE(Manager().GetAlbedoUpdateList().Contains(SystemB()));
+    EXPECT_EQ(CountCallsStartingWith("UploadTexture2D"), 0u);
+    EXPECT_TRUE(Record().dirty[0]);
+
+    GetLightmapSettings()->m_GISettings.m_EnableRealtimeLightmaps = true;
+    Manager().RunFrameUpdate();
+    const std::vector<std::string> commands = Commands();
+    EXPECT_EQ(Count(commands, SetParameterOf(SystemA())), 1) << "rendered, then sent";
+    EXPECT_EQ(Count(commands, SetParameterOf(SystemB())), 1);
+    EXPECT_EQ(Count(commands, "Update"), 1);
+    EXPECT_EQ(commands.back(), "Update");
+    EXPECT_TRUE(Manager().GetPendingAlbedoRequests().Empty());
+    EXPECT_TRUE(Manager().GetAlbedoUpdateList().Empty());
+    EXPECT_EQ(CountCallsStartingWith("UploadTexture2D " + std::to_string(TextureOf(0)->GetTextureID()) + " "), 1u);
+}
+
+// With the largest number of updates in flight the frame neither renders, sends nor asks; the
+// requests are all there for a later frame.
+TEST_F(FrameTest, WithTheWorkerBusyNothingIsConsumed)
+{
+    std::atomic<bool> released{false};
+    Kit().IssueCommand<HoldCommand>(&released);
+    while (!Kit().IsMaxUpdatesInFlight())
+        Kit().Update();
+    const int updatesAsked = gikit::MultithreadCpuUpdateManager::kMaxUpdatesInFlight;
+    Manager().GetPendingAlbedoRequests().Insert(SystemA());
+    Manager().GetAlbedoUpdateList().Insert(SystemB());
+    Manager().RunFrameUpdate();
+    EXPECT_TRUE(Manager().GetPendingAlbedoRequests().Contains(SystemA()));
+    EXPECT_TRUE(Manager().GetAlbedoUpdateList().Contains(SystemB()));
+    released = true;
+    const std::vector<std::string> commands = Commands();
+    EXPECT_EQ(commands, std::vector<std::string>(size_t(updatesAsked), "Update")) << "only the test's own updates";
+
+    Manager().RunFrameUpdate();
+    EXPECT_TRUE(Manager().GetPendingAlbedoRequests().Empty());
+    EXPECT_TRUE(Manager().GetAlbedoUpdateList().Empty());
+}
+
+TEST_F(FrameTest, ASystemRequestedTwiceIsRenderedAndSentOnce)
+{
+    Manager().GetPendingAlbedoRequests().Insert(SystemA());
+    Manager().GetPendingAlbedoRequests().Insert(SystemA());
+    EXPECT_EQ(Manager().GetPendingAlbedoRequests().Size(), 1u);
+    Manager().RunFrameUpdate();
+    EXPECT_EQ(Commands(), (std::vector<std::string>{SetParameterOf(SystemA()), "Update"}));
+}
+
+// A system whose scene went: its pending render is dropped without a word, its queued send fails
+// once, and the next frame has nothing left of it.
+TEST_F(FrameTest, AVanishedSystemsQueuedSendFailsOnce)
+{
+    Manager().GetPendingAlbedoRequests().Insert(SystemB());
+    Manager().GetAlbedoUpdateList().Insert(SystemA());
+    Manager().RemoveAllSystemsAndProbeSets(true);
+    Commands();
+    LogEntryCapture log;
+    Manager().RunFrameUpdate();
+    EXPECT_EQ(log.messages(), std::vector<std::string>{"Failed to issue albedo update."});
+    EXPECT_TRUE(Manager().GetPendingAlbedoRequests().Empty());
+    EXPECT_TRUE(Manager().GetAlbedoUpdateList().Empty());
+    log.clear();
+    Manager().RunFrameUpdate();
+    EXPECT_TRUE(log.messages().empty());
+    EXPECT_EQ(Count(Commands(), SetParameterOf(SystemA())), 0);
+}
+
+// Once its systems are gone the record's use count is 0; the next frame releases it with its
+// textures, and not before.
+TEST_F(FrameTest, ARecordNoSystemUsesGoesInTheNextFrameWithItsTextures)
+{
+    const Hash128 atlas = scene.atlases[0].hash;
+    int32_t textures[GIAtlasTextureRecord::kTextureCount];
+    for (int slot = 0; slot < GIAtlasTextureRecord::kTextureCount; ++slot)
+        textures[slot] = Record().textures[slot];
+    Manager().RemoveAllSystemsAndProbeSets(true);
+    ASSERT_EQ(Manager().GetAtlasTextures().count(atlas), 1u);
+    EXPECT_EQ(Record().useCount.load(), 0);
+    for (int32_t texture : textures)
+        EXPECT_NE(FindInstanceIDInMap(texture), nullptr);
+
+    Manager().RunFrameUpdate();
+    EXPECT_EQ(Manager().GetAtlasTextures().count(atlas), 0u);
+    for (int32_t texture : textures)
+        EXPECT_EQ(FindInstanceIDInMap(texture), nullptr);
+}
+
+// Its last pixels reach the device before the record and its texture go, all in one frame.
+TEST_F(FrameTest, ADirtyRecordWithZeroCountsIsUploadedThenReleased)
+{
+    GIAtlasTextureRecord* record = NewObjectWithLabel<GIAtlasTextureRecord>(kMemGI);
+    record->useCount = 0;
+    Texture2D* texture = CreateGITexture(4, 4, kGITextureRGBM, "Tovra GI SystemTex RGBM");
+    ASSERT_NE(texture, nullptr);
+    std::memset(texture->GetWriteImageData(0), 0x42, 4 * 4 * 4);
+    const int32_t instanceID = texture->GetInstanceID(), deviceID = texture->GetTextureID();
+    record->textures[0] = instanceID;
+    record->dirty[0] = true;
+    const Hash128 key(9, 9);
+    Manager().GetAtlasTextures()[key] = record;
+    m_Device.ClearCalls();
+
+    Manager().RunFrameUpdate();
+    const std::vector<std::string>& calls = m_Device.GetCalls();
+    const std::string upload = "UploadTexture2D " + std::to_string(deviceID) + " 64 4 4 4 ";
+    const std::string deletion = "DeleteTexture " + std::to_string(deviceID);
+    size_t uploadAt = calls.size(), deleteAt = calls.size();
+    for (size_t i = 0; i < calls.size(); ++i)
+    {
+        if (calls[i].rfind(upload, 0) == 0 && uploadAt == calls.size()) uploadAt = i;
+        if (calls[i] == deletion) deleteAt = i;
+    }
+    ASSERT_LT(uploadAt, calls.size()) << "uploaded";
+    ASSERT_LT(deleteAt, calls.size()) << "released";
+    EXPECT_LT(uploadAt, deleteAt);
+    EXPECT_EQ(FindInstanceIDInMap(instanceID), nullptr);
+    EXPECT_EQ(Manager().GetAtlasTextures().count(key), 0u);
+    EXPECT_EQ(Manager().GetAtlasTextures().size(), 1u) << "the scene's record stays";
+}
+
+// More of the processors for GI: the frame first makes a new update manager of the new thread
+// count, which holds the systems and takes the frame's update.
+TEST_F(FrameTest, AChangedCPUUsageRebuildsTheUpdateManagerFirst)
+{
+    const int before = Manager().GetWorkerThreadCount();
+    GetLightmapSettings()->m_RuntimeCPUUsage = 100;
+    const int wanted = ComputeGIWorkerThreadCount(Manager().GetProcessorCount());
+    if (wanted == before) GTEST_SKIP() << "one processor: the thread count cannot change";
+    Manager().GetPendingAlbedoRequests().Insert(SystemA());
+    ClearDirty();
+    Manager().RunFrameUpdate();
+    EXPECT_EQ(Manager().GetWorkerThreadCount(), wanted);
+    EXPECT_EQ(Manager().GetSystems().size(), 2u);
+    EXPECT_TRUE(Manager().GetPendingAlbedoRequests().Empty());
+    EXPECT_TRUE(Manager().GetAlbedoUpdateList().Empty());
+    Kit().Flush();
+    EXPECT_TRUE(Record().dirty[0]) << "the new manager solved the systems";
+}
