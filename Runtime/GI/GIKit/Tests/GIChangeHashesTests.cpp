@@ -23,13 +23,6 @@ using namespace gi_test;
 
 namespace
 {
-float Linear(float x)
-{
-    if (x <= 0.04045f) return x / 12.92f;
-    if (x < 1.0f) return std::pow((x + 0.055f) / 1.055f, 2.4f);
-    return x == 1.0f ? 1.0f : std::pow(x, 2.2f);
-}
-
 template <class T> void Add(const T& value, Hash128& hash)
 {
     SpookyHashAppend(&value, sizeof(value), hash);
@@ -44,7 +37,8 @@ void AddColour(float r, float g, float b, float a, Hash128& hash)
 // A converted ambient colour: times the intensity, red, green and blue made linear.
 void AddConverted(const ColorRGBAf& c, float intensity, Hash128& hash)
 {
-    AddColour(Linear(c.r * intensity), Linear(c.g * intensity), Linear(c.b * intensity), c.a * intensity, hash);
+    AddColour(GammaToLinear(c.r * intensity), GammaToLinear(c.g * intensity), GammaToLinear(c.b * intensity),
+              c.a * intensity, hash);
 }
 
 float NaNWithPayload(uint32_t payload)

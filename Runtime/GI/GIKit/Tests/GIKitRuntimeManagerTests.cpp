@@ -31,14 +31,6 @@ struct ManagerTest : ::testing::Test
     GIScene scene = GIDataWriter::SampleGIScene();
     GIFolder folder{scene};
 };
-
-
-float GammaToLinear(float x)
-{
-    if (x <= 0.04045f) return x / 12.92f;
-    if (x < 1.0f) return std::pow((x + 0.055f) / 1.055f, 2.4f);
-    return x == 1.0f ? 1.0f : std::pow(x, 2.2f);
-}
 } // namespace
 
 TEST(GISceneFolder, ComesFromTheScenesPath)

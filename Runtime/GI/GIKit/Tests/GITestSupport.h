@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -127,6 +128,14 @@ inline GIScene OneAtlasScene()
     scene.systems[1].atlasOffsetY = 3;
     scene.atlases.resize(1);
     return scene;
+}
+
+// The sRGB curve a colour is made linear with.
+inline float GammaToLinear(float x)
+{
+    if (x <= 0.04045f) return x / 12.92f;
+    if (x < 1.0f) return std::pow((x + 0.055f) / 1.055f, 2.4f);
+    return x == 1.0f ? 1.0f : std::pow(x, 2.2f);
 }
 
 inline Hash128 InputHashOf(const GIDataWriter::SceneSystem& system)

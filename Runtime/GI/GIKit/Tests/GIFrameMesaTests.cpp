@@ -1,0 +1,178 @@
+// Realtime GI from the player loop's GI entry to the graphics device: two systems of one atlas,
+// their albedo rendered from their renderers' colours and one instance's emission set, solved by
+// the kit over five frames and uploaded to OpenGL ES on Mesa (headless). The lightmap the
+// lightmap settings were handed is read back from the device; its texels are the solver's, as
+// the kit's README gives them, RGBM-encoded.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "Kits/EAGL/Tests/RequireGLContext.h"
+#include "Kits/GIKit/Tests/GIKitTestSupport.h"
+#include "Runtime/GI/GIKit/GIKitRuntimeManager.h"
+#include "Runtime/GI/GIKit/GIModule.h"
+#include "Runtime/GI/GIKit/HLRTManager.h"
+#include "Runtime/GI/GIKit/Tests/GITestSupport.h"
+#include "Runtime/GraphicsDevice/ShaderPropertyID.h"
+#include "Runtime/Materials/Material.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Rendering/Renderers/MeshRenderer.h"
+#include "Runtime/Textures/Tests/MesaTextureTarget.h"
+#include "Runtime/Textures/Tests/TextureTestSupport.h"
+
+using namespace gi_test;
+
+namespace
+{
+
+// A mesh renderer drawn with one material of the colour, in the scene mapping as covering the
+// whole image of the system of `systemIndex` with the instance given.
+struct ColouredRenderer
+{
+    ColouredRenderer(const ColorRGBAf& colour, int systemIndex, const gikit::GeoGuid& instance,
+                     GIKitSceneMapping& mapping)
+    {
+        mesh = MakeObject<Mesh>();
+        material = MakeObject<Material>();
+        material->GetSavedProperties().m_Colors[ShaderPropertyID::GetID("_Color").index] = colour;
+        renderer = MakeObject<MeshRenderer>();
+        renderer->SetSharedMesh(PPtr<Mesh>(mesh));
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(PPtr<Material>(material), 0);
+        GIKitRendererInformation record;
+        record.renderer.SetInstanceID(renderer->GetInstanceID());
+        record.systemId = systemIndex;
+        record.dynamicLightmapSTInSystem = Vector4f(1, 1, 0, 0);
+        std::memcpy(record.instanceHash.hashData.bytes, &instance, 16);
+        mapping.m_Systems[size_t(systemIndex)].rendererIndex = uint32_t(mapping.m_Renderers.size());
+        mapping.m_Systems[size_t(systemIndex)].rendererSize = 1;
+        mapping.m_Renderers.push_back(record);
+    }
+    ~ColouredRenderer()
+    {
+        Object::DeleteObjectNow(renderer);
+        Object::DeleteObjectNow(material);
+        Object::DeleteObjectNow(mesh);
+    }
+    ColouredRenderer(const ColouredRenderer&) = delete;
+    ColouredRenderer& operator=(const ColouredRenderer&) = delete;
+
+    Mesh* mesh = nullptr;
+    Material* material = nullptr;
+    MeshRenderer* renderer = nullptr;
+};
+
+class GIFrameOnMesa : public TextureFixture
+{
+protected:
+    void SetUp() override
+    {
+        TextureFixture::SetUp();
+        EnsureGISceneEngine();
+        m_Target = std::make_unique<MesaTarget>(kAtlasSize, kAtlasSize);
+        if (m_Target->api == nullptr) SKIP_WITHOUT_GL_CONTEXT() << "no OpenGL ES 3 context on this machine";
+        m_Mesa = std::make_unique<MesaTextureDevice>(*m_Target->api);
+        SetGfxDevice(m_Mesa.get());
+    }
+    void TearDown() override
+    {
+        TextureFixture::TearDown();
+        m_Mesa.reset();
+        m_Target.reset();
+    }
+    // Each texel of level 0 of the device texture, row 0 first.
+    std::vector<uint8_t> ReadBack(int32_t deviceTexture)
+    {
+        m_Target->Draw("#version 300 es\n"
+                       "precision highp float;\n"
+                       "uniform highp sampler2D tex;\n"
+                       "out vec4 color;\n"
+                       "void main() { color = texelFetch(tex, ivec2(gl_FragCoord.xy), 0); }\n",
+                       m_Mesa->GLName(deviceTexture), kTexDim2D);
+        return m_Target->Read();
+    }
+
+    static constexpr int kAtlasSize = 8;
+    std::unique_ptr<MesaTarget> m_Target;
+    std::unique_ptr<MesaTextureDevice> m_Mesa;
+};
+} // namespace
+
+TEST_F(GIFrameOnMesa, TwoSystemsOfOneAtlasReachTheDevicesLightmap)
+{
+    ASSERT_TRUE(HasGIManager());
+    ASSERT_EQ(GetPlayerLoopCallbacks().GlobalIlluminationUpdate, &GIModuleFrameHook);
+    GIKitRuntimeManager& gi = *GetGIManager();
+    const GIScene scene = OneAtlasScene();
+    ASSERT_EQ(scene.atlases[0].size, kAtlasSize);
+    const GIDataWriter::SystemDescription& a = scene.systems[0].data;
+    const GIDataWriter::SystemDescription& b = scene.systems[1].data;
+    GIFolder folder(scene);
+    SceneSettingsScope settings(scene);
+    GIKitSceneMapping& mapping = settings.settings->m_GIKitSceneMapping;
+    // Colours of whole bytes, so that the albedo image holds exactly them.
+    const uint8_t colourA[3] = {153, 51, 204}, colourB[3] = {255, 102, 51};
+    ColouredRenderer rendererA(ColorRGBAf(colourA[0] / 255.0f, colourA[1] / 255.0f, colourA[2] / 255.0f, 1), 0,
+                               a.instances[0], mapping);
+    ColouredRenderer rendererB(ColorRGBAf(colourB[0] / 255.0f, colourB[1] / 255.0f, colourB[2] / 255.0f, 1), 1,
+                               b.instances[0], mapping);
+    mapping.RebuildRendererIndex();
+
+    gi.LoadSceneData(folder.Path().c_str());
+    HLRTManager* kit = gi.GetUpdateManager();
+    ASSERT_NE(kit, nullptr);
+    // The frame does not capture the environment: the test hands the kit one of a flat colour.
+    const float environment[3] = {0.25f, 1.5f, 3.0f};
+    std::vector<float> faces;
+    for (int t = 0; t < 6 * 2 * 2; ++t)
+        faces.insert(faces.end(), {environment[0], environment[1], environment[2], 1.0f});
+    kit->UpdateEnvironment(gi.GetEnvironmentIdentifier(), 2, faces.data());
+
+    // The first frame renders and sends both systems' albedo; A's instance then emits.
+    const ColorRGBAf emission(0.5f, 0.25f, 1.0f, 1.0f);
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        GetPlayerLoopCallbacks().GlobalIlluminationUpdate();
+        // As long as a frame takes: the kit's worker completes the update asked for.
+        gi.GetUpdateManager()->Flush();
+        if (frame == 0) ASSERT_TRUE(gi.UpdateRendererEmission(rendererA.renderer, emission));
+    }
+
+    const auto albedoOf = [](const GIDataWriter::SystemDescription& system, const uint8_t colour[3])
+    {
+        gikit_test::Image image;
+        image.width = system.width;
+        image.height = system.height;
+        for (int t = 0; t < system.width * system.height; ++t)
+            image.pixels.insert(image.pixels.end(), {colour[0], colour[1], colour[2], 255});
+        return gikit_test::AlbedoMeans(system, image);
+    };
+    const float linear[3] = {GammaToLinear(emission.r), GammaToLinear(emission.g), GammaToLinear(emission.b)};
+    const std::vector<float> emissionA = gikit_test::ClusterMeans(a,
+                                                                  [&](int t, double rgb[3])
+                                                                  {
+                                                                      for (int k = 0; k < 3; ++k)
+                                                                          rgb[k] = a.texelInstances[size_t(t)] == 0
+                                                                                       ? linear[k]
+                                                                                       : 0.0;
+                                                                  });
+    const std::vector<float> none(3 * b.clusters.size(), 0.0f);
+
+    ASSERT_EQ(settings.settings->m_RealtimeLightmaps.size(), 1u);
+    const std::vector<uint8_t> lightmap = ReadBack(settings.settings->m_RealtimeLightmaps[0].lightmap);
+    gikit_test::ExpectTexelsNear(RectangleOf(lightmap.data(), kAtlasSize, 0, 0, a.width, a.height),
+                                 gikit_test::ExpectedOutput(a, 0, albedoOf(a, colourA), emissionA, nullptr,
+                                                            environment, 1.0f),
+                                 "system A");
+    gikit_test::ExpectTexelsNear(
+        RectangleOf(lightmap.data(), kAtlasSize, scene.systems[1].atlasOffsetX, scene.systems[1].atlasOffsetY,
+                    b.width, b.height),
+        gikit_test::ExpectedOutput(b, 0, albedoOf(b, colourB), none, nullptr, environment, 1.0f), "system B");
+
+    gi.Reset();
+}
