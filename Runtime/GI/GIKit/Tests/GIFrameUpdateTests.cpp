@@ -2,6 +2,7 @@
 // sends to the kit, and the upload and release of the atlas textures, on a recording device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -10,11 +11,14 @@
 #include <vector>
 
 #include "Kits/GIKit/Commands.h"
+#include "Runtime/GraphicsDevice/BuiltinShaderParams.h"
 #include "Runtime/GI/GIKit/GIAtlasTextures.h"
 #include "Runtime/GI/GIKit/GITextures.h"
 #include "Runtime/GI/GIKit/GIWorkerThreadCount.h"
 #include "Runtime/GI/GIKit/Tests/GIAtlasTest.h"
+#include "Runtime/Materials/PassRenderContext.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Rendering/Loops/LightmapServices.h"
 #include "Runtime/Settings/Tests/LogEntryCapture.h"
 
 using namespace gi_test;
@@ -214,4 +218,40 @@ TEST_F(FrameTest, AChangedCPUUsageRebuildsTheUpdateManagerFirst)
     EXPECT_TRUE(Manager().GetAlbedoUpdateList().Empty());
     Kit().Flush();
     EXPECT_TRUE(Record().dirty[0]) << "the new manager solved the systems";
+}
+
+// Frame after frame as the player loop orders them, GI first, then a renderer of the atlas drawn
+// with its realtime lightmap: the lightmap's pixels reach the device before the draw samples it.
+TEST_F(FrameTest, TheLightmapIsUploadedBeforeTheDrawThatSamplesIt)
+{
+    const LightmapSettings* settings = GetLightmapSettings();
+    ASSERT_FALSE(settings->m_RealtimeLightmaps.empty());
+    const int32_t lightmap = settings->m_RealtimeLightmaps[0].lightmap;
+    ASSERT_EQ(lightmap, TextureOf(0)->GetTextureID());
+    int slot = -1;
+    ASSERT_TRUE(FindBuiltinTexture("tovra_DynamicLightmap", slot));
+    const std::string upload = "UploadTexture2D " + std::to_string(lightmap) + " ";
+    const uint32_t realtimeIndexZero = 0xFFFFu | (0u << 16);
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        m_Device.ClearCalls();
+        Manager().RunFrameUpdate();
+        PassRenderContext context;
+        SetupLightmapTextures(settings, realtimeIndexZero, context, m_Device);
+        EXPECT_EQ(m_Device.GetBuiltinParamValues().textures[slot].textureID, lightmap);
+        m_Device.DrawNullGeometry(kPrimitiveTriangles, 3, 1);
+        const std::vector<std::string>& calls = m_Device.GetCalls();
+        size_t uploadAt = calls.size(), drawAt = calls.size();
+        for (size_t i = 0; i < calls.size(); ++i)
+        {
+            if (calls[i].rfind(upload, 0) == 0) uploadAt = std::min(uploadAt, i);
+            if (calls[i].rfind("DrawNullGeometry", 0) == 0) drawAt = std::min(drawAt, i);
+        }
+        ASSERT_LT(drawAt, calls.size());
+        EXPECT_LT(uploadAt, drawAt);
+        // The first frame's update solves the new systems: the next frame uploads their texels.
+        Kit().Flush();
+        if (frame == 0) EXPECT_TRUE(Record().dirty[0]);
+    }
 }
