@@ -117,14 +117,22 @@ struct EngineWorld
             balls.push_back(&body);
         }
     }
+    // The world and the manager are made again, as start-up left them, so that every run steps
+    // a world with no history, as the bare one does.
     ~EngineWorld()
     {
         for (auto it = objects.rbegin(); it != objects.rend(); ++it)
             DestroyObjectWithChecks(*it, true);
         StopBatchDeleteThread();
+        DestroyPhysics2DWorld();
+        DestroyPhysics2DManager();
+        CreatePhysics2DManager();
+        CreatePhysics2DWorld();
+        GetPhysics2DSettingsPtr()->AwakeAfterLoad(0);
     }
-    void Step(Physics2DManager& manager)
+    static void Step()
     {
+        Physics2DManager& manager = *GetPhysics2DManagerImpl();
         for (int step = 0; step < kSteps; ++step)
             manager.FixedUpdate();
     }
@@ -340,8 +348,6 @@ struct BareWorld
     }
 };
 
-Physics2DManager* g_Manager = nullptr;
-
 void BM_EngineWorldStep(benchmark::State& state)
 {
     for (auto _ : state)
@@ -349,7 +355,7 @@ void BM_EngineWorldStep(benchmark::State& state)
         state.PauseTiming();
         auto world = std::make_unique<EngineWorld>();
         state.ResumeTiming();
-        world->Step(*g_Manager);
+        world->Step();
         state.PauseTiming();
         world.reset();
         state.ResumeTiming();
@@ -374,7 +380,7 @@ void BM_BareWorldStep(benchmark::State& state)
 void BM_EngineQueries(benchmark::State& state)
 {
     EngineWorld world;
-    world.Step(*g_Manager);
+    world.Step();
     Answers answers;
     for (auto _ : state)
     {
@@ -405,7 +411,7 @@ bool BothWorldsDoTheSameWork()
 {
     EngineWorld engine;
     BareWorld bare;
-    engine.Step(*g_Manager);
+    engine.Step();
     bare.Step();
     const std::vector<float> enginePlaces = engine.Positions(), barePlaces = bare.Positions();
     Answers engineAnswers, bareAnswers;
@@ -434,7 +440,6 @@ void Start2DPhysics()
     CreatePhysics2DManager();
     InitializeAllClasses();
     BuildMessageHandlerTable();
-    g_Manager = GetPhysics2DManagerImpl();
     auto* settings = static_cast<Physics2DSettings*>(
         Object::Produce(Physics2DSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     settings->Reset();
