@@ -29,6 +29,7 @@
 #include "Runtime/Settings/TimeManager.h"
 #include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Transform/Transform.h"
+#include "bench/BenchWorld.h"
 #include "bench/RatioReporter.h"
 
 namespace
@@ -351,15 +352,14 @@ bool BothStepTheSameCloths()
     return same && lowest < -0.5f * kSpacing * kSide;
 }
 
+void RegisterClothClass()
+{
+    RegisterClassIDCallbacks(Cloth::kClassID, &Cloth::RegisterInClassRegistry, nullptr, nullptr, nullptr);
+}
+
 void StartPhysics()
 {
-    RegisterGeneratedClassList();
-    RegisterClassIDCallbacks(Cloth::kClassID, &Cloth::RegisterInClassRegistry, nullptr, nullptr, nullptr);
-    RegisterAllClasses();
-    CreateMessageRegistry();
-    InitializeGlobalManagerSlots();
-    InitializeAllClasses();
-    BuildMessageHandlerTable();
+    bench_world::StartEngineClasses(&RegisterClothClass);
     if (!JobSystemExists()) CreateJobSystem();
     g_Manager = static_cast<PhysicsManager*>(
         Object::Produce(PhysicsManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));

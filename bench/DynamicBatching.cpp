@@ -26,6 +26,7 @@
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Shaders/VertexChannelBindings.h"
 #include "Runtime/Threads/JobSystem.h"
+#include "bench/BenchWorld.h"
 #include "bench/RatioReporter.h"
 
 namespace
@@ -109,7 +110,7 @@ struct BatchScene
     {
         BeginFrame();
         const int before = mesa->device->GetFrameStats().GetCounters().draw[GfxDeviceStats::kDrawCalls];
-        RenderBatch(*mesa->device, items.data(), int(items.size()) - (dynamic ? 1 : 0), channels, nullptr, false, dynamic);
+        RenderBatch(*mesa->device, items.data(), int(items.size()), channels, nullptr, false, dynamic);
         mesa->device->FinishRendering();
         return mesa->device->GetFrameStats().GetCounters().draw[GfxDeviceStats::kDrawCalls] - before;
     }
@@ -156,12 +157,7 @@ int main(int argc, char** argv)
 {
     InitializeThreadAllocators();
     RunInitCallbacks();
-    RegisterGeneratedClassList();
-    RegisterAllClasses();
-    CreateMessageRegistry();
-    InitializeGlobalManagerSlots();
-    InitializeAllClasses();
-    BuildMessageHandlerTable();
+    bench_world::StartEngineClasses();
     if (!JobSystemExists()) CreateJobSystem();
     BatchScene scene;
     g_Scene = &scene;

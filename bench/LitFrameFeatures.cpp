@@ -27,6 +27,7 @@
 #include "Runtime/GraphicsDevice/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/Tests/CountingGLTable.h"
 #include "Runtime/Textures/ScreenManager.h"
+#include "bench/BenchWorld.h"
 #include "bench/RatioReporter.h"
 #include "tools/sample_bundle_writer/CubeGridLayout.h"
 
@@ -56,20 +57,9 @@ bool Launch(int argc, char** argv, const Variant& variant, const std::string& bu
                               "\" > /dev/null && \"" + TOVRA_SERIALIZED_FILE_WRITER + "\" --builtin-resources \"" +
                               bundle + "/Data/tovra default resources\" > /dev/null";
     if (std::system(write.c_str()) != 0) return false;
-    uikit::NSBundle::SetMainBundlePath(bundle);
-    InstallPlayerPlatformLayer();
-    InstallScreenManagerIPhone();
-    uikit::RegisterDelegateClass("LitFrameController", [] { return std::make_unique<LitFrameController>(); });
-    InitApplicationShell();
-    PlayerInitWithCommandLine(argc, argv);
-    RegisterScriptModules();
-    uikit::UIApplication& application = uikit::UIApplication::sharedApplication();
-    application.SetDelegate(uikit::MakeDelegateOfClass("LitFrameController"));
-    application.Launch(nullptr);
-    application.BecomeActive();
-    // The deferred start runs on the next turn of the run loop.
-    uikit::NSRunLoop::mainRunLoop().RunOneTurn();
-    return GetAppController() != nullptr && Shell().EngineStarted;
+    return bench_world::LaunchShell(argc, argv, bundle, "LitFrameController", [] {
+        return std::unique_ptr<TovraAppController>(std::make_unique<LitFrameController>());
+    });
 }
 
 // The child of one variant: its frames' median in seconds and its draws per frame, on the pipe.

@@ -45,6 +45,7 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Transform/Transform.h"
+#include "bench/BenchWorld.h"
 #include "bench/RatioReporter.h"
 #include "tools/serialized_file_writer/ParticleShader.h"
 
@@ -77,26 +78,7 @@ std::vector<StartParticle> MakeParticles()
     return particles;
 }
 
-GameObject* MakeObject(const Vector3f& position)
-{
-    GameObject* gameObject =
-        static_cast<GameObject*>(Object::Produce(GameObject::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    gameObject->Reset();
-    Transform* transform =
-        static_cast<Transform*>(Object::Produce(Transform::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    transform->Reset();
-    gameObject->AddComponentInternal(transform);
-    transform->SetPosition(position);
-    return gameObject;
-}
-
-template <class T> T& Add(GameObject& gameObject)
-{
-    T* component = static_cast<T*>(Object::Produce(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    component->Reset();
-    gameObject.AddComponentInternal(component);
-    return *component;
-}
+using bench_world::AddComponent;
 
 struct ParticleScene
 {
@@ -154,15 +136,15 @@ struct ParticleScene
         texture->SetFilterMode(0);
         texture->Apply(false, false);
 
-        cameraObject = MakeObject(Vector3f(0.0f, 0.0f, -10.0f));
-        camera = &Add<Camera>(*cameraObject);
+        cameraObject = &bench_world::MakeGameObject(Vector3f(0.0f, 0.0f, -10.0f));
+        camera = &AddComponent<Camera>(*cameraObject);
         camera->SetOrthographic(true);
         cameraObject->Activate();
 
-        systemObject = MakeObject(Vector3f::zero);
-        system = &Add<ParticleSystem>(*systemObject);
+        systemObject = &bench_world::MakeGameObject(Vector3f::zero);
+        system = &AddComponent<ParticleSystem>(*systemObject);
         system->GetReadOnlyState().playOnAwake = false;
-        renderer = &Add<ParticleSystemRenderer>(*systemObject);
+        renderer = &AddComponent<ParticleSystemRenderer>(*systemObject);
         systemObject->Activate();
         InitialModule& initial = system->GetInitialModule();
         initial.gravityModifier = 0.0f;
@@ -230,7 +212,6 @@ struct ParticleScene
     void EngineFrame()
     {
         BeginFrame();
-        renderer->GetWritableData().m_SortMode = kParticleSortNone;
         BaseRenderer* list[1] = {renderer};
         ParticleSystemRenderer::PrepareForDrawing(list, 1, *camera);
         BatchEntry entry = {};
@@ -357,12 +338,7 @@ int main(int argc, char** argv)
 {
     InitializeThreadAllocators();
     RunInitCallbacks();
-    RegisterGeneratedClassList();
-    RegisterAllClasses();
-    CreateMessageRegistry();
-    InitializeGlobalManagerSlots();
-    InitializeAllClasses();
-    BuildMessageHandlerTable();
+    bench_world::StartEngineClasses();
     PhysicsManager::CleanupClass();
     if (!JobSystemExists()) CreateJobSystem();
     // The view width comes from the screen the camera draws to.

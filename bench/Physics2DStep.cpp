@@ -34,6 +34,7 @@
 #include "Runtime/Physics2D/Tests/TestRigidbody2D.h"
 #include "Runtime/Settings/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
+#include "bench/BenchWorld.h"
 #include "bench/RatioReporter.h"
 
 namespace
@@ -76,31 +77,11 @@ struct EngineWorld
     std::vector<GameObject*> objects;
     std::vector<TestRigidbody2D*> balls;
 
-    GameObject& MakeObject(const Vector2f& at)
-    {
-        GameObject* gameObject =
-            static_cast<GameObject*>(Object::Produce(GameObject::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        gameObject->Reset();
-        Transform* transform =
-            static_cast<Transform*>(Object::Produce(Transform::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        transform->Reset();
-        gameObject->AddComponentInternal(transform);
-        transform->SetLocalPosition(Vector3f(at.x, at.y, 0.0f));
-        objects.push_back(gameObject);
-        return *gameObject;
-    }
-    template <class T>
-    static T& Add(GameObject& gameObject)
-    {
-        T* component = static_cast<T*>(Object::Produce(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        component->Reset();
-        gameObject.AddComponentInternal(component);
-        return *component;
-    }
     CircleCollider2D& MakeCircle(const Vector2f& at, float radius)
     {
-        GameObject& gameObject = MakeObject(at);
-        CircleCollider2D& circle = Add<CircleCollider2D>(gameObject);
+        GameObject& gameObject = bench_world::MakeGameObject(Vector3f(at.x, at.y, 0.0f));
+        objects.push_back(&gameObject);
+        CircleCollider2D& circle = bench_world::AddComponent<CircleCollider2D>(gameObject);
         circle.SetRadius(radius);
         gameObject.Activate();
         return circle;
@@ -112,7 +93,7 @@ struct EngineWorld
             MakeCircle(Vector2f(wall.x, wall.y), wall.radius);
         for (int i = 0; i < kBalls; ++i)
         {
-            TestRigidbody2D& body = Add<TestRigidbody2D>(MakeCircle(BallStart(i), kRadius).GetGameObject());
+            TestRigidbody2D& body = bench_world::AddComponent<TestRigidbody2D>(MakeCircle(BallStart(i), kRadius).GetGameObject());
             body.MakeBody();
             balls.push_back(&body);
         }

@@ -9,6 +9,7 @@
 // main thread), and never more than 0.238.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchWorld.h"
 #include "bench/RatioReporter.h"
 
 #include <algorithm>
@@ -27,19 +28,6 @@
 
 namespace
 {
-class BenchRenderer : public BaseRenderer
-{
-public:
-    BenchRenderer() : BaseRenderer(1) {}
-    void Render(int, const ChannelAssigns&) override {}
-    int GetLayer() const override { return 0; }
-    int GetMaterialCount() const override { return 0; }
-    int GetMaterial(int) const override { return 0; }
-
-protected:
-    void UpdateTransformInfo() override {}
-};
-
 struct BenchScene
 {
     explicit BenchScene(int count)
@@ -66,7 +54,7 @@ struct BenchScene
             d = 250.0f;
         parameters.nodeLists.lists[kDynamicNodeList] = SceneNodeList{nodes.data(), bounds.data(), count};
     }
-    BenchRenderer renderer;
+    bench_world::NodeRenderer renderer;
     std::vector<SceneNode> nodes;
     std::vector<AABB> bounds;
     SceneCullingParameters parameters;

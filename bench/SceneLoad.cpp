@@ -41,6 +41,7 @@
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "bench/BenchWorld.h"
 #include "bench/RatioReporter.h"
 
 extern char** environ;
@@ -70,23 +71,11 @@ std::map<int, int> CountObjectsByClass()
     return counts;
 }
 
+// The launch, whose deferred start loads the first scene, and its first presented frame.
 bool Launch(int argc, char** argv)
 {
-    uikit::NSBundle::SetMainBundlePath(g_Bundle);
-    InstallPlayerPlatformLayer();
-    InstallScreenManagerIPhone();
-    RegisterTovraAppControllerClass();
-    InitApplicationShell();
-    PlayerInitWithCommandLine(argc, argv);
-    RegisterScriptModules();
-    uikit::UIApplication& application = uikit::UIApplication::sharedApplication();
-    application.SetDelegate(uikit::MakeDelegateOfClass("TovraAppController"));
-    application.Launch(nullptr);
-    application.BecomeActive();
-    // The deferred start, which loads the first scene, runs on the next turn of the run loop.
-    uikit::NSRunLoop::mainRunLoop().RunOneTurn();
+    if (!bench_world::LaunchShell(argc, argv, g_Bundle, "TovraAppController")) return false;
     g_App = GetAppController();
-    if (g_App == nullptr || !Shell().EngineStarted) return false;
     g_App->repaint();
     GetRealGfxDevice().FinishRendering();
     return true;

@@ -27,30 +27,18 @@
 #include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Transform/Transform.h"
+#include "bench/BenchWorld.h"
 #include "bench/RatioReporter.h"
 
 namespace
 {
 const int kCasters = 10000;
 
-class CasterRenderer : public BaseRenderer
-{
-public:
-    CasterRenderer() : BaseRenderer(1) {}
-    void Render(int, const ChannelAssigns&) override {}
-    int GetLayer() const override { return 0; }
-    int GetMaterialCount() const override { return 0; }
-    int GetMaterial(int) const override { return 0; }
-
-protected:
-    void UpdateTransformInfo() override {}
-};
-
 // Renderers spread over a play field around and below the camera, one in five not casting, over
 // eight layers; a sun turned down and aside.
 struct CasterScene
 {
-    std::vector<std::unique_ptr<CasterRenderer>> renderers;
+    std::vector<std::unique_ptr<bench_world::NodeRenderer>> renderers;
     std::vector<SceneNode> nodes;
     std::vector<AABB> bounds;
     Camera* camera = nullptr;
@@ -62,7 +50,7 @@ struct CasterScene
         std::uniform_real_distribution<float> spread(-120.0f, 120.0f), height(0.0f, 20.0f), size(0.2f, 3.0f);
         for (int i = 0; i < kCasters; ++i)
         {
-            renderers.push_back(std::make_unique<CasterRenderer>());
+            renderers.push_back(std::make_unique<bench_world::NodeRenderer>());
             renderers.back()->m_CastShadows = random() % 5 != 0;
             SceneNode node;
             node.renderer = renderers.back().get();
@@ -183,12 +171,7 @@ bool BothCullsAgree()
 QualitySettings* StartCulling()
 {
     RunInitCallbacks();
-    RegisterGeneratedClassList();
-    RegisterAllClasses();
-    CreateMessageRegistry();
-    InitializeGlobalManagerSlots();
-    InitializeAllClasses();
-    BuildMessageHandlerTable();
+    bench_world::StartEngineClasses();
     InitBuiltinShaderParamNames();
     PlayerLoopServices& services = GetPlayerLoopServices();
     services.getScreenWidth = [] { return 1334; };

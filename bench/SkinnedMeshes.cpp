@@ -30,6 +30,7 @@
 #include "Runtime/Shaders/VertexChannelBindings.h"
 #include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Transform/Transform.h"
+#include "bench/BenchWorld.h"
 #include "bench/RatioReporter.h"
 
 namespace
@@ -337,12 +338,7 @@ bool BothPathsSkinLikeTheLoop()
 
 void StartRenderers()
 {
-    RegisterGeneratedClassList();
-    RegisterAllClasses();
-    CreateMessageRegistry();
-    InitializeGlobalManagerSlots();
-    InitializeAllClasses();
-    BuildMessageHandlerTable();
+    bench_world::StartEngineClasses();
     if (!JobSystemExists()) CreateJobSystem();
 }
 } // namespace
