@@ -97,7 +97,10 @@ TEST_F(AtlasTest, TwoSystemsOfOneAtlasShareItsRecordAndWriteTheirOwnRectangles)
         {
             const bool inA = x < 4 && y < 2, inB = x >= 5 && x < 7 && y >= 3 && y < 5;
             const std::vector<uint8_t> zero(4, 0);
-            if (!inA && !inB) EXPECT_EQ(RectangleOf(lighting, 8, x, y, 1, 1), zero) << x << "," << y;
+            if (!inA && !inB)
+            {
+                EXPECT_EQ(RectangleOf(lighting, 8, x, y, 1, 1), zero) << x << "," << y;
+            }
             if (!inA)
             {
                 EXPECT_EQ(RectangleOf(second, 8, x, y, 1, 1), zero) << x << "," << y;

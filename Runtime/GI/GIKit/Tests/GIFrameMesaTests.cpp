@@ -108,6 +108,8 @@ TEST_F(GIFrameOnMesa, TwoSystemsOfOneAtlasReachTheDevicesLightmap)
     ASSERT_TRUE(HasGIManager());
     ASSERT_EQ(GetPlayerLoopCallbacks().GlobalIlluminationUpdate, &GIModuleFrameHook);
     GIKitRuntimeManager& gi = *GetGIManager();
+    // Whatever scene the engine's manager held before goes first.
+    gi.Reset();
     const GIScene scene = OneAtlasScene();
     ASSERT_EQ(scene.atlases[0].size, kAtlasSize);
     const GIDataWriter::SystemDescription& a = scene.systems[0].data;
@@ -137,10 +139,17 @@ TEST_F(GIFrameOnMesa, TwoSystemsOfOneAtlasReachTheDevicesLightmap)
     const ColorRGBAf emission(0.5f, 0.25f, 1.0f, 1.0f);
     for (int frame = 0; frame < 5; ++frame)
     {
-        GetPlayerLoopCallbacks().GlobalIlluminationUpdate();
-        // As long as a frame takes: the kit's worker completes the update asked for.
+        {
+            // The worker is still busy while the frame uploads; it completes the frame's update
+            // before the next.
+            WorkerHold hold(*gi.GetUpdateManager());
+            GetPlayerLoopCallbacks().GlobalIlluminationUpdate();
+        }
         gi.GetUpdateManager()->Flush();
-        if (frame == 0) ASSERT_TRUE(gi.UpdateRendererEmission(rendererA.renderer, emission));
+        if (frame == 0)
+        {
+            ASSERT_TRUE(gi.UpdateRendererEmission(rendererA.renderer, emission));
+        }
     }
 
     const auto albedoOf = [](const GIDataWriter::SystemDescription& system, const uint8_t colour[3])

@@ -3,18 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <thread>
+#include <utility>
 #include <vector>
 
-#include "Kits/GIKit/Commands.h"
 #include "Runtime/GraphicsDevice/BuiltinShaderParams.h"
 #include "Runtime/GI/GIKit/GIAtlasTextures.h"
 #include "Runtime/GI/GIKit/GITextures.h"
 #include "Runtime/GI/GIKit/GIWorkerThreadCount.h"
+#include "Runtime/GI/GIKit/RadiosityData.h"
 #include "Runtime/GI/GIKit/Tests/GIAtlasTest.h"
 #include "Runtime/Materials/PassRenderContext.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -25,22 +24,6 @@ using namespace gi_test;
 
 namespace
 {
-// Keeps the kit's worker inside one command until released: what the worker has not reached
-// stays in flight.
-class HoldCommand final : public gikit::Command
-{
-public:
-    explicit HoldCommand(std::atomic<bool>* released) : m_Released(released) {}
-    void Execute(gikit::UpdateWorker&) override
-    {
-        while (!m_Released->load())
-            std::this_thread::yield();
-    }
-
-private:
-    std::atomic<bool>* m_Released;
-};
-
 class FrameTest : public AtlasTest
 {
 protected:
@@ -86,7 +69,10 @@ TEST_F(FrameTest, RealtimeOffIssuesNothingAndKeepsTheRequests)
     EXPECT_TRUE(Record().dirty[0]);
 
     GetLightmapSettings()->m_GISettings.m_EnableRealtimeLightmaps = true;
-    Manager().RunFrameUpdate();
+    {
+        WorkerHold hold(Kit());
+        Manager().RunFrameUpdate();
+    }
     const std::vector<std::string> commands = Commands();
     EXPECT_EQ(Count(commands, SetParameterOf(SystemA())), 1) << "rendered, then sent";
     EXPECT_EQ(Count(commands, SetParameterOf(SystemB())), 1);
@@ -101,17 +87,17 @@ TEST_F(FrameTest, RealtimeOffIssuesNothingAndKeepsTheRequests)
 // requests are all there for a later frame.
 TEST_F(FrameTest, WithTheWorkerBusyNothingIsConsumed)
 {
-    std::atomic<bool> released{false};
-    Kit().IssueCommand<HoldCommand>(&released);
-    while (!Kit().IsMaxUpdatesInFlight())
-        Kit().Update();
     const int updatesAsked = gikit::MultithreadCpuUpdateManager::kMaxUpdatesInFlight;
-    Manager().GetPendingAlbedoRequests().Insert(SystemA());
-    Manager().GetAlbedoUpdateList().Insert(SystemB());
-    Manager().RunFrameUpdate();
-    EXPECT_TRUE(Manager().GetPendingAlbedoRequests().Contains(SystemA()));
-    EXPECT_TRUE(Manager().GetAlbedoUpdateList().Contains(SystemB()));
-    released = true;
+    {
+        WorkerHold hold(Kit());
+        while (!Kit().IsMaxUpdatesInFlight())
+            Kit().Update();
+        Manager().GetPendingAlbedoRequests().Insert(SystemA());
+        Manager().GetAlbedoUpdateList().Insert(SystemB());
+        Manager().RunFrameUpdate();
+        EXPECT_TRUE(Manager().GetPendingAlbedoRequests().Contains(SystemA()));
+        EXPECT_TRUE(Manager().GetAlbedoUpdateList().Contains(SystemB()));
+    }
     const std::vector<std::string> commands = Commands();
     EXPECT_EQ(commands, std::vector<std::string>(size_t(updatesAsked), "Update")) << "only the test's own updates";
 
@@ -236,7 +222,10 @@ TEST_F(FrameTest, TheLightmapIsUploadedBeforeTheDrawThatSamplesIt)
     {
         SCOPED_TRACE(frame);
         m_Device.ClearCalls();
-        Manager().RunFrameUpdate();
+        {
+            WorkerHold hold(Kit());
+            Manager().RunFrameUpdate();
+        }
         PassRenderContext context;
         SetupLightmapTextures(settings, realtimeIndexZero, context, m_Device);
         EXPECT_EQ(m_Device.GetBuiltinParamValues().textures[slot].textureID, lightmap);
@@ -252,6 +241,51 @@ TEST_F(FrameTest, TheLightmapIsUploadedBeforeTheDrawThatSamplesIt)
         EXPECT_LT(uploadAt, drawAt);
         // The first frame's update solves the new systems: the next frame uploads their texels.
         Kit().Flush();
-        if (frame == 0) EXPECT_TRUE(Record().dirty[0]);
+        if (frame == 0)
+        {
+            EXPECT_TRUE(Record().dirty[0]);
+        }
     }
+}
+
+// The worker properties go to the kit when a setting changed, and then only once; forced, also
+// unchanged.
+TEST_F(FrameTest, WorkerPropertiesAreSentWhenTheyChange)
+{
+    Manager().RunFrameUpdate();
+    EXPECT_EQ(Commands(), std::vector<std::string>{"Update"});
+    GetLightmapSettings()->m_GISettings.m_BounceScale = 2.5f;
+    Manager().RunFrameUpdate();
+    const std::vector<std::string> pushed = {"SetWorkerProperties", "SetUpdateCounter -1", "Update"};
+    EXPECT_EQ(Commands(), pushed);
+    EXPECT_EQ(Manager().GetWorkerProperties().m_BounceScale, 2.5f);
+    EXPECT_EQ(Manager().GetWorkerProperties().m_State, 2);
+    EXPECT_EQ(Manager().GetWorkerProperties().m_Reserved16, 0.2f);
+    Manager().RunFrameUpdate();
+    EXPECT_EQ(Commands(), std::vector<std::string>{"Update"});
+    Manager().PushWorkerProperties(true);
+    EXPECT_EQ(Commands(), (std::vector<std::string>{"SetWorkerProperties", "SetUpdateCounter -1"}));
+}
+
+// A buffer the kit refuses to publish (here: another system's, of another cluster count) is
+// reported by name, and the send counts as failed.
+TEST_F(FrameTest, ABufferTheKitDoesNotPublishIsLoggedAndTheSendFails)
+{
+    RadiosityData* a = Manager().GetDataCache().GetSystemEntry(scene.systems[0].radiositySystemHash);
+    RadiosityData* b = Manager().GetDataCache().GetSystemEntry(scene.systems[1].radiositySystemHash);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(a->GetEmissiveBuffer(), nullptr);
+    ASSERT_NE(b->GetEmissiveBuffer(), nullptr);
+    std::swap(a->emissiveBuffer, b->emissiveBuffer);
+    Manager().GetAlbedoUpdateList().Insert(SystemA());
+    LogEntryCapture log;
+    Manager().RunFrameUpdate();
+    Kit().Flush();
+    std::swap(a->emissiveBuffer, b->emissiveBuffer);
+    EXPECT_EQ(CountOf(log.messages(),
+                      "GIKit did not publish the emissive buffer of GI system " + Hash128ToHexString(SystemA()) + "."),
+              1u);
+    EXPECT_EQ(CountOf(log.messages(), "Failed to issue albedo update."), 1u);
+    EXPECT_TRUE(Manager().GetAlbedoUpdateList().Empty());
 }

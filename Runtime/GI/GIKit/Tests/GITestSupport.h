@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "Kits/GIKit/Commands.h"
 #include "Kits/GIKit/UpdateManager.h"
 #include "Runtime/Core/Hash128.h"
 #include "Runtime/Files/FileSystem.h"
@@ -195,6 +198,41 @@ inline std::vector<std::string> TakeCommands(gikit::MultithreadCpuUpdateManager&
     }
     return out;
 }
+
+// Keeps the kit's worker inside one command while it lives: what is queued behind it (an update)
+// waits. A frame's upload then never meets the update the frame asked for still writing.
+class WorkerHold
+{
+public:
+    explicit WorkerHold(gikit::MultithreadCpuUpdateManager& kit) { kit.IssueCommand<HoldCommand>(this); }
+    ~WorkerHold()
+    {
+        m_Released = true;
+        while (!m_Left.load())
+            std::this_thread::yield();
+    }
+    WorkerHold(const WorkerHold&) = delete;
+    WorkerHold& operator=(const WorkerHold&) = delete;
+
+private:
+    class HoldCommand final : public gikit::Command
+    {
+    public:
+        explicit HoldCommand(WorkerHold* hold) : m_Hold(hold) {}
+        void Execute(gikit::UpdateWorker&) override
+        {
+            while (!m_Hold->m_Released.load())
+                std::this_thread::yield();
+            m_Hold->m_Left = true;
+        }
+
+    private:
+        WorkerHold* m_Hold;
+    };
+
+    std::atomic<bool> m_Released{false};
+    std::atomic<bool> m_Left{false};
+};
 
 // A runtime manager of the test's own with its update manager made and recording.
 struct RecordingManager
