@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -16,12 +15,8 @@
 #include "Runtime/GI/GIKit/GIModule.h"
 #include "Runtime/GI/GIKit/HLRTManager.h"
 #include "Runtime/GI/GIKit/Tests/GITestSupport.h"
-#include "Runtime/GraphicsDevice/ShaderPropertyID.h"
-#include "Runtime/Materials/Material.h"
 #include "Runtime/Math/Color.h"
-#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
-#include "Runtime/Rendering/Renderers/MeshRenderer.h"
 #include "Runtime/Textures/Tests/MesaTextureTarget.h"
 #include "Runtime/Textures/Tests/TextureTestSupport.h"
 
@@ -29,43 +24,6 @@ using namespace gi_test;
 
 namespace
 {
-
-// A mesh renderer drawn with one material of the colour, in the scene mapping as covering the
-// whole image of the system of `systemIndex` with the instance given.
-struct ColouredRenderer
-{
-    ColouredRenderer(const ColorRGBAf& colour, int systemIndex, const gikit::GeoGuid& instance,
-                     GIKitSceneMapping& mapping)
-    {
-        mesh = MakeObject<Mesh>();
-        material = MakeObject<Material>();
-        material->GetSavedProperties().m_Colors[ShaderPropertyID::GetID("_Color").index] = colour;
-        renderer = MakeObject<MeshRenderer>();
-        renderer->SetSharedMesh(PPtr<Mesh>(mesh));
-        renderer->SetMaterialCount(1);
-        renderer->SetMaterial(PPtr<Material>(material), 0);
-        GIKitRendererInformation record;
-        record.renderer.SetInstanceID(renderer->GetInstanceID());
-        record.systemId = systemIndex;
-        record.dynamicLightmapSTInSystem = Vector4f(1, 1, 0, 0);
-        std::memcpy(record.instanceHash.hashData.bytes, &instance, 16);
-        mapping.m_Systems[size_t(systemIndex)].rendererIndex = uint32_t(mapping.m_Renderers.size());
-        mapping.m_Systems[size_t(systemIndex)].rendererSize = 1;
-        mapping.m_Renderers.push_back(record);
-    }
-    ~ColouredRenderer()
-    {
-        Object::DeleteObjectNow(renderer);
-        Object::DeleteObjectNow(material);
-        Object::DeleteObjectNow(mesh);
-    }
-    ColouredRenderer(const ColouredRenderer&) = delete;
-    ColouredRenderer& operator=(const ColouredRenderer&) = delete;
-
-    Mesh* mesh = nullptr;
-    Material* material = nullptr;
-    MeshRenderer* renderer = nullptr;
-};
 
 class GIFrameOnMesa : public TextureFixture
 {

@@ -50,6 +50,11 @@ protected:
         return count;
     }
 };
+
+// The frame beside the kit's worker thread.
+class FrameConcurrency : public FrameTest
+{
+};
 } // namespace
 
 // Realtime GI off: nothing reaches the kit or the device and the requests wait; on again, the
@@ -85,7 +90,7 @@ TEST_F(FrameTest, RealtimeOffIssuesNothingAndKeepsTheRequests)
 
 // With the largest number of updates in flight the frame neither renders, sends nor asks; the
 // requests are all there for a later frame.
-TEST_F(FrameTest, WithTheWorkerBusyNothingIsConsumed)
+TEST_F(FrameConcurrency, WithTheWorkerBusyNothingIsConsumed)
 {
     const int updatesAsked = gikit::MultithreadCpuUpdateManager::kMaxUpdatesInFlight;
     {

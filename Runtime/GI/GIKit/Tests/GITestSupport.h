@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -20,11 +21,15 @@
 #include "Runtime/Files/Tests/TempDirectory.h"
 #include "Runtime/GI/GIKit/GIKitRuntimeManager.h"
 #include "Runtime/GI/GIKit/HLRTManager.h"
+#include "Runtime/GraphicsDevice/ShaderPropertyID.h"
+#include "Runtime/Materials/Material.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Rendering/Lights/GlobalLightList.h"
 #include "Runtime/Rendering/Lights/LightProbes.h"
+#include "Runtime/Rendering/Renderers/MeshRenderer.h"
 #include "Runtime/Serialize/Tests/ObjectModelEnvironment.h"
 #include "Runtime/Settings/LightmapSettings.h"
 #include "tools/gi_data_writer/GISceneWriter.h"
@@ -94,6 +99,43 @@ public:
 
 private:
     Object* m_Previous = nullptr;
+};
+
+// A mesh renderer drawn with one material of the colour, in the scene mapping as the one renderer
+// of the system of `systemIndex`, showing the instance given over its lightmap rectangle.
+struct ColouredRenderer
+{
+    ColouredRenderer(const ColorRGBAf& colour, int systemIndex, const gikit::GeoGuid& instance,
+                     GIKitSceneMapping& mapping, const Vector4f& lightmapST = Vector4f(1, 1, 0, 0))
+    {
+        mesh = MakeObject<Mesh>();
+        material = MakeObject<Material>();
+        material->GetSavedProperties().m_Colors[ShaderPropertyID::GetID("_Color").index] = colour;
+        renderer = MakeObject<MeshRenderer>();
+        renderer->SetSharedMesh(PPtr<Mesh>(mesh));
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(PPtr<Material>(material), 0);
+        GIKitRendererInformation record;
+        record.renderer.SetInstanceID(renderer->GetInstanceID());
+        record.systemId = systemIndex;
+        record.dynamicLightmapSTInSystem = lightmapST;
+        std::memcpy(record.instanceHash.hashData.bytes, &instance, 16);
+        mapping.m_Systems[size_t(systemIndex)].rendererIndex = uint32_t(mapping.m_Renderers.size());
+        mapping.m_Systems[size_t(systemIndex)].rendererSize = 1;
+        mapping.m_Renderers.push_back(record);
+    }
+    ~ColouredRenderer()
+    {
+        Object::DeleteObjectNow(renderer);
+        Object::DeleteObjectNow(material);
+        Object::DeleteObjectNow(mesh);
+    }
+    ColouredRenderer(const ColouredRenderer&) = delete;
+    ColouredRenderer& operator=(const ColouredRenderer&) = delete;
+
+    Mesh* mesh = nullptr;
+    Material* material = nullptr;
+    MeshRenderer* renderer = nullptr;
 };
 
 // The scene's GI files in a folder of their own, removed at the end.
