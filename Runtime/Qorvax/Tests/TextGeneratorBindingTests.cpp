@@ -452,6 +452,38 @@ TEST_F(TextGeneratorBindings, AHandlerOfAnotherTypeIsRefused)
     EXPECT_EQ(te::Font::s_TextureRebuilt, nullptr);
 }
 
+TEST_F(TextGeneratorBindings, TheTextClassCacheHoldsEveryRecordClassAndTheGlyphRecordCopiesAsItIs)
+{
+    const TextScriptingClasses& classes = GetTextScriptingClasses();
+    for (ScriptingClassPtr klass :
+         {classes.characterInfo, classes.textGenerator, classes.uiCharInfo, classes.uiLineInfo, classes.uiVertex})
+        EXPECT_NE(klass, nullptr);
+    EXPECT_FALSE(classes.invokeTextureRebuilt.IsNull());
+
+    // The glyph record's script fields lie where the engine's record keeps them.
+    const qorvax::Class* managed = reinterpret_cast<const qorvax::Class*>(classes.characterInfo);
+    ASSERT_NE(managed, nullptr);
+    EXPECT_TRUE(managed->IsValueType());
+    const struct
+    {
+        const char* name;
+        size_t offset;
+    } fields[] = {
+        {"index", offsetof(CharacterInfo, index)},   {"uv", offsetof(CharacterInfo, uv)},
+        {"vert", offsetof(CharacterInfo, vert)},     {"advance", offsetof(CharacterInfo, advance)},
+        {"size", offsetof(CharacterInfo, size)},     {"style", offsetof(CharacterInfo, style)},
+        {"lastUsedFrame", offsetof(CharacterInfo, lastUsedFrame)}, {"flipped", offsetof(CharacterInfo, flipped)},
+    };
+    ASSERT_EQ(managed->GetFields().size(), std::size(fields));
+    for (const auto& field : fields)
+    {
+        const qorvax::Field* found = managed->GetField(field.name);
+        ASSERT_NE(found, nullptr) << field.name;
+        EXPECT_EQ(size_t(found->GetOffset()) - qorvax::kObjectHeaderSize, field.offset) << field.name;
+    }
+    EXPECT_EQ(sizeof(te::CharacterInfo), sizeof(CharacterInfo));
+}
+
 TEST_F(TextGeneratorBindings, OnlyTheOutermostFlushingRequestTellsScripts)
 {
     // A dynamic font whose texture a request of capitals overflows; the flush rebuilds a text mesh
