@@ -1,6 +1,6 @@
 // Hostile stored forms of the physics manager (versions 1 and 2), the box collider (1 and 2), the
 // capsule collider, the rigidbody (1 and 2), the character controller (1 and 2) and the mesh
-// collider (2) through the stored-object readers. The first byte picks the class; what
+// collider (2) and the physic material through the stored-object readers. The first byte picks the class; what
 // loads must hold only values the physics can be given.
 #include <cmath>
 #include <cstdlib>
@@ -9,6 +9,7 @@
 #include "Runtime/Physics/CapsuleCollider.h"
 #include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/MeshCollider.h"
+#include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "fuzz/FuzzObjectModel.h"
@@ -26,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
 {
     StartObjectModelOnce();
     if (size < 1) return 0;
-    switch (bytes[0] % 6)
+    switch (bytes[0] % 7)
     {
     case 0:
         return FuzzStoredObject<PhysicsManager>(bytes + 1, size - 1, "PhysicsManager", 2, [](PhysicsManager& manager) {
@@ -58,6 +59,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
         // Loading alone makes no shape: that waits for a game object.
         return FuzzStoredObject<MeshCollider>(bytes + 1, size - 1, "MeshCollider", 2, [](MeshCollider& collider) {
             if (collider.GetShape() != nullptr || collider.UsesSharedKitMesh()) std::abort();
+        });
+    case 6:
+        return FuzzStoredObject<PhysicMaterial>(bytes + 1, size - 1, "PhysicMaterial", 1, [](PhysicMaterial& material) {
+            if (!(material.dynamicFriction >= 0.0f) || !(material.staticFriction >= 0.0f) ||
+                !std::isfinite(material.dynamicFriction) || !std::isfinite(material.staticFriction) ||
+                !(material.bounciness >= 0.0f && material.bounciness <= 1.0f) || material.frictionCombine < 0 ||
+                material.frictionCombine > 3 || material.bounceCombine < 0 || material.bounceCombine > 3)
+                std::abort();
         });
     default:
         return FuzzStoredObject<CapsuleCollider>(bytes + 1, size - 1, "CapsuleCollider", 1,
