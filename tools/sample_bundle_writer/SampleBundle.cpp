@@ -26,6 +26,7 @@
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/Cloth.h"
 #include "Runtime/Physics/CapsuleCollider.h"
 #include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/PhysicsManager.h"
@@ -962,6 +963,19 @@ bool AddLitScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& ne
         renderer->SetBones(bones);
         renderer->SetMesh(strip);
         stripRenderer = renderer;
+        if (options.clothStrip)
+        {
+            auto* cloth = static_cast<Cloth*>(objects.Produce(Cloth::kClassID));
+            if (cloth == nullptr)
+            {
+                error = "could not make the lit scene's cloth";
+                return false;
+            }
+            // The strip's corners: bottom left, bottom right, top right, top left.
+            cloth->GetCoefficients().resize_initialized(4, ClothSkinningCoefficient());
+            cloth->GetCoefficients()[2].maxDistance = cloth->GetCoefficients()[3].maxDistance = 0.0f;
+            go->AddComponentNoAwake(cloth);
+        }
         if (options.animatedScene)
         {
             auto transformOf = [](GameObject* object) {

@@ -125,6 +125,9 @@ struct SampleBundleOptions
     // from the skinned strip's posed vertices and two particles drawn as the built-in cube. Needs the
     // built-in resources file (the cube).
     bool particleShapes = false;
+    // The lit scene's skinned strip carries a Cloth whose top row is fixed (max distance 0) and
+    // whose bottom row is free (LitSceneLayout.h): the strip hangs from its top edge.
+    bool clothStrip = false;
     // The lit scene's main camera bears the "MainCamera" tag and the sample script CameraDirector
     // with the layout's clear colour, sun colour and the textured quad's centre (LitSceneLayout.h).
     bool directedCameras = false;

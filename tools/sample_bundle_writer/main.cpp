@@ -70,6 +70,8 @@ int main(int argc, char** argv)
             options.paintedQuad = options.builtinResources = true;
         else if (arg == "--mesh-builder")
             options.meshBuilder = true;
+        else if (arg == "--cloth-strip")
+            options.clothStrip = options.litScene = true;
         else if (arg == "--particle-shapes")
             options.particleShapes = options.litScene = options.builtinResources = true;
         else if (arg == "--directed-cameras")
