@@ -27,6 +27,7 @@
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/Cloth.h"
+#include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/CapsuleCollider.h"
 #include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/PhysicsManager.h"
@@ -1511,7 +1512,7 @@ Vector3f ToVector(const physics_scene::Vec3& v)
 
 // The sample physics scene's game objects and colliders, added to the level file.
 bool AddPhysicsScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& next, const ScriptAssetSet& scripts,
-                     std::string& error)
+                     bool bouncingBox, std::string& error)
 {
     using namespace physics_scene;
     std::vector<GameObject*> placed;
@@ -1565,7 +1566,9 @@ bool AddPhysicsScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64
         }
     }
     QorvaxScript* reporter = scripts.Find(kFallReporterClass);
-    for (const FallingBox& item : kFallingBoxes)
+    std::vector<FallingBox> falling(std::begin(kFallingBoxes), std::end(kFallingBoxes));
+    if (bouncingBox) falling.push_back(kBouncingBox);
+    for (const FallingBox& item : falling)
     {
         GameObject* go = place(item.name, 0, item.position, nullptr);
         auto* body = static_cast<Rigidbody*>(objects.Produce(Rigidbody::kClassID));
@@ -1577,6 +1580,21 @@ bool AddPhysicsScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64
         }
         go->AddComponentNoAwake(body);
         if (reporter != nullptr) AddScriptComponent(*go, *reporter);
+    }
+    if (bouncingBox)
+    {
+        auto* material = static_cast<PhysicMaterial*>(objects.Produce(PhysicMaterial::kClassID));
+        if (material == nullptr)
+        {
+            error = "could not make the physics scene's physic material";
+            return false;
+        }
+        material->SetName(kBouncyMaterialName);
+        material->bounciness = kBounciness;
+        material->bounceCombine = kBounceCombineMax;
+        file.Add(*material, next++);
+        static_cast<BoxCollider*>(placed.back()->QueryComponentExactClassID(BoxCollider::kClassID))
+            ->SetMaterial(PPtr<PhysicMaterial>(material));
     }
     for (GameObject* go : placed)
     {
@@ -2346,7 +2364,7 @@ bool WriteLevel(const std::string& path, const SampleBundleOptions& options, con
         if (options.imguiScene && !AddIMGUIScene(objects, file, next, options, scripts, error)) return false;
         if (options.eventScene && !AddEventScene(objects, file, next, options, scripts, error)) return false;
         if (options.litScene && !AddLitScene(objects, file, next, options, scripts, error)) return false;
-        if (options.physicsScene && !AddPhysicsScene(objects, file, next, scripts, error)) return false;
+        if (options.physicsScene && !AddPhysicsScene(objects, file, next, scripts, options.bouncingBox, error)) return false;
         if (options.physics2dScene && !AddPhysics2DScene(objects, file, next, scripts, error)) return false;
         if (options.controllerScene && !AddControllerScene(objects, file, next, scripts, error)) return false;
         if (options.cubeGridCount >= 0 && !AddCubeGridScene(objects, file, next, options.cubeGridCount, error))

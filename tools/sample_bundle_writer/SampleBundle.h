@@ -152,6 +152,9 @@ struct SampleBundleOptions
     // by the physics manager, and three boxes with rigidbodies above the ground that carry the
     // FallReporter script when the sample scripts are among the assemblies.
     bool physicsScene = false;
+    // The physics scene also drops a box whose collider names a bouncy physic material
+    // (PhysicsSceneLayout.h), so it rebounds from the ground.
+    bool bouncingBox = false;
     // "level0" is the sample 2D physics scene instead (Physics2DSceneLayout.h): circle colliders
     // under scaled parents, with the 2D settings' gravity from the layout, and the Ray2DReporter
     // script when the sample scripts are among the assemblies.

@@ -91,6 +91,8 @@ int main(int argc, char** argv)
             options.renderThread = true;
         else if (arg == "--physics-scene")
             options.physicsScene = true;
+        else if (arg == "--bouncing-box")
+            options.physicsScene = options.bouncingBox = true;
         else if (arg == "--physics2d-scene")
             options.physics2dScene = true;
         else if (arg == "--controller-scene")
