@@ -47,6 +47,7 @@
 #include "Runtime/Rendering/Renderers/MeshFilter.h"
 #include "Runtime/Rendering/Renderers/MeshRenderer.h"
 #include "Runtime/Rendering/Renderers/SkinnedMeshRenderer.h"
+#include "Runtime/Rendering/WindZone.h"
 #include "Runtime/Rendering/Settings/RenderSettings.h"
 #include "Runtime/Rendering/Sprites/Sprite.h"
 #include "Runtime/Rendering/Sprites/SpriteRenderer.h"
@@ -84,6 +85,7 @@
 #include "tools/sample_bundle_writer/ControllerSceneLayout.h"
 #include "tools/sample_bundle_writer/ParticleCollisionLayout.h"
 #include "tools/sample_bundle_writer/ParticleSceneLayout.h"
+#include "tools/sample_bundle_writer/ParticleWindLayout.h"
 #include "tools/sample_bundle_writer/ParticleShapeScene.h"
 #include "tools/sample_bundle_writer/ParticleShapeSceneLayout.h"
 #include "tools/serialized_file_writer/SampleMeshes.h"
@@ -2139,6 +2141,8 @@ bool AddParticleScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt6
     std::vector<const SystemLayout*> layouts(std::begin(kSystems), std::end(kSystems));
     if (collision)
         layouts.assign(std::begin(particle_collision_scene::kSystems), std::end(particle_collision_scene::kSystems));
+    if (options.particleWind)
+        layouts.assign(std::begin(particle_wind_scene::kSystems), std::end(particle_wind_scene::kSystems));
     for (const SystemLayout* layout : layouts)
     {
         GameObject* go = place(layout->name, layout->position, layout->rotation);
@@ -2166,6 +2170,25 @@ bool AddParticleScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt6
             module.subEmitterDeath = PPtr<ParticleSystem>(systems[size_t(sub)]);
         }
     if (collision && !AddParticleCollider(objects, options, scripts, *systems.front(), placed, error)) return false;
+    if (options.particleWind)
+    {
+        using namespace particle_wind_scene;
+        ExternalForcesModule& wind = systems.front()->GetExternalForcesModule();
+        wind.enabled = true;
+        wind.multiplier = kMultiplier;
+        GameObject* go = place(kZoneName, kZonePosition, kZoneRotation);
+        auto* zone = static_cast<WindZone*>(objects.Produce(WindZone::kClassID));
+        if (go == nullptr || zone == nullptr)
+        {
+            error = "could not make the particle wind scene's zone";
+            return false;
+        }
+        zone->SetMode(WindZone::kDirectional);
+        zone->SetWindMain(kZoneStrength);
+        zone->SetPulse(0.0f, 0.0f);
+        go->AddComponentNoAwake(zone);
+        placed.push_back(go);
+    }
     PlacedObjects references;
     for (GameObject* go : placed)
         if (!AddGameObjectToFile(file, next, *go, options, references, error)) return false;

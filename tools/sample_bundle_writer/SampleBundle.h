@@ -216,6 +216,9 @@ struct SampleBundleOptions
     // system colliding through the 3D physics (0) or the 2D physics (1) with a box or a circle, both
     // with the CollisionLogger script; -1 for the plain particle scene.
     int particleCollisionMode = -1;
+    // With the particle scene: its wind variant instead (ParticleWindLayout.h), one system pushed by
+    // a directional wind zone through its external-forces module.
+    bool particleWind = false;
     // The level's script fields (of a class with a field list) are stored with type trees.
     bool scriptTypeTrees = false;
     // The level is stored big-endian.
