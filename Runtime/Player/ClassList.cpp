@@ -26,6 +26,7 @@
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/NamedObject.h"
+#include "Runtime/Particles/Legacy/EllipsoidParticleEmitter.h"
 #include "Runtime/Particles/Legacy/LegacyParticleAnimator.h"
 #include "Runtime/Particles/Legacy/LegacyParticleWorldCollider.h"
 #include "Runtime/Particles/Legacy/ParticleEmitter.h"
@@ -194,6 +195,7 @@ const ClassEntry kClassEntries[] = {
     {11, &AudioManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     {12, &LegacyParticleAnimator::RegisterInClassRegistry, &LegacyParticleAnimator::InitializeClass, nullptr, nullptr},
     {13, &InputManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},
+    {15, &EllipsoidParticleEmitter::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     {18, &EditorExtension::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     {19, &Physics2DSettings::RegisterInClassRegistry, &Physics2DSettings::InitializeClass, nullptr,
      &Physics2DSettings::CleanupClass},
