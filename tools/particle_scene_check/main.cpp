@@ -17,7 +17,12 @@
 // a directional wind zone through its external-forces module, the pull its strength times the
 // module's multiplier every step. `--strength S` checks against another strength than the zone's (a
 // wrong one must fail).
+// The legacy emitter scene (sample_bundle_writer --legacy-emitter, `--legacy`): no target, only the
+// log's particle counts (LegacyCheck.cpp), the reserve trunc(emission × energy + 0.99999994) of the
+// scene's settings. `--reserve N` checks against another reserve (a wrong one must fail).
 // usage: particle_scene_check [--collision 3d|2d [--bounce B] | --wind [--strength S]] TARGET.png PLAYER-LOG
+//        particle_scene_check --legacy [--reserve N] PLAYER-LOG
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -26,7 +31,9 @@
 
 #include "tools/particle_scene_check/CollisionCheck.h"
 #include "tools/particle_scene_check/DriverLog.h"
+#include "tools/particle_scene_check/LegacyCheck.h"
 #include "tools/particle_scene_check/ParticlePixels.h"
+#include "tools/sample_bundle_writer/LegacyEmitterLayout.h"
 #include "tools/sample_bundle_writer/ParticleWindLayout.h"
 
 namespace
@@ -124,13 +131,27 @@ int CheckParticleScene(const char* target, const char* logPath, bool wind, float
 int Usage()
 {
     std::fprintf(stderr, "usage: particle_scene_check [--collision 3d|2d [--bounce B] | --wind [--strength S]] TARGET.png "
-                         "PLAYER-LOG\n");
+                         "PLAYER-LOG\n"
+                         "       particle_scene_check --legacy [--reserve N] PLAYER-LOG\n");
     return 2;
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::string(argv[1]) == "--legacy")
+    {
+        using namespace legacy_emitter_scene;
+        return CheckLegacyEmitterScene(int(std::trunc(double(kEmission) * double(kEnergy) + 0.99999994)), argv[2]);
+    }
+    if (argc == 5 && std::string(argv[1]) == "--legacy")
+    {
+        char* end = nullptr;
+        const long reserve = std::strtol(argv[3], &end, 10);
+        if (std::string(argv[2]) != "--reserve" || end == argv[3] || *end != '\0' || reserve < 1 || reserve > 100000)
+            return Usage();
+        return CheckLegacyEmitterScene(int(reserve), argv[4]);
+    }
     if (argc == 3) return CheckParticleScene(argv[1], argv[2], false, 0.0f);
     if ((argc == 4 || argc == 6) && std::string(argv[1]) == "--wind")
     {

@@ -25,6 +25,8 @@
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
+#include "Runtime/Particles/Legacy/EllipsoidParticleEmitter.h"
+#include "Runtime/Particles/Legacy/LegacyParticleAnimator.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/Cloth.h"
 #include "Runtime/Physics/PhysicMaterial.h"
@@ -86,6 +88,7 @@
 #include "tools/sample_bundle_writer/ParticleCollisionLayout.h"
 #include "tools/sample_bundle_writer/ParticleSceneLayout.h"
 #include "tools/sample_bundle_writer/ParticleWindLayout.h"
+#include "tools/sample_bundle_writer/LegacyEmitterLayout.h"
 #include "tools/sample_bundle_writer/ParticleShapeScene.h"
 #include "tools/sample_bundle_writer/ParticleShapeSceneLayout.h"
 #include "tools/serialized_file_writer/SampleMeshes.h"
@@ -209,6 +212,7 @@ public:
             classes.push_back(physics2d_scene::kRay2DReporterClass);
         if (options.audioScene) classes.push_back(audio_scene::kSoundPlayerClass);
         if (options.particleScene) classes.push_back(particle_scene::kDriverClass);
+        if (options.legacyEmitterScene) classes.push_back(legacy_emitter_scene::kReporterClass);
         if (options.particleScene && options.particleCollisionMode >= 0)
             classes.push_back(particle_collision_scene::kLoggerClass);
         classes.insert(classes.end(), options.listedScriptClasses.begin(), options.listedScriptClasses.end());
@@ -2328,6 +2332,37 @@ bool AddUISceneWithFont(TemporaryObjects& objects, ContentFileBuilder& file, SIn
                       [&scripts](const char* fullName) { return scripts.Find(fullName); }, error);
 }
 
+// The legacy emitter scene (LegacyEmitterLayout.h): the emitter, its animator and the reporter on
+// one game object.
+bool AddLegacyEmitterScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& next,
+                           const SampleBundleOptions& options, const ScriptAssetSet& scripts, std::string& error)
+{
+    using namespace legacy_emitter_scene;
+    QorvaxScript* reporter = scripts.Find(kReporterClass);
+    GameObject* go = CreateGameObject(kObjectName, "Transform", nullptr);
+    auto* emitter = static_cast<EllipsoidParticleEmitter*>(objects.Produce(EllipsoidParticleEmitter::kClassID));
+    auto* animator = static_cast<LegacyParticleAnimator*>(objects.Produce(LegacyParticleAnimator::kClassID));
+    if (reporter == nullptr || go == nullptr || emitter == nullptr || animator == nullptr)
+    {
+        error = "could not make the legacy emitter scene";
+        return false;
+    }
+    objects.Keep(*go);
+    emitter->Reset();
+    emitter->m_MinEmission = emitter->m_MaxEmission = kEmission;
+    emitter->m_MinEnergy = emitter->m_MaxEnergy = kEnergy;
+    emitter->m_MinSize = emitter->m_MaxSize = kSize;
+    emitter->m_Ellipsoid = Vector3f(kEllipsoid[0], kEllipsoid[1], kEllipsoid[2]);
+    emitter->m_UseWorldSpace = true;
+    emitter->SetEmit(true);
+    animator->Reset();
+    go->AddComponentNoAwake(emitter);
+    go->AddComponentNoAwake(animator);
+    AddScriptComponent(*go, *reporter);
+    PlacedObjects placed;
+    return AddGameObjectToFile(file, next, *go, options, placed, error);
+}
+
 // The immediate-mode GUI scene: a camera clearing to the layout's colour and a game object whose
 // GUIPresser draws in OnGUI with the built-in skin, its rectangles and texts stored as its fields.
 bool AddIMGUIScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& next, const SampleBundleOptions& options,
@@ -2366,7 +2401,7 @@ bool WriteLevel(const std::string& path, const SampleBundleOptions& options, con
     SampleQuadAssets quad;
     if (options.litScene || options.physicsScene || options.physics2dScene || options.controllerScene ||
         options.cubeGridCount >= 0 || options.textScene || options.eventScene || options.canvasScene ||
-        options.audioScene || options.clickScene || options.particleScene ||
+        options.audioScene || options.clickScene || options.particleScene || options.legacyEmitterScene ||
         options.layoutScene || options.skinScene || options.uiScene || options.uiFadeScene ||
         options.imguiScene)
     {
@@ -2376,6 +2411,8 @@ bool WriteLevel(const std::string& path, const SampleBundleOptions& options, con
             return false;
         if (options.textScene && !AddTextScene(objects, file, next, scripts, error)) return false;
         if (options.particleScene && !AddParticleScene(objects, file, next, options, scripts, error)) return false;
+        if (options.legacyEmitterScene && !AddLegacyEmitterScene(objects, file, next, options, scripts, error))
+            return false;
         if (options.canvasScene && !AddCanvasScene(objects, file, next, options, scripts, error)) return false;
         if (options.layoutScene && !AddLayoutScene(objects, file, next, options, scripts, error)) return false;
         if (options.skinScene && !AddSkinScene(objects, file, next, options, scripts, error)) return false;

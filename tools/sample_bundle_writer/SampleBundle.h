@@ -219,6 +219,9 @@ struct SampleBundleOptions
     // With the particle scene: its wind variant instead (ParticleWindLayout.h), one system pushed by
     // a directional wind zone through its external-forces module.
     bool particleWind = false;
+    // "level0" is the legacy emitter scene instead (LegacyEmitterLayout.h): an ellipsoid emitter,
+    // a particle animator and the LegacyEmitterReporter script on one game object.
+    bool legacyEmitterScene = false;
     // The level's script fields (of a class with a field list) are stored with type trees.
     bool scriptTypeTrees = false;
     // The level is stored big-endian.

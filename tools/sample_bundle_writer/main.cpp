@@ -1,6 +1,6 @@
 // Writes a sample player bundle: <bundle>/Data with the settings managers and one level.
 // usage: sample_bundle_writer [--objects N] [--build-version TEXT] [--app-version TEXT] [--script Namespace.Name]...
-//        [--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads] [--particle-shapes]] [--animated-scene [--animation-driver]] [--cube-grid N] [--builtin-resources] [--deferred] [--render-thread] [--physics-scene] [--physics2d-scene] [--controller-scene] [--audio-scene] [--click-scene] [--particle-scene | --particle-collision 3d|2d | --particle-wind] [--text] [--canvas] [--layout] [--skin] [--ui-scene | --ui-fade] [--imgui]
+//        [--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads] [--particle-shapes] [--cloth-strip]] [--animated-scene [--animation-driver]] [--cube-grid N] [--builtin-resources] [--deferred] [--render-thread] [--physics-scene [--bouncing-box]] [--physics2d-scene] [--controller-scene] [--audio-scene] [--click-scene] [--particle-scene | --particle-collision 3d|2d | --particle-wind] [--legacy-emitter] [--text] [--canvas] [--layout] [--skin] [--ui-scene | --ui-fade] [--imgui]
 //        [--scene-hopper] [--web-fetcher URL] [--usage-report HOST SHARED-TEXT] [--events] [--type-trees] [--big-endian] [--older-layout] bundle-folder
 // A script class (of the sample scripts' assembly) is attached to every game object of the level.
 #include <cstdio>
@@ -30,7 +30,7 @@ const long kMaxCubeGridCount = 100000;
 int Usage()
 {
     std::fprintf(stderr, "usage: sample_bundle_writer [--objects N] [--build-version TEXT] [--app-version TEXT] [--script Namespace.Name]... "
-                         "[--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads] [--particle-shapes]] [--animated-scene [--animation-driver]] [--cube-grid N] [--builtin-resources] [--deferred] [--render-thread] [--physics-scene] [--physics2d-scene] [--controller-scene] [--audio-scene] [--click-scene] [--particle-scene | --particle-collision 3d|2d | --particle-wind] [--text] [--canvas] [--layout] [--skin] [--ui-scene | --ui-fade] [--imgui] [--scene-hopper] [--web-fetcher URL] [--usage-report HOST SHARED-TEXT] [--events] "
+                         "[--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads] [--particle-shapes] [--cloth-strip]] [--animated-scene [--animation-driver]] [--cube-grid N] [--builtin-resources] [--deferred] [--render-thread] [--physics-scene [--bouncing-box]] [--physics2d-scene] [--controller-scene] [--audio-scene] [--click-scene] [--particle-scene | --particle-collision 3d|2d | --particle-wind] [--legacy-emitter] [--text] [--canvas] [--layout] [--skin] [--ui-scene | --ui-fade] [--imgui] [--scene-hopper] [--web-fetcher URL] [--usage-report HOST SHARED-TEXT] [--events] "
                          "[--type-trees] [--big-endian] [--older-layout] bundle-folder\n");
     return 2;
 }
@@ -109,6 +109,8 @@ int main(int argc, char** argv)
         }
         else if (arg == "--particle-scene")
             options.particleScene = true;
+        else if (arg == "--legacy-emitter")
+            options.legacyEmitterScene = true;
         else if (arg == "--particle-wind")
             options.particleScene = options.particleWind = true;
         else if (arg == "--particle-collision" && hasValue)
@@ -241,7 +243,7 @@ int main(int argc, char** argv)
     const bool withScripts =
         !options.scriptClasses.empty() || options.drivenQuad || options.paintedQuad || options.directedCameras ||
         options.meshBuilder || options.physicsScene || options.physics2dScene || options.tweenedQuads ||
-        options.audioScene || options.particleScene || options.animationDriver;
+        options.audioScene || options.particleScene || options.legacyEmitterScene || options.animationDriver;
     if (withScripts)
     {
         options.assemblyNames = {"TovraEngine.dll", "TovraEngine.UI.dll", "SampleScripts.dll"};
