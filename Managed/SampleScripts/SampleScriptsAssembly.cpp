@@ -14,6 +14,7 @@
 #include "Managed/SampleScripts/FieldReporter.h"
 #include "Managed/SampleScripts/GainFilter.h"
 #include "Managed/SampleScripts/GUIPresser.h"
+#include "Managed/SampleScripts/AnimatedLayoutReporter.h"
 #include "Managed/SampleScripts/LayoutReporter.h"
 #include "Managed/SampleScripts/LegacyEmitterReporter.h"
 #include "Managed/SampleScripts/LifecycleLogger.h"
@@ -49,6 +50,7 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::TransformDriver>();
     qorvax::ClassOf<SampleScripts::FallReporter>();
     qorvax::ClassOf<SampleScripts::LegacyEmitterReporter>();
+    qorvax::ClassOf<SampleScripts::AnimatedLayoutReporter>();
     qorvax::ClassOf<SampleScripts::ControllerWalker>();
     qorvax::ClassOf<SampleScripts::Ray2DReporter>();
     qorvax::ClassOf<SampleScripts::TextSetter>();

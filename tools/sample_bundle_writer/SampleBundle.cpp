@@ -2403,7 +2403,7 @@ bool WriteLevel(const std::string& path, const SampleBundleOptions& options, con
         options.cubeGridCount >= 0 || options.textScene || options.eventScene || options.canvasScene ||
         options.audioScene || options.clickScene || options.particleScene || options.legacyEmitterScene ||
         options.layoutScene || options.skinScene || options.uiScene || options.uiFadeScene ||
-        options.imguiScene)
+        options.imguiScene || options.layoutAnimationScene)
     {
         if (options.clickScene && !AddClickScene(objects, file, next, options, scripts, error)) return false;
         if (options.audioScene &&
@@ -2420,6 +2420,10 @@ bool WriteLevel(const std::string& path, const SampleBundleOptions& options, con
         if (options.uiFadeScene &&
             !AddUIFadeScene(objects, file, next, [&scripts](const char* fullName) { return scripts.Find(fullName); },
                             error))
+            return false;
+        if (options.layoutAnimationScene &&
+            !AddLayoutAnimationScene(objects, file, next,
+                                     [&scripts](const char* fullName) { return scripts.Find(fullName); }, error))
             return false;
         if (options.imguiScene && !AddIMGUIScene(objects, file, next, options, scripts, error)) return false;
         if (options.eventScene && !AddEventScene(objects, file, next, options, scripts, error)) return false;

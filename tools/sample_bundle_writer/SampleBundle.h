@@ -222,6 +222,9 @@ struct SampleBundleOptions
     // "level0" is the legacy emitter scene instead (LegacyEmitterLayout.h): an ellipsoid emitter,
     // a particle animator and the LegacyEmitterReporter script on one game object.
     bool legacyEmitterScene = false;
+    // "level0" is the layout animation scene instead (LayoutAnimationLayout.h): a row of two
+    // laid-out images on an overlay canvas, the row widened by a legacy Animation.
+    bool layoutAnimationScene = false;
     // The level's script fields (of a class with a field list) are stored with type trees.
     bool scriptTypeTrees = false;
     // The level is stored big-endian.

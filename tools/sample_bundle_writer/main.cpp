@@ -1,6 +1,6 @@
 // Writes a sample player bundle: <bundle>/Data with the settings managers and one level.
 // usage: sample_bundle_writer [--objects N] [--build-version TEXT] [--app-version TEXT] [--script Namespace.Name]...
-//        [--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads] [--particle-shapes] [--cloth-strip]] [--animated-scene [--animation-driver]] [--cube-grid N] [--builtin-resources] [--deferred] [--render-thread] [--physics-scene [--bouncing-box]] [--physics2d-scene] [--controller-scene] [--audio-scene] [--click-scene] [--particle-scene | --particle-collision 3d|2d | --particle-wind] [--legacy-emitter] [--text] [--canvas] [--layout] [--skin] [--ui-scene | --ui-fade] [--imgui]
+//        [--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads] [--particle-shapes] [--cloth-strip]] [--animated-scene [--animation-driver]] [--cube-grid N] [--builtin-resources] [--deferred] [--render-thread] [--physics-scene [--bouncing-box]] [--physics2d-scene] [--controller-scene] [--audio-scene] [--click-scene] [--particle-scene | --particle-collision 3d|2d | --particle-wind] [--legacy-emitter] [--text] [--canvas] [--layout | --layout-animation] [--skin] [--ui-scene | --ui-fade] [--imgui]
 //        [--scene-hopper] [--web-fetcher URL] [--usage-report HOST SHARED-TEXT] [--events] [--type-trees] [--big-endian] [--older-layout] bundle-folder
 // A script class (of the sample scripts' assembly) is attached to every game object of the level.
 #include <cstdio>
@@ -14,6 +14,7 @@
 #include "Managed/TovraEngine/TovraEngineAssembly.h"
 #include "tools/sample_bundle_writer/ControllerSceneLayout.h"
 #include "tools/sample_bundle_writer/IMGUISceneLayout.h"
+#include "tools/sample_bundle_writer/LayoutAnimationLayout.h"
 #include "Runtime/Core/PathUtility.h"
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/Loading/EngineInitialization.h"
@@ -30,7 +31,7 @@ const long kMaxCubeGridCount = 100000;
 int Usage()
 {
     std::fprintf(stderr, "usage: sample_bundle_writer [--objects N] [--build-version TEXT] [--app-version TEXT] [--script Namespace.Name]... "
-                         "[--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads] [--particle-shapes] [--cloth-strip]] [--animated-scene [--animation-driver]] [--cube-grid N] [--builtin-resources] [--deferred] [--render-thread] [--physics-scene [--bouncing-box]] [--physics2d-scene] [--controller-scene] [--audio-scene] [--click-scene] [--particle-scene | --particle-collision 3d|2d | --particle-wind] [--legacy-emitter] [--text] [--canvas] [--layout] [--skin] [--ui-scene | --ui-fade] [--imgui] [--scene-hopper] [--web-fetcher URL] [--usage-report HOST SHARED-TEXT] [--events] "
+                         "[--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads] [--particle-shapes] [--cloth-strip]] [--animated-scene [--animation-driver]] [--cube-grid N] [--builtin-resources] [--deferred] [--render-thread] [--physics-scene [--bouncing-box]] [--physics2d-scene] [--controller-scene] [--audio-scene] [--click-scene] [--particle-scene | --particle-collision 3d|2d | --particle-wind] [--legacy-emitter] [--text] [--canvas] [--layout | --layout-animation] [--skin] [--ui-scene | --ui-fade] [--imgui] [--scene-hopper] [--web-fetcher URL] [--usage-report HOST SHARED-TEXT] [--events] "
                          "[--type-trees] [--big-endian] [--older-layout] bundle-folder\n");
     return 2;
 }
@@ -138,6 +139,13 @@ int main(int argc, char** argv)
                                      "TovraEngine.UI.LayoutElement", "TovraEngine.UI.ContentSizeFitter",
                                      "TovraEngine.UI.AspectRatioFitter"};
         }
+        else if (arg == "--layout-animation")
+        {
+            options.layoutAnimationScene = options.builtinResources = true;
+            options.scriptClasses = {layout_animation_scene::kReporterClass, "TovraEngine.UI.CanvasScaler",
+                                     "TovraEngine.UI.HorizontalLayoutGroup", "TovraEngine.UI.LayoutElement",
+                                     "TovraEngine.UI.Image"};
+        }
         else if (arg == "--skin")
         {
             options.skinScene = options.builtinResources = true;
@@ -202,7 +210,7 @@ int main(int argc, char** argv)
     const int otherLevels = int(options.litScene) + int(options.physicsScene) + int(options.controllerScene) +
                             int(options.textScene) + int(options.canvasScene) + int(options.eventScene) +
                             int(options.audioScene) + int(options.clickScene) + int(options.particleScene) +
-                            int(options.layoutScene) + int(options.skinScene) + int(options.uiScene) + int(options.uiFadeScene) + int(options.imguiScene) +
+                            int(options.layoutScene) + int(options.layoutAnimationScene) + int(options.skinScene) + int(options.uiScene) + int(options.uiFadeScene) + int(options.imguiScene) +
                             int(options.secondLevel) + int(options.cubeGridCount >= 0);
     if (bundle == nullptr || options.gameObjectCount < 1 || options.gameObjectCount > 100000 ||
         (options.physics2dScene && otherLevels > 0) ||
@@ -217,7 +225,9 @@ int main(int argc, char** argv)
         (options.textScene && (options.litScene || options.physicsScene || options.cubeGridCount >= 0)) ||
         (options.canvasScene && (options.textScene || options.litScene || options.physicsScene ||
                                  options.cubeGridCount >= 0 || options.eventScene || options.secondLevel)) ||
-        ((options.skinScene || options.uiScene || options.uiFadeScene || options.imguiScene) && otherLevels > 1) ||
+        ((options.skinScene || options.uiScene || options.uiFadeScene || options.imguiScene ||
+          options.layoutAnimationScene) &&
+         otherLevels > 1) ||
         (options.layoutScene && (options.canvasScene || options.textScene || options.litScene || options.physicsScene ||
                                  options.cubeGridCount >= 0 || options.eventScene || options.secondLevel ||
                                  options.audioScene || options.controllerScene || options.clickScene ||
