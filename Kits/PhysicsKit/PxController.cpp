@@ -43,6 +43,33 @@ const int kWallObject = 102;
 const PxReal kWallHalfThickness = 0.02f;
 const PxReal kWallMargin = 0.01f;
 
+// The actors' bodies whose broadphase bounds meet a box: the static ones or the others.
+class BodyCollector : public btBroadphaseAabbCallback
+{
+public:
+    BodyCollector(const PxRigidActor* self, bool statics, detail::Vector<const btCollisionObject*>& out)
+        : m_Self(self), m_Statics(statics), m_Out(out)
+    {
+    }
+    bool process(const btBroadphaseProxy* proxy) override
+    {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (object->getUserIndex() != detail::kBodyObject)
+            return true;
+        const PxRigidActor* actor = detail::ActorOf(*object);
+        if (actor == nullptr || actor == m_Self || actor->getBodyShapes().empty())
+            return true;
+        if ((actor->getType() == PxActorType::eRIGID_STATIC) == m_Statics)
+            m_Out.push_back(object);
+        return true;
+    }
+
+private:
+    const PxRigidActor* m_Self;
+    bool m_Statics;
+    detail::Vector<const btCollisionObject*>& m_Out;
+};
+
 // The world bounds of a Bullet object's shape.
 void ObjectBounds(const btCollisionObject& object, PxVec3& min, PxVec3& max)
 {
@@ -393,16 +420,9 @@ void PxController::gatherSurroundings(const Bounds& volume)
     Bounds search = grown;
     if (m_InvisibleWallHeight > 0)
         search.min.y -= m_MaxJumpHeight;
-    for (PxRigidActor* actor : scene.getActorList())
-    {
-        if (actor->getType() != PxActorType::eRIGID_STATIC || actor->getBody()->getBroadphaseHandle() == nullptr ||
-            actor->getBodyShapes().empty())
-            continue;
-        Bounds bounds;
-        ObjectBounds(*actor->getBody(), bounds.min, bounds.max);
-        if (bounds.overlaps(search))
-            m_Statics.push_back(actor->getBody());
-    }
+    BodyCollector statics(m_Actor, true, m_Statics);
+    scene.getSimulation().getWorld().getBroadphase()->aabbTest(detail::ToBullet(search.min), detail::ToBullet(search.max),
+                                                               statics);
     m_SurroundingsVolume = grown;
     m_SurroundingsGeneration = scene.getStaticGeneration();
     m_SurroundingsKnown = true;
@@ -572,11 +592,8 @@ bool PxController::sweep(const PxVec3& from, const PxVec3& disp, const PxControl
     };
     for (const btCollisionObject* object : m_Statics)
         cast(*object);
-    // What moves is looked at afresh every sweep.
-    for (PxRigidActor* actor : m_Manager->getScene().getActorList())
-        if (actor->getType() != PxActorType::eRIGID_STATIC && actor != m_Actor &&
-            actor->getBody()->getBroadphaseHandle() != nullptr && !actor->getBodyShapes().empty())
-            cast(*actor->getBody());
+    for (const btCollisionObject* object : m_Movers)
+        cast(*object);
     for (const OwnedObject& wall : m_Walls)
         cast(*wall.object);
     for (const OwnedObject& obstacle : m_Obstacles)
@@ -735,6 +752,11 @@ PxControllerCollisionFlags PxController::move(const PxVec3& disp, PxReal minDist
     const Bounds volume = moveVolume(start, wanted);
     gatherSurroundings(volume);
     gatherObstacles(obstacles, volume);
+    // What moves is gathered afresh for every move.
+    m_Movers.clear();
+    BodyCollector movers(m_Actor, false, m_Movers);
+    scene.getSimulation().getWorld().getBroadphase()->aabbTest(detail::ToBullet(volume.min), detail::ToBullet(volume.max),
+                                                               movers);
 
     if (!m_GroundKnown)
         m_OnGround = standsOnGround(start, filters);
@@ -772,6 +794,7 @@ PxControllerCollisionFlags PxController::move(const PxVec3& disp, PxReal minDist
     for (const SweepHit& hit : hits)
         report(hit);
     dropObstacles();
+    m_Movers.clear();
     // Without the deletion listener nothing is kept that a release could leave dangling.
     if (!m_KeepsReferences)
         dropSurroundings();

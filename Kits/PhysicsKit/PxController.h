@@ -380,8 +380,9 @@ private:
     PxU32 m_SurroundingsGeneration = 0;
     detail::Vector<const btCollisionObject*> m_Statics;
     detail::Vector<OwnedObject> m_Walls;
-    // The obstacles of the move under way.
+    // The obstacles and the moving actors' bodies around the move under way.
     detail::Vector<OwnedObject> m_Obstacles;
+    detail::Vector<const btCollisionObject*> m_Movers;
     PxU32 m_SurroundingsQueries = 0;
     PxU32 m_CachedMoves = 0;
     Ground m_Ground;
