@@ -117,7 +117,10 @@ TEST(AudioKitFileReading, AStreamReadsItsFileInBlocksOfTheStreamBufferAtTheAlign
                                             RecordingFiles::Seek, nullptr, nullptr, c.align),
                   AUDIOKIT_OK)
             << c.what;
-        if (c.rawBytes != 0) ASSERT_EQ(kit.system->setStreamBufferSize(c.rawBytes, AUDIOKIT_TIMEUNIT_RAWBYTES), AUDIOKIT_OK);
+        if (c.rawBytes != 0)
+        {
+            ASSERT_EQ(kit.system->setStreamBufferSize(c.rawBytes, AUDIOKIT_TIMEUNIT_RAWBYTES), AUDIOKIT_OK);
+        }
         RecordingFiles::Take();
         Sound* stream = nullptr;
         ASSERT_EQ(kit.system->createStream(wav.c_str(), AUDIOKIT_DEFAULT, nullptr, &stream), AUDIOKIT_OK) << c.what;
@@ -127,7 +130,10 @@ TEST(AudioKitFileReading, AStreamReadsItsFileInBlocksOfTheStreamBufferAtTheAlign
         for (const AskedRead& read : reads)
         {
             EXPECT_EQ(read.size, c.block) << c.what << " at " << read.offset;
-            if (c.align > 0) EXPECT_EQ(read.offset % unsigned(c.align), 0u) << c.what;
+            if (c.align > 0)
+            {
+                EXPECT_EQ(read.offset % unsigned(c.align), 0u) << c.what;
+            }
         }
         stream->release();
     }

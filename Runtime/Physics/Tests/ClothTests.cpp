@@ -637,10 +637,14 @@ TEST_F(ClothTest, StoredSettingsReadBackAndOutOfRangeOnesClampWithTheirMessages)
         const float first = cloth.GetCoefficients().empty() ? FLT_MAX : cloth.GetCoefficients()[0].maxDistance;
         EXPECT_EQ(first, c.firstMaxDistance);
         if (c.message != nullptr)
+        {
             EXPECT_EQ(CountContaining(log, c.message), c.messages);
+        }
         EXPECT_EQ(CountContaining(log, "A cloth skinning coefficient lies outside"), c.clampedCoefficients ? 1 : 0);
         if (c.clampedCoefficients)
+        {
             EXPECT_EQ(cloth.GetCoefficients()[1].maxDistance, FLT_MAX);
+        }
     }
     // Writing gives the read form back.
     Cloth cloth(kMemBaseObject);
