@@ -637,18 +637,10 @@ PxRigidStatic* AddRamp(KitWorld& world, PxReal bottom, PxReal rise)
     const std::vector<PxVec3> points = {PxVec3(2, bottom, -2), PxVec3(2, bottom, 2), PxVec3(2.5f, bottom + rise, 2),
                                         PxVec3(2.5f, bottom + rise, -2)};
     const std::vector<PxU16> indices = {0, 1, 2, 0, 2, 3};
-    PxTriangleMeshDesc desc;
-    desc.points.data = points.data();
-    desc.points.stride = sizeof(PxVec3);
-    desc.points.count = PxU32(points.size());
-    desc.triangles.data = indices.data();
-    desc.triangles.stride = 3 * sizeof(PxU16);
-    desc.triangles.count = 2;
-    desc.flags = PxMeshFlag::e16_BIT_INDICES;
-    physkit_test::ByteOutput out;
-    EXPECT_TRUE(cooking->cookTriangleMesh(desc, out));
+    const std::vector<uint8_t> bytes = physkit_test::CookTriangles(*cooking, points, indices);
     cooking->release();
-    physkit_test::ByteInput in(out.bytes);
+    EXPECT_FALSE(bytes.empty());
+    physkit_test::ByteInput in(bytes);
     PxTriangleMesh* mesh = world.physics->createTriangleMesh(in);
     if (mesh == nullptr)
         return nullptr;

@@ -34,18 +34,7 @@ public:
     std::vector<uint8_t> cookTriangles(const std::vector<PxVec3>& points, const std::vector<PxU16>& indices,
                                        PxU16 flags = PxMeshFlag::e16_BIT_INDICES)
     {
-        PxTriangleMeshDesc desc;
-        desc.points.data = points.data();
-        desc.points.stride = sizeof(PxVec3);
-        desc.points.count = PxU32(points.size());
-        desc.triangles.data = indices.data();
-        desc.triangles.stride = 3 * sizeof(PxU16);
-        desc.triangles.count = PxU32(indices.size() / 3);
-        desc.flags = flags;
-        ByteOutput out;
-        if (!cooking->cookTriangleMesh(desc, out))
-            out.bytes.clear();
-        return out.bytes;
+        return CookTriangles(*cooking, points, indices, flags);
     }
     PxConvexMesh* hull(const std::vector<uint8_t>& bytes)
     {

@@ -167,6 +167,24 @@ public:
     size_t at = 0;
 };
 
+// A triangle mesh of the points and 16-bit indices, cooked; empty when the cooking refuses it.
+inline std::vector<uint8_t> CookTriangles(PxCooking& cooking, const std::vector<PxVec3>& points,
+                                          const std::vector<PxU16>& indices, PxU16 flags = PxMeshFlag::e16_BIT_INDICES)
+{
+    PxTriangleMeshDesc desc;
+    desc.points.data = points.data();
+    desc.points.stride = sizeof(PxVec3);
+    desc.points.count = PxU32(points.size());
+    desc.triangles.data = indices.data();
+    desc.triangles.stride = 3 * sizeof(PxU16);
+    desc.triangles.count = PxU32(indices.size() / 3);
+    desc.flags = flags;
+    ByteOutput out;
+    if (!cooking.cookTriangleMesh(desc, out))
+        out.bytes.clear();
+    return out.bytes;
+}
+
 class KitWorld
 {
 public:
