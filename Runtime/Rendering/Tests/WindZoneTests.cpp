@@ -8,7 +8,7 @@
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Rendering/WindZone.h"
-#include "Runtime/Serialize/Tests/LogCapture.h"
+#include "Runtime/Rendering/Tests/SceneTestRenderers.h"
 #include "Runtime/Serialize/Tests/ObjectStoredForm.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -86,7 +86,7 @@ TEST(WindZoneComponent, StoredValuesReadBackAndOutOfRangeOnesAreClampedOrRefused
     {
         SCOPED_TRACE(c.what);
         WindZone zone(kMemBaseObject);
-        LogCapture log;
+        SceneLogCapture log;
         EXPECT_EQ(ReadStoredForm(zone, c.stored), c.stored.size());
         EXPECT_EQ(zone.GetRecord().mode, c.mode);
         EXPECT_EQ(zone.GetRecord().radius, c.radius);
