@@ -141,13 +141,6 @@ public:
         return done;
     }
 
-    bool Seek(uint64_t position) override
-    {
-        if (position > m_Size) return false;
-        m_Position = position;
-        return true;
-    }
-
 private:
     // Blocks read for alignment alone when the reading asks for none.
     static constexpr unsigned int kDefaultAlignedBlock = 16384;
@@ -255,13 +248,6 @@ public:
         if (size != 0) std::memcpy(buffer, m_Data + m_Position, size);
         m_Position += size;
         return size;
-    }
-
-    bool Seek(uint64_t position) override
-    {
-        if (position > m_Size) return false;
-        m_Position = position;
-        return true;
     }
 
 private:

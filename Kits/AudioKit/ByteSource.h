@@ -45,7 +45,13 @@ public:
     virtual ~ByteSource() = default;
     // Reads up to `size` bytes; the count read (0 at the end or on an error).
     virtual size_t Read(void* buffer, size_t size) = 0;
-    virtual bool Seek(uint64_t position) = 0;
+    // False past the end; the next read starts there.
+    bool Seek(uint64_t position)
+    {
+        if (position > m_Size) return false;
+        m_Position = position;
+        return true;
+    }
     uint64_t Tell() const { return m_Position; }
     uint64_t Size() const { return m_Size; }
 
