@@ -150,16 +150,6 @@ TEST_F(ParticleBounds, AnEmptySystemSitsAroundItsEmitter)
     EXPECT_NEAR(world.m_Extent.z, 0.71f, 1e-6f);
 }
 
-namespace
-{
-void SetConstant(MinMaxCurve& curve, float value)
-{
-    curve.minMaxState = CurveModeScalar;
-    curve.scalar = value;
-    curve.RebuildPolynomial();
-}
-} // namespace
-
 // A system on the procedural path: the box comes from the settings' ranges, whatever particles
 // there are. Lifetime 2 and speed 3 reach 6 along z from the emitter; a constant velocity of 1
 // along x adds up to 1 × 2 over a life, a constant force of 2 along y up to 2 × 2² / 2; a speed
@@ -184,8 +174,8 @@ TEST_F(ParticleBounds, AProceduralSystemsBoxComesFromItsSettingsRanges)
     {
         SCOPED_TRACE(c.name);
         InitialModule& initial = m_System->GetInitialModule();
-        SetConstant(initial.startLifetime, 2.0f);
-        SetConstant(initial.startSpeed, 3.0f);
+        initial.startLifetime = CurveWith(CurveModeScalar, 2.0f);
+        initial.startSpeed = CurveWith(CurveModeScalar, 3.0f);
         if (c.lowerSpeed != 3.0f)
         {
             // Between scalar × the first keys of the two curves: -1 and 3.
@@ -198,10 +188,12 @@ TEST_F(ParticleBounds, AProceduralSystemsBoxComesFromItsSettingsRanges)
         m_System->GetShapeModule().enabled = false;
         VelocityModule& velocity = m_System->GetVelocityModule();
         velocity.enabled = c.velocity;
-        SetConstant(velocity.x, 1.0f), SetConstant(velocity.y, 0.0f), SetConstant(velocity.z, 0.0f);
+        velocity.x = CurveWith(CurveModeScalar, 1.0f);
+        velocity.y = velocity.z = CurveWith(CurveModeScalar, 0.0f);
         ForceModule& force = m_System->GetForceModule();
         force.enabled = c.force;
-        SetConstant(force.x, 0.0f), SetConstant(force.y, 2.0f), SetConstant(force.z, 0.0f);
+        force.x = force.z = CurveWith(CurveModeScalar, 0.0f);
+        force.y = CurveWith(CurveModeScalar, 2.0f);
         // A particle far off changes nothing on this path.
         AddParticle(*m_System, Vector3f(50, 50, 50), Vector3f::zero, 1.0f);
         m_System->GetState().supportsProcedural = true;
