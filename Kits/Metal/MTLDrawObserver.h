@@ -47,7 +47,7 @@ struct MTLDrawState
 
 struct MTLDrawRecord : MTLDrawState
 {
-    // The pass the draw belongs to, as its encoder was made.
+    // The pass the draw belongs to, as its encoder was made (alive while the observer is called).
     const MTLRenderPassDescriptor* pass = nullptr;
 
     MTLPrimitiveType primitiveType = MTLPrimitiveTypeTriangle;
