@@ -39,6 +39,9 @@ std::shared_ptr<mtl::MTLTextureDescriptor> CreateSurfaceTextureMetal(RenderSurfa
         (surface.flags & kSurfaceMipMaps) != 0 ? CalculateMipMapCount3D(surface.width, surface.height, 1) : 1;
     descriptor->sampleCount = std::clamp(surface.samples, 1, 4);
     surface.mainTexture = NewTexture(*descriptor);
+    if (surface.mainTexture == nullptr)
+        ErrorString(FormatString("Metal: no texture for a %dx%d render surface of pixel format %u and %d samples",
+                                 surface.width, surface.height, pixelFormat, descriptor->sampleCount));
     if (surface.mainTexture != nullptr && surface.textureID != 0)
         RegisterNativeTextureMetal(surface.textureID, surface.mainTexture);
     return descriptor;
