@@ -15,10 +15,7 @@
 
 // The graphics device over Metal (renderer code 16), always created directly and called on the main
 // thread. It takes the Metal device, queue and drawables from the shell and hands it back each
-// frame's command buffer. Built so far: creation and capabilities, frames and render passes,
-// viewport and scissor, the constant ring, vertex and index buffers, state objects, programs,
-// pipelines and draws (GfxDeviceMetalDraw.cpp, GfxDeviceMetalShaders.cpp); the operations
-// README.md lists do nothing yet.
+// frame's command buffer. README.md says which file holds what.
 class GfxDeviceMetal : public GfxThreadableDevice
 {
 public:
