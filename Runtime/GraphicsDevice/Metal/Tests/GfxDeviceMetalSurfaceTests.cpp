@@ -146,8 +146,14 @@ TEST_F(GfxDeviceMetalSurfaceTest, DepthSurfacesGetDepthAndStencilTextures)
         EXPECT_EQ(surface->flags & kSurfaceCreateFailed, 0u);
         EXPECT_EQ(surface->mainTexture != nullptr, c.depth);
         EXPECT_EQ(surface->secondTexture != nullptr, c.stencil);
-        if (c.depth) EXPECT_EQ(surface->mainTexture->pixelFormat(), uint32_t(mtl::MTLPixelFormatDepth32Float));
-        if (c.stencil) EXPECT_EQ(surface->secondTexture->pixelFormat(), uint32_t(mtl::MTLPixelFormatStencil8));
+        if (c.depth)
+        {
+            EXPECT_EQ(surface->mainTexture->pixelFormat(), uint32_t(mtl::MTLPixelFormatDepth32Float));
+        }
+        if (c.stencil)
+        {
+            EXPECT_EQ(surface->secondTexture->pixelFormat(), uint32_t(mtl::MTLPixelFormatStencil8));
+        }
         Destroy(surface);
     }
 }
