@@ -16,6 +16,7 @@
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/GraphicsDevice/Metal/Tests/MetalTestShell.h"
 #include "Runtime/GraphicsDevice/Metal/TexturesMetal.h"
+#include "Runtime/Image/Image.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Memory/AllocatorRegistry.h"
 
