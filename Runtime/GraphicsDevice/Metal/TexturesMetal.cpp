@@ -259,7 +259,10 @@ bool UploadTextureMetal(int32_t textureID, int dimension, int format, const uint
                 const uint8_t* bytes = source;
                 if (uploadFormat != format)
                 {
-                    ConvertImage(format, uploadFormat, decompress, w, h, source, sourceBytes, converted.data());
+                    // The first image was decoded already, to learn whether any decoder reads it.
+                    const bool decoded = decompress && slice == 0 && level == 0 && plane == 0;
+                    if (!decoded)
+                        ConvertImage(format, uploadFormat, decompress, w, h, source, sourceBytes, converted.data());
                     bytes = converted.data();
                 }
                 texture->replaceRegion(mtl::MTLRegion{{0, 0, uint32_t(plane)}, {uint32_t(w), uint32_t(h), 1}}, level,

@@ -148,19 +148,23 @@ TEST_F(GfxDeviceMetalTextureTest, CompressedDataTheCapsRefuseIsDecodedOrNotUploa
 {
     // An ETC2 block the device cannot sample: the warning, then RGBA8 pixels as the decoder gives them
     // (linear even when sRGB is asked).
+    // An 8x8 level of four blocks and its 4x4 level of one, each decoded on its own.
     GetGraphicsCaps().supportsTextureFormat[kTexFormatETC2_RGB] = false;
-    const std::vector<uint8_t> block = Pattern(8, 3);
-    std::vector<uint8_t> decoded(64);
-    ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatETC2_RGB, 4, 4, block.data(), block.size(), 4, 4, decoded.data()));
+    const std::vector<uint8_t> blocks = Pattern(40, 3);
+    std::vector<uint8_t> decoded0(8 * 8 * 4), decoded1(4 * 4 * 4);
+    ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatETC2_RGB, 8, 8, blocks.data(), 32, 8, 8, decoded0.data()));
+    ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatETC2_RGB, 4, 4, blocks.data() + 32, 8, 4, 4, decoded1.data()));
     {
         ConsoleCapture console;
-        const int32_t id = Upload(block, 4, 4, kTexFormatETC2_RGB, 1, 1);
+        const int32_t id = Upload(blocks, 8, 8, kTexFormatETC2_RGB, 2, 1);
         EXPECT_NE(console.Get().find("WARNING: ETC2 texture format is not supported, decompressing texture"),
                   std::string::npos);
         mtl::MTLTexture* texture = TextureOf(id);
         ASSERT_NE(texture, nullptr);
         EXPECT_EQ(texture->pixelFormat(), 70u);
-        EXPECT_EQ(ReadLevel(*texture), decoded);
+        ASSERT_EQ(texture->mipmapLevelCount(), 2);
+        EXPECT_EQ(ReadLevel(*texture, 0), decoded0);
+        EXPECT_EQ(ReadLevel(*texture, 1), decoded1);
     }
     // EAC data no decoder reads: nothing is made, the failure logged.
     GetGraphicsCaps().supportsTextureFormat[kTexFormatEAC_R] = false;
