@@ -172,6 +172,20 @@ TEST_F(GfxDeviceMetalReadbackTest, ReadsOfRenderTexturesFormatsAndSamples)
         EndFrame();
         Destroy(target);
     }
+    // A pixel format no image holds as it is (10-10-10-2) is not read as BGRA bytes.
+    RenderSurfaceMetal* packed = Colour(4, 4, 8);
+    m_Shell.StartFrame();
+    Target(packed);
+    m_Device->Clear(1, ColorRGBAf(1.0f, 0.5f, 0.0f, 1.0f), 1.0f, 0);
+    {
+        LogCapture log;
+        Image image(2, 2, kTexFormatRGBA32);
+        ImageReference reference = image;
+        EXPECT_FALSE(m_Device->ReadbackImage(reference, 0, 0, 2, 2, 0, 0));
+        EXPECT_EQ(log.CountContaining("cannot be read into an image"), 1);
+    }
+    EndFrame();
+    Destroy(packed);
     // A render texture's rows are the engine's, bottom first (its projection is inverted).
     RenderSurfaceMetal* rows = Colour(8, 4, 0);
     FillRows(*rows->mainTexture);
