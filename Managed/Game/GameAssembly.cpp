@@ -2,12 +2,15 @@
 
 #include "Managed/Game/Data/BinaryTableIO.h"
 #include "Managed/Game/Data/CompositeRecordTable.h"
+#include "Managed/Game/Data/DataTableRegistry.h"
 #include "Managed/Game/Data/ConstantTable.h"
 #include "Managed/Game/Data/ItemListTable.h"
 #include "Managed/Game/Data/LabelledValueTable.h"
+#include "Managed/Game/Data/LanguageUtil.h"
 #include "Managed/Game/Data/LevelTable.h"
 #include "Managed/Game/Data/RecordLookups.h"
 #include "Managed/Game/Data/SceneFlow.h"
+#include "Managed/Game/Data/TextTable.h"
 #include "Managed/Game/Data/TypedValue.h"
 #include "Managed/Game/Data/ValueReader.h"
 #include "Managed/Game/Data/XmlTableIO.h"
@@ -74,6 +77,9 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::CreatureTable>();
     qorvax::ClassOf<Game::ThreeIntTable>();
     qorvax::ClassOf<Game::FollowerDataTable>();
+    qorvax::ClassOf<Game::TextTable>();
+    qorvax::ClassOf<Game::DataTableRegistry>();
+    qorvax::ClassOf<Game::LanguageUtil>();
     qorvax::ClassOf<Game::ByteCursor>();
     qorvax::ClassOf<Game::AffinityMath>();
     // The components of the skeleton scenes.
