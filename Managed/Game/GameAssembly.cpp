@@ -25,6 +25,8 @@
 #include "Managed/Game/Screens/UIMainMenu.h"
 #include "Managed/Game/Tween/TweenComponent.h"
 #include "Managed/Game/Units/AffinityMath.h"
+#include "Managed/Game/Units/RewardRandom.h"
+#include "Managed/Game/Units/UnitKindEnums.h"
 #include "Managed/Game/Units/ByteCursor.h"
 #include "Managed/Game/Units/CreatureTable.h"
 #include "Managed/Game/Units/FollowerDataTable.h"
@@ -79,6 +81,19 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::FollowerDataTable>();
     qorvax::ClassOf<Game::TextTable>();
     qorvax::ClassOf<Game::DataTableRegistry>();
+    qorvax::ClassOf<Game::RewardRandom>();
+    qorvax::ClassOf<Game::SpawnEntry>();
+    qorvax::ClassOf<Game::SpawnTable>();
+    qorvax::ClassOf<Game::ActorKindTable>();
+    qorvax::ClassOf<Game::SpawnSlotRecord>();
+    qorvax::ClassOf<Game::SpawnPointSetTable>();
+    qorvax::ClassOf<Game::ScanSubject>();
+    qorvax::ClassOf<Game::UnitKindTier>();
+    qorvax::ClassOf<Game::UnitKindStyle>();
+    qorvax::ClassOf<Game::UnitKindTable>();
+    qorvax::ClassOf<Game::UnitKindRef>();
+    qorvax::ClassOf<Game::ActionEntryGroup>();
+    qorvax::ClassOf<Game::UnitActionTable>();
     qorvax::ClassOf<Game::LanguageUtil>();
     qorvax::ClassOf<Game::ByteCursor>();
     qorvax::ClassOf<Game::AffinityMath>();
