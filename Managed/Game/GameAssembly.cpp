@@ -6,8 +6,10 @@
 #include "Managed/Game/Data/ConstantTable.h"
 #include "Managed/Game/Data/ItemListTable.h"
 #include "Managed/Game/Data/LabelledValueTable.h"
+#include "Managed/Game/Data/LanguagePreference.h"
 #include "Managed/Game/Data/LanguageUtil.h"
 #include "Managed/Game/Data/LevelTable.h"
+#include "Managed/Game/Data/PerformanceMonitor.h"
 #include "Managed/Game/Data/RecordLookups.h"
 #include "Managed/Game/Data/SceneFlow.h"
 #include "Managed/Game/Data/TextTable.h"
@@ -32,6 +34,7 @@
 #include "Managed/Game/Units/FollowerDataTable.h"
 #include "Managed/Game/Units/GameFlowRunner.h"
 #include "Managed/Game/Units/SpawnDirector.h"
+#include "Managed/Game/Units/Spinner.h"
 #include "Managed/Game/Units/ThreeIntTable.h"
 #include "Managed/Game/Units/UnitKindKey.h"
 
@@ -95,6 +98,8 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::ActionEntryGroup>();
     qorvax::ClassOf<Game::UnitActionTable>();
     qorvax::ClassOf<Game::LanguageUtil>();
+    qorvax::ClassOf<Game::LanguagePreference>();
+    qorvax::ClassOf<Game::PerformanceMonitor>();
     qorvax::ClassOf<Game::ByteCursor>();
     qorvax::ClassOf<Game::AffinityMath>();
     // The components of the skeleton scenes.
@@ -108,6 +113,7 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::UIMainMenu>();
     qorvax::ClassOf<Game::UIGameHud>();
     qorvax::ClassOf<Game::ShopPanel>();
+    qorvax::ClassOf<Game::Spinner>();
 }
 } // namespace
 

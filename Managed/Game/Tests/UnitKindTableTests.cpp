@@ -9,8 +9,11 @@
 #include "Managed/Game/Data/DataTableRegistry.h"
 #include "Managed/Game/Tests/DeviceLanguage.h"
 #include "Managed/Game/Tests/GameTestSupport.h"
+#include "Managed/Game/Tests/GameTestWorld.h"
 #include "Managed/Game/Tests/TableTestSupport.h"
+#include "Managed/Game/Units/Spinner.h"
 #include "Managed/Game/Units/UnitKindTable.h"
+#include "Runtime/Objects/DestroyObject.h"
 
 namespace
 {
@@ -220,5 +223,30 @@ TEST_F(UnitKindTables, ADamagedFileKeepsTheRecordsBeforeTheDamage)
     auto* negative = qorvax::New<UnitKindTable>();
     EXPECT_EQ(RaisedBy([&] { negative->Read(ReaderOver(TableBytes().Int32(-1).str())); }),
               "FormatException: UnitKindRecord: the count -1 is negative");
+}
+class UnitKindRefsOnObjects : public game_tests::GameWorld
+{
+};
+
+TEST_F(UnitKindRefsOnObjects, AnyMissingAsksTheFirstObjectAndThenTheSecond)
+{
+    Tovra::GameObject& doomed = NewGameObject("Doomed");
+    TovraEngine::Object* a = AddScript<Game::Spinner>(NewGameObject("A"));
+    TovraEngine::Object* b = AddScript<Game::Spinner>(NewGameObject("B"));
+    TovraEngine::Object* destroyed = AddScript<Game::Spinner>(doomed);
+    DestroyObjectWithChecks(&doomed, true);
+    const struct
+    {
+        const char* what;
+        TovraEngine::Object* first;
+        TovraEngine::Object* second;
+        bool missing;
+    } cases[] = {
+        {"both alive", a, b, false},          {"the first null", nullptr, b, true},
+        {"the second null", a, nullptr, true}, {"the first destroyed", destroyed, b, true},
+        {"the second destroyed", a, destroyed, true}, {"both null", nullptr, nullptr, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UnitKindRef::AnyMissing(c.first, c.second), c.missing) << c.what;
 }
 } // namespace
