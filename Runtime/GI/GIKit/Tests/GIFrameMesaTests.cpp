@@ -74,6 +74,12 @@ TEST_F(GIFrameOnMesa, TwoSystemsOfOneAtlasReachTheDevicesLightmap)
     const GIDataWriter::SystemDescription& b = scene.systems[1].data;
     GIFolder folder(scene);
     SceneSettingsScope settings(scene);
+    // The engine's manager lets the scene go before its settings do, whatever the test's outcome.
+    struct ResetAtEnd
+    {
+        GIKitRuntimeManager& manager;
+        ~ResetAtEnd() { manager.Reset(); }
+    } resetAtEnd{gi};
     GIKitSceneMapping& mapping = settings.settings->m_GIKitSceneMapping;
     // Colours of whole bytes, so that the albedo image holds exactly them.
     const uint8_t colourA[3] = {153, 51, 204}, colourB[3] = {255, 102, 51};
@@ -140,6 +146,4 @@ TEST_F(GIFrameOnMesa, TwoSystemsOfOneAtlasReachTheDevicesLightmap)
         RectangleOf(lightmap.data(), kAtlasSize, scene.systems[1].atlasOffsetX, scene.systems[1].atlasOffsetY,
                     b.width, b.height),
         gikit_test::ExpectedOutput(b, 0, albedoOf(b, colourB), none, nullptr, environment, 1.0f), "system B");
-
-    gi.Reset();
 }
