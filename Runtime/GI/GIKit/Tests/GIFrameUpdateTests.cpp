@@ -159,7 +159,8 @@ TEST_F(FrameTest, ARecordNoSystemUsesGoesInTheNextFrameWithItsTextures)
         EXPECT_EQ(FindInstanceIDInMap(texture), nullptr);
 }
 
-// Its last pixels reach the device before the record and its texture go, all in one frame.
+// Its last pixels reach the device before the record and its texture go, all in one frame, once
+// the kit has caught up.
 TEST_F(FrameTest, ADirtyRecordWithZeroCountsIsUploadedThenReleased)
 {
     GIAtlasTextureRecord* record = NewObjectWithLabel<GIAtlasTextureRecord>(kMemGI);
@@ -190,6 +191,8 @@ TEST_F(FrameTest, ADirtyRecordWithZeroCountsIsUploadedThenReleased)
     EXPECT_EQ(FindInstanceIDInMap(instanceID), nullptr);
     EXPECT_EQ(Manager().GetAtlasTextures().count(key), 0u);
     EXPECT_EQ(Manager().GetAtlasTextures().size(), 1u) << "the scene's record stays";
+    // The release waited for the kit to carry out all it had been sent.
+    EXPECT_EQ(Commands(), (std::vector<std::string>{"Update", "Flush"}));
 }
 
 // More of the processors for GI: the frame first makes a new update manager of the new thread
