@@ -1,0 +1,102 @@
+// Points carried from one camera's view into another's, on live cameras: two orthographic cameras
+// side by side over a 400 × 200 screen, so every screen point follows from the cameras' sizes.
+#include <gtest/gtest.h>
+
+#include "Managed/Game/Data/MathUtil.h"
+#include "Managed/Game/Tests/GameTestWorld.h"
+#include "Managed/TovraEngine/Camera.h"
+#include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Player/PlayerLoopServices.h"
+#include "Runtime/Qorvax/ScriptingObjectWrapper.h"
+#include "Runtime/Rendering/Camera/Camera.h"
+#include "Runtime/Rendering/Camera/RenderManager.h"
+#include "Runtime/Transform/Transform.h"
+
+namespace
+{
+using Game::MathUtil;
+using TovraEngine::Vector3;
+
+void ExpectNear(Vector3 actual, Vector3 expected)
+{
+    EXPECT_NEAR(actual.x, expected.x, 1e-4f);
+    EXPECT_NEAR(actual.y, expected.y, 1e-4f);
+    EXPECT_NEAR(actual.z, expected.z, 1e-4f);
+}
+
+class CameraConversions : public game_tests::GameWorld
+{
+protected:
+    void SetUp() override
+    {
+        GameWorld::SetUp();
+        PlayerLoopServices& services = GetPlayerLoopServices();
+        m_SavedWidth = services.getScreenWidth;
+        m_SavedHeight = services.getScreenHeight;
+        services.getScreenWidth = [] { return 400; };
+        services.getScreenHeight = [] { return 200; };
+        SetGfxDevice(&m_Device);
+        CreateRenderManager();
+    }
+    void TearDown() override
+    {
+        GameWorld::TearDown();
+        DestroyRenderManager();
+        SetGfxDevice(nullptr);
+        PlayerLoopServices& services = GetPlayerLoopServices();
+        services.getScreenWidth = m_SavedWidth;
+        services.getScreenHeight = m_SavedHeight;
+    }
+
+    // An orthographic camera at the position looking along +z, half as high as `size`.
+    TovraEngine::Camera* OrthographicCamera(const char* name, Vector3f position, float size,
+                                            Tovra::GameObject** made = nullptr)
+    {
+        Tovra::GameObject& gameObject = *CreateGameObjectWithHideFlags(name, true, 0, "Transform", "Camera", nullptr);
+        m_Objects.push_back(gameObject.GetInstanceID());
+        auto* camera = static_cast<Camera*>(gameObject.QueryComponentExactClassID(Camera::kClassID));
+        if (made != nullptr)
+            *made = &gameObject;
+        camera->SetOrthographic(true);
+        camera->SetOrthographicSize(size);
+        static_cast<Transform*>(gameObject.QueryTransform())->SetPosition(position);
+        return reinterpret_cast<TovraEngine::Camera*>(GetOrCreateScriptingWrapper(camera));
+    }
+
+private:
+    RecordingGfxDevice m_Device{kGfxRendererOpenGLES3x};
+    int (*m_SavedWidth)() = nullptr;
+    int (*m_SavedHeight)() = nullptr;
+};
+
+TEST_F(CameraConversions, PointsCrossFromOneViewIntoTheOther)
+{
+    // The first camera spans x −10 … 10 and y −5 … 5 around the origin, the second x 0 … 20 and
+    // y −10 … 10: the world point (1, 2, 3) is at the screen point (220, 140) with depth 3 for the
+    // first, where the second sees (12, 4).
+    TovraEngine::Camera* first = OrthographicCamera("First", {0, 0, 0}, 5.0f);
+    TovraEngine::Camera* second = OrthographicCamera("Second", {10, 0, 0}, 10.0f);
+    ExpectNear(first->WorldToScreenPoint({1, 2, 3}), {220, 140, 3});
+
+    ExpectNear(MathUtil::ConvertToSecondCamera(first, second, {1, 2, 3}), {12, 4, 3});
+    ExpectNear(MathUtil::ConvertToFirstCamera(first, second, {12, 4, 3}), {1, 2, 3});
+    ExpectNear(MathUtil::ProjectToCameraPlane(first, second, {1, 2, 3}, 0.5f, -1.0f, 7.0f), {12.5f, 3, 7});
+}
+
+TEST_F(CameraConversions, AMissingCameraGivesTheZeroVector)
+{
+    TovraEngine::Camera* live = OrthographicCamera("Live", {0, 0, 0}, 5.0f);
+    Tovra::GameObject* goneObject = nullptr;
+    TovraEngine::Camera* gone = OrthographicCamera("Gone", {0, 0, 0}, 5.0f, &goneObject);
+    DestroyObjectWithChecks(goneObject, true);
+    for (auto [first, second] : {std::pair{live, (TovraEngine::Camera*)nullptr}, std::pair{(TovraEngine::Camera*)nullptr, live},
+                                 std::pair{gone, live}, std::pair{live, gone}})
+    {
+        ExpectNear(MathUtil::ConvertToSecondCamera(first, second, {1, 2, 3}), {0, 0, 0});
+        ExpectNear(MathUtil::ConvertToFirstCamera(first, second, {1, 2, 3}), {0, 0, 0});
+        ExpectNear(MathUtil::ProjectToCameraPlane(first, second, {1, 2, 3}, 1, 1, 1), {0, 0, 0});
+    }
+}
+} // namespace
