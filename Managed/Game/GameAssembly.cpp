@@ -2,16 +2,19 @@
 
 #include "Managed/Game/Data/BinaryTableIO.h"
 #include "Managed/Game/Data/CompositeRecordTable.h"
+#include "Managed/Game/Data/DataTableRegistry.h"
 #include "Managed/Game/Data/ConstantTable.h"
 #include "Managed/Game/Data/DirectionUtil.h"
 #include "Managed/Game/Data/ItemListTable.h"
 #include "Managed/Game/Data/LabelledValueTable.h"
+#include "Managed/Game/Data/LanguageUtil.h"
 #include "Managed/Game/Data/LevelTable.h"
 #include "Managed/Game/Data/MathUtil.h"
 #include "Managed/Game/Data/NumberFormat.h"
 #include "Managed/Game/Data/RecordLookups.h"
 #include "Managed/Game/Data/SceneFlow.h"
 #include "Managed/Game/Data/StateMessage.h"
+#include "Managed/Game/Data/TextTable.h"
 #include "Managed/Game/Data/TimeUtil.h"
 #include "Managed/Game/Data/TypedValue.h"
 #include "Managed/Game/Data/UnitMotion.h"
@@ -87,6 +90,9 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::CreatureTable>();
     qorvax::ClassOf<Game::ThreeIntTable>();
     qorvax::ClassOf<Game::FollowerDataTable>();
+    qorvax::ClassOf<Game::TextTable>();
+    qorvax::ClassOf<Game::DataTableRegistry>();
+    qorvax::ClassOf<Game::LanguageUtil>();
     qorvax::ClassOf<Game::ByteCursor>();
     qorvax::ClassOf<Game::AffinityMath>();
     // States, messages, motions and the small helpers.

@@ -159,6 +159,10 @@ inline constexpr const char* kColumnSpeed = "speed";
 inline constexpr const char* kColumnRadiusFactor = "radiusFactor";
 inline constexpr const char* kColumnReachFactor = "reachFactor";
 inline constexpr const char* kColumnText2 = "text2";
+// Texts 1 to 4 of unit kind records and of the text table's entries (Korean, Japanese, default,
+// Chinese) take the same four columns.
+inline constexpr const char* kColumnText3 = "text3";
+inline constexpr const char* kColumnText4 = "text4";
 // CreatureRecord: its fields, and the two pair-key patterns filled with the skill's number (1 to 3).
 inline constexpr const char* kColumnSizeMargin = "sizeMargin";
 inline constexpr const char* kColumnListIndex = "listIndex";
