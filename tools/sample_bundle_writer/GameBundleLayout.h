@@ -38,6 +38,11 @@ struct TextEntry
     const char* texts[4];
 };
 inline constexpr TextEntry kTexts[] = {
+    // The unit words of large amounts (10^4, 10^8, 10^12, 10^16), each around its group's value.
+    {1, {"{0}만", "{0}万", "{0}×10⁴", "{0}万"}},
+    {2, {"{0}억", "{0}億", "{0}×10⁸", "{0}亿"}},
+    {3, {"{0}조", "{0}兆", "{0}×10¹²", "{0}兆"}},
+    {4, {"{0}경", "{0}京", "{0}×10¹⁶", "{0}京"}},
     {101, {"Creature One (ko)", "Creature One (ja)", "Creature One", "Creature One (zh)"}},
     {102, {"Creature Two (ko)", "Creature Two (ja)", "Creature Two", "Creature Two (zh)"}},
     {103, {"Creature Three (ko)", "Creature Three (ja)", "Creature Three", "Creature Three (zh)"}},
