@@ -19,7 +19,7 @@ namespace
 using Game::MathUtil;
 using TovraEngine::Vector3;
 
-void ExpectNear(Vector3 actual, Vector3 expected)
+void ExpectCameraNear(Vector3 actual, Vector3 expected)
 {
     EXPECT_NEAR(actual.x, expected.x, 1e-4f);
     EXPECT_NEAR(actual.y, expected.y, 1e-4f);
@@ -78,11 +78,11 @@ TEST_F(CameraConversions, PointsCrossFromOneViewIntoTheOther)
     // first, where the second sees (12, 4).
     TovraEngine::Camera* first = OrthographicCamera("First", {0, 0, 0}, 5.0f);
     TovraEngine::Camera* second = OrthographicCamera("Second", {10, 0, 0}, 10.0f);
-    ExpectNear(first->WorldToScreenPoint({1, 2, 3}), {220, 140, 3});
+    ExpectCameraNear(first->WorldToScreenPoint({1, 2, 3}), {220, 140, 3});
 
-    ExpectNear(MathUtil::ConvertToSecondCamera(first, second, {1, 2, 3}), {12, 4, 3});
-    ExpectNear(MathUtil::ConvertToFirstCamera(first, second, {12, 4, 3}), {1, 2, 3});
-    ExpectNear(MathUtil::ProjectToCameraPlane(first, second, {1, 2, 3}, 0.5f, -1.0f, 7.0f), {12.5f, 3, 7});
+    ExpectCameraNear(MathUtil::ConvertToSecondCamera(first, second, {1, 2, 3}), {12, 4, 3});
+    ExpectCameraNear(MathUtil::ConvertToFirstCamera(first, second, {12, 4, 3}), {1, 2, 3});
+    ExpectCameraNear(MathUtil::ProjectToCameraPlane(first, second, {1, 2, 3}, 0.5f, -1.0f, 7.0f), {12.5f, 3, 7});
 }
 
 TEST_F(CameraConversions, AMissingCameraGivesTheZeroVector)
@@ -94,9 +94,9 @@ TEST_F(CameraConversions, AMissingCameraGivesTheZeroVector)
     for (auto [first, second] : {std::pair{live, (TovraEngine::Camera*)nullptr}, std::pair{(TovraEngine::Camera*)nullptr, live},
                                  std::pair{gone, live}, std::pair{live, gone}})
     {
-        ExpectNear(MathUtil::ConvertToSecondCamera(first, second, {1, 2, 3}), {0, 0, 0});
-        ExpectNear(MathUtil::ConvertToFirstCamera(first, second, {1, 2, 3}), {0, 0, 0});
-        ExpectNear(MathUtil::ProjectToCameraPlane(first, second, {1, 2, 3}, 1, 1, 1), {0, 0, 0});
+        ExpectCameraNear(MathUtil::ConvertToSecondCamera(first, second, {1, 2, 3}), {0, 0, 0});
+        ExpectCameraNear(MathUtil::ConvertToFirstCamera(first, second, {1, 2, 3}), {0, 0, 0});
+        ExpectCameraNear(MathUtil::ProjectToCameraPlane(first, second, {1, 2, 3}, 1, 1, 1), {0, 0, 0});
     }
 }
 } // namespace

@@ -16,7 +16,7 @@ namespace
 using Game::MathUtil;
 using TovraEngine::Vector3;
 
-void ExpectNear(Vector3 actual, Vector3 expected)
+void ExpectHelperNear(Vector3 actual, Vector3 expected)
 {
     EXPECT_NEAR(actual.x, expected.x, 1e-5f);
     EXPECT_NEAR(actual.y, expected.y, 1e-5f);
@@ -101,7 +101,7 @@ TEST_F(GameHelpers, AnOffsetLongerThanTheMaximumIsShortenedToIt)
         SCOPED_TRACE(c.maximum);
         bool within = !c.within;
         const Vector3 offset = MathUtil::ClampOffset(c.target, c.origin, c.maximum, within);
-        ExpectNear(offset, c.offset);
+        ExpectHelperNear(offset, c.offset);
         EXPECT_EQ(within, c.within);
     }
 }
@@ -109,17 +109,17 @@ TEST_F(GameHelpers, AnOffsetLongerThanTheMaximumIsShortenedToIt)
 TEST_F(GameHelpers, CurvesPassTheirEndsAndTheirMiddles)
 {
     const Vector3 p0{0, 0, 0}, p1{1, 2, 0}, p2{3, 2, 1}, p3{4, 0, -2};
-    ExpectNear(MathUtil::QuadraticBezier(p0, p1, p2, 0), p0);
-    ExpectNear(MathUtil::QuadraticBezier(p0, p1, p2, 1), p2);
-    ExpectNear(MathUtil::QuadraticBezier(p0, p1, p2, 0.5f), Mix({{0.25f, p0}, {0.5f, p1}, {0.25f, p2}}));
-    ExpectNear(MathUtil::CubicBezier(p0, p1, p2, p3, 0), p0);
-    ExpectNear(MathUtil::CubicBezier(p0, p1, p2, p3, 1), p3);
-    ExpectNear(MathUtil::CubicBezier(p0, p1, p2, p3, 0.5f),
+    ExpectHelperNear(MathUtil::QuadraticBezier(p0, p1, p2, 0), p0);
+    ExpectHelperNear(MathUtil::QuadraticBezier(p0, p1, p2, 1), p2);
+    ExpectHelperNear(MathUtil::QuadraticBezier(p0, p1, p2, 0.5f), Mix({{0.25f, p0}, {0.5f, p1}, {0.25f, p2}}));
+    ExpectHelperNear(MathUtil::CubicBezier(p0, p1, p2, p3, 0), p0);
+    ExpectHelperNear(MathUtil::CubicBezier(p0, p1, p2, p3, 1), p3);
+    ExpectHelperNear(MathUtil::CubicBezier(p0, p1, p2, p3, 0.5f),
                Mix({{0.125f, p0}, {0.375f, p1}, {0.375f, p2}, {0.125f, p3}}));
     // Catmull-Rom runs from p1 to p2; half way it is (−p0 + 9 p1 + 9 p2 − p3) / 16.
-    ExpectNear(MathUtil::CatmullRom(p0, p1, p2, p3, 0), p1);
-    ExpectNear(MathUtil::CatmullRom(p0, p1, p2, p3, 1), p2);
-    ExpectNear(MathUtil::CatmullRom(p0, p1, p2, p3, 0.5f),
+    ExpectHelperNear(MathUtil::CatmullRom(p0, p1, p2, p3, 0), p1);
+    ExpectHelperNear(MathUtil::CatmullRom(p0, p1, p2, p3, 1), p2);
+    ExpectHelperNear(MathUtil::CatmullRom(p0, p1, p2, p3, 0.5f),
                Mix({{-1.0f / 16, p0}, {9.0f / 16, p1}, {9.0f / 16, p2}, {-1.0f / 16, p3}}));
 }
 

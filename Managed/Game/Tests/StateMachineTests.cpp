@@ -119,7 +119,7 @@ public:
     }
 };
 
-StateMessage* Message(int32_t kind)
+StateMessage* MessageOfKind(int32_t kind)
 {
     return qorvax::New<StateMessage>(kind);
 }
@@ -164,7 +164,7 @@ TEST_F(StateMachines, ANewMachineHasNoStateAndDoesNothing)
     EXPECT_EQ(machine->get_CurrentStateCode(), TestCode::None);
     EXPECT_EQ(machine->get_RequestedStateCode(), TestCode::None);
     machine->Update();
-    machine->SendToCurrentState(Message(5));
+    machine->SendToCurrentState(MessageOfKind(5));
     machine->SendValuesToCurrentState(1, 2, 3);
     machine->NotifyCurrentState();
     EXPECT_TRUE(TakeCalls().empty());
@@ -195,15 +195,15 @@ TEST_F(StateMachines, ChangesAreCarriedOutAtTheNextUpdate)
     };
     const Case cases[] = {
         {"the first change enters without an exit, and updates the state in the same update",
-         [](Machine* m) { m->ChangeState(TestCode::B, Message(4)); },
+         [](Machine* m) { m->ChangeState(TestCode::B, MessageOfKind(4)); },
          nullptr,
          {"B.Enter(4)", "B.OnMessage(4)", "B.Update", "B.Update"},
          TestCode::B,
          TestCode::B},
         {"an unregistered code keeps the earlier request and its argument",
          [](Machine* m) {
-             m->ChangeState(TestCode::A, Message(1));
-             m->ChangeState(TestCode::Unregistered, Message(2));
+             m->ChangeState(TestCode::A, MessageOfKind(1));
+             m->ChangeState(TestCode::Unregistered, MessageOfKind(2));
          },
          nullptr,
          {"A.Enter(1)", "A.OnMessage(1)", "A.Update", "A.Update"},
@@ -211,8 +211,8 @@ TEST_F(StateMachines, ChangesAreCarriedOutAtTheNextUpdate)
          TestCode::A},
         {"of two requests only the second enters, with its own argument",
          [](Machine* m) {
-             m->ChangeState(TestCode::A, Message(1));
-             m->ChangeState(TestCode::C, Message(3));
+             m->ChangeState(TestCode::A, MessageOfKind(1));
+             m->ChangeState(TestCode::C, MessageOfKind(3));
          },
          nullptr,
          {"C.Enter(3)", "C.OnMessage(3)", "C.Update", "C.Update"},
@@ -222,7 +222,7 @@ TEST_F(StateMachines, ChangesAreCarriedOutAtTheNextUpdate)
          [](Machine* m) { m->ChangeState(TestCode::A); },
          [](const std::string& call, Machine* m) {
              if (call == "A.Update")
-                 m->ChangeState(TestCode::B, Message(2));
+                 m->ChangeState(TestCode::B, MessageOfKind(2));
          },
          {"A.Enter(null)", "A.Update", "A.Exit", "B.Enter(2)", "B.OnMessage(2)", "B.Update"},
          TestCode::B,
@@ -231,7 +231,7 @@ TEST_F(StateMachines, ChangesAreCarriedOutAtTheNextUpdate)
          [](Machine* m) { m->ChangeState(TestCode::A); },
          [](const std::string& call, Machine* m) {
              if (call == "A.Enter(null)")
-                 m->ChangeState(TestCode::C, Message(3));
+                 m->ChangeState(TestCode::C, MessageOfKind(3));
          },
          {"A.Enter(null)", "A.Update", "A.Update"},
          TestCode::A,
@@ -271,7 +271,7 @@ TEST_F(StateMachines, RequestingTheCurrentCodeReentersTheSameState)
     machine->ChangeState(TestCode::A);
     machine->Update();
     TakeCalls();
-    machine->ChangeState(TestCode::A, Message(6));
+    machine->ChangeState(TestCode::A, MessageOfKind(6));
     machine->Update();
     EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"A.Exit", "A.Enter(6)", "A.OnMessage(6)", "A.Update"}));
     EXPECT_EQ(machine->get_CurrentState(), states[0]);
@@ -284,9 +284,9 @@ TEST_F(StateMachines, ARequestInExitRetargetsTheChangeInProgress)
     TakeCalls();
     g_Hook = [this](const std::string& call) {
         if (call == "A.Exit")
-            machine->ChangeState(TestCode::C, Message(3));
+            machine->ChangeState(TestCode::C, MessageOfKind(3));
     };
-    machine->ChangeState(TestCode::B, Message(2));
+    machine->ChangeState(TestCode::B, MessageOfKind(2));
     machine->Update();
     EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"A.Exit", "C.Enter(3)", "C.OnMessage(3)", "C.Update"}));
     EXPECT_EQ(machine->get_CurrentStateCode(), TestCode::C);
@@ -298,7 +298,7 @@ TEST_F(StateMachines, MessagesInputAndReleaseReachTheCurrentStateUnchanged)
     machine->ChangeState(TestCode::B);
     machine->Update();
     TakeCalls();
-    StateMessage* message = Message(8);
+    StateMessage* message = MessageOfKind(8);
     machine->SendToCurrentState(message);
     machine->SendValuesToCurrentState(0.5f, -2.0f, 0.25f);
     machine->NotifyCurrentState();
@@ -322,13 +322,13 @@ TEST_F(StateMachines, TheBaseEnterHandsOnlyANonNullArgumentToOnMessage)
     auto* state = qorvax::New<MessageOnlyState>();
     state->Enter(nullptr);
     EXPECT_TRUE(TakeCalls().empty());
-    state->Enter(Message(2));
+    state->Enter(MessageOfKind(2));
     EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"OnMessage(2)"}));
     // The other operations of the base do nothing.
     auto* plain = qorvax::New<StateBase>();
     plain->Update();
     plain->Exit();
-    plain->OnMessage(Message(1));
+    plain->OnMessage(MessageOfKind(1));
     plain->OnInput(1, 2, 3);
     plain->OnInputReleased();
     EXPECT_TRUE(TakeCalls().empty());

@@ -27,17 +27,17 @@ using Game::WaypointMotion;
 using TovraEngine::Quaternion;
 using TovraEngine::Vector3;
 
-constexpr float kNear = 1e-5f;
-constexpr float kPi = 3.14159265358979f;
+constexpr float kMotionNear = 1e-5f;
+constexpr float kMotionPi = 3.14159265358979f;
 
-void ExpectNear(Vector3 actual, Vector3 expected, float tolerance = kNear)
+void ExpectMotionNear(Vector3 actual, Vector3 expected, float tolerance = kMotionNear)
 {
     EXPECT_NEAR(actual.x, expected.x, tolerance);
     EXPECT_NEAR(actual.y, expected.y, tolerance);
     EXPECT_NEAR(actual.z, expected.z, tolerance);
 }
 
-void ExpectEqual(Vector3 actual, Vector3 expected)
+void ExpectMotionEqual(Vector3 actual, Vector3 expected)
 {
     EXPECT_EQ(actual.x, expected.x);
     EXPECT_EQ(actual.y, expected.y);
@@ -47,7 +47,7 @@ void ExpectEqual(Vector3 actual, Vector3 expected)
 // The rotation by `degrees` about the vertical axis, from its half-angle.
 Quaternion Yaw(float degrees)
 {
-    const float half = degrees * kPi / 360.0f;
+    const float half = degrees * kMotionPi / 360.0f;
     return {0.0f, std::sin(half), 0.0f, std::cos(half)};
 }
 
@@ -73,18 +73,18 @@ TEST_F(UnitMotions, ANewMotionStandsWithTheDefaultSpeedAndRate)
     EXPECT_EQ(motion->get_SpeedBonus(), 0.0f);
     EXPECT_EQ(motion->get_EffectiveSpeed(), 1.0f);
     EXPECT_EQ(motion->get_Rate(), 10.0f);
-    ExpectEqual(motion->GetPosition(), {0, 0, 0});
-    ExpectEqual(motion->GetTargetPoint(), {0, 0, 0});
-    ExpectEqual(motion->GetFacing(), {0, 0, 0});
+    ExpectMotionEqual(motion->GetPosition(), {0, 0, 0});
+    ExpectMotionEqual(motion->GetTargetPoint(), {0, 0, 0});
+    ExpectMotionEqual(motion->GetFacing(), {0, 0, 0});
     motion->ClearFacing();
-    ExpectEqual(motion->GetFacing(), {0, -1, 0});
+    ExpectMotionEqual(motion->GetFacing(), {0, -1, 0});
     // The base stores the target and its step moves nothing.
     motion->SetTarget(1, 2, 3);
     motion->Resume();
     clock.Frame(0.5);
     motion->Step();
-    ExpectEqual(motion->GetTargetPoint(), {1, 2, 3});
-    ExpectEqual(motion->GetPosition(), {0, 0, 0});
+    ExpectMotionEqual(motion->GetTargetPoint(), {1, 2, 3});
+    ExpectMotionEqual(motion->GetPosition(), {0, 0, 0});
     EXPECT_FALSE(motion->get_IsIdle());
     motion->Halt();
     EXPECT_TRUE(motion->get_IsIdle());
@@ -136,19 +136,19 @@ TEST_F(UnitMotions, AStraightMotionCrossesTheGroundPlaneAtItsSpeed)
         SCOPED_TRACE(frame);
         if (frame < 5)
         {
-            ExpectNear(motion->GetPosition(), {0.6f * float(frame), 0.0f, 0.8f * float(frame)});
-            ExpectNear(motion->GetFacing(), {0.6f, 0.0f, 0.8f});
+            ExpectMotionNear(motion->GetPosition(), {0.6f * float(frame), 0.0f, 0.8f * float(frame)});
+            ExpectMotionNear(motion->GetFacing(), {0.6f, 0.0f, 0.8f});
             EXPECT_FALSE(motion->get_IsIdle());
         }
     }
     EXPECT_TRUE(motion->get_IsIdle());
-    ExpectEqual(motion->GetPosition(), {3, 0, 4});
-    ExpectNear(motion->GetFacing(), {0.6f, 0.0f, 0.8f});
+    ExpectMotionEqual(motion->GetPosition(), {3, 0, 4});
+    ExpectMotionNear(motion->GetFacing(), {0.6f, 0.0f, 0.8f});
     // Standing, it moves no more.
     motion->SetTarget(10, 0, 10);
     clock.Frame(0.5);
     motion->Step();
-    ExpectEqual(motion->GetPosition(), {3, 0, 4});
+    ExpectMotionEqual(motion->GetPosition(), {3, 0, 4});
 }
 
 TEST_F(UnitMotions, AStraightMotionFollowingHeightsEndsAtTheTargetItself)
@@ -158,14 +158,14 @@ TEST_F(UnitMotions, AStraightMotionFollowingHeightsEndsAtTheTargetItself)
     motion->Step();
     // (3, 2, 4) is √29 long: the first second covers 2 of it.
     const float length = std::sqrt(29.0f);
-    ExpectNear(motion->GetPosition(), {3 * 2 / length, 5 + 2 * 2 / length, 4 * 2 / length});
+    ExpectMotionNear(motion->GetPosition(), {3 * 2 / length, 5 + 2 * 2 / length, 4 * 2 / length});
     for (int frame = 0; frame < 3 && !motion->get_IsIdle(); ++frame)
     {
         clock.Frame(1.0);
         motion->Step();
     }
     EXPECT_TRUE(motion->get_IsIdle());
-    ExpectEqual(motion->GetPosition(), {3, 7, 4});
+    ExpectMotionEqual(motion->GetPosition(), {3, 7, 4});
 }
 
 TEST_F(UnitMotions, ABonusBelowMinusTheSpeedStopsTheMotionWithoutMakingItIdle)
@@ -177,14 +177,14 @@ TEST_F(UnitMotions, ABonusBelowMinusTheSpeedStopsTheMotionWithoutMakingItIdle)
         clock.Frame(0.5);
         motion->Step();
     }
-    ExpectEqual(motion->GetPosition(), {1, 0, 1});
-    ExpectEqual(motion->GetFacing(), {0, 0, 0});
+    ExpectMotionEqual(motion->GetPosition(), {1, 0, 1});
+    ExpectMotionEqual(motion->GetFacing(), {0, 0, 0});
     EXPECT_FALSE(motion->get_IsIdle());
     // With the bonus lifted it goes on.
     motion->set_SpeedBonus(0.0f);
     clock.Frame(0.5);
     motion->Step();
-    ExpectNear(motion->GetPosition(), {2, 0, 1});
+    ExpectMotionNear(motion->GetPosition(), {2, 0, 1});
 }
 
 // The arc's points from its formula, with the control point the test gives.
@@ -225,10 +225,10 @@ TEST_F(UnitMotions, AnArcBulgesTwoUnitsAboveTheMiddleOfALevelFlight)
         ASSERT_EQ(motion->get_Path()->Length(), 10);
         const std::vector<Vector3> expected = ArcPoints(c.start, c.control, c.target);
         for (int i = 0; i < 10; ++i)
-            ExpectNear((*motion->get_Path())[i], expected[size_t(i)]);
-        ExpectNear((*motion->get_Path())[4], c.middle);
-        ExpectEqual((*motion->get_Path())[9], c.target);
-        ExpectEqual(motion->GetTargetPoint(), (*motion->get_Path())[0]);
+            ExpectMotionNear((*motion->get_Path())[i], expected[size_t(i)]);
+        ExpectMotionNear((*motion->get_Path())[4], c.middle);
+        ExpectMotionEqual((*motion->get_Path())[9], c.target);
+        ExpectMotionEqual(motion->GetTargetPoint(), (*motion->get_Path())[0]);
     }
 }
 
@@ -245,10 +245,10 @@ TEST_F(UnitMotions, AnArcIsFlownPointByPointAndIdlesAtTheTarget)
         EXPECT_FALSE(motion->get_IsIdle());
         clock.Frame(0.1);
         motion->Step();
-        ExpectEqual(motion->GetPosition(), (*motion->get_Path())[i]);
+        ExpectMotionEqual(motion->GetPosition(), (*motion->get_Path())[i]);
     }
     EXPECT_TRUE(motion->get_IsIdle());
-    ExpectEqual(motion->GetPosition(), {10, 0, 0});
+    ExpectMotionEqual(motion->GetPosition(), {10, 0, 0});
 }
 
 TEST_F(UnitMotions, AnArcStartedWithoutAPathRaisesTheNullReferenceError)
@@ -273,7 +273,7 @@ TEST_F(UnitMotions, AWaypointWalkVisitsEveryPointInOrder)
     motion->waypoints = PointList({{1, 0, 0}, {1, 0, 1}, {0, 2, 1}});
     motion->SetSpeed(10.0f);
     motion->SetTarget(9, 9, 9);
-    ExpectEqual(motion->GetTargetPoint(), {1, 0, 0});
+    ExpectMotionEqual(motion->GetTargetPoint(), {1, 0, 0});
     motion->Resume();
     const Vector3 visits[] = {{1, 0, 0}, {1, 0, 1}, {0, 2, 1}};
     for (const Vector3& visit : visits)
@@ -281,7 +281,7 @@ TEST_F(UnitMotions, AWaypointWalkVisitsEveryPointInOrder)
         EXPECT_FALSE(motion->get_IsIdle());
         clock.Frame(0.5);
         motion->Step();
-        ExpectEqual(motion->GetPosition(), visit);
+        ExpectMotionEqual(motion->GetPosition(), visit);
     }
     EXPECT_TRUE(motion->get_IsIdle());
 }
@@ -295,15 +295,15 @@ TEST_F(UnitMotions, AWalkWithoutWaypointsGoesToTheGivenPoint)
         motion->waypoints = waypoints;
         motion->SetSpeed(4.0f);
         motion->SetTarget(2, 0, 0);
-        ExpectEqual(motion->GetTargetPoint(), {2, 0, 0});
+        ExpectMotionEqual(motion->GetTargetPoint(), {2, 0, 0});
         motion->Resume();
         clock.Frame(0.25);
         motion->Step();
-        ExpectNear(motion->GetPosition(), {1, 0, 0});
+        ExpectMotionNear(motion->GetPosition(), {1, 0, 0});
         EXPECT_FALSE(motion->get_IsIdle());
         clock.Frame(0.25);
         motion->Step();
-        ExpectEqual(motion->GetPosition(), {2, 0, 0});
+        ExpectMotionEqual(motion->GetPosition(), {2, 0, 0});
         EXPECT_TRUE(motion->get_IsIdle());
     }
 }
@@ -408,7 +408,7 @@ TEST_F(UnitMotions, YawTowardsLooksAcrossTheGroundPlane)
         const Quaternion q = Game::DirectionUtil::YawTowards(c.from, c.to);
         ExpectSameRotation(q, Yaw(c.yaw));
         // Its up stays up.
-        ExpectNear(q * Vector3{0, 1, 0}, {0, 1, 0});
+        ExpectMotionNear(q * Vector3{0, 1, 0}, {0, 1, 0});
     }
 }
 } // namespace
