@@ -7,10 +7,12 @@
 #include "Managed/Game/Data/DirectionUtil.h"
 #include "Managed/Game/Data/ItemListTable.h"
 #include "Managed/Game/Data/LabelledValueTable.h"
+#include "Managed/Game/Data/LanguagePreference.h"
 #include "Managed/Game/Data/LanguageUtil.h"
 #include "Managed/Game/Data/LevelTable.h"
 #include "Managed/Game/Data/MathUtil.h"
 #include "Managed/Game/Data/NumberFormat.h"
+#include "Managed/Game/Data/PerformanceMonitor.h"
 #include "Managed/Game/Data/RecordLookups.h"
 #include "Managed/Game/Data/SceneFlow.h"
 #include "Managed/Game/Data/StateMessage.h"
@@ -35,6 +37,8 @@
 #include "Managed/Game/Screens/WaypointMotion.h"
 #include "Managed/Game/Tween/TweenComponent.h"
 #include "Managed/Game/Units/AffinityMath.h"
+#include "Managed/Game/Units/RewardRandom.h"
+#include "Managed/Game/Units/UnitKindEnums.h"
 #include "Managed/Game/Units/ByteCursor.h"
 #include "Managed/Game/Units/CreatureTable.h"
 #include "Managed/Game/Units/FollowerDataTable.h"
@@ -42,6 +46,7 @@
 #include "Managed/Game/Units/SampleHistory.h"
 #include "Managed/Game/Units/SampleWindow.h"
 #include "Managed/Game/Units/SpawnDirector.h"
+#include "Managed/Game/Units/Spinner.h"
 #include "Managed/Game/Units/StateBase.h"
 #include "Managed/Game/Units/ThreeIntTable.h"
 #include "Managed/Game/Units/UnitKindKey.h"
@@ -92,7 +97,22 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::FollowerDataTable>();
     qorvax::ClassOf<Game::TextTable>();
     qorvax::ClassOf<Game::DataTableRegistry>();
+    qorvax::ClassOf<Game::RewardRandom>();
+    qorvax::ClassOf<Game::SpawnEntry>();
+    qorvax::ClassOf<Game::SpawnTable>();
+    qorvax::ClassOf<Game::ActorKindTable>();
+    qorvax::ClassOf<Game::SpawnSlotRecord>();
+    qorvax::ClassOf<Game::SpawnPointSetTable>();
+    qorvax::ClassOf<Game::ScanSubject>();
+    qorvax::ClassOf<Game::UnitKindTier>();
+    qorvax::ClassOf<Game::UnitKindStyle>();
+    qorvax::ClassOf<Game::UnitKindTable>();
+    qorvax::ClassOf<Game::UnitKindRef>();
+    qorvax::ClassOf<Game::ActionEntryGroup>();
+    qorvax::ClassOf<Game::UnitActionTable>();
     qorvax::ClassOf<Game::LanguageUtil>();
+    qorvax::ClassOf<Game::LanguagePreference>();
+    qorvax::ClassOf<Game::PerformanceMonitor>();
     qorvax::ClassOf<Game::ByteCursor>();
     qorvax::ClassOf<Game::AffinityMath>();
     // States, messages, motions and the small helpers.
@@ -123,6 +143,7 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::UIMainMenu>();
     qorvax::ClassOf<Game::UIGameHud>();
     qorvax::ClassOf<Game::ShopPanel>();
+    qorvax::ClassOf<Game::Spinner>();
 }
 } // namespace
 

@@ -10,8 +10,9 @@ qorvax::String* RecordLookups::Text(int32_t textId)
     return texts != nullptr ? texts->GetText(textId) : qorvax::StringLiteral("");
 }
 
-ItemRecord* RecordLookups::Item(int32_t)
+ItemRecord* RecordLookups::Item(int32_t itemId)
 {
-    return nullptr;
+    ItemTable* items = DataTableRegistry::get_Instance()->get_ItemTable();
+    return items != nullptr ? items->Get(itemId) : nullptr;
 }
 } // namespace Game

@@ -1,5 +1,6 @@
 // The text table: an entry's text by the device language (and text 1 while the registry holds no
-// text table), the placeholder of a missing id, the entries' file and row forms.
+// text table), the placeholder of a missing id, the entries' file and row forms; the device
+// language kept in the preference store.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +10,7 @@
 #include "Managed/Game/Data/DataTableRegistry.h"
 #include "Managed/Game/Data/ItemListRecord.h"
 #include "Managed/Game/Data/LabelledValueRecord.h"
+#include "Managed/Game/Data/LanguagePreference.h"
 #include "Managed/Game/Data/TextTable.h"
 #include "Managed/Game/Tests/DeviceLanguage.h"
 #include "Managed/Game/Tests/GameTestSupport.h"
@@ -174,5 +176,18 @@ TEST_F(TextTables, AShortFileKeepsTheEntriesBeforeTheCut)
     auto* table = qorvax::New<TextTable>();
     EXPECT_EQ(RaisedBy([&] { table->ReadAll(ReaderOver(file)); }).rfind("EndOfStreamException", 0), 0u);
     EXPECT_EQ(IdsOf(table), (std::vector<int32_t>{1}));
+}
+TEST(LanguagePreferences, TheDeviceLanguageCodeIsStoredUnderTheLanguageKey)
+{
+    game_tests::EnsureGameRuntime();
+    qorvax::String* key = qorvax::StringNew("Language");
+    for (const auto& [code, value] : {std::pair<const char*, int32_t>{"ja", 22}, {"fr", 14}, {"xx", 42}})
+    {
+        DeviceLanguage language(code);
+        EXPECT_EQ(Game::LanguageUtil::GetSystemLanguage(), value) << code;
+        Game::LanguagePreference::StoreSystemLanguage();
+        EXPECT_EQ(TovraEngine::PlayerPrefs::GetInt(key, -1), value) << code;
+    }
+    TovraEngine::PlayerPrefs::DeleteKey(key);
 }
 } // namespace
