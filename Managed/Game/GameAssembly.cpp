@@ -43,6 +43,7 @@
 #include "Managed/Game/Units/CreatureTable.h"
 #include "Managed/Game/Units/FollowerDataTable.h"
 #include "Managed/Game/Units/GameFlowRunner.h"
+#include "Managed/Game/Units/LevelState.h"
 #include "Managed/Game/Units/SampleHistory.h"
 #include "Managed/Game/Units/SampleWindow.h"
 #include "Managed/Game/Units/SpawnDirector.h"
@@ -129,6 +130,7 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::MathUtil>();
     qorvax::ClassOf<Game::TimeUtil>();
     qorvax::ClassOf<Game::NumberFormat>();
+    qorvax::ClassOf<Game::LevelState>();
     qorvax::ClassOf<Game::SampleWindow>();
     qorvax::ClassOf<Game::SampleHistory>();
     qorvax::ClassOf<Game::SmoothedValue>();
