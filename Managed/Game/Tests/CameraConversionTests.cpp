@@ -2,8 +2,11 @@
 // side by side over a 400 × 200 screen, so every screen point follows from the cameras' sizes.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "Managed/Game/Data/MathUtil.h"
 #include "Managed/Game/Tests/GameTestWorld.h"
+#include "Managed/Game/Tests/VectorExpectations.h"
 #include "Managed/TovraEngine/Camera.h"
 #include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
 #include "Runtime/Objects/DestroyObject.h"
@@ -18,13 +21,7 @@ namespace
 {
 using Game::MathUtil;
 using TovraEngine::Vector3;
-
-void ExpectCameraNear(Vector3 actual, Vector3 expected)
-{
-    EXPECT_NEAR(actual.x, expected.x, 1e-4f);
-    EXPECT_NEAR(actual.y, expected.y, 1e-4f);
-    EXPECT_NEAR(actual.z, expected.z, 1e-4f);
-}
+using game_tests::ExpectVectorNear;
 
 class CameraConversions : public game_tests::GameWorld
 {
@@ -78,11 +75,11 @@ TEST_F(CameraConversions, PointsCrossFromOneViewIntoTheOther)
     // first, where the second sees (12, 4).
     TovraEngine::Camera* first = OrthographicCamera("First", {0, 0, 0}, 5.0f);
     TovraEngine::Camera* second = OrthographicCamera("Second", {10, 0, 0}, 10.0f);
-    ExpectCameraNear(first->WorldToScreenPoint({1, 2, 3}), {220, 140, 3});
+    ExpectVectorNear(first->WorldToScreenPoint({1, 2, 3}), {220, 140, 3}, 1e-4f);
 
-    ExpectCameraNear(MathUtil::ConvertToSecondCamera(first, second, {1, 2, 3}), {12, 4, 3});
-    ExpectCameraNear(MathUtil::ConvertToFirstCamera(first, second, {12, 4, 3}), {1, 2, 3});
-    ExpectCameraNear(MathUtil::ProjectToCameraPlane(first, second, {1, 2, 3}, 0.5f, -1.0f, 7.0f), {12.5f, 3, 7});
+    ExpectVectorNear(MathUtil::ConvertToSecondCamera(first, second, {1, 2, 3}), {12, 4, 3}, 1e-4f);
+    ExpectVectorNear(MathUtil::ConvertToFirstCamera(first, second, {12, 4, 3}), {1, 2, 3}, 1e-4f);
+    ExpectVectorNear(MathUtil::ProjectToCameraPlane(first, second, {1, 2, 3}, 0.5f, -1.0f, 7.0f), {12.5f, 3, 7}, 1e-4f);
 }
 
 TEST_F(CameraConversions, AMissingCameraGivesTheZeroVector)
@@ -91,12 +88,13 @@ TEST_F(CameraConversions, AMissingCameraGivesTheZeroVector)
     Tovra::GameObject* goneObject = nullptr;
     TovraEngine::Camera* gone = OrthographicCamera("Gone", {0, 0, 0}, 5.0f, &goneObject);
     DestroyObjectWithChecks(goneObject, true);
-    for (auto [first, second] : {std::pair{live, (TovraEngine::Camera*)nullptr}, std::pair{(TovraEngine::Camera*)nullptr, live},
-                                 std::pair{gone, live}, std::pair{live, gone}})
+    TovraEngine::Camera* none = nullptr;
+    using Pair = std::pair<TovraEngine::Camera*, TovraEngine::Camera*>;
+    for (auto [first, second] : {Pair{live, none}, Pair{none, live}, Pair{gone, live}, Pair{live, gone}})
     {
-        ExpectCameraNear(MathUtil::ConvertToSecondCamera(first, second, {1, 2, 3}), {0, 0, 0});
-        ExpectCameraNear(MathUtil::ConvertToFirstCamera(first, second, {1, 2, 3}), {0, 0, 0});
-        ExpectCameraNear(MathUtil::ProjectToCameraPlane(first, second, {1, 2, 3}, 1, 1, 1), {0, 0, 0});
+        ExpectVectorNear(MathUtil::ConvertToSecondCamera(first, second, {1, 2, 3}), {0, 0, 0}, 1e-4f);
+        ExpectVectorNear(MathUtil::ConvertToFirstCamera(first, second, {1, 2, 3}), {0, 0, 0}, 1e-4f);
+        ExpectVectorNear(MathUtil::ProjectToCameraPlane(first, second, {1, 2, 3}, 1, 1, 1), {0, 0, 0}, 1e-4f);
     }
 }
 } // namespace

@@ -10,18 +10,13 @@
 #include "Managed/Game/Data/NumberFormat.h"
 #include "Managed/Game/Data/TimeUtil.h"
 #include "Managed/Game/Tests/GameTestSupport.h"
+#include "Managed/Game/Tests/VectorExpectations.h"
 
 namespace
 {
 using Game::MathUtil;
 using TovraEngine::Vector3;
-
-void ExpectHelperNear(Vector3 actual, Vector3 expected)
-{
-    EXPECT_NEAR(actual.x, expected.x, 1e-5f);
-    EXPECT_NEAR(actual.y, expected.y, 1e-5f);
-    EXPECT_NEAR(actual.z, expected.z, 1e-5f);
-}
+using game_tests::ExpectVectorNear;
 
 Vector3 Mix(std::initializer_list<std::pair<float, Vector3>> terms)
 {
@@ -101,7 +96,7 @@ TEST_F(GameHelpers, AnOffsetLongerThanTheMaximumIsShortenedToIt)
         SCOPED_TRACE(c.maximum);
         bool within = !c.within;
         const Vector3 offset = MathUtil::ClampOffset(c.target, c.origin, c.maximum, within);
-        ExpectHelperNear(offset, c.offset);
+        ExpectVectorNear(offset, c.offset);
         EXPECT_EQ(within, c.within);
     }
 }
@@ -109,17 +104,17 @@ TEST_F(GameHelpers, AnOffsetLongerThanTheMaximumIsShortenedToIt)
 TEST_F(GameHelpers, CurvesPassTheirEndsAndTheirMiddles)
 {
     const Vector3 p0{0, 0, 0}, p1{1, 2, 0}, p2{3, 2, 1}, p3{4, 0, -2};
-    ExpectHelperNear(MathUtil::QuadraticBezier(p0, p1, p2, 0), p0);
-    ExpectHelperNear(MathUtil::QuadraticBezier(p0, p1, p2, 1), p2);
-    ExpectHelperNear(MathUtil::QuadraticBezier(p0, p1, p2, 0.5f), Mix({{0.25f, p0}, {0.5f, p1}, {0.25f, p2}}));
-    ExpectHelperNear(MathUtil::CubicBezier(p0, p1, p2, p3, 0), p0);
-    ExpectHelperNear(MathUtil::CubicBezier(p0, p1, p2, p3, 1), p3);
-    ExpectHelperNear(MathUtil::CubicBezier(p0, p1, p2, p3, 0.5f),
+    ExpectVectorNear(MathUtil::QuadraticBezier(p0, p1, p2, 0), p0);
+    ExpectVectorNear(MathUtil::QuadraticBezier(p0, p1, p2, 1), p2);
+    ExpectVectorNear(MathUtil::QuadraticBezier(p0, p1, p2, 0.5f), Mix({{0.25f, p0}, {0.5f, p1}, {0.25f, p2}}));
+    ExpectVectorNear(MathUtil::CubicBezier(p0, p1, p2, p3, 0), p0);
+    ExpectVectorNear(MathUtil::CubicBezier(p0, p1, p2, p3, 1), p3);
+    ExpectVectorNear(MathUtil::CubicBezier(p0, p1, p2, p3, 0.5f),
                Mix({{0.125f, p0}, {0.375f, p1}, {0.375f, p2}, {0.125f, p3}}));
     // Catmull-Rom runs from p1 to p2; half way it is (−p0 + 9 p1 + 9 p2 − p3) / 16.
-    ExpectHelperNear(MathUtil::CatmullRom(p0, p1, p2, p3, 0), p1);
-    ExpectHelperNear(MathUtil::CatmullRom(p0, p1, p2, p3, 1), p2);
-    ExpectHelperNear(MathUtil::CatmullRom(p0, p1, p2, p3, 0.5f),
+    ExpectVectorNear(MathUtil::CatmullRom(p0, p1, p2, p3, 0), p1);
+    ExpectVectorNear(MathUtil::CatmullRom(p0, p1, p2, p3, 1), p2);
+    ExpectVectorNear(MathUtil::CatmullRom(p0, p1, p2, p3, 0.5f),
                Mix({{-1.0f / 16, p0}, {9.0f / 16, p1}, {9.0f / 16, p2}, {-1.0f / 16, p3}}));
 }
 

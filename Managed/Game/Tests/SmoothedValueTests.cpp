@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Managed/Game/Screens/SmoothedValue.h"
-#include "Managed/Game/Tests/GameFrameClock.h"
+#include "Managed/Game/Tests/EngineClock.h"
 #include "Managed/Game/Tests/GameTestSupport.h"
 
 namespace
@@ -19,7 +19,7 @@ protected:
         clock.Frame(seconds);
         value->Update();
     }
-    game_tests::GameFrameClock clock;
+    game_tests::EngineClock clock;
 };
 
 TEST_F(SmoothedValues, ARisingTargetIsReachedAfterTwoThirdsOfASecond)

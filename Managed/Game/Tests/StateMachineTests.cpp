@@ -106,6 +106,7 @@ class CountingMachine : public Machine
 {
 public:
     using Machine::ChangeState;
+    using Request = void (CountingMachine::*)(TestCode, qorvax::Object*);
     void ChangeState(TestCode code, qorvax::Object* argument) override
     {
         g_Calls.push_back("ChangeState(" + std::to_string(int32_t(code)) + "," + KindOf(argument) + ")");
@@ -114,8 +115,7 @@ public:
     QORVAX_CLASS(CountingMachine, Machine, "GameTests.dll", "GameTests", "CountingMachine")
     {
         c.Constructor(&CountingMachine::ctor);
-        c.VirtualMethod("ChangeState",
-                        static_cast<void (CountingMachine::*)(TestCode, qorvax::Object*)>(&CountingMachine::ChangeState));
+        c.VirtualMethod("ChangeState", static_cast<Request>(&CountingMachine::ChangeState));
     }
 };
 
@@ -351,10 +351,9 @@ TEST(StateMessages, TheThreeCommonKindsAreSharedInstances)
         int32_t kind;
     };
     const Case cases[] = {
-        {"MoveEndedMessage", [] { return static_cast<StateMessage*>(Game::MoveEndedMessage::get_Instance()); }, 1},
-        {"ClipFinishedMessage", [] { return static_cast<StateMessage*>(Game::ClipFinishedMessage::get_Instance()); }, 2},
-        {"EffectFinishedMessage", [] { return static_cast<StateMessage*>(Game::EffectFinishedMessage::get_Instance()); },
-         3},
+        {"MoveEndedMessage", []() -> StateMessage* { return Game::MoveEndedMessage::get_Instance(); }, 1},
+        {"ClipFinishedMessage", []() -> StateMessage* { return Game::ClipFinishedMessage::get_Instance(); }, 2},
+        {"EffectFinishedMessage", []() -> StateMessage* { return Game::EffectFinishedMessage::get_Instance(); }, 3},
     };
     for (const Case& c : cases)
     {

@@ -12,8 +12,9 @@
 #include "Managed/Game/Screens/ArcMotion.h"
 #include "Managed/Game/Screens/StraightMotion.h"
 #include "Managed/Game/Screens/WaypointMotion.h"
-#include "Managed/Game/Tests/GameFrameClock.h"
+#include "Managed/Game/Tests/EngineClock.h"
 #include "Managed/Game/Tests/GameTestSupport.h"
+#include "Managed/Game/Tests/VectorExpectations.h"
 #include "Managed/TovraEngine/Tests/ManagedApiTestSupport.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector3f.h"
@@ -26,16 +27,9 @@ using Game::UnitMotion;
 using Game::WaypointMotion;
 using TovraEngine::Quaternion;
 using TovraEngine::Vector3;
+using game_tests::ExpectVectorNear;
 
-constexpr float kMotionNear = 1e-5f;
 constexpr float kMotionPi = 3.14159265358979f;
-
-void ExpectMotionNear(Vector3 actual, Vector3 expected, float tolerance = kMotionNear)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 void ExpectMotionEqual(Vector3 actual, Vector3 expected)
 {
@@ -62,7 +56,7 @@ class UnitMotions : public testing::Test
 {
 protected:
     static void SetUpTestSuite() { game_tests::EnsureGameRuntime(); }
-    game_tests::GameFrameClock clock;
+    game_tests::EngineClock clock;
 };
 
 TEST_F(UnitMotions, ANewMotionStandsWithTheDefaultSpeedAndRate)
@@ -136,14 +130,14 @@ TEST_F(UnitMotions, AStraightMotionCrossesTheGroundPlaneAtItsSpeed)
         SCOPED_TRACE(frame);
         if (frame < 5)
         {
-            ExpectMotionNear(motion->GetPosition(), {0.6f * float(frame), 0.0f, 0.8f * float(frame)});
-            ExpectMotionNear(motion->GetFacing(), {0.6f, 0.0f, 0.8f});
+            ExpectVectorNear(motion->GetPosition(), {0.6f * float(frame), 0.0f, 0.8f * float(frame)});
+            ExpectVectorNear(motion->GetFacing(), {0.6f, 0.0f, 0.8f});
             EXPECT_FALSE(motion->get_IsIdle());
         }
     }
     EXPECT_TRUE(motion->get_IsIdle());
     ExpectMotionEqual(motion->GetPosition(), {3, 0, 4});
-    ExpectMotionNear(motion->GetFacing(), {0.6f, 0.0f, 0.8f});
+    ExpectVectorNear(motion->GetFacing(), {0.6f, 0.0f, 0.8f});
     // Standing, it moves no more.
     motion->SetTarget(10, 0, 10);
     clock.Frame(0.5);
@@ -158,7 +152,7 @@ TEST_F(UnitMotions, AStraightMotionFollowingHeightsEndsAtTheTargetItself)
     motion->Step();
     // (3, 2, 4) is √29 long: the first second covers 2 of it.
     const float length = std::sqrt(29.0f);
-    ExpectMotionNear(motion->GetPosition(), {3 * 2 / length, 5 + 2 * 2 / length, 4 * 2 / length});
+    ExpectVectorNear(motion->GetPosition(), {3 * 2 / length, 5 + 2 * 2 / length, 4 * 2 / length});
     for (int frame = 0; frame < 3 && !motion->get_IsIdle(); ++frame)
     {
         clock.Frame(1.0);
@@ -184,7 +178,7 @@ TEST_F(UnitMotions, ABonusBelowMinusTheSpeedStopsTheMotionWithoutMakingItIdle)
     motion->set_SpeedBonus(0.0f);
     clock.Frame(0.5);
     motion->Step();
-    ExpectMotionNear(motion->GetPosition(), {2, 0, 1});
+    ExpectVectorNear(motion->GetPosition(), {2, 0, 1});
 }
 
 // The arc's points from its formula, with the control point the test gives.
@@ -225,8 +219,8 @@ TEST_F(UnitMotions, AnArcBulgesTwoUnitsAboveTheMiddleOfALevelFlight)
         ASSERT_EQ(motion->get_Path()->Length(), 10);
         const std::vector<Vector3> expected = ArcPoints(c.start, c.control, c.target);
         for (int i = 0; i < 10; ++i)
-            ExpectMotionNear((*motion->get_Path())[i], expected[size_t(i)]);
-        ExpectMotionNear((*motion->get_Path())[4], c.middle);
+            ExpectVectorNear((*motion->get_Path())[i], expected[size_t(i)]);
+        ExpectVectorNear((*motion->get_Path())[4], c.middle);
         ExpectMotionEqual((*motion->get_Path())[9], c.target);
         ExpectMotionEqual(motion->GetTargetPoint(), (*motion->get_Path())[0]);
     }
@@ -299,7 +293,7 @@ TEST_F(UnitMotions, AWalkWithoutWaypointsGoesToTheGivenPoint)
         motion->Resume();
         clock.Frame(0.25);
         motion->Step();
-        ExpectMotionNear(motion->GetPosition(), {1, 0, 0});
+        ExpectVectorNear(motion->GetPosition(), {1, 0, 0});
         EXPECT_FALSE(motion->get_IsIdle());
         clock.Frame(0.25);
         motion->Step();
@@ -408,7 +402,7 @@ TEST_F(UnitMotions, YawTowardsLooksAcrossTheGroundPlane)
         const Quaternion q = Game::DirectionUtil::YawTowards(c.from, c.to);
         ExpectSameRotation(q, Yaw(c.yaw));
         // Its up stays up.
-        ExpectMotionNear(q * Vector3{0, 1, 0}, {0, 1, 0});
+        ExpectVectorNear(q * Vector3{0, 1, 0}, {0, 1, 0});
     }
 }
 } // namespace
