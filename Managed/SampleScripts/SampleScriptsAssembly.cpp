@@ -25,6 +25,7 @@
 #include "Managed/SampleScripts/SceneHopper.h"
 #include "Managed/SampleScripts/ScoreReporter.h"
 #include "Managed/SampleScripts/SkinReporter.h"
+#include "Managed/SampleScripts/TableReporter.h"
 #include "Managed/SampleScripts/SoundPlayer.h"
 #include "Managed/SampleScripts/TextGeneratorProbe.h"
 #include "Managed/SampleScripts/TextSetter.h"
@@ -78,6 +79,7 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::web_fetcher::FetchRoutine>();
     qorvax::ClassOf<SampleScripts::ScoreReporter>();
     qorvax::ClassOf<SampleScripts::WallClockReporter>();
+    qorvax::ClassOf<SampleScripts::TableReporter>();
 }
 } // namespace
 
