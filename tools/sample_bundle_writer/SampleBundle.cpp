@@ -40,6 +40,7 @@
 #include "Runtime/Rendering/Effects/GUILayer.h"
 #include "Runtime/Rendering/Effects/GUITexture.h"
 #include "Runtime/Rendering/Lights/Light.h"
+#include "Runtime/Rendering/Lights/LightProbes.h"
 #include "Runtime/Rendering/Lights/SharedLightData.h"
 #include "Runtime/Rendering/Loops/RenderLoop.h"
 #include "Runtime/Rendering/Renderers/MeshFilter.h"
@@ -54,6 +55,7 @@
 #include "Runtime/Serialize/StoredByteOrder.h"
 #include "Runtime/Serialize/TransferFlags.h"
 #include "Runtime/Settings/BuildSettings.h"
+#include "Runtime/Settings/LightmapSettings.h"
 #include "Runtime/Settings/GraphicsSettings.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Shaders/ScriptMapper.h"
@@ -70,6 +72,7 @@
 #include "Runtime/Qorvax/ScriptingRuntimeCast.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
+#include "tools/gi_data_writer/GISceneWriter.h"
 #include "tools/sample_bundle_writer/AudioSceneLayout.h"
 #include "tools/sample_bundle_writer/BundleAssets.h"
 #include "Runtime/UI/Canvas.h"
@@ -584,7 +587,9 @@ ShaderAssetSource ColoredTexturedSource(const char* name, const char* text, cons
 
 ShaderAssetSource SpritesDefaultSource()
 {
-    return ColoredTexturedSource("Sprites-Default", kSpritesDefaultShaderText, kSpritesDefaultProgram);
+    ShaderAssetSource source = ColoredTexturedSource("Sprites-Default", kSpritesDefaultShaderText, kSpritesDefaultProgram);
+    for (std::vector<uint8_t>& entry : SpritesDefaultMetalEntries()) source.entries.push_back(std::move(entry));
+    return source;
 }
 
 Quaternionf AxisAngle(const Vector3f& axis, float degrees)
@@ -2076,6 +2081,34 @@ bool AddIMGUIScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& 
            AddGameObjectToFile(file, next, *panel, options, placed, error);
 }
 
+// The sample GI scene's lightmap settings and light probes in the level, its files in the level's GI
+// folder beside the scene's path.
+bool AddGIScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& next, const std::string& dataFolder,
+                std::string& error)
+{
+    const GIDataWriter::GIScene scene = GIDataWriter::SampleGIScene();
+    const std::string folder = JoinPath(dataFolder, "Assets/Scenes/GI/Sample");
+    if (!GIDataWriter::WriteGIFiles(folder, scene))
+    {
+        error = "could not write the GI files into " + folder;
+        return false;
+    }
+    auto* settings = static_cast<LightmapSettings*>(objects.Produce(LightmapSettings::kClassID));
+    auto* probes = static_cast<LightProbes*>(objects.Produce(LightProbes::kClassID));
+    if (settings == nullptr || probes == nullptr)
+    {
+        error = "could not make the lightmap settings";
+        return false;
+    }
+    GIDataWriter::FillSceneMapping(settings->m_GIKitSceneMapping, scene);
+    GIDataWriter::FillLightProbes(*probes, scene);
+    probes->SetName("GI Sample Light Probes");
+    settings->m_LightProbes.SetInstanceID(probes->GetInstanceID());
+    file.Add(*settings, next++);
+    file.Add(*probes, next++);
+    return true;
+}
+
 bool WriteLevel(const std::string& path, const SampleBundleOptions& options, const ScriptAssetSet& scripts,
                 std::string& error)
 {
@@ -2083,6 +2116,9 @@ bool WriteLevel(const std::string& path, const SampleBundleOptions& options, con
     ContentFileBuilder file;
     scripts.AddExternals(file);
     SInt64 next = 1;
+    if (options.giScene && LastPathComponent(path) == "level0" &&
+        !AddGIScene(objects, file, next, DeleteLastPathComponent(path), error))
+        return false;
     PlacedObjects placed;
     Transform* root = nullptr;
     SampleQuadAssets quad;
