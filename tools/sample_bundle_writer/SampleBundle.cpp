@@ -81,6 +81,7 @@
 #include "tools/sample_bundle_writer/ClickSceneLayout.h"
 #include "tools/sample_bundle_writer/IMGUISceneLayout.h"
 #include "tools/sample_bundle_writer/LayoutSceneLayout.h"
+#include "Runtime/Settings/QualitySettings.h"
 #include "tools/sample_bundle_writer/CubeGridLayout.h"
 #include "tools/sample_bundle_writer/GlobalManagers.h"
 #include "tools/sample_bundle_writer/LitSceneLayout.h"
@@ -247,6 +248,14 @@ bool WriteManagers(const std::string& path, const SampleBundleOptions& options, 
         }
         if (auto* physics2d = dynamic_cast<Physics2DSettings*>(&manager); physics2d != nullptr && options.physics2dScene)
             physics2d->SetGravity(Vector2f(physics2d_scene::kGravityX, physics2d_scene::kGravityY));
+        if (auto* quality = dynamic_cast<QualitySettings*>(&manager); quality != nullptr && options.cubeGridShadows)
+        {
+            // Hard shadows in four cascades as far as the grid reaches.
+            QualitySetting& level = const_cast<QualitySetting&>(quality->GetCurrent());
+            level.shadows = 1;
+            level.shadowCascades = 4;
+            level.shadowDistance = cube_grid::kShadowDistance;
+        }
         if (PlayerSettings* player = dynamic_cast<PlayerSettings*>(&manager); player != nullptr)
         {
             if (options.deferred) player->m_RenderingPath = player->m_MobileRenderingPath = kRenderPathDeferred;
@@ -1012,11 +1021,17 @@ Mesh* MakeLitCube(TemporaryObjects& objects)
 }
 
 // The cube-grid scene (CubeGridLayout.h): `count` cubes sharing one mesh and one Lambert material,
-// a directional and a point light, a flat ambient and one camera drawing to the screen.
-bool AddCubeGridScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& next, int count, std::string& error)
+// a directional and a point light, a flat ambient and one camera drawing to the screen. With
+// `deferred` the cubes take the Lambert shader with a G-buffer pass; with `cubeGridShadows` the sun
+// casts hard shadows.
+bool AddCubeGridScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& next,
+                      const SampleBundleOptions& options, std::string& error)
 {
+    const int count = options.cubeGridCount;
     std::vector<uint8_t> lambertBytes;
-    Shader* lambert = MakeStoredShader(objects, scene_shaders::LambertShader(), lambertBytes);
+    Shader* lambert = MakeStoredShader(
+        objects, options.deferred ? deferred_shaders::LambertDeferredShader() : scene_shaders::LambertShader(),
+        lambertBytes);
     Mesh* cube = MakeLitCube(objects);
     auto* material = static_cast<Material*>(objects.Produce(Material::kClassID));
     auto* settings = static_cast<RenderSettings*>(objects.Produce(RenderSettings::kClassID));
@@ -1060,6 +1075,7 @@ bool AddCubeGridScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt6
         data.m_Color = ToColor(color);
         data.m_Intensity = 1.0f;
         data.m_Range = range;
+        if (type == kLightDirectional && options.cubeGridShadows) data.m_Shadows.m_Type = 1;
         return made;
     };
     auto* camera = static_cast<Camera*>(objects.Produce(Camera::kClassID));
@@ -2148,7 +2164,7 @@ bool WriteLevel(const std::string& path, const SampleBundleOptions& options, con
         if (options.physicsScene && !AddPhysicsScene(objects, file, next, scripts, error)) return false;
         if (options.physics2dScene && !AddPhysics2DScene(objects, file, next, scripts, error)) return false;
         if (options.controllerScene && !AddControllerScene(objects, file, next, scripts, error)) return false;
-        if (options.cubeGridCount >= 0 && !AddCubeGridScene(objects, file, next, options.cubeGridCount, error))
+        if (options.cubeGridCount >= 0 && !AddCubeGridScene(objects, file, next, options, error))
             return false;
         if (!file.Write(path))
         {

@@ -137,6 +137,8 @@ struct SampleBundleOptions
     // CubeGridLayout.h): one lit material, a directional and a point light, one camera drawing to
     // the screen; -1 for none.
     int cubeGridCount = -1;
+    // The cube grid's sun casts shadows, in the quality level's cascades (`--shadows`).
+    bool cubeGridShadows = false;
     // The bundle holds the built-in resources file ("Data/tovra default resources", written by
     // serialized_file_writer --builtin-resources): the shader name map lists its hidden shaders,
     // the graphics settings name its render-path shaders and the lit scene's sprite takes its
