@@ -8,16 +8,12 @@
 // glides, the flight's frames and highest point, and `amount` in the device's language.
 #include "Kits/Qorvax/Qorvax.h"
 #include "Managed/Game/Data/StateMachine.h"
+#include "Managed/Game/Screens/ArcMotion.h"
+#include "Managed/Game/Screens/SmoothedValue.h"
+#include "Managed/Game/Screens/StraightMotion.h"
+#include "Managed/Game/Units/LevelState.h"
 #include "Managed/Game/Units/StateBase.h"
 #include "Managed/TovraEngine/Object.h"
-
-namespace Game
-{
-class ArcMotion;
-class LevelState;
-class SmoothedValue;
-class StraightMotion;
-} // namespace Game
 
 namespace SampleScripts
 {

@@ -10,13 +10,10 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Classes/PlayerOnly/Tests/PlayerRun.h"
-#include "Kits/UIKit/UIDevice.h"
 #include "Managed/Game/GameLiterals.h"
 #include "Managed/TovraEngine/Time.h"
 #include "tools/sample_bundle_writer/GameBundleLayout.h"
@@ -25,20 +22,12 @@ namespace
 {
 namespace layout = game_bundle;
 
-const char* const kMotionLanguageVariable = "TOVRA_TEST_PREFERRED_LANGUAGE";
 const char* const kMotionReportPrefix = "MotionReporter: ";
 constexpr double kPi = 3.14159265358979323846;
 // The smoothed value's default rate: a glide lasts 1/1.5 s.
 constexpr double kGlideSeconds = 1.0 / 1.5;
 // Float sums of the frames' time steps against the same sums in double.
 constexpr double kTimeTolerance = 1e-3;
-
-void PreferTheMotionRunsLanguage()
-{
-    uikit::DeviceProfile profile = uikit::GetDeviceProfile();
-    if (const char* language = std::getenv(kMotionLanguageVariable)) profile.preferredLanguages = {language};
-    uikit::SetDeviceProfile(profile);
-}
 
 double Distance(const float (&a)[3], const float (&b)[3])
 {
@@ -79,7 +68,7 @@ bool ReportDone(int)
 {
     return double(TovraEngine::Time::get_timeSinceLevelLoad()) > ReportSeconds();
 }
-const PlayerCheckRegistrar gMotionReport({"game-motion-report", &PreferTheMotionRunsLanguage, &ReportDone});
+const PlayerCheckRegistrar gMotionReport({"game-motion-report", &PreferTheRunsLanguage, &ReportDone});
 
 [[gnu::format(printf, 1, 2)]] std::string Format(const char* format, ...)
 {
@@ -223,16 +212,6 @@ std::vector<ExpectedLine> ExpectedReport(bool korean)
     return lines;
 }
 
-std::vector<std::string> MotionReportIn(const std::string& output)
-{
-    std::vector<std::string> lines;
-    std::istringstream stream(output);
-    for (std::string text; std::getline(stream, text);)
-        if (text.rfind(kMotionReportPrefix, 0) == 0)
-            lines.push_back(text.substr(std::string(kMotionReportPrefix).size()));
-    return lines;
-}
-
 // A timed line: "<text> N frames, T s, the last L s" and, after a leg, "; the object at P".
 void ExpectTimedLine(const std::string& actual, const ExpectedLine& expected, const std::string& objectAt)
 {
@@ -248,7 +227,10 @@ void ExpectTimedLine(const std::string& actual, const ExpectedLine& expected, co
     EXPECT_GE(seconds, expected.seconds - kTimeTolerance) << actual;
     EXPECT_LT(seconds - last, expected.seconds + kTimeTolerance) << actual;
     EXPECT_GT(last, 0.0) << actual;
-    if (expected.frames > 0) EXPECT_EQ(frames, expected.frames) << actual;
+    if (expected.frames > 0)
+    {
+        EXPECT_EQ(frames, expected.frames) << actual;
+    }
     EXPECT_EQ(actual.substr(expected.text.size() + size_t(used)), objectAt) << actual;
 }
 
@@ -286,11 +268,9 @@ TEST(GameMotionRun, TheStageWalksLevelsGlidesAndFliesOnTheDevicesClock)
     for (const auto& l : languages)
     {
         SCOPED_TRACE(l.language);
-        ::setenv(kMotionLanguageVariable, l.language, 1);
-        const PlayerRunResult run = folder.Run("game-motion-report");
-        ::unsetenv(kMotionLanguageVariable);
+        const PlayerRunResult run = folder.RunInLanguage("game-motion-report", l.language);
         ASSERT_EQ(run.exitCode, 0) << run.output;
-        ExpectReport(MotionReportIn(run.output), ExpectedReport(l.korean));
+        ExpectReport(run.LinesStartingWith(kMotionReportPrefix), ExpectedReport(l.korean));
         EXPECT_EQ(run.output.find("(Filename: "), std::string::npos) << run.output;
     }
     // The numbers the layout was chosen for: the second gain is worth two levels but raises one,

@@ -6,13 +6,10 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Classes/PlayerOnly/Tests/PlayerRun.h"
-#include "Kits/UIKit/UIDevice.h"
 #include "Managed/Game/GameLiterals.h"
 #include "tools/sample_bundle_writer/GameBundleLayout.h"
 
@@ -20,16 +17,7 @@ namespace
 {
 namespace layout = game_bundle;
 
-// The language the child's device reports: set by the parent for each run.
-const char* const kLanguageVariable = "TOVRA_TEST_PREFERRED_LANGUAGE";
 const char* const kReportPrefix = "TableReporter: ";
-
-void PreferTheRunsLanguage()
-{
-    uikit::DeviceProfile profile = uikit::GetDeviceProfile();
-    if (const char* language = std::getenv(kLanguageVariable)) profile.preferredLanguages = {language};
-    uikit::SetDeviceProfile(profile);
-}
 
 // The report is written in the scene's first frame.
 bool ReportedAfterFrame(int frame)
@@ -54,7 +42,9 @@ std::string TextOf(int32_t id, int group)
 {
     for (const layout::TextEntry& entry : layout::kTexts)
         if (entry.id == id) return entry.texts[group];
-    return Game::Literals::kTextPlaceholderPrefix + std::to_string(id);
+    // Appended, not prefixed: g++ misreads the prefixing concatenation.
+    std::string text = Game::Literals::kTextPlaceholderPrefix;
+    return text.append(std::to_string(id));
 }
 
 template <class Row, size_t N> const Row& WithId(const Row (&rows)[N], int32_t id)
@@ -116,14 +106,6 @@ std::vector<std::string> ExpectedReport(int group)
     };
 }
 
-std::vector<std::string> ReportIn(const std::string& output)
-{
-    std::vector<std::string> lines;
-    std::istringstream stream(output);
-    for (std::string line; std::getline(stream, line);)
-        if (line.rfind(kReportPrefix, 0) == 0) lines.push_back(line.substr(std::string(kReportPrefix).size()));
-    return lines;
-}
 } // namespace
 
 TEST(GameRegistryRun, TheMainScenesReportGivesEveryTableInTheDevicesLanguage)
@@ -138,11 +120,9 @@ TEST(GameRegistryRun, TheMainScenesReportGivesEveryTableInTheDevicesLanguage)
     } languages[] = {{"ko", 0}, {"ja", 1}, {"zh", 3}, {"fr", 2}};
     for (const auto& l : languages)
     {
-        ::setenv(kLanguageVariable, l.language, 1);
-        const PlayerRunResult run = folder.Run("game-registry-report");
-        ::unsetenv(kLanguageVariable);
+        const PlayerRunResult run = folder.RunInLanguage("game-registry-report", l.language);
         ASSERT_EQ(run.exitCode, 0) << l.language << "\n" << run.output;
-        EXPECT_EQ(ReportIn(run.output), ExpectedReport(l.group)) << l.language << "\n" << run.output;
+        EXPECT_EQ(run.LinesStartingWith(kReportPrefix), ExpectedReport(l.group)) << l.language << "\n" << run.output;
         // Every logged error and warning names its file.
         EXPECT_EQ(run.output.find("(Filename: "), std::string::npos) << l.language << "\n" << run.output;
     }

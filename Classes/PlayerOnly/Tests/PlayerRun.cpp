@@ -8,10 +8,12 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <sstream>
 
 #include "Classes/TovraAppController.h"
 #include "Kits/UIKit/NSBundle.h"
 #include "Kits/UIKit/RunLoop.h"
+#include "Kits/UIKit/UIDevice.h"
 #include "Kits/UIKit/UIApplication.h"
 #include "Runtime/Core/PathUtility.h"
 #include "Runtime/Player/Lifecycle/Tests/ChildProcessOutput.h"
@@ -122,6 +124,28 @@ std::vector<std::string> PlayerRunResult::ChecksStartingWith(const std::string& 
     return out;
 }
 
+std::vector<std::string> PlayerRunResult::LinesStartingWith(const std::string& prefix) const
+{
+    std::vector<std::string> out;
+    std::istringstream stream(output);
+    for (std::string line; std::getline(stream, line);)
+        if (line.rfind(prefix, 0) == 0) out.push_back(line.substr(prefix.size()));
+    return out;
+}
+
+namespace
+{
+// The language the child's device reports: set by the parent for one run.
+const char* const kRunLanguageVariable = "TOVRA_TEST_PREFERRED_LANGUAGE";
+} // namespace
+
+void PreferTheRunsLanguage()
+{
+    uikit::DeviceProfile profile = uikit::GetDeviceProfile();
+    if (const char* language = std::getenv(kRunLanguageVariable)) profile.preferredLanguages = {language};
+    uikit::SetDeviceProfile(profile);
+}
+
 PlayerRunFolder::PlayerRunFolder()
 {
     char pattern[] = "/tmp/tovra-player-run-XXXXXX";
@@ -176,7 +200,17 @@ bool PlayerRunFolder::WriteGameBundle(const std::string& firstScene, bool typeTr
 
 PlayerRunResult PlayerRunFolder::Run(const std::string& check) const
 {
-    const std::string command = std::string(kPlayerCheckVariable) + "=" + Quoted(check) + " " +
+    return RunWith(check, "");
+}
+
+PlayerRunResult PlayerRunFolder::RunInLanguage(const std::string& check, const char* language) const
+{
+    return RunWith(check, std::string(kRunLanguageVariable) + "=" + Quoted(language) + " ");
+}
+
+PlayerRunResult PlayerRunFolder::RunWith(const std::string& check, const std::string& environment) const
+{
+    const std::string command = environment + kPlayerCheckVariable + "=" + Quoted(check) + " " +
                                 kPlayerBundleVariable + "=" + Quoted(Bundle()) +
                                 " TOVRA_SANDBOX_HOME=" + Quoted(JoinPath(m_Path, "home")) + " /proc/" +
                                 std::to_string(getpid()) + "/exe";
