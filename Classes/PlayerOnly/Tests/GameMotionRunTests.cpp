@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -69,16 +68,6 @@ bool ReportDone(int)
     return double(TovraEngine::Time::get_timeSinceLevelLoad()) > ReportSeconds();
 }
 const PlayerCheckRegistrar gMotionReport({"game-motion-report", &PreferTheRunsLanguage, &ReportDone});
-
-[[gnu::format(printf, 1, 2)]] std::string Format(const char* format, ...)
-{
-    char text[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    return text;
-}
 
 // Thousands separated by commas.
 std::string Grouped(long long value)
@@ -151,7 +140,7 @@ struct ExpectedLine
 
 std::string Vector(const float (&v)[3])
 {
-    return Format("(%g, %g, %g)", double(v[0]), double(v[1]), double(v[2]));
+    return FormattedLine("(%g, %g, %g)", double(v[0]), double(v[1]), double(v[2]));
 }
 
 double YawDegrees(const float (&from)[3], const float (&to)[3])
@@ -169,21 +158,22 @@ std::vector<ExpectedLine> ExpectedReport(bool korean)
     auto timed = [&](std::string text, double seconds, int frames) {
         lines.push_back({std::move(text), true, seconds, frames});
     };
-    line(Format("amount %lld: %s; in full %s", amount,
-                (korean ? KoreanAmount(amount, false) : Grouped(amount)).c_str(),
-                (korean ? KoreanAmount(amount, true) : Grouped(amount)).c_str()));
+    line(FormattedLine("amount %lld: %s; in full %s", amount,
+                       (korean ? KoreanAmount(amount, false) : Grouped(amount)).c_str(),
+                       (korean ? KoreanAmount(amount, true) : Grouped(amount)).c_str()));
     const int32_t perLevel = ExperiencePerLevel();
     int32_t level = 1, experience = 0;
-    line(Format("level %d, experience %d, the record of level %d", level, experience, RecordOf(level).level));
+    line(FormattedLine("level %d, experience %d, the record of level %d", level, experience,
+                       RecordOf(level).level));
     float camera = RecordOf(level).second;
     const std::vector<Leg> legs = GroundLegs();
     for (size_t i = 0; i < legs.size(); ++i)
     {
         const Leg& leg = legs[i];
         // The facing looks at the point as given, its height included; only the yaw is kept.
-        line(Format("leg %zu to %s, facing %.2f degrees", i + 1, Vector(m.points[i]).c_str(),
-                    YawDegrees(leg.from, m.points[i])));
-        timed(Format("leg %zu ended at %s after", i + 1, Vector(leg.to).c_str()),
+        line(FormattedLine("leg %zu to %s, facing %.2f degrees", i + 1, Vector(m.points[i]).c_str(),
+                           YawDegrees(leg.from, m.points[i])));
+        timed(FormattedLine("leg %zu ended at %s after", i + 1, Vector(leg.to).c_str()),
               Distance(leg.from, leg.to) / m.walkSpeed, 0);
         // One level a call at most: the rest stays as experience.
         experience += m.gains[i];
@@ -192,22 +182,23 @@ std::vector<ExpectedLine> ExpectedReport(bool korean)
             experience = std::max(0, experience - perLevel);
             ++level;
         }
-        line(Format("level %d, experience %d, the record of level %d", level, experience,
-                    RecordOf(level).level));
+        line(FormattedLine("level %d, experience %d, the record of level %d", level, experience,
+                           RecordOf(level).level));
         const float target = RecordOf(level).second;
-        line(Format("glide from %g to %g, %s", double(camera), double(target),
-                    target > camera ? "rising" : "not rising"));
+        line(FormattedLine("glide from %g to %g, %s", double(camera), double(target),
+                           target > camera ? "rising" : "not rising"));
         // Gliding nowhere ends in the first frame.
-        timed(Format("glide reached %g after", double(target)), target != camera ? kGlideSeconds : 0.0,
+        timed(FormattedLine("glide reached %g after", double(target)), target != camera ? kGlideSeconds : 0.0,
               target != camera ? 0 : 1);
         camera = target;
     }
-    line(Format("flight from %s to %s", Vector(legs.back().to).c_str(), Vector(m.flightTarget).c_str()));
+    line(FormattedLine("flight from %s to %s", Vector(legs.back().to).c_str(),
+                       Vector(m.flightTarget).c_str()));
     // A level flight's highest point, at the arc's middle point (t = 0.5), is 1 above the line
     // between the ends; each frame reaches one of the ten points.
     const double highest = 0.5 * (legs.back().to[1] + m.flightTarget[1]) + 1.0;
-    line(Format("flight ended at %s after 10 frames, the highest point %g", Vector(m.flightTarget).c_str(),
-                highest));
+    line(FormattedLine("flight ended at %s after 10 frames, the highest point %g",
+                       Vector(m.flightTarget).c_str(), highest));
     line("done");
     return lines;
 }

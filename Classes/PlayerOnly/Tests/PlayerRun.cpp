@@ -89,6 +89,16 @@ void CheckLine(const char* format, ...)
     va_end(args);
 }
 
+std::string FormattedLine(const char* format, ...)
+{
+    char text[512];
+    std::va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return text;
+}
+
 int RunPlayerCheckChild(const char* check, const char* bundle)
 {
     auto found = Checks().find(check);
@@ -186,10 +196,12 @@ bool PlayerRunFolder::WriteGameBundle(const std::string& firstScene, bool typeTr
         error = m_Path.empty() ? "no folder for the run" : "TOVRA_SERIALIZED_FILE_WRITER names no program";
         return false;
     }
-    if (!MakeGameContent(firstScene, content, error) || !WriteBundleContent(content, Bundle(), typeTrees, error))
+    if (!MakeGameContent(firstScene, content, error) ||
+        !WriteBundleContent(content, Bundle(), typeTrees, error))
         return false;
     const std::string command = Quoted(builtinWriter) + " --builtin-resources " +
-                                Quoted(JoinPath(JoinPath(Bundle(), "Data"), "tovra default resources")) + " > /dev/null";
+                                Quoted(JoinPath(JoinPath(Bundle(), "Data"), "tovra default resources")) +
+                                " > /dev/null";
     if (std::system(command.c_str()) != 0)
     {
         error = "could not write the built-in resources file";

@@ -26,6 +26,8 @@ struct PlayerCheckRegistrar
 
 // Prints "check: " and the formatted text as one line.
 void CheckLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The formatted text, for the parent to build the lines it expects.
+std::string FormattedLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // The environment variables that make the program the child.
 inline const char* const kPlayerCheckVariable = "TOVRA_PLAYER_CHECK";
