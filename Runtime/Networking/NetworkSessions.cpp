@@ -138,6 +138,7 @@ void NetworkManager::Disconnect(int blockMilliseconds, bool fullReset)
     m_PlayerID = -1;
     m_LastSendTime = -1.0;
     m_NATConnectPending = false;
+    m_RPCBuffer.clear();
     std::vector<bool>().swap(m_InitIndices);
     m_AllViews.ForEach([](INetworkView& view) { view.ResetForDisconnect(); });
 }

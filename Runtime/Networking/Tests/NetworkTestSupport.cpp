@@ -1,5 +1,7 @@
 #include "Runtime/Networking/Tests/NetworkTestSupport.h"
 
+#include "Runtime/Networking/Tests/NetworkScriptWorld.h"
+
 #include <cmath>
 
 #include "Kits/NetKit/Clock.h"
@@ -88,6 +90,7 @@ void EnsureNetworkTestEngine()
     if (started) return;
     started = true;
     EnsureClassRegistry();
+    RegisterTestNetworkView();
     CreateFileSystem();
     CreateMessageRegistry();
     InitializeGlobalManagerSlots();

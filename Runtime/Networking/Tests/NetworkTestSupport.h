@@ -67,8 +67,18 @@ public:
         calls.push_back("scope " + std::to_string(index) + (inScope ? " in" : " out"));
     }
     void ResetForDisconnect() override { calls.push_back("reset"); }
+    NetworkViewID GetViewID() const override { return viewID; }
+    void SetViewID(const NetworkViewID& id) override { viewID = id; }
+    void Unpack(netkit::BitStream&, const NetworkMessageInfo& info, int message) override
+    {
+        calls.push_back("unpack " + std::to_string(message));
+        unpacked.push_back(info);
+    }
+    Tovra::Component* GetViewComponent() override { return nullptr; }
 
     int group = 0;
+    NetworkViewID viewID;
+    std::vector<NetworkMessageInfo> unpacked;
     netkit::SystemAddress owner = netkit::SystemAddress(0, 0);
     std::vector<std::pair<netkit::SystemAddress, bool>> sends;
     std::vector<std::string> calls;
