@@ -117,6 +117,9 @@ public:
     bool GetReceivingGroupEnabled(const netkit::SystemAddress& address, int group) const;
     // False, with an information entry, when the address has no record.
     bool GetSendingGroupEnabled(const netkit::SystemAddress& address, int group) const;
+    // Turns a group's bit of a player's masks on or off (false when no record has the ID).
+    bool SetReceivingEnabled(int playerID, int group, bool enabled);
+    bool SetSendingEnabled(int playerID, int group, bool enabled);
     void RemovePlayer(const netkit::SystemAddress& address);
     // The lowest free scope index, taken; every view owes its player the initial state again.
     int AllocateInitializationIndex();

@@ -6,6 +6,7 @@
 
 #include "Kits/NetKit/Clock.h"
 #include "Kits/NetKit/Peer.h"
+#include "Kits/NetKit/RPCFrame.h"
 #include "Platform/iOS/PlatformLayer.h"
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/Log.h"
@@ -186,6 +187,14 @@ std::vector<uint8_t> ClientInitBytes(int32_t version)
     std::vector<uint8_t> bytes = {131};
     AppendInt32(bytes, version);
     return bytes;
+}
+
+std::unique_ptr<netkit::Packet> RPCPacket(const char* name, const netkit::BitStream& parameters,
+                                          const netkit::SystemAddress& sender, const uint64_t* timestamp)
+{
+    netkit::BitStream frame;
+    EXPECT_TRUE(netkit::WriteRPCFrame(frame, name, &parameters, timestamp));
+    return netkit::Packet::Make(frame.GetData(), frame.GetNumberOfBytesUsed(), sender, netkit::PeerGUID{42});
 }
 
 std::vector<uint8_t> SetPlayerIDBytes(int32_t serverPlayer, int32_t player, int32_t batchSize,

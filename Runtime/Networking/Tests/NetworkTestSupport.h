@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,9 @@ public:
 void AppendInt32(std::vector<uint8_t>& bytes, int32_t value);
 int32_t ReadInt32(const uint8_t* bytes);
 std::vector<uint8_t> ClientInitBytes(int32_t version);
+// An RPC as the kit hands it over, for ProcessPacket.
+std::unique_ptr<netkit::Packet> RPCPacket(const char* name, const netkit::BitStream& parameters,
+                                          const netkit::SystemAddress& sender, const uint64_t* timestamp = nullptr);
 std::vector<uint8_t> SetPlayerIDBytes(int32_t serverPlayer, int32_t player, int32_t batchSize,
                                       const std::vector<int32_t>& batches);
 
