@@ -6,6 +6,7 @@
 #include "Kits/NetKit/BitStream.h"
 #include "Managed/TovraEngine/TovraEngineAssembly.h"
 #include "Runtime/Core/StringUtility.h"
+#include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameManager.h"
@@ -68,13 +69,13 @@ std::string DescribeID(const TovraEngine::NetworkViewID& id)
 
 void TestNetworkView::RegisterInClassRegistry()
 {
-    Object::InsertClassRecord(kClassID, Super::kClassID, kClassName, sizeof(TestNetworkView),
-                              &ProduceHelper<TestNetworkView>, false);
+    REGISTER_CLASS_RECORD(TestNetworkView, Behaviour, &ProduceHelper<TestNetworkView>, false);
 }
 
 void RegisterTestNetworkView()
 {
-    TestNetworkView::RegisterInClassRegistry();
+    RegisterClassIDCallbacks(TestNetworkView::kClassID, &TestNetworkView::RegisterInClassRegistry, nullptr, nullptr,
+                             nullptr);
 }
 
 void TestNetworkView::AwakeAfterLoad(int mode)
@@ -334,6 +335,7 @@ GameObject& NetworkScriptFixture::MakePrefab(const char* name, const GUID& guid,
 void NetworkScriptFixture::RunDelayedCalls()
 {
     GetDelayedCallManager().Update(DelayedCallModeStartOfFrame);
+    GetDelayedCallManager().Update(DelayedCallModeFrame);
 }
 
 void WireBits::Bit(bool bit)

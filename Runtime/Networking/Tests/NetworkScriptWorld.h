@@ -24,7 +24,8 @@ namespace network_test
 // manager's lists joined as a view joins them, and the state messages it was handed.
 class TestNetworkView : public Behaviour, public INetworkView
 {
-    DECLARE_OBJECT_CLASS(TestNetworkView, Behaviour, 1148, "TestNetworkView")
+    // A class ID the engine leaves free, below the registry's limit so that derivation tests know it.
+    DECLARE_OBJECT_CLASS(TestNetworkView, Behaviour, 326, "TestNetworkView")
     DECLARE_OBJECT_SERIALIZE()
 public:
     explicit TestNetworkView(MemoryLabel label) : Behaviour(label) {}
@@ -130,7 +131,7 @@ public:
     }
 };
 
-// Registers the view class before the engine's classes are initialised.
+// Adds the view class to the class list, before the classes are registered.
 void RegisterTestNetworkView();
 
 // The network manager's fixture with scripts: a ready scripting manager over the engine's assembly
@@ -151,7 +152,7 @@ protected:
     // A persistent prefab named `name` under `guid` in the manager's map: a root with a view and
     // an RPCReceiver, and a child with `childViews` views.
     GameObject& MakePrefab(const char* name, const GUID& guid, int childViews);
-    // Runs the delayed calls due at the start of a frame (destruction, coroutines).
+    // Runs a frame's delayed calls (destruction, coroutines).
     void RunDelayedCalls();
 
     QorvaxManager* m_Scripting = nullptr;

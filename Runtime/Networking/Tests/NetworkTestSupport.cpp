@@ -16,7 +16,7 @@
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
-#include "Runtime/Serialize/Tests/ObjectModelEnvironment.h"
+#include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Settings/InputManager.h"
 #include "Runtime/Settings/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
@@ -90,8 +90,9 @@ void EnsureNetworkTestEngine()
     static bool started = false;
     if (started) return;
     started = true;
-    EnsureClassRegistry();
+    RegisterGeneratedClassList();
     RegisterTestNetworkView();
+    RegisterAllClasses();
     CreateFileSystem();
     CreateMessageRegistry();
     InitializeGlobalManagerSlots();
