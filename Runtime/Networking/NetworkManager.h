@@ -145,7 +145,7 @@ public:
     // Sends the server a request for one more batch; false, logged, when it cannot be sent.
     bool RequestViewIDBatch();
     // The view with exactly this ID among the synchronizing views, then the others; null, with an
-    // error logged, when there is none.
+    // error logged, when there is none or the ID is the unassigned one.
     INetworkView* FindView(const NetworkViewID& id) const;
     // The player that owns a view ID, and whether that is this peer.
     int GetOwnerOfViewID(const NetworkViewID& id) const;

@@ -12,8 +12,13 @@ INetworkView* NetworkManager::FindView(const NetworkViewID& id) const
     {
         if (found == nullptr && view.GetViewID() == id) found = &view;
     };
-    m_SynchronizedViews.ForEach(match);
-    if (found == nullptr) m_NonSynchronizedViews.ForEach(match);
+    // Views that have no ID yet share the unassigned one: a peer naming it (or an ID that could
+    // not be read) must not reach them.
+    if (!id.IsUnassigned())
+    {
+        m_SynchronizedViews.ForEach(match);
+        if (found == nullptr) m_NonSynchronizedViews.ForEach(match);
+    }
     if (found == nullptr)
         Log(kNetworkLogPlainError,
             FormatString("View ID %s not found during lookup. Strange behaviour may occur", id.ToString().c_str()));

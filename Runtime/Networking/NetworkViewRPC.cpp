@@ -61,10 +61,15 @@ public:
     }
 };
 
-template <class T> T* NewArgument(RPCArgumentArena& arena)
+// A value of type T in the arena, filled by `read`, becomes the argument.
+template <class T, class Read> bool ReadInto(RPCArgumentArena& arena, void*& argument, Read read)
 {
     void* memory = arena.Allocate(sizeof(T), alignof(T));
-    return memory != nullptr ? new (memory) T() : nullptr;
+    if (memory == nullptr) return false;
+    T* value = new (memory) T();
+    read(*value);
+    argument = value;
+    return true;
 }
 
 // The value types an RPC argument may be, alone or as the elements of an array.
@@ -138,47 +143,18 @@ bool ReadValueArgument(BitstreamPacker& packer, ScriptingClassPtr klass, const N
                        RPCArgumentArena& arena, void*& argument)
 {
     if (klass != nullptr && klass == GetCoreScriptingClasses().networkMessageInfo)
-    {
-        auto* value = NewArgument<NetworkMessageInfo>(arena);
-        if (value == nullptr) return false;
-        *value = info;
-        argument = value;
-        return true;
-    }
+        return ReadInto<NetworkMessageInfo>(arena, argument, [&](NetworkMessageInfo& value) { value = info; });
     switch (ValueArgumentOf(klass))
     {
     case kPlayerArgument:
-    {
-        auto* value = NewArgument<int32_t>(arena);
-        if (value == nullptr) return false;
-        packer.SerializeInt(*value);
-        argument = value;
-        return true;
-    }
+        return ReadInto<int32_t>(arena, argument, [&](int32_t& value) { packer.SerializeInt(value); });
     case kViewIDArgument:
-    {
-        auto* value = NewArgument<NetworkViewID>(arena);
-        if (value == nullptr) return false;
-        packer.SerializeViewID(*value);
-        argument = value;
-        return true;
-    }
+        return ReadInto<NetworkViewID>(arena, argument, [&](NetworkViewID& value) { packer.SerializeViewID(value); });
     case kVectorArgument:
-    {
-        auto* value = NewArgument<Vector3f>(arena);
-        if (value == nullptr) return false;
-        packer.SerializeVector3(*value, 0.0f);
-        argument = value;
-        return true;
-    }
+        return ReadInto<Vector3f>(arena, argument, [&](Vector3f& value) { packer.SerializeVector3(value, 0.0f); });
     case kQuaternionArgument:
-    {
-        auto* value = NewArgument<Quaternionf>(arena);
-        if (value == nullptr) return false;
-        packer.SerializeQuaternion(*value, 0.0f);
-        argument = value;
-        return true;
-    }
+        return ReadInto<Quaternionf>(arena, argument,
+                                     [&](Quaternionf& value) { packer.SerializeQuaternion(value, 0.0f); });
     case kNotAValueArgument:
         break;
     }
@@ -191,29 +167,11 @@ bool ReadArgument(BitstreamPacker& packer, ScriptingTypePtr type, const NetworkM
     switch (ScriptingTypeGetTypeEnum(type))
     {
     case kTypeBoolean:
-    {
-        auto* value = NewArgument<bool>(arena);
-        if (value == nullptr) return false;
-        packer.SerializeBool(*value);
-        argument = value;
-        return true;
-    }
+        return ReadInto<bool>(arena, argument, [&](bool& value) { packer.SerializeBool(value); });
     case kTypeInt32:
-    {
-        auto* value = NewArgument<int32_t>(arena);
-        if (value == nullptr) return false;
-        packer.SerializeInt(*value);
-        argument = value;
-        return true;
-    }
+        return ReadInto<int32_t>(arena, argument, [&](int32_t& value) { packer.SerializeInt(value); });
     case kTypeSingle:
-    {
-        auto* value = NewArgument<float>(arena);
-        if (value == nullptr) return false;
-        packer.SerializeFloat(*value, 0.0f);
-        argument = value;
-        return true;
-    }
+        return ReadInto<float>(arena, argument, [&](float& value) { packer.SerializeFloat(value, 0.0f); });
     case kTypeString:
         argument = ReadRPCString(packer.GetBitStream());
         return true;

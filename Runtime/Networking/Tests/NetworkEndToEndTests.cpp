@@ -15,24 +15,10 @@ namespace
 class NetworkEndToEnd : public NetworkScriptFixture
 {
 protected:
-    std::unique_ptr<ScriptedPeer> Join(uint16_t port, std::vector<uint8_t>& setPlayerID)
-    {
-        auto client = std::make_unique<ScriptedPeer>(1);
-        client->SetPump([this] { m_Manager->NetworkUpdate(); });
-        EXPECT_TRUE(client->ConnectTo(port));
-        EXPECT_TRUE(client->Send(ClientInitBytes(1), client->Remote()));
-        ReceivedPacket init;
-        EXPECT_TRUE(client->WaitFor(129, init));
-        setPlayerID = init.bytes;
-        return client;
-    }
-
     static bool Send(ScriptedPeer& from, const char* name, const WireBits& parameters)
     {
-        const netkit::BitStream stream = parameters.Stream();
         const uint64_t now = from.Peer().GetTime();
-        return from.Peer().RPC(name, &stream, netkit::kHighPriority, netkit::kReliableOrdered, 0, from.Remote(), false,
-                               &now);
+        return from.SendRPC(name, parameters.Stream(), &now);
     }
 };
 } // namespace
@@ -43,7 +29,7 @@ TEST_F(NetworkEndToEnd, ALateJoinerGetsTheInstantiationAndTheBufferedCallOnce)
     MakePrefab("Turret", guid, 1); // a view on the root (with the receiver) and one on its child
     const uint16_t port = StartServer();
     std::vector<uint8_t> init;
-    auto first = Join(port, init);
+    auto first = JoinServer(port, &init);
     EXPECT_EQ(init, SetPlayerIDBytes(0, 1, 50, {0, 1}));
     ScriptLines().clear();
 
@@ -77,7 +63,7 @@ TEST_F(NetworkEndToEnd, ALateJoinerGetsTheInstantiationAndTheBufferedCallOnce)
     ASSERT_EQ(m_Manager->GetRPCBuffer().size(), 2u);
 
     std::vector<uint8_t> lateInit;
-    auto late = Join(port, lateInit);
+    auto late = JoinServer(port, &lateInit);
     EXPECT_EQ(lateInit, SetPlayerIDBytes(0, 2, 50, {2, 3}));
     netkit::RPCFrame frame;
     std::vector<uint8_t> parameters;

@@ -227,8 +227,8 @@ protected:
         GameObject& marker = NewGameObject("Marker");
         AddView(marker, NetworkViewID(0, 3, kAllocatedViewID));
         AddScript<RPCReceiver>(marker);
-        m_A = Join();
-        m_B = Join();
+        m_A = JoinServer(m_Port);
+        m_B = JoinServer(m_Port);
         ScriptLines().clear();
     }
     void TearDown() override
@@ -238,22 +238,9 @@ protected:
         NetworkScriptFixture::TearDown();
     }
 
-    std::unique_ptr<ScriptedPeer> Join()
-    {
-        auto client = std::make_unique<ScriptedPeer>(1);
-        client->SetPump([this] { m_Manager->NetworkUpdate(); });
-        EXPECT_TRUE(client->ConnectTo(m_Port));
-        EXPECT_TRUE(client->Send(ClientInitBytes(1), client->Remote()));
-        ReceivedPacket init;
-        EXPECT_TRUE(client->WaitFor(129, init));
-        return client;
-    }
-
     static bool Send(ScriptedPeer& from, const char* name, const WireBits& parameters)
     {
-        const netkit::BitStream stream = parameters.Stream();
-        return from.Peer().RPC(name, &stream, netkit::kHighPriority, netkit::kReliableOrdered, 0, from.Remote(), false,
-                               nullptr);
+        return from.SendRPC(name, parameters.Stream());
     }
 
     // A's marker, and the calls B hears up to it, by name.
@@ -333,10 +320,16 @@ TEST_F(NetworkInstantiationSessions, APlayerDestroysItsOwnViewsOnlyAndAnUnknownV
     ASSERT_TRUE(Send(*m_A, "__RPCNetworkDestroy", DestroyPayload(120)));
     ASSERT_TRUE(Send(*m_A, "__RPCNetworkDestroy", DestroyPayload(5)));
     ASSERT_TRUE(Send(*m_A, "__RPCNetworkDestroy", DestroyPayload(77)));
+    // Views that have no ID yet are nobody's to destroy.
+    GameObject& unnamed = NewGameObject("Unnamed");
+    AddView(unnamed, NetworkViewID());
+    const int unnamedID = unnamed.GetInstanceID();
+    ASSERT_TRUE(Send(*m_A, "__RPCNetworkDestroy", DestroyPayload(0)));
     std::vector<std::vector<uint8_t>> parameters;
     EXPECT_EQ(HeardByBUpToAMarker(&parameters),
-              (std::vector<std::string>{"__RPCNetworkDestroy", "__RPCNetworkDestroy"}));
-    EXPECT_EQ(parameters, (std::vector<std::vector<uint8_t>>{DestroyPayload(5).bytes, DestroyPayload(77).bytes}));
+              (std::vector<std::string>{"__RPCNetworkDestroy", "__RPCNetworkDestroy", "__RPCNetworkDestroy"}));
+    EXPECT_EQ(parameters, (std::vector<std::vector<uint8_t>>{DestroyPayload(5).bytes, DestroyPayload(77).bytes,
+                                                             DestroyPayload(0).bytes}));
     EXPECT_EQ(m_Log.CountErrors("Refused the remote Network.Destroy of view 'AllocatedID: 120' from player 1: the view "
                                 "belongs to player 2."),
               1);
@@ -350,4 +343,6 @@ TEST_F(NetworkInstantiationSessions, APlayerDestroysItsOwnViewsOnlyAndAnUnknownV
     RunDelayedCalls();
     EXPECT_EQ(FindInstanceIDInMap(mineID), nullptr);
     EXPECT_NE(m_Manager->FindView(NetworkViewID(0, 120, kAllocatedViewID)), nullptr);
+    EXPECT_NE(FindInstanceIDInMap(unnamedID), nullptr);
+    EXPECT_EQ(m_Log.CountErrors("the network view 'AllocatedID: 0' could not be located."), 1);
 }

@@ -42,23 +42,12 @@ protected:
         ScriptLines().clear();
     }
 
-    std::unique_ptr<ScriptedPeer> Join()
-    {
-        auto client = std::make_unique<ScriptedPeer>(1);
-        client->SetPump([this] { m_Manager->NetworkUpdate(); });
-        EXPECT_TRUE(client->ConnectTo(m_Port));
-        EXPECT_TRUE(client->Send(ClientInitBytes(1), client->Remote()));
-        ReceivedPacket init;
-        EXPECT_TRUE(client->WaitFor(129, init));
-        return client;
-    }
+    std::unique_ptr<ScriptedPeer> Join() { return JoinServer(m_Port); }
 
     static bool Send(ScriptedPeer& from, const char* name, const WireBits& parameters,
                      const uint64_t* timestamp = nullptr)
     {
-        const netkit::BitStream stream = parameters.Stream();
-        return from.Peer().RPC(name, &stream, netkit::kHighPriority, netkit::kReliableOrdered, 0, from.Remote(), false,
-                               timestamp);
+        return from.SendRPC(name, parameters.Stream(), timestamp);
     }
 
     // The next call the client hears: its name and parameter bytes.
@@ -273,25 +262,13 @@ namespace
 // The engine as a client of a scripted server.
 class RPCClient : public NetworkScriptFixture
 {
-protected:
-    std::unique_ptr<ScriptedPeer> ServerOfTheEngine()
-    {
-        auto server = std::make_unique<ScriptedPeer>(2);
-        server->SetPump([this] { m_Manager->NetworkUpdate(); });
-        EXPECT_EQ(m_Manager->Connect("127.0.0.1", server->Port(), ""), kNetworkConnectStarted);
-        ReceivedPacket init;
-        EXPECT_TRUE(server->WaitFor(131, init));
-        EXPECT_TRUE(server->Send(SetPlayerIDBytes(0, 7, 50, {4, 5}), server->Remote()));
-        EXPECT_TRUE(PumpUntil([this] { return m_Manager->IsClient(); }));
-        return server;
-    }
 };
 } // namespace
 
 TEST_F(RPCClient, AClientAsksTheServerToRemoveBufferedCalls)
 {
     m_Manager->SetDebugLevel(1);
-    auto server = ServerOfTheEngine();
+    auto server = ServeManagerAsClient();
     m_Manager->RemoveRPCs(7, NetworkViewID(2, 300, kSceneViewID), 0x0f);
     ReceivedPacket request;
     ASSERT_TRUE(server->WaitFor(130, request));
@@ -310,7 +287,7 @@ TEST_F(RPCClient, AClientAsksTheServerToRemoveBufferedCalls)
 
 TEST_F(RPCClient, AClientRelaysNoCallForOnePlayer)
 {
-    auto server = ServerOfTheEngine();
+    auto server = ServeManagerAsClient();
     GameObject& gameObject = NewGameObject("Target");
     AddView(gameObject, NetworkViewID(0, 3, kAllocatedViewID));
     AddScript<RPCReceiver>(gameObject);

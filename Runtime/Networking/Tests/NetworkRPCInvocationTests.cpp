@@ -246,13 +246,7 @@ protected:
     void SetUp() override
     {
         NetworkScriptFixture::SetUp();
-        const uint16_t port = StartServer();
-        m_Client = std::make_unique<ScriptedPeer>(1);
-        m_Client->SetPump([this] { m_Manager->NetworkUpdate(); });
-        ASSERT_TRUE(m_Client->ConnectTo(port));
-        ASSERT_TRUE(m_Client->Send(ClientInitBytes(1), m_Client->Remote()));
-        ReceivedPacket init;
-        ASSERT_TRUE(m_Client->WaitFor(129, init));
+        m_Client = JoinServer(StartServer());
         GameObject& gameObject = NewGameObject("Target");
         m_View = &AddView(gameObject, NetworkViewID(0, 33, kAllocatedViewID), 3);
         AddScript<RPCReceiver>(gameObject);
@@ -311,7 +305,14 @@ TEST_F(RPCReceipt, ACallForAMissingViewOrADisabledGroupIsNotInvoked)
     EXPECT_EQ(m_Log.CountLogs("RPC Count is ignored since the group of the network view is disabled."), 1);
     EXPECT_TRUE(ScriptLines().empty());
 
-    // A view ID that cannot be read names the unassigned view.
+    // A view ID that cannot be read, or the unassigned ID itself, reaches no view that has yet to
+    // get its ID.
+    GameObject& unnamed = NewGameObject("Unnamed");
+    AddView(unnamed, NetworkViewID());
+    AddScript<RPCReceiver>(unnamed);
+    ScriptLines().clear();
     m_Manager->ProcessPacket(*RPCPacket("Count", WireBits().Stream(), m_Client->Address()));
-    EXPECT_EQ(m_Log.CountErrors("the networkView 'AllocatedID: 0' doesn't exist"), 1);
+    Arrive("Count", 0, 0, -1, 3);
+    EXPECT_EQ(m_Log.CountErrors("the networkView 'AllocatedID: 0' doesn't exist"), 2);
+    EXPECT_TRUE(ScriptLines().empty());
 }

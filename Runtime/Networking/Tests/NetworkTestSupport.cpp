@@ -11,12 +11,12 @@
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
-#include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Settings/InputManager.h"
 #include "Runtime/Settings/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
@@ -275,6 +275,35 @@ uint16_t NetworkManagerFixture::StartServer(int connections, const std::string& 
 {
     EXPECT_TRUE(m_Manager->InitializeServer(connections, 0, password));
     return m_Manager->GetInternalAddress().port;
+}
+
+std::unique_ptr<ScriptedPeer> NetworkManagerFixture::NewScriptedPeer(uint32_t maxConnections)
+{
+    auto peer = std::make_unique<ScriptedPeer>(maxConnections);
+    peer->SetPump([this] { m_Manager->NetworkUpdate(); });
+    return peer;
+}
+
+std::unique_ptr<ScriptedPeer> NetworkManagerFixture::JoinServer(uint16_t port, std::vector<uint8_t>* init)
+{
+    auto client = NewScriptedPeer(1);
+    EXPECT_TRUE(client->ConnectTo(port));
+    EXPECT_TRUE(client->Send(ClientInitBytes(1), client->Remote()));
+    ReceivedPacket reply;
+    EXPECT_TRUE(client->WaitFor(129, reply));
+    if (init != nullptr) *init = reply.bytes;
+    return client;
+}
+
+std::unique_ptr<ScriptedPeer> NetworkManagerFixture::ServeManagerAsClient()
+{
+    auto server = NewScriptedPeer(2);
+    EXPECT_EQ(m_Manager->Connect("127.0.0.1", server->Port(), ""), kNetworkConnectStarted);
+    ReceivedPacket init;
+    EXPECT_TRUE(server->WaitFor(131, init));
+    EXPECT_TRUE(server->Send(SetPlayerIDBytes(0, 7, 50, {4, 5}), server->Remote()));
+    EXPECT_TRUE(PumpUntil([this] { return m_Manager->IsClient(); }));
+    return server;
 }
 
 } // namespace network_test

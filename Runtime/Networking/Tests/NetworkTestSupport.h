@@ -12,6 +12,7 @@
 
 #include "Runtime/Networking/INetworkView.h"
 #include "Runtime/Networking/NetworkManager.h"
+#include "Runtime/Networking/Tests/ScriptedPeer.h"
 
 class InputManager;
 class TimeManager;
@@ -111,6 +112,14 @@ protected:
     void AdvanceClocks(double seconds);
     // The manager as a server on a free loopback port; answers the port.
     uint16_t StartServer(int connections = 4, const std::string& password = std::string());
+    // A scripted peer whose waits run the manager's update.
+    std::unique_ptr<ScriptedPeer> NewScriptedPeer(uint32_t maxConnections);
+    // A scripted client that joined the manager's server on `port`: connected, introduced (131)
+    // and answered; the answer's bytes (129) go to `init`.
+    std::unique_ptr<ScriptedPeer> JoinServer(uint16_t port, std::vector<uint8_t>* init = nullptr);
+    // A scripted server the manager reached as a client; it made the manager player 7 with
+    // batches 4 and 5 of 50 IDs.
+    std::unique_ptr<ScriptedPeer> ServeManagerAsClient();
 
     NetworkManager* m_Manager = nullptr;
     TimeManager* m_Time = nullptr;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "Kits/NetKit/BitStream.h"
 #include "Runtime/Core/dynamic_array.h"
@@ -60,6 +61,34 @@ TEST(NetworkViewIDWire, EachIDTakesTheShortestFormItFits)
         EXPECT_EQ(read, c.id);
         EXPECT_EQ(stream.GetNumberOfUnreadBits(), 0u);
     }
+}
+
+TEST(NetworkViewIDWire, EveryEncodableIDRoundTripsWithItsType)
+{
+    // Every scene number under the prefixes at the forms' edges, every allocated number of the
+    // short form and its neighbours, and a stride through the long one.
+    std::vector<NetworkViewID> ids;
+    for (uint32_t prefix : {0u, 15u, 16u, 32767u})
+        for (uint32_t number = 0; number < 16384; ++number)
+            ids.emplace_back(prefix, number, kSceneViewID);
+    for (uint32_t number = 0; number < 20000; ++number)
+        ids.emplace_back(0, number, kAllocatedViewID);
+    for (uint32_t number = 20000; number < (1u << 29); number += 65521)
+        ids.emplace_back(0, number, kAllocatedViewID);
+    ids.emplace_back(0, (1u << 29) - 1, kAllocatedViewID);
+    int failures = 0;
+    for (const NetworkViewID& id : ids)
+    {
+        const bool shortForm = id.m_Type == kSceneViewID ? id.m_ID < 1024 && id.levelPrefix < 16 : id.m_ID < 16384;
+        netkit::BitStream stream;
+        NetworkViewID read(9, 9, 9);
+        if (!id.Write(stream) || stream.GetNumberOfBitsUsed() != (shortForm ? 16u : 32u) || !read.Read(stream) ||
+            read != id)
+        {
+            if (++failures <= 5) ADD_FAILURE() << id.ToString() << " type " << id.m_Type;
+        }
+    }
+    EXPECT_EQ(failures, 0);
 }
 
 TEST(NetworkViewIDWire, TheShortSceneFormOfSceneIDThousandUnderPrefixFifteen)

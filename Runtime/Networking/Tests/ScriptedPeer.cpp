@@ -28,6 +28,12 @@ bool ScriptedPeer::ConnectTo(uint16_t port, const std::string& password)
     return true;
 }
 
+bool ScriptedPeer::SendRPC(const char* name, const netkit::BitStream& parameters, const uint64_t* timestamp)
+{
+    return m_Peer->RPC(name, &parameters, netkit::kHighPriority, netkit::kReliableOrdered, 0, m_Remote, false,
+                       timestamp);
+}
+
 bool ScriptedPeer::WaitFor(uint8_t identifier, ReceivedPacket& packet, uint32_t milliseconds)
 {
     return WaitForPacket([identifier](const netkit::Packet& received)

@@ -44,6 +44,8 @@ public:
     // parameter bytes are copied into `parameters`.
     bool WaitForRPC(netkit::RPCFrame& frame, std::vector<uint8_t>& parameters, uint32_t milliseconds = 5000);
     bool Send(const std::vector<uint8_t>& bytes, const netkit::SystemAddress& target);
+    // A call of `name` on the engine, reliable and ordered, with or without a timestamp.
+    bool SendRPC(const char* name, const netkit::BitStream& parameters, const uint64_t* timestamp = nullptr);
     // The address of the one system connected here (the engine).
     netkit::SystemAddress Remote() const { return m_Remote; }
     const std::vector<uint8_t>& Skipped() const { return m_Skipped; }

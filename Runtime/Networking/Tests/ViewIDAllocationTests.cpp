@@ -73,38 +73,12 @@ std::vector<uint8_t> RPCParameterBytes(const ReceivedPacket& packet, std::string
 
 class ViewIDBatchSessions : public NetworkManagerFixture
 {
-protected:
-    std::unique_ptr<ScriptedPeer> Peer()
-    {
-        auto peer = std::make_unique<ScriptedPeer>(2);
-        peer->SetPump([this] { m_Manager->NetworkUpdate(); });
-        return peer;
-    }
-
-    // The engine as a client of a scripted server that gave it batches 4 and 5 of 50 IDs.
-    std::unique_ptr<ScriptedPeer> ServerOfTheEngine()
-    {
-        auto server = Peer();
-        EXPECT_EQ(m_Manager->Connect("127.0.0.1", server->Port(), ""), kNetworkConnectStarted);
-        ReceivedPacket init;
-        EXPECT_TRUE(server->WaitFor(131, init));
-        EXPECT_TRUE(server->Send(SetPlayerIDBytes(0, 7, 50, {4, 5}), server->Remote()));
-        EXPECT_TRUE(PumpUntil([this] { return m_Manager->IsClient(); }));
-        return server;
-    }
-
-    bool SendRPC(ScriptedPeer& from, const char* name, const std::vector<uint8_t>& parameters)
-    {
-        netkit::BitStream stream(parameters.data(), parameters.size(), true);
-        return from.Peer().RPC(name, &stream, netkit::kHighPriority, netkit::kReliableOrdered, 0, from.Remote(), false,
-                               nullptr);
-    }
 };
 } // namespace
 
 TEST_F(ViewIDBatchSessions, AClientKeepsTheMinimumReadyByAskingForBatches)
 {
-    auto server = ServerOfTheEngine();
+    auto server = ServeManagerAsClient(); // batches 4 and 5 of 50 IDs
     // 100 IDs of batches 4 and 5: the first takes 200 and leaves 99, below the minimum of 100.
     EXPECT_EQ(m_Manager->AllocateViewID(), NetworkViewID(0, 200, kAllocatedViewID));
     EXPECT_EQ(m_Manager->GetViewIDAllocator().GetPendingRequests(), 1);
@@ -119,7 +93,7 @@ TEST_F(ViewIDBatchSessions, AClientKeepsTheMinimumReadyByAskingForBatches)
 
     std::vector<uint8_t> batch;
     AppendInt32(batch, 9);
-    ASSERT_TRUE(SendRPC(*server, "__RPCReceiveViewIDBatch", batch));
+    ASSERT_TRUE(server->SendRPC("__RPCReceiveViewIDBatch", netkit::BitStream(batch.data(), batch.size(), true)));
     ASSERT_TRUE(PumpUntil([this] { return m_Manager->GetViewIDAllocator().GetPendingRequests() == 0; }));
     EXPECT_EQ(m_Manager->GetViewIDAllocator().GetOwnBatches(), (std::vector<int32_t>{4, 5, 9}));
     EXPECT_EQ(m_Manager->GetOwnerOfViewID(NetworkViewID(0, 460, kAllocatedViewID)), 7);
@@ -129,7 +103,7 @@ TEST_F(ViewIDBatchSessions, AClientKeepsTheMinimumReadyByAskingForBatches)
 
 TEST_F(ViewIDBatchSessions, ABatchFromAnotherSystemOrWithoutItsNumberIsRefused)
 {
-    auto server = ServerOfTheEngine();
+    auto server = ServeManagerAsClient(); // batches 4 and 5 of 50 IDs
     m_Manager->RequestViewIDBatch();
     ASSERT_EQ(m_Manager->GetViewIDAllocator().GetPendingRequests(), 1);
     std::vector<uint8_t> batch;
@@ -153,17 +127,17 @@ TEST_F(ViewIDBatchSessions, TheServerGrantsAPlayerItsNextBatchAndRefusesStranger
 {
     m_Manager->SetDebugLevel(2);
     const uint16_t port = StartServer();
-    auto client = Peer();
+    auto client = NewScriptedPeer(2);
     ASSERT_TRUE(client->ConnectTo(port));
     // Not introduced yet: no player.
-    ASSERT_TRUE(SendRPC(*client, "__RPCRequestViewIDBatch", {}));
+    ASSERT_TRUE(client->SendRPC("__RPCRequestViewIDBatch", netkit::BitStream()));
     ASSERT_TRUE(PumpUntil([this] { return m_Log.Count("because he is not in the player list") > 0; }));
     EXPECT_EQ(m_Log.CountErrors("Failed to send RPC batch to because he is not in the player list!"), 1);
 
     ASSERT_TRUE(client->Send(ClientInitBytes(1), client->Remote()));
     ReceivedPacket init;
     ASSERT_TRUE(client->WaitFor(129, init));
-    ASSERT_TRUE(SendRPC(*client, "__RPCRequestViewIDBatch", {}));
+    ASSERT_TRUE(client->SendRPC("__RPCRequestViewIDBatch", netkit::BitStream()));
     ReceivedPacket reply;
     ASSERT_TRUE(client->WaitFor(netkit::kMessageRPC, reply));
     std::string name;
