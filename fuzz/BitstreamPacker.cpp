@@ -67,10 +67,13 @@ void RoundTripString(const Parts& parts, const std::string& value)
         std::memcmp(read.data(), written.data(), read.size()) != 0)
         __builtin_trap();
 }
-// A view ID the wire can carry, written with delta against the record, reads back as itself.
+// A view ID as the wire gives them (a scene ID, or an allocated one without a prefix), written
+// with delta against the record, reads back as itself. A record's words may hold any other.
 void RoundTripViewID(const Parts& parts, const NetworkViewID& value)
 {
-    if (!value.IsEncodable()) return;
+    const bool asRead =
+        value.m_Type == kSceneViewID || (value.m_Type == kAllocatedViewID && value.levelPrefix == 0);
+    if (!asRead || !value.IsEncodable()) return;
     netkit::BitStream stream;
     dynamic_array<uint8_t> written(kMemDynamicArray);
     BitstreamPacker writer(stream, &written, parts.previous, int(parts.previousSize), false);
