@@ -55,6 +55,11 @@ public:
         Super::AwakeAfterLoad(mode);
         if (NetworkManager* manager = GetNetworkManagerPtr()) manager->AddToAllViews(*this);
     }
+    void CleanupBeforeDestroy() override
+    {
+        LeaveManagerLists();
+        Super::CleanupBeforeDestroy();
+    }
     void AddToManager() override
     {
         if (NetworkManager* manager = GetNetworkManagerPtr()) manager->AddNonSynchronizedView(*this);

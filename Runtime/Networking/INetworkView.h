@@ -48,6 +48,13 @@ public:
     // In the manager's synchronizing views or its other views.
     ListNode<INetworkView>& GetManagerLink() { return m_ManagerLink; }
     ListNode<INetworkView>& GetAllViewsLink() { return m_AllViewsLink; }
+    // A view component leaves the lists when it is destroyed, on the main thread: the batch
+    // deletion may free its memory on another thread while the manager walks the lists.
+    void LeaveManagerLists()
+    {
+        m_ManagerLink.RemoveFromList();
+        m_AllViewsLink.RemoveFromList();
+    }
 
 private:
     ListNode<INetworkView> m_ManagerLink;

@@ -88,6 +88,12 @@ void TestNetworkView::AwakeAfterLoad(int mode)
     }
 }
 
+void TestNetworkView::CleanupBeforeDestroy()
+{
+    LeaveManagerLists();
+    Super::CleanupBeforeDestroy();
+}
+
 void TestNetworkView::AddToManager()
 {
     if (NetworkManager* manager = GetNetworkManagerPtr()) manager->AddNonSynchronizedView(*this);

@@ -31,6 +31,7 @@ public:
     explicit TestNetworkView(MemoryLabel label) : Behaviour(label) {}
 
     void AwakeAfterLoad(int mode) override;
+    void CleanupBeforeDestroy() override;
     void AddToManager() override;
     void RemoveFromManager() override;
 

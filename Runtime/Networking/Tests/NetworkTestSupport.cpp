@@ -2,6 +2,7 @@
 
 #include "Runtime/Networking/Tests/NetworkScriptWorld.h"
 
+#include <atomic>
 #include <cmath>
 
 #include "Kits/NetKit/Clock.h"
@@ -27,8 +28,9 @@ namespace
 {
 std::vector<std::pair<int, std::string>> s_LogEntries;
 // Ticks of 2^-20 seconds: whole binary fractions of a second are exact in the time manager's
-// seconds, so a test can put a state round exactly on its interval.
-int64_t s_ClockTicks = 0;
+// seconds, so a test can put a state round exactly on its interval. Engine threads (the batch
+// deletion's waits) read it too.
+std::atomic<int64_t> s_ClockTicks{0};
 const uint32_t kTicksPerSecondShift = 20;
 std::function<void(const HeardMessage&)> s_HeardHook;
 // Any day will do: the wall clock only counts seconds from here.
@@ -55,7 +57,7 @@ int SwallowConsole(int, const char*, va_list)
 
 uint64_t VirtualTicks()
 {
-    return uint64_t(s_ClockTicks);
+    return uint64_t(s_ClockTicks.load());
 }
 
 bool BinaryFractionTimebase(uint32_t* numerator, uint32_t* denominator)
@@ -67,7 +69,7 @@ bool BinaryFractionTimebase(uint32_t* numerator, uint32_t* denominator)
 
 bool VirtualWallClock(int64_t* utcTicks, int64_t* localOffsetTicks)
 {
-    *utcTicks = kWallClockStart + s_ClockTicks * 10000000 / (int64_t(1) << kTicksPerSecondShift);
+    *utcTicks = kWallClockStart + s_ClockTicks.load() * 10000000 / (int64_t(1) << kTicksPerSecondShift);
     *localOffsetTicks = 0;
     return true;
 }
