@@ -119,7 +119,10 @@ TEST_F(RPCRelay, TheModeDecidesWhetherACallIsRelayedAndBuffered)
         ASSERT_TRUE(Send(*a, "Count", call));
         ASSERT_TRUE(Send(*a, "Count", marker));
         netkit::RPCFrame frame;
-        if (c.relayed) EXPECT_EQ(Next(*b, frame), call.bytes);
+        if (c.relayed)
+        {
+            EXPECT_EQ(Next(*b, frame), call.bytes);
+        }
         EXPECT_EQ(Next(*b, frame), marker.bytes);
         if (c.buffered) ++buffered;
         EXPECT_EQ(m_Manager->GetRPCBuffer().size(), buffered);

@@ -188,7 +188,9 @@ TEST_F(RPCInvocation, ArgumentsAreReadByTheirParameterTypes)
         const bool called = Invoke(receivers, c.method, c.arguments);
         EXPECT_EQ(called, c.heard != nullptr);
         if (c.heard != nullptr)
+        {
             EXPECT_EQ(ScriptLines(), (std::vector<std::string>{c.heard}));
+        }
         else
         {
             EXPECT_TRUE(ScriptLines().empty());
