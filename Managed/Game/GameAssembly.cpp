@@ -2,12 +2,17 @@
 
 #include "Managed/Game/Data/BinaryTableIO.h"
 #include "Managed/Game/Data/CompositeRecordTable.h"
+#include "Managed/Game/Data/DataTableRegistry.h"
 #include "Managed/Game/Data/ConstantTable.h"
 #include "Managed/Game/Data/ItemListTable.h"
 #include "Managed/Game/Data/LabelledValueTable.h"
+#include "Managed/Game/Data/LanguagePreference.h"
+#include "Managed/Game/Data/LanguageUtil.h"
 #include "Managed/Game/Data/LevelTable.h"
+#include "Managed/Game/Data/PerformanceMonitor.h"
 #include "Managed/Game/Data/RecordLookups.h"
 #include "Managed/Game/Data/SceneFlow.h"
+#include "Managed/Game/Data/TextTable.h"
 #include "Managed/Game/Data/TypedValue.h"
 #include "Managed/Game/Data/ValueReader.h"
 #include "Managed/Game/Data/XmlTableIO.h"
@@ -22,11 +27,14 @@
 #include "Managed/Game/Screens/UIMainMenu.h"
 #include "Managed/Game/Tween/TweenComponent.h"
 #include "Managed/Game/Units/AffinityMath.h"
+#include "Managed/Game/Units/RewardRandom.h"
+#include "Managed/Game/Units/UnitKindEnums.h"
 #include "Managed/Game/Units/ByteCursor.h"
 #include "Managed/Game/Units/CreatureTable.h"
 #include "Managed/Game/Units/FollowerDataTable.h"
 #include "Managed/Game/Units/GameFlowRunner.h"
 #include "Managed/Game/Units/SpawnDirector.h"
+#include "Managed/Game/Units/Spinner.h"
 #include "Managed/Game/Units/ThreeIntTable.h"
 #include "Managed/Game/Units/UnitKindKey.h"
 
@@ -74,6 +82,24 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::CreatureTable>();
     qorvax::ClassOf<Game::ThreeIntTable>();
     qorvax::ClassOf<Game::FollowerDataTable>();
+    qorvax::ClassOf<Game::TextTable>();
+    qorvax::ClassOf<Game::DataTableRegistry>();
+    qorvax::ClassOf<Game::RewardRandom>();
+    qorvax::ClassOf<Game::SpawnEntry>();
+    qorvax::ClassOf<Game::SpawnTable>();
+    qorvax::ClassOf<Game::ActorKindTable>();
+    qorvax::ClassOf<Game::SpawnSlotRecord>();
+    qorvax::ClassOf<Game::SpawnPointSetTable>();
+    qorvax::ClassOf<Game::ScanSubject>();
+    qorvax::ClassOf<Game::UnitKindTier>();
+    qorvax::ClassOf<Game::UnitKindStyle>();
+    qorvax::ClassOf<Game::UnitKindTable>();
+    qorvax::ClassOf<Game::UnitKindRef>();
+    qorvax::ClassOf<Game::ActionEntryGroup>();
+    qorvax::ClassOf<Game::UnitActionTable>();
+    qorvax::ClassOf<Game::LanguageUtil>();
+    qorvax::ClassOf<Game::LanguagePreference>();
+    qorvax::ClassOf<Game::PerformanceMonitor>();
     qorvax::ClassOf<Game::ByteCursor>();
     qorvax::ClassOf<Game::AffinityMath>();
     // The components of the skeleton scenes.
@@ -87,6 +113,7 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::UIMainMenu>();
     qorvax::ClassOf<Game::UIGameHud>();
     qorvax::ClassOf<Game::ShopPanel>();
+    qorvax::ClassOf<Game::Spinner>();
 }
 } // namespace
 

@@ -14,7 +14,9 @@
 #include "Managed/SampleScripts/FieldReporter.h"
 #include "Managed/SampleScripts/GainFilter.h"
 #include "Managed/SampleScripts/GUIPresser.h"
+#include "Managed/SampleScripts/AnimatedLayoutReporter.h"
 #include "Managed/SampleScripts/LayoutReporter.h"
+#include "Managed/SampleScripts/LegacyEmitterReporter.h"
 #include "Managed/SampleScripts/LifecycleLogger.h"
 #include "Managed/SampleScripts/MeshBuilder.h"
 #include "Managed/SampleScripts/NoticeBoard.h"
@@ -25,6 +27,7 @@
 #include "Managed/SampleScripts/SceneHopper.h"
 #include "Managed/SampleScripts/ScoreReporter.h"
 #include "Managed/SampleScripts/SkinReporter.h"
+#include "Managed/SampleScripts/TableReporter.h"
 #include "Managed/SampleScripts/SoundPlayer.h"
 #include "Managed/SampleScripts/TextGeneratorProbe.h"
 #include "Managed/SampleScripts/TextSetter.h"
@@ -49,6 +52,8 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::ObjectWorkshop>();
     qorvax::ClassOf<SampleScripts::TransformDriver>();
     qorvax::ClassOf<SampleScripts::FallReporter>();
+    qorvax::ClassOf<SampleScripts::LegacyEmitterReporter>();
+    qorvax::ClassOf<SampleScripts::AnimatedLayoutReporter>();
     qorvax::ClassOf<SampleScripts::ControllerWalker>();
     qorvax::ClassOf<SampleScripts::Ray2DReporter>();
     qorvax::ClassOf<SampleScripts::TextSetter>();
@@ -78,6 +83,7 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::web_fetcher::FetchRoutine>();
     qorvax::ClassOf<SampleScripts::ScoreReporter>();
     qorvax::ClassOf<SampleScripts::WallClockReporter>();
+    qorvax::ClassOf<SampleScripts::TableReporter>();
 }
 } // namespace
 

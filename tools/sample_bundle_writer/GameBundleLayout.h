@@ -38,6 +38,7 @@ struct TextEntry
     const char* texts[4];
 };
 inline constexpr TextEntry kTexts[] = {
+    {0, {"Tovra (ko)", "Tovra (ja)", "Tovra", "Tovra (zh)"}},
     {101, {"Creature One (ko)", "Creature One (ja)", "Creature One", "Creature One (zh)"}},
     {102, {"Creature Two (ko)", "Creature Two (ja)", "Creature Two", "Creature Two (zh)"}},
     {103, {"Creature Three (ko)", "Creature Three (ja)", "Creature Three", "Creature Three (zh)"}},
@@ -338,6 +339,15 @@ struct LabelledValueRow
     int32_t id, value, labelTextId;
 };
 inline constexpr LabelledValueRow kLabelledValues[] = {{1, 100, 702}};
+
+// ---- The table report of "Main" (SampleScripts.TableReporter): the record of each table it logs
+// after the registry has loaded them, and two text ids, one with an entry and one without.
+struct TableReport
+{
+    int32_t creatureId, actionId, actorKindId, textId, spawnRowId, followerId, stageId, spawnPointSetId, itemId,
+        constantId, level, unitKindPrimaryKey, unitKindSecondaryKey, itemListId, labelledValueId, missingTextId;
+};
+inline constexpr TableReport kTableReport = {2, 11, kHunterId, 0, kCoinRow, 1, 1, 1, 4, 101, 2, 1, 3, 1, 1, 9999};
 
 // ---- The settings text asset: "key=value" lines. The web addresses stay empty, so the player
 // sends nothing; the redeem codes are compared ordinally and never logged.

@@ -442,9 +442,21 @@ SceneLayout MainScene()
     stageCamera.clear[2] = 0.7f;
     ObjectLayout stageCameraNode = Placed(Node("Stage Camera", {stageCamera, AudioListenerLayout{}}), {0, 1.5f, -8}, {8, 0, 0});
     stageCameraNode.tag = "MainCamera";
+    const TableReport& report = kTableReport;
+    ComponentLayout tableReporter = Script(
+        "SampleScripts.TableReporter",
+        {{"creatureId", Number(report.creatureId)},           {"actionId", Number(report.actionId)},
+         {"actorKindId", Number(report.actorKindId)},         {"textId", Number(report.textId)},
+         {"spawnRowId", Number(report.spawnRowId)},           {"followerId", Number(report.followerId)},
+         {"stageId", Number(report.stageId)},                 {"spawnPointSetId", Number(report.spawnPointSetId)},
+         {"itemId", Number(report.itemId)},                   {"constantId", Number(report.constantId)},
+         {"level", Number(report.level)},                     {"unitKindPrimaryKey", Number(report.unitKindPrimaryKey)},
+         {"unitKindSecondaryKey", Number(report.unitKindSecondaryKey)}, {"itemListId", Number(report.itemListId)},
+         {"labelledValueId", Number(report.labelledValueId)}, {"missingTextId", Number(report.missingTextId)}});
     return {lit::kSceneMain,
             {Node("Scene Flow", {Script("Game.SceneFlow", {{"menuScreen", ref(menu, "Game.UIMainMenu")},
                                                            {"levelSelectPanel", ref(shop, "Game.ShopPanel")}})}),
+             Node("Table Report", {tableReporter}),
              EventSystem(), CanvasRoot("Canvas", {menuScreen, shopScreen}),
              OnLayer(Node("Stage", {}, {Node("Focus"), Node("Carousel", {}, carousel)}), kPreviewLayer), stageCameraNode,
              Placed(Node("Sun", {LightLayout{}}), {0, 5, 0}, {50, -30, 0})}};
