@@ -22,6 +22,7 @@
 #include "Managed/SampleScripts/ParticleDriver.h"
 #include "Managed/SampleScripts/PathMover.h"
 #include "Managed/SampleScripts/Ray2DReporter.h"
+#include "Managed/SampleScripts/SaveReporter.h"
 #include "Managed/SampleScripts/SceneHopper.h"
 #include "Managed/SampleScripts/ScoreReporter.h"
 #include "Managed/SampleScripts/SkinReporter.h"
@@ -80,6 +81,8 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::ScoreReporter>();
     qorvax::ClassOf<SampleScripts::WallClockReporter>();
     qorvax::ClassOf<SampleScripts::TableReporter>();
+    qorvax::ClassOf<SampleScripts::SampleProgress>();
+    qorvax::ClassOf<SampleScripts::SaveReporter>();
 }
 } // namespace
 
