@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "Kits/Qorvax/Convert.h"
 #include "Kits/Qorvax/Format.h"
@@ -184,6 +185,26 @@ protected:
         return qorvax::New<TestProgress>(qorvax::StringNew(name));
     }
 };
+
+// The overridable steps of each class, in the order its class declares them.
+std::vector<std::string> VirtualsOf(qorvax::Class* klass)
+{
+    std::vector<std::string> names;
+    for (const qorvax::Method* method : klass->GetMethods())
+        if (method->IsVirtual())
+            names.push_back(method->GetName());
+    return names;
+}
+
+TEST_F(GameSaveFiles, TheOverridableStepsStandInSlotOrder)
+{
+    EXPECT_EQ(VirtualsOf(qorvax::ClassOf<SaveFile>()),
+              (std::vector<std::string>{"SetDefaults", "ReservedHook", "ReadFrom", "WriteTo", "ReadVersion",
+                                        "ResetDictionary", "OnImported", "ClearDictionary"}));
+    EXPECT_EQ(VirtualsOf(qorvax::ClassOf<Game::SavedPart>()), (std::vector<std::string>{"Save", "Load"}));
+    EXPECT_EQ(VirtualsOf(qorvax::ClassOf<Game::DataFile>()),
+              (std::vector<std::string>{"Save", "Load", "ReadFrom", "WriteTo", "OnLoadFailed"}));
+}
 
 TEST_F(GameSaveFiles, AFreshSaveHoldsOnlyTheVersion)
 {
