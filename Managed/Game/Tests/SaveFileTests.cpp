@@ -281,7 +281,9 @@ TEST_F(GameSaveFiles, PayloadsALoadMustSurvive)
         // A failure is logged once, naming the file; a load that counts as done logs nothing.
         ASSERT_EQ(log.Entries().size(), c.defaults ? 1u : 0u);
         if (c.defaults)
+        {
             EXPECT_NE(log.Entries()[0].message.find("the saved file \"Damaged\" could not be read"), std::string::npos);
+        }
     }
     // A version that is no number writes back as "0".
     StoreText("Zero", R"({"version":"abc"})");
