@@ -14,7 +14,9 @@
 #include "Managed/SampleScripts/FieldReporter.h"
 #include "Managed/SampleScripts/GainFilter.h"
 #include "Managed/SampleScripts/GUIPresser.h"
+#include "Managed/SampleScripts/AnimatedLayoutReporter.h"
 #include "Managed/SampleScripts/LayoutReporter.h"
+#include "Managed/SampleScripts/LegacyEmitterReporter.h"
 #include "Managed/SampleScripts/LifecycleLogger.h"
 #include "Managed/SampleScripts/MeshBuilder.h"
 #include "Managed/SampleScripts/NoticeBoard.h"
@@ -26,6 +28,7 @@
 #include "Managed/SampleScripts/SceneHopper.h"
 #include "Managed/SampleScripts/ScoreReporter.h"
 #include "Managed/SampleScripts/SkinReporter.h"
+#include "Managed/SampleScripts/MotionReporter.h"
 #include "Managed/SampleScripts/TableReporter.h"
 #include "Managed/SampleScripts/SoundPlayer.h"
 #include "Managed/SampleScripts/TextGeneratorProbe.h"
@@ -51,6 +54,8 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::ObjectWorkshop>();
     qorvax::ClassOf<SampleScripts::TransformDriver>();
     qorvax::ClassOf<SampleScripts::FallReporter>();
+    qorvax::ClassOf<SampleScripts::LegacyEmitterReporter>();
+    qorvax::ClassOf<SampleScripts::AnimatedLayoutReporter>();
     qorvax::ClassOf<SampleScripts::ControllerWalker>();
     qorvax::ClassOf<SampleScripts::Ray2DReporter>();
     qorvax::ClassOf<SampleScripts::TextSetter>();
@@ -83,6 +88,11 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::TableReporter>();
     qorvax::ClassOf<SampleScripts::SampleProgress>();
     qorvax::ClassOf<SampleScripts::SaveReporter>();
+    qorvax::ClassOf<SampleScripts::MotionReporter>();
+    qorvax::ClassOf<SampleScripts::MotionReportState>();
+    qorvax::ClassOf<SampleScripts::WalkReportState>();
+    qorvax::ClassOf<SampleScripts::GlideReportState>();
+    qorvax::ClassOf<SampleScripts::FlyReportState>();
 }
 } // namespace
 
