@@ -13,7 +13,10 @@
 #include "Runtime/Core/SlotCensus.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/GfxDeviceCreation.h"
+#include "Runtime/GraphicsDevice/Metal/FinalBlitMetal.h"
 #include "Runtime/GraphicsDevice/Metal/FrameMetal.h"
+#include "Runtime/GraphicsDevice/Metal/MetalDeviceState.h"
+#include "Runtime/GraphicsDevice/Metal/TexturesMetal.h"
 #include "Runtime/GraphicsDevice/OpenGLES/ApiGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/BlitQuadGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/DeviceStateGLES.h"
@@ -46,23 +49,45 @@ std::vector<uikit::UIScreen*> AvailableScreens()
 
 // Marks a surface over a GL object the shell made: the engine never deletes it.
 constexpr uint32_t kSurfaceShellStorage = 0x1000;
-// Marks a surface record over Metal textures (allocated here, not by a device).
+// Marks a surface record over Metal textures (the shell's, not a render texture's).
 constexpr uint32_t kSurfaceMetal = 0x2000;
 constexpr int kSelectedMetal = 4;
 
-RenderSurfaceMetal* MetalSurfaceFor(RenderSurfaceBase* existing, bool colour, const DisplaySurfaceDesc& desc)
+ShellSurfaceDescMetal MetalDescOf(const DisplaySurfaceDesc& desc)
 {
-    RenderSurfaceMetal* surface = AsSurfaceMetal(existing);
-    if (surface == nullptr) surface = new RenderSurfaceMetal();
-    *surface = RenderSurfaceMetal{};
-    surface->colorSurface = colour;
-    surface->width = desc.width;
-    surface->height = desc.height;
-    surface->samples = desc.samples > 1 ? desc.samples : 1;
-    surface->dim = 2;
-    surface->backBuffer = desc.backBuffer;
-    surface->flags = kSurfaceMetal;
+    ShellSurfaceDescMetal metal;
+    metal.width = desc.width;
+    metal.height = desc.height;
+    metal.samples = desc.samples;
+    metal.backBuffer = desc.backBuffer;
+    return metal;
+}
+
+// The surface over the shell's textures; the texture ID stands for the one a shader can sample
+// (a multisampled surface's resolve texture).
+RenderSurfaceBase* MetalSurfaceOver(RenderSurfaceBase* existing, bool colour, const mtl::MTLTextureRef& main,
+                                    const mtl::MTLTextureRef& second, const mtl::MTLTextureRef& sampled,
+                                    const DisplaySurfaceDesc& desc)
+{
+    const int32_t textureID = RegisterExternalTextureMetal(existing, sampled);
+    RenderSurfaceMetal* surface = InitExternalSurfaceMetal(existing, colour, 2, textureID, kSurfaceMetal, MetalDescOf(desc));
+    surface->mainTexture = main;
+    surface->secondTexture = second;
     return surface;
+}
+
+// The shell's copy onto the drawable, made for the Metal device it was first used with.
+FinalBlitResources& SystemSurfaceBlitter()
+{
+    static FinalBlitResources resources;
+    static std::weak_ptr<mtl::MTLDevice> madeFor;
+    const mtl::MTLDeviceRef& device = GetMetalDeviceState().device;
+    if (madeFor.lock() != device)
+    {
+        resources = FinalBlitResources();
+        madeFor = device;
+    }
+    return resources;
 }
 
 // The real device, whether current or behind a client. Its callers hold a GfxDeviceThreadScope:
@@ -154,39 +179,30 @@ RenderSurfaceBase* CreateRenderSurfaceGLES(RenderSurfaceBase* existing, bool col
 RenderSurfaceBase* CreateRenderSurfaceMTL(RenderSurfaceBase* existing, bool colour, const mtl::MTLTextureRef& texture,
                                           const DisplaySurfaceDesc& desc)
 {
-    RenderSurfaceMetal* surface = MetalSurfaceFor(existing, colour, desc);
-    surface->mainTexture = texture;
-    if (texture != nullptr)
-    {
-        surface->format = int32_t(texture->pixelFormat());
-        surface->samples = texture->sampleCount() > 1 ? texture->sampleCount() : 1;
-    }
-    return surface;
+    return MetalSurfaceOver(existing, colour, texture, nullptr, texture, desc);
 }
 
 RenderSurfaceBase* CreateColorSurfaceMTL(RenderSurfaceBase* existing, const mtl::MTLTextureRef& texture,
                                          const mtl::MTLTextureRef& resolve, const DisplaySurfaceDesc& desc)
 {
-    RenderSurfaceMetal* surface = AsSurfaceMetal(CreateRenderSurfaceMTL(existing, true, texture, desc));
-    surface->secondTexture = resolve;
-    return surface;
+    return MetalSurfaceOver(existing, true, texture, resolve, resolve != nullptr ? resolve : texture, desc);
 }
 
 RenderSurfaceBase* CreateDepthSurfaceMTL(RenderSurfaceBase* existing, const mtl::MTLTextureRef& depth,
                                          const mtl::MTLTextureRef& stencil, const DisplaySurfaceDesc& desc)
 {
-    RenderSurfaceMetal* surface = AsSurfaceMetal(CreateRenderSurfaceMTL(existing, false, depth, desc));
-    surface->secondTexture = stencil;
-    return surface;
+    return MetalSurfaceOver(existing, false, depth, stencil, depth, desc);
 }
 
 RenderSurfaceBase* CreateUnbackedRenderSurface(RenderSurfaceBase* existing, bool colour, const DisplaySurfaceDesc& desc)
 {
     if (GetSelectedRenderingAPI() == kSelectedMetal || (existing != nullptr && (existing->flags & kSurfaceMetal) != 0))
     {
-        RenderSurfaceMetal* surface = MetalSurfaceFor(existing, colour, desc);
-        surface->samples = 1;
-        surface->flags |= kSurfaceNoStorage;
+        if (existing != nullptr && existing->textureID != 0) UnregisterNativeTextureMetal(existing->textureID);
+        RenderSurfaceMetal* surface =
+            existing != nullptr ? InitExternalSurfaceMetal(existing, colour, 2, 0, kSurfaceNoStorage, MetalDescOf(desc))
+                                : CreateUnbackedSurfaceMetal(colour, MetalDescOf(desc));
+        surface->flags |= kSurfaceMetal;
         return surface;
     }
     const GfxDeviceThreadScope deviceThread;
@@ -207,7 +223,8 @@ void DestroyRenderSurface(RenderSurfaceBase*& surface)
 {
     if (surface != nullptr && (surface->flags & kSurfaceMetal) != 0)
     {
-        delete AsSurfaceMetal(surface);
+        if (surface->textureID != 0) UnregisterNativeTextureMetal(surface->textureID);
+        DeallocRenderSurfaceMetal(surface);
         surface = nullptr;
         return;
     }
@@ -347,44 +364,14 @@ void PlayerEndFrame()
     if (const mtl::MTLCommandBufferRef buffer = MetalEndFrame()) buffer->commit();
 }
 
-namespace
-{
-// The Metal copy of a rendering into the drawable: the source (its resolve texture when it has
-// one) is sampled nearest over the whole destination.
-void BlitMetalSurface(const RenderSurfaceMetal& source, const RenderSurfaceMetal& destination)
-{
-    const mtl::MTLTextureRef& from = source.secondTexture != nullptr ? source.secondTexture : source.mainTexture;
-    const mtl::MTLTextureRef& to = destination.mainTexture;
-    if (from == nullptr || to == nullptr || from->sampleCount() > 1 || to->sampleCount() > 1) return;
-    const int fw = from->width(), fh = from->height(), tw = to->width(), th = to->height();
-    // Pixels are copied as they are: both sides in one pixel format.
-    if (fw <= 0 || fh <= 0 || from->pixelFormat() != to->pixelFormat()) return;
-    const mtl::MTLPixelFormatLayout* layout = mtl::GetMTLPixelFormatLayout(from->pixelFormat());
-    if (layout == nullptr || layout->kind == mtl::MTLPixelKind::Compressed) return;
-    const int bpp = int(layout->bytesPerBlock);
-    const std::vector<uint8_t>& fromBytes = from->bytes();
-    std::vector<uint8_t>& toBytes = to->bytes();
-    for (int y = 0; y < th; ++y)
-    {
-        const int sy = int((int64_t(y) * 2 + 1) * fh / (int64_t(th) * 2));
-        for (int x = 0; x < tw; ++x)
-        {
-            const int sx = int((int64_t(x) * 2 + 1) * fw / (int64_t(tw) * 2));
-            const size_t s = (size_t(sy) * size_t(fw) + size_t(sx)) * size_t(bpp);
-            const size_t d = (size_t(y) * size_t(tw) + size_t(x)) * size_t(bpp);
-            for (int b = 0; b < bpp; ++b) toBytes[d + size_t(b)] = fromBytes[s + size_t(b)];
-        }
-    }
-}
-} // namespace
-
 void BlitToSystemSurface(RenderSurfaceBase* engineColour, RenderSurfaceBase* systemColour,
                          RenderSurfaceBase* systemDepth)
 {
     if (engineColour != nullptr && systemColour != nullptr && (engineColour->flags & kSurfaceMetal) != 0 &&
         (systemColour->flags & kSurfaceMetal) != 0)
     {
-        BlitMetalSurface(*AsSurfaceMetal(engineColour), *AsSurfaceMetal(systemColour));
+        FinalBlitResources& blitter = SystemSurfaceBlitter();
+        if (PrepareFinalBlitMetal(blitter, systemColour)) FinalBlitMetal(blitter, engineColour->textureID);
         return;
     }
     const GfxDeviceThreadScope deviceThread;

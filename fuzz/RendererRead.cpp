@@ -1,7 +1,12 @@
-// Hostile MeshRenderer and MeshFilter bytes through the stored-object readers (the top bit of the
-// input's first byte picks the class); whatever loads is checked, asked for its bounds and written again.
+// Hostile MeshRenderer, MeshFilter and WindZone bytes through the stored-object readers (the top two
+// bits of the input's first byte pick the class: 0x and 1x renderer and filter, 11 wind zone);
+// whatever loads is checked, asked for its bounds and written again.
+#include <cmath>
+#include <cstdlib>
+
 #include "Runtime/Rendering/Renderers/MeshFilter.h"
 #include "Runtime/Rendering/Renderers/MeshRenderer.h"
+#include "Runtime/Rendering/WindZone.h"
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "fuzz/FuzzObjectModel.h"
@@ -36,6 +41,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
                                            WriteBack(renderer, "MeshRenderer");
                                            renderer.CleanupBeforeDestroy();
                                        });
+    }
+    else if ((bytes[0] & 0xC0) == 0xC0)
+    {
+        FuzzStoredObject<WindZone>(bytes, size, "WindZone", 1,
+                                   [](WindZone& zone)
+                                   {
+                                       const WindZoneRecord& r = zone.GetRecord();
+                                       if ((r.mode != 0 && r.mode != 1) || !(r.radius >= 0.0f) || !std::isfinite(r.radius) ||
+                                           !std::isfinite(r.windMain) || !std::isfinite(r.windPulseMagnitude) ||
+                                           !std::isfinite(r.windPulseFrequency))
+                                           std::abort();
+                                       WriteBack(zone, "WindZone");
+                                   });
     }
     else
     {

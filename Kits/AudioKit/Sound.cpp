@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "Kits/AudioKit/System.h"
 
@@ -147,8 +148,16 @@ bool Sound::FillWindow(uint64_t frame)
 {
     if (m_WindowFrames != 0 && frame >= m_WindowStart && frame < m_WindowStart + m_WindowFrames) return true;
     if (m_StreamFailed || (m_LengthFrames != 0 && frame >= m_LengthFrames)) return false;
-    const uint64_t chunk = 4096;
-    m_Window.resize(static_cast<size_t>(chunk * static_cast<uint64_t>(m_Channels)));
+    const uint64_t chunk = m_WindowLength;
+    try
+    {
+        m_Window.resize(static_cast<size_t>(chunk * static_cast<uint64_t>(m_Channels)));
+    }
+    catch (const std::bad_alloc&)
+    {
+        m_StreamFailed = true;
+        return false;
+    }
     uint64_t got = 0;
     if (m_Decoder != nullptr)
     {

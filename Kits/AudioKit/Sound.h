@@ -67,6 +67,7 @@ private:
     KitFloats<AUDIOKIT_MEMORY_STREAM_FILE> m_UserBytes;
     uint64_t m_WindowStart = 0;
     uint64_t m_WindowFrames = 0;
+    uint64_t m_WindowLength = 4096; // frames a refill decodes
     uint64_t m_DecoderFrame = 0; // the decoder's read position
     bool m_StreamFailed = false;
     // A non-blocking sound is opened at the next update from what was asked.

@@ -93,15 +93,29 @@ AUDIOKIT_RESULT System::close()
 }
 
 AUDIOKIT_RESULT System::setFileSystem(AUDIOKIT_FILE_OPENCALLBACK open, AUDIOKIT_FILE_CLOSECALLBACK close,
-                                      AUDIOKIT_FILE_READCALLBACK read, AUDIOKIT_FILE_SEEKCALLBACK seek, void* asyncRead,
-                                      void* asyncCancel, int)
+                                      AUDIOKIT_FILE_READCALLBACK read, AUDIOKIT_FILE_SEEKCALLBACK seek,
+                                      AUDIOKIT_FILE_ASYNCREADCALLBACK asyncRead,
+                                      AUDIOKIT_FILE_ASYNCCANCELCALLBACK asyncCancel, int blockAlign)
 {
-    // Asynchronous reads are not used: the kit reads on its own threads with the blocking calls.
-    if (asyncRead != nullptr || asyncCancel != nullptr) return AUDIOKIT_ERR_UNSUPPORTED;
+    // Asynchronous reads come as a pair beside open and close; read and seek are then not called.
+    const bool async = asyncRead != nullptr || asyncCancel != nullptr;
+    if (async && (asyncRead == nullptr || asyncCancel == nullptr || open == nullptr || close == nullptr))
+        return AUDIOKIT_ERR_INVALID_PARAM;
     const bool all = open != nullptr && close != nullptr && read != nullptr && seek != nullptr;
     const bool none = open == nullptr && close == nullptr && read == nullptr && seek == nullptr;
-    if (!all && !none) return AUDIOKIT_ERR_INVALID_PARAM;
-    m_Files = {open, close, read, seek};
+    if (!async && !all && !none) return AUDIOKIT_ERR_INVALID_PARAM;
+    if (blockAlign < -1 || blockAlign > kMaxBlockAlign) return AUDIOKIT_ERR_INVALID_PARAM;
+    const FileCallbacks kept = m_Files;
+    m_Files = {open, close, read, seek, asyncRead, asyncCancel, blockAlign, kept.asyncWaitMs, kept.asyncCancelWaitMs};
+    return AUDIOKIT_OK;
+}
+
+AUDIOKIT_RESULT System::setAsyncReadTimeouts(unsigned int waitMs, unsigned int cancelWaitMs)
+{
+    constexpr unsigned int kLongest = 600000;
+    if (waitMs < 1 || waitMs > kLongest || cancelWaitMs < 1 || cancelWaitMs > kLongest) return AUDIOKIT_ERR_INVALID_PARAM;
+    m_Files.asyncWaitMs = waitMs;
+    m_Files.asyncCancelWaitMs = cancelWaitMs;
     return AUDIOKIT_OK;
 }
 
@@ -242,10 +256,34 @@ AUDIOKIT_RESULT System::getSoftwareChannels(int* count)
 
 AUDIOKIT_RESULT System::setStreamBufferSize(unsigned int size, AUDIOKIT_TIMEUNIT unit)
 {
-    if (size == 0 || (unit != AUDIOKIT_TIMEUNIT_MS && unit != AUDIOKIT_TIMEUNIT_PCM && unit != AUDIOKIT_TIMEUNIT_PCMBYTES && unit != AUDIOKIT_TIMEUNIT_RAWBYTES))
-        return AUDIOKIT_ERR_INVALID_PARAM;
+    unsigned int limit = 0;
+    if (unit == AUDIOKIT_TIMEUNIT_MS) limit = kMaxStreamBufferMs;
+    if (unit == AUDIOKIT_TIMEUNIT_PCM) limit = kMaxStreamWindowFrames;
+    if (unit == AUDIOKIT_TIMEUNIT_PCMBYTES) limit = kMaxStreamWindowFrames * kMaxSoundChannels * sizeof(float);
+    if (unit == AUDIOKIT_TIMEUNIT_RAWBYTES) limit = kMaxStreamFileBlock;
+    if (size == 0 || size > limit) return AUDIOKIT_ERR_INVALID_PARAM;
     m_StreamBufferSize = size;
+    m_StreamBufferUnit = unit;
     return AUDIOKIT_OK;
+}
+
+AUDIOKIT_RESULT System::getStreamBufferSize(unsigned int* size, AUDIOKIT_TIMEUNIT* unit)
+{
+    if (size != nullptr) *size = m_StreamBufferSize;
+    if (unit != nullptr) *unit = m_StreamBufferUnit;
+    return AUDIOKIT_OK;
+}
+
+uint64_t System::StreamWindowFrames(int channels, int sampleRate) const
+{
+    uint64_t frames = kDefaultStreamWindowFrames;
+    if (m_StreamBufferUnit == AUDIOKIT_TIMEUNIT_MS)
+        frames = static_cast<uint64_t>(m_StreamBufferSize) * static_cast<uint64_t>(sampleRate) / 1000;
+    else if (m_StreamBufferUnit == AUDIOKIT_TIMEUNIT_PCM)
+        frames = m_StreamBufferSize;
+    else if (m_StreamBufferUnit == AUDIOKIT_TIMEUNIT_PCMBYTES)
+        frames = m_StreamBufferSize / (static_cast<uint64_t>(channels) * sizeof(float));
+    return std::clamp<uint64_t>(frames, 1, kMaxStreamWindowFrames);
 }
 
 AUDIOKIT_RESULT System::init(int maxChannels, unsigned int, const void* extraDriverData)
@@ -466,6 +504,7 @@ AUDIOKIT_RESULT System::createStream(const char* nameOrData, AUDIOKIT_MODE mode,
 AUDIOKIT_RESULT System::OpenSound(Sound& sound, const char* nameOrData, const AUDIOKIT_CREATESOUNDEXINFO* info)
 {
     const AUDIOKIT_MODE mode = sound.m_Mode;
+    auto readFailed = std::make_shared<std::atomic<bool>>(false);
     if ((mode & AUDIOKIT_OPENUSER) != 0)
     {
         if (info->numChannels < 1 || info->numChannels > kMaxSoundChannels || info->defaultFrequency < 1 ||
@@ -505,8 +544,19 @@ AUDIOKIT_RESULT System::OpenSound(Sound& sound, const char* nameOrData, const AU
                     return AUDIOKIT_ERR_INVALID_PARAM;
                 files = {info->fileUserOpen, info->fileUserClose, info->fileUserRead, info->fileUserSeek};
             }
-            const AUDIOKIT_RESULT opened =
-                OpenFileSource(files, nameOrData, info != nullptr ? info->fileOffset : 0, info != nullptr ? info->length : 0, source);
+            files.blockAlign = m_Files.blockAlign;
+            files.asyncWaitMs = m_Files.asyncWaitMs;
+            files.asyncCancelWaitMs = m_Files.asyncCancelWaitMs;
+            // A stream reads its file in blocks of the stream buffer's raw size, urgently.
+            FileReading reading;
+            reading.failed = readFailed;
+            if ((mode & AUDIOKIT_CREATESTREAM) != 0)
+            {
+                reading.priority = 100;
+                if (m_StreamBufferUnit == AUDIOKIT_TIMEUNIT_RAWBYTES) reading.blockSize = m_StreamBufferSize;
+            }
+            const AUDIOKIT_RESULT opened = OpenFileSource(files, nameOrData, info != nullptr ? info->fileOffset : 0,
+                                                          info != nullptr ? info->length : 0, reading, source);
             if (opened != AUDIOKIT_OK) return opened;
         }
         RawFormat raw;
@@ -517,13 +567,15 @@ AUDIOKIT_RESULT System::OpenSound(Sound& sound, const char* nameOrData, const AU
         }
         std::unique_ptr<Decoder> decoder;
         const AUDIOKIT_RESULT decoded = OpenDecoder(std::move(source), (mode & AUDIOKIT_OPENRAW) != 0 ? &raw : nullptr, decoder);
-        if (decoded != AUDIOKIT_OK) return decoded;
+        // Bytes the host could not give make a bad file, whatever the decoders made of the rest.
+        if (decoded != AUDIOKIT_OK) return readFailed->load() ? AUDIOKIT_ERR_FILE_BAD : decoded;
         sound.m_Channels = decoder->Channels();
         sound.m_SampleRate = decoder->SampleRate();
         sound.m_Format = decoder->SourceFormat();
         sound.m_LengthFrames = decoder->LengthFrames();
         sound.m_Decoder = std::move(decoder);
     }
+    if ((mode & AUDIOKIT_CREATESTREAM) != 0) sound.m_WindowLength = StreamWindowFrames(sound.m_Channels, sound.m_SampleRate);
     if (sound.m_Channels > m_MaxInputChannels) return AUDIOKIT_ERR_FORMAT;
     if ((mode & AUDIOKIT_CREATESTREAM) == 0)
     {
@@ -575,7 +627,7 @@ AUDIOKIT_RESULT System::OpenSound(Sound& sound, const char* nameOrData, const AU
             // A decoder ends with a short read; the host's callbacks end at the length it gave.
             if (got == 0 || (sound.m_Decoder != nullptr ? got < chunk : frames >= sound.m_LengthFrames)) break;
         }
-        if (frames == 0) return AUDIOKIT_ERR_FILE_BAD;
+        if (frames == 0 || readFailed->load()) return AUDIOKIT_ERR_FILE_BAD;
         samples.resize(static_cast<size_t>(frames * static_cast<uint64_t>(sound.m_Channels)));
         // A header that promised more frames than came leaves its block to the sample no longer.
         if (samples.capacity() - samples.size() > static_cast<size_t>(chunk) * static_cast<size_t>(sound.m_Channels))

@@ -21,6 +21,14 @@ namespace audiokit
 class WavWriter;
 
 AUDIOKIT_RESULT System_Create(System** system);
+
+// The largest file alignment, stream buffer and stream window the system takes.
+constexpr int kMaxBlockAlign = 1 << 20;
+constexpr unsigned int kMaxStreamBufferMs = 60000;
+constexpr unsigned int kMaxStreamWindowFrames = 1u << 20;
+constexpr unsigned int kMaxStreamFileBlock = 1u << 24;
+// A stream's decoded window when the stream buffer is given in raw bytes.
+constexpr unsigned int kDefaultStreamWindowFrames = 4096;
 AUDIOKIT_RESULT Debug_SetLevel(int level);
 
 class System
@@ -29,8 +37,9 @@ public:
     AUDIOKIT_RESULT release();
     AUDIOKIT_RESULT close();
     AUDIOKIT_RESULT setFileSystem(AUDIOKIT_FILE_OPENCALLBACK open, AUDIOKIT_FILE_CLOSECALLBACK close,
-                                  AUDIOKIT_FILE_READCALLBACK read, AUDIOKIT_FILE_SEEKCALLBACK seek, void* asyncRead,
-                                  void* asyncCancel, int blockAlign);
+                                  AUDIOKIT_FILE_READCALLBACK read, AUDIOKIT_FILE_SEEKCALLBACK seek,
+                                  AUDIOKIT_FILE_ASYNCREADCALLBACK asyncRead, AUDIOKIT_FILE_ASYNCCANCELCALLBACK asyncCancel,
+                                  int blockAlign);
 
     AUDIOKIT_RESULT setOutput(AUDIOKIT_OUTPUTTYPE output);
     AUDIOKIT_RESULT getOutput(AUDIOKIT_OUTPUTTYPE* output);
@@ -50,6 +59,10 @@ public:
     AUDIOKIT_RESULT setSoftwareChannels(int count);
     AUDIOKIT_RESULT getSoftwareChannels(int* count);
     AUDIOKIT_RESULT setStreamBufferSize(unsigned int size, AUDIOKIT_TIMEUNIT unit);
+    AUDIOKIT_RESULT getStreamBufferSize(unsigned int* size, AUDIOKIT_TIMEUNIT* unit);
+    // The kit's own: how long a read waits for an asynchronous answer before it cancels, and after
+    // the cancel before it gives up (10 s and 1 s unless set; each 1 ms to 10 min).
+    AUDIOKIT_RESULT setAsyncReadTimeouts(unsigned int waitMs, unsigned int cancelWaitMs);
     AUDIOKIT_RESULT init(int maxChannels, unsigned int flags, const void* extraDriverData);
     AUDIOKIT_RESULT getSessionData(AUDIOKIT_IPHONE_EXTRADRIVERDATA* data);
 
@@ -99,6 +112,8 @@ private:
         Initialised,
     };
     AUDIOKIT_RESULT OpenSound(Sound& sound, const char* nameOrData, const AUDIOKIT_CREATESOUNDEXINFO* info);
+    // The decoded window of a stream opened now, from the stream buffer setting.
+    uint64_t StreamWindowFrames(int channels, int sampleRate) const;
     bool OwnsSound(const Sound* sound) const;
     // Sounds may be made on another thread than the main one: the list is guarded.
     void PublishSound(Sound* sound);
@@ -133,8 +148,10 @@ private:
     int m_MaxInputChannels = 8;
     AUDIOKIT_DSP_RESAMPLER m_Resampler = AUDIOKIT_DSP_RESAMPLER_LINEAR;
     int m_SoftwareChannels = 32;
-    // Accepted and kept: streams decode a window of 4096 frames whatever the host asks.
+    // Streams opened from then on: in raw bytes, the file is read in blocks of this size; in
+    // milliseconds, frames or PCM bytes, the decoded window holds that much.
     unsigned int m_StreamBufferSize = 16384;
+    AUDIOKIT_TIMEUNIT m_StreamBufferUnit = AUDIOKIT_TIMEUNIT_RAWBYTES;
     AUDIOKIT_IPHONE_EXTRADRIVERDATA m_Session{};
     FileCallbacks m_Files;
     AUDIOKIT_SYSTEM_CALLBACK m_SystemCallback = nullptr;

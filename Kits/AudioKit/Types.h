@@ -140,6 +140,24 @@ using AUDIOKIT_FILE_CLOSECALLBACK = AUDIOKIT_RESULT (*)(void* handle, void* user
 using AUDIOKIT_FILE_READCALLBACK = AUDIOKIT_RESULT (*)(void* handle, void* buffer, unsigned int sizeBytes, unsigned int* bytesRead, void* userData);
 using AUDIOKIT_FILE_SEEKCALLBACK = AUDIOKIT_RESULT (*)(void* handle, unsigned int position, void* userData);
 
+// One asynchronous read the kit asks of the host: the host reads `sizebytes` bytes at `offset` of
+// the file into `buffer`, sets `bytesread`, and calls `done` once, from any thread, with 0, 22 at
+// the end of the file (fewer bytes) or another code; after a cancel it still calls `done`. The
+// record stays valid until `done` is called.
+struct AUDIOKIT_ASYNCREADINFO
+{
+    void* handle = nullptr;
+    unsigned int offset = 0;
+    unsigned int sizebytes = 0;
+    int priority = 0; // 0 (least urgent) to 100 (a stream the mix waits on)
+    void* userdata = nullptr;
+    void* buffer = nullptr;
+    unsigned int bytesread = 0;
+    void (*done)(AUDIOKIT_ASYNCREADINFO* info, AUDIOKIT_RESULT result) = nullptr;
+};
+using AUDIOKIT_FILE_ASYNCREADCALLBACK = AUDIOKIT_RESULT (*)(AUDIOKIT_ASYNCREADINFO* info, void* userData);
+using AUDIOKIT_FILE_ASYNCCANCELCALLBACK = AUDIOKIT_RESULT (*)(AUDIOKIT_ASYNCREADINFO* info, void* userData);
+
 // PCM callbacks of a sound opened with AUDIOKIT_OPENUSER: data is interleaved in the sound's format.
 using AUDIOKIT_SOUND_PCMREADCALLBACK = AUDIOKIT_RESULT (*)(Sound* sound, void* data, unsigned int dataLength);
 using AUDIOKIT_SOUND_PCMSETPOSCALLBACK = AUDIOKIT_RESULT (*)(Sound* sound, int subSound, unsigned int position, AUDIOKIT_TIMEUNIT unit);

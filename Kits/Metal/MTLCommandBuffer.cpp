@@ -103,9 +103,7 @@ void MTLCommandBuffer::Execute()
             ExecuteRenderPass(*render);
             continue;
         }
-        for (const MTLCommandRecord& command : encoder->commands())
-            if (command.selector == "generateMipmapsForTexture:" && !command.objects.empty())
-                if (auto* texture = dynamic_cast<MTLTexture*>(command.objects[0].get())) GenerateMipmaps(*texture);
+        for (const MTLCommandRecord& command : encoder->commands()) ExecuteBlitCommand(command);
     }
     for (const auto& drawable : m_Presents)
         if (drawable != nullptr) drawable->presented = true;

@@ -1,5 +1,6 @@
 #include "Kits/Metal/MTLCommandEncoder.h"
 
+#include "Kits/Metal/MetalSourceDeclarations.h"
 #include "Kits/Metal/MetalValidation.h"
 
 namespace mtl
@@ -76,6 +77,34 @@ void MTLRenderCommandEncoder::SetBuffer(const char* selector, const MTLBufferRef
     if (!ended() && buffer != nullptr && offset >= buffer->length())
         ReportMetalMisuse(std::string("render encoder: ") + selector + " offset past the buffer's end");
     Record(MTLCommandRecord{selector, {double(offset), double(index)}, {buffer}});
+}
+
+void MTLRenderCommandEncoder::setVertexTexture(const MTLTextureRef& texture, uint32_t index)
+{
+    SetObject("setVertexTexture:atIndex:", texture, index, kMTLMaxTextureIndex);
+}
+
+void MTLRenderCommandEncoder::setFragmentTexture(const MTLTextureRef& texture, uint32_t index)
+{
+    SetObject("setFragmentTexture:atIndex:", texture, index, kMTLMaxTextureIndex);
+}
+
+void MTLRenderCommandEncoder::setVertexSamplerState(const MTLSamplerStateRef& sampler, uint32_t index)
+{
+    SetObject("setVertexSamplerState:atIndex:", sampler, index, kMTLMaxSamplerIndex);
+}
+
+void MTLRenderCommandEncoder::setFragmentSamplerState(const MTLSamplerStateRef& sampler, uint32_t index)
+{
+    SetObject("setFragmentSamplerState:atIndex:", sampler, index, kMTLMaxSamplerIndex);
+}
+
+void MTLRenderCommandEncoder::SetObject(const char* selector, const std::shared_ptr<NSObject>& object, uint32_t index,
+                                        uint32_t highest)
+{
+    if (!ended() && index > highest)
+        ReportMetalMisuse(std::string("render encoder: ") + selector + " index past " + std::to_string(highest));
+    Record(MTLCommandRecord{selector, {double(index)}, {object}});
 }
 
 void MTLRenderCommandEncoder::setRenderPipelineState(const MTLRenderPipelineStateRef& state)
@@ -164,5 +193,32 @@ void MTLBlitCommandEncoder::generateMipmapsForTexture(const MTLTextureRef& textu
             ReportMetalMisuse("blit encoder: generateMipmapsForTexture: of a multisampled or compressed texture");
     }
     Record(MTLCommandRecord{"generateMipmapsForTexture:", {}, {texture}});
+}
+
+void MTLBlitCommandEncoder::copyFromTexture(const MTLTextureRef& source, int sourceSlice, int sourceLevel,
+                                            const MTLOrigin& sourceOrigin, const MTLSize& sourceSize,
+                                            const MTLTextureRef& destination, int destinationSlice, int destinationLevel,
+                                            const MTLOrigin& destinationOrigin)
+{
+    static const char* const kSelector = "copyFromTexture:sourceSlice:sourceLevel:sourceOrigin:sourceSize:toTexture:"
+                                         "destinationSlice:destinationLevel:destinationOrigin:";
+    if (!ended())
+    {
+        const std::string fault = FindTextureCopyFault(source.get(), sourceSlice, sourceLevel,
+                                                       MTLRegion{sourceOrigin, sourceSize}, destination.get(),
+                                                       destinationSlice, destinationLevel, destinationOrigin);
+        if (!fault.empty())
+        {
+            ReportMetalMisuse(std::string("blit encoder: ") + kSelector + " " + fault);
+            return;
+        }
+    }
+    const MTLOrigin& s = sourceOrigin;
+    const MTLOrigin& d = destinationOrigin;
+    Record(MTLCommandRecord{kSelector,
+                            {double(sourceSlice), double(sourceLevel), double(s.x), double(s.y), double(s.z),
+                             double(sourceSize.width), double(sourceSize.height), double(sourceSize.depth),
+                             double(destinationSlice), double(destinationLevel), double(d.x), double(d.y), double(d.z)},
+                            {source, destination}});
 }
 } // namespace mtl

@@ -9,11 +9,12 @@
 #include "Kits/Metal/MTLDepthStencil.h"
 #include "Kits/Metal/MTLRenderPass.h"
 #include "Kits/Metal/MTLRenderPipeline.h"
+#include "Kits/Metal/MTLSampler.h"
 #include "Kits/Metal/MTLTexture.h"
 #include "Kits/Metal/NSObject.h"
 
 // Encoders record every command in order; the GPU carries out what changes bytes (a render pass's
-// loads and stores, a blit's mipmaps) when it executes the committed command buffer, and hands
+// loads and stores, a blit's copies and mipmaps) when it executes the committed command buffer, and hands
 // each draw to the draw observer (MTLDrawObserver.h). Commands after endEncoding are misuse and
 // are dropped.
 namespace mtl
@@ -110,6 +111,11 @@ public:
     // Indices 0 to 30; an offset past the buffer's end is misuse.
     void setVertexBuffer(const MTLBufferRef& buffer, size_t offset, uint32_t index);
     void setFragmentBuffer(const MTLBufferRef& buffer, size_t offset, uint32_t index);
+    // Textures at indices 0 to 30, sampler states at 0 to 15; nil unbinds.
+    void setVertexTexture(const MTLTextureRef& texture, uint32_t index);
+    void setFragmentTexture(const MTLTextureRef& texture, uint32_t index);
+    void setVertexSamplerState(const MTLSamplerStateRef& sampler, uint32_t index);
+    void setFragmentSamplerState(const MTLSamplerStateRef& sampler, uint32_t index);
     void setRenderPipelineState(const MTLRenderPipelineStateRef& state);
     void setDepthStencilState(const MTLDepthStencilStateRef& state);
     void setStencilReferenceValue(uint32_t value);
@@ -125,6 +131,7 @@ public:
 
 private:
     void SetBuffer(const char* selector, const MTLBufferRef& buffer, size_t offset, uint32_t index);
+    void SetObject(const char* selector, const std::shared_ptr<NSObject>& object, uint32_t index, uint32_t highest);
     bool CheckDraw(const char* selector);
 
     MTLRenderPassDescriptor m_Pass;
@@ -141,6 +148,12 @@ public:
     // Levels 1 and up of every slice made from the level above; a multisampled or compressed
     // texture is misuse.
     void generateMipmapsForTexture(const MTLTextureRef& texture);
+    // The source region's bytes into the destination at its origin. Textures of other pixel formats
+    // or sample counts, multisampled ones, and regions that do not fit either level (by Metal's
+    // block rules) are misuse: nothing is copied.
+    void copyFromTexture(const MTLTextureRef& source, int sourceSlice, int sourceLevel, const MTLOrigin& sourceOrigin,
+                         const MTLSize& sourceSize, const MTLTextureRef& destination, int destinationSlice,
+                         int destinationLevel, const MTLOrigin& destinationOrigin);
 };
 using MTLBlitCommandEncoderRef = std::shared_ptr<MTLBlitCommandEncoder>;
 } // namespace mtl

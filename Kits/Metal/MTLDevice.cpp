@@ -101,6 +101,19 @@ MTLDepthStencilStateRef MTLDevice::newDepthStencilStateWithDescriptor(const MTLD
     return std::make_shared<MTLDepthStencilState>(descriptor);
 }
 
+MTLSamplerStateRef MTLDevice::newSamplerStateWithDescriptor(const MTLSamplerDescriptor& descriptor)
+{
+    MTLSamplerDescriptor kept = descriptor;
+    if (kept.maxAnisotropy < 1 || kept.maxAnisotropy > 16)
+    {
+        ReportMetalMisuse("device: sampler \"" + kept.label + "\" with maxAnisotropy " +
+                          std::to_string(kept.maxAnisotropy) + ", outside 1 to 16");
+        kept.maxAnisotropy = std::clamp(kept.maxAnisotropy, 1u, 16u);
+    }
+    ++m_SamplerStatesMade;
+    return std::make_shared<MTLSamplerState>(kept);
+}
+
 bool MTLDevice::respondsToSelector(const std::string& selector) const
 {
     return selector == "supportsTextureSampleCount:" && m_AnswersSampleCounts;

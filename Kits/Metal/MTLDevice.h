@@ -11,6 +11,7 @@
 #include "Kits/Metal/MTLGPU.h"
 #include "Kits/Metal/MTLLibrary.h"
 #include "Kits/Metal/MTLRenderPipeline.h"
+#include "Kits/Metal/MTLSampler.h"
 #include "Kits/Metal/MTLTexture.h"
 #include "Kits/Metal/NSError.h"
 #include "Kits/Metal/NSObject.h"
@@ -40,6 +41,8 @@ public:
     MTLRenderPipelineStateRef newRenderPipelineStateWithDescriptor(const MTLRenderPipelineDescriptor& descriptor,
                                                                    NSErrorRef* error);
     MTLDepthStencilStateRef newDepthStencilStateWithDescriptor(const MTLDepthStencilDescriptor& descriptor);
+    // A maximum anisotropy outside 1 to 16 is misuse (the state takes the nearest of them).
+    MTLSamplerStateRef newSamplerStateWithDescriptor(const MTLSamplerDescriptor& descriptor);
     // "supportsTextureSampleCount:" unless the device is set not to answer it.
     bool respondsToSelector(const std::string& selector) const;
     bool supportsTextureSampleCount(int count) const;
@@ -49,11 +52,12 @@ public:
     void setSampleCounts(std::vector<int> counts, bool answersQuery);
     void setMaxBufferLength(size_t length) { m_MaxBufferLength = length; }
     MTLGPU& gpu() { return *m_GPU; }
-    // Buffers and textures made so far.
+    // Objects made so far.
     size_t buffersMade() const { return m_BuffersMade.load(); }
     size_t texturesMade() const { return m_TexturesMade.load(); }
     size_t pipelineStatesMade() const { return m_PipelineStatesMade.load(); }
     size_t depthStencilStatesMade() const { return m_DepthStencilStatesMade.load(); }
+    size_t samplerStatesMade() const { return m_SamplerStatesMade.load(); }
 
 private:
     std::string m_Name = "Tovra software Metal device";
@@ -65,6 +69,7 @@ private:
     std::atomic<size_t> m_TexturesMade{0};
     std::atomic<size_t> m_PipelineStatesMade{0};
     std::atomic<size_t> m_DepthStencilStatesMade{0};
+    std::atomic<size_t> m_SamplerStatesMade{0};
 };
 using MTLDeviceRef = std::shared_ptr<MTLDevice>;
 

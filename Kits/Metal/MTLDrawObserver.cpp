@@ -25,11 +25,20 @@ struct Binding
     size_t offset = 0;
 };
 
+// One stage's textures and sampler states.
+struct ObjectTables
+{
+    MTLTextureRef textures[kMTLMaxTextureIndex + 1];
+    MTLSamplerStateRef samplers[kMTLMaxSamplerIndex + 1];
+};
+
 // The encoder's state as the GPU follows its commands.
 struct EncoderState : MTLDrawState
 {
     Binding vertexBuffers[kMTLMaxBufferArguments];
     Binding fragmentBuffers[kMTLMaxBufferArguments];
+    ObjectTables vertexObjects;
+    ObjectTables fragmentObjects;
 };
 
 template <class T> std::shared_ptr<T> ObjectOf(const MTLCommandRecord& command)
@@ -47,16 +56,31 @@ std::string FunctionName(const MTLFunctionRef& function)
     return "'" + function->name() + "'";
 }
 
-// Each index a function reads from a table the encoder has no binding messages for yet.
-void ReportUnbound(const MTLFunctionRef& function, const char* stage)
+void ReportUnset(const MTLFunctionRef& function, const char* stage, const char* table, uint32_t index)
+{
+    ReportMetalMisuse(std::string("draw: the ") + stage + " function " + FunctionName(function) + " reads " + table +
+                      " index " + std::to_string(index) + ", which nothing set");
+}
+
+// The textures and sampler states a function reads, as bound; an index nothing set is misuse.
+void ResolveObjects(const MTLFunctionRef& function, const char* stage, const ObjectTables& tables,
+                    std::map<uint32_t, MTLTextureRef>& textures, std::map<uint32_t, MTLSamplerStateRef>& samplers)
 {
     if (function == nullptr) return;
     for (uint32_t index : function->textures())
-        ReportMetalMisuse(std::string("draw: the ") + stage + " function " + FunctionName(function) +
-                          " reads texture index " + std::to_string(index) + ", which nothing set");
+    {
+        if (index <= kMTLMaxTextureIndex && tables.textures[index] != nullptr)
+            textures[index] = tables.textures[index];
+        else
+            ReportUnset(function, stage, "texture", index);
+    }
     for (uint32_t index : function->samplers())
-        ReportMetalMisuse(std::string("draw: the ") + stage + " function " + FunctionName(function) +
-                          " reads sampler index " + std::to_string(index) + ", which nothing set");
+    {
+        if (index <= kMTLMaxSamplerIndex && tables.samplers[index] != nullptr)
+            samplers[index] = tables.samplers[index];
+        else
+            ReportUnset(function, stage, "sampler", index);
+    }
 }
 
 void ResolveBuffers(const MTLFunctionRef& function, const char* stage, const Binding* bindings,
@@ -67,8 +91,7 @@ void ResolveBuffers(const MTLFunctionRef& function, const char* stage, const Bin
     {
         const Binding& binding = bindings[index];
         if (binding.buffer == nullptr)
-            ReportMetalMisuse(std::string("draw: the ") + stage + " function " + FunctionName(function) +
-                              " reads buffer index " + std::to_string(index) + ", which nothing set");
+            ReportUnset(function, stage, "buffer", index);
         else
             into[index] = MTLDrawBufferBinding{binding.buffer, binding.offset};
     }
@@ -174,8 +197,9 @@ void Draw(const MTLRenderPassDescriptor& pass, const EncoderState& state, const 
     const MTLRenderPipelineDescriptor& pipeline = state.pipeline->descriptor();
     ResolveBuffers(pipeline.vertexFunction, "vertex", state.vertexBuffers, draw.vertexBuffers);
     ResolveBuffers(pipeline.fragmentFunction, "fragment", state.fragmentBuffers, draw.fragmentBuffers);
-    ReportUnbound(pipeline.vertexFunction, "vertex");
-    ReportUnbound(pipeline.fragmentFunction, "fragment");
+    ResolveObjects(pipeline.vertexFunction, "vertex", state.vertexObjects, draw.vertexTextures, draw.vertexSamplers);
+    ResolveObjects(pipeline.fragmentFunction, "fragment", state.fragmentObjects, draw.fragmentTextures,
+                   draw.fragmentSamplers);
     ResolveAttributes(pipeline, state, draw, bool(observer));
     if (observer) observer(draw);
 }
@@ -246,6 +270,20 @@ void ExecuteRenderDraws(const MTLRenderCommandEncoder& encoder)
             if (index >= kMTLMaxBufferArguments) continue;
             Binding* table = s[3] == 'V' ? state.vertexBuffers : state.fragmentBuffers;
             table[index] = Binding{ObjectOf<MTLBuffer>(command), size_t(value(0))};
+        }
+        else if (s == "setVertexTexture:atIndex:" || s == "setFragmentTexture:atIndex:")
+        {
+            const uint32_t index = Word(command, 0);
+            if (index > kMTLMaxTextureIndex) continue;
+            ObjectTables& tables = s[3] == 'V' ? state.vertexObjects : state.fragmentObjects;
+            tables.textures[index] = ObjectOf<MTLTexture>(command);
+        }
+        else if (s == "setVertexSamplerState:atIndex:" || s == "setFragmentSamplerState:atIndex:")
+        {
+            const uint32_t index = Word(command, 0);
+            if (index > kMTLMaxSamplerIndex) continue;
+            ObjectTables& tables = s[3] == 'V' ? state.vertexObjects : state.fragmentObjects;
+            tables.samplers[index] = ObjectOf<MTLSamplerState>(command);
         }
         else if (s == "drawPrimitives:vertexStart:vertexCount:")
             Draw(encoder.pass(), state, command, false, observer);

@@ -10,10 +10,13 @@
 #include "Kits/Metal/MTLDepthStencil.h"
 #include "Kits/Metal/MTLRenderPass.h"
 #include "Kits/Metal/MTLRenderPipeline.h"
+#include "Kits/Metal/MTLSampler.h"
+#include "Kits/Metal/MTLTexture.h"
 
 // The kit runs no shader, so a draw changes no pixel: when the GPU executes a draw it resolves
 // everything the draw reads, as the encoder's state stood at that draw, and hands it to the draw
-// observer if one is set. Whether or not one is, what the draw reads and nothing set is misuse.
+// observer if one is set. Whether or not one is, what the draw reads and nothing set (a buffer, a
+// texture, a sampler state) is misuse.
 namespace mtl
 {
 struct MTLDrawBufferBinding
@@ -44,7 +47,7 @@ struct MTLDrawState
 
 struct MTLDrawRecord : MTLDrawState
 {
-    // The pass the draw belongs to, as its encoder was made.
+    // The pass the draw belongs to, as its encoder was made (alive while the observer is called).
     const MTLRenderPassDescriptor* pass = nullptr;
 
     MTLPrimitiveType primitiveType = MTLPrimitiveTypeTriangle;
@@ -62,6 +65,11 @@ struct MTLDrawRecord : MTLDrawState
     // The buffers bound at the indices the functions and the vertex attributes read.
     std::map<uint32_t, MTLDrawBufferBinding> vertexBuffers;
     std::map<uint32_t, MTLDrawBufferBinding> fragmentBuffers;
+    // The textures and sampler states bound at the indices the functions read.
+    std::map<uint32_t, MTLTextureRef> vertexTextures;
+    std::map<uint32_t, MTLTextureRef> fragmentTextures;
+    std::map<uint32_t, MTLSamplerStateRef> vertexSamplers;
+    std::map<uint32_t, MTLSamplerStateRef> fragmentSamplers;
     // The attributes the vertex function reads, and their values per vertex (as four floats).
     std::vector<uint32_t> attributes;
     std::vector<float> attributeValues;

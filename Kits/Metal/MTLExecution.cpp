@@ -239,4 +239,25 @@ void GenerateMipmaps(MTLTexture& texture)
                     }
         }
 }
+
+void ExecuteBlitCommand(const MTLCommandRecord& command)
+{
+    const auto object = [&](size_t at) {
+        return at < command.objects.size() ? dynamic_cast<MTLTexture*>(command.objects[at].get()) : nullptr;
+    };
+    const auto word = [&](size_t at) { return at < command.values.size() ? uint32_t(command.values[at]) : 0u; };
+    if (command.selector == "generateMipmapsForTexture:")
+    {
+        if (MTLTexture* texture = object(0)) GenerateMipmaps(*texture);
+        return;
+    }
+    if (command.selector.rfind("copyFromTexture:", 0) != 0) return;
+    MTLTexture* source = object(0);
+    MTLTexture* destination = object(1);
+    const MTLRegion region{{word(2), word(3), word(4)}, {word(5), word(6), word(7)}};
+    const MTLOrigin to{word(10), word(11), word(12)};
+    // The encoder recorded only copies that fit.
+    if (source == nullptr || destination == nullptr) return;
+    CopyTextureRegion(*source, int(word(0)), int(word(1)), region, *destination, int(word(8)), int(word(9)), to);
+}
 } // namespace mtl

@@ -17,4 +17,6 @@ void ValidateRenderPass(const MTLRenderPassDescriptor& pass);
 void ExecuteRenderPass(const MTLRenderCommandEncoder& encoder);
 // Every level below the first, of every slice, the box-filtered level above it.
 void GenerateMipmaps(MTLTexture& texture);
+// A blit encoder's command: mipmaps made, a region copied (others change no byte).
+void ExecuteBlitCommand(const MTLCommandRecord& command);
 } // namespace mtl

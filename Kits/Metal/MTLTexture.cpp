@@ -79,59 +79,61 @@ const std::vector<uint8_t>* MTLTexture::image(int level, int slice) const
     return const_cast<MTLTexture*>(this)->image(level, slice);
 }
 
-bool MTLTexture::CheckCopy(const char* call, const MTLRegion& region, int level, int slice, size_t& bytesPerRow,
-                           size_t& bytesPerImage, size_t& rowBytes, uint32_t& rows) const
+std::string MTLTexture::FindRegionFault(const MTLRegion& region, int level, int slice) const
 {
     const MTLPixelFormatLayout* layout = GetMTLPixelFormatLayout(pixelFormat());
-    const std::string what = std::string(call) + " of texture \"" + label + "\": ";
-    if (image(level, slice) == nullptr || layout == nullptr)
-    {
-        ReportMetalMisuse(what + "level or slice outside the texture");
-        return false;
-    }
-    if (sampleCount() > 1)
-    {
-        ReportMetalMisuse(what + "a multisampled texture has no CPU access");
-        return false;
-    }
+    if (image(level, slice) == nullptr || layout == nullptr) return "level or slice outside the texture";
+    if (sampleCount() > 1) return "the texture is multisampled";
     const uint32_t w = levelWidth(level), h = levelHeight(level), d = levelDepth(level);
     const MTLOrigin& o = region.origin;
     const MTLSize& s = region.size;
     if (s.width == 0 || s.height == 0 || s.depth == 0 || o.x > w || s.width > w - o.x || o.y > h ||
         s.height > h - o.y || o.z > d || s.depth > d - o.z)
+        return "region outside the level";
+    if (IsPVRTC(pixelFormat()))
     {
-        ReportMetalMisuse(what + "region outside the level");
+        if (o.x != 0 || o.y != 0 || s.width != w || s.height != h) return "PVRTC data covers whole levels";
+        return "";
+    }
+    const uint32_t bw = layout->blockWidth, bh = layout->blockHeight;
+    const bool alignedX = o.x % bw == 0 && (s.width % bw == 0 || o.x + s.width == w);
+    const bool alignedY = o.y % bh == 0 && (s.height % bh == 0 || o.y + s.height == h);
+    if (!alignedX || !alignedY) return "region off the block grid";
+    return "";
+}
+
+bool MTLTexture::CheckCopy(const char* call, const MTLRegion& region, int level, int slice, size_t& bytesPerRow,
+                           size_t& bytesPerImage, size_t& rowBytes, uint32_t& rows) const
+{
+    const std::string what = std::string(call) + " of texture \"" + label + "\": ";
+    const std::string fault = FindRegionFault(region, level, slice);
+    if (!fault.empty())
+    {
+        ReportMetalMisuse(what + fault);
         return false;
     }
     if (IsPVRTC(pixelFormat()))
     {
-        if (o.x != 0 || o.y != 0 || s.width != w || s.height != h || bytesPerRow != 0 || bytesPerImage != 0)
+        if (bytesPerRow != 0 || bytesPerImage != 0)
         {
-            ReportMetalMisuse(what + "PVRTC data covers whole levels, with row and image pitches 0");
+            ReportMetalMisuse(what + "PVRTC data is copied with row and image pitches 0");
             return false;
         }
-        rowBytes = MTLImageBytes(pixelFormat(), w, h);
+        rowBytes = MTLImageBytes(pixelFormat(), levelWidth(level), levelHeight(level));
         rows = 1;
         bytesPerRow = rowBytes;
         bytesPerImage = rowBytes;
         return true;
     }
-    const uint32_t bw = layout->blockWidth, bh = layout->blockHeight;
-    const bool alignedX = o.x % bw == 0 && (s.width % bw == 0 || o.x + s.width == w);
-    const bool alignedY = o.y % bh == 0 && (s.height % bh == 0 || o.y + s.height == h);
-    if (!alignedX || !alignedY)
-    {
-        ReportMetalMisuse(what + "region off the block grid");
-        return false;
-    }
-    rowBytes = MTLRowBytes(pixelFormat(), s.width);
-    rows = (s.height + bh - 1) / bh;
+    const MTLPixelFormatLayout& layout = *GetMTLPixelFormatLayout(pixelFormat());
+    rowBytes = MTLRowBytes(pixelFormat(), region.size.width);
+    rows = (region.size.height + layout.blockHeight - 1) / layout.blockHeight;
     if (bytesPerRow < rowBytes)
     {
         ReportMetalMisuse(what + "bytesPerRow cannot hold a row of the region");
         return false;
     }
-    if (s.depth > 1 && bytesPerImage < bytesPerRow * rows)
+    if (region.size.depth > 1 && bytesPerImage < bytesPerRow * rows)
     {
         ReportMetalMisuse(what + "bytesPerImage cannot hold an image of the region");
         return false;
@@ -198,5 +200,43 @@ void MTLTexture::ForEachRow(const MTLRegion& region, int level, size_t bytesPerR
 void MTLTexture::getBytes(void* bytes, size_t bytesPerRow, const MTLRegion& region, int level) const
 {
     getBytes(bytes, bytesPerRow, 0, region, level, 0);
+}
+
+std::string FindTextureCopyFault(const MTLTexture* source, int sourceSlice, int sourceLevel, const MTLRegion& region,
+                                 const MTLTexture* destination, int destinationSlice, int destinationLevel,
+                                 const MTLOrigin& destinationOrigin)
+{
+    if (source == nullptr || destination == nullptr) return "without a source or a destination texture";
+    if (source->pixelFormat() != destination->pixelFormat())
+        return "between pixel formats " + std::to_string(source->pixelFormat()) + " and " +
+               std::to_string(destination->pixelFormat());
+    const std::string from = source->FindRegionFault(region, sourceLevel, sourceSlice);
+    if (!from.empty()) return "source \"" + source->label + "\": " + from;
+    const std::string to = destination->FindRegionFault(MTLRegion{destinationOrigin, region.size}, destinationLevel,
+                                                        destinationSlice);
+    if (!to.empty()) return "destination \"" + destination->label + "\": " + to;
+    return "";
+}
+
+void CopyTextureRegion(const MTLTexture& source, int sourceSlice, int sourceLevel, const MTLRegion& region,
+                       MTLTexture& destination, int destinationSlice, int destinationLevel,
+                       const MTLOrigin& destinationOrigin)
+{
+    const uint32_t format = source.pixelFormat();
+    const MTLPixelFormatLayout* layout = GetMTLPixelFormatLayout(format);
+    if (layout == nullptr) return;
+    size_t rowPitch = 0, imagePitch = 0, bytes = 0;
+    if (IsPVRTC(format))
+        bytes = MTLImageBytes(format, region.size.width, region.size.height);
+    else
+    {
+        rowPitch = MTLRowBytes(format, region.size.width);
+        imagePitch = rowPitch * ((region.size.height + layout->blockHeight - 1) / layout->blockHeight);
+        bytes = imagePitch * region.size.depth;
+    }
+    std::vector<uint8_t> staging(bytes);
+    source.getBytes(staging.data(), rowPitch, imagePitch, region, sourceLevel, sourceSlice);
+    destination.replaceRegion(MTLRegion{destinationOrigin, region.size}, destinationLevel, destinationSlice,
+                              staging.data(), rowPitch, imagePitch);
 }
 } // namespace mtl

@@ -97,6 +97,11 @@ public:
                   int slice) const;
     void getBytes(void* bytes, size_t bytesPerRow, const MTLRegion& region, int level) const;
 
+    // What keeps a region of a level and slice from being copied in or out (empty when it can be):
+    // a level or slice the texture lacks, samples, a region outside the level, off the block grid,
+    // or, for PVRTC, less than the whole level.
+    std::string FindRegionFault(const MTLRegion& region, int level, int slice) const;
+
 private:
     // Pitches of the copy in blocks; false when the call is misuse (already reported).
     bool CheckCopy(const char* call, const MTLRegion& region, int level, int slice, size_t& bytesPerRow,
@@ -110,4 +115,13 @@ private:
     std::vector<std::vector<uint8_t>> m_Images;
 };
 using MTLTextureRef = std::shared_ptr<MTLTexture>;
+
+// A blit between textures: what Metal refuses in it (empty when it takes it).
+std::string FindTextureCopyFault(const MTLTexture* source, int sourceSlice, int sourceLevel, const MTLRegion& region,
+                                 const MTLTexture* destination, int destinationSlice, int destinationLevel,
+                                 const MTLOrigin& destinationOrigin);
+// Carries out such a blit (one FindTextureCopyFault takes).
+void CopyTextureRegion(const MTLTexture& source, int sourceSlice, int sourceLevel, const MTLRegion& region,
+                       MTLTexture& destination, int destinationSlice, int destinationLevel,
+                       const MTLOrigin& destinationOrigin);
 } // namespace mtl

@@ -1,6 +1,6 @@
 #pragma once
 // The Metal kit: the framework bundle, devices with their GPU, command queues and buffers,
-// encoders, buffers, textures, libraries, pipeline and depth-stencil states, render-pass
+// encoders, buffers, textures, samplers, libraries, pipeline and depth-stencil states, render-pass
 // descriptions, the layer's drawables, the draw observer, the validation record and the kit's
 // controls.
 #include "Kits/Metal/CAMetalLayer.h"
@@ -16,6 +16,7 @@
 #include "Kits/Metal/MTLPixelFormat.h"
 #include "Kits/Metal/MTLRenderPass.h"
 #include "Kits/Metal/MTLRenderPipeline.h"
+#include "Kits/Metal/MTLSampler.h"
 #include "Kits/Metal/MTLTexture.h"
 #include "Kits/Metal/MTLVertexDescriptor.h"
 #include "Kits/Metal/MetalFramework.h"

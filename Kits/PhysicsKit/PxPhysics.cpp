@@ -153,6 +153,38 @@ void PxPhysics::forgetClothFabric(PxClothFabric& fabric)
     Forget(m_Fabrics, fabric);
 }
 
+bool PxPhysics::registerDeletionListener(PxDeletionListener& listener, PxDeletionEventFlags events)
+{
+    for (const Listening& listening : m_DeletionListeners)
+        if (listening.listener == &listener)
+        {
+            PHYSKIT_ERROR(PxErrorCode::eINVALID_OPERATION, "PxPhysics::registerDeletionListener: registered already");
+            return false;
+        }
+    m_DeletionListeners.push_back({&listener, events});
+    return true;
+}
+
+bool PxPhysics::unregisterDeletionListener(PxDeletionListener& listener)
+{
+    for (auto it = m_DeletionListeners.begin(); it != m_DeletionListeners.end(); ++it)
+        if (it->listener == &listener)
+        {
+            m_DeletionListeners.erase(it);
+            return true;
+        }
+    return false;
+}
+
+void PxPhysics::notifyRelease(const void* observed, void* userData)
+{
+    // A listener may unregister itself while it is told: walk a copy.
+    const detail::Vector<Listening> listeners = m_DeletionListeners;
+    for (const Listening& listening : listeners)
+        if ((listening.events & PxDeletionEventFlag::eUSER_RELEASE) != 0)
+            listening.listener->onRelease(observed, userData, PxDeletionEventFlag::eUSER_RELEASE);
+}
+
 void PxPhysics::forgetScene(PxScene& scene)
 {
     Forget(m_Scenes, scene);

@@ -2,6 +2,7 @@
 #include <mutex>
 
 #include "Kits/PhysicsKit/KitMemory.h"
+#include "Kits/PhysicsKit/PxDeletionListener.h"
 #include "Kits/PhysicsKit/PxMath.h"
 
 namespace physkit
@@ -62,7 +63,14 @@ public:
     bool hasConvexMesh(const PxConvexMesh* mesh) const;
     bool hasTriangleMesh(const PxTriangleMesh* mesh) const;
 
+    // Listeners hear of every release of the events they ask for; a listener registered twice
+    // is refused.
+    bool registerDeletionListener(PxDeletionListener& listener, PxDeletionEventFlags events);
+    bool unregisterDeletionListener(PxDeletionListener& listener);
+
     // The kit's own.
+    // Tells the listeners, before the object goes, that the host released it.
+    void notifyRelease(const void* observed, void* userData);
     void forgetScene(PxScene& scene);
     void forgetActor(PxRigidActor& actor);
     void forgetMaterial(PxMaterial& material);
@@ -87,6 +95,12 @@ private:
     detail::Vector<PxConvexMesh*> m_ConvexMeshes;
     detail::Vector<PxTriangleMesh*> m_TriangleMeshes;
     PxU32 m_ShapeIds = 0;
+    struct Listening
+    {
+        PxDeletionListener* listener;
+        PxDeletionEventFlags events;
+    };
+    detail::Vector<Listening> m_DeletionListeners;
 };
 
 // Null (with an error) for another version, an invalid scale or when one exists already.

@@ -86,6 +86,9 @@ PxRigidActor::~PxRigidActor()
 
 void PxRigidActor::release()
 {
+    for (PxShape* shape : m_Shapes)
+        m_Physics->notifyRelease(shape, shape->userData);
+    m_Physics->notifyRelease(this, userData);
     if (m_Scene != nullptr)
         m_Scene->removeActor(*this, true);
     for (PxShape* shape : m_Shapes)
@@ -128,6 +131,8 @@ void PxRigidActor::setGlobalPose(const PxTransform& pose, bool autowake)
     m_Body->setWorldTransform(body);
     m_Body->setInterpolationWorldTransform(body);
     placeTriggerObjects();
+    if (!m_Dynamic && m_Scene != nullptr)
+        m_Scene->staticsChanged();
     if (m_Dynamic && autowake && m_Scene != nullptr)
         m_Body->activate(true);
 }
@@ -159,6 +164,7 @@ void PxRigidActor::detachShape(PxShape& shape, bool wakeOnLostTouch)
     auto found = std::find(m_Shapes.begin(), m_Shapes.end(), &shape);
     if (found == m_Shapes.end())
         return PHYSKIT_ERROR(PxErrorCode::eINVALID_PARAMETER, "PxRigidActor::detachShape: not a shape of this actor");
+    m_Physics->notifyRelease(&shape, shape.userData);
     if (m_Scene != nullptr)
         m_Scene->getSimulation().getPairs().removeShape(shape, false, wakeOnLostTouch);
     ReleaseTriggerObject(shape, m_Scene);
@@ -198,6 +204,8 @@ void PxRigidActor::shapesChanged()
     }
     placeBodyShapes();
     placeTriggerObjects();
+    if (!m_Dynamic && m_Scene != nullptr)
+        m_Scene->staticsChanged();
     if (m_Scene != nullptr)
         m_Scene->getSimulation().refreshObject(*m_Body);
 }
@@ -237,6 +245,8 @@ void PxRigidActor::shapePoseChanged(PxShape& shape)
         return placeTriggerObjects();
     if (placeBodyShapes() && m_Scene != nullptr)
         m_Scene->getSimulation().refreshObject(*m_Body);
+    if (!m_Dynamic && m_Scene != nullptr)
+        m_Scene->staticsChanged();
 }
 
 void PxRigidActor::placeTriggerObjects()
@@ -309,6 +319,8 @@ void PxRigidBody::setCMassLocalPose(const PxTransform& pose)
     m_Body->setInterpolationWorldTransform(body);
     if (placeBodyShapes() && m_Scene != nullptr)
         m_Scene->getSimulation().refreshObject(*m_Body);
+    if (!m_Dynamic && m_Scene != nullptr)
+        m_Scene->staticsChanged();
 }
 
 void PxRigidBody::setMass(PxReal mass)

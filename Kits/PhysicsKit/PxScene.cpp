@@ -88,6 +88,7 @@ void PxScene::addActor(PxRigidActor& actor)
         return PHYSKIT_ERROR(PxErrorCode::eINVALID_OPERATION, "PxScene::addActor: the actor is in a scene already");
     m_Actors.push_back(&actor);
     actor.addToScene(*this);
+    staticsChanged();
 }
 
 void PxScene::removeActor(PxRigidActor& actor, bool wakeOnLostTouch)
@@ -99,6 +100,7 @@ void PxScene::removeActor(PxRigidActor& actor, bool wakeOnLostTouch)
         return PHYSKIT_ERROR(PxErrorCode::eINVALID_PARAMETER, "PxScene::removeActor: the actor is not in this scene");
     m_Actors.erase(found);
     actor.removeFromScene(wakeOnLostTouch);
+    staticsChanged();
 }
 
 void PxScene::addActor(PxCloth& cloth)

@@ -106,6 +106,10 @@ public:
     detail::SceneSimulation& getSimulation() const { return *m_Simulation; }
     bool isSimulating() const { return m_Simulating; }
     const detail::Vector<PxRigidActor*>& getActorList() const { return m_Actors; }
+    // Counts the changes of what stands still: actors added or removed, static ones moved or
+    // reshaped. Controllers keep their surroundings while it stays.
+    PxU32 getStaticGeneration() const { return m_StaticGeneration; }
+    void staticsChanged() { ++m_StaticGeneration; }
     // The step task's: every cloth's step.
     void stepCloths(PxReal elapsedTime);
     static PxScene* create(PxPhysics& physics, const PxSceneDesc& desc);
@@ -124,5 +128,6 @@ private:
     detail::Vector<PxRigidActor*> m_Actors;
     detail::Vector<PxCloth*> m_Cloths;
     bool m_Simulating = false;
+    PxU32 m_StaticGeneration = 0;
 };
 } // namespace physkit

@@ -14,7 +14,9 @@
 #include "Managed/SampleScripts/FieldReporter.h"
 #include "Managed/SampleScripts/GainFilter.h"
 #include "Managed/SampleScripts/GUIPresser.h"
+#include "Managed/SampleScripts/AnimatedLayoutReporter.h"
 #include "Managed/SampleScripts/LayoutReporter.h"
+#include "Managed/SampleScripts/LegacyEmitterReporter.h"
 #include "Managed/SampleScripts/LifecycleLogger.h"
 #include "Managed/SampleScripts/MeshBuilder.h"
 #include "Managed/SampleScripts/NoticeBoard.h"
@@ -51,6 +53,8 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::ObjectWorkshop>();
     qorvax::ClassOf<SampleScripts::TransformDriver>();
     qorvax::ClassOf<SampleScripts::FallReporter>();
+    qorvax::ClassOf<SampleScripts::LegacyEmitterReporter>();
+    qorvax::ClassOf<SampleScripts::AnimatedLayoutReporter>();
     qorvax::ClassOf<SampleScripts::ControllerWalker>();
     qorvax::ClassOf<SampleScripts::Ray2DReporter>();
     qorvax::ClassOf<SampleScripts::TextSetter>();

@@ -5,6 +5,7 @@
 #include "Managed/TovraEngine/GUIElements.h"
 #include "Managed/TovraEngine/Material.h"
 #include "Managed/TovraEngine/Object.h"
+#include "Managed/TovraEngine/ValueTypes.h"
 
 namespace TovraEngine
 {
@@ -22,6 +23,36 @@ QORVAX_ENUM(FontStyle, "TovraEngine.dll", "TovraEngine", "FontStyle")
     c.Value("Italic", FontStyle::Italic);
     c.Value("BoldAndItalic", FontStyle::BoldAndItalic);
 }
+
+// One glyph of a font, laid out as the engine's record so that records copy as they are.
+struct CharacterInfo
+{
+    // Character code minus the font's start offset.
+    int32_t index;
+    // Texture rectangle; a dynamic glyph's runs downward (negative height).
+    Rect uv;
+    // Quad relative to the pen on the base line; y is the top and the height is negative.
+    Rect vert;
+    float advance;
+    // 0: the font's own size.
+    int32_t size;
+    FontStyle style;
+    int32_t lastUsedFrame;
+    // The glyph is stored turned in the texture.
+    bool flipped;
+
+    QORVAX_STRUCT(CharacterInfo, "TovraEngine.dll", "TovraEngine", "CharacterInfo")
+    {
+        c.Field("index", &CharacterInfo::index);
+        c.Field("uv", &CharacterInfo::uv);
+        c.Field("vert", &CharacterInfo::vert);
+        c.Field("advance", &CharacterInfo::advance);
+        c.Field("size", &CharacterInfo::size);
+        c.Field("style", &CharacterInfo::style);
+        c.Field("lastUsedFrame", &CharacterInfo::lastUsedFrame);
+        c.Field("flipped", &CharacterInfo::flipped);
+    }
+};
 
 class Font : public Object
 {

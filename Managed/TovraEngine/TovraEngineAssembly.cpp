@@ -314,6 +314,7 @@ void DeclareTovraEngineClasses()
     qorvax::ClassOf<TovraEngine::GUILayer>();
     qorvax::ClassOf<TovraEngine::GUITexture>();
     qorvax::ClassOf<TovraEngine::FontStyle>();
+    qorvax::ClassOf<TovraEngine::CharacterInfo>();
     qorvax::ClassOf<TovraEngine::Font>();
     qorvax::ClassOf<TovraEngine::Font::TextureRebuildCallback>();
     qorvax::ClassOf<TovraEngine::Font::TextureRebuiltHandler>();

@@ -54,8 +54,22 @@ Playable* PlayerMarker()
     return reinterpret_cast<Playable*>(s_PlayerMarkerStorage);
 }
 
-Playable::Playable(ScriptingObjectPtr scriptObject) : m_ScriptObject(scriptObject)
+Playable::Playable(ScriptingObjectPtr scriptObject)
 {
+    AttachScriptObject(scriptObject);
+}
+
+Playable::Playable(ScriptingClassPtr managedClass)
+{
+    ScriptingObjectPtr object = managedClass != nullptr ? ScriptingObjectNew(managedClass) : nullptr;
+    if (object != nullptr)
+        ScriptingObjectSetNativeRecord(object, this);
+    AttachScriptObject(object);
+}
+
+void Playable::AttachScriptObject(ScriptingObjectPtr scriptObject)
+{
+    m_ScriptObject = scriptObject;
     m_Connections = GetPlayableConnectionPool().Take(0);
     m_Connections->outputs.push_back(nullptr);
     m_Identity = TakeIdentity(this);
@@ -258,6 +272,18 @@ void Playable::SetTime(double time)
     for (size_t i = 0; i < m_Connections->inputs.size(); ++i)
         if (Playable* input = m_Connections->inputs[i].playable; input != nullptr && input != PlayerMarker())
             input->SetTime(time);
+    m_Propagating = false;
+}
+
+void Playable::ForwardToInputs(int32_t a, int32_t b, int32_t c)
+{
+    // A graph that loops back reaches each playable once.
+    if (m_Propagating)
+        return;
+    m_Propagating = true;
+    for (size_t i = 0; i < m_Connections->inputs.size(); ++i)
+        if (Playable* input = m_Connections->inputs[i].playable; input != nullptr && input != PlayerMarker())
+            input->ForwardToInputs(a, b, c);
     m_Propagating = false;
 }
 

@@ -31,6 +31,9 @@ public:
     // With a script object: a strong handle keeps it alive, its class's script methods are looked
     // up and the playable is queued for the manager's list of script playables.
     explicit Playable(ScriptingObjectPtr scriptObject = nullptr);
+    // The same with a new object of the managed class, made without running a constructor; none
+    // for no class.
+    explicit Playable(ScriptingClassPtr managedClass);
     // Returns the connections block to the pool.
     virtual ~Playable();
     Playable(const Playable&) = delete;
@@ -45,6 +48,8 @@ public:
     virtual void SetPlayState(PlayState state);
     virtual PlayState GetPlayState() const { return m_PlayState; }
     virtual void ProcessFrame(int outputPort, const PlayableFrameInfo& info, DirectorPlayer* player, intptr_t extra);
+    // Passed on to every input; a kind that acts on the three values overrides it.
+    virtual void ForwardToInputs(int32_t a, int32_t b, int32_t c);
     virtual void ReleaseResources();
     virtual bool SetInputConnection(Playable* input, int port);
     virtual bool SetOutputConnection(Playable* target, int port);
@@ -95,6 +100,7 @@ public:
     void DetachScriptObject();
 
 private:
+    void AttachScriptObject(ScriptingObjectPtr scriptObject);
     void CallScriptTime(double time);
     void CallScriptPlayState(PlayState state);
 

@@ -80,16 +80,63 @@ float UpperEnd(const MinMaxCurve& curve)
 }
 } // namespace
 
+MinMaxAABB ParticleSystem::ProceduralBounds() const
+{
+    const ParticleSystemState& st = *m_State;
+    const InitialModule& initial = *m_RenderModules.initial;
+    const FloatRange lifetime = initial.startLifetime.GetValueRange();
+    const float T = std::max(lifetime.first, lifetime.second);
+    const FloatRange speed = initial.startSpeed.GetValueRange();
+    const Vector2f travel(speed.first * T, speed.second * T);
+    MinMaxAABB box(Vector3f::zero, Vector3f::zero);
+    box.Encapsulate(Vector3f::zAxis * travel.x);
+    box.Encapsulate(Vector3f::zAxis * travel.y);
+    if (m_ShapeModule.enabled)
+    {
+        MinMaxAABB shaped;
+        m_ShapeModule.CalculateBounds(shaped, st.shapeScale, travel);
+        box.Encapsulate(shaped.m_Min);
+        box.Encapsulate(shaped.m_Max);
+    }
+    const Vector3f fall = initial.GetGravity(*m_ReadOnlyState, st) * (0.5f * T * T);
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        box.m_Max[axis] += std::max(fall[axis], 0.0f);
+        box.m_Min[axis] += std::min(fall[axis], 0.0f);
+    }
+    // The modules' displacement ranges over a whole life, the lower corner to the lower one.
+    const auto addRange = [&box](const MinMaxAABB& range) {
+        box.m_Min += range.m_Min;
+        box.m_Max += range.m_Max;
+    };
+    if (m_VelocityModule->enabled)
+    {
+        MinMaxAABB range;
+        m_VelocityModule->CalculateBounds(range, st.worldToLocal, T);
+        addRange(range);
+    }
+    if (m_ForceModule->enabled)
+    {
+        MinMaxAABB range;
+        m_ForceModule->CalculateBounds(range, st.worldToLocal, T);
+        addRange(range);
+    }
+    return box;
+}
+
 void ParticleSystem::ComputeBounds()
 {
     const ParticleSystemParticles& ps = *m_Particles;
     const size_t count = ps.GetParticleCount();
-    MinMaxAABB box(Vector3f::zero, Vector3f::zero);
-    if (count > 0)
-        box = PositionBounds(ps.position.data(), count);
     const ParticleSystemRenderer* rendererComponent = FindRenderer();
     const ParticleSystemRendererData* renderer = rendererComponent != nullptr ? &rendererComponent->GetData() : nullptr;
-    if (renderer != nullptr && renderer->m_RenderMode == kParticleRenderStretch)
+    const bool procedural = IsProcedural();
+    MinMaxAABB box(Vector3f::zero, Vector3f::zero);
+    if (procedural)
+        box = ProceduralBounds();
+    else if (count > 0)
+        box = PositionBounds(ps.position.data(), count);
+    if (!procedural && renderer != nullptr && renderer->m_RenderMode == kParticleRenderStretch)
         for (size_t i = 0; i < count; ++i)
         {
             const Vector3f v = ps.velocity[i] + ps.animatedVelocity[i];

@@ -127,6 +127,9 @@ public:
     // the path now, one emitting sub-step recorded instead of emitted (never beyond
     // maxNumParticles), and the rebuild of all particles from the batches.
     bool ComputeSupportsProcedural() const;
+    // The procedural fast path's box: from the ranges of the lifetime, the speed, the shape, gravity
+    // and the velocity and force modules, with no particle looked at.
+    MinMaxAABB ProceduralBounds() const;
     bool IsProcedural() const;
     void RecordProceduralBatch(float t, float step, int32_t continuousCount, size_t count);
     void UpdateProcedural();

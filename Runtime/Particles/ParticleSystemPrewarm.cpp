@@ -38,15 +38,14 @@ float ChainLifetime(ParticleSystem& system, float base, int depth)
     float result = 0.0f;
     if (depth >= kMaxSubEmitterChainDepth)
         return result;
-    for (int kind = 0; kind < kSubEmitterKindCount; ++kind)
+    ParticleSystem* subEmitters[SubModule::kMaxSubEmitters];
+    const int count = system.GetSubModule().GetAllSubEmitters(subEmitters);
+    for (int k = 0; k < count; ++k)
     {
-        ParticleSystem* subEmitters[SubModule::kMaxPerKind];
-        const int count = system.GetSubModule().GetSubEmitters(kind, system, subEmitters);
-        for (int k = 0; k < count; ++k)
-        {
-            const float b = base + MaxStartLifetime(*subEmitters[k]);
-            result = std::max({result, b, ChainLifetime(*subEmitters[k], b, depth + 1)});
-        }
+        if (subEmitters[k] == &system)
+            continue;
+        const float b = base + MaxStartLifetime(*subEmitters[k]);
+        result = std::max({result, b, ChainLifetime(*subEmitters[k], b, depth + 1)});
     }
     return result;
 }

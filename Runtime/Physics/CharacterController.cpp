@@ -175,8 +175,10 @@ physkit::PxCapsuleControllerDesc CharacterController::BuildDescription() const
     desc.scaleCoeff = 0.8f;
     desc.volumeGrowth = 1.5f;
     desc.reportCallback = &GetControllerHitReport();
+    desc.behaviorCallback = nullptr;
     desc.nonWalkableMode = physkit::PxControllerNonWalkableMode::ePREVENT_CLIMBING;
     desc.material = PhysicsManager::GetKitDefaultMaterial();
+    desc.registerDeletionListener = true;
     desc.userData = const_cast<CharacterController*>(this);
     const ScaledCapsule capsule = ComputeScaledCapsule();
     desc.radius = capsule.radius;

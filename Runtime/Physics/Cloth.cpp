@@ -10,6 +10,8 @@
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Objects/ClassRegistry.h"
+#include "Runtime/Objects/ObjectTransfer.h"
+#include "Runtime/Physics/StoredFormCheck.h"
 #include "Runtime/Physics/CapsuleCollider.h"
 #include "Runtime/Physics/CollisionMeshData.h"
 #include "Runtime/Physics/PhysicsConversions.h"
@@ -75,10 +77,63 @@ float ScaledDistance(float distance, float scale)
 }
 } // namespace
 
-// The player does not list the class; a program that wants cloth components registers it.
+IMPLEMENT_OBJECT_SERIALIZE(Cloth)
+
 void Cloth::RegisterInClassRegistry()
 {
     REGISTER_CLASS_RECORD(Cloth, Behaviour, &ProduceHelper<Cloth>, false);
+}
+
+void Cloth::AddToManager()
+{
+    Initialize();
+}
+
+void Cloth::RemoveFromManager()
+{
+    ReleaseKitCloth();
+}
+
+// Values that are no numbers refuse the stored form; the rest clamp as their setters do, with their
+// messages. A coefficient outside 0..FLT_MAX is clamped with a message of its own.
+void Cloth::ApplyStoredSettings(const StoredSettings& stored)
+{
+    bool finite = true;
+    for (float value : {stored.stretchingStiffness, stored.bendingStiffness, stored.damping,
+                        stored.worldAccelerationScale, stored.friction, stored.collisionMassScale,
+                        stored.sleepThreshold})
+        finite = finite && std::isfinite(value);
+    for (const ClothSkinningCoefficient& coefficient : stored.coefficients)
+        finite = finite && !std::isnan(coefficient.maxDistance) && !std::isnan(coefficient.collisionSphereDistance);
+    if (!finite)
+    {
+        LogDamagedStoredForm(*this, "a setting or a skinning coefficient is not a number");
+        return;
+    }
+    SetStretchingStiffness(stored.stretchingStiffness);
+    SetBendingStiffness(stored.bendingStiffness);
+    SetUseTethers(stored.useTethers);
+    SetUseGravity(stored.useGravity);
+    SetDamping(stored.damping);
+    SetWorldAccelerationScale(stored.worldAccelerationScale);
+    SetFriction(stored.friction);
+    SetCollisionMassScale(stored.collisionMassScale);
+    SetUseContinuousCollision(stored.useContinuousCollision);
+    SetUseVirtualParticles(stored.useVirtualParticles);
+    SetSolverFrequency(stored.solverFrequency);
+    SetSleepThreshold(stored.sleepThreshold);
+    m_Coefficients = stored.coefficients;
+    bool clamped = false;
+    for (ClothSkinningCoefficient& coefficient : m_Coefficients)
+        for (float* distance : {&coefficient.maxDistance, &coefficient.collisionSphereDistance})
+            if (!(*distance >= 0.0f && *distance <= FLT_MAX))
+            {
+                *distance = *distance < 0.0f ? 0.0f : FLT_MAX;
+                clamped = true;
+            }
+    if (clamped)
+        ErrorStringWithInstanceID("A cloth skinning coefficient lies outside 0 to FLT_MAX and is clamped",
+                                  GetInstanceID());
 }
 
 void Cloth::CleanupBeforeDestroy()

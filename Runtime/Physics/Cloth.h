@@ -8,8 +8,8 @@
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/PPtr.h"
+#include "Runtime/Physics/CapsuleCollider.h"
 
-class CapsuleCollider;
 class Mesh;
 class SkinnedMeshRenderer;
 
@@ -19,22 +19,34 @@ struct ClothSkinningCoefficient
 {
     float maxDistance = FLT_MAX;
     float collisionSphereDistance = FLT_MAX;
+
+    static const char* GetTypeString() { return "ClothSkinningCoefficient"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(maxDistance, "maxDistance");
+        transfer.Transfer(collisionSphereDistance, "collisionSphereDistance");
+    }
 };
 
 // Simulates the mesh of the SkinnedMeshRenderer on its GameObject as kit cloth in the physics
 // manager's cloth scene: the renderer's skinned vertices come in every frame as the cloth's targets
 // and constraints, and the simulated vertices and normals go back into the renderer's skinning
-// output. The system registers no cloth class: only tests make one.
+// output. Enabled on an active GameObject it builds its kit cloth; disabled it gives it up and the
+// renderer draws its own skinned mesh.
 class Cloth : public Behaviour
 {
     DECLARE_OBJECT_CLASS(Cloth, Behaviour, 183, "Cloth")
+    DECLARE_OBJECT_SERIALIZE()
 
 public:
     explicit Cloth(MemoryLabel label) : Behaviour(label) {}
 
     void CleanupBeforeDestroy() override;
-    void AddToManager() override {}
-    void RemoveFromManager() override {}
+    void AddToManager() override;
+    void RemoveFromManager() override;
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 
     // Builds the kit cloth from the renderer's mesh, or logs why it cannot and leaves none.
     void Initialize();
@@ -91,6 +103,8 @@ public:
     void ReleaseKitCloth();
 
 private:
+    struct StoredSettings;
+    void ApplyStoredSettings(const StoredSettings& stored);
     SkinnedMeshRenderer* FindRenderer() const;
     void ApplySettings();
     void ApplyStretch(physkit::PxClothFabricPhaseType::Enum type, float stiffness);
@@ -138,3 +152,41 @@ private:
     uint8_t* m_WriteBackNormals = nullptr;
     int m_WriteBackStride = 0;
 };
+
+struct Cloth::StoredSettings
+{
+    float stretchingStiffness, bendingStiffness;
+    bool useTethers, useGravity;
+    float damping, worldAccelerationScale, friction, collisionMassScale;
+    bool useContinuousCollision, useVirtualParticles;
+    uint32_t solverFrequency;
+    float sleepThreshold;
+    dynamic_array<ClothSkinningCoefficient> coefficients;
+};
+
+template <class TransferFunction>
+void Cloth::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    StoredSettings stored{m_StretchingStiffness, m_BendingStiffness, m_UseTethers, m_UseGravity, m_Damping,
+                          m_WorldAccelerationScale, m_Friction, m_CollisionMassScale, m_UseContinuousCollision,
+                          m_UseVirtualParticles, m_SolverFrequency, m_SleepThreshold, m_Coefficients};
+    transfer.Transfer(stored.stretchingStiffness, "m_StretchingStiffness");
+    transfer.Transfer(stored.bendingStiffness, "m_BendingStiffness");
+    transfer.Transfer(stored.useTethers, "m_UseTethers");
+    transfer.Transfer(stored.useGravity, "m_UseGravity");
+    transfer.Align();
+    transfer.Transfer(stored.damping, "m_Damping");
+    transfer.Transfer(stored.worldAccelerationScale, "m_WorldAccelerationScale");
+    transfer.Transfer(stored.friction, "m_Friction");
+    transfer.Transfer(stored.collisionMassScale, "m_CollisionMassScale");
+    transfer.Transfer(stored.useContinuousCollision, "m_UseContinuousCollision");
+    transfer.Transfer(stored.useVirtualParticles, "m_UseVirtualParticles");
+    transfer.Align();
+    transfer.Transfer(stored.solverFrequency, "m_SolverFrequency");
+    transfer.Transfer(stored.sleepThreshold, "m_SleepThreshold");
+    transfer.Transfer(stored.coefficients, "m_Coefficients");
+    transfer.Transfer(m_CapsuleColliders, "m_CapsuleColliders");
+    if constexpr (TransferFunction::IsReading())
+        ApplyStoredSettings(stored);
+}

@@ -332,9 +332,9 @@ void Collider::SetMaterial(PPtr<PhysicMaterial> material)
 
 physkit::PxMaterial* Collider::ResolveKitMaterial() const
 {
-    const PhysicMaterial* material = m_Material.Resolve();
-    if (material != nullptr && material->GetKitMaterial() != nullptr)
-        return material->GetKitMaterial();
+    if (PhysicMaterial* material = m_Material.Resolve())
+        if (physkit::PxMaterial* own = material->AcquireKitMaterial())
+            return own;
     return PhysicsManager::GetKitDefaultMaterial();
 }
 

@@ -132,6 +132,7 @@ void PhysicsManager::CleanupClass()
     if (gKit.physics != nullptr)
     {
         CharacterController::ReleaseControllerManager();
+        ReleaseLoadedKitMaterials();
         ReleaseScene();
         if (gKit.cooking != nullptr)
             gKit.cooking->release();
@@ -162,6 +163,15 @@ physkit::PxCooking* PhysicsManager::GetKitCooking()
 physkit::PxMaterial* PhysicsManager::GetKitDefaultMaterial()
 {
     return gKit.physics != nullptr ? GetFirstKitMaterial(*gKit.physics) : nullptr;
+}
+
+dynamic_array<Object*> PhysicsManager::ReleaseLoadedKitMaterials()
+{
+    dynamic_array<Object*> materials(kMemTempAlloc);
+    Object::CollectObjectsOfClass(PhysicMaterial::kClassID, materials, 0);
+    for (Object* material : materials)
+        static_cast<PhysicMaterial*>(material)->ReleaseKitMaterial();
+    return materials;
 }
 
 void PhysicsManager::CreateScene(bool adaptiveForce)
@@ -247,11 +257,14 @@ void PhysicsManager::RecreateSceneIfEmpty()
     const physkit::PxActorTypeFlags bodies = physkit::PxActorTypeFlag::eRIGID_DYNAMIC | physkit::PxActorTypeFlag::eRIGID_STATIC;
     if (gKit.scene->getNbActors(bodies) > 0)
         return;
+    const dynamic_array<Object*> materials = ReleaseLoadedKitMaterials();
     ReleaseScene();
     CreateScene(manager != nullptr && manager->m_EnableAdaptiveForce);
     CharacterController::RecreateControllerManager();
     if (manager == nullptr || gKit.scene == nullptr)
         return;
     gKit.scene->setSimulationEventCallback(manager);
+    for (Object* material : materials)
+        material->AwakeAfterLoad(0);
     manager->AwakeAfterLoad(0);
 }

@@ -77,6 +77,8 @@ public:
     static physkit::PxScene* FindClothScene();
     // After a scene unload: an empty scene is made again, with the stored adaptive-force switch.
     static void RecreateSceneIfEmpty();
+    // Every loaded physic material gives its kit material up; the materials, to wake again.
+    static dynamic_array<Object*> ReleaseLoadedKitMaterials();
 
     void CleanupBeforeDestroy() override;
     void AwakeAfterLoad(int mode) override;
@@ -97,6 +99,12 @@ public:
     void FinishClothUpdate();
 
     void SetupDefaultMaterial();
+    // The material whose values the kit's default material takes, written into it at once.
+    void SetDefaultMaterial(PPtr<PhysicMaterial> material)
+    {
+        m_DefaultMaterial = material;
+        SetupDefaultMaterial();
+    }
     // A value that is not above zero is refused with a message.
     void SetDefaultContactOffset(float offset);
     float GetDefaultContactOffset() const { return m_DefaultContactOffset; }

@@ -144,6 +144,8 @@ void Collider2D::Deactivate(int mode)
     Cleanup(false);
     if (Physics2DWorld* holder = GetPhysics2DWorld())
         holder->GetListener().RemoveColliderContacts(*this);
+    if (Physics2DManager* manager = GetPhysics2DManagerImpl())
+        manager->RemoveIgnoredPairsOf(*this);
 }
 
 void Collider2D::AddToManager()

@@ -4,6 +4,7 @@
 #include <box2d/b2_fixture.h>
 
 #include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 
 namespace
@@ -24,7 +25,9 @@ bool ContactFilter2D::ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB)
     if (a == nullptr || b == nullptr || !a->GetEnabled() || !b->GetEnabled())
         return false;
     const Physics2DSettings* settings = GetPhysics2DSettingsPtr();
-    if (settings == nullptr || a->GetGameObjectPtr() == nullptr || b->GetGameObjectPtr() == nullptr)
-        return true;
-    return !settings->GetIgnoreLayerCollision(int(a->GetGameObject().GetLayer()), int(b->GetGameObject().GetLayer()));
+    if (settings != nullptr && a->GetGameObjectPtr() != nullptr && b->GetGameObjectPtr() != nullptr &&
+        settings->GetIgnoreLayerCollision(int(a->GetGameObject().GetLayer()), int(b->GetGameObject().GetLayer())))
+        return false;
+    const Physics2DManager* manager = GetPhysics2DManagerImpl();
+    return manager == nullptr || !manager->IsIgnoredPair(*a, *b);
 }

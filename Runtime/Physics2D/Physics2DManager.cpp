@@ -76,6 +76,31 @@ void HandPendingMotion(Rigidbody2DBase& component, b2Body& body)
 }
 } // namespace
 
+uint64_t Physics2DManager::IgnoredPairKey(const Collider2D& a, const Collider2D& b)
+{
+    const uint32_t first = uint32_t(a.GetInstanceID()), second = uint32_t(b.GetInstanceID());
+    const bool aFirst = a.GetInstanceID() < b.GetInstanceID();
+    return (uint64_t(aFirst ? first : second) << 32) | (aFirst ? second : first);
+}
+
+void Physics2DManager::AddIgnoredPair(const Collider2D& a, const Collider2D& b)
+{
+    if (&a != &b)
+        m_IgnoredPairs.insert(IgnoredPairKey(a, b));
+}
+
+bool Physics2DManager::IsIgnoredPair(const Collider2D& a, const Collider2D& b) const
+{
+    return !m_IgnoredPairs.empty() && m_IgnoredPairs.count(IgnoredPairKey(a, b)) != 0;
+}
+
+void Physics2DManager::RemoveIgnoredPairsOf(const Collider2D& collider)
+{
+    const uint32_t id = uint32_t(collider.GetInstanceID());
+    for (auto it = m_IgnoredPairs.begin(); it != m_IgnoredPairs.end();)
+        it = (uint32_t(*it >> 32) == id || uint32_t(*it) == id) ? m_IgnoredPairs.erase(it) : std::next(it);
+}
+
 Physics2DManager::Physics2DManager() : m_ColliderClassIDs(kMemPhysics2D)
 {
     Object::CollectDerivedClassIDs(Collider2D::kClassID, m_ColliderClassIDs, 1);

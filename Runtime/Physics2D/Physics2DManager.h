@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <unordered_set>
 
 #include "Runtime/Core/LinkedList.h"
 #include "Runtime/Core/dynamic_array.h"
@@ -7,6 +8,7 @@
 #include "Runtime/Settings/ModuleInterfaces.h"
 
 struct EngineModuleCallbacks;
+class Collider2D;
 
 // The 2D physics module: the world step once per fixed step (poses written back parents first,
 // per-step components, joint break checks, contact reports) and the interpolation of bodies
@@ -42,7 +44,18 @@ public:
     void AddStepComponent(Physics2DStepComponent& component) { m_StepComponents.push_back(component.stepNode); }
     const List<Rigidbody2DBase>& GetInterpolatedBodies() const { return m_InterpolatedBodies; }
 
+    // Pairs of colliders that never collide, whatever their layers. The contact filter asks; a
+    // collider that is deactivated leaves every pair it was in. Nothing in the engine adds a pair:
+    // only the set's own insertion does.
+    void AddIgnoredPair(const Collider2D& a, const Collider2D& b);
+    bool IsIgnoredPair(const Collider2D& a, const Collider2D& b) const;
+    void RemoveIgnoredPairsOf(const Collider2D& collider);
+    size_t GetIgnoredPairCount() const { return m_IgnoredPairs.size(); }
+
 private:
+    // The two instance identifiers, the lower in the high word.
+    static uint64_t IgnoredPairKey(const Collider2D& a, const Collider2D& b);
+
     void WriteBodyPoses(bool firstStep);
     void CheckJointBreaks(float deltaTime);
 
@@ -51,6 +64,7 @@ private:
     List<Joint2DBase> m_Joints;
     List<Rigidbody2DBase> m_InterpolatedBodies;
     dynamic_array<int> m_ColliderClassIDs;
+    std::unordered_set<uint64_t> m_IgnoredPairs;
     bool m_ColliderTransformMessages = true;
     bool m_FirstStep = true;
 };

@@ -27,6 +27,7 @@
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/NamedObject.h"
+#include "Runtime/Particles/Legacy/EllipsoidParticleEmitter.h"
 #include "Runtime/Particles/Legacy/LegacyParticleAnimator.h"
 #include "Runtime/Particles/Legacy/LegacyParticleWorldCollider.h"
 #include "Runtime/Particles/Legacy/ParticleEmitter.h"
@@ -35,6 +36,7 @@
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/CapsuleCollider.h"
 #include "Runtime/Physics/CharacterController.h"
+#include "Runtime/Physics/Cloth.h"
 #include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
@@ -54,6 +56,7 @@
 #include "Runtime/Rendering/Lights/LightProbes.h"
 #include "Runtime/Rendering/Settings/RenderSettings.h"
 #include "Runtime/Rendering/Settings/SceneSettings.h"
+#include "Runtime/Rendering/WindZone.h"
 #include "Runtime/Qorvax/QorvaxManager.h"
 #include "Runtime/Qorvax/QorvaxScript.h"
 #include "Runtime/Qorvax/TextAsset.h"
@@ -193,6 +196,7 @@ const ClassEntry kClassEntries[] = {
     {11, &AudioManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     {12, &LegacyParticleAnimator::RegisterInClassRegistry, &LegacyParticleAnimator::InitializeClass, nullptr, nullptr},
     {13, &InputManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},
+    {15, &EllipsoidParticleEmitter::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     {18, &EditorExtension::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     {19, &Physics2DSettings::RegisterInClassRegistry, &Physics2DSettings::InitializeClass, nullptr,
      &Physics2DSettings::CleanupClass},
@@ -223,8 +227,8 @@ const ClassEntry kClassEntries[] = {
     {128, &TextRenderingPrivate::Font::RegisterInClassRegistry, &InitializeFontSystem, nullptr, &CleanupFontSystem},
     {129, &PlayerSettings::RegisterInClassRegistry, &PlayerSettings::InitializeClass, nullptr, &PlayerSettings::CleanupClass},
     {130, &NamedObject::RegisterInClassRegistry, nullptr, nullptr, nullptr},
-    {131, &GUITexture::RegisterInClassRegistry, nullptr, nullptr, &GUITexture::CleanupClass}, {132, &TextRenderingPrivate::GUIText::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {133, &GUIElement::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {136, &CapsuleCollider::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {137, &SkinnedMeshRenderer::RegisterInClassRegistry, &SkinnedMeshRenderer::InitializeClass, nullptr, &SkinnedMeshRenderer::CleanupClass}, {141, &BuildSettings::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {142, &AssetBundle::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {143, &CharacterController::RegisterInClassRegistry, &CharacterController::InitializeClass, nullptr, &CharacterController::CleanupClass}, {147, &ResourceManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},
-    LISTED(148), {149, &NetworkManager::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {150, &PreloadData::RegisterInClassRegistry, &PreloadData::InitializeClass, nullptr, &PreloadData::CleanupClass}, LISTED(155), {157, &LightmapSettings::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {180, &AudioBehaviour::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {184, &ProcKitArchive::RegisterInClassRegistry, nullptr, nullptr, nullptr},
+    {131, &GUITexture::RegisterInClassRegistry, nullptr, nullptr, &GUITexture::CleanupClass}, {132, &TextRenderingPrivate::GUIText::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {133, &GUIElement::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {134, &PhysicMaterial::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {136, &CapsuleCollider::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {137, &SkinnedMeshRenderer::RegisterInClassRegistry, &SkinnedMeshRenderer::InitializeClass, nullptr, &SkinnedMeshRenderer::CleanupClass}, {141, &BuildSettings::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {142, &AssetBundle::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {143, &CharacterController::RegisterInClassRegistry, &CharacterController::InitializeClass, nullptr, &CharacterController::CleanupClass}, {147, &ResourceManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},
+    LISTED(148), {149, &NetworkManager::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {150, &PreloadData::RegisterInClassRegistry, &PreloadData::InitializeClass, nullptr, &PreloadData::CleanupClass}, LISTED(155), {157, &LightmapSettings::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {180, &AudioBehaviour::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {182, &WindZone::RegisterInClassRegistry, &WindZone::InitializeClass, nullptr, nullptr}, {183, &Cloth::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {184, &ProcKitArchive::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     {185, &ProceduralMaterial::RegisterInClassRegistry, &ProceduralMaterial::InitializeClass, nullptr, &ProceduralMaterial::CleanupClass},
     {186, &ProceduralTexture::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {198, &ParticleSystem::RegisterInClassRegistry, &ParticleSystem::InitializeClass, nullptr, &ParticleSystem::CleanupClass}, {199, &ParticleSystemRenderer::RegisterInClassRegistry, &ParticleSystemRenderer::InitializeClass, nullptr, &ParticleSystemRenderer::CleanupClass},
     {207, &Motion::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {212, &SpriteRenderer::RegisterInClassRegistry, &SpriteRenderer::InitializeClass, nullptr, &SpriteRenderer::CleanupClass}, {213, &Sprite::RegisterInClassRegistry, &Sprite::InitializeClass, nullptr, &Sprite::CleanupClass},

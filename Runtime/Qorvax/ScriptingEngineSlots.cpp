@@ -14,6 +14,7 @@
 #include "Runtime/Qorvax/ScriptingLookup.h"
 #include "Runtime/Qorvax/ScriptingWrapper.h"
 #include "Runtime/Settings/ScriptingInvocationInterface.h"
+#include "Runtime/Transform/RectTransform.h"
 
 namespace
 {
@@ -155,6 +156,12 @@ void DetachCurrentThread()
     if (ScriptingThreadPtr thread = ScriptingThreadCurrent()) ScriptingThreadDetach(thread);
 }
 
+// Layout scripts recompute what they drive when a rectangle was loaded, animated or deactivated.
+void ReapplyDrivenProperties(UI::RectTransform& rectTransform)
+{
+    ScriptingInvokeWithEngineObject(GetCoreScriptingClasses().rectTransformSendReapplyDrivenProperties, &rectTransform);
+}
+
 void SetLoadingEntries(void* (*rootDomain)(), void (*attach)(void*), void (*detach)(),
                        void (*runBlocking)(void (*)(void*), void*))
 {
@@ -176,6 +183,7 @@ void InstallScriptingEngineSlots()
     InstallScriptComponentInterface();
     SetLoadingEntries(&RootDomain, &AttachThread, &DetachCurrentThread, &ScriptingRunBlocking);
     GetSceneLoadServices().collectManagedHeap = &ScriptingGCCollect;
+    SetReapplyDrivenPropertiesFunction(&ReapplyDrivenProperties);
 }
 
 void RemoveScriptingEngineSlots()
@@ -188,4 +196,5 @@ void RemoveScriptingEngineSlots()
     SetLoadingEntries(nullptr, nullptr, nullptr, nullptr);
     if (GetSceneLoadServices().collectManagedHeap == &ScriptingGCCollect)
         GetSceneLoadServices().collectManagedHeap = nullptr;
+    SetReapplyDrivenPropertiesFunction(nullptr);
 }

@@ -85,7 +85,8 @@ public:
     bool RequestCharacters(const UInt16* text, int count, int size, float scale, int style,
                            const FormatChanges& formats);
     // Rasterises a glyph (size already normalised) into the current packing cell, moving on to
-    // the next cell when it is full; false when no cell has room left.
+    // the next cell when it is full; false when no cell has room left, or while the last texture
+    // reset has failed.
     bool PackGlyph(UInt16 ch, int size, float scale, int style);
     // True when the rectangle lies inside the cell and overlaps no placed glyph.
     bool IsRectFree(const RectT<int>& rect) const;
@@ -193,6 +194,9 @@ private:
     UInt32 m_TextureHeight = 256;
     UInt32 m_CellSize = 1;
     UInt32 m_CellIndex = 0;
+    // Set from a texture reset's start until it succeeds: a failed reset leaves the packer and
+    // the cell size describing a texture that no longer matches the recorded size.
+    bool m_TextureResetFailed = false;
     UInt32 m_DefaultStyle = 0;
     float m_Ascent = 0.0f;
     int m_FontRenderingMode = 0;

@@ -57,7 +57,7 @@ bool Font::IsRectFree(const RectT<int>& rect) const
 bool Font::PackGlyph(UInt16 ch, int size, float scale, int style)
 {
     const UInt32 cellCount = m_CellSize == 0 ? 0 : (m_TextureWidth / m_CellSize) * (m_TextureHeight / m_CellSize);
-    if (cellCount == 0)
+    if (cellCount == 0 || m_TextureResetFailed)
         return false;
 
     RenderedGlyph glyph;

@@ -146,6 +146,7 @@ bool Font::ResetTexture()
         return true;
     m_CharacterRects.clear();
     RebuildCharacterLookup();
+    m_TextureResetFailed = true;
 
     const int maxSize = std::min(GetGraphicsCaps().maxTextureSize, int(kMaxDynamicTextureSize));
     if (m_TextureWidth > UInt32(maxSize) || m_TextureHeight > UInt32(maxSize))
@@ -178,6 +179,7 @@ bool Font::ResetTexture()
     ResetPacker();
     m_CellIndex = 0;
     m_CellSize = std::min(m_TextureWidth, std::max(m_CellSize, SmallestPowerOfTwoNotBelow(8 * SInt64(m_FontSize))));
+    m_TextureResetFailed = false;
     return true;
 }
 

@@ -94,7 +94,8 @@ PixelGrid MakePixelGrid(Transform* element, Canvas* canvas)
 Vector2f Snap(const PixelGrid& grid, const Vector2f& point)
 {
     const Vector3f q = ProjectPoint(grid.elementToCanvas, Vector3f(point.x, point.y, 0.0f) + grid.offset);
-    const float s = grid.scale, rx = grid.canvasOrigin.x, ry = grid.canvasOrigin.y;
+    // The canvas rectangle's corner in pixels: the screen's pixel grid starts there.
+    const float s = grid.scale, rx = grid.canvasOrigin.x * s, ry = grid.canvasOrigin.y * s;
     const Vector3f snapped((std::floor(q.x * s - rx + 0.5f) + rx) / s, (std::floor(q.y * s - ry + 0.5f) + ry) / s, q.z);
     const Vector3f back = ProjectPoint(grid.canvasToElement, snapped);
     return Vector2f(back.x, back.y);

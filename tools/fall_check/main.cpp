@@ -3,8 +3,12 @@
 // step follows the free fall computed here (semi-implicit steps of 0.02 s under the default
 // gravity) until it comes within reach of the ground, rests at its half-height within the contact
 // offset for the last 100 steps, and enters one collision, with the ground, at the speed of its
-// fall within 5%.
-// usage: fall_check LOG
+// fall within 5%. With --bounce the bouncing box (sample_bundle_writer --bouncing-box) falls freely
+// in the same way, enters its first collision, with the ground, at the speed of its fall within 5%,
+// rises after it to within a fifth of the height a rebound at the material's bounce times that speed
+// reaches ((e v)^2 / 2g above its rest), meets the ground again and rests.
+// usage: fall_check [--bounce] LOG
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -40,7 +44,7 @@ bool After(const std::string& line, const std::string& name, const char* word, s
     return true;
 }
 
-int CheckBody(const FallingBox& box, const Report& report)
+int CheckBody(const FallingBox& box, const Report& report, bool bounces = false)
 {
     int failures = 0;
     auto fail = [&](const std::string& what) {
@@ -79,12 +83,31 @@ int CheckBody(const FallingBox& box, const Report& report)
             fail(text);
             break;
         }
-    if (report.entered.size() != 1)
+    if (bounces ? report.entered.size() < 2 : report.entered.size() != 1)
     {
-        fail(std::to_string(report.entered.size()) + " collisions entered, not one");
+        fail(std::to_string(report.entered.size()) + (bounces ? " collisions entered, not two or more" : " collisions entered, not one"));
         return failures;
     }
     const float impact = std::sqrt(2.0f * -kGravity * (box.position.y - box.halfHeight));
+    if (bounces)
+    {
+        // The highest point between the first landing (the lowest point the fall reaches) and the end.
+        float lowest = box.position.y, risen = -1.0f;
+        int lowestStep = 0;
+        for (const auto& [step, reported] : report.heights)
+            if (reported < lowest) lowest = reported, lowestStep = step;
+            else if (step > lowestStep && reported > lowest + 1e-3f) break;
+        for (const auto& [step, reported] : report.heights)
+            if (step > lowestStep) risen = std::max(risen, reported);
+        const float rebound = kBounciness * impact;
+        const float apex = box.halfHeight + rebound * rebound / (2.0f * -kGravity);
+        if (std::fabs(risen - apex) > 0.2f * (apex - box.halfHeight))
+        {
+            char text[128];
+            std::snprintf(text, sizeof(text), "rose to %f after landing, a rebound at %f gives %f", risen, rebound, apex);
+            fail(text);
+        }
+    }
     const auto& [other, speed] = report.entered[0];
     if (other != kGroundName) fail("entered a collision with " + other);
     if (std::fabs(speed - impact) > 0.05f * impact)
@@ -99,21 +122,25 @@ int CheckBody(const FallingBox& box, const Report& report)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    const bool bounce = argc == 3 && std::string(argv[1]) == "--bounce";
+    if (argc != 2 && !bounce)
     {
-        std::fprintf(stderr, "usage: fall_check LOG\n");
+        std::fprintf(stderr, "usage: fall_check [--bounce] LOG\n");
         return 2;
     }
-    std::ifstream log(argv[1]);
+    const char* path = argv[argc - 1];
+    std::ifstream log(path);
     if (!log)
     {
-        std::fprintf(stderr, "fall_check: cannot read %s\n", argv[1]);
+        std::fprintf(stderr, "fall_check: cannot read %s\n", path);
         return 2;
     }
+    std::vector<FallingBox> boxes(std::begin(kFallingBoxes), std::end(kFallingBoxes));
+    if (bounce) boxes.push_back(kBouncingBox);
     std::map<std::string, Report> reports;
     std::string line, rest;
     while (std::getline(log, line))
-        for (const FallingBox& box : kFallingBoxes)
+        for (const FallingBox& box : boxes)
         {
             Report& report = reports[box.name];
             if (After(line, box.name, "fixed", rest))
@@ -131,7 +158,9 @@ int main(int argc, char** argv)
         }
     int failures = 0;
     for (const FallingBox& box : kFallingBoxes) failures += CheckBody(box, reports[box.name]);
+    if (bounce) failures += CheckBody(kBouncingBox, reports[kBouncingBox.name], true);
     if (failures != 0) return 1;
     std::printf("fall_check: %zu boxes fall, land and rest as computed\n", std::size(kFallingBoxes));
+    if (bounce) std::printf("fall_check: the bouncing box rebounds as its material's bounce gives and rests\n");
     return 0;
 }

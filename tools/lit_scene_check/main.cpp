@@ -23,12 +23,14 @@
 // where the linear move puts it at the percentage TweenStopper logged. --animated SECONDS checks the
 // scene as the strip's looping clip leaves it that far into its play: bone 1's turn and the
 // material's green and blue evaluated here from the layout's keys by the Hermite formula, the top
-// vertices (weighted fully to bone 1, bound where they lie) turned with it about the bone.
+// vertices (weighted fully to bone 1, bound where they lie) turned with it about the bone. --cloth
+// checks the strip as its cloth leaves it, fixed along its top row: hanging straight down from that
+// row by its own height, what lies behind it showing where the skinned strip would stretch below.
 // --cube-grid N checks the player's screenshot of the cube-grid scene instead (CubeGridCheck.h).
 // --particle-shapes checks the lit scene's sparks on the skinned strip and its cube particles
 // alone (ParticleShapesCheck.h).
 // usage: lit_scene_check FILE [--sprite-only] [--driven N [--log LOG] | --painted | --built] [--directed LOG]
-//        [--tweened LOG [--at SECONDS]] [--animated SECONDS] |
+//        [--tweened LOG [--at SECONDS]] [--animated SECONDS] [--cloth] |
 //        lit_scene_check --cube-grid N FILE | lit_scene_check --particle-shapes FILE
 #include <cmath>
 #include <cstdio>
@@ -60,6 +62,9 @@ bool g_MeshBuilt = false;
 std::map<std::string, V> g_MovedQuads;
 // Set by --animated: how far the strip's clip has played, in seconds.
 double g_AnimatedTime = -1;
+// Set by --cloth: the strip is cloth fixed along its top row, hanging straight down from it by its
+// own height.
+bool g_ClothHung = false;
 
 // The Hermite curve through the keys at a time inside them.
 template <class Value, class Slope>
@@ -201,6 +206,8 @@ Surface StripSurface(const StripPose& pose)
 {
     using namespace lit_scene;
     const V corner = FromLayout(kStripCorner);
+    if (g_ClothHung)
+        return {"hanging cloth", corner + V{0, kStripLift, 0}, {kStripWidth, 0, 0}, {0, kStripHeight, 0}, pose.color};
     const V pivot{0, kStripLift, 0};
     const V topLeft = pivot + RotateZ({0, kStripHeight, 0}, pose.turn);
     const V topRight = pivot + RotateZ({kStripWidth, kStripHeight, 0}, pose.turn);
@@ -391,6 +398,24 @@ void ExpectLitObjects(const Frame& frame, const Camera& camera, const QuadPose& 
     if (painted) ExpectPaintedQuad(frame, camera, quad);
     const Surface strip = StripSurface(AnimatedStrip());
     ExpectSky(frame, camera, strip.At(0.5, 1.0) + RotateZ({0, 0.15, 0}, AnimatedStrip().turn), "sky above the strip");
+    // Where the skinned strip would stretch below the hanging cloth, what lies behind it shows.
+    if (g_ClothHung)
+    {
+        using namespace lit_scene;
+        const std::vector<Surface> surfaces = SceneSurfaces(quad, painted);
+        for (double across : {0.25, 0.5, 0.75})
+        {
+            int x = 0, y = 0;
+            camera.PixelOf(FromLayout(kStripCorner) + V{kStripWidth * across, kStripLift * 0.5, 0}, x, y);
+            V seen{0, 0, 0};
+            const Surface* behind = SeenThrough(surfaces, camera, x, y, seen);
+            const std::string what = "below the cloth at " + std::to_string(across).substr(0, 4);
+            if (behind == nullptr)
+                g_Tally.Expect(frame, x, y, Stored(SkyColor(camera.RayThrough(x, y))), what);
+            else
+                g_Tally.Expect(frame, x, y, Lambert(behind->albedo, seen, behind->Normal()), what);
+        }
+    }
     // Where the unturned strip's top right corner would be, the turned one shows the sky.
     if (g_AnimatedTime >= 0)
     {
@@ -598,7 +623,8 @@ bool PlaceTweenedQuads(const char* log, double at)
 int Usage()
 {
     std::fprintf(stderr, "usage: lit_scene_check FILE [--sprite-only] [--driven N [--log LOG] | --painted | --built] "
-                         "[--directed LOG] [--tweened LOG [--at SECONDS]] [--animated SECONDS] | lit_scene_check --cube-grid N FILE | "
+                         "[--directed LOG] [--tweened LOG [--at SECONDS]] [--animated SECONDS] [--cloth] | "
+                         "lit_scene_check --cube-grid N FILE | "
                          "lit_scene_check --particle-shapes FILE\n");
     return 2;
 }
@@ -648,10 +674,12 @@ int main(int argc, char** argv)
             continue;
         else if (arg == "--animated" && i + 1 < argc && (g_AnimatedTime = std::strtod(argv[++i], nullptr)) >= 0)
             continue;
+        else if (arg == "--cloth")
+            g_ClothHung = true;
         else
             return Usage();
     }
-    if ((log != nullptr && drivenFrames == 0) || (int(painted) + int(drivenFrames != 0) + int(g_MeshBuilt) > 1) ||
+    if ((g_ClothHung && g_AnimatedTime >= 0) || (log != nullptr && drivenFrames == 0) || (int(painted) + int(drivenFrames != 0) + int(g_MeshBuilt) > 1) ||
         (tweenMoment > 0 && tweenLog == nullptr) || (tweenLog != nullptr && g_MeshBuilt))
         return Usage();
     if (tweenLog != nullptr && !PlaceTweenedQuads(tweenLog, tweenMoment)) return 1;

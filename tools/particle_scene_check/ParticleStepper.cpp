@@ -72,6 +72,8 @@ void SimulatedSystem::UpdateModules(size_t from, size_t to, float dt)
     const F3 d = gravity * dt;
     const Vec3& v = m_Layout.velocityOverLifetime;
     const Vec3& f = m_Layout.force;
+    const F3 wind = m_Layout.localSimulation ? Rotate(Inverse(m_Layout.rotation), m_Wind) : m_Wind;
+    const bool blown = Dot(wind, wind) > 0.0f;
     const float k = 1.0f - std::pow(1.0f - m_Layout.dampen, 30.0f * dt);
     for (size_t i = from; i < to; ++i)
     {
@@ -79,6 +81,7 @@ void SimulatedSystem::UpdateModules(size_t from, size_t to, float dt)
         if (Dot(d, d) > 9.999999e-9f) p.velocity = p.velocity + d;
         p.animatedVelocity = FromLocal(F3{v.x, v.y, v.z});
         p.velocity = p.velocity + FromLocal(F3{f.x, f.y, f.z}) * dt;
+        if (blown) p.velocity = p.velocity + wind * dt;
         if (m_Layout.speedLimit <= 0.0f) continue;
         const F3 total = p.velocity + p.animatedVelocity;
         float speed = std::sqrt(Dot(total, total));

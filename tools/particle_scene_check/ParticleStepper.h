@@ -1,7 +1,7 @@
 #pragma once
 // The particle systems of the sample scenes stepped as the player steps them, in single precision:
 // sub-steps of at most 0.03 s, emission with birth spreading, start values from the seeded
-// xorshift128 generator, start speed, gravity, velocity over lifetime, force and speed limit, death
+// xorshift128 generator, start speed, gravity, velocity over lifetime, force, wind and speed limit, death
 // sub-emitter bursts, and, for a system given a surface, the world collision pass and its response.
 #include <cstdint>
 #include <cstring>
@@ -119,6 +119,10 @@ public:
         m_Response = response;
     }
 
+    // A directional wind's pull (world units per second squared), added after the force as the
+    // external-forces module adds it.
+    void SetWind(F3 worldPull) { m_Wind = worldPull; }
+
     void StepFrame(float dt);
 
     const std::vector<Particle>& Particles() const { return m_Particles; }
@@ -151,6 +155,7 @@ private:
     std::vector<Particle> m_Particles;
     std::vector<F3> m_Deaths;
     const Surface* m_Surface = nullptr;
+    F3 m_Wind;
     CollisionResponse m_Response;
     int m_Events = 0, m_Unsure = 0;
     float m_Time = 0.0f, m_Pending = 0.0f, m_TimePerParticle = 0.0f, m_Fraction = 0.0f;

@@ -13,7 +13,16 @@
 // must hold "OnParticleCollision" on both game objects once in each frame with hits
 // (CollisionCheck.cpp). `--bounce B` checks against another bounce than the scene's (a wrong one
 // must fail).
-// usage: particle_scene_check [--collision 3d|2d [--bounce B]] TARGET.png PLAYER-LOG
+// The wind scene (sample_bundle_writer --particle-wind, `--wind`): one system pushed along world +x by
+// a directional wind zone through its external-forces module, the pull its strength times the
+// module's multiplier every step. `--strength S` checks against another strength than the zone's (a
+// wrong one must fail).
+// The legacy emitter scene (sample_bundle_writer --legacy-emitter, `--legacy`): no target, only the
+// log's particle counts (LegacyCheck.cpp), the reserve trunc(emission × energy + 0.99999994) of the
+// scene's settings. `--reserve N` checks against another reserve (a wrong one must fail).
+// usage: particle_scene_check [--collision 3d|2d [--bounce B] | --wind [--strength S]] TARGET.png PLAYER-LOG
+//        particle_scene_check --legacy [--reserve N] PLAYER-LOG
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -22,7 +31,10 @@
 
 #include "tools/particle_scene_check/CollisionCheck.h"
 #include "tools/particle_scene_check/DriverLog.h"
+#include "tools/particle_scene_check/LegacyCheck.h"
 #include "tools/particle_scene_check/ParticlePixels.h"
+#include "tools/sample_bundle_writer/LegacyEmitterLayout.h"
+#include "tools/sample_bundle_writer/ParticleWindLayout.h"
 
 namespace
 {
@@ -30,12 +42,15 @@ using namespace particle_check;
 using namespace particle_scene;
 const char* const kProgram = "particle_scene_check";
 
-int CheckParticleScene(const char* target, const char* logPath)
+int CheckParticleScene(const char* target, const char* logPath, bool wind, float windStrength)
 {
+    std::vector<const SystemLayout*> layouts(std::begin(kSystems), std::end(kSystems));
+    if (wind)
+        layouts.assign(std::begin(particle_wind_scene::kSystems), std::end(particle_wind_scene::kSystems));
     DriverLog log;
     pixel_check::Frame frame;
     frame.program = kProgram;
-    if (!log.Read(kProgram, logPath, int(std::size(kSystems))) ||
+    if (!log.Read(kProgram, logPath, int(layouts.size())) ||
         !frame.Read(target, kTargetWidth, kTargetHeight))
         return 1;
     if (log.pausedAt != kPauseFrame || log.playedAt != kPlayFrame || log.doneAt != kQuitFrame ||
@@ -48,8 +63,15 @@ int CheckParticleScene(const char* target, const char* logPath)
     }
 
     std::vector<SimulatedSystem> systems;
-    for (const SystemLayout* layout : kSystems)
+    for (const SystemLayout* layout : layouts)
         systems.emplace_back(*layout);
+    if (wind)
+    {
+        // The zone's forward axis, its main strength and the module's multiplier.
+        using namespace particle_wind_scene;
+        const F3 forward = Rotate(kZoneRotation, F3{0.0f, 0.0f, 1.0f});
+        systems.front().SetWind(forward * (windStrength * kMultiplier));
+    }
     // Each burst of a death sub-emitter: the sub-emitter, where it was and its first particle.
     struct Burst
     {
@@ -108,14 +130,40 @@ int CheckParticleScene(const char* target, const char* logPath)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: particle_scene_check [--collision 3d|2d [--bounce B]] TARGET.png PLAYER-LOG\n");
+    std::fprintf(stderr, "usage: particle_scene_check [--collision 3d|2d [--bounce B] | --wind [--strength S]] TARGET.png "
+                         "PLAYER-LOG\n"
+                         "       particle_scene_check --legacy [--reserve N] PLAYER-LOG\n");
     return 2;
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc == 3) return CheckParticleScene(argv[1], argv[2]);
+    if (argc == 3 && std::string(argv[1]) == "--legacy")
+    {
+        using namespace legacy_emitter_scene;
+        return CheckLegacyEmitterScene(int(std::trunc(double(kEmission) * double(kEnergy) + 0.99999994)), argv[2]);
+    }
+    if (argc == 5 && std::string(argv[1]) == "--legacy")
+    {
+        char* end = nullptr;
+        const long reserve = std::strtol(argv[3], &end, 10);
+        if (std::string(argv[2]) != "--reserve" || end == argv[3] || *end != '\0' || reserve < 1 || reserve > 100000)
+            return Usage();
+        return CheckLegacyEmitterScene(int(reserve), argv[4]);
+    }
+    if (argc == 3) return CheckParticleScene(argv[1], argv[2], false, 0.0f);
+    if ((argc == 4 || argc == 6) && std::string(argv[1]) == "--wind")
+    {
+        float strength = particle_wind_scene::kZoneStrength;
+        if (argc == 6)
+        {
+            char* end = nullptr;
+            strength = std::strtof(argv[3], &end);
+            if (std::string(argv[2]) != "--strength" || end == argv[3] || *end != '\0') return Usage();
+        }
+        return CheckParticleScene(argv[argc - 2], argv[argc - 1], true, strength);
+    }
     if ((argc != 5 && argc != 7) || std::string(argv[1]) != "--collision") return Usage();
     const std::string mode = argv[2];
     if (mode != "3d" && mode != "2d") return Usage();

@@ -58,4 +58,11 @@ inline constexpr FallingBox kFallingBoxes[] = {
     {"Falling One", 1.0f, {2.0f, 6.0f, -4.0f}},
 };
 inline constexpr const char* kFallReporterClass = "SampleScripts.FallReporter";
+
+// With --bouncing-box: one more unit box with the FallReporter, its collider naming a physic
+// material whose bounce (combined by the larger mode against the ground's 0) makes it rebound.
+inline constexpr FallingBox kBouncingBox{"Bouncing Box", 0.5f, {6.0f, 3.0f, -4.0f}};
+inline constexpr const char* kBouncyMaterialName = "Bouncy";
+inline constexpr float kBounciness = 0.5f;
+inline constexpr int kBounceCombineMax = 3;
 } // namespace physics_scene

@@ -25,7 +25,11 @@
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
+#include "Runtime/Particles/Legacy/EllipsoidParticleEmitter.h"
+#include "Runtime/Particles/Legacy/LegacyParticleAnimator.h"
 #include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/Cloth.h"
+#include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/CapsuleCollider.h"
 #include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/PhysicsManager.h"
@@ -46,6 +50,7 @@
 #include "Runtime/Rendering/Renderers/MeshFilter.h"
 #include "Runtime/Rendering/Renderers/MeshRenderer.h"
 #include "Runtime/Rendering/Renderers/SkinnedMeshRenderer.h"
+#include "Runtime/Rendering/WindZone.h"
 #include "Runtime/Rendering/Settings/RenderSettings.h"
 #include "Runtime/Rendering/Sprites/Sprite.h"
 #include "Runtime/Rendering/Sprites/SpriteRenderer.h"
@@ -88,6 +93,8 @@
 #include "tools/sample_bundle_writer/ControllerSceneLayout.h"
 #include "tools/sample_bundle_writer/ParticleCollisionLayout.h"
 #include "tools/sample_bundle_writer/ParticleSceneLayout.h"
+#include "tools/sample_bundle_writer/ParticleWindLayout.h"
+#include "tools/sample_bundle_writer/LegacyEmitterLayout.h"
 #include "tools/sample_bundle_writer/ParticleShapeScene.h"
 #include "tools/sample_bundle_writer/ParticleShapeSceneLayout.h"
 #include "tools/serialized_file_writer/SampleMeshes.h"
@@ -175,6 +182,7 @@ std::vector<std::string> SampleScriptClasses(const SampleBundleOptions& options)
         classes.push_back(physics2d_scene::kRay2DReporterClass);
     if (options.audioScene) classes.push_back(audio_scene::kSoundPlayerClass);
     if (options.particleScene) classes.push_back(particle_scene::kDriverClass);
+    if (options.legacyEmitterScene) classes.push_back(legacy_emitter_scene::kReporterClass);
     if (options.particleScene && options.particleCollisionMode >= 0)
         classes.push_back(particle_collision_scene::kLoggerClass);
     classes.insert(classes.end(), options.listedScriptClasses.begin(), options.listedScriptClasses.end());
@@ -792,6 +800,19 @@ bool AddLitScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& ne
         renderer->SetBones(bones);
         renderer->SetMesh(strip);
         stripRenderer = renderer;
+        if (options.clothStrip)
+        {
+            auto* cloth = static_cast<Cloth*>(objects.Produce(Cloth::kClassID));
+            if (cloth == nullptr)
+            {
+                error = "could not make the lit scene's cloth";
+                return false;
+            }
+            // The strip's corners: bottom left, bottom right, top right, top left.
+            cloth->GetCoefficients().resize_initialized(4, ClothSkinningCoefficient());
+            cloth->GetCoefficients()[2].maxDistance = cloth->GetCoefficients()[3].maxDistance = 0.0f;
+            go->AddComponentNoAwake(cloth);
+        }
         if (options.animatedScene)
         {
             auto transformOf = [](GameObject* object) {
@@ -1295,7 +1316,7 @@ Vector3f ToVector(const physics_scene::Vec3& v)
 
 // The sample physics scene's game objects and colliders, added to the level file.
 bool AddPhysicsScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& next, const ScriptAssetSet& scripts,
-                     std::string& error)
+                     bool bouncingBox, std::string& error)
 {
     using namespace physics_scene;
     std::vector<GameObject*> placed;
@@ -1349,7 +1370,9 @@ bool AddPhysicsScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64
         }
     }
     QorvaxScript* reporter = scripts.Find(kFallReporterClass);
-    for (const FallingBox& item : kFallingBoxes)
+    std::vector<FallingBox> falling(std::begin(kFallingBoxes), std::end(kFallingBoxes));
+    if (bouncingBox) falling.push_back(kBouncingBox);
+    for (const FallingBox& item : falling)
     {
         GameObject* go = place(item.name, 0, item.position, nullptr);
         auto* body = static_cast<Rigidbody*>(objects.Produce(Rigidbody::kClassID));
@@ -1361,6 +1384,21 @@ bool AddPhysicsScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64
         }
         go->AddComponentNoAwake(body);
         if (reporter != nullptr) AddScriptComponent(*go, *reporter);
+    }
+    if (bouncingBox)
+    {
+        auto* material = static_cast<PhysicMaterial*>(objects.Produce(PhysicMaterial::kClassID));
+        if (material == nullptr)
+        {
+            error = "could not make the physics scene's physic material";
+            return false;
+        }
+        material->SetName(kBouncyMaterialName);
+        material->bounciness = kBounciness;
+        material->bounceCombine = kBounceCombineMax;
+        file.Add(*material, next++);
+        static_cast<BoxCollider*>(placed.back()->QueryComponentExactClassID(BoxCollider::kClassID))
+            ->SetMaterial(PPtr<PhysicMaterial>(material));
     }
     for (GameObject* go : placed)
     {
@@ -1905,6 +1943,8 @@ bool AddParticleScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt6
     std::vector<const SystemLayout*> layouts(std::begin(kSystems), std::end(kSystems));
     if (collision)
         layouts.assign(std::begin(particle_collision_scene::kSystems), std::end(particle_collision_scene::kSystems));
+    if (options.particleWind)
+        layouts.assign(std::begin(particle_wind_scene::kSystems), std::end(particle_wind_scene::kSystems));
     for (const SystemLayout* layout : layouts)
     {
         GameObject* go = place(layout->name, layout->position, layout->rotation);
@@ -1932,6 +1972,25 @@ bool AddParticleScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt6
             module.subEmitterDeath = PPtr<ParticleSystem>(systems[size_t(sub)]);
         }
     if (collision && !AddParticleCollider(objects, options, scripts, *systems.front(), placed, error)) return false;
+    if (options.particleWind)
+    {
+        using namespace particle_wind_scene;
+        ExternalForcesModule& wind = systems.front()->GetExternalForcesModule();
+        wind.enabled = true;
+        wind.multiplier = kMultiplier;
+        GameObject* go = place(kZoneName, kZonePosition, kZoneRotation);
+        auto* zone = static_cast<WindZone*>(objects.Produce(WindZone::kClassID));
+        if (go == nullptr || zone == nullptr)
+        {
+            error = "could not make the particle wind scene's zone";
+            return false;
+        }
+        zone->SetMode(WindZone::kDirectional);
+        zone->SetWindMain(kZoneStrength);
+        zone->SetPulse(0.0f, 0.0f);
+        go->AddComponentNoAwake(zone);
+        placed.push_back(go);
+    }
     PlacedObjects references;
     for (GameObject* go : placed)
         if (!AddGameObjectToFile(file, next, *go, options, references, error)) return false;
@@ -2071,6 +2130,37 @@ bool AddUISceneWithFont(TemporaryObjects& objects, ContentFileBuilder& file, SIn
                       [&scripts](const char* fullName) { return scripts.Find(fullName); }, error);
 }
 
+// The legacy emitter scene (LegacyEmitterLayout.h): the emitter, its animator and the reporter on
+// one game object.
+bool AddLegacyEmitterScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& next,
+                           const SampleBundleOptions& options, const ScriptAssetSet& scripts, std::string& error)
+{
+    using namespace legacy_emitter_scene;
+    QorvaxScript* reporter = scripts.Find(kReporterClass);
+    GameObject* go = CreateGameObject(kObjectName, "Transform", nullptr);
+    auto* emitter = static_cast<EllipsoidParticleEmitter*>(objects.Produce(EllipsoidParticleEmitter::kClassID));
+    auto* animator = static_cast<LegacyParticleAnimator*>(objects.Produce(LegacyParticleAnimator::kClassID));
+    if (reporter == nullptr || go == nullptr || emitter == nullptr || animator == nullptr)
+    {
+        error = "could not make the legacy emitter scene";
+        return false;
+    }
+    objects.Keep(*go);
+    emitter->Reset();
+    emitter->m_MinEmission = emitter->m_MaxEmission = kEmission;
+    emitter->m_MinEnergy = emitter->m_MaxEnergy = kEnergy;
+    emitter->m_MinSize = emitter->m_MaxSize = kSize;
+    emitter->m_Ellipsoid = Vector3f(kEllipsoid[0], kEllipsoid[1], kEllipsoid[2]);
+    emitter->m_UseWorldSpace = true;
+    emitter->SetEmit(true);
+    animator->Reset();
+    go->AddComponentNoAwake(emitter);
+    go->AddComponentNoAwake(animator);
+    AddScriptComponent(*go, *reporter);
+    PlacedObjects placed;
+    return AddGameObjectToFile(file, next, *go, options, placed, error);
+}
+
 // The immediate-mode GUI scene: a camera clearing to the layout's colour and a game object whose
 // GUIPresser draws in OnGUI with the built-in skin, its rectangles and texts stored as its fields.
 bool AddIMGUIScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& next, const SampleBundleOptions& options,
@@ -2140,9 +2230,9 @@ bool WriteLevel(const std::string& path, const SampleBundleOptions& options, con
     SampleQuadAssets quad;
     if (options.litScene || options.physicsScene || options.physics2dScene || options.controllerScene ||
         options.cubeGridCount >= 0 || options.textScene || options.eventScene || options.canvasScene ||
-        options.audioScene || options.clickScene || options.particleScene ||
+        options.audioScene || options.clickScene || options.particleScene || options.legacyEmitterScene ||
         options.layoutScene || options.skinScene || options.uiScene || options.uiFadeScene ||
-        options.imguiScene)
+        options.imguiScene || options.layoutAnimationScene)
     {
         if (options.clickScene && !AddClickScene(objects, file, next, options, scripts, error)) return false;
         if (options.audioScene &&
@@ -2150,6 +2240,8 @@ bool WriteLevel(const std::string& path, const SampleBundleOptions& options, con
             return false;
         if (options.textScene && !AddTextScene(objects, file, next, scripts, error)) return false;
         if (options.particleScene && !AddParticleScene(objects, file, next, options, scripts, error)) return false;
+        if (options.legacyEmitterScene && !AddLegacyEmitterScene(objects, file, next, options, scripts, error))
+            return false;
         if (options.canvasScene && !AddCanvasScene(objects, file, next, options, scripts, error)) return false;
         if (options.layoutScene && !AddLayoutScene(objects, file, next, options, scripts, error)) return false;
         if (options.skinScene && !AddSkinScene(objects, file, next, options, scripts, error)) return false;
@@ -2158,10 +2250,14 @@ bool WriteLevel(const std::string& path, const SampleBundleOptions& options, con
             !AddUIFadeScene(objects, file, next, [&scripts](const char* fullName) { return scripts.Find(fullName); },
                             error))
             return false;
+        if (options.layoutAnimationScene &&
+            !AddLayoutAnimationScene(objects, file, next,
+                                     [&scripts](const char* fullName) { return scripts.Find(fullName); }, error))
+            return false;
         if (options.imguiScene && !AddIMGUIScene(objects, file, next, options, scripts, error)) return false;
         if (options.eventScene && !AddEventScene(objects, file, next, options, scripts, error)) return false;
         if (options.litScene && !AddLitScene(objects, file, next, options, scripts, error)) return false;
-        if (options.physicsScene && !AddPhysicsScene(objects, file, next, scripts, error)) return false;
+        if (options.physicsScene && !AddPhysicsScene(objects, file, next, scripts, options.bouncingBox, error)) return false;
         if (options.physics2dScene && !AddPhysics2DScene(objects, file, next, scripts, error)) return false;
         if (options.controllerScene && !AddControllerScene(objects, file, next, scripts, error)) return false;
         if (options.cubeGridCount >= 0 && !AddCubeGridScene(objects, file, next, options, error))

@@ -130,6 +130,9 @@ struct SampleBundleOptions
     // from the skinned strip's posed vertices and two particles drawn as the built-in cube. Needs the
     // built-in resources file (the cube).
     bool particleShapes = false;
+    // The lit scene's skinned strip carries a Cloth whose top row is fixed (max distance 0) and
+    // whose bottom row is free (LitSceneLayout.h): the strip hangs from its top edge.
+    bool clothStrip = false;
     // The lit scene's main camera bears the "MainCamera" tag and the sample script CameraDirector
     // with the layout's clear colour, sun colour and the textured quad's centre (LitSceneLayout.h).
     bool directedCameras = false;
@@ -159,6 +162,9 @@ struct SampleBundleOptions
     // by the physics manager, and three boxes with rigidbodies above the ground that carry the
     // FallReporter script when the sample scripts are among the assemblies.
     bool physicsScene = false;
+    // The physics scene also drops a box whose collider names a bouncy physic material
+    // (PhysicsSceneLayout.h), so it rebounds from the ground.
+    bool bouncingBox = false;
     // "level0" is the sample 2D physics scene instead (Physics2DSceneLayout.h): circle colliders
     // under scaled parents, with the 2D settings' gravity from the layout, and the Ray2DReporter
     // script when the sample scripts are among the assemblies.
@@ -220,6 +226,15 @@ struct SampleBundleOptions
     // system colliding through the 3D physics (0) or the 2D physics (1) with a box or a circle, both
     // with the CollisionLogger script; -1 for the plain particle scene.
     int particleCollisionMode = -1;
+    // With the particle scene: its wind variant instead (ParticleWindLayout.h), one system pushed by
+    // a directional wind zone through its external-forces module.
+    bool particleWind = false;
+    // "level0" is the legacy emitter scene instead (LegacyEmitterLayout.h): an ellipsoid emitter,
+    // a particle animator and the LegacyEmitterReporter script on one game object.
+    bool legacyEmitterScene = false;
+    // "level0" is the layout animation scene instead (LayoutAnimationLayout.h): a row of two
+    // laid-out images on an overlay canvas, the row widened by a legacy Animation.
+    bool layoutAnimationScene = false;
     // The level's script fields (of a class with a field list) are stored with type trees.
     bool scriptTypeTrees = false;
     // The level is stored big-endian.

@@ -15,7 +15,11 @@
 #include "Managed/TovraEngine.UI/Graphics/Text.h"
 #include "Managed/TovraEngine.UI/InputField/InputField.h"
 #include "Managed/TovraEngine.UI/Layout/CanvasScaler.h"
+#include "Managed/TovraEngine.UI/Layout/HorizontalLayoutGroup.h"
+#include "Managed/TovraEngine.UI/Layout/LayoutElement.h"
 #include "Managed/SampleScripts/FadeSequence.h"
+#include "Runtime/Animation/Clips/AnimationClip.h"
+#include "Runtime/Animation/Legacy/Animation.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObjectUtility.h"
@@ -33,6 +37,7 @@
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/CanvasRenderer.h"
+#include "tools/sample_bundle_writer/LayoutAnimationLayout.h"
 #include "tools/sample_bundle_writer/UIFadeSceneLayout.h"
 #include "tools/sample_bundle_writer/UISceneLayout.h"
 
@@ -509,6 +514,112 @@ bool AddUIFadeScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64&
     if (!scene.Complete())
     {
         error = "could not make the UI fade scene's camera, canvas or panel";
+        return false;
+    }
+    scene.AddTo(file, next);
+    file.SetWriteTypeTrees(false);
+    return true;
+}
+
+namespace
+{
+// A curve of the row animation: two keys on one line (both slopes the line's).
+FloatCurve SizeCurve(const char* path, float from, float to)
+{
+    using namespace layout_animation_scene;
+    FloatCurve curve;
+    curve.path = path;
+    curve.attribute = "m_SizeDelta.x";
+    curve.classID = UI::RectTransform::kClassID;
+    const float slope = (to - from) / kClipLength;
+    for (const auto& [time, value] : {std::pair{0.0f, from}, std::pair{kClipLength, to}})
+    {
+        Keyframe key(time, value);
+        key.inSlope = key.outSlope = slope;
+        curve.curve.AddKey(key);
+    }
+    return curve;
+}
+} // namespace
+
+bool AddLayoutAnimationScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& next,
+                             const ScriptFinder& findScript, std::string& error)
+{
+    using namespace layout_animation_scene;
+    auto* clip = static_cast<AnimationClip*>(objects.Produce(AnimationClip::kClassID));
+    if (clip == nullptr)
+    {
+        error = "could not make the layout animation scene's clip";
+        return false;
+    }
+    clip->SetName(kClipName);
+    clip->m_Legacy = true;
+    clip->m_WrapMode = kWrapModeClampForever;
+    clip->m_FloatCurves.push_back(SizeCurve("", kRowStartWidth, kRowEndWidth));
+    clip->m_FloatCurves.push_back(SizeCurve(kChildNames[kHeldChild], kHeldWidth, kHeldWidth));
+    file.Add(*clip, next++);
+
+    UISceneBuilder scene(objects, findScript);
+    // Canvases update only when a camera renders.
+    if (auto* camera = scene.Add<Camera>(scene.Make("Main Camera", "Transform")))
+    {
+        camera->SetClearFlags(Camera::kClearSolidColor);
+        camera->SetBackgroundColor(ColorRGBAf(kClear[0] / 255.0f, kClear[1] / 255.0f, kClear[2] / 255.0f, 1.0f));
+    }
+    GameObject* canvasObject = scene.Make(kCanvasName, "RectTransform");
+    if (auto* canvas = scene.Add<UI::Canvas>(canvasObject)) canvas->SetRenderMode(UI::Canvas::kScreenSpaceOverlay);
+    if (auto* scaler = scene.AddScript<ui::CanvasScaler>(canvasObject, "TovraEngine.UI.CanvasScaler"))
+    {
+        scaler->m_UiScaleMode = ui::ScaleMode::ScaleWithScreenSize;
+        scaler->m_ReferenceResolution = TovraEngine::Vector2{kReference[0], kReference[1]};
+    }
+    scene.AddScript<TovraEngine::QorvaxBehaviour>(canvasObject, kReporterClass);
+
+    // The row, centred on the canvas (the default anchors and pivot).
+    GameObject* row = scene.Make(kRowName, "RectTransform");
+    if (row != nullptr && canvasObject != nullptr)
+    {
+        UI::RectTransform* rect = UISceneBuilder::RectTransformOf(row);
+        rect->SetParent(static_cast<Transform*>(canvasObject->QueryTransform()), false);
+        rect->SetSizeDelta(Vector2f(kRowStartWidth, kRowHeight));
+    }
+    if (auto* group = scene.AddScript<ui::HorizontalLayoutGroup>(row, "TovraEngine.UI.HorizontalLayoutGroup"))
+    {
+        TovraEngine::RectOffset* padding = group->m_Padding;
+        padding->set_left(kRowPadding[0]);
+        padding->set_right(kRowPadding[1]);
+        padding->set_top(kRowPadding[2]);
+        padding->set_bottom(kRowPadding[3]);
+        group->m_Spacing = kRowSpacing;
+        group->m_ChildForceExpandWidth = true;
+        group->m_ChildForceExpandHeight = true;
+    }
+    if (auto* animation = scene.Add<Animation>(row))
+    {
+        animation->m_Animation = PPtr<AnimationClip>(clip);
+        animation->m_Animations.push_back(PPtr<AnimationClip>(clip));
+        animation->m_PlayAutomatically = true;
+    }
+    for (int i = 0; i < kChildren; ++i)
+    {
+        GameObject* child = i == kHeldChild ? scene.Make(kChildNames[i], "RectTransform")
+                                            : scene.Element(row, kChildNames[i], ui_scene::Rect{0, 0, 1, 1});
+        if (child != nullptr && row != nullptr && i == kHeldChild)
+            UISceneBuilder::RectTransformOf(child)->SetParent(static_cast<Transform*>(row->QueryTransform()), false);
+        // No sprite: an image draws its colour.
+        if (i != kHeldChild)
+            if (auto* image = scene.AddScript<ui::Image>(child, "TovraEngine.UI.Image"))
+                image->m_Color = TovraEngine::Color{kChildColours[i][0] / 255.0f, kChildColours[i][1] / 255.0f,
+                                                    kChildColours[i][2] / 255.0f, 1.0f};
+        if (auto* element = scene.AddScript<ui::LayoutElement>(child, "TovraEngine.UI.LayoutElement"))
+        {
+            element->m_PreferredWidth = kPreferredWidths[i];
+            element->m_MinHeight = kChildMinHeight;
+        }
+    }
+    if (!scene.Complete())
+    {
+        error = "could not make the layout animation scene's camera, canvas, row or its children";
         return false;
     }
     scene.AddTo(file, next);

@@ -29,3 +29,9 @@ bool AddUIScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& nex
 // something cannot be made.
 bool AddUIFadeScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& next, const ScriptFinder& findScript,
                     std::string& error);
+
+// Adds the layout animation scene (LayoutAnimationLayout.h): the row's clip, the camera, the canvas
+// with its scaler and reporter, the row with its group and Animation, and its images and spacer. False with
+// a reason when something cannot be made.
+bool AddLayoutAnimationScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& next,
+                             const ScriptFinder& findScript, std::string& error);

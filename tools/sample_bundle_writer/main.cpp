@@ -1,7 +1,7 @@
 // Writes a sample player bundle: <bundle>/Data with the settings managers and one level.
 // usage: sample_bundle_writer --game [--first-scene NAME] [--type-trees] bundle-folder
 //        sample_bundle_writer [--objects N] [--build-version TEXT] [--app-version TEXT] [--script Namespace.Name]...
-//        [--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads] [--particle-shapes]] [--animated-scene [--animation-driver]] [--cube-grid N [--shadows]] [--builtin-resources] [--deferred] [--render-thread] [--physics-scene] [--physics2d-scene] [--controller-scene] [--audio-scene] [--click-scene] [--particle-scene | --particle-collision 3d|2d] [--text] [--canvas] [--layout] [--skin] [--ui-scene | --ui-fade] [--imgui]
+//        [--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads] [--particle-shapes] [--cloth-strip]] [--animated-scene [--animation-driver]] [--cube-grid N [--shadows]] [--builtin-resources] [--deferred] [--render-thread] [--physics-scene [--bouncing-box]] [--physics2d-scene] [--controller-scene] [--audio-scene] [--click-scene] [--particle-scene | --particle-collision 3d|2d | --particle-wind] [--legacy-emitter] [--text] [--canvas] [--layout | --layout-animation] [--skin] [--ui-scene | --ui-fade] [--imgui]
 //        [--scene-hopper] [--gi-scene] [--web-fetcher URL] [--usage-report HOST SHARED-TEXT] [--events] [--graphics-apis CODE,...]
 //        [--type-trees] [--big-endian] [--older-layout] bundle-folder
 // A script class (of the sample scripts' assembly) is attached to every game object of the level.
@@ -19,6 +19,7 @@
 #include "tools/sample_bundle_writer/ControllerSceneLayout.h"
 #include "tools/sample_bundle_writer/GameContent.h"
 #include "tools/sample_bundle_writer/IMGUISceneLayout.h"
+#include "tools/sample_bundle_writer/LayoutAnimationLayout.h"
 #include "Runtime/Core/PathUtility.h"
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/Loading/EngineInitialization.h"
@@ -38,7 +39,7 @@ int Usage()
 {
     std::fprintf(stderr, "usage: sample_bundle_writer --game [--first-scene NAME] [--type-trees] bundle-folder\n");
     std::fprintf(stderr, "usage: sample_bundle_writer [--objects N] [--build-version TEXT] [--app-version TEXT] [--script Namespace.Name]... "
-                         "[--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads] [--particle-shapes]] [--animated-scene [--animation-driver]] [--cube-grid N [--shadows]] [--builtin-resources] [--deferred] [--render-thread] [--physics-scene] [--physics2d-scene] [--controller-scene] [--audio-scene] [--click-scene] [--particle-scene | --particle-collision 3d|2d] [--text] [--canvas] [--layout] [--skin] [--ui-scene | --ui-fade] [--imgui] [--scene-hopper] [--gi-scene] [--web-fetcher URL] [--usage-report HOST SHARED-TEXT] [--events] "
+                         "[--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads] [--particle-shapes] [--cloth-strip]] [--animated-scene [--animation-driver]] [--cube-grid N [--shadows]] [--builtin-resources] [--deferred] [--render-thread] [--physics-scene [--bouncing-box]] [--physics2d-scene] [--controller-scene] [--audio-scene] [--click-scene] [--particle-scene | --particle-collision 3d|2d | --particle-wind] [--legacy-emitter] [--text] [--canvas] [--layout | --layout-animation] [--skin] [--ui-scene | --ui-fade] [--imgui] [--scene-hopper] [--gi-scene] [--web-fetcher URL] [--usage-report HOST SHARED-TEXT] [--events] "
                          "[--graphics-apis CODE,...] [--type-trees] [--big-endian] [--older-layout] bundle-folder\n");
     return 2;
 }
@@ -125,6 +126,8 @@ int main(int argc, char** argv)
             options.paintedQuad = options.builtinResources = true;
         else if (arg == "--mesh-builder")
             options.meshBuilder = true;
+        else if (arg == "--cloth-strip")
+            options.clothStrip = options.litScene = true;
         else if (arg == "--particle-shapes")
             options.particleShapes = options.litScene = options.builtinResources = true;
         else if (arg == "--directed-cameras")
@@ -150,6 +153,8 @@ int main(int argc, char** argv)
         }
         else if (arg == "--physics-scene")
             options.physicsScene = true;
+        else if (arg == "--bouncing-box")
+            options.physicsScene = options.bouncingBox = true;
         else if (arg == "--physics2d-scene")
             options.physics2dScene = true;
         else if (arg == "--controller-scene")
@@ -166,6 +171,10 @@ int main(int argc, char** argv)
         }
         else if (arg == "--particle-scene")
             options.particleScene = true;
+        else if (arg == "--legacy-emitter")
+            options.legacyEmitterScene = true;
+        else if (arg == "--particle-wind")
+            options.particleScene = options.particleWind = true;
         else if (arg == "--particle-collision" && hasValue)
         {
             const std::string mode = argv[++i];
@@ -190,6 +199,13 @@ int main(int argc, char** argv)
                                      "TovraEngine.UI.HorizontalLayoutGroup", "TovraEngine.UI.GridLayoutGroup",
                                      "TovraEngine.UI.LayoutElement", "TovraEngine.UI.ContentSizeFitter",
                                      "TovraEngine.UI.AspectRatioFitter"};
+        }
+        else if (arg == "--layout-animation")
+        {
+            options.layoutAnimationScene = options.builtinResources = true;
+            options.scriptClasses = {layout_animation_scene::kReporterClass, "TovraEngine.UI.CanvasScaler",
+                                     "TovraEngine.UI.HorizontalLayoutGroup", "TovraEngine.UI.LayoutElement",
+                                     "TovraEngine.UI.Image"};
         }
         else if (arg == "--skin")
         {
@@ -263,7 +279,7 @@ int main(int argc, char** argv)
     const int otherLevels = int(options.litScene) + int(options.physicsScene) + int(options.controllerScene) +
                             int(options.textScene) + int(options.canvasScene) + int(options.eventScene) +
                             int(options.audioScene) + int(options.clickScene) + int(options.particleScene) +
-                            int(options.layoutScene) + int(options.skinScene) + int(options.uiScene) + int(options.uiFadeScene) + int(options.imguiScene) +
+                            int(options.layoutScene) + int(options.layoutAnimationScene) + int(options.skinScene) + int(options.uiScene) + int(options.uiFadeScene) + int(options.imguiScene) +
                             int(options.secondLevel) + int(options.cubeGridCount >= 0);
     if (bundle == nullptr || options.gameObjectCount < 1 || options.gameObjectCount > 100000 ||
         (options.physics2dScene && otherLevels > 0) ||
@@ -279,7 +295,9 @@ int main(int argc, char** argv)
         (options.textScene && (options.litScene || options.physicsScene || options.cubeGridCount >= 0)) ||
         (options.canvasScene && (options.textScene || options.litScene || options.physicsScene ||
                                  options.cubeGridCount >= 0 || options.eventScene || options.secondLevel)) ||
-        ((options.skinScene || options.uiScene || options.uiFadeScene || options.imguiScene) && otherLevels > 1) ||
+        ((options.skinScene || options.uiScene || options.uiFadeScene || options.imguiScene ||
+          options.layoutAnimationScene) &&
+         otherLevels > 1) ||
         (options.layoutScene && (options.canvasScene || options.textScene || options.litScene || options.physicsScene ||
                                  options.cubeGridCount >= 0 || options.eventScene || options.secondLevel ||
                                  options.audioScene || options.controllerScene || options.clickScene ||
@@ -305,7 +323,7 @@ int main(int argc, char** argv)
     const bool withScripts =
         !options.scriptClasses.empty() || options.drivenQuad || options.paintedQuad || options.directedCameras ||
         options.meshBuilder || options.physicsScene || options.physics2dScene || options.tweenedQuads ||
-        options.audioScene || options.particleScene || options.animationDriver;
+        options.audioScene || options.particleScene || options.legacyEmitterScene || options.animationDriver;
     if (withScripts)
     {
         options.assemblyNames = {"TovraEngine.dll", "TovraEngine.UI.dll", "SampleScripts.dll"};

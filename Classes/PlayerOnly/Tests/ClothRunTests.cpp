@@ -9,7 +9,6 @@
 #include "Kits/PhysicsKit/PxCloth.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Image/Image.h"
-#include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Physics/Cloth.h"
 #include "Runtime/Rendering/Renderers/SkinnedMeshRenderer.h"
@@ -17,8 +16,9 @@
 #include "tools/lit_scene_check/PixelCheck.h"
 #include "tools/sample_bundle_writer/LitSceneLayout.h"
 
-// The lit scene's skinned strip gets a cloth with its top row fixed and its bottom row free: after
-// 60 frames of the player loop the camera's target shows the strip where the kit's particles are.
+// The lit scene's skinned strip carries a stored cloth with its top row fixed and its bottom row
+// free: after 60 frames of the player loop the camera's target shows the strip where the kit's
+// particles are.
 namespace
 {
 using namespace pixel_check;
@@ -59,31 +59,17 @@ struct TargetCamera
     }
 };
 
-void ClothBeforeLaunch()
-{
-    RegisterClassIDCallbacks(Cloth::kClassID, &Cloth::RegisterInClassRegistry, nullptr, nullptr, nullptr);
-}
-
-// Frame 1: the strip's renderer gets the cloth. The last frame: the particles, the renderer's
-// bounds and the target's pixels.
+// Frame 1: the strip's stored cloth has built its kit cloth. The last frame: the particles, the
+// renderer's bounds and the target's pixels.
 bool ClothAfterFrame(int frame)
 {
     if (frame == 1)
     {
-        GameObject* strip = FirstOfClass<GameObject>(GameObject::kClassID, "Skinned Strip");
-        if (strip == nullptr)
-        {
-            CheckLine("no strip");
-            return true;
-        }
-        gCloth = static_cast<Cloth*>(Object::Produce(Cloth::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        strip->AddComponentInternal(gCloth);
-        // The strip's vertices: bottom left, bottom right, top right, top left.
-        gCloth->GetCoefficients().resize_initialized(4, ClothSkinningCoefficient());
-        gCloth->GetCoefficients()[2].maxDistance = gCloth->GetCoefficients()[3].maxDistance = 0.0f;
-        gCloth->Initialize();
-        CheckLine("cloth %s", gCloth->GetKitCloth() != nullptr ? "built" : "missing");
-        return gCloth->GetKitCloth() == nullptr;
+        dynamic_array<Object*> cloths(kMemTempAlloc);
+        Object::CollectObjectsOfClass(Cloth::kClassID, cloths, 0);
+        gCloth = cloths.size() == 1 ? static_cast<Cloth*>(cloths[0]) : nullptr;
+        CheckLine("cloth %s", gCloth != nullptr && gCloth->GetKitCloth() != nullptr ? "built" : "missing");
+        return gCloth == nullptr || gCloth->GetKitCloth() == nullptr;
     }
     if (frame < 1 + kClothFrames) return false;
 
@@ -161,14 +147,14 @@ bool ClothAfterFrame(int frame)
                                       : "still drawn");
     return true;
 }
-const PlayerCheckRegistrar gClothCheck({"cloth-strip", &ClothBeforeLaunch, &ClothAfterFrame});
+const PlayerCheckRegistrar gClothCheck({"cloth-strip", nullptr, &ClothAfterFrame});
 } // namespace
 
 TEST(ClothRunTest, StripHangsFromItsFixedRowWhereItsParticlesAre)
 {
     PlayerRunFolder folder;
     SampleBundleOptions options;
-    options.litScene = true;
+    options.litScene = options.clothStrip = true;
     std::string error;
     ASSERT_TRUE(folder.WriteBundle(options, error)) << error;
     const PlayerRunResult run = folder.Run("cloth-strip");

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
+#include <vector>
 
 #include "Classes/Tovra/DisplayManager.h"
 #include "Classes/Tovra/MetalHelper.h"
@@ -133,36 +135,61 @@ TEST_F(MetalDisplayTest, MultisampledSystemSizeRendersIntoTheTextureResolvedInto
     EXPECT_EQ(GetMetalDeviceState().lastCompletedFrame.load(), GetMetalDeviceState().frameCounter.load());
 }
 
-TEST_F(MetalDisplayTest, SmallerTargetIsCopiedIntoTheDrawableBeforePresent)
+TEST_F(MetalDisplayTest, ASmallerTargetIsDrawnOntoTheDrawableByTheFinalBlit)
 {
+    // The device first, as the shell's graphics start makes it before the surfaces.
+    m_Device = CreateGfxDeviceFor(apiMetal, 1, 0);
+    ASSERT_NE(m_Device, nullptr);
     TovraDisplaySurfaceMTL* s = Recreate(0, 20, 10, false, false);
     ASSERT_NE(s->systemColorBuffer, nullptr);
     ASSERT_NE(s->systemDepthBuffer, nullptr);
-    // The engine drew the left half blue and the right half red (BGRA bytes).
-    std::vector<uint8_t>& pixels = s->targetColorRT->bytes();
-    for (int y = 0; y < 10; ++y)
-        for (int x = 0; x < 20; ++x)
-        {
-            uint8_t* p = &pixels[size_t(y * 20 + x) * 4];
-            p[0] = x < 10 ? 255 : 0;
-            p[1] = 0;
-            p[2] = x < 10 ? 0 : 255;
-            p[3] = 255;
-        }
-    StartFrame(s);
-    ASSERT_NE(s->drawable, nullptr);
-    EXPECT_EQ(TextureOf(s->systemColorBuffer), s->drawable->texture());
-    m_Main->present();
-    const mtl::MTLTextureRef& shown = s->drawable->texture();
-    ASSERT_EQ(shown->width(), 40);
-    for (int x : {5, 15, 25, 35})
+    // Each draw, and its pass's colour attachment (the pass goes with its command buffer).
+    std::vector<mtl::MTLDrawRecord> draws;
+    std::vector<mtl::MTLRenderPassColorAttachmentDescriptor> targets;
+    mtl::SetMTLDrawObserver([&](const mtl::MTLDrawRecord& draw) {
+        draws.push_back(draw);
+        targets.push_back(draw.pass->colorAttachments[0] != nullptr ? *draw.pass->colorAttachments[0]
+                                                                    : mtl::MTLRenderPassColorAttachmentDescriptor());
+    });
+    mtl::MTLRenderPipelineStateRef firstPipeline;
+    for (int frame = 0; frame < 2; ++frame)
     {
-        const uint8_t* p = &shown->bytes()[size_t(10 * 40 + x) * 4];
-        EXPECT_EQ(p[0], x < 20 ? 255 : 0) << "column " << x;
-        EXPECT_EQ(p[2], x < 20 ? 0 : 255) << "column " << x;
+        draws.clear();
+        targets.clear();
+        StartFrame(s);
+        ASSERT_NE(s->drawable, nullptr);
+        const mtl::MTLTextureRef drawable = s->drawable->texture();
+        EXPECT_EQ(TextureOf(s->systemColorBuffer), drawable);
+        m_Main->present();
+        DisplayManager::Instance().endFrameRendering();
+        PlayerEndFrame();
+        EXPECT_TRUE(mtl::MetalMisuseReports().empty()) << mtl::MetalMisuseReports().front();
+        ASSERT_EQ(draws.size(), 1u) << "the present draws the copy alone";
+        const mtl::MTLDrawRecord& blit = draws[0];
+        ASSERT_NE(blit.pipeline, nullptr);
+        EXPECT_EQ(blit.pipeline->label(), "Final Blit");
+        EXPECT_EQ(blit.pipeline->descriptor().colorAttachments[0]->pixelFormat, drawable->pixelFormat());
+        EXPECT_FALSE(blit.pipeline->descriptor().colorAttachments[0]->blendingEnabled);
+        if (frame == 0) firstPipeline = blit.pipeline;
+        EXPECT_EQ(blit.pipeline, firstPipeline) << "one pipeline while the drawable's format stays";
+        EXPECT_EQ(blit.fragmentTextures, (std::map<uint32_t, mtl::MTLTextureRef>{{0, s->targetColorRT}}));
+        EXPECT_EQ(targets[0].texture, drawable) << "drawn into the drawable";
+        EXPECT_EQ(targets[0].loadAction, mtl::MTLLoadActionDontCare);
+        EXPECT_EQ(targets[0].storeAction, mtl::MTLStoreActionStore);
+        EXPECT_TRUE(blit.indexed);
+        EXPECT_EQ(blit.indexType, mtl::MTLIndexTypeUInt16);
+        EXPECT_EQ(blit.vertices, (std::vector<uint32_t>{0, 1, 2, 2, 3, 0}));
+        EXPECT_EQ(blit.cullMode, mtl::MTLCullModeNone);
+        // The quad's corners (x, y, u, v): texture coordinate (0, 0) at the top left of the screen.
+        const float corners[4][4] = {{-1, 1, 0, 0}, {-1, -1, 0, 1}, {1, -1, 1, 1}, {1, 1, 1, 0}};
+        for (size_t v = 0; v < blit.vertices.size(); ++v)
+        {
+            const float* value = blit.Attribute(v, 0);
+            ASSERT_NE(value, nullptr);
+            const float* corner = corners[blit.vertices[v]];
+            EXPECT_EQ(std::vector<float>(value, value + 4), std::vector<float>(corner, corner + 4)) << "vertex " << v;
+        }
     }
-    DisplayManager::Instance().endFrameRendering();
-    PlayerEndFrame();
 }
 
 TEST_F(MetalDisplayTest, WithoutADrawableOrItsTextureNothingIsBound)

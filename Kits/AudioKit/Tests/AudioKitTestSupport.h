@@ -65,7 +65,10 @@ inline DSP* AddHostUnitToMaster(System* system, AUDIOKIT_DSP_READCALLBACK read)
     EXPECT_EQ(system->createDSP(&description, &unit), AUDIOKIT_OK);
     ChannelGroup* master = nullptr;
     system->getMasterChannelGroup(&master);
-    if (unit != nullptr) EXPECT_EQ(master->addDSP(unit, nullptr), AUDIOKIT_OK);
+    if (unit != nullptr)
+    {
+        EXPECT_EQ(master->addDSP(unit, nullptr), AUDIOKIT_OK);
+    }
     return unit;
 }
 

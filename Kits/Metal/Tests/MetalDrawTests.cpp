@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,7 @@ protected:
     mtl::MTLTextureRef m_Target;
     mtl::MTLBufferRef m_Vertices, m_Constant, m_Indices, m_Constants;
     mtl::MTLRenderPipelineStateRef m_Pipeline;
+    mtl::MTLSamplerStateRef m_Sampler = m_Device->newSamplerStateWithDescriptor(mtl::MTLSamplerDescriptor());
 };
 
 TEST_F(MetalDrawTest, TheObserverSeesEachDrawResolvedAndNoPixelChanges)
@@ -219,7 +221,7 @@ TEST_F(MetalDrawTest, ReadingWhatNothingSetIsMisuse)
              draw(e);
          },
          {"draw: vertex attribute 0 reads buffer index 1 past the buffer's end"}},
-        {"a texture and a sampler, which nothing can set yet",
+        {"a texture and a sampler not set",
          [&](mtl::MTLRenderCommandEncoder& e) {
              BindAll(e);
              e.setRenderPipelineState(Pipeline("ftextured"));
@@ -227,6 +229,35 @@ TEST_F(MetalDrawTest, ReadingWhatNothingSetIsMisuse)
          },
          {"draw: the fragment function 'ftextured' reads texture index 0, which nothing set",
           "draw: the fragment function 'ftextured' reads sampler index 0, which nothing set"}},
+        {"a texture for the other stage, a sampler at another index",
+         [&](mtl::MTLRenderCommandEncoder& e) {
+             BindAll(e);
+             e.setRenderPipelineState(Pipeline("ftextured"));
+             e.setVertexTexture(m_Target, 0);
+             e.setFragmentSamplerState(m_Sampler, 1);
+             draw(e);
+         },
+         {"draw: the fragment function 'ftextured' reads texture index 0, which nothing set",
+          "draw: the fragment function 'ftextured' reads sampler index 0, which nothing set"}},
+        {"a texture unbound again",
+         [&](mtl::MTLRenderCommandEncoder& e) {
+             BindAll(e);
+             e.setRenderPipelineState(Pipeline("ftextured"));
+             e.setFragmentTexture(m_Target, 0);
+             e.setFragmentSamplerState(m_Sampler, 0);
+             e.setFragmentTexture(nullptr, 0);
+             draw(e);
+         },
+         {"draw: the fragment function 'ftextured' reads texture index 0, which nothing set"}},
+        {"texture and sampler indices past their tables",
+         [&](mtl::MTLRenderCommandEncoder& e) {
+             BindAll(e);
+             e.setFragmentTexture(m_Target, 31);
+             e.setFragmentSamplerState(m_Sampler, 16);
+             draw(e);
+         },
+         {"render encoder: setFragmentTexture:atIndex: index past 30",
+          "render encoder: setFragmentSamplerState:atIndex: index past 15"}},
         {"a draw before any pipeline", [&](mtl::MTLRenderCommandEncoder& e) { e.drawPrimitives(mtl::MTLPrimitiveTypePoint, 0, 1); },
          {"render encoder: drawPrimitives:vertexStart:vertexCount: before any render pipeline state was set"}},
         {"indices past the index buffer",
@@ -246,8 +277,73 @@ TEST_F(MetalDrawTest, ReadingWhatNothingSetIsMisuse)
         RunPass(c.encode);
         EXPECT_EQ(mtl::MetalMisuseReports(), c.reports) << c.what;
         // Misuse at encoding keeps the draw out of the encoder; a missing binding is still drawn.
-        const bool encoded = c.reports.empty() || c.reports[0].rfind("draw:", 0) == 0;
+        const bool encoded = c.reports.empty() || c.reports[0].rfind("draw:", 0) == 0 ||
+                             c.reports[0].find("index past") != std::string::npos;
         EXPECT_EQ(observed, encoded ? 1 : 0) << c.what;
     }
+}
+
+TEST_F(MetalDrawTest, TheDrawSeesTheTexturesAndSamplersBoundForEachStage)
+{
+    const mtl::MTLTextureRef first = m_Device->newTextureWithDescriptor(
+        mtl::MTLTextureDescriptor::texture2DDescriptor(mtl::MTLPixelFormatRGBA8Unorm, 2, 2, false));
+    const mtl::MTLTextureRef second = m_Device->newTextureWithDescriptor(
+        mtl::MTLTextureDescriptor::texture2DDescriptor(mtl::MTLPixelFormatRGBA8Unorm, 2, 2, false));
+    mtl::MTLSamplerDescriptor linear;
+    linear.minFilter = linear.magFilter = mtl::MTLSamplerMinMagFilterLinear;
+    const mtl::MTLSamplerStateRef filtered = m_Device->newSamplerStateWithDescriptor(linear);
+    std::vector<mtl::MTLDrawRecord> draws;
+    mtl::SetMTLDrawObserver([&](const mtl::MTLDrawRecord& draw) { draws.push_back(draw); });
+    RunPass([&](mtl::MTLRenderCommandEncoder& e) {
+        BindAll(e);
+        e.setRenderPipelineState(Pipeline("ftextured"));
+        e.setFragmentTexture(first, 0);
+        e.setFragmentSamplerState(m_Sampler, 0);
+        e.setVertexTexture(second, 0);
+        e.drawIndexedPrimitives(mtl::MTLPrimitiveTypeTriangle, 6, mtl::MTLIndexTypeUInt16, m_Indices, 0);
+        // A later binding is the next draw's, not the earlier one's.
+        e.setFragmentTexture(second, 0);
+        e.setFragmentSamplerState(filtered, 0);
+        e.drawIndexedPrimitives(mtl::MTLPrimitiveTypeTriangle, 3, mtl::MTLIndexTypeUInt16, m_Indices, 0);
+    });
+    EXPECT_TRUE(mtl::MetalMisuseReports().empty()) << mtl::MetalMisuseReports().front();
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0].fragmentTextures, (std::map<uint32_t, mtl::MTLTextureRef>{{0, first}}));
+    EXPECT_EQ(draws[0].fragmentSamplers, (std::map<uint32_t, mtl::MTLSamplerStateRef>{{0, m_Sampler}}));
+    EXPECT_TRUE(draws[0].vertexTextures.empty()) << "the vertex function reads no texture";
+    EXPECT_EQ(draws[1].fragmentTextures.at(0), second);
+    EXPECT_EQ(draws[1].fragmentSamplers.at(0)->descriptor().minFilter, mtl::MTLSamplerMinMagFilterLinear);
+}
+
+TEST_F(MetalDrawTest, SamplerStatesKeepTheirDescriptionAndAnisotropyStaysInRange)
+{
+    mtl::MTLSamplerDescriptor described;
+    EXPECT_EQ(described.maxAnisotropy, 1u) << "Metal's default";
+    described.minFilter = mtl::MTLSamplerMinMagFilterLinear;
+    described.mipFilter = mtl::MTLSamplerMipFilterLinear;
+    described.sAddressMode = described.tAddressMode = mtl::MTLSamplerAddressModeRepeat;
+    described.label = "first";
+    struct Case
+    {
+        uint32_t asked;
+        uint32_t kept;
+        bool misuse;
+    };
+    for (const Case& c : {Case{1, 1, false}, Case{16, 16, false}, Case{0, 1, true}, Case{17, 16, true}})
+    {
+        mtl::ClearMetalMisuseReports();
+        described.maxAnisotropy = c.asked;
+        const mtl::MTLSamplerStateRef state = m_Device->newSamplerStateWithDescriptor(described);
+        ASSERT_NE(state, nullptr);
+        EXPECT_EQ(state->descriptor().maxAnisotropy, c.kept) << c.asked;
+        EXPECT_EQ(mtl::MetalMisuseReports().size(), c.misuse ? 1u : 0u) << c.asked;
+    }
+    const mtl::MTLSamplerStateRef state = m_Device->newSamplerStateWithDescriptor(described);
+    described.label = "changed";
+    described.minFilter = mtl::MTLSamplerMinMagFilterNearest;
+    EXPECT_EQ(state->label(), "first") << "a state keeps what it was made from";
+    EXPECT_EQ(state->descriptor().minFilter, mtl::MTLSamplerMinMagFilterLinear);
+    EXPECT_EQ(state->descriptor().tAddressMode, mtl::MTLSamplerAddressModeRepeat);
+    EXPECT_EQ(m_Device->samplerStatesMade(), 6u) << "the fixture's, four cases and this one";
 }
 } // namespace

@@ -177,6 +177,69 @@ TEST_F(MetalGPUTest, MipmapsAreTheBoxFilteredLevelAbove)
     EXPECT_EQ((*texture->image(2, 0))[3], 33);
 }
 
+TEST_F(MetalGPUTest, ABlitCopiesItsRegionWhenTheGPUExecutesIt)
+{
+    // A 4x4 source whose pixel (x, y) holds bytes (x, y, 7, 9); a cleared 3x3 destination.
+    const mtl::MTLTextureRef source = Texture(mtl::MTLPixelFormatRGBA8Unorm, 4, 4);
+    const mtl::MTLTextureRef destination = Texture(mtl::MTLPixelFormatRGBA8Unorm, 3, 3, 1, 2);
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(destination, nullptr);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+        {
+            uint8_t* p = &source->bytes()[size_t(y * 4 + x) * 4];
+            p[0] = uint8_t(x);
+            p[1] = uint8_t(y);
+            p[2] = 7;
+            p[3] = 9;
+        }
+    m_Device->gpu().setCompletion(mtl::MTLGPUCompletion::Held);
+    const mtl::MTLCommandBufferRef buffer = m_Queue->commandBuffer();
+    const mtl::MTLBlitCommandEncoderRef blit = buffer->blitCommandEncoder();
+    // Columns 1 and 2 of rows 2 and 3 into (1, 0) of level 0.
+    blit->copyFromTexture(source, 0, 0, {1, 2, 0}, {2, 2, 1}, destination, 0, 0, {1, 0, 0});
+    blit->endEncoding();
+    buffer->commit();
+    EXPECT_EQ(destination->bytes(), std::vector<uint8_t>(3 * 3 * 4, 0)) << "nothing moves before the GPU executes";
+    m_Device->gpu().releaseCompletions();
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x)
+        {
+            const uint8_t* p = &destination->bytes()[size_t(y * 3 + x) * 4];
+            const bool copied = x >= 1 && y <= 1;
+            const std::vector<uint8_t> expected =
+                copied ? std::vector<uint8_t>{uint8_t(x), uint8_t(y + 2), 7, 9} : std::vector<uint8_t>{0, 0, 0, 0};
+            EXPECT_EQ(std::vector<uint8_t>(p, p + 4), expected) << x << "," << y;
+        }
+    EXPECT_EQ((*destination->image(1, 0))[0], 0) << "other levels untouched";
+
+    // Compressed textures copy whole blocks; PVRTC whole levels.
+    const mtl::MTLTextureRef etc = Texture(mtl::MTLPixelFormatETC2_RGB8, 8, 8);
+    const mtl::MTLTextureRef etcCopy = Texture(mtl::MTLPixelFormatETC2_RGB8, 8, 8);
+    for (size_t i = 0; i < etc->bytes().size(); ++i) etc->bytes()[i] = uint8_t(i);
+    const mtl::MTLTextureRef pvrtc = Texture(mtl::MTLPixelFormatPVRTC_RGBA_4BPP, 8, 8);
+    const mtl::MTLTextureRef pvrtcCopy = Texture(mtl::MTLPixelFormatPVRTC_RGBA_4BPP, 8, 8);
+    for (size_t i = 0; i < pvrtc->bytes().size(); ++i) pvrtc->bytes()[i] = uint8_t(100 + i);
+    const mtl::MTLCommandBufferRef blocks = m_Queue->commandBuffer();
+    const mtl::MTLBlitCommandEncoderRef blockBlit = blocks->blitCommandEncoder();
+    // The block at (4, 4) to (0, 0): bytes 24 to 31 of the source's 2x2 blocks of 8 bytes.
+    blockBlit->copyFromTexture(etc, 0, 0, {4, 4, 0}, {4, 4, 1}, etcCopy, 0, 0, {0, 0, 0});
+    blockBlit->copyFromTexture(pvrtc, 0, 0, {0, 0, 0}, {8, 8, 1}, pvrtcCopy, 0, 0, {0, 0, 0});
+    blockBlit->copyFromTexture(etc, 0, 0, {2, 0, 0}, {4, 4, 1}, etcCopy, 0, 0, {4, 4, 0});
+    blockBlit->copyFromTexture(pvrtc, 0, 0, {0, 0, 0}, {4, 4, 1}, pvrtcCopy, 0, 0, {0, 0, 0});
+    blockBlit->endEncoding();
+    blocks->commit();
+    m_Device->gpu().releaseCompletions();
+    EXPECT_EQ(std::vector<uint8_t>(etcCopy->bytes().begin(), etcCopy->bytes().begin() + 8),
+              (std::vector<uint8_t>{24, 25, 26, 27, 28, 29, 30, 31}));
+    EXPECT_EQ(etcCopy->bytes()[8], 0);
+    EXPECT_EQ(pvrtcCopy->bytes(), pvrtc->bytes());
+    const std::vector<std::string> reports = mtl::MetalMisuseReports();
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_NE(reports[0].find("region off the block grid"), std::string::npos) << reports[0];
+    EXPECT_NE(reports[1].find("PVRTC data covers whole levels"), std::string::npos) << reports[1];
+}
+
 TEST_F(MetalGPUTest, HeldBuffersCompleteInCommitOrderWhenReleasedOrAwaited)
 {
     m_Device->gpu().setCompletion(mtl::MTLGPUCompletion::Held);
@@ -320,6 +383,24 @@ TEST_F(MetalGPUTest, MisuseIsRecordedAndTheCallGoesOnAsFarAsItCan)
          }},
         {"a buffer of no bytes", "no buffer of 0 bytes",
          [](mtl::MTLDevice& device, mtl::MTLCommandQueue&) { EXPECT_EQ(device.newBufferWithLength(0, 0), nullptr); }},
+        {"a copy between pixel formats", "between pixel formats 80 and 70",
+         [](mtl::MTLDevice& device, mtl::MTLCommandQueue& queue) {
+             const auto blit = queue.commandBuffer()->blitCommandEncoder();
+             const auto rgba = device.newTextureWithDescriptor(
+                 mtl::MTLTextureDescriptor::texture2DDescriptor(mtl::MTLPixelFormatRGBA8Unorm, 4, 4, false));
+             blit->copyFromTexture(target, 0, 0, {0, 0, 0}, {2, 2, 1}, rgba, 0, 0, {0, 0, 0});
+             EXPECT_TRUE(blit->commands().empty()) << "a copy Metal refuses is not recorded";
+         }},
+        {"a copy reaching past the destination", "destination \"\": region outside the level",
+         [](mtl::MTLDevice&, mtl::MTLCommandQueue& queue) {
+             queue.commandBuffer()->blitCommandEncoder()->copyFromTexture(target, 0, 0, {1, 1, 0}, {3, 3, 1}, other, 0, 0,
+                                                                          {0, 0, 0});
+         }},
+        {"a copy of a multisampled texture", "the texture is multisampled",
+         [](mtl::MTLDevice&, mtl::MTLCommandQueue& queue) {
+             queue.commandBuffer()->blitCommandEncoder()->copyFromTexture(samples, 0, 0, {0, 0, 0}, {1, 1, 1}, samples, 0,
+                                                                          0, {1, 1, 0});
+         }},
         {"mipmaps of a multisampled texture", "of a multisampled or compressed texture",
          [](mtl::MTLDevice&, mtl::MTLCommandQueue& queue) {
              const auto buffer = queue.commandBuffer();

@@ -256,5 +256,16 @@ TEST_F(MetalTextureTest, RegionsCopyInAndOutAndMisfitsCopyNothing)
     EXPECT_EQ((*pvrtc->image(1, 0))[31], 0x5A);
     pvrtc->replaceRegion(mtl::MTLRegionMake2D(0, 0, 4, 4), 0, 0, blocks.data(), 0, 0);
     EXPECT_EQ(mtl::MetalMisuseReports().size(), 1u) << "part of a PVRTC level";
+    mtl::ClearMetalMisuseReports();
+    pvrtc->replaceRegion(mtl::MTLRegionMake2D(0, 0, 4, 4), 1, 0, std::vector<uint8_t>(32, 0x11).data(), 16, 0);
+    EXPECT_EQ(mtl::MetalMisuseReports().size(), 1u) << "a PVRTC row pitch";
+    std::vector<uint8_t> level1(32, 0);
+    pvrtc->getBytes(level1.data(), 0, 0, mtl::MTLRegionMake2D(0, 0, 4, 4), 1, 0);
+    EXPECT_EQ(level1, std::vector<uint8_t>(32, 0x5A)) << "read whole, with pitches 0, as written";
+    mtl::ClearMetalMisuseReports();
+    std::vector<uint8_t> out(32, 0x77);
+    etc->getBytes(out.data(), 8, mtl::MTLRegionMake2D(1, 0, 4, 4), 0);
+    EXPECT_EQ(mtl::MetalMisuseReports().size(), 1u) << "a read off the block grid";
+    EXPECT_EQ(out, std::vector<uint8_t>(32, 0x77));
 }
 } // namespace

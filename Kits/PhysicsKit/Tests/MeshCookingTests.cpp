@@ -12,33 +12,6 @@ using namespace physkit_test;
 
 namespace
 {
-class ByteOutput : public PxOutputStream
-{
-public:
-    PxU32 write(const void* src, PxU32 count) override
-    {
-        bytes.insert(bytes.end(), static_cast<const uint8_t*>(src), static_cast<const uint8_t*>(src) + count);
-        return count;
-    }
-    std::vector<uint8_t> bytes;
-};
-
-class ByteInput : public PxInputStream
-{
-public:
-    explicit ByteInput(const std::vector<uint8_t>& bytes_) : bytes(bytes_) {}
-    PxU32 read(void* dest, PxU32 count) override
-    {
-        const PxU32 n = std::min<PxU32>(count, PxU32(bytes.size() - at));
-        if (n != 0)
-            std::memcpy(dest, bytes.data() + at, n);
-        at += n;
-        return n;
-    }
-    const std::vector<uint8_t>& bytes;
-    size_t at = 0;
-};
-
 // The world with a cooking object.
 class MeshWorld : public KitWorld
 {
@@ -61,18 +34,7 @@ public:
     std::vector<uint8_t> cookTriangles(const std::vector<PxVec3>& points, const std::vector<PxU16>& indices,
                                        PxU16 flags = PxMeshFlag::e16_BIT_INDICES)
     {
-        PxTriangleMeshDesc desc;
-        desc.points.data = points.data();
-        desc.points.stride = sizeof(PxVec3);
-        desc.points.count = PxU32(points.size());
-        desc.triangles.data = indices.data();
-        desc.triangles.stride = 3 * sizeof(PxU16);
-        desc.triangles.count = PxU32(indices.size() / 3);
-        desc.flags = flags;
-        ByteOutput out;
-        if (!cooking->cookTriangleMesh(desc, out))
-            out.bytes.clear();
-        return out.bytes;
+        return CookTriangles(*cooking, points, indices, flags);
     }
     PxConvexMesh* hull(const std::vector<uint8_t>& bytes)
     {

@@ -1,5 +1,8 @@
 #pragma once
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -136,6 +139,52 @@ inline PxFilterFlags TestFilterShader(PxFilterObjectAttributes attributes0, PxFi
 }
 
 // A foundation, a physics object and one scene with gravity, a default material and events.
+// Cooked bytes written to and read back from memory.
+class ByteOutput : public PxOutputStream
+{
+public:
+    PxU32 write(const void* src, PxU32 count) override
+    {
+        bytes.insert(bytes.end(), static_cast<const uint8_t*>(src), static_cast<const uint8_t*>(src) + count);
+        return count;
+    }
+    std::vector<uint8_t> bytes;
+};
+
+class ByteInput : public PxInputStream
+{
+public:
+    explicit ByteInput(const std::vector<uint8_t>& bytes_) : bytes(bytes_) {}
+    PxU32 read(void* dest, PxU32 count) override
+    {
+        const PxU32 n = std::min<PxU32>(count, PxU32(bytes.size() - at));
+        if (n != 0)
+            std::memcpy(dest, bytes.data() + at, n);
+        at += n;
+        return n;
+    }
+    const std::vector<uint8_t>& bytes;
+    size_t at = 0;
+};
+
+// A triangle mesh of the points and 16-bit indices, cooked; empty when the cooking refuses it.
+inline std::vector<uint8_t> CookTriangles(PxCooking& cooking, const std::vector<PxVec3>& points,
+                                          const std::vector<PxU16>& indices, PxU16 flags = PxMeshFlag::e16_BIT_INDICES)
+{
+    PxTriangleMeshDesc desc;
+    desc.points.data = points.data();
+    desc.points.stride = sizeof(PxVec3);
+    desc.points.count = PxU32(points.size());
+    desc.triangles.data = indices.data();
+    desc.triangles.stride = 3 * sizeof(PxU16);
+    desc.triangles.count = PxU32(indices.size() / 3);
+    desc.flags = flags;
+    ByteOutput out;
+    if (!cooking.cookTriangleMesh(desc, out))
+        out.bytes.clear();
+    return out.bytes;
+}
+
 class KitWorld
 {
 public:

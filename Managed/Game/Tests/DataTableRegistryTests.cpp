@@ -60,7 +60,7 @@ void SetTables(DataTableRegistry* r, const std::vector<qorvax::Object*>& t, bool
     r->loaded = loaded;
 }
 
-std::string FileBytes(const std::filesystem::path& path)
+std::string WrittenFileBytes(const std::filesystem::path& path)
 {
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
@@ -191,7 +191,7 @@ TEST_F(RegistryTables, SaveAllWritesTwelveTablesBackAsTheirAssetsHoldThem)
     {
         const std::string file = std::string(s.file) + ".bytes";
         expected.insert(file);
-        EXPECT_EQ(FileBytes(ToolsFolder() / file), AssetOf(s.asset)) << file;
+        EXPECT_EQ(WrittenFileBytes(ToolsFolder() / file), AssetOf(s.asset)) << file;
     }
     EXPECT_EQ(WrittenFiles(), expected) << "neither the action table nor the spawn point sets are written";
 }

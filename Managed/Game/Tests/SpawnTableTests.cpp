@@ -28,7 +28,7 @@ using Game::SpawnPointSetTable;
 using Game::SpawnTable;
 using Game::SpawnTableRow;
 
-struct Entry
+struct SpawnEntryRow
 {
     int32_t kind, recordId, weight;
 };
@@ -41,11 +41,11 @@ qorvax::List<int32_t>* Weights(std::initializer_list<int32_t> weights)
     return list;
 }
 
-std::string SpawnRowBytes(int32_t id, const std::vector<Entry>& entries)
+std::string SpawnRowBytes(int32_t id, const std::vector<SpawnEntryRow>& entries)
 {
     TableBytes b;
     b.Int32(id).Int32(int32_t(entries.size()));
-    for (const Entry& e : entries)
+    for (const SpawnEntryRow& e : entries)
         b.Int32(e.kind).Int32(e.recordId).Int32(e.weight);
     return b.str();
 }

@@ -24,7 +24,7 @@ using Game::DataTableRegistry;
 using Game::LocalizedText;
 using Game::TextTable;
 
-std::string EntryBytes(int32_t id, const std::string& tag)
+std::string TextEntryBytes(int32_t id, const std::string& tag)
 {
     return TableBytes().Int32(id).Text(tag + " ko").Text(tag + " ja").Text(tag + " en").Text(tag + " zh").str();
 }
@@ -49,7 +49,7 @@ private:
 
 TEST_F(TextTables, TheDeviceLanguagePicksTheEntrysText)
 {
-    TextTable* table = Registered(ReadTable<TextTable>(TableFile({EntryBytes(7, "seven")})));
+    TextTable* table = Registered(ReadTable<TextTable>(TableFile({TextEntryBytes(7, "seven")})));
     const struct
     {
         const char* language;
@@ -70,7 +70,7 @@ TEST_F(TextTables, TheDeviceLanguagePicksTheEntrysText)
 
 TEST_F(TextTables, WithoutARegisteredTextTableEveryEntryGivesItsFirstText)
 {
-    TextTable* table = ReadTable<TextTable>(TableFile({EntryBytes(7, "seven")}));
+    TextTable* table = ReadTable<TextTable>(TableFile({TextEntryBytes(7, "seven")}));
     Registered(nullptr);
     for (const char* code : {"ja", "zh", "fr"})
     {
@@ -81,7 +81,7 @@ TEST_F(TextTables, WithoutARegisteredTextTableEveryEntryGivesItsFirstText)
 
 TEST_F(TextTables, AMissingIdGivesThePrefixAndItsDecimalDigits)
 {
-    TextTable* table = Registered(ReadTable<TextTable>(TableFile({EntryBytes(7, "seven")})));
+    TextTable* table = Registered(ReadTable<TextTable>(TableFile({TextEntryBytes(7, "seven")})));
     DeviceLanguage language("en");
     const struct
     {
@@ -95,9 +95,9 @@ TEST_F(TextTables, AMissingIdGivesThePrefixAndItsDecimalDigits)
 
 TEST_F(TextTables, RecordTextsAreLookedUpInTheRegisteredTextTable)
 {
-    Registered(ReadTable<TextTable>(TableFile({EntryBytes(601, "hat"), EntryBytes(611, "head"),
-                                               EntryBytes(701, "set"), EntryBytes(702, "bonus"),
-                                               EntryBytes(201, "meadow"), EntryBytes(101, "one")})));
+    Registered(ReadTable<TextTable>(TableFile({TextEntryBytes(601, "hat"), TextEntryBytes(611, "head"),
+                                               TextEntryBytes(701, "set"), TextEntryBytes(702, "bonus"),
+                                               TextEntryBytes(201, "meadow"), TextEntryBytes(101, "one")})));
     DeviceLanguage language("ja");
     auto* item = qorvax::New<Game::ItemRecord>(Row({{"id", "1"}, {"nameTextId", "601"}, {"secondTextId", "611"},
                                                     {"kind", "3"}, {"firstText", ""}, {"secondText", ""},
@@ -141,15 +141,15 @@ TEST_F(TextTables, ATextTheEntryLacksComesBackNull)
 
 TEST_F(TextTables, EntriesRoundTripTheirBytesAndRowsNeedAllFiveColumns)
 {
-    const std::string file = TableFile({EntryBytes(9, "nine"), EntryBytes(2, "two"), EntryBytes(9, "again")});
+    const std::string file = TableFile({TextEntryBytes(9, "nine"), TextEntryBytes(2, "two"), TextEntryBytes(9, "again")});
     TextTable* table = ReadTable<TextTable>(file);
     EXPECT_EQ(IdsOf(table), (std::vector<int32_t>{2, 9}));
     EXPECT_EQ(Utf8(table->Get(9)->text3), "nine en") << "the first entry of an id wins";
-    EXPECT_EQ(TableFileOf(table), TableFile({EntryBytes(2, "two"), EntryBytes(9, "nine")}));
+    EXPECT_EQ(TableFileOf(table), TableFile({TextEntryBytes(2, "two"), TextEntryBytes(9, "nine")}));
 
     auto* fromRows = qorvax::New<TextTable>(Rows({Row({{"id", " 2 "}, {"text1", "two ko"}, {"text2", "two ja"},
                                                        {"text3", "two en"}, {"text4", "two zh"}})}));
-    EXPECT_EQ(TableFileOf(fromRows), TableFile({EntryBytes(2, "two")}));
+    EXPECT_EQ(TableFileOf(fromRows), TableFile({TextEntryBytes(2, "two")}));
 
     const struct
     {
@@ -171,7 +171,7 @@ TEST_F(TextTables, EntriesRoundTripTheirBytesAndRowsNeedAllFiveColumns)
 
 TEST_F(TextTables, AShortFileKeepsTheEntriesBeforeTheCut)
 {
-    std::string file = TableFile({EntryBytes(1, "one"), EntryBytes(2, "two")});
+    std::string file = TableFile({TextEntryBytes(1, "one"), TextEntryBytes(2, "two")});
     file.resize(file.size() - 3);
     auto* table = qorvax::New<TextTable>();
     EXPECT_EQ(RaisedBy([&] { table->ReadAll(ReaderOver(file)); }).rfind("EndOfStreamException", 0), 0u);

@@ -25,7 +25,7 @@ struct Body
     int32_t mode, param;
 };
 
-std::string EntryBytes(int32_t kind, const Body& b)
+std::string ActionEntryBytes(int32_t kind, const Body& b)
 {
     return TableBytes().Int32(kind).Single(b.time).Text(b.name).Single(b.speed).Int32(b.mode).Int32(b.param).str();
 }
@@ -33,7 +33,7 @@ std::string EntryBytes(int32_t kind, const Body& b)
 std::string GroupBytes(const Body& b, float scale, const std::vector<std::string>& children)
 {
     TableBytes bytes;
-    bytes.Bytes(EntryBytes(2, b)).Single(scale).Int32(int32_t(children.size()));
+    bytes.Bytes(ActionEntryBytes(2, b)).Single(scale).Int32(int32_t(children.size()));
     for (const std::string& child : children)
         bytes.Bytes(child);
     return bytes.str();
@@ -43,7 +43,7 @@ std::string ActionBytes(int32_t id, float duration, const std::vector<std::strin
                         const std::string& clip = "Caught")
 {
     TableBytes b;
-    b.Int32(id).Single(duration).Bytes(EntryBytes(3, {0.0f, clip, 1.2f, 1, 1})).Int32(int32_t(entries.size()));
+    b.Int32(id).Single(duration).Bytes(ActionEntryBytes(3, {0.0f, clip, 1.2f, 1, 1})).Int32(int32_t(entries.size()));
     for (const std::string& e : entries)
         b.Bytes(e);
     return b.str();
@@ -66,8 +66,8 @@ protected:
 
 TEST_F(UnitActionTables, TheFirstOfTwoEqualIdsWinsAndTheFileIsWrittenInIdOrderAfterHeaderOne)
 {
-    const std::string sound = EntryBytes(1, {0.1f, "Sounds/Action", 1.0f, 1, 1});
-    const std::string effect = EntryBytes(0, {0.2f, "Effects/ActionEntry", 1.5f, 2, 0});
+    const std::string sound = ActionEntryBytes(1, {0.1f, "Sounds/Action", 1.0f, 1, 1});
+    const std::string effect = ActionEntryBytes(0, {0.2f, "Effects/ActionEntry", 1.5f, 2, 0});
     UnitActionTable* table = ReadTable<UnitActionTable>(ActionFile(
         {ActionBytes(5, 0.6f, {sound, effect}), ActionBytes(2, 0.5f, {}), ActionBytes(5, 9.0f, {})}, 77));
     ASSERT_NE(table->Get(5), nullptr);
@@ -94,10 +94,10 @@ TEST_F(UnitActionTables, TheFirstOfTwoEqualIdsWinsAndTheFileIsWrittenInIdOrderAf
 TEST_F(UnitActionTables, AGroupEntryReadsBackEqualWithItsChildrenInOrder)
 {
     const std::string group = GroupBytes({0.3f, "Burst", 0.5f, 1, 2}, 2.5f,
-                                         {EntryBytes(1, {0.0f, "Sounds/Snap", 1.0f, 1, 1}),
-                                          EntryBytes(2, {0.4f, "Inner", 1.0f, 2, 0}),
-                                          EntryBytes(0, {0.8f, "Effects/Grow", 3.0f, 1, 0})});
-    const std::string file = ActionFile({ActionBytes(1, 1.0f, {EntryBytes(7, {0.0f, "", 1.0f, 1, 1}), group})});
+                                         {ActionEntryBytes(1, {0.0f, "Sounds/Snap", 1.0f, 1, 1}),
+                                          ActionEntryBytes(2, {0.4f, "Inner", 1.0f, 2, 0}),
+                                          ActionEntryBytes(0, {0.8f, "Effects/Grow", 3.0f, 1, 0})});
+    const std::string file = ActionFile({ActionBytes(1, 1.0f, {ActionEntryBytes(7, {0.0f, "", 1.0f, 1, 1}), group})});
     UnitActionTable* table = ReadTable<UnitActionTable>(file);
     UnitAction* action = table->Get(1);
     ASSERT_NE(action, nullptr);
@@ -158,7 +158,7 @@ TEST_F(UnitActionTables, NewActionsAndEntriesTakeTheirDefaultsAndSetReplacesById
 
 TEST_F(UnitActionTables, ADamagedFileKeepsTheActionsBeforeTheDamage)
 {
-    std::string cut = ActionFile({ActionBytes(1, 0.5f, {}), ActionBytes(2, 0.5f, {EntryBytes(1, {0, "A", 1, 1, 1})})});
+    std::string cut = ActionFile({ActionBytes(1, 0.5f, {}), ActionBytes(2, 0.5f, {ActionEntryBytes(1, {0, "A", 1, 1, 1})})});
     cut.resize(cut.size() - 2);
     auto* table = qorvax::New<UnitActionTable>();
     EXPECT_EQ(RaisedBy([&] { table->ReadAll(ReaderOver(cut)); }).rfind("EndOfStreamException", 0), 0u);

@@ -131,6 +131,43 @@ TEST_F(GraphicWorld, TheDefaultQuadReachesTheRendererMeshFirst)
     EXPECT_TRUE(graphic->m_MaterialDirty);
 }
 
+// A pixel-perfect canvas at scale 1.5 on the 160 x 120 screen is 106.67 x 80 units, centred: a
+// canvas point c lies on pixel 80 + 1.5 c across and 60 + 1.5 c up. Worked by hand for a 20.2 x 10.1
+// graphic at (3.3, 7.1): left 3.3 -> 84.95 -> 85 -> 3.3333, right 23.5 -> 115.25 -> 115 -> 23.3333,
+// bottom 7.1 -> 70.65 -> 71 -> 7.3333, top 17.2 -> 85.8 -> 86 -> 17.3333, less the 3.3 and 7.1.
+TEST_F(GraphicWorld, APixelPerfectCanvasAtOneAndAHalfPutsTheQuadOnWholeScreenPixels)
+{
+    auto& canvas = static_cast<UI::Canvas&>(*m_Root->QueryComponentExactClassID(UI::Canvas::kClassID));
+    canvas.SetRenderMode(UI::Canvas::kScreenSpaceOverlay);
+    canvas.SetScaleFactor(1.5f);
+    ASSERT_NEAR(Managed<te::RectTransform>(*m_Root->QueryTransform())->get_rect().get_x(), -160 / 3.0f, 1e-3f);
+    QuadGraphic* graphic = Graphic("Graphic", 20.2f, 10.1f);
+    Managed<te::RectTransform>(*ObjectOf(graphic).QueryTransform())->set_anchoredPosition(te::Vector2{3.3f, 7.1f});
+    struct Case
+    {
+        bool pixelPerfect;
+        float x0, y0, x1, y1;
+    };
+    const Case cases[] = {
+        {true, 5 / 1.5f - 3.3f, 11 / 1.5f - 7.1f, 35 / 1.5f - 3.3f, 26 / 1.5f - 7.1f},
+        {false, 0, 0, 20.2f, 10.1f},
+    };
+    for (const Case& c : cases)
+    {
+        canvas.SetPixelPerfect(c.pixelPerfect);
+        graphic->MarkVerticesDirty();
+        WillRender();
+        const ui_tests::ReceivedMesh mesh = MeshOf(ObjectOf(graphic));
+        ASSERT_EQ(mesh.positions.size(), 4u);
+        const float corners[4][2] = {{c.x0, c.y0}, {c.x0, c.y1}, {c.x1, c.y1}, {c.x1, c.y0}};
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_NEAR(mesh.positions[size_t(i)].x, corners[i][0], 1e-4f) << c.pixelPerfect << " " << i;
+            EXPECT_NEAR(mesh.positions[size_t(i)].y, corners[i][1], 1e-4f) << c.pixelPerfect << " " << i;
+        }
+    }
+}
+
 TEST_F(GraphicWorld, AGraphicDisabledWhileQueuedLeavesTheQueueAndItsRendererIsCleared)
 {
     QuadGraphic* graphic = Graphic("Graphic", 20, 20);

@@ -15,6 +15,9 @@
 #include "Managed/TovraEngine.UI/Layout/VerticalLayoutGroup.h"
 #include "Managed/TovraEngine.UI/Tests/UITestWorld.h"
 #include "Managed/TovraEngine/Canvas.h"
+#include "Runtime/Animation/Clips/AnimationClip.h"
+#include "Runtime/Animation/Legacy/Animation.h"
+#include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 
 namespace
@@ -491,5 +494,56 @@ TEST_F(GroupLayoutWorld, TheHorizontalDriveAloneAnchorsCellsAtTheUpperLeftWithou
     group->DriveVertical();
     EXPECT_EQ(PlacedOf(cell).left, 0);
     EXPECT_EQ(PlacedOf(cell).top, 0);
+}
+TEST_F(GroupLayoutWorld, AChildAnAnimationResizesIsDrivenBackByItsGroupInTheSameFrame)
+{
+    // A row 300 wide with padding 10 on each side expands its one child (preferring 50) to 280; the
+    // child's clip holds its width at 40 and is sampled by the frame's animation update.
+    struct Case
+    {
+        const char* what;
+        bool groupEnabled;
+        float width;
+    };
+    const Case cases[] = {
+        {"the group drives the width back", true, 280},
+        {"without the group the animated width stays", false, 40},
+    };
+    for (const Case& c : cases)
+    {
+        Tovra::GameObject& row = Group(c.what, 300, 40);
+        auto* group = Add<ui::HorizontalLayoutGroup>(row);
+        SetPadding(group, 10, 10, 0, 0);
+        ui::LayoutElement* child = Child(row, "Animated", -1, 50, -1);
+        Tovra::GameObject& animated = *static_cast<Tovra::GameObject*>(NativeOf(child->get_gameObject()));
+        RebuildPass();
+        ASSERT_EQ(PlacedOf(child).width, 280) << c.what;
+        group->set_enabled(c.groupEnabled);
+
+        auto* clip = static_cast<AnimationClip*>(
+            Object::Produce(AnimationClip::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        clip->SetName("Resize");
+        clip->m_Legacy = true;
+        FloatCurve curve;
+        curve.attribute = "m_SizeDelta.x";
+        curve.classID = UI::RectTransform::kClassID;
+        curve.curve.AddKey(Keyframe(0.0f, 40.0f));
+        curve.curve.AddKey(Keyframe(1.0f, 40.0f));
+        clip->m_FloatCurves.push_back(curve);
+        clip->AwakeAfterLoad(0);
+        auto* animation =
+            static_cast<Animation*>(Object::Produce(Animation::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        animation->m_Animations.push_back(PPtr<AnimationClip>(clip));
+        animation->m_Animation = PPtr<AnimationClip>(clip);
+        animated.AddComponentNoAwake(animation);
+        animation->AwakeAfterLoad(1);
+        ASSERT_TRUE(animation->PlayDefaultAnimation(0)) << c.what;
+
+        Frame(0.25);
+        EXPECT_EQ(PlacedOf(child).width, c.width) << c.what;
+        EXPECT_EQ(QueuedLayouts(), 0) << c.what;
+        Destroy(row);
+        Object::DeleteObjectNow(clip);
+    }
 }
 } // namespace

@@ -8,6 +8,7 @@
 #include "Runtime/Animation/Animator/HierarchyAvatar.h"
 #include "Runtime/Animation/Animator/RuntimeAnimatorController.h"
 #include "Runtime/Animation/Bindings/AnimatorBinder.h"
+#include "Runtime/Animation/Evaluation/ParameterNames.h"
 #include "Runtime/Director/PlayerBinding.h"
 #include "Runtime/Rendering/Animation/RendererAnimationBinding.h"
 #include "Runtime/Rendering/Renderers/Renderer.h"
@@ -203,6 +204,11 @@ void Animator::FillEvaluationConstant()
         constant.m_Clips = data.m_ValueSet->m_Clips;
         constant.m_ClipCount = data.m_ValueSet->m_ClipCount;
         constant.m_ClipSetMemory = data.m_ClipSetMemory;
+        constant.m_RootMotionMap = data.m_PropertyTargets->m_RootMotionMap;
+        // A controller parameter a curve drives under the gravity weight's name sets the record's.
+        const int32_t gravity = FindValueIndex(constant.m_Values, GetParameterNameId(kParameterGravityWeight));
+        if (gravity >= 0 && constant.m_Values->m_ValueArray[gravity].m_Type == kFloatType)
+            constant.m_GravityWeightIndex = int32_t(constant.m_Values->m_ValueArray[gravity].m_Index);
     }
     constant.m_Avatar = data.m_AvatarConstant;
     if (data.m_AvatarConstant != nullptr)

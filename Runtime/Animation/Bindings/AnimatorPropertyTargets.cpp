@@ -321,6 +321,18 @@ AnimatorPropertyTargets* BindPropertyTargets(const ControllerValueSet& set, Tran
              : t.m_Attribute == kTransformScale  ? map.m_SIndex
                                                  : map.m_QIndex) = slot;
         });
+        const Skeleton* motionSkeleton = avatar->m_RootMotionSkeleton.Get();
+        const int32_t* motionNodes = avatar->m_RootMotionSkeletonIndexArray.Get();
+        if (avatar->m_RootMotionBoneIndex != -1 && motionSkeleton != nullptr && motionNodes != nullptr)
+        {
+            targets->m_RootMotionMap = allocator.AllocateArray<SkeletonTQSMap>(motionSkeleton->nodeCount);
+            for (uint32_t n = 0; n < motionSkeleton->nodeCount; ++n)
+            {
+                const int32_t node = n < avatar->m_RootMotionSkeletonIndexCount ? motionNodes[n] : -1;
+                targets->m_RootMotionMap[n] =
+                    node >= 0 && uint32_t(node) < skeleton->nodeCount ? targets->m_SkeletonMap[node] : SkeletonTQSMap{-1, -1, -1};
+            }
+        }
     }
 
     if (!transformHierarchy && skinnedMeshRoots != nullptr)
@@ -354,6 +366,7 @@ void ReleasePropertyTargets(AnimatorPropertyTargets* targets, Allocator& allocat
     for (uint32_t i = 0; i < targets->m_ReferenceCount; ++i)
         Unlisten(*targets, static_cast<Object*>(targets->m_References[i].targetObject));
     allocator.Deallocate(targets->m_SkeletonMap);
+    allocator.Deallocate(targets->m_RootMotionMap);
     DestroyValueArrayConstant(targets->m_Values, allocator);
     allocator.Deallocate(targets->m_HumanDriven);
     allocator.Deallocate(targets->m_References);

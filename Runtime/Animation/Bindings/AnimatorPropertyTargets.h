@@ -53,6 +53,8 @@ struct AnimatorPropertyTargets
     ValueArrayConstant* m_Values = nullptr;
     uint32_t m_SkeletonNodeCount = 0;
     SkeletonTQSMap* m_SkeletonMap = nullptr;
+    // The same per node of the avatar's root motion skeleton; null without a root motion bone.
+    SkeletonTQSMap* m_RootMotionMap = nullptr;
 };
 
 namespace AnimatorBinder

@@ -4,6 +4,7 @@
 #include "Runtime/Animation/Evaluation/ClipValueBindings.h"
 #include "Runtime/Animation/Evaluation/HumanPose.h"
 #include "Runtime/Animation/Evaluation/MotionOutput.h"
+#include "Runtime/Animation/Evaluation/SkeletonValues.h"
 #include "Runtime/Animation/Evaluation/ValueArray.h"
 
 class AnimationClip;
@@ -32,6 +33,11 @@ struct AnimatorEvaluationConstant
     // The clips' sampling memory when the Animator keeps it; playables without it keep their own.
     AnimationSetMemory* m_ClipSetMemory = nullptr;
     const AvatarConstant* m_Avatar = nullptr;
+    // Per node of the avatar's root motion skeleton, the value slots that animate it; null without
+    // a root motion bone.
+    const SkeletonTQSMap* m_RootMotionMap = nullptr;
+    // The float slot of the bound gravity weight value, -1 for none.
+    int32_t m_GravityWeightIndex = -1;
     bool m_HasRootMotion = false;
     bool m_IsHuman = false;
 };

@@ -8,6 +8,7 @@
 #include "Runtime/Animation/Evaluation/ClipRootMotion.h"
 #include "Runtime/Animation/Evaluation/HumanPoseArithmetic.h"
 #include "Runtime/Animation/Evaluation/HumanPoseCopy.h"
+#include "Runtime/Animation/Evaluation/SkeletonPoseChains.h"
 #include "Runtime/Animation/Evaluation/StateMachineRecords.h"
 #include "Runtime/Animation/Evaluation/ValueArrayBlend.h"
 #include "Runtime/Director/PlayableFrameInfo.h"
@@ -121,10 +122,11 @@ bool AnimationClipPlayable::AccumulatesDirectly(const AnimatorEvaluationConstant
                                                 const AnimationNodeOutput& scratch) const
 {
     // The sample goes straight into the mixer's sums unless something reworks the values after
-    // they are written: a human pose read from them, an additive reference or a loop blend.
+    // they are written: a human pose read from them, a root motion bone taken out of them, an
+    // additive reference or a loop blend.
     return m_Constant != nullptr && m_ClipMemory != nullptr && scratch.m_Values != nullptr &&
-           constant.m_DefaultValues != nullptr && !constant.m_IsHuman && !state.m_Additive &&
-           !(m_Constant->m_LoopTime && m_Constant->m_LoopBlend);
+           constant.m_DefaultValues != nullptr && !constant.m_IsHuman && constant.m_RootMotionMap == nullptr &&
+           !state.m_Additive && !(m_Constant->m_LoopTime && m_Constant->m_LoopBlend);
 }
 
 bool AnimationClipPlayable::SamplesOnlyBoundValues(const AnimatorEvaluationConstant& constant,
@@ -200,29 +202,38 @@ void AnimationClipPlayable::EvaluateInto(const AnimatorEvaluationConstant& const
         WriteValuesFromClip(*constant.m_DefaultValues, sampled->m_Values, m_SetClip->m_Bindings, *output.m_Values,
                             *output.m_Weights, !keepValues);
 
-    if (human) EvaluateHumanPose(muscle, info, sampled->m_Values, state.m_Additive, output);
-
     const bool loopBlend = muscle.m_LoopTime && muscle.m_LoopBlend;
+    ValueArray* start = nullptr;
+    ValueArray* stop = nullptr;
+    ValueArray* reference = nullptr;
     if (state.m_Additive || loopBlend)
     {
-        ValueArray* start = CreateValueArray(*constant.m_Values, m_Allocator);
-        ValueArray* stop = CreateValueArray(*constant.m_Values, m_Allocator);
-        ValueArray* reference = CreateValueArray(*constant.m_Values, m_Allocator);
+        start = CreateValueArray(*constant.m_Values, m_Allocator);
+        stop = CreateValueArray(*constant.m_Values, m_Allocator);
+        reference = CreateValueArray(*constant.m_Values, m_Allocator);
         CopyValueArray(*constant.m_DefaultValues, *start);
         CopyValueArray(*constant.m_DefaultValues, *stop);
         CopyValueArray(*constant.m_DefaultValues, *reference);
         WriteClipStartStopValues(muscle, m_SetClip->m_Bindings, *output.m_Weights, *start, *stop, reference);
         // A clip without its own reference set is referenced to its start.
         if (muscle.m_ValueArrayReferencePoseCount == 0) CopyValueArray(*start, *reference);
-        if (state.m_Additive) SubtractReferenceValues(*reference, *output.m_Values, *output.m_Weights);
-        if (loopBlend) ApplyLoopBlendValues(*start, *stop, *output.m_Values, normalized, *output.m_Weights);
-        DestroyValueArray(reference, m_Allocator);
-        DestroyValueArray(stop, m_Allocator);
-        DestroyValueArray(start, m_Allocator);
     }
+
+    if (human)
+        EvaluateHumanPose(muscle, info, sampled->m_Values, state.m_Additive, output);
+    else if (genericRootMotion && state.m_Additive)
+        MotionOutputReset(*motion);
+    else if (genericRootMotion)
+        TakeRootMotionBone(constant, muscle, *output.m_Values, loopBlend ? start : nullptr, loopBlend ? stop : nullptr,
+                           *motion);
+
     if (motion != nullptr)
     {
-        motion->m_GravityWeight = human || genericRootMotion ? (muscle.m_LoopBlendPositionY ? 1.0f : 0.0f) : 1.0f;
+        const int32_t gravity = constant.m_GravityWeightIndex;
+        if (gravity >= 0 && uint32_t(gravity) < output.m_Weights->m_FloatCount && output.m_Weights->m_FloatValues[gravity])
+            motion->m_GravityWeight = output.m_Values->m_FloatValues[gravity];
+        else
+            motion->m_GravityWeight = human || genericRootMotion ? (muscle.m_LoopBlendPositionY ? 1.0f : 0.0f) : 1.0f;
         // Parents blend per-frame deltas; completing the graph's output makes velocities again.
         if (!state.m_VelocitiesPerSecond)
         {
@@ -230,7 +241,59 @@ void AnimationClipPlayable::EvaluateInto(const AnimatorEvaluationConstant& const
             motion->m_AngularVelocity = motion->m_DeltaTime * motion->m_AngularVelocity;
         }
     }
+    if (start != nullptr)
+    {
+        if (state.m_Additive) SubtractReferenceValues(*reference, *output.m_Values, *output.m_Weights);
+        if (loopBlend) ApplyLoopBlendValues(*start, *stop, *output.m_Values, normalized, *output.m_Weights);
+        DestroyValueArray(reference, m_Allocator);
+        DestroyValueArray(stop, m_Allocator);
+        DestroyValueArray(start, m_Allocator);
+    }
     if (sampled != m_SharedOutput) DestroyClipOutput(sampled, m_Allocator);
+}
+
+void AnimationClipPlayable::TakeRootMotionBone(const AnimatorEvaluationConstant& constant, const ClipMuscleConstant& muscle,
+                                               ValueArray& values, const ValueArray* start, const ValueArray* stop,
+                                               MotionOutput& motion)
+{
+    const AvatarConstant* avatar = constant.m_Avatar;
+    const Skeleton* skeleton = avatar != nullptr ? avatar->m_RootMotionSkeleton.Get() : nullptr;
+    const int32_t bone = avatar != nullptr ? avatar->m_RootMotionBoneIndex : -1;
+    if (skeleton == nullptr || constant.m_RootMotionMap == nullptr || bone < 0 || uint32_t(bone) >= skeleton->nodeCount)
+        return;
+    // The chain's parts without a value rest where the avatar's default pose holds them.
+    SkeletonPose* rest = CreateSkeletonPose(*skeleton, m_Allocator);
+    const SkeletonPose* defaults = avatar->m_DefaultPose.Get();
+    const int32_t* avatarNodes = avatar->m_RootMotionSkeletonIndexArray.Get();
+    for (uint32_t n = 0; n < skeleton->nodeCount; ++n)
+    {
+        const int32_t a = avatarNodes != nullptr && n < avatar->m_RootMotionSkeletonIndexCount ? avatarNodes[n] : -1;
+        rest->x[n] = defaults != nullptr && a >= 0 && uint32_t(a) < defaults->count ? defaults->x[a] : XFormIdentity();
+    }
+    SkeletonPose* local = CreateSkeletonPose(*skeleton, m_Allocator);
+    SkeletonPose* global = CreateSkeletonPose(*skeleton, m_Allocator);
+    const auto boneAt = [&](const ValueArray& at) {
+        SkeletonPoseCopy(*rest, *local);
+        SkeletonPoseFromValuesChain(*skeleton, *rest, at, constant.m_RootMotionMap, *local, bone, -1);
+        SkeletonPoseComputeGlobalChain(*skeleton, *local, *global, bone, -1);
+        return global->x[bone];
+    };
+    const bool mirror = muscle.m_Mirror != m_Fields.m_Mirror;
+    const xform current = boneAt(values);
+    motion.m_MotionX1 = mirror ? MirrorXform(current) : current;
+    if (start != nullptr && stop != nullptr)
+    {
+        const xform first = boneAt(*start), last = boneAt(*stop);
+        motion.m_MotionX2 = mirror ? MirrorXform(first) : first;
+        motion.m_MotionX3 = mirror ? MirrorXform(last) : last;
+    }
+    // The bone's motion is the record's now: its own place in the pose goes back to rest.
+    boneAt(values);
+    local->x[bone] = XFormIdentity();
+    ValuesFromSkeletonPoseChain(*skeleton, *local, constant.m_RootMotionMap, values, bone, -1);
+    DestroySkeletonPose(global, m_Allocator);
+    DestroySkeletonPose(local, m_Allocator);
+    DestroySkeletonPose(rest, m_Allocator);
 }
 
 void AnimationClipPlayable::EvaluateHumanPose(const ClipMuscleConstant& muscle, const ClipTimeInfo& info,

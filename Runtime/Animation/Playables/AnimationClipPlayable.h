@@ -54,6 +54,12 @@ private:
     void EvaluateInto(const AnimatorEvaluationConstant& constant, const AnimatorEvaluationState& state,
                       AnimationNodeOutput& output, const WeightedValueTarget* into, float weight);
     void ResetOutput(const AnimatorEvaluationConstant& constant, AnimationNodeOutput& output) const;
+    // A generic avatar's root motion bone: its transform at the current values (and at the start
+    // and stop values when the clip loop-blends) becomes the motion, and the chain's values are
+    // written back with the bone at rest.
+    void TakeRootMotionBone(const AnimatorEvaluationConstant& constant, const ClipMuscleConstant& muscle,
+                            ValueArray& values, const ValueArray* start, const ValueArray* stop,
+                            MotionOutput& motion);
     // EvaluateWeighted's test for accumulating straight into the mixer's sums.
     bool AccumulatesDirectly(const AnimatorEvaluationConstant& constant, const AnimatorEvaluationState& state,
                              const AnimationNodeOutput& scratch) const;

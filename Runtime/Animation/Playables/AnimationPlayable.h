@@ -41,7 +41,7 @@ struct WeightedValueTarget
 class AnimationPlayable : public Playable
 {
 public:
-    AnimationPlayable() : Playable(nullptr) {}
+    AnimationPlayable() : Playable(ScriptingClassPtr(nullptr)) {}
 
     bool CanPrepareInParallel() const override { return false; }
     bool SetInputConnection(Playable* input, int port) override;

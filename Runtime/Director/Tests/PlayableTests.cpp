@@ -1,6 +1,9 @@
 // The playable graph's links: growth of connection blocks, connecting, disconnecting, weights.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "Runtime/Director/PlayableConnectionPool.h"
 #include "Runtime/Director/Tests/DirectorTestSupport.h"
 
@@ -287,4 +290,46 @@ TEST_F(PlayableLinks, ThePoolRefillsTheClassesThatRanOut)
     EXPECT_EQ(pool.CreatedCount(2), 2 * created);
     EXPECT_EQ(again->Capacity(), PlayableConnectionPool::ClassCapacity(2));
     pool.Return(again);
+}
+
+namespace
+{
+// Records what reached it through ForwardToInputs, then passes it on as the base does.
+class ForwardingPlayable : public Playable
+{
+public:
+    explicit ForwardingPlayable(std::vector<std::string>& heard, std::string name)
+        : m_Heard(heard), m_Name(std::move(name))
+    {
+    }
+    void ForwardToInputs(int32_t a, int32_t b, int32_t c) override
+    {
+        m_Heard.push_back(m_Name + " " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c));
+        Playable::ForwardToInputs(a, b, c);
+    }
+
+private:
+    std::vector<std::string>& m_Heard;
+    std::string m_Name;
+};
+} // namespace
+
+// Every input hears the values, through plain playables too; an empty entry is passed over, and a
+// cycle back to the first ends there.
+TEST_F(PlayableLinks, ForwardedValuesReachEveryInputAndStopAtCycles)
+{
+    std::vector<std::string> heard;
+    ForwardingPlayable root(heard, "root"), a(heard, "a"), b(heard, "b"), loose(heard, "loose");
+    Playable* plain = NewPlayable("plain");
+    Playable* gone = NewPlayable("gone");
+    ASSERT_TRUE(Playable::Connect(&a, &root, -1, -1));
+    ASSERT_TRUE(Playable::Connect(gone, &root, -1, -1));
+    ASSERT_TRUE(Playable::Connect(plain, &root, -1, -1));
+    ASSERT_TRUE(Playable::Connect(&b, plain, -1, -1));
+    Playable::Disconnect(&root, 1);
+    ASSERT_TRUE(b.SetInputConnection(&root, -1));
+    root.ForwardToInputs(1, 2, 3);
+    EXPECT_EQ(heard, (std::vector<std::string>{"root 1 2 3", "a 1 2 3", "b 1 2 3", "root 1 2 3"}));
+    for (Playable* p : {static_cast<Playable*>(&root), static_cast<Playable*>(&a), static_cast<Playable*>(&b), plain})
+        p->ClearInputs();
 }

@@ -228,3 +228,26 @@ TEST_F(ScriptPlayables, ThreeScriptPlayablesUnderAPlayerThroughPlayerLoopFrames)
     EXPECT_EQ(root->GetInput(0), nullptr);
     EXPECT_EQ(root->get_inputCount(), 2);
 }
+
+// The form the animation playables use: a managed object of the class, made without running its
+// constructor (which would make a second native playable), stands for the playable as a script's
+// own would; without a class there is none.
+TEST_F(ScriptPlayables, APlayableMadeForAManagedClassTakesAnObjectOfItWithoutItsConstructor)
+{
+    auto* made = NewObjectWithLabel<Playable>(
+        kMemDirector, reinterpret_cast<ScriptingClassPtr>(qorvax::ClassOf<ScriptedPlayable>()));
+    ScriptingObjectPtr object = made->GetScriptObject();
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(ScriptingObjectGetClass(object), reinterpret_cast<ScriptingClassPtr>(qorvax::ClassOf<ScriptedPlayable>()));
+    EXPECT_EQ(ScriptingObjectGetNativeRecord(object), made);
+    EXPECT_GT(made->GetScriptMethodsIndex(), 0);
+    made->SetTime(2.0);
+    EXPECT_EQ(ScriptCalls(), (std::vector<std::string>{"OnSetTime 0 2.000000"}));
+
+    auto* bare = NewObjectWithLabel<Playable>(kMemDirector, ScriptingClassPtr(nullptr));
+    EXPECT_EQ(bare->GetScriptObject(), nullptr);
+    EXPECT_EQ(bare->GetScriptMethodsIndex(), -1);
+    made->QueueForDestruction();
+    bare->QueueForDestruction();
+    DrainReleases();
+}

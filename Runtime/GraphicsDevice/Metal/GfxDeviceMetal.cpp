@@ -10,6 +10,7 @@
 #include "Runtime/GraphicsDevice/Metal/BufferMetalImpl.h"
 #include "Runtime/GraphicsDevice/Metal/GraphicsCapsMetal.h"
 #include "Runtime/GraphicsDevice/Metal/RenderPassMetal.h"
+#include "Runtime/GraphicsDevice/Metal/TexturesMetal.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Textures/AsyncUploadManager.h"
 #include "Runtime/Textures/ScreenManager.h"
@@ -73,6 +74,8 @@ GfxDeviceMetal::GfxDeviceMetal()
     m_GlobalDepthBias = 0.0f;
     m_GlobalSlopeDepthBias = 0.0f;
     m_CullingInverted = false;
+    for (auto& stage : m_BoundTextures)
+        for (int32_t& unit : stage) unit = -1;
     const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     m_WhiteBuffer = NewMetalBuffer(white, sizeof white);
 }
@@ -85,6 +88,8 @@ GfxDeviceMetal::~GfxDeviceMetal()
     ReleaseDynamicVBO();
     m_ConstantRing.Reset();
     m_WhiteBuffer.reset();
+    // Render surfaces and the shell registered textures too: every entry goes with the device.
+    UnregisterAllNativeTexturesMetal();
     MetalDeviceState& state = GetMetalDeviceState();
     ApplyRenderTargetSetupMetal(RenderTargetSetup());
     state.renderEncoder.reset();
@@ -106,22 +111,6 @@ void GfxDeviceMetal::InvalidateState()
     for (VertexBufferBinding& binding : m_VertexBuffers) binding = VertexBufferBinding();
     m_CurrentPipeline.reset();
     m_StencilReference = -1;
-}
-
-RenderSurfaceBase* GfxDeviceMetal::AllocRenderSurface(bool colorSurface)
-{
-    void* memory = TOVRA_MALLOC(kMemGfxDevice, sizeof(RenderSurfaceMetal));
-    auto* surface = new (memory) RenderSurfaceMetal{};
-    surface->dim = 1;
-    surface->colorSurface = colorSurface;
-    return surface;
-}
-
-void GfxDeviceMetal::DeallocRenderSurface(RenderSurfaceBase* surface)
-{
-    if (surface == nullptr) return;
-    AsSurfaceMetal(surface)->~RenderSurfaceMetal();
-    TOVRA_FREE(kMemGfxDevice, surface);
 }
 
 void GfxDeviceMetal::CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source)

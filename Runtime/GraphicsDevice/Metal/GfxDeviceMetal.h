@@ -10,17 +10,21 @@
 #include "Runtime/GraphicsDevice/Metal/MetalDeviceState.h"
 #include "Runtime/GraphicsDevice/Metal/PipelineStateMetal.h"
 #include "Runtime/GraphicsDevice/Metal/RenderStateMetal.h"
+#include "Runtime/GraphicsDevice/Metal/SamplerCacheMetal.h"
 #include "Runtime/GraphicsDevice/Metal/VertexDeclarationMetal.h"
 
 // The graphics device over Metal (renderer code 16), always created directly and called on the main
 // thread. It takes the Metal device, queue and drawables from the shell and hands it back each
-// frame's command buffer. Built so far: creation and capabilities, frames and render passes,
-// viewport and scissor, the constant ring, vertex and index buffers, state objects, programs,
-// pipelines and draws (GfxDeviceMetalDraw.cpp, GfxDeviceMetalShaders.cpp); the operations
-// README.md lists do nothing yet.
+// frame's command buffer. README.md says which file holds what.
 class GfxDeviceMetal : public GfxThreadableDevice
 {
 public:
+    enum
+    {
+        kMetalBindingStages = 6,
+        kMetalTextureUnits = 32
+    };
+
     GfxDeviceMetal();
     ~GfxDeviceMetal() override;
 
@@ -53,11 +57,21 @@ public:
     void FinishRendering() override {}
     void ResetDevice() override {}
 
-    // Render-surface records hold their textures strongly: made, copied and freed as objects.
+    // Render surfaces (GfxDeviceMetalSurfaces.cpp). Records hold their textures strongly: made,
+    // copied and freed as objects. Creation answers false when Metal made no texture for a surface
+    // with storage.
     size_t GetRenderSurfaceStructSize(bool) const override { return sizeof(RenderSurfaceMetal); }
-    RenderSurfaceBase* AllocRenderSurface(bool colorSurface) override;
-    void DeallocRenderSurface(RenderSurfaceBase* surface) override;
+    RenderSurfaceBase* AllocRenderSurface(bool colorSurface) override { return AllocRenderSurfaceMetal(colorSurface); }
+    void DeallocRenderSurface(RenderSurfaceBase* surface) override { DeallocRenderSurfaceMetal(surface); }
     void CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source) override;
+    bool CreateRenderColorSurfacePlatform(RenderSurfaceBase* surface, uint32_t createFlags) override;
+    bool CreateRenderDepthSurfacePlatform(RenderSurfaceBase* surface, uint32_t createFlags) override;
+    void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
+    // The destination samples the source's resolve texture; the resolve is the source pass's store.
+    void ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
+    void DiscardContents(RenderSurfaceBase* surface) override;
+    void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
+    void SetRenderSurfaceHint(RenderSurfaceBase*, int32_t, int32_t) override {}
 
     // Buffers.
     IndexBuffer* CreateIndexBuffer() override;
@@ -117,23 +131,42 @@ public:
     const Matrix4x4f& GetProjectionMatrix() const override { return m_Projection; }
     const Matrix4x4f& GetDeviceProjectionMatrix() const override;
 
-    // Not built yet (README.md): they do nothing, answer none or report a failure.
-    void SetTextures(ShaderStage, int, const GfxTextureBinding*) override {}
-    void SetTextureParams(int32_t, int32_t, int32_t, int32_t, int32_t, float, bool, int32_t, int32_t) override {}
-    void ResolveColorSurface(RenderSurfaceBase*, RenderSurfaceBase*) override {}
-    void DiscardContents(RenderSurfaceBase*) override {}
-    bool CreateRenderColorSurfacePlatform(RenderSurfaceBase*, uint32_t) override { return false; }
-    bool CreateRenderDepthSurfacePlatform(RenderSurfaceBase*, uint32_t) override { return false; }
-    void DestroyRenderSurfacePlatform(RenderSurfaceBase*) override {}
-    void SetRenderSurfaceHint(RenderSurfaceBase*, int32_t, int32_t) override {}
-    void UploadTexture2D(int32_t, int, const uint8_t*, size_t, int, int, int, int, uint32_t, int, int) override {}
-    void UploadTextureSubData2D(int32_t, const uint8_t*, size_t, int, int, int, int, int, int, int) override {}
-    void UploadTextureCube(int32_t, const uint8_t*, size_t, int, int, int, uint32_t, int) override {}
-    void UploadTexture3D(int32_t, const uint8_t*, size_t, int, int, int, int, int, uint32_t) override {}
-    void DeleteTexture(int32_t) override {}
-    bool CaptureScreenshot(int, int, int, int, uint8_t*) override { return false; }
-    bool ReadbackImage(ImageReference&, int, int, int, int, int, int) override { return false; }
-    void GrabIntoRenderTexture(RenderSurfaceBase*, RenderSurfaceBase*, int, int, int, int) override {}
+    // Textures (GfxDeviceMetalTextures.cpp): the Metal texture of each texture ID in its entry of
+    // the texture-ID map, with how it is sampled.
+    void UploadTexture2D(int32_t textureID, int dimension, const uint8_t* data, size_t dataSize, int width, int height,
+                         int format, int mipCount, uint32_t uploadFlags, int usageMode, int colorSpace) override;
+    void UploadTextureSubData2D(int32_t textureID, const uint8_t* data, size_t dataSize, int mipLevel, int x, int y,
+                                int width, int height, int format, int colorSpace) override;
+    void UploadTextureCube(int32_t textureID, const uint8_t* data, size_t dataSize, int faceSize, int format,
+                           int mipCount, uint32_t uploadFlags, int colorSpace) override;
+    void UploadTexture3D(int32_t textureID, const uint8_t* data, size_t dataSize, int width, int height, int depth,
+                         int format, int mipCount, uint32_t uploadFlags) override;
+    void DeleteTexture(int32_t textureID) override;
+    // Only a texture this device already knows (registered or made under some ID) is taken: a raw
+    // pointer from elsewhere cannot be checked to be a Metal texture.
+    void RegisterNativeTexture(int32_t textureID, void* nativeTexture) override;
+    void UnregisterNativeTexture(int32_t textureID) override;
+    void* GetNativeTexturePointer(int32_t textureID) override;
+    void SetTextureName(int32_t textureID, const char* name) override;
+    void SetTextureParams(int32_t textureID, int32_t dimension, int32_t filterMode, int32_t wrapMode, int32_t anisoLevel,
+                          float mipBias, bool hasMipMap, int32_t colorSpace, int32_t compareMode) override;
+    // Engine stages (0 vertex, 1 fragment); bindings already made are skipped.
+    void SetTextures(ShaderStage stage, int count, const GfxTextureBinding* textures) override;
+    // Metal stage 1 vertex, 2 fragment (others bind nothing): the texture and its sampler state to
+    // the open encoder. False when the ID has no texture.
+    bool BindTextureMetal(int stage, int unit, int samplerIndex, int32_t textureID);
+    // The texture ID last bound at a Metal stage's unit, -1 for none.
+    int32_t GetBoundTexture(int stage, int unit) const;
+    size_t GetSamplerStateCount() const { return m_Samplers.GetCount(); }
+
+    // Read-backs (GfxDeviceMetalReadback.cpp): the only waits for the GPU. Rows of the images come
+    // bottom first; rectangles outside the target or the destination are refused, logged.
+    bool CaptureScreenshot(int x, int y, int width, int height, uint8_t* rgbaDestination) override;
+    bool ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destX, int destY) override;
+    // While a pass is open: a copy on the GPU for a destination of the target's pixel format, else a
+    // read converted into the destination's.
+    void GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth, int x, int y, int width,
+                               int height) override;
 
     void AsyncResourceUpload(int timeSliceMs, int bufferSizeMB) override;
     bool SyncAsyncResourceUpload(int unused, void* command, uint32_t fence, int stagingBufferSizeMB) override;
@@ -167,7 +200,13 @@ private:
     void FillPipelineKey(PipelineKeyMetal& key, const VertexStreamSource* streams, int streamCount,
                          const VertexDeclarationMetal& declaration) const;
 
+    // Bound again at the next draw once InvalidateState marked the textures.
+    void BindMarkedTextures();
+
     ConstBufferRingMetal m_ConstantRing;
+    SamplerCacheMetal m_Samplers;
+    // By Metal stage and unit: the texture ID last bound, -1 for none.
+    int32_t m_BoundTextures[kMetalBindingStages][kMetalTextureUnits];
     // By Metal stage: 0 unused, 1 vertex, 2 fragment, 3 to 5 unused by this device.
     GpuProgramMetal* m_Programs[6] = {};
     const GpuProgramParameters* m_ProgramParameters[6] = {};

@@ -188,6 +188,7 @@ void GfxDeviceMetal::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSou
     }
     ApplyDepthStencilState();
     ApplyRasterState();
+    BindMarkedTextures();
 
     const BufferMetalCopies* indices = indexBuffer != nullptr ? &CopiesOf(*indexBuffer) : nullptr;
     for (int r = 0; r < std::max(rangeCount, 0); ++r)

@@ -9,6 +9,7 @@
 #include "Runtime/Particles/Legacy/LegacyParticleAnimator.h"
 #include "Runtime/Particles/Legacy/LegacyParticleWorldCollider.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Rendering/Renderers/Renderer.h"
 #include "Runtime/Settings/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -107,6 +108,16 @@ void ParticleEmitter::SetListed(bool listed)
         m_ListNode.RemoveFromList();
 }
 
+void ParticleEmitter::AwakeAfterLoad(int mode)
+{
+    Super::AwakeAfterLoad(mode);
+    if (m_Emit)
+    {
+        ListByActivity();
+        ResetPositions();
+    }
+}
+
 void ParticleEmitter::ListByActivity()
 {
     Tovra::GameObject* gameObject = GetGameObjectPtr();
@@ -168,6 +179,8 @@ void ParticleEmitter::Update(float dt)
     if (auto* collider = static_cast<LegacyParticleWorldCollider*>(
             gameObject->QueryComponentDerivedFrom(kWorldColliderClassID)))
         collider->Update(m_Particles, m_FrameInfo, dt);
+    if (auto* renderer = dynamic_cast<Renderer*>(gameObject->QueryComponentDerivedFrom(kParticleRendererClassID)))
+        renderer->SetPendingUpdate(true);
 }
 
 void ParticleEmitter::UpdateEmission(float dt)

@@ -49,12 +49,16 @@ public:
     static constexpr int kMaxParticles = 16250;
     static constexpr int kAnimatorClassID = 12;
     static constexpr int kWorldColliderClassID = 76;
+    static constexpr int kParticleRendererClassID = 26;
 
     explicit ParticleEmitter(MemoryLabel label);
     ~ParticleEmitter() override;
 
     static void InitializeClass();
     static void CleanupClass();
+
+    // An emitter loaded emitting joins the updated emitters as switching it on would.
+    void AwakeAfterLoad(int mode) override;
 
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
@@ -78,6 +82,8 @@ public:
     int GetParticleCount() const { return static_cast<int>(m_Particles.size()); }
     const LegacyParticleFrameInfo& GetFrameInfo() const { return m_FrameInfo; }
     float GetEmissionAccumulator() const { return m_EmissionAccumulator; }
+    // Where particles spawn: the emitter's world position at this emission (zero in local space).
+    const Vector3f& GetCurrentPosition() const { return m_CurrentPosition; }
 
     float m_MaxSize = 0.0f;
     float m_MaxEnergy = 0.0f;

@@ -1,6 +1,7 @@
 #include "Runtime/Particles/Modules/SubModule.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "Runtime/Particles/ParticleSystem.h"
 
@@ -22,6 +23,17 @@ int SubModule::GetSubEmitters(int kind, const ParticleSystem& owner, ParticleSys
             continue;
         out[count++] = system;
     }
+    return count;
+}
+
+int SubModule::GetAllSubEmitters(ParticleSystem* (&out)[kMaxSubEmitters]) const
+{
+    std::fill(std::begin(out), std::end(out), nullptr);
+    int count = 0;
+    for (const PPtr<ParticleSystem>* reference : {&subEmitterBirth, &subEmitterBirth1, &subEmitterCollision,
+                                                  &subEmitterCollision1, &subEmitterDeath, &subEmitterDeath1})
+        if (ParticleSystem* system = reference->Resolve())
+            out[count++] = system;
     return count;
 }
 

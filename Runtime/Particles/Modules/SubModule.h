@@ -29,6 +29,10 @@ public:
     // are left out. Returns how many went into out.
     int GetSubEmitters(int kind, const ParticleSystem& owner, ParticleSystem* (&out)[kMaxPerKind]) const;
     int GetSubEmitterCount(int kind, const ParticleSystem& owner) const;
+    static constexpr int kMaxSubEmitters = 6;
+    // Every reference that resolves to a live system, birth, collision and death in that order;
+    // the rest of out is cleared. Returns how many went into out.
+    int GetAllSubEmitters(ParticleSystem* (&out)[kMaxSubEmitters]) const;
 
     // The birth pass over particles [from, to) of the step dt: each birth sub-emitter of the state
     // emits from every particle whose age, less the sub-emitter's start delay, lies within the

@@ -37,6 +37,8 @@ protected:
     {
         PlainSystemWorld::SetUp();
         Wind().enabled = true;
+        // As playing would find it: the module keeps the system off the procedural path.
+        State().supportsProcedural = false;
     }
     void TearDown() override
     {

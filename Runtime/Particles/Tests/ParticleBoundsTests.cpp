@@ -4,6 +4,7 @@
 
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
+#include "Runtime/Particles/Tests/CurveTestSupport.h"
 #include "Runtime/Particles/Tests/ParticleSystemTestSupport.h"
 
 using particle_tests::AddParticle;
@@ -15,6 +16,12 @@ namespace
 class ParticleBounds : public PlainSystemWorld
 {
 protected:
+    // The particles' own box unless a case asks for the procedural path.
+    void SetUp() override
+    {
+        PlainSystemWorld::SetUp();
+        m_System->GetState().supportsProcedural = false;
+    }
     void SetStartSize(float size)
     {
         // Scripts may set what a load would clamp.
@@ -141,4 +148,59 @@ TEST_F(ParticleBounds, AnEmptySystemSitsAroundItsEmitter)
     EXPECT_NEAR(world.m_Extent.x, 0.71f, 1e-6f);
     EXPECT_NEAR(world.m_Extent.y, 0.71f, 1e-6f);
     EXPECT_NEAR(world.m_Extent.z, 0.71f, 1e-6f);
+}
+
+// A system on the procedural path: the box comes from the settings' ranges, whatever particles
+// there are. Lifetime 2 and speed 3 reach 6 along z from the emitter; a constant velocity of 1
+// along x adds up to 1 × 2 over a life, a constant force of 2 along y up to 2 × 2² / 2; a speed
+// range from -1 reaches back -1 × 2. Every corner then grows by the size margin 0.71.
+TEST_F(ParticleBounds, AProceduralSystemsBoxComesFromItsSettingsRanges)
+{
+    struct Case
+    {
+        const char* name;
+        float lowerSpeed;
+        bool velocity;
+        bool force;
+        Vector3f lo, hi;
+    };
+    const Case cases[] = {
+        {"speed alone", 3.0f, false, false, {0, 0, 0}, {0, 0, 6}},
+        {"a speed range from -1", -1.0f, false, false, {0, 0, -2}, {0, 0, 6}},
+        {"with the velocity module", 3.0f, true, false, {0, 0, 0}, {2, 0, 6}},
+        {"with the force module", 3.0f, false, true, {0, 0, 0}, {0, 4, 6}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        InitialModule& initial = m_System->GetInitialModule();
+        initial.startLifetime = CurveWith(CurveModeScalar, 2.0f);
+        initial.startSpeed = CurveWith(CurveModeScalar, 3.0f);
+        if (c.lowerSpeed != 3.0f)
+        {
+            // Between scalar × the first keys of the two curves: -1 and 3.
+            initial.startSpeed.minMaxState = CurveModeScalarRange;
+            initial.startSpeed.minCurve = MakeCurve({Key(0.0f, c.lowerSpeed / 3.0f)});
+            initial.startSpeed.maxCurve = MakeCurve({Key(0.0f, 1.0f)});
+            initial.startSpeed.RebuildPolynomial();
+        }
+        SetStartSize(1.0f);
+        m_System->GetShapeModule().enabled = false;
+        VelocityModule& velocity = m_System->GetVelocityModule();
+        velocity.enabled = c.velocity;
+        velocity.x = CurveWith(CurveModeScalar, 1.0f);
+        velocity.y = velocity.z = CurveWith(CurveModeScalar, 0.0f);
+        ForceModule& force = m_System->GetForceModule();
+        force.enabled = c.force;
+        force.x = force.z = CurveWith(CurveModeScalar, 0.0f);
+        force.y = CurveWith(CurveModeScalar, 2.0f);
+        // A particle far off changes nothing on this path.
+        AddParticle(*m_System, Vector3f(50, 50, 50), Vector3f::zero, 1.0f);
+        m_System->GetState().supportsProcedural = true;
+        m_System->GetState().invalidateProcedural = false;
+        ASSERT_TRUE(m_System->IsProcedural());
+        m_System->ComputeBounds();
+        ExpectBox(c.lo - Splat(0.71f), c.hi + Splat(0.71f), 1e-4f);
+        m_System->GetParticles().Resize(0);
+    }
 }

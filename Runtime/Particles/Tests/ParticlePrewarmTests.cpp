@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+
+#include "Runtime/Objects/DestroyObject.h"
+
+#include <algorithm>
 #include <limits>
 
 #include "Runtime/Particles/Tests/ParticleSystemTestSupport.h"
@@ -139,6 +144,47 @@ TEST_F(ParticleFastForward, ChainLifetimeFollowsSubEmittersAndStopsAtCycles)
     // Back to the first system: the search ends after a bounded depth.
     grandchild.GetSubModule().subEmitterCollision = PPtr<ParticleSystem>(m_System);
     EXPECT_GT(ParticleSystem::MaxSubEmitterChainLifetime(*m_System, 3.0f), 6.5f);
+}
+
+// Every reference that resolves counts, in birth, collision, death order: one on the system's own
+// game object too (it lengthens the chain as any other), a destroyed one not, the system itself is
+// passed over.
+TEST_F(ParticleFastForward, AllSubEmittersInTheModulesOrderGiveThePrewarmsChain)
+{
+    auto system = [&](GameObject& owner, float lifetime) -> ParticleSystem& {
+        ParticleSystem& made = AddSystem(owner);
+        MakePlain(made, 0.0f);
+        SetScalar(made.GetInitialModule().startLifetime, lifetime);
+        return made;
+    };
+    GameObject& deathObject = MakeGameObject(&TransformOf(*m_Object));
+    ParticleSystem& death = system(deathObject, 4.0f);
+    GameObject& birthObject = MakeGameObject(&TransformOf(*m_Object));
+    ParticleSystem& birth = system(birthObject, 1.0f);
+    GameObject& goneObject = MakeGameObject(&TransformOf(*m_Object));
+    ParticleSystem& gone = system(goneObject, 50.0f);
+    SubModule& module = m_System->GetSubModule();
+    module.subEmitterDeath1 = PPtr<ParticleSystem>(&death);
+    module.subEmitterBirth1 = PPtr<ParticleSystem>(&birth);
+    module.subEmitterCollision = PPtr<ParticleSystem>(m_System);
+    module.subEmitterDeath = PPtr<ParticleSystem>(&gone);
+    DestroyObjectWithChecks(&goneObject, true);
+
+    ParticleSystem* all[SubModule::kMaxSubEmitters];
+    std::fill(std::begin(all), std::end(all), &birth);
+    ASSERT_EQ(module.GetAllSubEmitters(all), 3);
+    EXPECT_EQ(all[0], &birth);
+    EXPECT_EQ(all[1], m_System);
+    EXPECT_EQ(all[2], &death);
+    for (int k = 3; k < SubModule::kMaxSubEmitters; ++k)
+        EXPECT_EQ(all[k], nullptr) << k;
+    // The longest chain: 3 of the system's own and 4 of the death sub-emitter's.
+    EXPECT_FLOAT_EQ(ParticleSystem::MaxSubEmitterChainLifetime(*m_System, 3.0f), 7.0f);
+
+    // A sub-emitter on the system's own game object lengthens the chain as well.
+    ParticleSystem& beside = system(*m_Object, 9.0f);
+    module.subEmitterBirth = PPtr<ParticleSystem>(&beside);
+    EXPECT_FLOAT_EQ(ParticleSystem::MaxSubEmitterChainLifetime(*m_System, 3.0f), 12.0f);
 }
 
 TEST_F(ParticleFastForward, SimulateAdvancesAndLeavesTheSystemPaused)

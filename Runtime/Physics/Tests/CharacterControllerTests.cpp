@@ -166,6 +166,8 @@ TEST_F(ControllerTest, TheDescriptionFollowsTheFieldsAndTheScale)
         EXPECT_EQ(desc.nonWalkableMode, physkit::PxControllerNonWalkableMode::ePREVENT_CLIMBING);
         EXPECT_EQ(desc.material, PhysicsManager::GetKitDefaultMaterial());
         EXPECT_EQ(desc.reportCallback, &GetControllerHitReport());
+        EXPECT_EQ(desc.behaviorCallback, nullptr);
+        EXPECT_TRUE(desc.registerDeletionListener);
         EXPECT_EQ(desc.userData, &controller);
     }
 
@@ -417,6 +419,25 @@ TEST_F(ControllerTest, HitsReachTheScriptsOfItsGameObject)
     EXPECT_NE(FindInstanceIDInMap(instanceID), nullptr);
     EXPECT_EQ(CountContaining(log, "Destroying GameObjects immediately is not permitted"), 2);
     EXPECT_FALSE(GetDisallowDestroyImmediate());
+}
+
+// The engine's moves pass no obstacles; an obstacle the kit reports (a host's own context) is no
+// collider, so the shared report keeps nothing of it, even for a GameObject with a receiver.
+TEST_F(ControllerTest, AnObstacleHitIsNotRecorded)
+{
+    CharacterController& controller = MakeController("Listener", Vector3f(0, 0, 0), true);
+    physkit::PxObstacleContext* context = controller.GetController()->getManager().createObstacleContext();
+    ASSERT_NE(context, nullptr);
+    physkit::PxBoxObstacle box;
+    box.mPos = physkit::PxExtendedVec3(1.5, 0, 0);
+    box.mHalfExtents = physkit::PxVec3(0.5f, 4, 4);
+    ASSERT_NE(context->addObstacle(box), physkit::INVALID_OBSTACLE_HANDLE);
+    EXPECT_EQ(controller.GetController()->move(physkit::PxVec3(1, 0, 0), 0.001f, 0, physkit::PxControllerFilters(), context),
+              physkit::PxControllerCollisionFlag::eCOLLISION_SIDES);
+    dynamic_array<ControllerHitRecord> kept(kMemTempAlloc);
+    GetControllerHitReport().TakeHits(kept);
+    EXPECT_TRUE(kept.empty());
+    context->release();
 }
 
 // The stored form (version 2) reads back; data of version 1 has its slope limit capped at 45.

@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -552,3 +553,119 @@ TEST_F(ClothTest, RendererHandOverGoesThroughThePhysicsModule)
     EXPECT_FALSE(physics->GetClothWorldBounds(&cloth, bounds));
 }
 } // namespace
+
+namespace
+{
+// A cloth's stored form after its component part: the settings in stored order, the skinning
+// coefficients and no capsule colliders.
+struct StoredCloth
+{
+    float stretching = 1.0f, bending = 0.0f;
+    uint8_t tethers = 1, gravity = 1;
+    float damping = 0.0f, acceleration = 1.0f, friction = 0.5f, massScale = 0.0f;
+    uint8_t continuous = 1, virtualParticles = 1;
+    uint32_t frequency = 120;
+    float sleep = 0.1f;
+    std::vector<ClothSkinningCoefficient> coefficients;
+
+    std::vector<UInt8> Bytes() const
+    {
+        std::vector<UInt8> bytes(16, 0); // the game object reference, enabled 0 and its alignment
+        const auto add = [&](const void* value, size_t size)
+        {
+            const UInt8* at = static_cast<const UInt8*>(value);
+            bytes.insert(bytes.end(), at, at + size);
+        };
+        const auto align = [&] { bytes.resize((bytes.size() + 3) / 4 * 4, 0); };
+        add(&stretching, 4), add(&bending, 4), add(&tethers, 1), add(&gravity, 1), align();
+        add(&damping, 4), add(&acceleration, 4), add(&friction, 4), add(&massScale, 4);
+        add(&continuous, 1), add(&virtualParticles, 1), align();
+        add(&frequency, 4), add(&sleep, 4);
+        const int32_t count = int32_t(coefficients.size());
+        add(&count, 4);
+        for (const ClothSkinningCoefficient& c : coefficients)
+            add(&c.maxDistance, 4), add(&c.collisionSphereDistance, 4);
+        const int32_t colliders = 0;
+        add(&colliders, 4);
+        return bytes;
+    }
+};
+} // namespace
+
+TEST_F(ClothTest, StoredSettingsReadBackAndOutOfRangeOnesClampWithTheirMessages)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        const char* what;
+        StoredCloth stored;
+        float stretching, damping;
+        uint32_t frequency;
+        float firstMaxDistance;
+        const char* message;
+        int messages;
+        bool clampedCoefficients;
+    };
+    StoredCloth inRange;
+    inRange.stretching = 0.5f, inRange.damping = 0.25f, inRange.frequency = 60;
+    inRange.coefficients = {{0.0f, FLT_MAX}, {0.3f, 0.1f}};
+    StoredCloth outside = inRange;
+    outside.stretching = 0.0f, outside.damping = 4.0f, outside.frequency = 0;
+    outside.coefficients = {{-1.0f, FLT_MAX}, {INFINITY, 0.1f}};
+    StoredCloth damaged = inRange;
+    damaged.damping = nan;
+    StoredCloth damagedCoefficient = inRange;
+    damagedCoefficient.coefficients[1].collisionSphereDistance = nan;
+    const Case cases[] = {
+        {"in range", inRange, 0.5f, 0.25f, 60, 0.0f, nullptr, 0, false},
+        {"stretching 0, damping 4, frequency 0, coefficients outside", outside, 0.0f, 1.0f, 1, 0.0f, "value must be", 3,
+         true},
+        {"a damping that is no number", damaged, 1.0f, 0.0f, 120, FLT_MAX, "The stored Cloth is damaged", 1, false},
+        {"a coefficient that is no number", damagedCoefficient, 1.0f, 0.0f, 120, FLT_MAX, "The stored Cloth is damaged",
+         1, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Cloth cloth(kMemBaseObject);
+        LogCapture log;
+        const std::vector<UInt8> bytes = c.stored.Bytes();
+        EXPECT_EQ(ReadStoredForm(cloth, bytes), bytes.size());
+        EXPECT_EQ(cloth.GetStretchingStiffness(), c.stretching);
+        EXPECT_EQ(cloth.GetDamping(), c.damping);
+        EXPECT_EQ(cloth.GetSolverFrequency(), c.frequency);
+        const float first = cloth.GetCoefficients().empty() ? FLT_MAX : cloth.GetCoefficients()[0].maxDistance;
+        EXPECT_EQ(first, c.firstMaxDistance);
+        if (c.message != nullptr)
+        {
+            EXPECT_EQ(CountContaining(log, c.message), c.messages);
+        }
+        EXPECT_EQ(CountContaining(log, "A cloth skinning coefficient lies outside"), c.clampedCoefficients ? 1 : 0);
+        if (c.clampedCoefficients)
+        {
+            EXPECT_EQ(cloth.GetCoefficients()[1].maxDistance, FLT_MAX);
+        }
+    }
+    // Writing gives the read form back.
+    Cloth cloth(kMemBaseObject);
+    ReadStoredForm(cloth, inRange.Bytes());
+    EXPECT_EQ(WriteStoredForm(cloth), inRange.Bytes());
+}
+
+// Enabled on an active game object a cloth builds its kit cloth and the renderer draws through it;
+// disabled it gives the kit cloth up.
+TEST_F(ClothTest, EnablingBuildsTheKitClothAndDisablingGivesItUp)
+{
+    Cloth& cloth = MakeSheetCloth(MakeSheet(3, 0.5f));
+    EXPECT_EQ(cloth.GetKitCloth(), nullptr);
+    cloth.GetGameObject().Activate();
+    ASSERT_NE(cloth.GetKitCloth(), nullptr);
+    EXPECT_EQ(m_Renderer->GetCloth(), &cloth);
+    cloth.SetEnabled(false);
+    EXPECT_EQ(cloth.GetKitCloth(), nullptr);
+    EXPECT_EQ(m_Renderer->GetCloth(), nullptr);
+    cloth.SetEnabled(true);
+    EXPECT_NE(cloth.GetKitCloth(), nullptr);
+    cloth.GetGameObject().Deactivate(0);
+    EXPECT_EQ(cloth.GetKitCloth(), nullptr);
+}

@@ -9,6 +9,7 @@
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/CapsuleCollider.h"
 #include "Runtime/Physics/ColliderFilterData.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
@@ -293,6 +294,68 @@ TEST_F(ReportTest, ImmediateDestructionIsRefusedDuringTheDispatch)
     // The ground still got its side, and destruction works again after the dispatch.
     EXPECT_EQ(Count("OnCollisionEnter", "Ground"), 1);
     EXPECT_FALSE(GetDisallowDestroyImmediate());
+}
+
+// The kit's collision pass runs on the poses a step starts from and makes contact points where the
+// shapes overlap: a box or a capsule that reaches the ground during a step is reported touching by
+// the next step, however close it came before.
+TEST_F(ReportTest, ATouchIsReportedTheStepAfterThePosesReachIt)
+{
+    struct Case
+    {
+        const char* name;
+        bool capsule;
+        float height;
+        float speed;
+    };
+    const Case cases[] = {{"Dropped box", false, 1.0f, 0.0f},
+                          {"Thrown box", false, 2.0f, -6.0f},
+                          {"Slow box", false, 0.6f, 0.0f},
+                          {"Dropped capsule", true, 1.0f, 0.0f},
+                          {"Slow capsule", true, 0.6f, 0.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        gReceived.clear();
+        BoxCollider& ground = MakeRecordedBox("Ground", Vector3f(0.0f, -0.5f, 0.0f), Vector3f(40.0f, 1.0f, 40.0f), false);
+        GameObject& falling = MakeGameObject(c.name);
+        TransformOf(falling).SetPosition(Vector3f(0.0f, c.height, 0.0f));
+        Collider* shape = nullptr;
+        if (c.capsule)
+        {
+            // Upright, 1 m tall: its lowest point half a metre below its centre, as the box's.
+            CapsuleCollider& capsule = Add<CapsuleCollider>(falling);
+            capsule.SetRadius(0.25f);
+            capsule.SetHeight(1.0f);
+            shape = &capsule;
+        }
+        else
+        {
+            shape = &Add<BoxCollider>(falling);
+        }
+        Rigidbody& body = Add<Rigidbody>(falling);
+        body.SetConstraints(Rigidbody::kFreezeRotation);
+        AddMessageMask(falling, kMessageMaskCollisionEnterExit);
+        falling.Activate();
+        body.SetVelocity(Vector3f(0.0f, c.speed, 0.0f));
+        ASSERT_GT(shape->GetContactOffset() + ground.GetContactOffset(), 0.0f);
+        int reached = -1, entered = -1;
+        for (int step = 0; step < 100 && entered < 0; ++step)
+        {
+            m_Manager->FixedUpdate();
+            if (Count("OnCollisionEnter", c.name) > 0)
+                entered = step;
+            const float gap = TransformOf(falling).GetPosition().y - 0.5f;
+            if (reached < 0 && gap < 0.0f)
+                reached = step;
+        }
+        ASSERT_GE(reached, 0);
+        EXPECT_EQ(entered, reached + 1);
+        EXPECT_EQ(Count("OnCollisionEnter", "Ground"), 1);
+        DestroyObjectWithChecks(&falling, true);
+        DestroyObjectWithChecks(&ground.GetGameObject(), true);
+        m_Manager->FixedUpdate();
+    }
 }
 
 // A box of 3 kg dropped onto the ground: each step's reported impulse is the momentum the contact

@@ -19,13 +19,7 @@ namespace physics_tests
 {
 namespace
 {
-// The cloth tests make Cloth components, a class the player does not register.
-void RegisterClothClass()
-{
-    RegisterClassIDCallbacks(Cloth::kClassID, &Cloth::RegisterInClassRegistry, nullptr, nullptr, nullptr);
-}
-::testing::Environment* const gEnvironment =
-    ::testing::AddGlobalTestEnvironment(new EngineClassesEnvironment(nullptr, &RegisterClothClass));
+::testing::Environment* const gEnvironment = ::testing::AddGlobalTestEnvironment(new EngineClassesEnvironment());
 } // namespace
 
 int CountContaining(const LogCapture& log, const std::string& text)

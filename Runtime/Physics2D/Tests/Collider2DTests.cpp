@@ -193,6 +193,39 @@ TEST_F(Collider2DTest, TheFilterLetsThroughOnlyPairsThatCanMeet)
     EXPECT_TRUE(meet(apart, ballCircle));
 }
 
+// A pair in the manager's ignored set never meets, in either order, whatever the layers say; a
+// collider whose GameObject is deactivated leaves every pair it was in.
+TEST_F(Collider2DTest, AnIgnoredPairNeverMeetsUntilOneOfItsCollidersIsDeactivated)
+{
+    CircleCollider2D& ground = MakeCircle("Ground", Vector3f(0, 0, 0), 1.0f);
+    CircleCollider2D& otherGround = MakeCircle("Other ground", Vector3f(3, 0, 0), 1.0f);
+    TestRigidbody2D& ball = MakeBall("Ball", Vector3f(0, 0.5f, 0), 0.5f, Rigidbody2DBase::kNoInterpolation);
+    CircleCollider2D& ballCircle = static_cast<CircleCollider2D&>(*ball.GetGameObject().QueryComponentExactClassID(58));
+    auto meet = [this](Collider2D& a, Collider2D& b) {
+        return World().GetFilter().ShouldCollide(a.GetFixtures()[0], b.GetFixtures()[0]);
+    };
+    Physics2DManager& manager = *GetPhysics2DManagerImpl();
+    ASSERT_TRUE(meet(ballCircle, ground));
+    manager.AddIgnoredPair(ground, ballCircle);
+    manager.AddIgnoredPair(ballCircle, ground);
+    manager.AddIgnoredPair(ballCircle, ballCircle);
+    manager.AddIgnoredPair(ground, otherGround);
+    EXPECT_EQ(manager.GetIgnoredPairCount(), 2u);
+    EXPECT_FALSE(meet(ballCircle, ground));
+    EXPECT_FALSE(meet(ground, ballCircle));
+    EXPECT_TRUE(manager.IsIgnoredPair(otherGround, ground));
+    EXPECT_FALSE(manager.IsIgnoredPair(ballCircle, otherGround));
+
+    ball.GetGameObject().Deactivate(0);
+    EXPECT_EQ(manager.GetIgnoredPairCount(), 1u);
+    EXPECT_FALSE(manager.IsIgnoredPair(ground, ballCircle));
+    EXPECT_TRUE(manager.IsIgnoredPair(ground, otherGround));
+    ball.GetGameObject().Activate();
+    EXPECT_TRUE(meet(ballCircle, ground));
+    otherGround.GetGameObject().Deactivate(0);
+    EXPECT_EQ(manager.GetIgnoredPairCount(), 0u);
+}
+
 // Out-of-range stored values are clamped, never refused; version 1 names the offset "m_Center".
 TEST_F(Collider2DTest, StoredValuesAreClampedAndTheOlderCentreBecomesTheOffset)
 {

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +23,13 @@
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/FontSystem.h"
 #include "Runtime/TextRendering/NativeTextGenerator.h"
+#include "Runtime/TextRendering/TextMesh.h"
+#include "Runtime/TextRendering/TextRenderingModule.h"
+#include "Runtime/TextRendering/TextScriptingClasses.h"
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Settings/TimeManager.h"
+#include "Runtime/GraphicsDevice/GraphicsCaps.h"
+#include "Runtime/Textures/Texture2D.h"
 
 using namespace bridge_tests;
 namespace te = TovraEngine;
@@ -441,6 +450,96 @@ TEST_F(TextGeneratorBindings, AHandlerOfAnotherTypeIsRefused)
         RaisedWith([&] { te::Font::add_textureRebuilt(reinterpret_cast<te::Font::TextureRebuiltHandler*>(other)); });
     EXPECT_EQ(raised.className, "System.InvalidCastException");
     EXPECT_EQ(te::Font::s_TextureRebuilt, nullptr);
+}
+
+TEST_F(TextGeneratorBindings, TheTextClassCacheHoldsEveryRecordClassAndTheGlyphRecordCopiesAsItIs)
+{
+    const TextScriptingClasses& classes = GetTextScriptingClasses();
+    for (ScriptingClassPtr klass :
+         {classes.characterInfo, classes.textGenerator, classes.uiCharInfo, classes.uiLineInfo, classes.uiVertex})
+        EXPECT_NE(klass, nullptr);
+    EXPECT_FALSE(classes.invokeTextureRebuilt.IsNull());
+
+    // The glyph record's script fields lie where the engine's record keeps them.
+    const qorvax::Class* managed = reinterpret_cast<const qorvax::Class*>(classes.characterInfo);
+    ASSERT_NE(managed, nullptr);
+    EXPECT_TRUE(managed->IsValueType());
+    const struct
+    {
+        const char* name;
+        size_t offset;
+    } fields[] = {
+        {"index", offsetof(CharacterInfo, index)},   {"uv", offsetof(CharacterInfo, uv)},
+        {"vert", offsetof(CharacterInfo, vert)},     {"advance", offsetof(CharacterInfo, advance)},
+        {"size", offsetof(CharacterInfo, size)},     {"style", offsetof(CharacterInfo, style)},
+        {"lastUsedFrame", offsetof(CharacterInfo, lastUsedFrame)}, {"flipped", offsetof(CharacterInfo, flipped)},
+    };
+    ASSERT_EQ(managed->GetFields().size(), std::size(fields));
+    for (const auto& field : fields)
+    {
+        const qorvax::Field* found = managed->GetField(field.name);
+        ASSERT_NE(found, nullptr) << field.name;
+        EXPECT_EQ(size_t(found->GetOffset()) - qorvax::kObjectHeaderSize, field.offset) << field.name;
+    }
+    EXPECT_EQ(sizeof(te::CharacterInfo), sizeof(CharacterInfo));
+}
+
+TEST_F(TextGeneratorBindings, OnlyTheOutermostFlushingRequestTellsScripts)
+{
+    // A dynamic font whose texture a request of capitals overflows; the flush rebuilds a text mesh
+    // whose small letters, no longer packed, overflow it again from inside that rebuild.
+    std::ifstream stream("fixtures/fonts/DejaVuSans.ttf", std::ios::binary);
+    ASSERT_TRUE(stream.good()) << "run from the build folder";
+    const std::vector<char> file((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+    const int savedMaxTextureSize = GetGraphicsCaps().maxTextureSize;
+    GetGraphicsCaps().maxTextureSize = 4096;
+    auto* font = ProduceEngineObject<TextRenderingPrivate::Font>();
+    font->SetConvertCase(TextRenderingPrivate::Font::kDynamicFont);
+    font->SetFontSize(16);
+    font->SetFontData(file.data(), file.size());
+    font->LoadFontData();
+    auto* texture = ProduceEngineObject<Texture2D>();
+    font->SetTexture(PPtr<Texture>(texture));
+    ASSERT_TRUE(font->ResetTexture());
+    auto* time = NewObjectWithLabel<TimeManager>(kMemBaseObject, kMemBaseObject);
+    Object* savedTime = GetGlobalManagerSlot(kTimeManager);
+    SetGlobalManagerSlot(kTimeManager, time);
+    TextRenderingPrivate::CreateTextRenderingModule();
+
+    auto* textMesh = ProduceEngineObject<TextRenderingPrivate::TextMesh>();
+    textMesh->Reset();
+    textMesh->SetFont(PPtr<TextRenderingPrivate::Font>(font));
+    textMesh->SetFontSize(72);
+    const std::string small = "abcdefghijklmnopqrstuvwxyz0123456789!?@#$%&*()[]{}<>+=/";
+    textMesh->SetText(small.c_str(), small.size());
+    time->Update();
+    const UInt32 areaBefore = font->GetTextureWidth() * font->GetTextureHeight();
+
+    te::Font::add_textureRebuilt(ListenerDelegate<te::Font::TextureRebuiltHandler>("First"));
+    ASSERT_NE(GetTextScriptingClasses().invokeTextureRebuilt.method, nullptr);
+    RebuildCalls().clear();
+    const std::u16string capitals = u"ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    const FormatChanges none(kMemTempAlloc);
+    EXPECT_TRUE(font->RequestCharacters(reinterpret_cast<const UInt16*>(capitals.data()), int(capitals.size()), 64,
+                                        1.0f, 0, none));
+    // The capitals alone refill the texture at its size; the small letters beside them grow it.
+    EXPECT_GT(font->GetTextureWidth() * font->GetTextureHeight(), areaBefore);
+    EXPECT_EQ(RebuildCalls(), (std::vector<std::string>{"first " + std::to_string(font->GetInstanceID())}));
+    // Both texts are in the texture the inner flush left.
+    Rectf vert, uv;
+    bool flipped = false;
+    for (char16_t ch : capitals)
+        EXPECT_TRUE(font->GetCharacterRects(UInt16(ch), 64, 0, vert, uv, flipped)) << char(ch);
+    for (char ch : small)
+        EXPECT_TRUE(font->GetCharacterRects(UInt16(ch), 72, 0, vert, uv, flipped)) << ch;
+
+    Object::DeleteObjectNow(textMesh);
+    TextRenderingPrivate::DestroyTextRenderingModule();
+    SetGlobalManagerSlot(kTimeManager, savedTime);
+    DeleteObjectWithLabel(time, kMemBaseObject);
+    Object::DeleteObjectNow(font);
+    Object::DeleteObjectNow(texture);
+    GetGraphicsCaps().maxTextureSize = savedMaxTextureSize;
 }
 
 namespace

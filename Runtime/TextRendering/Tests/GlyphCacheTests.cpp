@@ -180,6 +180,25 @@ TEST_F(GlyphCache, PastTheDeviceMaximumTheRequestFailsWithOneErrorPerReset)
     bool flipped = false;
     EXPECT_FALSE(font->GetCharacterRects(UInt16('W'), m_Size - 1, 0, vert, uv, flipped));
     EXPECT_EQ(vert, Rectf());
+
+    // The packer still describes the old texture: no later glyph goes into it. Each request that
+    // misses a glyph grows, fails its reset with one error, and packs nothing.
+    const size_t usedBefore = font->GetUsedRects().size();
+    for (const char16_t* text : {u"a", u"Hello"})
+    {
+        LogCapture again;
+        EXPECT_FALSE(Request(font, text)) << "a request after the failed reset";
+        EXPECT_EQ(again.Count("Failed to update dynamic font"), 1);
+        EXPECT_TRUE(font->GetCharacterRects().empty());
+        EXPECT_EQ(font->GetUsedRects().size(), usedBefore);
+    }
+    EXPECT_FALSE(font->PackGlyph('b', 0, 1.0f, 0));
+
+    // A device that takes the size again: the next reset succeeds and packing resumes.
+    GetGraphicsCaps().maxTextureSize = 8192;
+    ASSERT_TRUE(font->ResetTexture());
+    EXPECT_TRUE(Request(font, u"Hello"));
+    EXPECT_EQ(font->GetCharacterRects().size(), 4u);
 }
 
 TEST_F(GlyphCache, TheTextureNeverGrowsPast4096)

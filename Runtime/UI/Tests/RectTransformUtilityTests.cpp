@@ -1,6 +1,8 @@
 // Screen points against canvas rectangles and pixel snapping, on a 1024 x 768 screen.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/UI/RectTransformUtility.h"
 #include "Runtime/UI/Tests/CanvasTestSupport.h"
@@ -134,5 +136,52 @@ TEST_F(RectTransformUtilityTest, ARectangleSnapsByItsEdgeMidpoints)
     EXPECT_NEAR(snapped.y, -10.0f, 1e-4f);
     EXPECT_NEAR(snapped.width, 10.0f, 1e-4f);
     EXPECT_NEAR(snapped.height, 20.0f, 1e-4f);
+}
+TEST_F(RectTransformUtilityTest, AtScaleOneAndAHalfRectanglesSnapToWholeScreenPixels)
+{
+    // 1024 x 768 at scale 1.5: the canvas is 682.67 x 512 units, centred, so a canvas point c lies
+    // on screen pixel 512 + 1.5 c across and 384 + 1.5 c up. Elements of 20.2 x 10.1 centred on
+    // their transforms; worked by hand for the one directly under the canvas at (3.3, 7.1):
+    // left -6.8 -> pixel 501.8 -> 502 -> -6.6667, right 13.4 -> 532.1 -> 532 -> 13.3333, bottom
+    // 2.05 -> 387.075 -> 387 -> 2, top 12.15 -> 402.225 -> 402 -> 12, each less the 3.3 or 7.1.
+    // Under a parent at (0.7, 0.3) the parent's rounding (-0.05 / 1.5 and -0.45 / 1.5) moves the
+    // edges first: left -6.1333 -> 502.8 -> 503 -> -6, right 14.0667 -> 533.1 -> 533 -> 14, bottom
+    // 2.05 -> 387 -> 2 and top 12.15 -> 402 -> 12, less the child's canvas origin (4, 7.4).
+    UI::RectTransform* root = Make("Root");
+    UI::Canvas* canvas = AddCanvas(root);
+    canvas->SetRenderMode(UI::Canvas::kScreenSpaceOverlay);
+    canvas->SetScaleFactor(1.5f);
+    ASSERT_NEAR(root->GetRect().x, -1024.0f / 3.0f, 1e-3f);
+    struct Case
+    {
+        const char* what;
+        bool underParent;
+        Rectf snapped;
+    };
+    const Case cases[] = {
+        {"under the canvas", false, Rectf(-10.0f / 1.5f - 3.3f, 2.0f - 7.1f, 20.0f, 10.0f)},
+        {"under an odd parent", true, Rectf(-6.0f - 4.0f, 2.0f - 7.4f, 20.0f, 10.0f)},
+    };
+    for (const Case& c : cases)
+    {
+        UI::RectTransform* parent = root;
+        if (c.underParent)
+        {
+            parent = MakeElement(root, Vector2f(40, 40));
+            parent->SetAnchoredPosition(Vector2f(0.7f, 0.3f));
+        }
+        UI::RectTransform* element = MakeElement(parent, Vector2f(20.2f, 10.1f));
+        element->SetAnchoredPosition(Vector2f(3.3f, 7.1f));
+        const Rectf snapped = UI::PixelAdjustRect(element, canvas);
+        EXPECT_NEAR(snapped.x, c.snapped.x, 1e-4f) << c.what;
+        EXPECT_NEAR(snapped.y, c.snapped.y, 1e-4f) << c.what;
+        EXPECT_NEAR(snapped.width, c.snapped.width, 1e-4f) << c.what;
+        EXPECT_NEAR(snapped.height, c.snapped.height, 1e-4f) << c.what;
+        // Every edge on a whole pixel of the screen.
+        const Vector3f low = element->TransformPoint(Vector3f(snapped.x, snapped.y, 0));
+        const Vector3f high = element->TransformPoint(Vector3f(snapped.x + snapped.width, snapped.y + snapped.height, 0));
+        for (float pixel : {low.x, low.y, high.x, high.y})
+            EXPECT_NEAR(pixel, std::round(pixel), 1e-3f) << c.what;
+    }
 }
 } // namespace

@@ -242,6 +242,92 @@ TEST_F(ClipPlayableFixture, AGenericAvatarTakesItsRootMotionFromTheMotionCurves)
     DestroyAnimationNodeOutput(output, m_Allocator);
 }
 
+// A generic avatar whose root motion skeleton is a root and, 1 m above it, the root motion bone: the
+// first clip moves the bone (its position value) from (0, 1, 0) to (2, 1, 0) over 2 s.
+TEST_F(ClipPlayableFixture, AGenericRootMotionBoneBecomesTheMotionAndRestsInThePose)
+{
+    SkeletonNode nodes[2] = {{-1, -1}, {0, -1}};
+    uint32_t ids[2] = {11, 12};
+    Skeleton skeleton{};
+    skeleton.nodeCount = 2;
+    skeleton.nodes = nodes;
+    skeleton.ids = ids;
+    xform restPlaces[2] = {XFormIdentity(), XFormIdentity()};
+    restPlaces[1].t = float4{0, 5, 0, 0};
+    SkeletonPose rest{};
+    rest.count = 2;
+    rest.x = restPlaces;
+    AvatarConstant* avatar =
+        CreateAvatarConstant(&skeleton, &rest, &rest, nullptr, &skeleton, 1, XFormIdentity(), m_Allocator);
+    // Only the bone's translation is animated: position value 0.
+    const SkeletonTQSMap map[2] = {{-1, -1, -1}, {0, -1, -1}};
+    AnimatorEvaluationConstant constant = m_Constant;
+    constant.m_Avatar = avatar;
+    constant.m_RootMotionMap = map;
+    constant.m_HasRootMotion = true;
+    AnimationNodeOutput* output = CreateAnimationNodeOutput(constant, m_Allocator);
+    AnimationClipPlayable playable;
+    BindBetweenHalfAndOneSecond(playable, m_Clip, constant);
+
+    playable.Evaluate(constant, {}, *output);
+    const MotionOutput& motion = *output->m_MotionOutput;
+    // At 1 s the bone stands at (1, 1, 0): that is the motion; in the pose it rests at the identity.
+    ExpectFloat4Near(motion.m_MotionX1.t, {1, 1, 0, 0}, 1e-4f);
+    ExpectFloat4Near(output->m_Values->m_PositionValues[0], {0, 0, 0, 0}, 1e-6f);
+    EXPECT_TRUE(output->m_Weights->m_PositionValues[0]);
+    // The float the clip drives is left alone.
+    EXPECT_NEAR(output->m_Values->m_FloatValues[0], 6.0f, 1e-4f);
+
+    // Additive: no motion at all.
+    AnimatorEvaluationState additive;
+    additive.m_Additive = true;
+    playable.Evaluate(constant, additive, *output);
+    ExpectFloat4Near(motion.m_MotionX1.t, {0, 0, 0, 0}, 0.0f);
+
+    // Without the map the avatar's bone is not taken: the value stays where the clip put it.
+    constant.m_RootMotionMap = nullptr;
+    playable.Evaluate(constant, {}, *output);
+    ExpectFloat4Near(output->m_Values->m_PositionValues[0], {1, 1, 0, 0}, 1e-4f);
+
+    ReleaseEvaluationTree(playable);
+    DestroyAnimationNodeOutput(output, m_Allocator);
+    DestroyAvatarConstant(avatar, m_Allocator);
+}
+
+// The record's gravity weight: a bound gravity weight value the clip wrote wins over the clip's
+// height setting; unwritten, the setting decides.
+TEST_F(ClipPlayableFixture, ABoundGravityWeightValueSetsTheRecordsWeight)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t gravityIndex;
+        bool loopBlendPositionY;
+        float weight;
+    };
+    // Float value 0 is driven (5 to 7 over 2 s: 6 at 1 s); float value 1 is not.
+    const Case cases[] = {
+        {"the driven value", 0, false, 6.0f},
+        {"an undriven value: the height setting", 1, true, 1.0f},
+        {"no bound value: the height setting", -1, false, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        AnimatorEvaluationConstant constant = m_Constant;
+        constant.m_HasRootMotion = true;
+        constant.m_GravityWeightIndex = c.gravityIndex;
+        m_Clips.Muscle(0).constant->m_LoopBlendPositionY = c.loopBlendPositionY;
+        AnimationNodeOutput* output = CreateAnimationNodeOutput(constant, m_Allocator);
+        AnimationClipPlayable playable;
+        BindBetweenHalfAndOneSecond(playable, m_Clip, constant);
+        playable.Evaluate(constant, {}, *output);
+        EXPECT_NEAR(output->m_MotionOutput->m_GravityWeight, c.weight, 1e-4f);
+        ReleaseEvaluationTree(playable);
+        DestroyAnimationNodeOutput(output, m_Allocator);
+    }
+}
+
 TEST_F(ClipPlayableFixture, AHumanoidClipGivesItsPoseRelativeToTheMotionAndAdditiveOnesRelativeToTheirStart)
 {
     // Over 2 s: the motion walks x = t, the root x = 1 + 2t at height 0.9, the left foot 0.2 m ahead
