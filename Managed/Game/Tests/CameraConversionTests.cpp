@@ -2,19 +2,18 @@
 // side by side over a 400 × 200 screen, so every screen point follows from the cameras' sizes.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <utility>
 
 #include "Managed/Game/Data/MathUtil.h"
 #include "Managed/Game/Tests/GameTestWorld.h"
 #include "Managed/Game/Tests/VectorExpectations.h"
 #include "Managed/TovraEngine/Camera.h"
-#include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
-#include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Qorvax/ScriptingObjectWrapper.h"
+#include "Runtime/Qorvax/Tests/RecordedScreen.h"
 #include "Runtime/Rendering/Camera/Camera.h"
-#include "Runtime/Rendering/Camera/RenderManager.h"
 #include "Runtime/Transform/Transform.h"
 
 namespace
@@ -29,22 +28,12 @@ protected:
     void SetUp() override
     {
         GameWorld::SetUp();
-        PlayerLoopServices& services = GetPlayerLoopServices();
-        m_SavedWidth = services.getScreenWidth;
-        m_SavedHeight = services.getScreenHeight;
-        services.getScreenWidth = [] { return 400; };
-        services.getScreenHeight = [] { return 200; };
-        SetGfxDevice(&m_Device);
-        CreateRenderManager();
+        m_Screen.emplace([] { return 400; }, [] { return 200; });
     }
     void TearDown() override
     {
         GameWorld::TearDown();
-        DestroyRenderManager();
-        SetGfxDevice(nullptr);
-        PlayerLoopServices& services = GetPlayerLoopServices();
-        services.getScreenWidth = m_SavedWidth;
-        services.getScreenHeight = m_SavedHeight;
+        m_Screen.reset();
     }
 
     // An orthographic camera at the position looking along +z, half as high as `size`.
@@ -63,9 +52,7 @@ protected:
     }
 
 private:
-    RecordingGfxDevice m_Device{kGfxRendererOpenGLES3x};
-    int (*m_SavedWidth)() = nullptr;
-    int (*m_SavedHeight)() = nullptr;
+    std::optional<RecordedScreen> m_Screen;
 };
 
 TEST_F(CameraConversions, PointsCrossFromOneViewIntoTheOther)
