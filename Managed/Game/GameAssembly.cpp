@@ -27,9 +27,11 @@
 #include "Managed/Game/Screens/ItemTable.h"
 #include "Managed/Game/Screens/PlayArea.h"
 #include "Managed/Game/Screens/ResourceUtil.h"
+#include "Managed/Game/Screens/ScreenWatcher.h"
 #include "Managed/Game/Screens/ShopPanel.h"
 #include "Managed/Game/Screens/SmoothedValue.h"
 #include "Managed/Game/Screens/StraightMotion.h"
+#include "Managed/Game/Screens/TransformUtil.h"
 #include "Managed/Game/Screens/UIBootScreen.h"
 #include "Managed/Game/Screens/UIGameHud.h"
 #include "Managed/Game/Screens/UILoadingScene.h"
@@ -44,6 +46,7 @@
 #include "Managed/Game/Units/FollowerDataTable.h"
 #include "Managed/Game/Units/GameFlowRunner.h"
 #include "Managed/Game/Units/LevelState.h"
+#include "Managed/Game/Units/ObjectPool.h"
 #include "Managed/Game/Units/SampleHistory.h"
 #include "Managed/Game/Units/SampleWindow.h"
 #include "Managed/Game/Units/SpawnDirector.h"
@@ -75,6 +78,10 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::TypedValue<int32_t>>();
     qorvax::ClassOf<Game::TypedValue<float>>();
     qorvax::ClassOf<Game::ResourceUtil>();
+    qorvax::ClassOf<Game::TransformUtil>();
+    qorvax::ClassOf<Game::ScreenWatcher>();
+    qorvax::ClassOf<Game::PooledObject>();
+    qorvax::ClassOf<Game::ObjectPool>();
     // Data tables and their records.
     qorvax::ClassOf<Game::TableRows>();
     qorvax::ClassOf<Game::TableReading>();
