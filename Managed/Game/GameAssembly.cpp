@@ -13,6 +13,7 @@
 #include "Managed/Game/Data/MathUtil.h"
 #include "Managed/Game/Data/NumberFormat.h"
 #include "Managed/Game/Data/PerformanceMonitor.h"
+#include "Managed/Game/Data/PerformanceOverlayScreen.h"
 #include "Managed/Game/Data/RecordLookups.h"
 #include "Managed/Game/Data/SceneFlow.h"
 #include "Managed/Game/Data/StateMessage.h"
@@ -26,7 +27,13 @@
 #include "Managed/Game/Screens/CameraFollowZoom.h"
 #include "Managed/Game/Screens/ItemTable.h"
 #include "Managed/Game/Screens/PlayArea.h"
+#include "Managed/Game/Screens/PopupManager.h"
 #include "Managed/Game/Screens/ResourceUtil.h"
+#include "Managed/Game/Screens/UIClosableScreen.h"
+#include "Managed/Game/Screens/UIFadeTransition.h"
+#include "Managed/Game/Screens/UIPopup.h"
+#include "Managed/Game/Screens/UIScreen.h"
+#include "Managed/Game/Screens/UITimerScreen.h"
 #include "Managed/Game/Screens/ScreenWatcher.h"
 #include "Managed/Game/Screens/ShopPanel.h"
 #include "Managed/Game/Screens/SmoothedValue.h"
@@ -82,6 +89,17 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::ScreenWatcher>();
     qorvax::ClassOf<Game::PooledObject>();
     qorvax::ClassOf<Game::ObjectPool>();
+    // The screen base, its screens, popups and the fade.
+    qorvax::ClassOf<Game::UIScreen>();
+    qorvax::ClassOf<Game::UIPlainScreen>();
+    qorvax::ClassOf<Game::UIClosableScreen>();
+    qorvax::ClassOf<Game::UITimerScreen>();
+    qorvax::ClassOf<Game::UICountdownScreen>();
+    qorvax::ClassOf<Game::UIPopup>();
+    qorvax::ClassOf<Game::PopupManager>();
+    qorvax::ClassOf<Game::WaitingIndicator>();
+    qorvax::ClassOf<Game::UIFadeTransition>();
+    qorvax::ClassOf<Game::PerformanceOverlayScreen>();
     // Data tables and their records.
     qorvax::ClassOf<Game::TableRows>();
     qorvax::ClassOf<Game::TableReading>();
