@@ -36,6 +36,7 @@
 #include "Managed/Game/Screens/UITimerScreen.h"
 #include "Managed/Game/Screens/ScreenWatcher.h"
 #include "Managed/Game/Screens/ShopPanel.h"
+#include "Managed/Game/Screens/SoundPlayer.h"
 #include "Managed/Game/Screens/SmoothedValue.h"
 #include "Managed/Game/Screens/StraightMotion.h"
 #include "Managed/Game/Screens/TransformUtil.h"
@@ -100,6 +101,8 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::WaitingIndicator>();
     qorvax::ClassOf<Game::UIFadeTransition>();
     qorvax::ClassOf<Game::PerformanceOverlayScreen>();
+    qorvax::ClassOf<Game::SoundSource>();
+    qorvax::ClassOf<Game::SoundPlayer>();
     // Data tables and their records.
     qorvax::ClassOf<Game::TableRows>();
     qorvax::ClassOf<Game::TableReading>();
