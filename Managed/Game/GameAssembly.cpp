@@ -29,6 +29,7 @@
 #include "Managed/Game/Data/MathUtil.h"
 #include "Managed/Game/Data/NumberFormat.h"
 #include "Managed/Game/Data/PerformanceMonitor.h"
+#include "Managed/Game/Data/PerformanceOverlayScreen.h"
 #include "Managed/Game/Data/RecordLookups.h"
 #include "Managed/Game/Data/SceneFlow.h"
 #include "Managed/Game/Data/StateMessage.h"
@@ -42,10 +43,19 @@
 #include "Managed/Game/Screens/CameraFollowZoom.h"
 #include "Managed/Game/Screens/ItemTable.h"
 #include "Managed/Game/Screens/PlayArea.h"
+#include "Managed/Game/Screens/PopupManager.h"
 #include "Managed/Game/Screens/ResourceUtil.h"
+#include "Managed/Game/Screens/UIClosableScreen.h"
+#include "Managed/Game/Screens/UIFadeTransition.h"
+#include "Managed/Game/Screens/UIPopup.h"
+#include "Managed/Game/Screens/UIScreen.h"
+#include "Managed/Game/Screens/UITimerScreen.h"
+#include "Managed/Game/Screens/ScreenWatcher.h"
 #include "Managed/Game/Screens/ShopPanel.h"
+#include "Managed/Game/Screens/SoundPlayer.h"
 #include "Managed/Game/Screens/SmoothedValue.h"
 #include "Managed/Game/Screens/StraightMotion.h"
+#include "Managed/Game/Screens/TransformUtil.h"
 #include "Managed/Game/Screens/UIBootScreen.h"
 #include "Managed/Game/Screens/UIGameHud.h"
 #include "Managed/Game/Screens/UILoadingScene.h"
@@ -64,6 +74,7 @@
 #include "Managed/Game/Units/ProgressService.h"
 #include "Managed/Game/Units/GameFlowRunner.h"
 #include "Managed/Game/Units/LevelState.h"
+#include "Managed/Game/Units/ObjectPool.h"
 #include "Managed/Game/Units/SampleHistory.h"
 #include "Managed/Game/Units/SampleWindow.h"
 #include "Managed/Game/Units/SpawnDirector.h"
@@ -142,6 +153,23 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::SendRoutine>();
     qorvax::ClassOf<Game::EightValueRequest>();
     qorvax::ClassOf<Game::FourValueRequest>();
+    qorvax::ClassOf<Game::TransformUtil>();
+    qorvax::ClassOf<Game::ScreenWatcher>();
+    qorvax::ClassOf<Game::PooledObject>();
+    qorvax::ClassOf<Game::ObjectPool>();
+    // The screen base, its screens, popups and the fade.
+    qorvax::ClassOf<Game::UIScreen>();
+    qorvax::ClassOf<Game::UIPlainScreen>();
+    qorvax::ClassOf<Game::UIClosableScreen>();
+    qorvax::ClassOf<Game::UITimerScreen>();
+    qorvax::ClassOf<Game::UICountdownScreen>();
+    qorvax::ClassOf<Game::UIPopup>();
+    qorvax::ClassOf<Game::PopupManager>();
+    qorvax::ClassOf<Game::WaitingIndicator>();
+    qorvax::ClassOf<Game::UIFadeTransition>();
+    qorvax::ClassOf<Game::PerformanceOverlayScreen>();
+    qorvax::ClassOf<Game::SoundSource>();
+    qorvax::ClassOf<Game::SoundPlayer>();
     // Data tables and their records.
     qorvax::ClassOf<Game::TableRows>();
     qorvax::ClassOf<Game::TableReading>();

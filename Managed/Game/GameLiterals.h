@@ -396,8 +396,9 @@ inline constexpr const char* kServiceStateTexts[2] = {"Ready", "Waiting"};
 inline constexpr const char* kServiceIdentifiers[2] = {"leaderboard", "achievements"};
 // The operation a texture toggle schedules after a click.
 inline constexpr const char* kTextureToggleRestore = "Unhighlight";
-// ResourceUtil.ResourcesRelativePath: the folder segment that starts a resource path, and the separator.
-inline constexpr const char* kResourcesSegment = "Resources";
+// ResourceUtil.ResourcesRelativePath: the folder segment that starts a resource path (lower case,
+// as the path is lower-cased before the comparison), and the separator.
+inline constexpr const char* kResourcesSegment = "resources";
 inline constexpr const char* kPathSeparator = "/";
 
 } // namespace Game::Literals
