@@ -1,10 +1,14 @@
 // The application's event files (the player's --events) over arbitrary bytes: a file is taken
 // whole or not at all, and every event of an accepted one is then delivered without failing,
-// notifications with their property-list payloads, the ads' and the game service's lines included.
+// notifications with their property-list payloads, both ad kits' and the game service's lines
+// included.
 #include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "Kits/Ads/BannerPackage.h"
+#include "Kits/Ads/ScriptedAdsEvents.h"
+#include "Kits/Ads/VideoPackage.h"
 #include "Kits/GameKit/GKPlayer.h"
 #include "Kits/GameKit/ScriptedGameKitEvents.h"
 #include "Kits/UIKit/RunLoop.h"
@@ -28,6 +32,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto service = std::make_shared<gamekit::GameCenterService>(options);
     gamekit::InstallService(service);
     gamekit::InstallScriptedGameKitEvents();
+    // A banner and an interstitial loading and a video showing, for the packages' lines to reach.
+    ads::BannerPackage& banners = ads::BannerPackage::Shared();
+    banners.Initialize();
+    banners.CreateBanner(7, 2);
+    banners.LoadInterstitial();
+    ads::VideoPackage& videos = ads::VideoPackage::Shared();
+    videos.Initialize("fuzz", true);
+    videos.Show("", [&videos](ads::ShowResult) { videos.Show("", [](ads::ShowResult) {}); });
+    ads::InstallScriptedAdsEvents();
     const bool accepted = application.ScheduleEventScript(std::string(reinterpret_cast<const char*>(data), size));
     const bool due = loop.RunOneTurn();
     // Nothing of a refused file may be left to run.
@@ -42,6 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     loop.Reset(std::make_shared<uikit::VirtualClock>());
     iad::UninstallScriptedAdEvents();
     gamekit::UninstallScriptedGameKitEvents();
+    ads::UninstallScriptedAdsEvents();
+    banners.Reset();
+    videos.Reset();
     gamekit::InstallService(nullptr);
     application.Reset();
     uikit::UIScreen::ResetScreens();

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "Classes/TovraAppController.h"
+#include "Kits/Ads/ScriptedAdsEvents.h"
 #include "Kits/AudioKit/HostOutput.h"
 #include "Kits/CoreMotion/SensorScript.h"
 #include "Kits/GameKit/LocalPlayerFile.h"
@@ -268,6 +269,8 @@ int main(int argc, char** argv)
     // The device's game service: its local player, leaderboards and achievements in the sandbox home.
     gamekit::InstallService(gamekit::MakeLocalPlayerService(uikit::NSHomeDirectory() + "/" + gamekit::kLocalPlayerFile));
     gamekit::InstallScriptedGameKitEvents();
+    // The game's advertising packages hear the network's answers from "ad-load" and "ad-video" lines.
+    ads::InstallScriptedAdsEvents();
     if (!events.empty() && !uikit::UIApplication::sharedApplication().ScheduleEventScriptFile(events))
     {
         std::fprintf(stderr, "tovra-player: the event file %s cannot be used\n", events.c_str());
