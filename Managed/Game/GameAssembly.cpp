@@ -1,6 +1,8 @@
 #include "Managed/Game/GameAssembly.h"
 
+#include "Managed/Game/Data/AdDisplayManager.h"
 #include "Managed/Game/Data/AmountNoticeQueue.h"
+#include "Managed/Game/Data/BannerSlot.h"
 #include "Managed/Game/Data/BinaryTableIO.h"
 #include "Managed/Game/Data/CompositeStat.h"
 #include "Managed/Game/Data/CounterSection.h"
@@ -45,6 +47,7 @@
 #include "Managed/Game/Screens/PlayArea.h"
 #include "Managed/Game/Screens/PopupManager.h"
 #include "Managed/Game/Screens/ResourceUtil.h"
+#include "Managed/Game/Screens/RewardedAdTimer.h"
 #include "Managed/Game/Screens/UIClosableScreen.h"
 #include "Managed/Game/Screens/UIFadeTransition.h"
 #include "Managed/Game/Screens/UIPopup.h"
@@ -142,6 +145,13 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::ItemSlot>();
     qorvax::ClassOf<Game::SlotD>();
     qorvax::ClassOf<Game::ProgressService>();
+    // Outside services: the ads.
+    qorvax::ClassOf<Game::AdProvider>();
+    qorvax::ClassOf<Game::BannerAdProvider>();
+    qorvax::ClassOf<Game::AdDisplayManager>();
+    qorvax::ClassOf<Game::BannerSlot>();
+    qorvax::ClassOf<Game::InterstitialOnStart>();
+    qorvax::ClassOf<Game::RewardedAdTimer>();
     qorvax::ClassOf<Game::SaveRoutine>();
     qorvax::ClassOf<Game::ReloadAllRoutine>();
     qorvax::ClassOf<Game::GrantCurrencyRoutine>();

@@ -1,0 +1,64 @@
+#pragma once
+// The game's one way to the ads: a manager on an object that survives scene loads, asked to show
+// or hide the banner or show an interstitial; every request before Initialize does nothing.
+#include "Kits/Qorvax/Qorvax.h"
+#include "Managed/Game/Data/AdProvider.h"
+#include "Managed/Game/GameLiterals.h"
+#include "Managed/TovraEngine/Object.h"
+
+namespace Game
+{
+class AdDisplayManager : public TovraEngine::QorvaxBehaviour
+{
+public:
+    AdProvider* provider;
+
+    // Made on first use (and again when its object was destroyed).
+    static AdDisplayManager* get_Instance()
+    {
+        if (!TovraEngine::Object::op_Implicit(s_Instance))
+        {
+            auto* holder = qorvax::New<TovraEngine::GameObject>(qorvax::StringLiteral(Literals::kObjectAdDisplayManager));
+            TovraEngine::Object::DontDestroyOnLoad(holder);
+            s_Instance = holder->AddComponent<AdDisplayManager>();
+        }
+        return s_Instance;
+    }
+
+    void Initialize()
+    {
+        provider = get_gameObject()->AddComponent<BannerAdProvider>();
+        provider->Initialize();
+    }
+    void ShowBanner()
+    {
+        if (HasProvider()) provider->ShowBanner();
+    }
+    void HideBanner()
+    {
+        if (HasProvider()) provider->HideBanner();
+    }
+    void ShowInterstitial()
+    {
+        if (HasProvider()) provider->ShowInterstitial();
+    }
+    AdProvider* get_Provider() { return provider; }
+
+    QORVAX_CLASS(AdDisplayManager, TovraEngine::QorvaxBehaviour, "Game.dll", "Game", "AdDisplayManager")
+    {
+        c.StaticField("instance", &s_Instance, qorvax::kFieldPrivate);
+        c.Field("provider", &AdDisplayManager::provider);
+        c.Property("Instance", &AdDisplayManager::get_Instance);
+        c.Property("Provider", &AdDisplayManager::get_Provider);
+        c.Method("Initialize", &AdDisplayManager::Initialize);
+        c.Method("ShowBanner", &AdDisplayManager::ShowBanner);
+        c.Method("HideBanner", &AdDisplayManager::HideBanner);
+        c.Method("ShowInterstitial", &AdDisplayManager::ShowInterstitial);
+    }
+
+private:
+    bool HasProvider() { return TovraEngine::Object::op_Implicit(provider); }
+
+    static inline AdDisplayManager* s_Instance = nullptr;
+};
+} // namespace Game
