@@ -12,6 +12,8 @@
 #include "Managed/Game/Data/WebAccount.h"
 #include "Managed/Game/Data/WebRequestRunner.h"
 #include "Managed/Game/Data/FloatGauge.h"
+#include "Managed/Game/Data/GameCenterServicePlatform.h"
+#include "Managed/Game/Data/GameServiceManager.h"
 #include "Managed/Game/Data/IdListSection.h"
 #include "Managed/Game/Data/IntGauge.h"
 #include "Managed/Game/Data/ItemInstance.h"
@@ -152,6 +154,21 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::BannerSlot>();
     qorvax::ClassOf<Game::InterstitialOnStart>();
     qorvax::ClassOf<Game::RewardedAdTimer>();
+    // Outside services: the game services.
+    qorvax::ClassOf<Game::GameServicePlatform>();
+    qorvax::ClassOf<Game::GameCenterServicePlatform>();
+    qorvax::ClassOf<Game::GameServiceRequest>();
+    qorvax::ClassOf<Game::SignInRequest>();
+    qorvax::ClassOf<Game::ShowAchievementsRequest>();
+    qorvax::ClassOf<Game::ShowLeaderboardRequest>();
+    qorvax::ClassOf<Game::ReportScoreRequest>();
+    qorvax::ClassOf<Game::ReportAchievementRequest>();
+    qorvax::ClassOf<Game::ExtraRequest1>();
+    qorvax::ClassOf<Game::ExtraRequest2>();
+    qorvax::ClassOf<Game::ExtraRequest3>();
+    qorvax::ClassOf<Game::ExtraRequest5>();
+    qorvax::ClassOf<Game::ExtraRequest6>();
+    qorvax::ClassOf<Game::GameServiceManager>();
     qorvax::ClassOf<Game::SaveRoutine>();
     qorvax::ClassOf<Game::ReloadAllRoutine>();
     qorvax::ClassOf<Game::GrantCurrencyRoutine>();
