@@ -94,7 +94,12 @@ void NativeServices::SubmitAchievement(const std::string& id, float percent)
     gamekit::GKAchievement achievement(id);
     achievement.percentComplete = percent;
     achievement.reportAchievementWithCompletionHandler([this, id, percent](const gamekit::GKError* error) {
-        Post(kAchievementReported, std::string(error == nullptr ? "1" : "0") + "\t" + Percent(percent) + "\t" + id);
+        std::string text = error == nullptr ? "1" : "0";
+        text += '\t';
+        text += Percent(percent);
+        text += '\t';
+        text += id;
+        Post(kAchievementReported, text);
     });
 }
 
@@ -106,7 +111,12 @@ void NativeServices::LoadAchievements()
             std::string text = error == nullptr ? "1" : "0";
             if (error == nullptr && achievements != nullptr)
                 for (const gamekit::GKAchievementRef& achievement : *achievements)
-                    text += "\n" + Percent(achievement->percentComplete) + "\t" + achievement->identifier;
+                {
+                    text += '\n';
+                    text += Percent(achievement->percentComplete);
+                    text += '\t';
+                    text += achievement->identifier;
+                }
             Post(kAchievementsLoaded, text);
         });
 }
