@@ -484,12 +484,7 @@ int main(int argc, char** argv)
         return 1;
     }
     // The record's frames take their time from the time manager, as the player's do.
-    TimeManager* time =
-        static_cast<TimeManager*>(Object::Produce(TimeManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    time->Reset();
-    SetGlobalManagerSlot(kTimeManager, time);
-    time->ResetClocks(true);
-    time->Update();
+    bench_world::StartTimeManager();
     scene.StartRecord();
     const bool ran = RunBenchmarksAndPrintRatios(
         argc, argv, {{"BM_RendererDrawsParticles", "BM_PlainVertexLoop", 1.5, "(100,000 sorted billboards)"}},
