@@ -1,9 +1,11 @@
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <string>
 
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/GraphicsDevice/Tests/LogCapture.h"
 #include "Runtime/Loading/LoadProgress.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
@@ -32,10 +34,14 @@ protected:
         DeleteFileOrDirectory(m_Folder.c_str());
     }
 
-    void Load()
+    // Writes the objects from path identifier 1 on; answers how many it wrote.
+    using SceneWriter = std::function<int(SerializedFileWriter&)>;
+
+    void Load(const SceneWriter& write = [](SerializedFileWriter& writer)
+              { return sample_canvas::AddSampleCanvasScene(writer, 1); })
     {
         SerializedFileWriter writer;
-        const int count = sample_canvas::AddSampleCanvasScene(writer, 1);
+        const int count = write(writer);
         const std::vector<UInt8> bytes = writer.Write();
         const std::string path = m_Folder + "/level0";
         ASSERT_TRUE(WriteBytesToFile(bytes.data(), bytes.size(), path.c_str()));
@@ -115,4 +121,75 @@ TEST_F(CanvasScene, NestedCanvasesGroupsAndRenderersLoadWithTheirParentsListsAnd
     EXPECT_EQ(Get<UI::CanvasRenderer>("Label")->GetCanvas(), nested);
     EXPECT_EQ(alphaOf("Label"), 1.0f);
     EXPECT_EQ(UI::CalculateGroupAlpha(nested->GetTransformPtr(), root->GetTransformPtr(), 1.0f), 0.25f);
+}
+
+// Entries naming a path ID the file does not hold: a canvas's repair messages its hierarchy before
+// the game objects below it are repaired, so such entries must already be gone when it runs. They
+// are dropped as their objects are read, each with the object's name and the path ID.
+TEST_F(CanvasScene, EntriesThatResolveToNoObjectAreDroppedAsTheyAreRead)
+{
+    using namespace sample_canvas;
+    auto entry = [](int classID, SInt64 pathID)
+    {
+        StoredComponentEntry stored;
+        stored.classID = classID;
+        stored.component = StoredReference<kComponentReference>(pathID);
+        return stored;
+    };
+    device_test::LogCapture log;
+    Load(
+        [&](SerializedFileWriter& writer)
+        {
+            // "Broken" lists its RectTransform at 40 and a script component at 41; nothing is there.
+            StoredGameObject broken;
+            broken.name = "Broken";
+            broken.components = {entry(kRectTransformClassID, 40), entry(UI::Canvas::kClassID, 2), entry(114, 41)};
+            writer.AddObjectFromTransfer(1, kGameObjectClassID, broken, "GameObject");
+            StoredCanvas brokenCanvas;
+            brokenCanvas.gameObject = StoredReference<kGameObjectReference>(1);
+            writer.AddObjectFromTransfer(2, UI::Canvas::kClassID, brokenCanvas, "Canvas");
+
+            // "Parent" (a canvas) lists a child transform at 42, where nothing is, before "Child".
+            StoredGameObject parent;
+            parent.name = "Parent";
+            parent.components = {entry(kRectTransformClassID, 4), entry(UI::Canvas::kClassID, 5)};
+            writer.AddObjectFromTransfer(3, kGameObjectClassID, parent, "GameObject");
+            StoredRectTransform parentTransform;
+            parentTransform.gameObject = StoredReference<kGameObjectReference>(3);
+            parentTransform.children = {StoredReference<kTransformReference>(42),
+                                        StoredReference<kTransformReference>(7)};
+            writer.AddObjectFromTransfer(4, kRectTransformClassID, parentTransform, "RectTransform");
+            StoredCanvas parentCanvas;
+            parentCanvas.gameObject = StoredReference<kGameObjectReference>(3);
+            writer.AddObjectFromTransfer(5, UI::Canvas::kClassID, parentCanvas, "Canvas");
+            StoredGameObject child;
+            child.name = "Child";
+            child.components = {entry(kRectTransformClassID, 7)};
+            writer.AddObjectFromTransfer(6, kGameObjectClassID, child, "GameObject");
+            StoredRectTransform childTransform;
+            childTransform.gameObject = StoredReference<kGameObjectReference>(6);
+            childTransform.father = StoredReference<kTransformReference>(4);
+            writer.AddObjectFromTransfer(7, kRectTransformClassID, childTransform, "RectTransform");
+            return 7;
+        });
+
+    EXPECT_EQ(log.Count("Game object 'Broken': its component entry of class 224 ('RectTransform') at path ID 40 in "
+                        "file 0 resolves to no component and is dropped"),
+              1);
+    EXPECT_EQ(log.Count("Game object 'Broken': its component entry of class 114 ('QorvaxBehaviour') at path ID 41 in "
+                        "file 0 resolves to no component and is dropped"),
+              1);
+    EXPECT_EQ(log.Count("Transform of 'Parent': its child at path ID 42 in file 0 resolves to no transform and is "
+                        "dropped"),
+              1);
+
+    // The canvas's game object is given the RectTransform it lacks, first in its list.
+    GameObject* broken = m_ByName.at("Broken");
+    ASSERT_EQ(broken->GetComponentCount(), 2);
+    EXPECT_EQ(broken->GetComponentContainer()[0].component->GetClassID(), int(kRectTransformClassID));
+    EXPECT_EQ(broken->GetComponentContainer()[1].component, Get<UI::Canvas>("Broken"));
+    Transform* parentTransform = Get<UI::RectTransform>("Parent");
+    ASSERT_EQ(parentTransform->GetChildrenCount(), 1);
+    EXPECT_EQ(&parentTransform->GetChild(0), Get<UI::RectTransform>("Child"));
+    EXPECT_EQ(Get<UI::Canvas>("Child"), nullptr);
 }
