@@ -196,6 +196,33 @@ TEST_F(PlayerWebRequest, ABodyPastTheLimitFailsTheRequestAndEndsTheTransfer)
     }
 }
 
+// Answers the transport cannot read are reported as bad responses, whatever the HTTP library
+// calls them: a status line that is no status line, a header line past any sane length.
+TEST_F(PlayerWebRequest, UnreadableAnswersAreBadResponses)
+{
+    const struct
+    {
+        const char* name;
+        std::string answer;
+    } cases[] = {
+        {"garbage status line", "GARBAGE 42 nonsense\r\nContent-Length: 2\r\n\r\nok"},
+        {"status line without a code", "HTTP/1.1 OK\r\nContent-Length: 2\r\n\r\nok"},
+        {"header line of a megabyte",
+         "HTTP/1.1 200 OK\r\nX-Long: " + std::string(1 << 20, 'x') + "\r\nContent-Length: 2\r\n\r\nok"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WWWLoopbackServer server([&](const WWWLoopbackServer::Request&, const std::atomic<bool>&) { return c.answer; });
+        WWW* request = CreateWWW(server.URL("/odd").c_str(), nullptr, -1, {});
+        ASSERT_TRUE(WaitDone(*request));
+        ASSERT_NE(nullptr, request->GetError());
+        EXPECT_STREQ("The server returned a response the client cannot read.", request->GetError());
+        EXPECT_EQ(-1011, static_cast<iPhoneWWW*>(request)->GetStatusCode());
+        request->Release();
+    }
+}
+
 TEST_F(PlayerWebRequest, ARefusedConnectionEndsWithAnError)
 {
     const std::string url = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/";
