@@ -20,11 +20,20 @@
 namespace
 {
 std::unique_ptr<eagl::EAGLContext> gSelectedGLContext;
+mtl::FrameworkBundleRef gMetalBundle;
+mtl::MTLDeviceRef gMetalDevice;
 
 DisplayConnection* MainDisplayConnection()
 {
     TovraAppController* app = GetAppController();
     return app != nullptr ? app->mainDisplay() : nullptr;
+}
+
+void UnloadMetalFramework()
+{
+    if (gMetalBundle != nullptr) gMetalBundle->unload();
+    gMetalBundle.reset();
+    gMetalDevice.reset();
 }
 
 void FrameRateListener(int rate)
@@ -37,7 +46,7 @@ RenderingAPIProbe& GetRenderingAPIProbe()
 {
     static RenderingAPIProbe probe{
         [](int api) { return eagl::EAGLContext::initWithAPI(eagl::EAGLRenderingAPI(api)); },
-        [] { return GetMetalDevice() != nullptr; },
+        [] { return LoadMetalFramework(); },
     };
     return probe;
 }
@@ -65,10 +74,36 @@ eagl::EAGLContext* GetSelectedGLContext()
     return gSelectedGLContext.get();
 }
 
+mtl::FrameworkBundleRef GetMetalBundle()
+{
+    return gMetalBundle;
+}
+
+mtl::MTLDeviceRef GetMetalDevice()
+{
+    return gMetalDevice;
+}
+
+bool LoadMetalFramework()
+{
+    UnloadMetalFramework();
+    gMetalBundle = mtl::FrameworkBundle::bundleWithPath("/System/Library/Frameworks/Metal.framework");
+    if (gMetalBundle == nullptr) return false;
+    gMetalBundle->load();
+    // Found by name in the program's global scope, as the framework is not linked.
+    const auto create = reinterpret_cast<mtl::MTLCreateSystemDefaultDeviceFunction>(
+        mtl::LookupGlobalSymbol("MTLCreateSystemDefaultDevice"));
+    gMetalDevice = create != nullptr ? create() : nullptr;
+    if (gMetalDevice != nullptr) return true;
+    UnloadMetalFramework();
+    return false;
+}
+
 void ReleaseShellRendering()
 {
     DisplayManager::Destroy();
     gSelectedGLContext.reset();
+    UnloadMetalFramework();
 }
 
 bool TovraAppController::paused() const

@@ -8,6 +8,7 @@
 #include "Classes/Tovra/DisplaySurface.h"
 #include "Classes/UI/TovraView.h"
 #include "Classes/UI/TovraViewController.h"
+#include "Kits/Metal/Metal.h"
 #include "Kits/UIKit/RunLoop.h"
 #include "Kits/UIKit/UIApplication.h"
 
@@ -185,6 +186,13 @@ void NotifyFrameRateChange(int rate);
 void InitMainDisplayRendering();
 int TovraSelectedRenderingAPI();
 eagl::EAGLContext* GetSelectedGLContext();
+// The Metal framework's bundle and the system's device, loaded when Metal is tried at launch and
+// kept while it is the selection (nil otherwise).
+mtl::FrameworkBundleRef GetMetalBundle();
+mtl::MTLDeviceRef GetMetalDevice();
+// Loads the framework from its system path and makes the device through the function it finds by
+// name; when either is missing the bundle is unloaded and the answer is false.
+bool LoadMetalFramework();
 // The engine's shut-down is about to destroy the device: the displays and the selected context go.
 void ReleaseShellRendering();
 
@@ -193,7 +201,7 @@ struct RenderingAPIProbe
 {
     // A context of that API (2 or 3), or null.
     std::function<std::unique_ptr<eagl::EAGLContext>(int api)> createGLContext;
-    // The system's Metal device exists.
+    // The Metal framework and its device load (LoadMetalFramework).
     std::function<bool()> createMetalDevice;
 };
 RenderingAPIProbe& GetRenderingAPIProbe();

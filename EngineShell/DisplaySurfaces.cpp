@@ -2,7 +2,6 @@
 
 #include <GLES3/gl3.h>
 
-#include <atomic>
 #include <set>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "Runtime/Core/SlotCensus.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/GfxDeviceCreation.h"
+#include "Runtime/GraphicsDevice/Metal/FrameMetal.h"
 #include "Runtime/GraphicsDevice/OpenGLES/ApiGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/BlitQuadGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/DeviceStateGLES.h"
@@ -50,18 +50,11 @@ constexpr uint32_t kSurfaceShellStorage = 0x1000;
 constexpr uint32_t kSurfaceMetal = 0x2000;
 constexpr int kSelectedMetal = 4;
 
-mtl::MTLCommandBufferRef gFrameCommandBuffer;
-std::atomic<uint64_t> gMetalFrame{0};
-std::atomic<uint64_t> gMetalCompletedFrame{0};
-
-RenderSurfaceMTL* MetalSurfaceFor(RenderSurfaceBase* existing, bool colour, const DisplaySurfaceDesc& desc)
+RenderSurfaceMetal* MetalSurfaceFor(RenderSurfaceBase* existing, bool colour, const DisplaySurfaceDesc& desc)
 {
-    RenderSurfaceMTL* surface = static_cast<RenderSurfaceMTL*>(existing);
-    if (surface == nullptr) surface = new RenderSurfaceMTL();
-    surface->texture.reset();
-    surface->resolveTexture.reset();
-    surface->stencilTexture.reset();
-    static_cast<RenderSurfaceBase&>(*surface) = RenderSurfaceBase{};
+    RenderSurfaceMetal* surface = AsSurfaceMetal(existing);
+    if (surface == nullptr) surface = new RenderSurfaceMetal();
+    *surface = RenderSurfaceMetal{};
     surface->colorSurface = colour;
     surface->width = desc.width;
     surface->height = desc.height;
@@ -161,8 +154,8 @@ RenderSurfaceBase* CreateRenderSurfaceGLES(RenderSurfaceBase* existing, bool col
 RenderSurfaceBase* CreateRenderSurfaceMTL(RenderSurfaceBase* existing, bool colour, const mtl::MTLTextureRef& texture,
                                           const DisplaySurfaceDesc& desc)
 {
-    RenderSurfaceMTL* surface = MetalSurfaceFor(existing, colour, desc);
-    surface->texture = texture;
+    RenderSurfaceMetal* surface = MetalSurfaceFor(existing, colour, desc);
+    surface->mainTexture = texture;
     if (texture != nullptr)
     {
         surface->format = int32_t(texture->pixelFormat());
@@ -174,34 +167,24 @@ RenderSurfaceBase* CreateRenderSurfaceMTL(RenderSurfaceBase* existing, bool colo
 RenderSurfaceBase* CreateColorSurfaceMTL(RenderSurfaceBase* existing, const mtl::MTLTextureRef& texture,
                                          const mtl::MTLTextureRef& resolve, const DisplaySurfaceDesc& desc)
 {
-    auto* surface = static_cast<RenderSurfaceMTL*>(CreateRenderSurfaceMTL(existing, true, texture, desc));
-    surface->resolveTexture = resolve;
+    RenderSurfaceMetal* surface = AsSurfaceMetal(CreateRenderSurfaceMTL(existing, true, texture, desc));
+    surface->secondTexture = resolve;
     return surface;
 }
 
 RenderSurfaceBase* CreateDepthSurfaceMTL(RenderSurfaceBase* existing, const mtl::MTLTextureRef& depth,
                                          const mtl::MTLTextureRef& stencil, const DisplaySurfaceDesc& desc)
 {
-    auto* surface = static_cast<RenderSurfaceMTL*>(CreateRenderSurfaceMTL(existing, false, depth, desc));
-    surface->stencilTexture = stencil;
+    RenderSurfaceMetal* surface = AsSurfaceMetal(CreateRenderSurfaceMTL(existing, false, depth, desc));
+    surface->secondTexture = stencil;
     return surface;
-}
-
-mtl::MTLCommandBufferRef GetCurrentMetalCommandBuffer()
-{
-    return gFrameCommandBuffer;
-}
-
-void SetCurrentMetalCommandBuffer(mtl::MTLCommandBufferRef buffer)
-{
-    gFrameCommandBuffer = std::move(buffer);
 }
 
 RenderSurfaceBase* CreateUnbackedRenderSurface(RenderSurfaceBase* existing, bool colour, const DisplaySurfaceDesc& desc)
 {
     if (GetSelectedRenderingAPI() == kSelectedMetal || (existing != nullptr && (existing->flags & kSurfaceMetal) != 0))
     {
-        RenderSurfaceMTL* surface = MetalSurfaceFor(existing, colour, desc);
+        RenderSurfaceMetal* surface = MetalSurfaceFor(existing, colour, desc);
         surface->samples = 1;
         surface->flags |= kSurfaceNoStorage;
         return surface;
@@ -224,7 +207,7 @@ void DestroyRenderSurface(RenderSurfaceBase*& surface)
 {
     if (surface != nullptr && (surface->flags & kSurfaceMetal) != 0)
     {
-        delete static_cast<RenderSurfaceMTL*>(surface);
+        delete AsSurfaceMetal(surface);
         surface = nullptr;
         return;
     }
@@ -303,6 +286,19 @@ void SetBackBufferSurfaces(RenderSurfaceBase* colour, RenderSurfaceBase* depth, 
 
 void OnMainSurfaceRecreated(RenderSurfaceBase* colour, RenderSurfaceBase* depth)
 {
+    if (GetSelectedRenderingAPI() == kSelectedMetal)
+    {
+        if (colour == nullptr || depth == nullptr) return;
+        MetalSetBackBuffer(colour, depth);
+        ScreenSetSize(colour->width, colour->height);
+        if (!HasGfxDevice()) return;
+        RenderTargetSetup setup;
+        setup.color[0] = colour;
+        setup.depth = depth;
+        setup.colorCount = 1;
+        GetGfxDevice().SetRenderTargets(setup);
+        return;
+    }
     const GfxDeviceThreadScope deviceThread;
     GfxDeviceGLES* device = CurrentDeviceGLES();
     if (device == nullptr || colour == nullptr || depth == nullptr) return;
@@ -320,11 +316,7 @@ void PlayerStartFrame(RenderSurfaceBase* colour, RenderSurfaceBase* depth)
 {
     if (GetSelectedRenderingAPI() == kSelectedMetal)
     {
-        ++gMetalFrame;
-        const DisplayShellHooks& hooks = GetDisplayShellHooks();
-        if (gFrameCommandBuffer == nullptr && hooks.newMetalCommandBuffer != nullptr)
-            gFrameCommandBuffer = hooks.newMetalCommandBuffer();
-        if (hooks.startDisplayFrames != nullptr) hooks.startDisplayFrames();
+        MetalStartFrame(colour, depth);
         return;
     }
     // Behind a render worker the surfaces are handed over only when they change: taking the context
@@ -351,31 +343,27 @@ void PlayerStartFrame(RenderSurfaceBase* colour, RenderSurfaceBase* depth)
 
 void PlayerEndFrame()
 {
-    if (gFrameCommandBuffer == nullptr) return;
-    mtl::MTLCommandBufferRef buffer = std::move(gFrameCommandBuffer);
-    gFrameCommandBuffer.reset();
-    const uint64_t frame = gMetalFrame;
-    buffer->addCompletedHandler([frame] { gMetalCompletedFrame = frame; });
-    buffer->commit();
-}
-
-uint64_t GetCompletedMetalFrame()
-{
-    return gMetalCompletedFrame;
+    if (GetSelectedRenderingAPI() != kSelectedMetal) return;
+    if (const mtl::MTLCommandBufferRef buffer = MetalEndFrame()) buffer->commit();
 }
 
 namespace
 {
 // The Metal copy of a rendering into the drawable: the source (its resolve texture when it has
 // one) is sampled nearest over the whole destination.
-void BlitMetalSurface(const RenderSurfaceMTL& source, const RenderSurfaceMTL& destination)
+void BlitMetalSurface(const RenderSurfaceMetal& source, const RenderSurfaceMetal& destination)
 {
-    const mtl::MTLTextureRef& from = source.resolveTexture != nullptr ? source.resolveTexture : source.texture;
-    const mtl::MTLTextureRef& to = destination.texture;
+    const mtl::MTLTextureRef& from = source.secondTexture != nullptr ? source.secondTexture : source.mainTexture;
+    const mtl::MTLTextureRef& to = destination.mainTexture;
     if (from == nullptr || to == nullptr || from->sampleCount() > 1 || to->sampleCount() > 1) return;
     const int fw = from->width(), fh = from->height(), tw = to->width(), th = to->height();
-    const int bpp = mtl::BytesPerPixel(from->pixelFormat());
-    if (fw <= 0 || fh <= 0 || bpp != mtl::BytesPerPixel(to->pixelFormat())) return;
+    // Pixels are copied as they are: both sides in one pixel format.
+    if (fw <= 0 || fh <= 0 || from->pixelFormat() != to->pixelFormat()) return;
+    const mtl::MTLPixelFormatLayout* layout = mtl::GetMTLPixelFormatLayout(from->pixelFormat());
+    if (layout == nullptr || layout->kind == mtl::MTLPixelKind::Compressed) return;
+    const int bpp = int(layout->bytesPerBlock);
+    const std::vector<uint8_t>& fromBytes = from->bytes();
+    std::vector<uint8_t>& toBytes = to->bytes();
     for (int y = 0; y < th; ++y)
     {
         const int sy = int((int64_t(y) * 2 + 1) * fh / (int64_t(th) * 2));
@@ -384,7 +372,7 @@ void BlitMetalSurface(const RenderSurfaceMTL& source, const RenderSurfaceMTL& de
             const int sx = int((int64_t(x) * 2 + 1) * fw / (int64_t(tw) * 2));
             const size_t s = (size_t(sy) * size_t(fw) + size_t(sx)) * size_t(bpp);
             const size_t d = (size_t(y) * size_t(tw) + size_t(x)) * size_t(bpp);
-            for (int b = 0; b < bpp; ++b) to->bytes[d + size_t(b)] = from->bytes[s + size_t(b)];
+            for (int b = 0; b < bpp; ++b) toBytes[d + size_t(b)] = fromBytes[s + size_t(b)];
         }
     }
 }
@@ -396,7 +384,7 @@ void BlitToSystemSurface(RenderSurfaceBase* engineColour, RenderSurfaceBase* sys
     if (engineColour != nullptr && systemColour != nullptr && (engineColour->flags & kSurfaceMetal) != 0 &&
         (systemColour->flags & kSurfaceMetal) != 0)
     {
-        BlitMetalSurface(*static_cast<RenderSurfaceMTL*>(engineColour), *static_cast<RenderSurfaceMTL*>(systemColour));
+        BlitMetalSurface(*AsSurfaceMetal(engineColour), *AsSurfaceMetal(systemColour));
         return;
     }
     const GfxDeviceThreadScope deviceThread;
@@ -507,5 +495,4 @@ DisplayShellHooks& GetDisplayShellHooks()
 
 SLOT_CENSUS_TABLE(DisplayShellHooks, SLOT_CENSUS_ENTRY(DisplayShellHooks, startDisplayFrames),
                   SLOT_CENSUS_ENTRY(DisplayShellHooks, isDisplayAvailable),
-                  SLOT_CENSUS_ENTRY(DisplayShellHooks, renderSizeOfScreen),
-                  SLOT_CENSUS_ENTRY(DisplayShellHooks, newMetalCommandBuffer));
+                  SLOT_CENSUS_ENTRY(DisplayShellHooks, renderSizeOfScreen));

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Kits/Metal/Metal.h"
+#include "Runtime/GraphicsDevice/Metal/RenderSurfaceMetal.h"
 #include "Runtime/GraphicsDevice/RenderSurface.h"
 
 
@@ -43,23 +44,14 @@ RenderSurfaceBase* CreateUnbackedRenderSurface(RenderSurfaceBase* existing, bool
 // surface stay the shell's.
 void DestroyRenderSurface(RenderSurfaceBase*& surface);
 
-// A render surface over Metal textures (the shell's); it keeps them alive.
-struct RenderSurfaceMTL : RenderSurfaceBase
-{
-    mtl::MTLTextureRef texture;
-    mtl::MTLTextureRef resolveTexture;
-    mtl::MTLTextureRef stencilTexture;
-};
+// Render surfaces over the shell's Metal textures (RenderSurfaceMetal: a colour surface's resolve
+// texture and a depth surface's stencil texture are its second texture); they keep them alive.
 RenderSurfaceBase* CreateRenderSurfaceMTL(RenderSurfaceBase* existing, bool colour, const mtl::MTLTextureRef& texture,
                                           const DisplaySurfaceDesc& desc);
 RenderSurfaceBase* CreateColorSurfaceMTL(RenderSurfaceBase* existing, const mtl::MTLTextureRef& texture,
                                          const mtl::MTLTextureRef& resolve, const DisplaySurfaceDesc& desc);
 RenderSurfaceBase* CreateDepthSurfaceMTL(RenderSurfaceBase* existing, const mtl::MTLTextureRef& depth,
                                          const mtl::MTLTextureRef& stencil, const DisplaySurfaceDesc& desc);
-// The frame's command buffer of the Metal rendering (null between frames and without Metal).
-mtl::MTLCommandBufferRef GetCurrentMetalCommandBuffer();
-void SetCurrentMetalCommandBuffer(mtl::MTLCommandBufferRef buffer);
-
 // The GL entry points of the shell's surface code: the device's table while there is an OpenGL ES
 // device, the process's own before; a test may put a recording table in their place (null goes
 // back).
@@ -96,11 +88,11 @@ struct DisplayRenderSize
 // The rendering size of connected display index (0..7); false beyond them.
 bool GetDisplayRenderSize(int index, DisplayRenderSize* size);
 
-// The frame on the main display, between the shell's input and its presentation.
+// The frame on the main display, between the shell's input and its presentation. With Metal the
+// device starts its frame (the drawable comes at its first BeginFrame) and the frame's command
+// buffer is committed at the end.
 void PlayerStartFrame(RenderSurfaceBase* colour, RenderSurfaceBase* depth);
 void PlayerEndFrame();
-// With Metal: the number of the last frame whose command buffer completed.
-uint64_t GetCompletedMetalFrame();
 
 // Where the shell's display steps go (the display manager's); empty slots are skipped.
 struct DisplayShellHooks
@@ -109,7 +101,5 @@ struct DisplayShellHooks
     bool (*isDisplayAvailable)(const void* screen) = nullptr;
     // Makes the screen's display render (view and surface made when needed) and answers its size.
     bool (*renderSizeOfScreen)(const void* screen, int32_t* width, int32_t* height) = nullptr;
-    // With Metal: a command buffer for the frame, from the main display's queue.
-    mtl::MTLCommandBufferRef (*newMetalCommandBuffer)() = nullptr;
 };
 DisplayShellHooks& GetDisplayShellHooks();

@@ -16,6 +16,7 @@
 #include "Platform/iOS/PreferenceStore.h"
 #include "Platform/iOS/ShellGLES.h"
 #include "Runtime/Capture/ScreenshotCapture.h"
+#include "Runtime/Core/ApplicationFolders.h"
 #include "Runtime/Core/CommandLine.h"
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Core/Log.h"
@@ -150,6 +151,11 @@ void PlayerStartNoGraphics(const char* bundlePath)
     static const char* const runtimeArguments[] = {""};
     if (!QorvaxInitializeRuntime(managed.c_str(), managed.c_str(), 1, runtimeArguments))
         FailStartUp("QORVAX intialization failed");
+    // Scripts' files: the saved progress, and what tools ask the game to write back (never the
+    // bundle), in the folder the TOVRA_TOOLS_OUTPUT setting names.
+    QorvaxAddFileRoot(GetPersistentDataPath().c_str());
+    if (const char* tools = std::getenv("TOVRA_TOOLS_OUTPUT"))
+        QorvaxAddFileRoot(tools);
     GetPlayerShellServices().shutdownManagedRuntime = &QorvaxShutdownRuntime;
     if (gAssetCatalog == nullptr)
     {

@@ -1,5 +1,6 @@
 // The packer reading hostile bit streams against hostile previous-state records: every read must
-// stay inside both buffers, and integers written back with delta must read back unchanged.
+// stay inside both buffers, strings never pass the compressor's limit, and integers and strings
+// written back with delta must read back unchanged.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -50,6 +51,22 @@ void RoundTripInt(const Parts& parts, int32_t value)
         std::memcmp(read.data(), written.data(), read.size()) != 0)
         __builtin_trap();
 }
+
+void RoundTripString(const Parts& parts, const std::string& value)
+{
+    netkit::BitStream stream;
+    dynamic_array<uint8_t> written(kMemDynamicArray);
+    BitstreamPacker writer(stream, &written, parts.previous, int(parts.previousSize), false);
+    std::string sent = value;
+    writer.SerializeString(sent);
+    dynamic_array<uint8_t> read(kMemDynamicArray);
+    BitstreamPacker reader(stream, &read, parts.previous, int(parts.previousSize), true);
+    std::string back;
+    reader.SerializeString(back);
+    if (back != value.substr(0, 4096) || read.size() != written.size() ||
+        std::memcmp(read.data(), written.data(), read.size()) != 0)
+        __builtin_trap();
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -63,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (size_t i = 0; i < parts.opCount; ++i)
     {
         BitstreamPacker& packer = (parts.ops[i] & 0x80) ? plain : delta;
-        switch (parts.ops[i] % 9)
+        switch (parts.ops[i] % 12)
         {
         case 0:
         {
@@ -117,9 +134,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 __builtin_trap();
             break;
         }
-        default:
+        case 8:
             delta.AppendStateBytes(parts.ops, int(parts.opCount));
             break;
+        case 9:
+        {
+            std::string text;
+            packer.SerializeString(text);
+            if (text.size() > 4096) __builtin_trap();
+            RoundTripString(parts, std::string(reinterpret_cast<const char*>(parts.ops), parts.opCount));
+            break;
+        }
+        case 10:
+        {
+            Quaternionf value;
+            packer.SerializeQuaternion(value, 0.25f);
+            break;
+        }
+        default:
+        {
+            // A failed read leaves the buffer as it was.
+            uint8_t block[8];
+            std::memset(block, 0xa5, sizeof(block));
+            const bool before = packer.GetSuccess();
+            packer.SerializeBytes(block, (parts.ops[i] >> 4) & 7);
+            if (before && !packer.GetSuccess())
+                for (uint8_t byte : block)
+                    if (byte != 0xa5) __builtin_trap();
+            break;
+        }
         }
     }
     if (newState.size() < size_t(delta.GetNewStatePosition())) __builtin_trap();

@@ -76,10 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         case 2:
         {
-            uint8_t bytes[16];
-            const size_t count = in.Byte() % 17;
-            for (size_t i = 0; i < count; ++i)
-                bytes[i] = in.Byte();
+            uint8_t bytes[16] = {};
+            const size_t count = in.Byte() % (sizeof bytes + 1);
+            for (size_t i = 0; i < sizeof bytes; ++i)
+                bytes[i] = i < count ? in.Byte() : 0;
             writer.WriteBytes(bytes, count);
             break;
         }

@@ -28,6 +28,8 @@ packages=(
   libbullet-dev
   # Ogg Vorbis, WAV, MPEG audio and tracker-module decoding and the WAV output of the audio kit.
   libvorbis-dev libogg-dev libsndfile1-dev libxmp-dev
+  # The reliable UDP transport under the networking kit's peers.
+  libenet-dev
   # The sanitizer builds of the tests and the fuzz targets (libFuzzer) compile with clang.
   clang libclang-rt-14-dev
 )

@@ -4,14 +4,16 @@
 // render texture holds after the last frame, or the frame of a script's quit (a camera's target,
 // which is never presented).
 // With --audio-out the audio kit mixes on the run loop's virtual clock into that WAV file; without
-// it the kit lists no output driver.
+// it the kit lists no output driver. The game service is the sandbox home's local player.
 // An event line "SECONDS screenshot FILE" captures the next presented frame after that time into
 // FILE through the same path; the run fails when one of them was never saved.
 // --trusted-authority adds a PEM certificate authority to the system's for HTTPS, as installing a
 // profile does on the device (tests' loopback servers).
+// Scripts' "now" follows the run loop's virtual clock from 2026-01-01 00:00:00 UTC, or from the
+// UTC instant --start-time gives ("2030-06-15T08:30:00Z").
 // usage: tovra-player [--frames N] [--screenshot FILE] [--save-texture NAME FILE] [--events FILE]
 //                     [--sensors FILE] [--render-size WxH] [--audio-out FILE] [--trusted-authority FILE]
-//                     [-engine-option ...] bundle-folder
+//                     [--start-time ISO8601] [-engine-option ...] bundle-folder
 #include <sys/stat.h>
 #include <syslog.h>
 
@@ -28,11 +30,15 @@
 #include "Classes/TovraAppController.h"
 #include "Kits/AudioKit/HostOutput.h"
 #include "Kits/CoreMotion/SensorScript.h"
+#include "Kits/GameKit/LocalPlayerFile.h"
+#include "Kits/GameKit/ScriptedGameKitEvents.h"
 #include "Kits/Network/URLLoading.h"
 #include "Kits/UIKit/NSBundle.h"
 #include "Kits/UIKit/RunLoop.h"
+#include "Kits/UIKit/Sandbox.h"
 #include "Kits/UIKit/SystemLog.h"
 #include "Kits/UIKit/UIApplication.h"
+#include "Platform/iOS/PlayerPlatformLayer.h"
 #include "Runtime/Capture/RenderTextureCapture.h"
 #include "Runtime/Capture/ScreenshotCapture.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
@@ -71,7 +77,8 @@ PlayerRun gRun;
 int Usage()
 {
     std::fprintf(stderr, "usage: tovra-player [--frames N] [--screenshot FILE] [--save-texture NAME FILE] [--events FILE] "
-                         "[--sensors FILE] [--render-size WxH] [--audio-out FILE] [--trusted-authority FILE] [-engine-option ...] bundle-folder\n");
+                         "[--sensors FILE] [--render-size WxH] [--audio-out FILE] [--trusted-authority FILE] [--start-time ISO8601] "
+                         "[-engine-option ...] bundle-folder\n");
     return 2;
 }
 
@@ -209,6 +216,17 @@ int main(int argc, char** argv)
             }
             network::SetAdditionalTrustedAuthorities(pem.str());
         }
+        else if (arg == "--start-time" && i + 1 < argc)
+        {
+            int64_t start = 0;
+            if (!ParseWallClockStart(argv[++i], &start))
+            {
+                std::fprintf(stderr, "tovra-player: --start-time takes a UTC time as YYYY-MM-DDTHH:MM:SSZ, not %s\n",
+                             argv[i]);
+                return 2;
+            }
+            SetPlayerWallClockStart(start);
+        }
         else if (arg == "--render-size" && i + 1 < argc)
         {
             char x = 0, end = 0;
@@ -247,6 +265,9 @@ int main(int argc, char** argv)
     uikit::RegisterDelegateClass("TovraPlayerController", [] { return std::make_unique<TovraPlayerController>(); });
     std::snprintf(AppControllerClassName, sizeof(AppControllerClassName), "%s", "TovraPlayerController");
     uikit::UIApplication::sharedApplication().RegisterScriptedEventKind("screenshot", &QueueEventScreenshot);
+    // The device's game service: its local player, leaderboards and achievements in the sandbox home.
+    gamekit::InstallService(gamekit::MakeLocalPlayerService(uikit::NSHomeDirectory() + "/" + gamekit::kLocalPlayerFile));
+    gamekit::InstallScriptedGameKitEvents();
     if (!events.empty() && !uikit::UIApplication::sharedApplication().ScheduleEventScriptFile(events))
     {
         std::fprintf(stderr, "tovra-player: the event file %s cannot be used\n", events.c_str());
@@ -266,6 +287,8 @@ int main(int argc, char** argv)
                      gRun.savedTextureFile.c_str());
         status = 1;
     }
+    gamekit::UninstallScriptedGameKitEvents();
+    gamekit::InstallService(nullptr);
     uikit::SetSystemLogSink(nullptr);
     closelog();
     return status;

@@ -8,11 +8,13 @@
 
 #include "Classes/Tovra/GlesHelper.h"
 #include "Classes/Tovra/MetalHelper.h"
+#include "Classes/TovraAppController.h"
 #include "EngineShell/DisplaySurfaces.h"
 #include "EngineShell/PlayerEntryPoints.h"
 #include "Kits/UIKit/NSNotificationCenter.h"
 #include "Kits/UIKit/UIApplication.h"
 #include "Platform/iOS/ShellGLES.h"
+#include "Platform/iOS/ShellMetal.h"
 #include "Runtime/Player/PlayerLoopServices.h"
 
 namespace
@@ -55,13 +57,17 @@ bool RenderSizeOfScreen(const void* screen, int32_t* width, int32_t* height)
     return true;
 }
 
-mtl::MTLCommandBufferRef NewMainDisplayCommandBuffer()
+TovraDisplaySurfaceMTL* MainDisplaySurfaceMTL()
 {
     if (InstanceSlot() == nullptr) return nullptr;
     DisplayConnection* main = InstanceSlot()->mainDisplay();
     if (main == nullptr || main->surface() == nullptr || main->surface()->api != apiMetal) return nullptr;
-    const mtl::MTLCommandQueueRef& queue = main->surfaceMTL()->commandQueue;
-    return queue != nullptr ? queue->commandBuffer() : nullptr;
+    return main->surfaceMTL();
+}
+
+void PresentMetalFrame(const GfxDeviceStats&)
+{
+    NotifyFramePresent();
 }
 } // namespace
 
@@ -267,7 +273,15 @@ DisplayManager::DisplayManager()
     hooks.startDisplayFrames = &StartDisplayFrames;
     hooks.isDisplayAvailable = &ScreenAvailable;
     hooks.renderSizeOfScreen = &RenderSizeOfScreen;
-    hooks.newMetalCommandBuffer = &NewMainDisplayCommandBuffer;
+    ShellMetalHooks& metal = GetShellMetalHooks();
+    metal.getMetalBundle = &GetMetalBundle;
+    metal.getMetalDevice = &GetMetalDevice;
+    metal.getCommandQueue = &GetMainDisplayCommandQueue;
+    metal.initMainDisplayRendering = &InitMainDisplayRendering;
+    metal.getMainDisplayColorSurface = &GetMainDisplayColorBuffer;
+    metal.getMainDisplayDepthSurface = &GetMainDisplayDepthBuffer;
+    metal.startFrameRendering = &StartDisplayFrames;
+    metal.notifyFramePresented = &PresentMetalFrame;
     GetPlayerLoopServices().getDisplayCount = &GetDisplayCount;
 }
 
@@ -278,6 +292,7 @@ DisplayManager::~DisplayManager()
     center.removeObserver(m_DisconnectObserver);
     DisplayShellHooks& hooks = GetDisplayShellHooks();
     hooks = DisplayShellHooks();
+    GetShellMetalHooks() = ShellMetalHooks();
     GetPlayerLoopServices().getDisplayCount = nullptr;
     m_MainDisplay = nullptr;
     m_DisplayConnection.clear();
@@ -298,6 +313,11 @@ DisplayManager& DisplayManager::Instance()
     std::unique_ptr<DisplayManager>& slot = InstanceSlot();
     if (slot == nullptr) slot.reset(new DisplayManager());
     return *slot;
+}
+
+bool DisplayManager::Exists()
+{
+    return InstanceSlot() != nullptr;
 }
 
 void DisplayManager::Destroy()
@@ -427,6 +447,24 @@ eagl::EAGLContext* GetMainDisplayGLContext()
 void StartDisplayFrames()
 {
     DisplayManager::Instance().startFrameRendering();
+}
+
+mtl::MTLCommandQueueRef GetMainDisplayCommandQueue()
+{
+    TovraDisplaySurfaceMTL* surface = MainDisplaySurfaceMTL();
+    return surface != nullptr ? surface->commandQueue : nullptr;
+}
+
+RenderSurfaceBase* GetMainDisplayColorBuffer()
+{
+    TovraDisplaySurfaceMTL* surface = MainDisplaySurfaceMTL();
+    return surface != nullptr ? surface->engineColorBuffer : nullptr;
+}
+
+RenderSurfaceBase* GetMainDisplayDepthBuffer()
+{
+    TovraDisplaySurfaceMTL* surface = MainDisplaySurfaceMTL();
+    return surface != nullptr ? surface->engineDepthBuffer : nullptr;
 }
 
 float ScreenScaleFactor(const uikit::UIScreen* screen)

@@ -61,6 +61,8 @@ class DisplayManager
 public:
     static void Initialize();
     static DisplayManager& Instance();
+    // Whether the manager exists, without making it.
+    static bool Exists();
     // The process's end (and tests between cases): connections and observers go.
     static void Destroy();
 
@@ -129,4 +131,8 @@ void StartRenderingToDisplay(DisplayConnection* connection);
 eagl::EAGLContext* GetMainGLContext();
 eagl::EAGLContext* GetMainDisplayGLContext();
 void StartDisplayFrames();
+// The main display's command queue and engine surfaces; null without a Metal main display.
+mtl::MTLCommandQueueRef GetMainDisplayCommandQueue();
+RenderSurfaceBase* GetMainDisplayColorBuffer();
+RenderSurfaceBase* GetMainDisplayDepthBuffer();
 float ScreenScaleFactor(const uikit::UIScreen* screen);

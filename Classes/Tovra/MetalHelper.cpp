@@ -4,6 +4,7 @@
 
 #include "Classes/Tovra/GlesHelper.h"
 #include "EngineShell/DisplaySurfaces.h"
+#include "Runtime/GraphicsDevice/Metal/FrameMetal.h"
 #include "Runtime/Capture/ScreenshotCapture.h"
 
 namespace
@@ -26,12 +27,6 @@ mtl::MTLTextureRef NewTexture(const TovraDisplaySurfaceMTL* surface, uint32_t fo
     return surface->device->newTextureWithDescriptor(descriptor);
 }
 } // namespace
-
-mtl::MTLDeviceRef GetMetalDevice()
-{
-    static mtl::MTLDeviceRef device = mtl::MTLCreateSystemDefaultDevice();
-    return device;
-}
 
 void InitRenderingMTL()
 {
@@ -177,5 +172,5 @@ void PreparePresentMTL(TovraDisplaySurfaceMTL* surface)
 void PresentMTL(TovraDisplaySurfaceMTL* surface)
 {
     if (surface->drawable == nullptr) return;
-    if (mtl::MTLCommandBufferRef buffer = GetCurrentMetalCommandBuffer()) buffer->presentDrawable(surface->drawable);
+    if (const mtl::MTLCommandBufferRef buffer = MetalCurrentCommandBuffer()) buffer->presentDrawable(surface->drawable);
 }

@@ -20,8 +20,6 @@ struct TovraDisplaySurfaceMTL : TovraDisplaySurfaceBase
     uint32_t depthFormat = 0;
 };
 
-// The Metal device chosen at launch: made on first use, null unless the player asked for Metal.
-mtl::MTLDeviceRef GetMetalDevice();
 void InitRenderingMTL();
 void CreateSystemSurfaceMTL(TovraDisplaySurfaceMTL* surface);
 void DestroySystemSurfaceMTL(TovraDisplaySurfaceMTL* surface);

@@ -55,7 +55,8 @@ void TovraView::onUpdateSurfaceSize(uikit::CGSize size)
     const unsigned w = unsigned(float(size.width) * float(contentScaleFactor));
     const unsigned h = unsigned(float(size.height) * float(contentScaleFactor));
     _curOrientation = ScreenOnSurfaceSizeChanged(int(w), int(h), contentOrientation());
-    if (GetSelectedRenderingAPI() == apiMetal)
+    // The view is made before the display manager, which it must not make itself.
+    if (GetSelectedRenderingAPI() == apiMetal && DisplayManager::Exists())
         if (DisplayConnection* main = MainDisplay(); main != nullptr && main->metalLayer() != nullptr)
         {
             main->metalLayer()->drawableWidth = int(w);

@@ -1,4 +1,5 @@
 #include "Kits/Qorvax/Dictionary.h"
+#include "Kits/Qorvax/SortedDictionary.h"
 
 namespace qorvax
 {
@@ -39,6 +40,11 @@ void RaiseKeyNotFound()
 void RaiseDuplicateKey()
 {
     RaiseArgument("An item with the same key has already been added.");
+}
+
+void RaiseNoDefaultComparer()
+{
+    RaiseInvalidOperation("Failed to compare two elements in the array.");
 }
 
 } // namespace qorvax

@@ -6,7 +6,9 @@
 #include "Kits/Qorvax/Encoding.h"
 #include "Kits/Qorvax/Reflection.h"
 #include "Kits/Qorvax/Time.h"
+#include "Kits/Qorvax/SortedDictionary.h"
 #include "Kits/Qorvax/Xml.h"
+#include "Kits/Qorvax/XmlDocument.h"
 
 namespace qorvax
 {
@@ -98,6 +100,14 @@ void RegisterCoreClasses()
     ClassOf<BinaryWriter>();
     ClassOf<XmlReader>();
     ClassOf<XmlWriter>();
+    ClassOf<XmlNode>();
+    ClassOf<XmlCharacterData>();
+    ClassOf<XmlElement>();
+    ClassOf<XmlAttribute>();
+    ClassOf<XmlNodeList>();
+    ClassOf<XmlAttributeCollection>();
+    ClassOf<XmlDocument>();
+    ClassOf<SortedDictionary<Object*, Object*>>();
 }
 
 } // namespace qorvax

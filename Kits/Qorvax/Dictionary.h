@@ -77,6 +77,36 @@ template <class T> bool HoldsExactly(const Object* value)
 [[noreturn]] void RaiseKeyNotFound();
 [[noreturn]] void RaiseDuplicateKey();
 
+namespace detail
+{
+// A null key of a reference type raises ArgumentNullException.
+template <class K> void CheckDictionaryKey(const K& key)
+{
+    if constexpr (ManagedPointer<K>)
+        if (!key)
+            RaiseArgumentNull("key");
+}
+// A key or value handed over as an object: false when it is not of the dictionary's type.
+template <class U> bool FromDictionaryObject(Object* object, U& out)
+{
+    if constexpr (ManagedPointer<U>)
+    {
+        using Pointee = std::remove_pointer_t<U>;
+        if (object && !object->GetClass()->IsSubclassOf(ClassOf<Pointee>()))
+            return false;
+        out = static_cast<U>(object);
+        return true;
+    }
+    else
+    {
+        if (!object || object->GetClass() != ClassOf<U>())
+            return false;
+        out = *static_cast<U*>(Unbox(object));
+        return true;
+    }
+}
+} // namespace detail
+
 // The hash table behind both dictionaries.
 // The letter case folding of ordinal comparisons that ignore case (StringComparer.OrdinalIgnoreCase):
 // the same upper-casing as ToUpperInvariant.
@@ -415,30 +445,8 @@ public:
     }
 
 private:
-    static void CheckKey(const K& key)
-    {
-        if constexpr (detail::ManagedPointer<K>)
-            if (!key)
-                RaiseArgumentNull("key");
-    }
-    template <class U> static bool FromObject(Object* object, U& out)
-    {
-        if constexpr (detail::ManagedPointer<U>)
-        {
-            using Pointee = std::remove_pointer_t<U>;
-            if (object && !object->GetClass()->IsSubclassOf(ClassOf<Pointee>()))
-                return false;
-            out = static_cast<U>(object);
-            return true;
-        }
-        else
-        {
-            if (!object || object->GetClass() != ClassOf<U>())
-                return false;
-            out = *static_cast<U*>(Unbox(object));
-            return true;
-        }
-    }
+    static void CheckKey(const K& key) { detail::CheckDictionaryKey(key); }
+    template <class U> static bool FromObject(Object* object, U& out) { return detail::FromDictionaryObject(object, out); }
 };
 
 // Object keys and values, compared with Equals and GetHashCode.

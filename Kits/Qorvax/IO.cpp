@@ -297,10 +297,22 @@ void FileStream::Flush()
 {
     if (!m_File)
         RaiseClosed();
-    std::fflush(m_File);
+    if (std::fflush(m_File) != 0)
+        RaiseIO("IOException", "Disk full or write error.");
 }
 
+// Buffered bytes reach the disk here: a failure to write them is reported, not lost.
 void FileStream::Close()
+{
+    if (!m_File)
+        return;
+    std::FILE* file = m_File;
+    m_File = nullptr;
+    if (std::fclose(file) != 0)
+        RaiseIO("IOException", "Disk full or write error.");
+}
+
+void FileStream::Release()
 {
     if (m_File)
         std::fclose(m_File);
@@ -540,6 +552,43 @@ void File::WriteAllText(const String* path, const String* text)
     std::string bytes = StringToUTF8(text);
     stream->WriteCore(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     stream->Close();
+}
+
+void File::Move(const String* source, const String* destination)
+{
+    std::string from = ConfinePath(source);
+    std::string to = ConfinePath(destination);
+    if (!fs::is_regular_file(from))
+        RaiseIO("FileNotFoundException", "Could not find file \"" + source->ToUTF8() + "\".");
+    if (fs::exists(to))
+        RaiseIO("IOException", "Cannot create a file when that file already exists.");
+    std::error_code error;
+    fs::rename(from, to, error);
+    if (error)
+        RaiseIO("IOException", error.message());
+}
+
+void File::Replace(const String* source, const String* destination, const String* backup)
+{
+    std::string from = ConfinePath(source);
+    std::string to = ConfinePath(destination);
+    std::string kept = backup ? ConfinePath(backup) : std::string();
+    if (!fs::is_regular_file(from))
+        RaiseIO("FileNotFoundException", "Could not find file \"" + source->ToUTF8() + "\".");
+    if (!fs::is_regular_file(to))
+        RaiseIO("FileNotFoundException", "Could not find file \"" + destination->ToUTF8() + "\".");
+    std::error_code error;
+    if (!kept.empty())
+    {
+        fs::remove(kept, error);
+        fs::create_hard_link(to, kept, error);
+        if (error)
+            RaiseIO("IOException", error.message());
+    }
+    // One rename: the destination holds either its old or its new content, never a part.
+    fs::rename(from, to, error);
+    if (error)
+        RaiseIO("IOException", error.message());
 }
 
 void File::Delete(const String* path)

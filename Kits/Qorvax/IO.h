@@ -148,10 +148,13 @@ public:
     int64_t get_Position() override;
     void set_Position(int64_t position) override;
     int64_t Seek(int64_t offset, SeekOrigin origin) override;
+    // Both raise IOException when buffered bytes cannot be written.
     void Flush() override;
     void Close() override;
-    void Finalize() { Close(); }
-    ~FileStream() override { Close(); }
+    // Closes without reporting: the finaliser's and the destructor's way.
+    void Release();
+    void Finalize() { Release(); }
+    ~FileStream() override { Release(); }
     size_t ReadCore(uint8_t* data, size_t count) override;
     void WriteCore(const uint8_t* data, size_t count) override;
 
@@ -272,6 +275,13 @@ void WriteAllBytes(const String* path, Array<uint8_t>* bytes);
 String* ReadAllText(const String* path);
 void WriteAllText(const String* path, const String* text);
 void Delete(const String* path);
+// Renames a file; FileNotFoundException without the source, IOException when the destination
+// exists.
+void Move(const String* source, const String* destination);
+// Puts the source in place of the destination in one rename (the source then no longer exists),
+// keeping the destination's old content under `backup` when it is given. FileNotFoundException
+// when either file is missing.
+void Replace(const String* source, const String* destination, const String* backup);
 } // namespace File
 
 namespace Directory

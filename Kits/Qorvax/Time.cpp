@@ -3,6 +3,7 @@
 #include "Kits/Qorvax/Format.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <cmath>
@@ -144,20 +145,52 @@ DateTime DateTime::FromTicks(int64_t ticks, DateTimeKind kind)
     return {uint64_t(ticks) | (uint64_t(kind) << 62)};
 }
 
-DateTime DateTime::get_UtcNow()
+namespace
+{
+int64_t SystemUtcTicks()
 {
     auto since = std::chrono::system_clock::now().time_since_epoch();
     int64_t ticks = std::chrono::duration_cast<std::chrono::nanoseconds>(since).count() / 100;
-    return FromTicks(ticks + kDaysTo1970 * kTicksPerDay, DateTimeKind::Utc);
+    return ticks + kDaysTo1970 * kTicksPerDay;
+}
+
+int64_t SystemLocalOffsetTicks(int64_t utcTicks)
+{
+    std::time_t when = static_cast<std::time_t>(utcTicks / kTicksPerSecond - kDaysTo1970 * 86400);
+    std::tm local{};
+    localtime_r(&when, &local);
+    return int64_t(local.tm_gmtoff) * kTicksPerSecond;
+}
+
+constexpr WallClock kSystemWallClock{&SystemUtcTicks, &SystemLocalOffsetTicks};
+std::atomic<const WallClock*> g_WallClock{&kSystemWallClock};
+
+const WallClock& CurrentWallClock()
+{
+    return *g_WallClock.load(std::memory_order_acquire);
+}
+} // namespace
+
+void SetWallClock(const WallClock* clock)
+{
+    g_WallClock.store(clock != nullptr ? clock : &kSystemWallClock, std::memory_order_release);
+}
+
+const WallClock& GetSystemWallClock()
+{
+    return kSystemWallClock;
+}
+
+DateTime DateTime::get_UtcNow()
+{
+    return FromTicks(CurrentWallClock().utcTicks(), DateTimeKind::Utc);
 }
 
 DateTime DateTime::get_Now()
 {
-    DateTime utc = get_UtcNow();
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return FromTicks(utc.get_Ticks() + int64_t(local.tm_gmtoff) * kTicksPerSecond, DateTimeKind::Local);
+    const WallClock& clock = CurrentWallClock();
+    const int64_t utc = clock.utcTicks();
+    return FromTicks(std::clamp<int64_t>(utc + clock.localOffsetTicks(utc), 0, kMaxTicks), DateTimeKind::Local);
 }
 
 DateTime DateTime::ToUniversalTime() const
@@ -165,11 +198,7 @@ DateTime DateTime::ToUniversalTime() const
     if (get_Kind() == DateTimeKind::Utc)
         return *this;
     // The offset in force at that local moment, found from the moment read as UTC.
-    const int64_t seconds = get_Ticks() / kTicksPerSecond - kDaysTo1970 * 86400;
-    std::time_t when = static_cast<std::time_t>(seconds);
-    std::tm local{};
-    localtime_r(&when, &local);
-    const int64_t ticks = get_Ticks() - int64_t(local.tm_gmtoff) * kTicksPerSecond;
+    const int64_t ticks = get_Ticks() - CurrentWallClock().localOffsetTicks(get_Ticks());
     return {uint64_t(std::clamp<int64_t>(ticks, 0, kMaxTicks)) | (uint64_t(DateTimeKind::Utc) << 62)};
 }
 

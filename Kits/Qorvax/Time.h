@@ -50,6 +50,18 @@ QORVAX_ENUM(DateTimeKind, "mscorlib.dll", "System", "DateTimeKind")
     c.Value("Local", DateTimeKind::Local);
 }
 
+// Where DateTime's "now" comes from: UTC ticks (100 ns since 0001-01-01 00:00:00) and the local
+// time zone's offset in ticks at a UTC moment. The system's clock and zone by default; the player
+// puts its run loop's clock here, so that a run on a virtual clock sees the same instants each time.
+struct WallClock
+{
+    int64_t (*utcTicks)();
+    int64_t (*localOffsetTicks)(int64_t utcTicks);
+};
+// Null restores the system's. The clock must outlive its use.
+void SetWallClock(const WallClock* clock);
+const WallClock& GetSystemWallClock();
+
 // Ticks of 100 ns since 0001-01-01 00:00:00 in the low 62 bits, the kind in the top two.
 struct DateTime
 {
@@ -72,7 +84,7 @@ struct DateTime
     DateTime AddSeconds(double seconds) const { return Add(TimeSpan::FromSeconds(seconds)); }
     DateTime AddDays(double days) const { return Add(TimeSpan::FromSeconds(days * 86400.0)); }
     TimeSpan Subtract(DateTime other) const { return {get_Ticks() - other.get_Ticks()}; }
-    // Utc stays; any other kind is taken as the machine's local time.
+    // Utc stays; any other kind is taken as local time of the wall clock's zone.
     DateTime ToUniversalTime() const;
     // Invariant "MM/dd/yyyy HH:mm:ss".
     String* ToString() const;

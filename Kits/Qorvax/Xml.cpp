@@ -271,6 +271,14 @@ XmlWriter* XmlWriter::CreateForStream(Stream* output, bool indent)
     return writer;
 }
 
+XmlWriter* XmlWriter::CreateForFile(String* path, bool indent)
+{
+    auto* file = New<FileStream>(path, FileMode::Create, FileAccess::Write);
+    XmlWriter* writer = CreateForStream(file, indent);
+    writer->m_OwnsStream = true;
+    return writer;
+}
+
 void XmlWriter::WriteStartDocument()
 {
     if (!m_Document || m_Document->first_child() || m_Declaration)
@@ -366,11 +374,24 @@ void XmlWriter::Close()
             text += '\n';
     }
     text += Save();
+    m_Document.reset();
     if (m_Builder)
         m_Builder->Append(StringNew(text));
     else if (m_Stream)
-        m_Stream->WriteCore(reinterpret_cast<const uint8_t*>(text.data()), text.size());
-    m_Document.reset();
+    {
+        try
+        {
+            m_Stream->WriteCore(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+        }
+        catch (...)
+        {
+            if (m_OwnsStream)
+                m_Stream->Close();
+            throw;
+        }
+        if (m_OwnsStream)
+            m_Stream->Close();
+    }
 }
 
 } // namespace qorvax

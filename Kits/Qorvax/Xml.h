@@ -22,6 +22,7 @@ enum class XmlNodeType : int32_t
     CDATA = 4,
     ProcessingInstruction = 7,
     Comment = 8,
+    Document = 9,
     Whitespace = 13,
     EndElement = 15,
     XmlDeclaration = 17,
@@ -35,6 +36,7 @@ QORVAX_ENUM(XmlNodeType, "System.Xml.dll", "System.Xml", "XmlNodeType")
     c.Value("CDATA", XmlNodeType::CDATA);
     c.Value("ProcessingInstruction", XmlNodeType::ProcessingInstruction);
     c.Value("Comment", XmlNodeType::Comment);
+    c.Value("Document", XmlNodeType::Document);
     c.Value("Whitespace", XmlNodeType::Whitespace);
     c.Value("EndElement", XmlNodeType::EndElement);
     c.Value("XmlDeclaration", XmlNodeType::XmlDeclaration);
@@ -113,9 +115,12 @@ public:
     bool m_Declaration;
     StringBuilder* m_Builder;
     Stream* m_Stream;
+    bool m_OwnsStream; // a writer made for a path closes its file
 
     static XmlWriter* CreateForBuilder(StringBuilder* output, bool indent);
     static XmlWriter* CreateForStream(Stream* output, bool indent);
+    // Creates (or replaces) the file, under the application's folders as FileStream confines it.
+    static XmlWriter* CreateForFile(String* path, bool indent);
     void WriteStartDocument();
     void WriteStartElement(String* name);
     // InvalidOperationException after the element got content, or outside an element.

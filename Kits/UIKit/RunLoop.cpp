@@ -56,6 +56,12 @@ double NSRunLoop::Now()
     return m_Clock->Now();
 }
 
+bool NSRunLoop::UsesVirtualClock()
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    return dynamic_cast<VirtualClock*>(m_Clock.get()) != nullptr;
+}
+
 void NSRunLoop::DispatchAsync(std::function<void()> block)
 {
     {

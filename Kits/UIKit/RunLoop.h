@@ -59,6 +59,8 @@ public:
     // Replaces the clock and drops every queued block and timer (a fresh loop).
     void Reset(std::shared_ptr<RunLoopClock> clock);
     double Now();
+    // True while the loop's clock is a virtual one.
+    bool UsesVirtualClock();
 
     // The main queue: callable from any thread.
     void DispatchAsync(std::function<void()> block);

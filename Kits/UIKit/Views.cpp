@@ -67,6 +67,30 @@ std::shared_ptr<UIImage> UIImage::imageNamed(const std::string& name)
     return imageWithContentsOfFile(NSBundle::mainBundle().pathForResource(name, "png"));
 }
 
+std::shared_ptr<UIImage> UIImage::imageWithData(const std::vector<uint8_t>& data)
+{
+    // The signature, then the header chunk: its length (13), its type and the width and height.
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    static const uint8_t kHeader[8] = {0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    if (data.size() < 24 || !std::equal(kSignature, kSignature + 8, data.begin()) ||
+        !std::equal(kHeader, kHeader + 8, data.begin() + 8))
+        return nullptr;
+    auto word = [&](size_t at) {
+        return uint32_t(data[at]) << 24 | uint32_t(data[at + 1]) << 16 | uint32_t(data[at + 2]) << 8 | data[at + 3];
+    };
+    const uint32_t width = word(16), height = word(20);
+    if (width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF) return nullptr;
+    auto image = std::make_shared<UIImage>();
+    image->size = {double(width), double(height)};
+    image->data = data;
+    return image;
+}
+
+std::vector<uint8_t> UIImagePNGRepresentation(const UIImage* image)
+{
+    return image != nullptr ? image->data : std::vector<uint8_t>();
+}
+
 UIInterfaceOrientation UIViewController::interfaceOrientation() const
 {
     return UIApplication::sharedApplication().statusBarOrientation();

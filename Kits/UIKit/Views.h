@@ -200,15 +200,22 @@ private:
     bool m_NeedsLayout = true;
 };
 
-// An image read from a file; the stand-in keeps only where it came from.
+// An image read from a file (the stand-in keeps only where it came from) or made from PNG data
+// (it keeps the data and the size its header gives, in points at scale 1).
 struct UIImage
 {
     std::string path;
+    CGSize size;
+    std::vector<uint8_t> data;
     // Null when the file does not exist.
     static std::shared_ptr<UIImage> imageWithContentsOfFile(const std::string& path);
     // The main bundle's "name.png", or null.
     static std::shared_ptr<UIImage> imageNamed(const std::string& name);
+    // Null for data that does not start as a PNG image does (signature and header chunk).
+    static std::shared_ptr<UIImage> imageWithData(const std::vector<uint8_t>& data);
 };
+// The PNG data of an image made from data; empty for any other.
+std::vector<uint8_t> UIImagePNGRepresentation(const UIImage* image);
 
 class UIImageView : public UIView
 {

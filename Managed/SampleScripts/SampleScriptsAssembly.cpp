@@ -23,6 +23,7 @@
 #include "Managed/SampleScripts/PathMover.h"
 #include "Managed/SampleScripts/Ray2DReporter.h"
 #include "Managed/SampleScripts/SceneHopper.h"
+#include "Managed/SampleScripts/ScoreReporter.h"
 #include "Managed/SampleScripts/SkinReporter.h"
 #include "Managed/SampleScripts/SoundPlayer.h"
 #include "Managed/SampleScripts/TextGeneratorProbe.h"
@@ -31,6 +32,7 @@
 #include "Managed/SampleScripts/TouchLogger.h"
 #include "Managed/SampleScripts/TransformDriver.h"
 #include "Managed/SampleScripts/TweenStopper.h"
+#include "Managed/SampleScripts/WallClockReporter.h"
 #include "Managed/SampleScripts/WebFetcher.h"
 
 namespace
@@ -74,6 +76,8 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::CollisionLogger>();
     qorvax::ClassOf<SampleScripts::GUIPresser>();
     qorvax::ClassOf<SampleScripts::web_fetcher::FetchRoutine>();
+    qorvax::ClassOf<SampleScripts::ScoreReporter>();
+    qorvax::ClassOf<SampleScripts::WallClockReporter>();
 }
 } // namespace
 

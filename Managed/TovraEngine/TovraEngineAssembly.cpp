@@ -336,6 +336,16 @@ void DeclareTovraEngineClasses()
     qorvax::ClassOf<TovraEngine::SocialPlatforms::GameCenter::GcAchievementData>();
     qorvax::ClassOf<TovraEngine::SocialPlatforms::GameCenter::GcScoreData>();
     qorvax::ClassOf<TovraEngine::SocialPlatforms::GameCenter::GameCenterPlatform>();
+    qorvax::ClassOf<TovraEngine::SocialPlatforms::GameCenter::GcLeaderboard>();
+    qorvax::ClassOf<TovraEngine::SocialPlatforms::UserState>();
+    qorvax::ClassOf<TovraEngine::SocialPlatforms::UserScope>();
+    qorvax::ClassOf<TovraEngine::SocialPlatforms::TimeScope>();
+    qorvax::ClassOf<TovraEngine::SocialPlatforms::SocialLocalUser>();
+    qorvax::ClassOf<TovraEngine::SocialPlatforms::SocialAchievementDescription>();
+    qorvax::ClassOf<TovraEngine::SocialPlatforms::SocialAchievement>();
+    qorvax::ClassOf<TovraEngine::SocialPlatforms::SocialScore>();
+    qorvax::ClassOf<TovraEngine::SocialPlatforms::SocialRange>();
+    qorvax::ClassOf<TovraEngine::SocialPlatforms::SocialLeaderboard>();
 }
 } // namespace
 

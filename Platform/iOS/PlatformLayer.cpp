@@ -115,7 +115,7 @@ int SystemPhysicalMemoryMB()
 
 constinit const PlatformLayer s_DefaultLayer = {SystemTicks, SystemTimebase, SystemProcessorCount,
                                                 SystemPhysicalMemoryMB, &s_SystemHeap, &kSystemApplicationFolders,
-                                                &kMemoryPreferenceStore, nullptr};
+                                                &kMemoryPreferenceStore, nullptr, nullptr};
 
 constinit std::atomic<const PlatformLayer*> s_Layer{&s_DefaultLayer};
 } // namespace

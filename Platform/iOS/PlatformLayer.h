@@ -76,6 +76,10 @@ struct PlatformLayer
     // The run-time platform code scripts see (Application.platform); null answers the player's own,
     // 8. Tests answer another code to run the paths of platforms without an on-screen keyboard.
     int (*GetRuntimePlatform)();
+
+    // Scripts' "now": UTC in 100 ns ticks since 0001-01-01 and the local zone's offset in ticks.
+    // Null, or an answer of false, stands for the system's clock and zone.
+    bool (*GetWallClock)(int64_t* utcTicks, int64_t* localOffsetTicks);
 };
 
 // The real system: the C library's heap, the monotonic clock, the file system's folders and, until

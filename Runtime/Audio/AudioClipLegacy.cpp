@@ -6,7 +6,7 @@
 #include "Runtime/Audio/AudioKitCheck.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioScriptBufferManager.h"
-#include "Runtime/Audio/ScriptThreadAttachment.h"
+#include "Runtime/Qorvax/ScriptThreadAttachment.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Qorvax/ScriptingInvocation.h"

@@ -6,11 +6,11 @@
 
 #include "Runtime/Core/Log.h"
 #include "Runtime/Image/TextureFormat.h"
-#include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Qorvax/QorvaxManager.h"
 #include "Runtime/Qorvax/ScriptingObjectWrapper.h"
 #include "Runtime/Qorvax/ScriptingRaise.h"
 #include "Runtime/Qorvax/ScriptingWrapper.h"
+#include "Runtime/Textures/CreateTexture2D.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/WebRequest/WWW.h"
 
@@ -118,11 +118,8 @@ ScriptingObjectPtr WWW_CUSTOM_GetTexture(ScriptingObjectPtr self, bool markNonRe
         ErrorString(kCachedDataError);
         return nullptr;
     }
-    Texture2D* texture = NewObjectWithLabel<Texture2D>(kMemBaseObject, kMemBaseObject);
-    Object::AssignNewInstanceID(texture);
-    texture->Reset();
+    Texture2D* texture = CreateTexture2D(4, kMemBaseObject);
     texture->InitTexture(2, 2, kTexFormatARGB32, kTextureCreateMipChain, 1, -1, nullptr);
-    texture->AwakeAfterLoad(4);
     // No data turns the texture into the placeholder image.
     if (request.IsDownloadFinished())
         texture->LoadImage(request.GetData(), request.GetSize(), 0, markNonReadable);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/SlotCensus.h"
 #include "Runtime/Core/ThreadSharedObject.h"
 #include "Runtime/GraphicsDevice/DynamicVBO.h"
 #include "Runtime/GraphicsDevice/GfxDeviceCreation.h"
@@ -43,6 +44,8 @@ public:
                                                     hasMipMap, colorSpace, compareMode);
     }
 } s_CurrentDeviceTextureParams;
+
+ClearWithQuadFunction s_ClearWithQuad = nullptr;
 
 GfxBufferListNode* NewBufferListHead()
 {
@@ -853,3 +856,20 @@ void SetGfxDevice(GfxDevice* device)
     SetTextureParamsDevice(device != nullptr ? &s_CurrentDeviceTextureParams : nullptr);
 }
 
+void SetClearWithQuadFunction(ClearWithQuadFunction function)
+{
+    s_ClearWithQuad = function;
+}
+
+ClearWithQuadFunction GetClearWithQuadFunction()
+{
+    return s_ClearWithQuad;
+}
+
+void ClearWithQuadThroughSlot(uint32_t clearFlags, const ColorRGBAf& color)
+{
+    if (s_ClearWithQuad != nullptr) s_ClearWithQuad(clearFlags, color);
+}
+
+// The slot census (Runtime/Core/SlotCensus.h).
+static SlotCensus s_ClearWithQuadCensus("SetClearWithQuadFunction", [] { return s_ClearWithQuad != nullptr; });

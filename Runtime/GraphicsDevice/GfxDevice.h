@@ -521,6 +521,14 @@ public:
     virtual void SetDesktopStateFlag(bool enable) = 0;
 };
 
+// The rendering core's clearing quad (the built-in clear shader's pass for the flags, drawn over
+// the viewport), through which a device clears part of a begun pass. Filled by the rendering core;
+// empty, such a clear does nothing.
+typedef void (*ClearWithQuadFunction)(uint32_t clearFlags, const ColorRGBAf& color);
+void SetClearWithQuadFunction(ClearWithQuadFunction function);
+ClearWithQuadFunction GetClearWithQuadFunction();
+void ClearWithQuadThroughSlot(uint32_t clearFlags, const ColorRGBAf& color);
+
 // Context lost: reloads device resources. Flag 4 re-uploads textures, 2 reports that shaders cannot
 // be reloaded here, 1 re-activates the back buffer and recreates render textures.
 void ReloadDeviceResources(uint32_t flags);

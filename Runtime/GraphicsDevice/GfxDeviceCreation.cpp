@@ -10,6 +10,7 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/StringUtility.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
+#include "Runtime/GraphicsDevice/Metal/GfxDeviceMetal.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GraphicsDevice/TextureIdMap.h"
 #include "Runtime/Math/ActiveColorSpace.h"
@@ -32,7 +33,8 @@ bool CanRunBehindClient(GfxDeviceRenderer renderer)
 {
     switch (int(renderer))
     {
-    // The OpenGL ES device is threadable: asked for, it runs behind the client.
+    // The OpenGL ES device is threadable: asked for, it runs behind the client. The Metal device is
+    // always made directly.
     case kGfxRendererOpenGLES20:
     case kGfxRendererOpenGLES3x:
     case kGfxRendererOpenGLCore:
@@ -43,7 +45,6 @@ bool CanRunBehindClient(GfxDeviceRenderer renderer)
     case 12:
     case 13:
     case 14:
-    case 16:
     case 18:
     case 20:
         return true;
@@ -111,9 +112,7 @@ GfxThreadableDevice* CreateRealGfxDevice(GfxDeviceRenderer renderer, uint32_t)
     case kGfxRendererOpenGLCore:
         return CreateGfxDeviceGLES(renderer);
     case kGfxRendererMetal:
-        // The Metal device does not exist on this machine.
-        ErrorString("GfxDevice: the Metal device is not available on this platform");
-        return nullptr;
+        return CreateGfxDeviceMetal();
     default:
         return nullptr;
     }

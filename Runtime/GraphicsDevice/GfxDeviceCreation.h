@@ -23,8 +23,8 @@ GfxDevice* CreateGfxDeviceFor(int apiIdentifier, int processorCount, uint32_t fl
 // The renderer code for a shell API identifier: 2 -> 8, 3 -> 11, 4 -> 16, else 4.
 GfxDeviceRenderer RendererForGraphicsApi(int apiIdentifier);
 
-// The device for a renderer code (8, 11, 17 the OpenGL ES device; 16 Metal, not on this machine);
-// null for any other code or when the device cannot start.
+// The device for a renderer code (8, 11, 17 the OpenGL ES device; 16 the Metal device, null when
+// the shell has no Metal device); null for any other code or when the device cannot start.
 GfxThreadableDevice* CreateRealGfxDevice(GfxDeviceRenderer renderer, uint32_t flags);
 // The client factory (Threaded/GfxDeviceClient.cpp): with kGfxCreateDirect the real device itself;
 // otherwise a threaded client (kGfxCreateThreaded) or a client without thread over a render worker

@@ -40,6 +40,7 @@ void GfxDeviceStats::ResetFrame()
     std::memset(&m_Counters, 0, sizeof(m_Counters));
     std::memset(m_Further, 0, sizeof(m_Further));
     m_Grabs = 0;
+    m_BufferTraffic = BufferTraffic();
 }
 
 void GfxDeviceStats::BeginFrameStats()
@@ -70,6 +71,7 @@ void GfxDeviceStats::CopyCountersFrom(const GfxDeviceStats& other)
 {
     m_Counters = other.m_Counters;
     std::memcpy(m_Further, other.m_Further, sizeof(m_Further));
+    m_BufferTraffic = other.m_BufferTraffic;
     m_FrameTime = other.m_FrameTime;
     m_WorkerTime = other.m_WorkerTime;
 }

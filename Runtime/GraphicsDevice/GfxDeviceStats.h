@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 // What a device drew this frame and an estimate of the screen buffers' memory. The device keeps a
@@ -74,6 +75,26 @@ public:
     // Bytes held by created render textures (kept across frames).
     void ChangeRenderTextureBytes(int64_t delta) { m_RenderTextureBytes += delta; }
     int64_t GetRenderTextureBytes() const { return m_RenderTextureBytes; }
+    // Buffer traffic this frame: uploads of whole contents by kind (0 vertex, 1 index) and their
+    // bytes, and mapped writes with the size of the buffer written.
+    struct BufferTraffic
+    {
+        int32_t uploads[2] = {};
+        int64_t uploadBytes[2] = {};
+        int32_t writes = 0;
+        int64_t writeBytes = 0;
+    };
+    void AddBufferUpload(int kind, size_t bytes)
+    {
+        ++m_BufferTraffic.uploads[kind & 1];
+        m_BufferTraffic.uploadBytes[kind & 1] += int64_t(bytes);
+    }
+    void AddBufferWrite(size_t bytes)
+    {
+        ++m_BufferTraffic.writes;
+        m_BufferTraffic.writeBytes += int64_t(bytes);
+    }
+    const BufferTraffic& GetBufferTraffic() const { return m_BufferTraffic; }
     // Copies of the current target into render textures this frame.
     void AddGrab() { ++m_Grabs; }
     int32_t GetGrabCount() const { return m_Grabs; }
@@ -98,6 +119,7 @@ private:
     int32_t m_Further[16];
     int64_t m_RenderTextureBytes = 0;
     int32_t m_Grabs = 0;
+    BufferTraffic m_BufferTraffic;
     double m_FrameStart = 0.0;
     float m_FrameTime = 0.0f;
     float m_WorkerTime = 0.0f;

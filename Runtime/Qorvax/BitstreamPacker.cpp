@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "Kits/NetKit/StringCompressor.h"
+
 BitstreamPacker::BitstreamPacker(netkit::BitStream& stream, bool reading)
     : m_BitStream(stream), m_Reading(reading ? 1 : 0)
 {
@@ -158,6 +160,86 @@ void BitstreamPacker::SerializeVector3(Vector3f& value, float maxDelta)
     SerializeFloat(value.x, maxDelta);
     SerializeFloat(value.y, maxDelta);
     SerializeFloat(value.z, maxDelta);
+}
+
+void BitstreamPacker::SerializeQuaternion(Quaternionf& value, float maxDelta)
+{
+    SerializeFloat(value.x, maxDelta);
+    SerializeFloat(value.y, maxDelta);
+    SerializeFloat(value.z, maxDelta);
+    SerializeFloat(value.w, maxDelta);
+}
+
+void BitstreamPacker::SerializeString(std::string& value)
+{
+    using netkit::StringCompressor;
+    const uint32_t limit = netkit::kMaxCompressedStringLength;
+    if (!HasDeltaState())
+    {
+        if (!m_Reading)
+        {
+            StringCompressor::EncodeString(value, limit, m_BitStream);
+            m_Changed = 1;
+        }
+        else if (!StringCompressor::DecodeString(value, limit, m_BitStream))
+            value.clear();
+        return;
+    }
+
+    std::string previous;
+    ReadStateString(previous);
+    if (m_Reading)
+    {
+        bool changed = false;
+        if (m_BitStream.ReadBit(changed) && changed)
+            StringCompressor::DecodeString(previous, limit, m_BitStream);
+        value = previous;
+        AppendStateString(value);
+        return;
+    }
+    // Compared and recorded as the receiver will hold it: the compressor sends at most its limit.
+    const std::string sent = value.substr(0, limit);
+    if (sent == previous)
+    {
+        m_BitStream.Write0();
+    }
+    else
+    {
+        m_BitStream.Write1();
+        StringCompressor::EncodeString(sent, limit, m_BitStream);
+        m_Changed = 1;
+    }
+    AppendStateString(sent);
+}
+
+void BitstreamPacker::SerializeBytes(uint8_t* data, int length)
+{
+    if (length < 0 || (length > 0 && data == nullptr) || uint64_t(length) * 8 > UINT32_MAX)
+    {
+        if (m_Reading) m_Success = 0;
+        return;
+    }
+    if (HasDeltaState())
+    {
+        const uint8_t* previous = nullptr;
+        int previousLength = 0;
+        ReadStateBytes(previous, previousLength);
+    }
+    const uint32_t bits = uint32_t(length) * 8;
+    if (m_Reading)
+    {
+        if (bits != 0 && !m_BitStream.ReadBits(data, bits, true))
+        {
+            m_Success = 0;
+            return;
+        }
+    }
+    else
+    {
+        if (bits != 0) m_BitStream.WriteBits(data, bits, true);
+        m_Changed = 1;
+    }
+    AppendStateBytes(data, length);
 }
 
 void BitstreamPacker::AppendStateString(const std::string& text)

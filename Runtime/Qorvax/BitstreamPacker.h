@@ -7,6 +7,7 @@
 
 #include "Kits/NetKit/BitStream.h"
 #include "Runtime/Core/dynamic_array.h"
+#include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
 
 class BitstreamPacker
@@ -28,6 +29,15 @@ public:
     // state, so small drifts add up until they exceed maxDelta.
     void SerializeFloat(float& value, float maxDelta);
     void SerializeVector3(Vector3f& value, float maxDelta);
+    // x, y, z, w, each as a float.
+    void SerializeQuaternion(Quaternionf& value, float maxDelta);
+    // Through the kit's string compressor (at most 4096 bytes) in every mode. A string that cannot
+    // be read becomes empty, or with delta keeps its previous text; either way the success flag
+    // stays as it was. With delta the string is recorded in the new state once.
+    void SerializeString(std::string& value);
+    // `length` bytes as they are (both sides know the length). A short read clears the success
+    // flag and leaves the buffer. With delta the bytes travel whole and are recorded too.
+    void SerializeBytes(uint8_t* data, int length);
 
     // Length-prefixed state entries that travel by other means.
     void AppendStateString(const std::string& text);

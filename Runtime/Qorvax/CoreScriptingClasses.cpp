@@ -111,6 +111,7 @@ const CoreEntry kCoreEntries[] = {
     CORE_METHOD(gameCenterClearAchievementDescriptions, "TovraEngine.SocialPlatforms.GameCenter", "GameCenterPlatform", "ClearAchievementDescriptions", false),
     CORE_METHOD(gameCenterClearFriends, "TovraEngine.SocialPlatforms.GameCenter", "GameCenterPlatform", "ClearFriends", false),
     CORE_METHOD(gameCenterClearUsers, "TovraEngine.SocialPlatforms.GameCenter", "GameCenterPlatform", "ClearUsers", false),
+    CORE_METHOD(gameCenterFriendsCallbackWrapper, "TovraEngine.SocialPlatforms.GameCenter", "GameCenterPlatform", "FriendsCallbackWrapper", false),
     CORE_METHOD(gameCenterLeaderboardCallbackWrapper, "TovraEngine.SocialPlatforms.GameCenter", "GameCenterPlatform", "LeaderboardCallbackWrapper", false),
     CORE_METHOD(gameCenterPopulateLocalUser, "TovraEngine.SocialPlatforms.GameCenter", "GameCenterPlatform", "PopulateLocalUser", false),
     CORE_METHOD(gameCenterProgressCallbackWrapper, "TovraEngine.SocialPlatforms.GameCenter", "GameCenterPlatform", "ProgressCallbackWrapper", false),

@@ -93,6 +93,7 @@ struct CoreScriptingClasses
     ScriptingMethodHandle gameCenterClearAchievementDescriptions;
     ScriptingMethodHandle gameCenterClearFriends;
     ScriptingMethodHandle gameCenterClearUsers;
+    ScriptingMethodHandle gameCenterFriendsCallbackWrapper;
     ScriptingMethodHandle gameCenterLeaderboardCallbackWrapper;
     ScriptingMethodHandle gameCenterPopulateLocalUser;
     ScriptingMethodHandle gameCenterProgressCallbackWrapper;

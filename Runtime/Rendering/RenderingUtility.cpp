@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Core/InitCleanup.h"
 #include "Runtime/GraphicsDevice/DeviceMatrices.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
@@ -15,6 +16,18 @@ const int kClearShaderPassCount = 8;
 // 2^2.2 and 5^2.2.
 const float kDoubleLDRLinear = 4.594794f;
 const float kRGBMLinear = 34.493244f;
+
+void InstallClearWithQuad(void*)
+{
+    SetClearWithQuadFunction(&ClearWithQuad);
+}
+
+void RemoveClearWithQuad(void*)
+{
+    SetClearWithQuadFunction(nullptr);
+}
+
+InitCleanupRegistrar s_ClearWithQuadRegistrar(&InstallClearWithQuad, &RemoveClearWithQuad);
 } // namespace
 
 void ClearTargetArea(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil)

@@ -71,6 +71,7 @@
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 #include "tools/sample_bundle_writer/AudioSceneLayout.h"
+#include "tools/sample_bundle_writer/BundleAssets.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasRenderer.h"
 #include "tools/sample_bundle_writer/CanvasSceneLayout.h"
@@ -78,6 +79,7 @@
 #include "tools/sample_bundle_writer/IMGUISceneLayout.h"
 #include "tools/sample_bundle_writer/LayoutSceneLayout.h"
 #include "tools/sample_bundle_writer/CubeGridLayout.h"
+#include "tools/sample_bundle_writer/GlobalManagers.h"
 #include "tools/sample_bundle_writer/LitSceneLayout.h"
 #include "tools/sample_bundle_writer/ControllerSceneLayout.h"
 #include "tools/sample_bundle_writer/ParticleCollisionLayout.h"
@@ -87,6 +89,7 @@
 #include "tools/serialized_file_writer/SampleMeshes.h"
 #include "tools/sample_bundle_writer/Physics2DSceneLayout.h"
 #include "tools/sample_bundle_writer/PhysicsSceneLayout.h"
+#include "tools/sample_bundle_writer/ScriptAssetSet.h"
 #include "tools/sample_bundle_writer/ScriptFieldList.h"
 #include "tools/sample_bundle_writer/TemporaryObjects.h"
 #include "tools/sample_bundle_writer/TextSceneLayout.h"
@@ -107,12 +110,8 @@ const char* const kSampleScenePath = "Assets/Scenes/Sample.scene";
 const char* const kSecondScenePath = "Assets/Scenes/level1.scene";
 // The resource path of the stored prefab, lower-cased as the build keys it.
 const char* const kMarkerPrefabPath = "prefabs/marker";
-const char* const kGlobalManagerAssets = "globalgamemanagers.assets";
 // The built-in resources file as levels name it, and its default sprite material.
-const char* const kDefaultResources = "library/tovra default resources";
 const SInt64 kSpritesDefaultMaterial = 10754;
-// Script assets follow the preload list in the global managers' assets file.
-const SInt64 kFirstScriptIdentifier = 2;
 // The sample script that moves the lit scene's textured quad.
 const char* const kTransformDriverClass = "SampleScripts.TransformDriver";
 // The sample script that paints the lit scene's textured quad.
@@ -131,27 +130,6 @@ const char* const kEventListenerClass = "SampleScripts.EventListener";
 // The canvas scene's script, which fills its canvas renderers.
 const char* const kCanvasPainterClass = "SampleScripts.CanvasPainter";
 
-// The hidden shaders the player looks up by name in the shader name map, under the local
-// identifiers the built-in resources file stores them at (HiddenShaders.h, EffectShaders.h,
-// CanvasShaders.h).
-const struct
-{
-    const char* name;
-    SInt64 localIdentifier;
-} kMappedHiddenShaders[] = {
-    {"Hidden/Camera-DepthNormalTexture", 62},
-    {"Hidden/Internal-PrePassCollectShadows", 64},
-    {"Hidden/Internal-CombineDepthNormals", 65},
-    {"Hidden/BlitCopy", 66},
-    {"Hidden/CubeCopy", 200},
-    {"Hidden/CubeBlend", 201},
-    {"Hidden/CubeBlur", 202},
-    {"Hidden/Internal-Flare", effect_shaders::kFlareShaderIdentifier},
-    {"Hidden/Internal-Halo", effect_shaders::kHaloShaderIdentifier},
-    {"Hidden/Internal-GUITexture", effect_shaders::kGUITextureShaderIdentifier},
-    {"UI/Default", canvas_shaders::kCanvasDefaultShaderIdentifier},
-};
-
 // Restores the resolver that was installed before a write.
 class ResolverScope
 {
@@ -169,140 +147,35 @@ private:
     PersistentManagerInterface* m_Previous;
 };
 
-// The script assets of the requested classes and the QorvaxManager that lists them, made with the
-// managed runtime's classes; they leave the registry with it.
-class ScriptAssetSet
+// The script classes a sample bundle lists: those asked for, those its scene's objects carry, then
+// those only listed.
+std::vector<std::string> SampleScriptClasses(const SampleBundleOptions& options)
 {
-public:
-    ScriptAssetSet() = default;
-    ScriptAssetSet(const ScriptAssetSet&) = delete;
-    ScriptAssetSet& operator=(const ScriptAssetSet&) = delete;
-    ~ScriptAssetSet()
+    std::vector<std::string> classes = options.scriptClasses;
+    if (options.litScene && options.drivenQuad) classes.push_back(kTransformDriverClass);
+    if (options.litScene && options.paintedQuad) classes.push_back(kTexturePainterClass);
+    if (options.litScene && options.meshBuilder) classes.push_back(kMeshBuilderClass);
+    if (options.litScene && options.tweenedQuads)
     {
-        for (QorvaxScript* script : m_Scripts) Object::DeleteObjectNow(script);
-        if (m_Manager != nullptr) Object::DeleteObjectNow(m_Manager);
+        classes.push_back(kPathMoverClass);
+        classes.push_back(kTweenStopperClass);
     }
-
-    bool Create(const SampleBundleOptions& options, std::string& error)
-    {
-        std::vector<std::string> classes = options.scriptClasses;
-        if (options.litScene && options.drivenQuad) classes.push_back(kTransformDriverClass);
-        if (options.litScene && options.paintedQuad) classes.push_back(kTexturePainterClass);
-        if (options.litScene && options.meshBuilder) classes.push_back(kMeshBuilderClass);
-        if (options.litScene && options.tweenedQuads)
-        {
-            classes.push_back(kPathMoverClass);
-            classes.push_back(kTweenStopperClass);
-        }
-        if (options.litScene && options.directedCameras) classes.push_back(kCameraDirectorClass);
-        if (options.animationDriver) classes.push_back(lit_scene::kAnimationDriverClass);
-        // The falling boxes carry their reporter when the sample scripts are there to write it.
-        if (options.physicsScene && std::find(options.assemblyNames.begin(), options.assemblyNames.end(),
-                                              "SampleScripts.dll") != options.assemblyNames.end())
-            classes.push_back(physics_scene::kFallReporterClass);
-        if (options.physics2dScene && std::find(options.assemblyNames.begin(), options.assemblyNames.end(),
-                                                "SampleScripts.dll") != options.assemblyNames.end())
-            classes.push_back(physics2d_scene::kRay2DReporterClass);
-        if (options.audioScene) classes.push_back(audio_scene::kSoundPlayerClass);
-        if (options.particleScene) classes.push_back(particle_scene::kDriverClass);
-        if (options.particleScene && options.particleCollisionMode >= 0)
-            classes.push_back(particle_collision_scene::kLoggerClass);
-        classes.insert(classes.end(), options.listedScriptClasses.begin(), options.listedScriptClasses.end());
-        if (classes.empty()) return true;
-        m_Manager = static_cast<QorvaxManager*>(
-            Object::Produce(QorvaxManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        m_Manager->Reset();
-        m_Manager->m_AssemblyNames = options.assemblyNames;
-        m_Manager->AwakeAfterLoad(0);
-        for (const std::string& fullName : classes)
-        {
-            const size_t dot = fullName.rfind('.');
-            const std::string nameSpace = dot == std::string::npos ? std::string() : fullName.substr(0, dot);
-            const std::string name = dot == std::string::npos ? fullName : fullName.substr(dot + 1);
-            ScriptingClassPtr klass = m_Manager->FindClass("", nameSpace.c_str(), name.c_str());
-            QorvaxScript* script = klass != nullptr ? CreateQorvaxScriptForClass(klass) : nullptr;
-            if (script == nullptr)
-            {
-                error = "no script class " + fullName + " in the assemblies";
-                return false;
-            }
-            script->SetName(name.c_str());
-            if (m_Scripts.size() < options.scriptExecutionOrders.size())
-                script->SetExecutionOrder(options.scriptExecutionOrders[m_Scripts.size()]);
-            m_Scripts.push_back(script);
-        }
-        return true;
-    }
-
-    QorvaxManager* GetManager() const { return m_Manager; }
-    const std::vector<QorvaxScript*>& GetScripts() const { return m_Scripts; }
-    QorvaxScript* Find(const std::string& fullName) const
-    {
-        for (QorvaxScript* script : m_Scripts)
-            if (script->GetFullName() == fullName) return script;
-        return nullptr;
-    }
-    // What a build records as "some script uses mouse events": a bundled class handles one of the
-    // messages the player's mouse dispatch sends. Without one the player skips that dispatch.
-    bool UseMouseEvents() const
-    {
-        static const char* const kMouseMessages[] = {"OnMouseDown",  "OnMouseUp",   "OnMouseUpAsButton", "OnMouseDrag",
-                                                     "OnMouseEnter", "OnMouseOver", "OnMouseExit"};
-        for (QorvaxScript* script : m_Scripts)
-            for (const char* message : kMouseMessages)
-                if (ScriptingFindMethod(script->GetClass(), message, -1).IsValid()) return true;
-        return false;
-    }
-    // Lets the file store references to the scripts as references into the assets file.
-    void AddExternals(ContentFileBuilder& file) const
-    {
-        for (size_t i = 0; i < m_Scripts.size(); ++i)
-            file.AddExternal(*m_Scripts[i], kGlobalManagerAssets, kFirstScriptIdentifier + SInt64(i));
-    }
-
-private:
-    QorvaxManager* m_Manager = nullptr;
-    std::vector<QorvaxScript*> m_Scripts;
-};
-
-// A shader standing for the one stored in the built-in resources file at the local identifier.
-Shader* BuiltinShaderReference(TemporaryObjects& objects, ContentFileBuilder& file, SInt64 localIdentifier)
-{
-    auto* shader = static_cast<Shader*>(objects.Produce(Shader::kClassID));
-    if (shader != nullptr) file.AddExternal(*shader, kDefaultResources, localIdentifier);
-    return shader;
+    if (options.litScene && options.directedCameras) classes.push_back(kCameraDirectorClass);
+    if (options.animationDriver) classes.push_back(lit_scene::kAnimationDriverClass);
+    // The falling boxes carry their reporter when the sample scripts are there to write it.
+    if (options.physicsScene && std::find(options.assemblyNames.begin(), options.assemblyNames.end(),
+                                          "SampleScripts.dll") != options.assemblyNames.end())
+        classes.push_back(physics_scene::kFallReporterClass);
+    if (options.physics2dScene && std::find(options.assemblyNames.begin(), options.assemblyNames.end(),
+                                            "SampleScripts.dll") != options.assemblyNames.end())
+        classes.push_back(physics2d_scene::kRay2DReporterClass);
+    if (options.audioScene) classes.push_back(audio_scene::kSoundPlayerClass);
+    if (options.particleScene) classes.push_back(particle_scene::kDriverClass);
+    if (options.particleScene && options.particleCollisionMode >= 0)
+        classes.push_back(particle_collision_scene::kLoggerClass);
+    classes.insert(classes.end(), options.listedScriptClasses.begin(), options.listedScriptClasses.end());
+    return classes;
 }
-
-// The settings managers' references into the built-in resources file, as a build makes them: the
-// shader name map lists its hidden shaders and the graphics settings name its render-path shaders.
-bool ReferBuiltinResources(TemporaryObjects& objects, ContentFileBuilder& file, Object& manager)
-{
-    if (auto* mapper = dynamic_cast<ScriptMapper*>(&manager))
-    {
-        for (const auto& hidden : kMappedHiddenShaders)
-        {
-            Shader* shader = BuiltinShaderReference(objects, file, hidden.localIdentifier);
-            if (shader == nullptr) return false;
-            mapper->AddShader(shader, hidden.name);
-        }
-    }
-    if (auto* graphics = dynamic_cast<GraphicsSettings*>(&manager))
-    {
-        const std::pair<BuiltinShaderSettings*, SInt64> paths[] = {
-            {&graphics->m_Deferred, deferred_shaders::kDeferredShadingShaderIdentifier},
-            {&graphics->m_DeferredReflections, deferred_shaders::kDeferredReflectionsShaderIdentifier},
-            {&graphics->m_LegacyDeferred, deferred_shaders::kLegacyLightingShaderIdentifier}};
-        for (const auto& [settings, localIdentifier] : paths)
-        {
-            Shader* shader = BuiltinShaderReference(objects, file, localIdentifier);
-            if (shader == nullptr) return false;
-            settings->m_Shader.SetInstanceID(shader->GetInstanceID());
-        }
-    }
-    return true;
-}
-
-void AddScriptComponent(GameObject& go, QorvaxScript& script);
 
 // The resource manager's prefab and the local identifiers its objects take in the global managers'
 // assets file, after the scripts.
@@ -335,34 +208,24 @@ struct MarkerPrefab
 bool WriteManagers(const std::string& path, const SampleBundleOptions& options, const ScriptAssetSet& scripts,
                    const MarkerPrefab& prefab, std::string& error)
 {
-    TemporaryObjects objects;
     ContentFileBuilder file;
     scripts.AddExternals(file);
     for (const auto& [object, localIdentifier] : prefab.objects)
         file.AddExternal(*object, kGlobalManagerAssets, localIdentifier);
-    const GlobalManagerTable& table = GetGlobalManagerTable();
-    for (int slot = 0; slot < kGlobalManagerCount; ++slot)
-    {
-        // A class from the wrong branch of the hierarchy: a level manager can never fill a
-        // global slot.
-        const int classID =
-            slot == options.wrongClassSlot ? int(Tovra::GameObject::kClassID) : table.classIDs[slot];
-        if (classID < 0) continue;
-        const bool listsScripts = classID == QorvaxManager::kClassID && scripts.GetManager() != nullptr;
-        Object* manager = listsScripts ? scripts.GetManager() : objects.Produce(classID);
-        if (manager == nullptr) continue;
-        if (BuildSettings* build = dynamic_cast<BuildSettings*>(manager))
+    auto adjust = [&](Object& manager, TemporaryObjects& objects, ContentFileBuilder& managers, std::string& reason) {
+        if (BuildSettings* build = dynamic_cast<BuildSettings*>(&manager))
         {
             build->scenes.assign(1, kSampleScenePath);
             if (options.secondLevel) build->scenes.push_back(kSecondScenePath);
             build->m_Version = options.buildVersion;
             build->usesOnMouseEvents = scripts.UseMouseEvents();
             // The deferred path needs OpenGL ES 3 (renderer 11); without a list the player takes ES 2.
-            if (options.deferred) build->m_GraphicsAPIs.push_back(11);
+            for (int renderer : options.graphicsAPIs) build->m_GraphicsAPIs.push_back(renderer);
+            if (options.deferred && options.graphicsAPIs.empty()) build->m_GraphicsAPIs.push_back(11);
         }
-        if (QorvaxManager* scripting = dynamic_cast<QorvaxManager*>(manager))
+        if (QorvaxManager* scripting = dynamic_cast<QorvaxManager*>(&manager))
             scripting->m_AssemblyNames = options.assemblyNames;
-        if (auto* resources = dynamic_cast<ResourceManager*>(manager); resources != nullptr && prefab.gameObject != nullptr)
+        if (auto* resources = dynamic_cast<ResourceManager*>(&manager); resources != nullptr && prefab.gameObject != nullptr)
         {
             resources->GetContainer().emplace(kMarkerPrefabPath, PPtr<Object>(prefab.gameObject));
             ResourceManager_Dependency dependency;
@@ -372,16 +235,16 @@ bool WriteManagers(const std::string& path, const SampleBundleOptions& options, 
             resources->GetDependentAssets().push_back(dependency);
             resources->SortDependentAssets();
         }
-        PhysicsManager* physics = dynamic_cast<PhysicsManager*>(manager);
+        PhysicsManager* physics = dynamic_cast<PhysicsManager*>(&manager);
         if (physics != nullptr && options.physicsScene)
         {
             using namespace physics_scene;
             physics->SetLayerCollisionMask(kApartLayerA, ~(1u << kApartLayerB));
             physics->SetLayerCollisionMask(kApartLayerB, ~(1u << kApartLayerA));
         }
-        if (auto* physics2d = dynamic_cast<Physics2DSettings*>(manager); physics2d != nullptr && options.physics2dScene)
+        if (auto* physics2d = dynamic_cast<Physics2DSettings*>(&manager); physics2d != nullptr && options.physics2dScene)
             physics2d->SetGravity(Vector2f(physics2d_scene::kGravityX, physics2d_scene::kGravityY));
-        if (PlayerSettings* player = dynamic_cast<PlayerSettings*>(manager); player != nullptr)
+        if (PlayerSettings* player = dynamic_cast<PlayerSettings*>(&manager); player != nullptr)
         {
             if (options.deferred) player->m_RenderingPath = player->m_MobileRenderingPath = kRenderPathDeferred;
             player->m_MobileMTRendering = options.renderThread;
@@ -392,37 +255,14 @@ bool WriteManagers(const std::string& path, const SampleBundleOptions& options, 
                 player->cloudProjectId = kUsageReportProjectId;
             }
         }
-        if (options.builtinResources && !ReferBuiltinResources(objects, file, *manager))
+        if (options.builtinResources && !ReferBuiltinResources(objects, managers, manager))
         {
-            error = "could not make the references into the built-in resources";
+            reason = "could not make the references into the built-in resources";
             return false;
         }
-        file.Add(*manager, slot + 1);
-    }
-    if (!file.Write(path))
-    {
-        error = "could not write " + path;
-        return false;
-    }
-    return true;
-}
-
-// The first object of an assets file lists what the file preloads; the loader's class may not
-// exist in this program yet, and then the file holds nothing but the scripts given.
-bool WriteAssetsFile(const std::string& path, const std::vector<QorvaxScript*>& scripts, std::string& error,
-                     const std::vector<std::pair<Object*, SInt64>>& stored = {})
-{
-    TemporaryObjects objects;
-    ContentFileBuilder file;
-    if (Object* preload = objects.Produce(kPreloadDataClassID)) file.Add(*preload, 1);
-    for (size_t i = 0; i < scripts.size(); ++i) file.Add(*scripts[i], kFirstScriptIdentifier + SInt64(i));
-    for (const auto& [object, localIdentifier] : stored) file.Add(*object, localIdentifier);
-    if (!file.Write(path))
-    {
-        error = "could not write " + path;
-        return false;
-    }
-    return true;
+        return true;
+    };
+    return WriteGlobalManagers(path, file, scripts, options.wrongClassSlot, adjust, error);
 }
 
 // The root child of a tree by name; null when there is none.
@@ -455,7 +295,7 @@ bool OlderScriptLayout(const TypeTree& current, const std::vector<OlderStoredFie
         const TypeTreeIterator model = RootField(current, field.sameLayoutAs);
         if (model.IsNull())
         {
-            error = std::string("no field ") + field.sameLayoutAs + " to lay out " + field.field.name;
+            error = std::string("no field ") + field.sameLayoutAs + " to lay out " + field.name;
             return false;
         }
         const size_t first = older.GetNodeCount();
@@ -465,7 +305,7 @@ bool OlderScriptLayout(const TypeTree& current, const std::vector<OlderStoredFie
             if (i != model.GetIndex() && current.GetNode(i).m_Level <= level) break;
             older.GetNodes().push_back(current.GetNode(i));
         }
-        older.GetNode(first).m_NameStrOffset = older.AddString(field.field.name.c_str());
+        older.GetNode(first).m_NameStrOffset = older.AddString(field.name.c_str());
         if (field.storedType == nullptr) continue;
         TypeTreeNode& number = older.GetNode(older.GetNodeCount() - 1);
         number.m_TypeStrOffset = older.AddString(field.storedType);
@@ -517,40 +357,32 @@ bool AddGameObjectToFile(ContentFileBuilder& file, SInt64& next, GameObject& go,
             renderer != nullptr && renderer->GetMaterialCount() > 0)
             if (const Material* material = renderer->GetMaterialPPtr(0).Resolve())
                 references.drawnMaterial = file.LocalIdentifierOf(*material);
-        std::vector<StoredField> fields = SampleScriptFields(className, references);
+        const NamedValues fields = SampleScriptFields(className, references);
         if (fields.empty()) continue;
-        // The layout comes from the bound instance, the fields from the list.
+        // The layout comes from the class's metadata, the values from the list.
         TypeTree tree;
-        TypeTreeBuildTransfer build(tree, kTransferFileReferences, behaviour,
-                                    size_t(Object::FindClassRecord(QorvaxBehaviour::kClassID)->size));
-        behaviour->TransferTypeTreeBuild(build);
+        std::vector<uint8_t> bytes;
         if (options.olderScriptLayout)
         {
+            TypeTreeBuildTransfer build(tree, kTransferFileReferences, behaviour,
+                                        size_t(Object::FindClassRecord(QorvaxBehaviour::kClassID)->size));
+            behaviour->TransferTypeTreeBuild(build);
+            behaviour->SetCachedManagedObject(nullptr);
             const std::vector<OlderStoredField> olderFields = SampleOlderScriptFields(className);
             TypeTree older;
             if (!OlderScriptLayout(tree, olderFields, older, error)) return false;
             tree = older;
-            fields.clear();
-            for (const OlderStoredField& field : olderFields) fields.push_back(field.field);
+            NamedValues olderValues;
+            for (const OlderStoredField& field : olderFields) olderValues.push_back({field.name, field.value});
+            if (!LayOutStoredValues(FirstScriptField(tree), olderValues, bytes, error)) return false;
         }
+        else if (!LayOutScriptComponentFields(*behaviour, fields, tree, bytes, error))
+            return false;
         file.SetObjectTypeTree(identifier, tree);
-        behaviour->SetCachedManagedObject(nullptr);
-        std::vector<uint8_t> bytes;
-        LayOutStoredFields(fields, bytes);
         file.AddScriptData(identifier, std::move(bytes));
         file.SetWriteTypeTrees(options.scriptTypeTrees || options.olderScriptLayout);
     }
     return true;
-}
-
-// A script component of the script, bound as loading binds it; the script runs only in the player.
-void AddScriptComponent(GameObject& go, QorvaxScript& script)
-{
-    auto* behaviour = static_cast<QorvaxBehaviour*>(
-        Object::Produce(QorvaxBehaviour::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    behaviour->Reset();
-    go.AddComponentNoAwake(behaviour);
-    behaviour->SetScript(PPtr<QorvaxScript>(&script));
 }
 
 // The quad, its texture and material that every drawing game object shares.
@@ -599,22 +431,6 @@ bool MakeSampleQuadAssets(TemporaryObjects& objects, SampleQuadAssets& out, std:
     return true;
 }
 
-
-// A shader object read from the stored form of the source (not parsed: it is only written, as
-// `bytes`).
-Shader* MakeStoredShader(TemporaryObjects& objects, const ShaderAssetSource& source, std::vector<uint8_t>& bytes)
-{
-    if (!WriteShaderAssetBytes(source, bytes)) return nullptr;
-    auto* shader = static_cast<Shader*>(objects.Produce(Shader::kClassID));
-    if (shader == nullptr) return nullptr;
-    dynamic_array<UInt8> data(kMemTempAlloc);
-    data.assign(bytes.begin(), bytes.end());
-    MemoryCacheReader reader(data);
-    BinaryReadTransfer transfer;
-    transfer.SetupRead(reader, 0, data.size());
-    transfer.TransferRoot(*shader, "Shader");
-    return shader;
-}
 
 // With `textured`, the corners get texture coordinates (0, 0), (1, 0), (1, 1) and (0, 1). The
 // triangles are wound to face the normal's side, whichever way round the corners go.
@@ -1279,45 +1095,6 @@ bool AddCubeGridScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt6
         filter->SetSharedMesh(PPtr<Mesh>(cube));
     }
     return true;
-}
-
-// The dynamic font "Sample Font" carrying the fixture font at the text scene's size, with a
-// material of its own on the built-in text shader, added to the file; null with a reason.
-TextRenderingPrivate::Font* AddSampleFont(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& next,
-                                          std::string& error)
-{
-    using namespace text_scene;
-    using TextRenderingPrivate::Font;
-    const std::vector<char> fontFile = builtin_font::ReadFontFile(kFontFile);
-    auto* font = static_cast<Font*>(objects.Produce(Font::kClassID));
-    auto* texture = static_cast<Texture2D*>(objects.Produce(Texture2D::kClassID));
-    auto* material = static_cast<Material*>(objects.Produce(Material::kClassID));
-    Shader* shader = BuiltinShaderReference(objects, file, font_shader::kFontShaderIdentifier);
-    if (fontFile.empty() || font == nullptr || texture == nullptr || material == nullptr || shader == nullptr ||
-        !texture->InitTexture(1, 1, kTexFormatAlpha8, 0, 1, -1, nullptr))
-    {
-        error = "could not make the sample font";
-        return nullptr;
-    }
-    texture->SetName("Sample Font Texture");
-    // Glyphs are drawn texel for texel: anisotropic filtering, which quality levels may force,
-    // would only blur them.
-    texture->GetSettings().m_Aniso = 0;
-    material->SetName("Sample Font Material");
-    material->SetShader(shader);
-    material->GetSavedProperties().m_TexEnvs[ShaderPropertyID::GetID("_MainTex").index].m_Texture =
-        PPtr<Texture>(texture);
-    font->SetName("Sample Font");
-    font->SetConvertCase(Font::kDynamicFont);
-    font->SetFontSize(kFontSize);
-    font->SetPixelScale(kFontPixelScale);
-    font->SetFontData(fontFile.data(), fontFile.size());
-    font->SetFontNames(FontNames{"DejaVu Sans"});
-    font->SetTexture(PPtr<Texture>(texture));
-    font->SetMaterial(PPtr<Material>(material));
-    for (Object* asset : std::initializer_list<Object*>{texture, material, font})
-        file.Add(*asset, next++);
-    return font;
 }
 
 // The text scene (TextSceneLayout.h): the sample font, a camera with a GUI layer, a pixel-correct
@@ -2466,7 +2243,7 @@ bool ContentFileBuilder::Write(const std::string& path)
     SerializedFileWriter writer(kCurrentSerializeVersion, m_BigEndian);
     writer.SetWriteTypeTrees(m_WriteTypeTrees);
     for (const std::string& external : m_ExternalPaths) writer.AddExternal(external);
-    std::map<int, bool> typed;
+    std::map<SInt32, bool> typed;
     std::map<int, SInt16> scriptTypes;
     for (const auto& [localIdentifier, object] : m_Objects)
     {
@@ -2485,11 +2262,6 @@ bool ContentFileBuilder::Write(const std::string& path)
         // A class without a stored form (a manager that only lives at run time) describes no
         // root of its own and has no place in a file.
         if (tree.GetNodeCount() == 0 || *tree.Root().GetType() == '\0') continue;
-        if (!typed[classID])
-        {
-            typed[classID] = true;
-            writer.AddType(classID, &tree);
-        }
 
         dynamic_array<UInt8> bytes(kMemTempAlloc);
         if (auto stored = m_StoredForms.find(localIdentifier); stored != m_StoredForms.end())
@@ -2527,7 +2299,17 @@ bool ContentFileBuilder::Write(const std::string& path)
                 scriptType = entry->second;
             }
         }
-        writer.AddObject(localIdentifier, SInt16(classID), bytes.data(), bytes.size(), classID, scriptType);
+        // Script components of different classes have different layouts: with type trees each
+        // script gets a type of its own (negative identifiers name script types).
+        const bool scriptLayout = m_WriteTypeTrees && scriptType >= 0 &&
+                                  m_ObjectTypeTrees.find(localIdentifier) != m_ObjectTypeTrees.end();
+        const SInt32 typeID = scriptLayout ? -1 - SInt32(scriptType) : SInt32(classID);
+        if (!typed[typeID])
+        {
+            typed[typeID] = true;
+            writer.AddType(typeID, &tree);
+        }
+        writer.AddObject(localIdentifier, SInt16(classID), bytes.data(), bytes.size(), typeID, scriptType);
     }
     return writer.WriteToFile(path.c_str());
 }
@@ -2560,7 +2342,8 @@ bool WriteSampleDataFolder(const std::string& dataFolder, const SampleBundleOpti
         return false;
     }
     ScriptAssetSet scripts;
-    if (!scripts.Create(options, error)) return false;
+    if (!scripts.Create(options.assemblyNames, SampleScriptClasses(options), options.scriptExecutionOrders, error))
+        return false;
     TemporaryObjects prefabObjects;
     MarkerPrefab prefab;
     if (!prefab.Make(prefabObjects, options, scripts, error)) return false;

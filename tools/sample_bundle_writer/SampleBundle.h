@@ -33,6 +33,8 @@ public:
     bool Write(const std::string& path);
     // The object's local identifier in the file; 0 when it was not added.
     SInt64 LocalIdentifierOf(const Object& object) const;
+    // The objects added, by local identifier.
+    const std::map<SInt64, Object*>& GetObjects() const { return m_Objects; }
 
     FileReference InstanceIDToFileReference(SInt32 instanceID, UInt32 transferFlags) override;
     SInt32 FileReferenceToInstanceID(const FileReference& reference, UInt32 transferFlags) override;
@@ -141,6 +143,9 @@ struct SampleBundleOptions
     // and the lit scene's Lambert objects get the shader with a G-buffer pass. Needs the built-in
     // resources file.
     bool deferred = false;
+    // The renderer codes the build settings list ("m_GraphicsAPIs"), in order (16 Metal, 11 OpenGL
+    // ES 3, 8 OpenGL ES 2). Empty: none, or 11 alone for the deferred path.
+    std::vector<int> graphicsAPIs;
     // The player settings ask for the render thread ("m_MobileMTRendering"): the player renders
     // through the threaded device client and its worker.
     bool renderThread = false;

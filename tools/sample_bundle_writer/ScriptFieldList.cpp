@@ -1,7 +1,5 @@
 #include "tools/sample_bundle_writer/ScriptFieldList.h"
 
-#include <cstring>
-
 #include "tools/sample_bundle_writer/AudioSceneLayout.h"
 #include "tools/sample_bundle_writer/CanvasSceneLayout.h"
 #include "tools/sample_bundle_writer/IMGUISceneLayout.h"
@@ -10,125 +8,10 @@
 #include "tools/sample_bundle_writer/ParticleCollisionLayout.h"
 #include "tools/sample_bundle_writer/ParticleSceneLayout.h"
 
+using namespace stored;
+
 namespace
 {
-template <class T> void Put(std::vector<uint8_t>& out, T value)
-{
-    uint8_t bytes[sizeof(T)];
-    std::memcpy(bytes, &value, sizeof(T));
-    out.insert(out.end(), bytes, bytes + sizeof(T));
-}
-
-void Align(std::vector<uint8_t>& out)
-{
-    while (out.size() % 4 != 0) out.push_back(0);
-}
-
-double Number(const StoredField& field, size_t i = 0)
-{
-    return i < field.numbers.size() ? field.numbers[i] : 0.0;
-}
-
-// One value; `alone` is set for a plain field, which aligns after its 1- and 2-byte values.
-void LayOutValue(const StoredField& field, StoredFieldKind kind, bool alone, std::vector<uint8_t>& out)
-{
-    switch (kind)
-    {
-    case StoredFieldKind::Byte:
-        out.push_back(uint8_t(int64_t(Number(field))));
-        if (alone) Align(out);
-        break;
-    case StoredFieldKind::Int16:
-        Put(out, uint16_t(int64_t(Number(field))));
-        if (alone) Align(out);
-        break;
-    case StoredFieldKind::Int32: Put(out, uint32_t(int64_t(Number(field)))); break;
-    case StoredFieldKind::Int64: Put(out, int64_t(Number(field))); break;
-    case StoredFieldKind::Single: Put(out, float(Number(field))); break;
-    case StoredFieldKind::Double: Put(out, Number(field)); break;
-    case StoredFieldKind::String:
-        Put(out, int32_t(field.text.size()));
-        out.insert(out.end(), field.text.begin(), field.text.end());
-        Align(out);
-        break;
-    case StoredFieldKind::Singles:
-        for (double value : field.numbers) Put(out, float(value));
-        break;
-    case StoredFieldKind::Int32s:
-        for (double value : field.numbers) Put(out, int32_t(value));
-        break;
-    case StoredFieldKind::Color32:
-        for (size_t i = 0; i < 4; ++i) out.push_back(uint8_t(Number(field, i)));
-        break;
-    case StoredFieldKind::Curve:
-    {
-        const size_t keys = field.numbers.size() / 4;
-        Put(out, int32_t(keys));
-        for (size_t i = 0; i < keys * 4; ++i) Put(out, float(field.numbers[i]));
-        Put(out, int32_t(2)); // clamp before
-        Put(out, int32_t(2)); // clamp after
-        Put(out, int32_t(4)); // rotation order
-        break;
-    }
-    case StoredFieldKind::Gradient:
-        for (int i = 0; i < 8; ++i) Put(out, uint32_t(i < 2 ? 0xFFFFFFFFu : 0u));
-        for (int i = 0; i < 8; ++i) Put(out, uint16_t(i == 1 ? 65535 : 0)); // colour times
-        for (int i = 0; i < 8; ++i) Put(out, uint16_t(i == 1 ? 65535 : 0)); // alpha times
-        out.push_back(2);
-        out.push_back(2);
-        Align(out);
-        break;
-    case StoredFieldKind::Reference:
-        Put(out, int32_t(0)); // this file
-        Put(out, field.localIdentifier);
-        break;
-    case StoredFieldKind::Array:
-        Put(out, int32_t(field.items.size()));
-        for (const StoredField& item : field.items) LayOutValue(item, field.elementKind, false, out);
-        if (field.elementKind == StoredFieldKind::Byte || field.elementKind == StoredFieldKind::Int16) Align(out);
-        break;
-    case StoredFieldKind::Nested: LayOutStoredFields(field.items, out); break;
-    }
-}
-
-StoredField Named(const char* name, StoredFieldKind kind)
-{
-    StoredField field;
-    field.name = name;
-    field.kind = kind;
-    return field;
-}
-StoredField Value(const char* name, StoredFieldKind kind, std::vector<double> numbers)
-{
-    StoredField field = Named(name, kind);
-    field.numbers = std::move(numbers);
-    return field;
-}
-StoredField Text(const char* name, const char* text)
-{
-    StoredField field = Named(name, StoredFieldKind::String);
-    field.text = text;
-    return field;
-}
-StoredField Reference(const char* name, int64_t localIdentifier)
-{
-    StoredField field = Named(name, StoredFieldKind::Reference);
-    field.localIdentifier = localIdentifier;
-    return field;
-}
-StoredField Array(const char* name, StoredFieldKind elementKind, std::vector<StoredField> items)
-{
-    StoredField field = Named(name, StoredFieldKind::Array);
-    field.elementKind = elementKind;
-    field.items = std::move(items);
-    return field;
-}
-StoredField Nested(const char* name, std::vector<StoredField> fields)
-{
-    StoredField field = Named(name, StoredFieldKind::Nested);
-    field.items = std::move(fields);
-    return field;
-}
 int64_t Find(const std::map<std::string, int64_t>& objects, const char* name)
 {
     const auto found = objects.find(name);
@@ -157,24 +40,24 @@ struct StoredListener
     bool boolArgument = false;
 };
 
-StoredField Listener(const StoredListener& l)
+StoredValue Listener(const StoredListener& l)
 {
-    using K = StoredFieldKind;
-    return Nested("", {Reference("m_Target", l.target), Text("m_MethodName", l.method),
-                       Value("m_Mode", K::Int32, {double(l.mode)}),
-                       Nested("m_Arguments", {Reference("m_ObjectArgument", l.objectArgument),
-                                              Text("m_ObjectArgumentTypeName", l.objectArgumentType),
-                                              Value("m_IntArgument", K::Int32, {double(l.intArgument)}),
-                                              Value("m_FloatArgument", K::Single, {double(l.floatArgument)}),
-                                              Text("m_StringArgument", l.stringArgument),
-                                              Value("m_BoolArgument", K::Byte, {l.boolArgument ? 1.0 : 0.0})}),
-                       Value("m_CallState", K::Int32, {double(l.callState)})});
+    return Fields({{"m_Target", Reference(l.target)},
+                   {"m_MethodName", Text(l.method)},
+                   {"m_Mode", Number(l.mode)},
+                   {"m_Arguments", Fields({{"m_ObjectArgument", Reference(l.objectArgument)},
+                                           {"m_ObjectArgumentTypeName", Text(l.objectArgumentType)},
+                                           {"m_IntArgument", Number(l.intArgument)},
+                                           {"m_FloatArgument", Number(l.floatArgument)},
+                                           {"m_StringArgument", Text(l.stringArgument)},
+                                           {"m_BoolArgument", Number(l.boolArgument ? 1 : 0)}})},
+                   {"m_CallState", Number(l.callState)}});
 }
 
 // The EventRaiser's event: a listener per mode on the "Listener" game object's script, then one
 // switched off, one on the "Doomed" game object's script (which the raiser destroys), one naming a
 // method of the script's base class and one whose stored object is not of its stored type.
-std::vector<StoredField> EventRaiserFields(const ScriptFieldReferences& references)
+NamedValues EventRaiserFields(const ScriptFieldReferences& references)
 {
     const int64_t listener = Find(references.firstScriptOf, "Listener");
     const int64_t doomed = Find(references.firstScriptOf, "Doomed");
@@ -193,39 +76,40 @@ std::vector<StoredField> EventRaiserFields(const ScriptFieldReferences& referenc
         {listener, "OnTransform", 2, 2, listenerObject,
          "TovraEngine.Transform, TovraEngine, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null"},
     };
-    std::vector<StoredField> calls;
+    std::vector<StoredValue> calls;
     for (const StoredListener& item : listeners) calls.push_back(Listener(item));
-    return {Nested("onValue", {Nested("m_PersistentCalls", {Array("m_Calls", StoredFieldKind::Nested, calls)}),
-                               Text("m_TypeName", "SampleScripts.SampleValueEvent, SampleScripts")}),
-            Reference("doomed", doomed)};
+    return {{"onValue", Fields({{"m_PersistentCalls", Fields({{"m_Calls", Items(calls)}})},
+                                {"m_TypeName", Text("SampleScripts.SampleValueEvent, SampleScripts")}})},
+            {"doomed", Reference(doomed)}};
 }
 
 // The layout scene's components, under the stored names the UI library gives their settings; a
 // layout element's sizes depend on the object that holds it.
-std::vector<StoredField> LayoutSceneFields(const std::string& className, const ScriptFieldReferences& references)
+NamedValues LayoutSceneFields(const std::string& className, const ScriptFieldReferences& references)
 {
-    using K = StoredFieldKind;
     using namespace layout_scene;
-    auto padding = [](const int (&p)[4]) { return Value("m_Padding", K::Int32s, {double(p[0]), double(p[1]), double(p[2]), double(p[3])}); };
+    auto padding = [](const int (&p)[4]) {
+        return NamedValue{"m_Padding", Numbers({double(p[0]), double(p[1]), double(p[2]), double(p[3])})};
+    };
     if (className == "TovraEngine.UI.CanvasScaler")
-        return {Value("m_UiScaleMode", K::Int32, {1}), Value("m_ReferencePixelsPerUnit", K::Single, {100}),
-                Value("m_ScaleFactor", K::Single, {1}), Value("m_ReferenceResolution", K::Singles, {kReference[0], kReference[1]}),
-                Value("m_ScreenMatchMode", K::Int32, {0}), Value("m_MatchWidthOrHeight", K::Single, {0}),
-                Value("m_PhysicalUnit", K::Int32, {3}), Value("m_FallbackScreenDPI", K::Single, {96}),
-                Value("m_DefaultSpriteDPI", K::Single, {96}), Value("m_DynamicPixelsPerUnit", K::Single, {1})};
+        return {{"m_UiScaleMode", Number(1)}, {"m_ReferencePixelsPerUnit", Number(100)},
+                {"m_ScaleFactor", Number(1)}, {"m_ReferenceResolution", Numbers({kReference[0], kReference[1]})},
+                {"m_ScreenMatchMode", Number(0)}, {"m_MatchWidthOrHeight", Number(0)},
+                {"m_PhysicalUnit", Number(3)}, {"m_FallbackScreenDPI", Number(96)},
+                {"m_DefaultSpriteDPI", Number(96)}, {"m_DynamicPixelsPerUnit", Number(1)}};
     if (className == "TovraEngine.UI.HorizontalLayoutGroup")
-        return {padding(kRowPadding), Value("m_ChildAlignment", K::Int32, {double(kRowAlignment)}),
-                Value("m_Spacing", K::Single, {kRowSpacing}), Value("m_ChildForceExpandWidth", K::Byte, {0}),
-                Value("m_ChildForceExpandHeight", K::Byte, {1})};
+        return {padding(kRowPadding), {"m_ChildAlignment", Number(double(kRowAlignment))},
+                {"m_Spacing", Number(kRowSpacing)}, {"m_ChildForceExpandWidth", Number(0)},
+                {"m_ChildForceExpandHeight", Number(1)}};
     if (className == "TovraEngine.UI.GridLayoutGroup")
-        return {padding({0, 0, 0, 0}), Value("m_ChildAlignment", K::Int32, {0}), Value("m_StartCorner", K::Int32, {0}),
-                Value("m_StartAxis", K::Int32, {0}), Value("m_CellSize", K::Singles, {kGridCell[0], kGridCell[1]}),
-                Value("m_Spacing", K::Singles, {kGridSpacing[0], kGridSpacing[1]}), Value("m_Constraint", K::Int32, {1}),
-                Value("m_ConstraintCount", K::Int32, {0})};
+        return {padding({0, 0, 0, 0}), {"m_ChildAlignment", Number(0)}, {"m_StartCorner", Number(0)},
+                {"m_StartAxis", Number(0)}, {"m_CellSize", Numbers({kGridCell[0], kGridCell[1]})},
+                {"m_Spacing", Numbers({kGridSpacing[0], kGridSpacing[1]})}, {"m_Constraint", Number(1)},
+                {"m_ConstraintCount", Number(0)}};
     if (className == "TovraEngine.UI.ContentSizeFitter")
-        return {Value("m_HorizontalFit", K::Int32, {2}), Value("m_VerticalFit", K::Int32, {2})};
+        return {{"m_HorizontalFit", Number(2)}, {"m_VerticalFit", Number(2)}};
     if (className == "TovraEngine.UI.AspectRatioFitter")
-        return {Value("m_AspectMode", K::Int32, {3}), Value("m_AspectRatio", K::Single, {kFramedRatio})};
+        return {{"m_AspectMode", Number(3)}, {"m_AspectRatio", Number(kFramedRatio)}};
     if (className != "TovraEngine.UI.LayoutElement") return {};
     const std::string holder = HolderName(references);
     float minHeight = -1, preferredWidth = -1, preferredHeight = -1;
@@ -239,181 +123,168 @@ std::vector<StoredField> LayoutSceneFields(const std::string& className, const S
         preferredWidth = kFittedPreferred[0];
         preferredHeight = kFittedPreferred[1];
     }
-    return {Value("m_IgnoreLayout", K::Byte, {0}), Value("m_MinWidth", K::Single, {-1}),
-            Value("m_MinHeight", K::Single, {minHeight}), Value("m_PreferredWidth", K::Single, {preferredWidth}),
-            Value("m_PreferredHeight", K::Single, {preferredHeight}), Value("m_FlexibleWidth", K::Single, {-1}),
-            Value("m_FlexibleHeight", K::Single, {-1})};
+    return {{"m_IgnoreLayout", Number(0)}, {"m_MinWidth", Number(-1)},
+            {"m_MinHeight", Number(minHeight)}, {"m_PreferredWidth", Number(preferredWidth)},
+            {"m_PreferredHeight", Number(preferredHeight)}, {"m_FlexibleWidth", Number(-1)},
+            {"m_FlexibleHeight", Number(-1)}};
 }
 } // namespace
 
-
-void LayOutStoredFields(const std::vector<StoredField>& fields, std::vector<uint8_t>& out)
+NamedValues SampleScriptFields(const std::string& className, const ScriptFieldReferences& references)
 {
-    for (const StoredField& field : fields) LayOutValue(field, field.kind, true, out);
-}
-
-std::vector<StoredField> SampleScriptFields(const std::string& className, const ScriptFieldReferences& references)
-{
-    using K = StoredFieldKind;
     const int64_t gameObject = references.gameObject, transform = references.transform,
                   firstScript = references.firstScript;
     if (className == "SampleScripts.TransformDriver")
-        return {Value("side", K::Single, {lit_scene::kTexturedQuadSide}), Value("turn", K::Single, {lit_scene::kDriverTurn}),
-                Value("step", K::Single, {lit_scene::kDriverStep})};
+        return {{"side", Number(lit_scene::kTexturedQuadSide)}, {"turn", Number(lit_scene::kDriverTurn)},
+                {"step", Number(lit_scene::kDriverStep)}};
     if (className == lit_scene::kAnimationDriverClass)
     {
         using namespace lit_scene;
-        StoredField first = Value("firstClip", K::String, {});
-        first.text = kBendClip;
-        StoredField second = Value("secondClip", K::String, {});
-        second.text = kSwayClip;
-        return {first, Value("firstSpeed", K::Single, {kDriverFirstSpeed}), second,
-                Value("switchAfter", K::Single, {kDriverSwitchAfter}),
-                Value("frameRate", K::Int32, {double(kDriverFrameRate)})};
+        return {{"firstClip", Text(kBendClip)}, {"firstSpeed", Number(kDriverFirstSpeed)}, {"secondClip", Text(kSwayClip)},
+                {"switchAfter", Number(kDriverSwitchAfter)},
+                {"frameRate", Number(double(kDriverFrameRate))}};
     }
     if (className == "SampleScripts.PathMover")
     {
         using namespace lit_scene;
-        auto point = [](const char* name, Vec3 p) { return Value(name, K::Singles, {p.x, p.y, p.z}); };
+        auto point = [](const char* name, Vec3 p) { return NamedValue{name, Numbers({p.x, p.y, p.z})}; };
         return {point("second", kPathPoints[0]), point("third", kPathPoints[1]), point("fourth", kPathPoints[2]),
-                Value("duration", K::Single, {kPathTime}), Value("wait", K::Single, {kPathWait})};
+                {"duration", Number(kPathTime)}, {"wait", Number(kPathWait)}};
     }
     if (className == "SampleScripts.TweenStopper")
     {
         using namespace lit_scene;
-        return {Value("end", K::Singles, {kStopperEnd.x, kStopperEnd.y, kStopperEnd.z}),
-                Value("duration", K::Single, {kStopperTime}), Value("stopAt", K::Single, {kStopperAt})};
+        return {{"end", Numbers({kStopperEnd.x, kStopperEnd.y, kStopperEnd.z})},
+                {"duration", Number(kStopperTime)}, {"stopAt", Number(kStopperAt)}};
     }
     if (className == particle_scene::kDriverClass)
     {
         using namespace particle_scene;
         // The collision scene's driver only logs: frame 0 never comes.
         if (HolderName(references) == particle_collision_scene::kDriverName)
-            return {Value("pauseAt", K::Int32, {0}), Value("playAt", K::Int32, {0}), Value("quitAt", K::Int32, {0})};
-        return {Value("pauseAt", K::Int32, {double(kPauseFrame)}), Value("playAt", K::Int32, {double(kPlayFrame)}),
-                Value("quitAt", K::Int32, {double(kQuitFrame)})};
+            return {{"pauseAt", Number(0)}, {"playAt", Number(0)}, {"quitAt", Number(0)}};
+        return {{"pauseAt", Number(double(kPauseFrame))}, {"playAt", Number(double(kPlayFrame))},
+                {"quitAt", Number(double(kQuitFrame))}};
     }
     if (className == particle_collision_scene::kLoggerClass)
     {
         using namespace particle_collision_scene;
-        return {Value("quitAfter", K::Int32, {HolderName(references) == kColliderName ? double(kQuitAfter) : 0.0})};
+        return {{"quitAfter", Number(HolderName(references) == kColliderName ? double(kQuitAfter) : 0.0)}};
     }
-    if (className == "SampleScripts.WebFetcher") return {Text("url", references.webFetcherUrl.c_str())};
+    if (className == "SampleScripts.WebFetcher") return {{"url", Text(references.webFetcherUrl)}};
     if (className == "SampleScripts.TexturePainter")
-        return {Reference("target", references.drawnMaterial),
-                Value("tint", K::Singles, {lit_scene::kPainterTint.r, lit_scene::kPainterTint.g, lit_scene::kPainterTint.b, 1.0})};
+        return {{"target", Reference(references.drawnMaterial)},
+                {"tint", Numbers({lit_scene::kPainterTint.r, lit_scene::kPainterTint.g, lit_scene::kPainterTint.b, 1.0})}};
     if (className == "SampleScripts.CameraDirector")
     {
         using namespace lit_scene;
-        return {Value("clearColor", K::Singles, {kDirectorClearColor.r, kDirectorClearColor.g, kDirectorClearColor.b, 1.0}),
-                Value("sunColor", K::Singles, {kDirectorSunColor.r, kDirectorSunColor.g, kDirectorSunColor.b, 1.0}),
-                Value("watchedPoint", K::Singles, {kTexturedQuadCentre.x, kTexturedQuadCentre.y, kTexturedQuadCentre.z})};
+        return {{"clearColor", Numbers({kDirectorClearColor.r, kDirectorClearColor.g, kDirectorClearColor.b, 1.0})},
+                {"sunColor", Numbers({kDirectorSunColor.r, kDirectorSunColor.g, kDirectorSunColor.b, 1.0})},
+                {"watchedPoint", Numbers({kTexturedQuadCentre.x, kTexturedQuadCentre.y, kTexturedQuadCentre.z})}};
     }
     if (className == "SampleScripts.MeshBuilder")
     {
         using namespace lit_scene;
-        return {Value("corner", K::Singles, {kBuiltQuadCorner.x, kBuiltQuadCorner.y, kBuiltQuadCorner.z}),
-                Value("side", K::Single, {kBuiltQuadSide}), Text("otherQuad", kRetexturedQuad),
-                Value("spriteTint", K::Singles,
-                      {kBuilderSpriteTint[0], kBuilderSpriteTint[1], kBuilderSpriteTint[2], kBuilderSpriteTint[3]})};
+        return {{"corner", Numbers({kBuiltQuadCorner.x, kBuiltQuadCorner.y, kBuiltQuadCorner.z})},
+                {"side", Number(kBuiltQuadSide)}, {"otherQuad", Text(kRetexturedQuad)},
+                {"spriteTint", Numbers({kBuilderSpriteTint[0], kBuilderSpriteTint[1], kBuilderSpriteTint[2], kBuilderSpriteTint[3]})}};
     }
     if (className == "SampleScripts.CanvasPainter")
     {
         using namespace canvas_scene;
-        auto colour = [](const char* name, const float (&c)[4]) { return Value(name, K::Singles, {c[0], c[1], c[2], c[3]}); };
+        auto colour = [](const char* name, const float (&c)[4]) {
+            return NamedValue{name, Numbers({c[0], c[1], c[2], c[3]})};
+        };
         return {colour("tintA", kTintA), colour("tintB", kTintB), colour("cameraTint", kCameraTint),
-                Text("label", kLabelText),
-                Value("labelColor", K::Singles,
-                      {kLabelColor[0] / 255.0, kLabelColor[1] / 255.0, kLabelColor[2] / 255.0, kLabelColor[3] / 255.0})};
+                {"label", Text(kLabelText)},
+                {"labelColor", Numbers({kLabelColor[0] / 255.0, kLabelColor[1] / 255.0, kLabelColor[2] / 255.0, kLabelColor[3] / 255.0})}};
     }
     if (className == imgui_scene::kPresserClass)
     {
         using namespace imgui_scene;
-        auto rect = [](const char* name, const Rect& r) { return Value(name, K::Singles, {r.x, r.y, r.width, r.height}); };
-        return {rect("buttonRect", kButton),        Text("buttonText", kButtonText),
-                rect("countRect", kCountLabel),     Text("countPrefix", kCountPrefix),
-                rect("regionRect", kRegion),        Text("columnLabel", kColumnLabelText),
-                Text("columnButton", kColumnButtonText)};
+        auto rect = [](const char* name, const Rect& r) {
+            return NamedValue{name, Numbers({r.x, r.y, r.width, r.height})};
+        };
+        return {rect("buttonRect", kButton),        {"buttonText", Text(kButtonText)},
+                rect("countRect", kCountLabel),     {"countPrefix", Text(kCountPrefix)},
+                rect("regionRect", kRegion),        {"columnLabel", Text(kColumnLabelText)},
+                {"columnButton", Text(kColumnButtonText)}};
     }
     if (className == "SampleScripts.EventRaiser") return EventRaiserFields(references);
     if (className.rfind("TovraEngine.UI.", 0) == 0) return LayoutSceneFields(className, references);
     if (className == audio_scene::kSoundPlayerClass)
     {
         using namespace audio_scene;
-        return {Reference("shot", Find(references.assets, kShotClip.name)),
-                Reference("far", Find(references.audioSourceOf, kFarSourceName)),
-                Value("shotUpdate", K::Int32, {double(kShotUpdate)}), Value("volumeScale", K::Single, {kShotScale})};
+        return {{"shot", Reference(Find(references.assets, kShotClip.name))},
+                {"far", Reference(Find(references.audioSourceOf, kFarSourceName))},
+                {"shotUpdate", Number(double(kShotUpdate))}, {"volumeScale", Number(kShotScale)}};
     }
     if (className != "SampleScripts.FieldReporter") return {};
     std::vector<double> matrixRows;
     for (int i = 1; i <= 16; ++i) matrixRows.push_back(i);
     auto loadout = [](const char* name, int value, const char* label, std::vector<double> ids)
     {
-        std::vector<StoredField> idItems;
-        for (double id : ids) idItems.push_back(Value("", K::Int32, {id}));
-        return std::vector<StoredField>{Text("name", name),
-                                        Nested("stat", {Value("value", K::Int32, {double(value)}), Text("label", label)}),
-                                        Array("ids", K::Int32, idItems)};
+        std::vector<StoredValue> idItems;
+        for (double id : ids) idItems.push_back(Number(id));
+        return Fields({{"name", Text(name)},
+                       {"stat", Fields({{"value", Number(value)}, {"label", Text(label)}})},
+                       {"ids", Items(idItems)}});
     };
     return {
-        Value("flag", K::Byte, {1}),
-        Value("letter", K::Int16, {233}),
-        Value("small", K::Byte, {double(uint8_t(-5))}),
-        Value("octet", K::Byte, {200}),
-        Value("shortValue", K::Int16, {double(uint16_t(-1234))}),
-        Value("ushortValue", K::Int16, {54321}),
-        Value("number", K::Int32, {42}),
-        Value("unsignedNumber", K::Int32, {4000000000.0}),
-        Value("wide", K::Int64, {-1099511627776.0}),
-        Value("unsignedWide", K::Int64, {1099511627776.0}),
-        Value("ratio", K::Single, {0.25}),
-        Value("precise", K::Double, {3.5}),
-        Text("title", "Sample \xc3\xa9t\xc3\xa9"),
-        Value("position", K::Singles, {1, 2, 3}),
-        Value("size", K::Singles, {4, 5}),
-        Value("weights4", K::Singles, {6, 7, 8, 9}),
-        Value("area", K::Singles, {10, 20, 30, 40}),
-        Value("turn", K::Singles, {0, 0, 0, 1}),
-        Value("matrix", K::Singles, matrixRows),
-        Value("box", K::Singles, {1, 2, 3, 0.5, 0.5, 0.5}),
-        Value("color", K::Singles, {1, 0.5, 0.25, 1}),
-        Value("color32", K::Color32, {10, 20, 30, 255}),
-        Value("mask", K::Int32s, {5}),
-        Value("curve", K::Curve, {0, 0, 1, 1, 2, 2, 1, 1}),
-        Value("gradient", K::Gradient, {}),
-        Value("padding", K::Int32s, {1, 2, 3, 4}),
-        Reference("owner", gameObject),
-        Reference("ownerTransform", transform),
-        Reference("partner", firstScript),
-        Array("scores", K::Int32, {Value("", K::Int32, {3}), Value("", K::Int32, {1}), Value("", K::Int32, {4})}),
-        Array("names", K::String, {Text("", "ab"), Text("", ""), Text("", "cde")}),
-        Array("bits", K::Byte, {Value("", K::Byte, {1}), Value("", K::Byte, {0}), Value("", K::Byte, {1}),
-                                Value("", K::Byte, {1}), Value("", K::Byte, {0})}),
-        Array("targets", K::Reference, {Reference("", gameObject), Reference("", 0), Reference("", transform)}),
-        Array("weights", K::Single, {Value("", K::Single, {0.5}), Value("", K::Single, {1.5})}),
-        Nested("stat", {Value("value", K::Int32, {7}), Text("label", "speed")}),
-        Nested("loadout", loadout("main", 11, "armour", {1, 2, 3})),
-        Array("loadouts", K::Nested,
-              {Nested("", loadout("first", 1, "a", {})), Nested("", loadout("second", 2, "b", {9}))}),
+        {"flag", Number(1)},
+        {"letter", Number(233)},
+        {"small", Number(double(uint8_t(-5)))},
+        {"octet", Number(200)},
+        {"shortValue", Number(double(uint16_t(-1234)))},
+        {"ushortValue", Number(54321)},
+        {"number", Number(42)},
+        {"unsignedNumber", Number(4000000000.0)},
+        {"wide", Number(-1099511627776.0)},
+        {"unsignedWide", Number(1099511627776.0)},
+        {"ratio", Number(0.25)},
+        {"precise", Number(3.5)},
+        {"title", Text("Sample \xc3\xa9t\xc3\xa9")},
+        {"position", Numbers({1, 2, 3})},
+        {"size", Numbers({4, 5})},
+        {"weights4", Numbers({6, 7, 8, 9})},
+        {"area", Numbers({10, 20, 30, 40})},
+        {"turn", Numbers({0, 0, 0, 1})},
+        {"matrix", Numbers(matrixRows)},
+        {"box", Numbers({1, 2, 3, 0.5, 0.5, 0.5})},
+        {"color", Numbers({1, 0.5, 0.25, 1})},
+        {"color32", Number(PackedColor32(10, 20, 30, 255))},
+        {"mask", Number(5)},
+        {"curve", Curve({0, 0, 1, 1, 2, 2, 1, 1})},
+        {"gradient", Gradient({PackedColor32(255, 255, 255, 255), PackedColor32(255, 255, 255, 255)}, {0, 65535}, {0, 65535})},
+        {"padding", Numbers({1, 2, 3, 4})},
+        {"owner", Reference(gameObject)},
+        {"ownerTransform", Reference(transform)},
+        {"partner", Reference(firstScript)},
+        {"scores", Items({Number(3), Number(1), Number(4)})},
+        {"names", Items({Text("ab"), Text(""), Text("cde")})},
+        {"bits", Items({Number(1), Number(0), Number(1), Number(1), Number(0)})},
+        {"targets", Items({Reference(gameObject), Reference(0), Reference(transform)})},
+        {"weights", Items({Number(0.5), Number(1.5)})},
+        {"stat", Fields({{"value", Number(7)}, {"label", Text("speed")}})},
+        {"loadout", loadout("main", 11, "armour", {1, 2, 3})},
+        {"loadouts", Items({loadout("first", 1, "a", {}), loadout("second", 2, "b", {9})})},
     };
 }
 
 std::vector<OlderStoredField> SampleOlderScriptFields(const std::string& className)
 {
     if (className != "SampleScripts.FieldReporter") return {};
-    using K = StoredFieldKind;
     return {
-        {Value("flag", K::Int32, {7}), "int", 4, "number"},
-        {Value("octet", K::Int32, {0x1FF}), "int", 4, "number"},
-        {Value("number", K::Single, {42}), "float", 4, "ratio"},
-        {Value("ratio", K::Int32, {3}), "int", 4, "number"},
-        {Value("retired", K::Int32, {99}), "int", 4, "number"},
-        {Value("oldPrecise", K::Double, {6.5}), nullptr, 0, "precise"},
-        {Value("wide", K::Byte, {255}), "SInt8", 1, "small"},
-        {Value("title", K::Int32, {9}), "int", 4, "number"},
-        {Value("position", K::Singles, {1, 2}), nullptr, 0, "size"},
-        {Array("scores", K::Int16, {Value("", K::Int16, {double(uint16_t(-2))}), Value("", K::Int16, {3})}),
-         "SInt16", 2, "scores"},
-        {Array("weights", K::Int32, {Value("", K::Int32, {2}), Value("", K::Int32, {5})}), "int", 4, "scores"},
+        {"flag", Number(7), "int", 4, "number"},
+        {"octet", Number(0x1FF), "int", 4, "number"},
+        {"number", Number(42), "float", 4, "ratio"},
+        {"ratio", Number(3), "int", 4, "number"},
+        {"retired", Number(99), "int", 4, "number"},
+        {"oldPrecise", Number(6.5), nullptr, 0, "precise"},
+        {"wide", Number(255), "SInt8", 1, "small"},
+        {"title", Number(9), "int", 4, "number"},
+        {"position", Numbers({1, 2}), nullptr, 0, "size"},
+        {"scores", Items({Number(double(uint16_t(-2))), Number(3)}), "SInt16", 2, "scores"},
+        {"weights", Items({Number(2), Number(5)}), "int", 4, "scores"},
     };
 }

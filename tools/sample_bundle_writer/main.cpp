@@ -1,18 +1,23 @@
 // Writes a sample player bundle: <bundle>/Data with the settings managers and one level.
-// usage: sample_bundle_writer [--objects N] [--build-version TEXT] [--app-version TEXT] [--script Namespace.Name]...
+// usage: sample_bundle_writer --game [--first-scene NAME] [--type-trees] bundle-folder
+//        sample_bundle_writer [--objects N] [--build-version TEXT] [--app-version TEXT] [--script Namespace.Name]...
 //        [--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads] [--particle-shapes]] [--animated-scene [--animation-driver]] [--cube-grid N] [--builtin-resources] [--deferred] [--render-thread] [--physics-scene] [--physics2d-scene] [--controller-scene] [--audio-scene] [--click-scene] [--particle-scene | --particle-collision 3d|2d] [--text] [--canvas] [--layout] [--skin] [--ui-scene | --ui-fade] [--imgui]
-//        [--scene-hopper] [--web-fetcher URL] [--usage-report HOST SHARED-TEXT] [--events] [--type-trees] [--big-endian] [--older-layout] bundle-folder
+//        [--scene-hopper] [--web-fetcher URL] [--usage-report HOST SHARED-TEXT] [--events] [--graphics-apis CODE,...]
+//        [--type-trees] [--big-endian] [--older-layout] bundle-folder
 // A script class (of the sample scripts' assembly) is attached to every game object of the level.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "Managed/CanvasTweens/CanvasTweensAssembly.h"
 #include "Managed/Game/GameAssembly.h"
 #include "Managed/SampleScripts/SampleScriptsAssembly.h"
 #include "Managed/TovraEngine.UI/TovraEngineUIAssembly.h"
 #include "Managed/TovraEngine/TovraEngineAssembly.h"
+#include "tools/sample_bundle_writer/BundleContentWriter.h"
 #include "tools/sample_bundle_writer/ControllerSceneLayout.h"
+#include "tools/sample_bundle_writer/GameContent.h"
 #include "tools/sample_bundle_writer/IMGUISceneLayout.h"
 #include "Runtime/Core/PathUtility.h"
 #include "Runtime/Files/FileOperations.h"
@@ -26,13 +31,55 @@ namespace
 {
 // The benchmark's largest grid, with room to spare.
 const long kMaxCubeGridCount = 100000;
+// Renderer codes are small numbers (16 is the largest this system uses).
+const long kMaxRendererCode = 255;
 
 int Usage()
 {
+    std::fprintf(stderr, "usage: sample_bundle_writer --game [--first-scene NAME] [--type-trees] bundle-folder\n");
     std::fprintf(stderr, "usage: sample_bundle_writer [--objects N] [--build-version TEXT] [--app-version TEXT] [--script Namespace.Name]... "
                          "[--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads] [--particle-shapes]] [--animated-scene [--animation-driver]] [--cube-grid N] [--builtin-resources] [--deferred] [--render-thread] [--physics-scene] [--physics2d-scene] [--controller-scene] [--audio-scene] [--click-scene] [--particle-scene | --particle-collision 3d|2d] [--text] [--canvas] [--layout] [--skin] [--ui-scene | --ui-fade] [--imgui] [--scene-hopper] [--web-fetcher URL] [--usage-report HOST SHARED-TEXT] [--events] "
-                         "[--type-trees] [--big-endian] [--older-layout] bundle-folder\n");
+                         "[--graphics-apis CODE,...] [--type-trees] [--big-endian] [--older-layout] bundle-folder\n");
     return 2;
+}
+
+// Renderer codes separated by commas ("16,11"); false for anything else.
+bool ParseRendererList(const char* text, std::vector<int>& codes)
+{
+    codes.clear();
+    const char* at = text;
+    for (;;)
+    {
+        char* end = nullptr;
+        const long code = std::strtol(at, &end, 10);
+        if (end == at || code < 0 || code > kMaxRendererCode) return false;
+        codes.push_back(int(code));
+        if (*end == '\0') return true;
+        if (*end != ',') return false;
+        at = end + 1;
+    }
+}
+
+// The sample game's bundle, written with the managed runtime holding its assemblies.
+int WriteGameBundle(const char* bundle, const std::string& firstScene, bool typeTrees)
+{
+    PlayerPreInitialize();
+    RegisterTovraEngineAssembly();
+    RegisterTovraEngineUIAssembly();
+    RegisterCanvasTweensAssembly();
+    RegisterGameAssembly();
+    static const char* const runtimeArguments[] = {""};
+    const std::string managed = JoinPath(JoinPath(bundle, "Data"), "Managed");
+    QorvaxInitializeRuntime(managed.c_str(), managed.c_str(), 1, runtimeArguments);
+    InitializeEngineNoGraphics();
+    content::BundleContent content;
+    std::string error;
+    const bool written = MakeGameContent(firstScene, content, error) && WriteBundleContent(content, bundle, typeTrees, error);
+    CleanupEngine();
+    QorvaxShutdownRuntime();
+    if (written) return 0;
+    std::fprintf(stderr, "sample_bundle_writer: %s\n", error.c_str());
+    return 1;
 }
 } // namespace
 
@@ -40,13 +87,20 @@ int main(int argc, char** argv)
 {
     SampleBundleOptions options;
     const char* bundle = nullptr;
+    // The sample game: its content is all its own; no other option applies.
+    bool game = false;
+    std::string firstScene;
     // Written to the bundle's Info.plist when given.
     std::string applicationVersion;
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (arg == "--objects" && hasValue)
+        if (arg == "--game")
+            game = true;
+        else if (arg == "--first-scene" && hasValue)
+            firstScene = argv[++i];
+        else if (arg == "--objects" && hasValue)
             options.gameObjectCount = std::atoi(argv[++i]);
         else if (arg == "--build-version" && hasValue)
             options.buildVersion = argv[++i];
@@ -87,6 +141,10 @@ int main(int argc, char** argv)
             options.deferred = options.builtinResources = true;
         else if (arg == "--render-thread")
             options.renderThread = true;
+        else if (arg == "--graphics-apis" && hasValue)
+        {
+            if (!ParseRendererList(argv[++i], options.graphicsAPIs)) return Usage();
+        }
         else if (arg == "--physics-scene")
             options.physicsScene = true;
         else if (arg == "--physics2d-scene")
@@ -189,6 +247,12 @@ int main(int argc, char** argv)
             bundle = argv[i];
         else
             return Usage();
+    }
+    if (game || !firstScene.empty())
+    {
+        const int expected = 3 + (firstScene.empty() ? 0 : 2) + (options.scriptTypeTrees ? 1 : 0);
+        if (!game || bundle == nullptr || argc != expected) return Usage();
+        return WriteGameBundle(bundle, firstScene, options.scriptTypeTrees);
     }
     // The 2D scene is a level of its own.
     const int otherLevels = int(options.litScene) + int(options.physicsScene) + int(options.controllerScene) +

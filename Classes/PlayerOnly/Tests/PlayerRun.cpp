@@ -16,6 +16,8 @@
 #include "Runtime/Core/PathUtility.h"
 #include "Runtime/Player/Lifecycle/Tests/ChildProcessOutput.h"
 #include "Runtime/Files/FileOperations.h"
+#include "tools/sample_bundle_writer/BundleContentWriter.h"
+#include "tools/sample_bundle_writer/GameContent.h"
 
 namespace
 {
@@ -149,6 +151,27 @@ bool PlayerRunFolder::WriteBundle(const SampleBundleOptions& options, std::strin
         return false;
     }
     return WriteSampleDataFolder(JoinPath(Bundle(), "Data"), options, error);
+}
+
+bool PlayerRunFolder::WriteGameBundle(const std::string& firstScene, bool typeTrees, std::string& error) const
+{
+    const char* builtinWriter = std::getenv("TOVRA_SERIALIZED_FILE_WRITER");
+    content::BundleContent content;
+    if (m_Path.empty() || builtinWriter == nullptr)
+    {
+        error = m_Path.empty() ? "no folder for the run" : "TOVRA_SERIALIZED_FILE_WRITER names no program";
+        return false;
+    }
+    if (!MakeGameContent(firstScene, content, error) || !WriteBundleContent(content, Bundle(), typeTrees, error))
+        return false;
+    const std::string command = Quoted(builtinWriter) + " --builtin-resources " +
+                                Quoted(JoinPath(JoinPath(Bundle(), "Data"), "tovra default resources")) + " > /dev/null";
+    if (std::system(command.c_str()) != 0)
+    {
+        error = "could not write the built-in resources file";
+        return false;
+    }
+    return true;
 }
 
 PlayerRunResult PlayerRunFolder::Run(const std::string& check) const

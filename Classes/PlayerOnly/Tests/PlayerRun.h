@@ -61,6 +61,9 @@ public:
     std::string Bundle() const;
     // Writes the bundle's Data folder; false with the reason in error.
     bool WriteBundle(const SampleBundleOptions& options, std::string& error) const;
+    // Writes the sample game's bundle (GameContent.h) with the scene as "level0" (the boot scene
+    // when empty) and the built-in resources file (the program TOVRA_SERIALIZED_FILE_WRITER names).
+    bool WriteGameBundle(const std::string& firstScene, bool typeTrees, std::string& error) const;
     // Runs the check as the player on the bundle.
     PlayerRunResult Run(const std::string& check) const;
 

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "Classes/PlayerOnly/Tests/PlayerRun.h"
+#include "Managed/CanvasTweens/CanvasTweensAssembly.h"
+#include "Managed/Game/GameAssembly.h"
 #include "Managed/SampleScripts/SampleScriptsAssembly.h"
 #include "Managed/TovraEngine.UI/TovraEngineUIAssembly.h"
 #include "Managed/TovraEngine/TovraEngineAssembly.h"
@@ -24,6 +26,8 @@ public:
         PlayerPreInitialize();
         RegisterTovraEngineAssembly();
         RegisterTovraEngineUIAssembly();
+        RegisterCanvasTweensAssembly();
+        RegisterGameAssembly();
         RegisterSampleScriptsAssembly();
         RegisterPlayerTestScriptsAssembly();
         static const char* const runtimeArguments[] = {""};

@@ -4,19 +4,24 @@
 
 #include "Classes/Tovra/DisplayManager.h"
 #include "Classes/Tovra/MetalHelper.h"
+#include "Classes/TovraAppController.h"
 #include "EngineShell/DisplaySurfaces.h"
 #include "Platform/iOS/ShellGLES.h"
+#include "Runtime/GraphicsDevice/GfxDeviceCreation.h"
+#include "Runtime/GraphicsDevice/Metal/FrameMetal.h"
+#include "Runtime/GraphicsDevice/Metal/MetalDeviceState.h"
 #include "Runtime/Textures/RenderTexture.h"
 
 namespace
 {
-// The main display on the Metal kit, its view sized in pixels at scale 1.
+// The main display on the Metal kit, its view sized in pixels at scale 1; the Metal device runs the
+// frames (its first BeginFrame of a frame takes the drawable).
 class MetalDisplayTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        mtl::SetMetalRequested(true);
+        ASSERT_TRUE(LoadMetalFramework());
         SetSelectedRenderingAPI(apiMetal);
         uikit::UIScreen::ResetScreens();
         uikit::UIScreen::mainScreen().scale = 1;
@@ -29,10 +34,21 @@ protected:
     }
     void TearDown() override
     {
-        DisplayManager::Destroy();
-        SetCurrentMetalCommandBuffer(nullptr);
+        if (m_Device != nullptr) DestroyGfxDevice(m_Device);
+        MetalEndFrame();
+        ReleaseShellRendering();
         SetSelectedRenderingAPI(0);
         uikit::UIScreen::ResetScreens();
+        mtl::ResetMetalKit();
+    }
+
+    // The device over the shell's display, and its frame up to its first BeginFrame.
+    void StartFrame(TovraDisplaySurfaceMTL* s)
+    {
+        if (m_Device == nullptr) m_Device = CreateGfxDeviceFor(apiMetal, 1, 0);
+        ASSERT_NE(m_Device, nullptr);
+        PlayerStartFrame(s->engineColorBuffer, s->engineDepthBuffer);
+        m_Device->BeginFrame();
     }
 
     TovraDisplaySurfaceMTL* Recreate(int samples, int renderW, int renderH, bool srgb, bool disableDepth)
@@ -49,12 +65,13 @@ protected:
 
     static const mtl::MTLTextureRef& TextureOf(RenderSurfaceBase* surface)
     {
-        return static_cast<RenderSurfaceMTL*>(surface)->texture;
+        return AsSurfaceMetal(surface)->mainTexture;
     }
 
     uikit::UIWindow m_Window{uikit::CGRect{}};
     uikit::UIView m_View;
     DisplayConnection* m_Main = nullptr;
+    GfxDevice* m_Device = nullptr;
 };
 
 TEST_F(MetalDisplayTest, PixelFormatsFollowSRGBAndDepthAndStencilExistEvenWhenDisabled)
@@ -96,13 +113,13 @@ TEST_F(MetalDisplayTest, MultisampledSystemSizeRendersIntoTheTextureResolvedInto
     EXPECT_EQ(s->targetColorRT, nullptr);
     EXPECT_EQ(s->depthRB->sampleCount(), 4);
 
-    PlayerStartFrame(s->engineColorBuffer, s->engineDepthBuffer);
+    StartFrame(s);
     ASSERT_NE(s->drawable, nullptr);
-    auto* colour = static_cast<RenderSurfaceMTL*>(s->engineColorBuffer);
-    EXPECT_EQ(colour->texture, s->targetAAColorRT);
-    EXPECT_EQ(colour->resolveTexture, s->drawable->texture());
+    RenderSurfaceMetal* colour = AsSurfaceMetal(s->engineColorBuffer);
+    EXPECT_EQ(colour->mainTexture, s->targetAAColorRT);
+    EXPECT_EQ(colour->secondTexture, s->drawable->texture());
     m_Main->present();
-    const mtl::MTLCommandBufferRef buffer = GetCurrentMetalCommandBuffer();
+    const mtl::MTLCommandBufferRef buffer = MetalCurrentCommandBuffer();
     ASSERT_NE(buffer, nullptr);
     EXPECT_EQ(buffer->commands(), std::vector<std::string>{"presentDrawable"});
     const mtl::CAMetalDrawableRef drawable = s->drawable;
@@ -112,8 +129,8 @@ TEST_F(MetalDisplayTest, MultisampledSystemSizeRendersIntoTheTextureResolvedInto
     EXPECT_EQ(s->systemColorRB, nullptr);
     EXPECT_TRUE(buffer->committed());
     EXPECT_TRUE(drawable->presented);
-    EXPECT_EQ(GetCurrentMetalCommandBuffer(), nullptr);
-    EXPECT_GT(GetCompletedMetalFrame(), 0u);
+    EXPECT_EQ(MetalCurrentCommandBuffer(), nullptr);
+    EXPECT_EQ(GetMetalDeviceState().lastCompletedFrame.load(), GetMetalDeviceState().frameCounter.load());
 }
 
 TEST_F(MetalDisplayTest, SmallerTargetIsCopiedIntoTheDrawableBeforePresent)
@@ -122,7 +139,7 @@ TEST_F(MetalDisplayTest, SmallerTargetIsCopiedIntoTheDrawableBeforePresent)
     ASSERT_NE(s->systemColorBuffer, nullptr);
     ASSERT_NE(s->systemDepthBuffer, nullptr);
     // The engine drew the left half blue and the right half red (BGRA bytes).
-    std::vector<uint8_t>& pixels = s->targetColorRT->bytes;
+    std::vector<uint8_t>& pixels = s->targetColorRT->bytes();
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 20; ++x)
         {
@@ -132,7 +149,7 @@ TEST_F(MetalDisplayTest, SmallerTargetIsCopiedIntoTheDrawableBeforePresent)
             p[2] = x < 10 ? 0 : 255;
             p[3] = 255;
         }
-    PlayerStartFrame(s->engineColorBuffer, s->engineDepthBuffer);
+    StartFrame(s);
     ASSERT_NE(s->drawable, nullptr);
     EXPECT_EQ(TextureOf(s->systemColorBuffer), s->drawable->texture());
     m_Main->present();
@@ -140,7 +157,7 @@ TEST_F(MetalDisplayTest, SmallerTargetIsCopiedIntoTheDrawableBeforePresent)
     ASSERT_EQ(shown->width(), 40);
     for (int x : {5, 15, 25, 35})
     {
-        const uint8_t* p = &shown->bytes[size_t(10 * 40 + x) * 4];
+        const uint8_t* p = &shown->bytes()[size_t(10 * 40 + x) * 4];
         EXPECT_EQ(p[0], x < 20 ? 255 : 0) << "column " << x;
         EXPECT_EQ(p[2], x < 20 ? 0 : 255) << "column " << x;
     }
@@ -167,17 +184,18 @@ TEST_F(MetalDisplayTest, WithoutADrawableOrItsTextureNothingIsBound)
     EndFrameRenderingMTL(s);
 }
 
-TEST(MetalKitTest, ADeviceExistsOnlyWhenMetalIsAsked)
+TEST(MetalKitTest, ADeviceExistsUnlessWithdrawn)
 {
-    mtl::SetMetalRequested(false);
+    mtl::WithdrawMetalDevice(true);
     EXPECT_EQ(mtl::MTLCreateSystemDefaultDevice(), nullptr);
-    mtl::SetMetalRequested(true);
+    mtl::WithdrawMetalDevice(false);
     mtl::MTLDeviceRef device = mtl::MTLCreateSystemDefaultDevice();
     ASSERT_NE(device, nullptr);
     mtl::MTLTextureDescriptor descriptor = mtl::MTLTextureDescriptor::texture2DDescriptor(81, 8, 4, true);
     EXPECT_EQ(descriptor.mipmapLevelCount, 4);
-    EXPECT_EQ(device->newTextureWithDescriptor(descriptor)->bytes.size(), 8u * 4u * 4u);
+    EXPECT_EQ(device->newTextureWithDescriptor(descriptor)->bytes().size(), 8u * 4u * 4u);
     descriptor.width = 0;
     EXPECT_EQ(device->newTextureWithDescriptor(descriptor), nullptr);
+    mtl::ResetMetalKit();
 }
 } // namespace

@@ -13,9 +13,13 @@
 #include "Classes/UI/Tests/ShellTestSupport.h"
 #include "EngineShell/DisplaySurfaces.h"
 #include "EngineShell/PlayerEntryPoints.h"
+#include "Platform/iOS/ShellMetal.h"
 #include "Kits/EAGL/EAGLContext.h"
 #include "Platform/iOS/ProcessorCount.h"
 #include "Platform/iOS/ShellGLES.h"
+#include "Runtime/GraphicsDevice/GfxDeviceCreation.h"
+#include "Runtime/GraphicsDevice/Metal/FrameMetal.h"
+#include "Runtime/GraphicsDevice/Metal/MetalDeviceState.h"
 #include "Runtime/Player/PlayerLifecycle.h"
 #include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Player/TargetFrameRate.h"
@@ -85,6 +89,55 @@ TEST(ShellRendering, ApiSelectionByListAndSystemVersion)
     }
 }
 
+// The launch's own probe on the kit, a machine with Metal: a list naming an OpenGL ES code first, as
+// every sample bundle does, keeps OpenGL ES; Metal first is Metal with its framework loaded; a
+// framework or device withdrawn falls to the next entry, the framework unloaded again; unknown
+// codes alone give OpenGL ES 2.
+TEST(ShellRendering, ApiSelectionOnAMachineWithMetal)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<int> renderers;
+        void (*withdraw)();
+        int selected;
+    };
+    const Case cases[] = {
+        {"no list is ES2", {}, nullptr, 2},
+        {"ES3 first keeps ES3", {11, 16}, nullptr, 3},
+        {"ES2 first keeps ES2", {8, 16, 11}, nullptr, 2},
+        {"unknown codes alone are ES2", {21, 4}, nullptr, 2},
+        {"Metal first is Metal", {16, 11}, nullptr, 4},
+        {"Metal without its framework falls to ES3", {16, 11}, [] { mtl::WithdrawMetalFramework(true); }, 3},
+        {"Metal without a device falls to ES3", {16, 11}, [] { mtl::WithdrawMetalDevice(true); }, 3},
+    };
+    for (const Case& c : cases)
+    {
+        ShellFixture shell;
+        ShellManagers build;
+        for (int renderer : c.renderers) build.settings->m_GraphicsAPIs.push_back(renderer);
+        if (c.withdraw != nullptr) c.withdraw();
+        TovraAppController controller;
+        controller.selectRenderingAPI();
+        EXPECT_EQ(TovraSelectedRenderingAPI(), c.selected) << c.name;
+        EXPECT_EQ(GetSelectedRenderingAPI(), c.selected) << c.name;
+        const bool metal = c.selected == 4;
+        EXPECT_EQ(GetMetalBundle() != nullptr, metal) << c.name;
+        EXPECT_EQ(GetMetalDevice() != nullptr, metal) << c.name;
+        EXPECT_EQ(mtl::LookupGlobalSymbol("MTLCreateSystemDefaultDevice") != nullptr, metal)
+            << "the framework stays loaded only while it is the selection: " << c.name;
+        if (metal)
+        {
+            EXPECT_NE(GetMetalBundle()->classNamed("MTLRenderPassDescriptor"), nullptr);
+            EXPECT_EQ(GetMetalDevice(), mtl::MTLCreateSystemDefaultDevice());
+        }
+        ReleaseShellRendering();
+        EXPECT_EQ(mtl::LookupGlobalSymbol("MTLCreateSystemDefaultDevice"), nullptr) << c.name;
+        SetSelectedRenderingAPI(0);
+        mtl::ResetMetalKit();
+    }
+}
+
 TEST(ShellRendering, FrameIntervalAtCreationAndOnAChange)
 {
     const std::map<int, int> atCreation = {{60, 1}, {45, 1}, {30, 2}, {25, 2}, {20, 3}, {1, 60}, {0, 2}, {-7, 2}, {120, 1}};
@@ -122,13 +175,14 @@ TEST(ShellRendering, DisplayLinkFollowsTheTargetRateAndAcceptsInputOnlyAtFullRat
     SetTargetFrameRate(-1);
 }
 
-// The main display with its surface on the Metal kit, for one test.
+// The main display with its surface on the Metal kit, for one test: the framework and its device
+// loaded as the launch loads them.
 class MetalMainDisplay
 {
 public:
     MetalMainDisplay()
     {
-        mtl::SetMetalRequested(true);
+        EXPECT_TRUE(LoadMetalFramework());
         SetSelectedRenderingAPI(apiMetal);
         DisplayManager::Initialize();
         main = DisplayManager::Instance().mainDisplay();
@@ -138,10 +192,10 @@ public:
     }
     ~MetalMainDisplay()
     {
-        DisplayManager::Destroy();
-        SetCurrentMetalCommandBuffer(nullptr);
+        MetalEndFrame();
+        ReleaseShellRendering();
         SetSelectedRenderingAPI(0);
-        mtl::SetMetalRequested(false);
+        mtl::ResetMetalKit();
     }
     MetalMainDisplay(const MetalMainDisplay&) = delete;
     MetalMainDisplay& operator=(const MetalMainDisplay&) = delete;
@@ -179,9 +233,11 @@ TEST(ShellRendering, PresentsNothingWhileInactiveOrSkipped)
 
 TEST(ShellRendering, RunFrameRunsItsStepsInOrder)
 {
-    // The main display on the Metal kit, where every step of a frame leaves a mark: the frame's
-    // command buffer exists from the start of the frame, the display's drawable from its frame start
-    // to its frame end, and the buffer is committed at the engine's end of frame.
+    // The main display on the Metal kit, rendered by the Metal device, where every step of a frame
+    // leaves a mark: the frame's command buffer exists from the device's frame start, the display's
+    // drawable from the first BeginFrame of the frame to the display's frame end, the present goes
+    // into the frame's command buffer, and that buffer is committed at the engine's end of frame,
+    // after the present.
     ShellFixture shell;
     ShellManagers managers;
     ShellTestController& app = shell.InstallController();
@@ -190,48 +246,71 @@ TEST(ShellRendering, RunFrameRunsItsStepsInOrder)
     app.SetMainDisplay(main);
     TovraDisplaySurfaceMTL* surface = main->surfaceMTL();
     ASSERT_NE(surface, nullptr);
+    GfxDevice* device = CreateGfxDeviceFor(apiMetal, 1, 0);
+    ASSERT_NE(device, nullptr);
 
     static std::vector<std::string> trace;
     static TovraDisplaySurfaceMTL* traced = nullptr;
+    static mtl::CAMetalDrawableRef presented;
     trace.clear();
     traced = surface;
+    presented.reset();
     PlayerShellCallbacks& callbacks = GetPlayerShellCallbacks();
     const PlayerShellCallbacks savedCallbacks = callbacks;
     callbacks.updateMotionSensors = [] {
-        trace.push_back(std::string("input") + (GetCurrentMetalCommandBuffer() != nullptr ? " (frame begun)" : ""));
+        trace.push_back(std::string("input") + (MetalCurrentCommandBuffer() != nullptr ? " (frame begun)" : ""));
     };
-    DisplayShellHooks& hooks = GetDisplayShellHooks();
-    static void (*startDisplays)() = nullptr;
-    startDisplays = hooks.startDisplayFrames;
-    hooks.startDisplayFrames = [] {
-        const mtl::MTLCommandBufferRef buffer = GetCurrentMetalCommandBuffer();
+    ShellMetalHooks& hooks = GetShellMetalHooks();
+    static ShellMetalHooks shellHooks;
+    shellHooks = hooks;
+    hooks.startFrameRendering = [] {
+        const mtl::MTLCommandBufferRef buffer = MetalCurrentCommandBuffer();
         trace.push_back(std::string("start displays") + (buffer != nullptr ? " (frame begun)" : ""));
         if (buffer != nullptr)
             buffer->addCompletedHandler([] {
-                trace.push_back(std::string("commit") + (traced->drawable != nullptr ? " (display drawing)" : ""));
+                trace.push_back(std::string("commit") + (presented != nullptr && presented->presented ? " (presented)" : "") +
+                                (traced->drawable != nullptr ? " (display drawing)" : ""));
             });
-        startDisplays();
+        shellHooks.startFrameRendering();
+    };
+    hooks.notifyFramePresented = [](const GfxDeviceStats& statistics) {
+        presented = traced->drawable;
+        trace.push_back(std::string("present") + (presented != nullptr ? " (display drawing)" : ""));
+        shellHooks.notifyFramePresented(statistics);
     };
     PlayerLoopServices& services = GetPlayerLoopServices();
     const PlayerLoopServices savedServices = services;
     services.deliverShellNotifications = [] {
-        trace.push_back(std::string("player loop") + (traced->drawable != nullptr ? " (display drawing)" : ""));
+        trace.push_back(std::string("player loop") + (MetalCurrentCommandBuffer() != nullptr ? " (frame begun)" : "") +
+                        (traced->drawable != nullptr ? " (display drawing)" : ""));
     };
     Shell().AcceptInputEachFrame = true;
     uikit::NSRunLoop::mainRunLoop().PostInputEvent([] { trace.push_back("pending input"); });
     app.frameRun = [] { trace.push_back("frame done"); };
 
+    const mtl::MTLCommandQueueRef queue = surface->commandQueue;
+    ASSERT_NE(queue, nullptr);
+    const size_t buffersBefore = queue->buffersMade();
     RunFrame();
 
     const std::vector<std::string> expected = {
         "input",
+        "player loop (frame begun)",
         "start displays (frame begun)",
-        "player loop (display drawing)",
-        "commit",
+        "present (display drawing)",
+        "commit (presented)",
         "pending input",
         "frame done",
     };
     EXPECT_EQ(trace, expected);
+    EXPECT_EQ(surface->drawable, nullptr) << "the display let its drawable go at its frame end";
+
+    // One command buffer a frame, committed and completed by the end of it.
+    RunFrame();
+    RunFrame();
+    EXPECT_EQ(queue->buffersMade() - buffersBefore, 3u);
+    EXPECT_EQ(MetalCurrentCommandBuffer(), nullptr);
+    EXPECT_EQ(GetMetalDeviceState().lastCompletedFrame.load(), GetMetalDeviceState().frameCounter.load());
 
     // A paused engine repaints without a frame.
     trace.clear();
@@ -242,9 +321,11 @@ TEST(ShellRendering, RunFrameRunsItsStepsInOrder)
     SetPlayerPause(kPlayerRunning);
 
     callbacks = savedCallbacks;
-    hooks.startDisplayFrames = startDisplays;
+    hooks = shellHooks;
     services = savedServices;
     app.frameRun = nullptr;
+    presented.reset();
+    DestroyGfxDevice(device);
 }
 
 TEST(ShellRendering, TheAppControllerIsTheDelegateOnlyWhileThatIsAController)

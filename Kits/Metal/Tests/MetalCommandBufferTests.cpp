@@ -6,7 +6,6 @@ namespace
 {
 TEST(MetalCommandBufferTest, CommitPresentsTheDrawablesAndRunsHandlersOnce)
 {
-    mtl::SetMetalRequested(true);
     mtl::MTLDeviceRef device = mtl::MTLCreateSystemDefaultDevice();
     ASSERT_NE(device, nullptr);
     mtl::CAMetalLayer layer;
@@ -31,7 +30,7 @@ TEST(MetalCommandBufferTest, CommitPresentsTheDrawablesAndRunsHandlersOnce)
     EXPECT_TRUE(drawable->presented);
     EXPECT_EQ(completed, 1);
     EXPECT_EQ(buffer->commands(), (std::vector<std::string>{"presentDrawable", "commit"}));
-    EXPECT_EQ(queue->buffers().size(), 1u);
+    EXPECT_EQ(queue->buffersMade(), 1u);
 
     layer.drawableWidth = 0;
     EXPECT_EQ(layer.nextDrawable(), nullptr);

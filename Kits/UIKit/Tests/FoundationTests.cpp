@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "Kits/UIKit/Foundation.h"
 #include "Kits/UIKit/PropertyList.h"
+#include "Kits/UIKit/Views.h"
 
 using namespace uikit;
 
@@ -129,4 +131,28 @@ TEST(NSDateText, ConvertsBetweenPropertyListTextAndReferenceSeconds)
     id back = ReadPropertyList(text.data(), text.size(), &error);
     ASSERT_NE(back, nullptr) << error << text;
     EXPECT_EQ(As<NSDictionary>(back)->count(), 1u);
+}
+
+// An image from data takes the size of its PNG header and keeps the data; other data is no image.
+TEST(UIImageData, PngDataGivesAnImageOfItsHeadersSize)
+{
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                0, 0, 1, 2, 0, 0, 0, 3, 8, 6, 0, 0, 0};
+    std::shared_ptr<uikit::UIImage> image = uikit::UIImage::imageWithData(png);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->size.width, 258);
+    EXPECT_EQ(image->size.height, 3);
+    EXPECT_EQ(uikit::UIImagePNGRepresentation(image.get()), png);
+    EXPECT_TRUE(uikit::UIImagePNGRepresentation(nullptr).empty());
+
+    auto changed = [&](size_t at, uint8_t value, size_t count = 1) {
+        std::vector<uint8_t> bytes = png;
+        std::fill_n(bytes.begin() + at, count, value);
+        return bytes;
+    };
+    const std::vector<std::vector<uint8_t>> notImages = {
+        {}, {png.begin(), png.begin() + 23}, changed(1, 'Q'), changed(12, 'i'), changed(11, 14),
+        changed(16, 0, 4) /* width 0 */, changed(20, 0x80) /* height past 2^31 */, {'G', 'I', 'F', '8', '9', 'a'}};
+    for (const std::vector<uint8_t>& bytes : notImages)
+        EXPECT_EQ(uikit::UIImage::imageWithData(bytes), nullptr) << bytes.size();
 }

@@ -126,7 +126,7 @@ TEST(GfxDeviceCreation, RendererThreadedBitAndCurrentDeviceByApi)
 
 TEST(GfxDeviceCreation, RendererCodesOutsideTheDevicesGiveNoDevice)
 {
-    for (GfxDeviceRenderer renderer : {kGfxRendererNull, kGfxRendererOpenGL, kGfxRendererMetal})
+    for (GfxDeviceRenderer renderer : {kGfxRendererNull, kGfxRendererOpenGL})
         EXPECT_EQ(CreateRealGfxDevice(renderer, 0), nullptr) << renderer;
 }
 

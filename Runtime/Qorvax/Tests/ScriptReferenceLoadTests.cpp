@@ -319,12 +319,18 @@ TEST_F(ScriptReferenceLoad, ForwardReferencesResolveWhenTheScriptIsNotAtHandAtPr
         b.partner = &a;
         const std::vector<std::string> externals = layout.scriptInScene ? std::vector<std::string>{}
                                                                         : std::vector<std::string>{scripts};
-        if (!layout.scriptInScene) ASSERT_TRUE(WritePlacedFile(m_Placements, scripts, {}, folder / scripts));
+        if (!layout.scriptInScene)
+        {
+            ASSERT_TRUE(WritePlacedFile(m_Placements, scripts, {}, folder / scripts));
+        }
         ASSERT_TRUE(WritePlacedFile(m_Placements, scene, externals, folder / scene, layout.scriptTable));
 
         PersistentManager& manager = GetPersistentManager();
         bridge_tests::LogRecorder log;
-        if (!layout.scriptInScene) ASSERT_EQ(manager.LoadFileCompletely(scripts), 0);
+        if (!layout.scriptInScene)
+        {
+            ASSERT_EQ(manager.LoadFileCompletely(scripts), 0);
+        }
         const std::vector<int> ids = LoadAsLevel(scene, layout.scriptInScene ? 7 : 6);
         ASSERT_FALSE(ids.empty());
         EXPECT_TRUE(log.entries.empty()) << log.entries.front().message;

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdarg>
-#include <dirent.h>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +12,7 @@
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/GfxDeviceCreation.h"
 #include "Runtime/GraphicsDevice/Tests/LogCapture.h"
+#include "Runtime/GraphicsDevice/Tests/ProcessThreads.h"
 #include "Runtime/GraphicsDevice/Threaded/GfxCommandStream.h"
 #include "Runtime/GraphicsDevice/Threaded/GfxDeviceWorker.h"
 #include "Runtime/GraphicsDevice/Threaded/ThreadedDisplayList.h"
@@ -52,32 +51,6 @@ void ProbeUntilAnswered(StreamRingBuffer& stream)
         stream.WakeReader();
         ThreadSleepSeconds(0.001);
     }
-}
-
-std::vector<std::string> ThreadNames()
-{
-    std::vector<std::string> names;
-    if (DIR* tasks = opendir("/proc/self/task"))
-    {
-        while (dirent* entry = readdir(tasks))
-        {
-            if (entry->d_name[0] == '.')
-                continue;
-            std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
-            std::string name;
-            std::getline(comm, name);
-            names.push_back(name);
-        }
-        closedir(tasks);
-    }
-    return names;
-}
-
-std::string WorkerThreadOSName()
-{
-    char name[kMaxOSThreadNameLength + 1];
-    CutThreadNameForOS("TovraGfxDeviceWorker", name);
-    return name;
 }
 
 // The device's start-up report (version, extensions) would fill every test's output.

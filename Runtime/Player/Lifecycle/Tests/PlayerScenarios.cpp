@@ -381,7 +381,7 @@ const PreferenceStoreServices kScriptedPreferences = {ScriptedGetInt, ScriptedGe
                                                       nullptr};
 const PlatformLayer kScriptedLayer = {ScriptedTicks,  NanosecondTimebase, [] { return 3; },
                                       [] { return 2048; }, &kCountingHeap, &kScriptedFolders,
-                                      &kScriptedPreferences, nullptr};
+                                      &kScriptedPreferences, nullptr, nullptr};
 
 // Start-up finds its data through the layer's folders, the quality level comes from the layer's
 // preference store, and each frame's delta is the layer's clock step; the report says what the

@@ -799,7 +799,6 @@ TEST_F(CameraFixture, DisplayGoneClearsTheTargetsOfTheCamerasThatRenderedToIt)
 
 TEST_F(CameraFixture, AMetalDrawableWithoutTextureDetachesTheDisplayFromItsCameras)
 {
-    mtl::SetMetalRequested(true);
     SetSelectedRenderingAPI(4);
     mtl::CAMetalLayer layer;
     TovraDisplaySurfaceMTL surface;

@@ -1,0 +1,1 @@
+target_link_libraries(${KIT_TARGET} PUBLIC TovraKit_UIKit)

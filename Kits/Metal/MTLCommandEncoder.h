@@ -1,0 +1,95 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Kits/Metal/MTLBuffer.h"
+#include "Kits/Metal/MTLRenderPass.h"
+#include "Kits/Metal/MTLTexture.h"
+#include "Kits/Metal/NSObject.h"
+
+// Encoders record every command in order; the GPU carries out what changes bytes (a render pass's
+// loads and stores, a blit's mipmaps) when it executes the committed command buffer. Commands after
+// endEncoding are misuse and are dropped.
+namespace mtl
+{
+struct MTLViewport
+{
+    double originX, originY, width, height, znear, zfar;
+};
+
+struct MTLScissorRect
+{
+    uint32_t x, y, width, height;
+};
+
+// One recorded command: its selector, its numbers in argument order, the objects it names.
+struct MTLCommandRecord
+{
+    std::string selector;
+    std::vector<double> values;
+    std::vector<std::shared_ptr<NSObject>> objects;
+};
+
+class MTLCommandEncoder : public NSObject
+{
+public:
+    void endEncoding();
+    bool ended() const { return m_Ended; }
+    const std::vector<MTLCommandRecord>& commands() const { return m_Commands; }
+    std::string label;
+
+protected:
+    friend class MTLCommandBuffer;
+    explicit MTLCommandEncoder(const char* kind) : m_Kind(kind) {}
+    // Its command buffer was committed: the GPU may be reading the commands, nothing more is added.
+    void Seal() { m_Sealed = true; }
+    // False, and reported, once the encoder has ended.
+    bool Record(MTLCommandRecord record);
+    const char* Kind() const { return m_Kind; }
+
+private:
+    const char* m_Kind;
+    std::vector<MTLCommandRecord> m_Commands;
+    bool m_Ended = false;
+    bool m_Sealed = false;
+};
+
+class MTLRenderCommandEncoder : public MTLCommandEncoder
+{
+public:
+    explicit MTLRenderCommandEncoder(MTLRenderPassDescriptor pass);
+    // The pass as described when the encoder was made.
+    const MTLRenderPassDescriptor& pass() const { return m_Pass; }
+    // The attachments' size at their level (0 when the pass has none).
+    uint32_t targetWidth() const { return m_TargetWidth; }
+    uint32_t targetHeight() const { return m_TargetHeight; }
+
+    void setViewport(const MTLViewport& viewport);
+    // A rectangle reaching outside the attachments is misuse.
+    void setScissorRect(const MTLScissorRect& rect);
+    // Indices 0 to 30; an offset past the buffer's end is misuse.
+    void setVertexBuffer(const MTLBufferRef& buffer, size_t offset, uint32_t index);
+    void setFragmentBuffer(const MTLBufferRef& buffer, size_t offset, uint32_t index);
+
+private:
+    void SetBuffer(const char* selector, const MTLBufferRef& buffer, size_t offset, uint32_t index);
+
+    MTLRenderPassDescriptor m_Pass;
+    uint32_t m_TargetWidth = 0;
+    uint32_t m_TargetHeight = 0;
+};
+using MTLRenderCommandEncoderRef = std::shared_ptr<MTLRenderCommandEncoder>;
+
+class MTLBlitCommandEncoder : public MTLCommandEncoder
+{
+public:
+    MTLBlitCommandEncoder() : MTLCommandEncoder("blit encoder") {}
+    // Levels 1 and up of every slice made from the level above; a multisampled or compressed
+    // texture is misuse.
+    void generateMipmapsForTexture(const MTLTextureRef& texture);
+};
+using MTLBlitCommandEncoderRef = std::shared_ptr<MTLBlitCommandEncoder>;
+} // namespace mtl

@@ -1,0 +1,173 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "Kits/Metal/Metal.h"
+#include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevice/Metal/ConstBufferRingMetal.h"
+#include "Runtime/GraphicsDevice/Metal/MetalDeviceState.h"
+
+// The graphics device over Metal (renderer code 16), always created directly and called on the main
+// thread. It takes the Metal device, queue and drawables from the shell and hands it back each
+// frame's command buffer. Built so far: creation and capabilities, frames and render passes,
+// viewport and scissor, the constant ring, vertex and index buffers, state objects and matrices
+// as stored values; the operations README.md lists do nothing yet.
+class GfxDeviceMetal : public GfxThreadableDevice
+{
+public:
+    GfxDeviceMetal();
+    ~GfxDeviceMetal() override;
+
+    // Nothing to do: Metal has no context to make current. The two after it answer 0.
+    bool Init(int) override { return false; }
+    int GetContextState() override { return 0; }
+    void SetDesktopStateFlag(bool) override {}
+    void SetWorkerOwned(bool) override {}
+
+    void InvalidateState() override;
+    void* GetNativeDevicePointer() override { return GetMetalDeviceState().device.get(); }
+
+    // Frames and passes.
+    void SetRenderTargets(const RenderTargetSetup& setup) override;
+    RenderSurfaceBase* GetActiveRenderColorSurface(int index) override;
+    RenderSurfaceBase* GetActiveRenderDepthSurface() override { return GetMetalDeviceState().setup.depth; }
+    int GetActiveRenderTargetCount() override { return GetMetalDeviceState().setup.colorCount; }
+    void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil) override;
+    void SetViewport(const RectT<int>& rect) override;
+    RectT<int> GetViewport() const override { return m_Viewport; }
+    void SetScissorRect(const RectT<int>& rect) override;
+    void DisableScissor() override;
+    bool IsScissorEnabled() const override { return false; }
+    RectT<int> GetScissorRect() const override { return m_Scissor; }
+    bool HandlesFrameStatsReset() override { return true; }
+    void BeginFrame() override;
+    void EndFrame() override { m_InsideFrame = false; }
+    void PresentFrame() override;
+    bool IsValidState() override { return true; }
+    void FinishRendering() override {}
+    void ResetDevice() override {}
+
+    // Render-surface records hold their textures strongly: made, copied and freed as objects.
+    size_t GetRenderSurfaceStructSize(bool) const override { return sizeof(RenderSurfaceMetal); }
+    RenderSurfaceBase* AllocRenderSurface(bool colorSurface) override;
+    void DeallocRenderSurface(RenderSurfaceBase* surface) override;
+    void CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source) override;
+
+    // Buffers.
+    IndexBuffer* CreateIndexBuffer() override;
+    VertexBuffer* CreateVertexBuffer() override;
+    void UpdateBuffer(GfxBuffer* buffer, int usageMode, int mode, size_t size, const void* data,
+                      uint32_t flags) override;
+    void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
+    void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
+    void DeleteBuffer(GfxBuffer* buffer) override;
+    void SetBufferName(GfxBuffer* buffer, const char* name) override;
+
+    // State objects: one per description, stored and marked for the next draw.
+    DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
+    DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
+    DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
+    DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
+    void SetBlendState(const DeviceBlendState* state) override { m_BlendState = state; }
+    void SetRasterState(const DeviceRasterState* state) override;
+    void SetDepthState(const DeviceDepthState* state) override;
+    void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
+    void SetSRGBWrite(bool enable) override { m_SRGBWrite = enable; }
+    bool GetSRGBWrite() override { return m_SRGBWrite; }
+    void SetCullingInverted(bool inverted) override;
+    void SetForceCullMode(CullMode mode) override;
+    void SetWireframe(bool wireframe) override;
+    bool GetWireframe() const override { return m_Wireframe; }
+    void SetTransformFlipsWinding(bool flips) override;
+    void SetGlobalDepthBias(float bias, float slopeBias) override;
+
+    // Matrices, kept as the draws will read them.
+    void SetWorldMatrix(const Matrix4x4f& matrix) override;
+    void SetViewMatrix(const Matrix4x4f& matrix) override;
+    void SetProjectionMatrix(const Matrix4x4f& matrix) override;
+    const Matrix4x4f& GetWorldViewMatrix() const override;
+    const Matrix4x4f& GetWorldMatrix() const override { return m_World; }
+    const Matrix4x4f& GetViewMatrix() const override;
+    const Matrix4x4f& GetProjectionMatrix() const override { return m_Projection; }
+    const Matrix4x4f& GetDeviceProjectionMatrix() const override;
+
+    // Not built yet (README.md): they do nothing, answer none or report a failure.
+    void SetTextures(ShaderStage, int, const GfxTextureBinding*) override {}
+    void SetTextureParams(int32_t, int32_t, int32_t, int32_t, int32_t, float, bool, int32_t, int32_t) override {}
+    void SetShaderPropertiesCopied(const ShaderPropertySheet&) override {}
+    void SetShadersThreadable(GpuProgram* const*, const GpuProgramParameters* const*, const uint8_t* const*) override {}
+    bool IsShaderActive(ShaderStage) const override { return false; }
+    void DestroySubProgram(SubProgram*) override {}
+    void ResolveColorSurface(RenderSurfaceBase*, RenderSurfaceBase*) override {}
+    void DiscardContents(RenderSurfaceBase*) override {}
+    bool CreateRenderColorSurfacePlatform(RenderSurfaceBase*, uint32_t) override { return false; }
+    bool CreateRenderDepthSurfacePlatform(RenderSurfaceBase*, uint32_t) override { return false; }
+    void DestroyRenderSurfacePlatform(RenderSurfaceBase*) override {}
+    void SetRenderSurfaceHint(RenderSurfaceBase*, int32_t, int32_t) override {}
+    void UploadTexture2D(int32_t, int, const uint8_t*, size_t, int, int, int, int, uint32_t, int, int) override {}
+    void UploadTextureSubData2D(int32_t, const uint8_t*, size_t, int, int, int, int, int, int, int) override {}
+    void UploadTextureCube(int32_t, const uint8_t*, size_t, int, int, int, uint32_t, int) override {}
+    void UploadTexture3D(int32_t, const uint8_t*, size_t, int, int, int, int, int, uint32_t) override {}
+    void DeleteTexture(int32_t) override {}
+    bool CaptureScreenshot(int, int, int, int, uint8_t*) override { return false; }
+    bool ReadbackImage(ImageReference&, int, int, int, int, int, int) override { return false; }
+    void GrabIntoRenderTexture(RenderSurfaceBase*, RenderSurfaceBase*, int, int, int, int) override {}
+    void BeforeDrawCall() override {}
+
+    void AsyncResourceUpload(int timeSliceMs, int bufferSizeMB) override;
+    bool SyncAsyncResourceUpload(int unused, void* command, uint32_t fence, int stagingBufferSizeMB) override;
+
+    ConstBufferRingMetal& GetConstBufferRing() { return m_ConstantRing; }
+    const mtl::MTLBufferRef& GetWhiteVertexBuffer() const { return m_WhiteBuffer; }
+    // What InvalidateState and the state setters mark for the next draw.
+    bool IsRasterDirty() const { return m_RasterDirty; }
+    bool IsDepthStencilDirty() const { return m_DepthStencilDirty; }
+    bool AreTexturesDirty() const { return m_TexturesDirty; }
+
+protected:
+    DynamicVBO* CreateDynamicVBO() override;
+
+private:
+    // The vertex buffer bound at each index 1 to 4 and its offset (-1: none recorded).
+    struct VertexBufferBinding
+    {
+        mtl::MTLBufferRef buffer;
+        int64_t offset = -1;
+    };
+
+    ConstBufferRingMetal m_ConstantRing;
+    std::map<GfxBlendState, DeviceBlendState> m_BlendStates;
+    std::map<GfxDepthState, DeviceDepthState> m_DepthStates;
+    std::map<GfxStencilState, DeviceStencilState> m_StencilStates;
+    std::map<GfxRasterState, DeviceRasterState> m_RasterStates;
+    const DeviceBlendState* m_BlendState = nullptr;
+    const DeviceRasterState* m_RasterState = nullptr;
+    const DeviceDepthState* m_DepthState = nullptr;
+    const DeviceStencilState* m_StencilState = nullptr;
+    bool m_RasterDirty = true;
+    bool m_DepthStencilDirty = true;
+    bool m_TexturesDirty = true;
+    VertexBufferBinding m_VertexBuffers[5];
+    RectT<int> m_Viewport;
+    RectT<int> m_Scissor;
+    // Four 1.0 floats, for vertex inputs a mesh lacks.
+    mtl::MTLBufferRef m_WhiteBuffer;
+    // The frame at which the back-buffer records were last taken from the shell.
+    int64_t m_BackBufferFrameStamp = -1;
+    bool m_TransformFlipsWinding = false;
+    bool m_Wireframe = false;
+    bool m_SRGBWrite = false;
+
+    Matrix4x4f m_World;
+    Matrix4x4f m_Projection;
+    mutable Matrix4x4f m_WorldView;
+    // 1 world, 2 view, 4 projection.
+    mutable uint32_t m_MatrixDirty = 7;
+};
+
+// The device for renderer code 16, or null when the shell has no Metal device (the capabilities
+// are then untouched).
+GfxDeviceMetal* CreateGfxDeviceMetal();
+// The executing device when it is the Metal device, else null.
+GfxDeviceMetal* GetExecutingDeviceMetal();

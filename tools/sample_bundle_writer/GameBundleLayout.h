@@ -1,0 +1,428 @@
+#pragma once
+// The sample game bundle's numbers (`sample_bundle_writer --game`): its scenes and their order,
+// layers and tags, the records of the fourteen built-in tables, the settings text, the sounds, the
+// unit shader and the values its scenes' components store. The writer, the checks and the tests
+// read them from here; names the game's scripts share come from Managed/Game/GameLiterals.h.
+#include <cstdint>
+
+#include "Managed/Game/GameLiterals.h"
+
+namespace game_bundle
+{
+namespace lit = Game::Literals;
+
+// ---- Scenes, in build order: "level0" (boot) first, so "sharedassets%d.assets" follow the same index.
+inline constexpr const char* kScenes[] = {lit::kSceneBoot,  lit::kSceneLoading, lit::kSceneMain, lit::kSceneStage1,
+                                          lit::kSceneLobby, lit::kSceneEntry,   lit::kSceneIntro};
+
+// ---- Tags and layers. Custom tags are numbered from the first user tag (20000) on, in this order.
+inline constexpr const char* kTags[] = {lit::kTagCanvasRoot};
+inline constexpr int kGroundLayer = 8, kCreatureLayer = 9, kActorLayer = 10, kFollowerLayer = 11,
+                     kTapBlockingLayer = 12, kPreviewLayer = 13, kTriggerLayer = 14;
+struct LayerName
+{
+    int index;
+    const char* name;
+};
+inline constexpr LayerName kLayers[] = {
+    {kGroundLayer, lit::kLayerGround},           {kCreatureLayer, lit::kLayerCreature}, {kActorLayer, lit::kLayerActor},
+    {kFollowerLayer, lit::kLayerFollower},       {kTapBlockingLayer, lit::kLayerTapBlocking},
+    {kPreviewLayer, lit::kLayerPreview},         {kTriggerLayer, lit::kLayerTrigger}};
+// Canvas objects stay on the built-in UI layer.
+inline constexpr int kUILayer = 5;
+
+// ---- Texts of the text table: id, then Korean, Japanese, English (and every other language), Chinese.
+struct TextEntry
+{
+    int32_t id;
+    const char* texts[4];
+};
+inline constexpr TextEntry kTexts[] = {
+    {101, {"Creature One (ko)", "Creature One (ja)", "Creature One", "Creature One (zh)"}},
+    {102, {"Creature Two (ko)", "Creature Two (ja)", "Creature Two", "Creature Two (zh)"}},
+    {103, {"Creature Three (ko)", "Creature Three (ja)", "Creature Three", "Creature Three (zh)"}},
+    {201, {"Meadow (ko)", "Meadow (ja)", "Meadow", "Meadow (zh)"}},
+    {301, {"Prey (ko)", "Prey (ja)", "Prey", "Prey (zh)"}},
+    {302, {"Coin (ko)", "Coin (ja)", "Coin", "Coin (zh)"}},
+    {303, {"Gem (ko)", "Gem (ja)", "Gem", "Gem (zh)"}},
+    {304, {"Sprite (ko)", "Sprite (ja)", "Sprite", "Sprite (zh)"}},
+    {305, {"Hunter (ko)", "Hunter (ja)", "Hunter", "Hunter (zh)"}},
+    {306, {"Changer (ko)", "Changer (ja)", "Changer", "Changer (zh)"}},
+    {401, {"Follower (ko)", "Follower (ja)", "Follower", "Follower (zh)"}},
+    {501, {"Bite (ko)", "Bite (ja)", "Bite", "Bite (zh)"}},
+    {502, {"Biting hard (ko)", "Biting hard (ja)", "Biting hard", "Biting hard (zh)"}},
+    {601, {"Hat (ko)", "Hat (ja)", "Hat", "Hat (zh)"}},
+    {602, {"Scarf (ko)", "Scarf (ja)", "Scarf", "Scarf (zh)"}},
+    {603, {"Boots (ko)", "Boots (ja)", "Boots", "Boots (zh)"}},
+    {604, {"Cape (ko)", "Cape (ja)", "Cape", "Cape (zh)"}},
+    {605, {"Crown (ko)", "Crown (ja)", "Crown", "Crown (zh)"}},
+    {611, {"Worn on the head (ko)", "Worn on the head (ja)", "Worn on the head", "Worn on the head (zh)"}},
+    {701, {"Starter set (ko)", "Starter set (ja)", "Starter set", "Starter set (zh)"}},
+    {702, {"Daily bonus (ko)", "Daily bonus (ja)", "Daily bonus", "Daily bonus (zh)"}},
+};
+
+// ---- Prefab paths the records name (their text1), and the models of the items.
+inline constexpr const char* kCreaturePrefabs[3] = {"Creatures/Creature1", "Creatures/Creature2",
+                                                    "Creatures/Creature3"};
+inline constexpr const char* kPreyPrefab = "Actors/Prey";
+inline constexpr const char* kCoinPrefab = "Actors/Coin";        // pickup of kind 4
+inline constexpr const char* kGemPrefab = "Actors/Gem";          // pickup of kind 5
+inline constexpr const char* kSpritePrefab = "Actors/Sprite";    // effect giver, kind 3
+inline constexpr const char* kHunterPrefab = "Actors/Hunter";    // kind 7
+inline constexpr const char* kChangerPrefab = "Actors/Changer";  // transformer, kind 8
+inline constexpr const char* kChangedPreyPrefab = "Actors/ChangedPrey"; // record 3003
+inline constexpr const char* kFollowerPrefab = "Followers/Follower1";
+
+// ---- Creature table (further table 1): a unit data record, then sizeMargin, valueA (shop kind:
+// 1 = currency), valueB (price), listIndex (shop position) and the skill pairs.
+struct KindKey
+{
+    int32_t first, second;
+};
+struct CreatureRow
+{
+    int32_t id, nameTextId, value2;
+    float value3;
+    const char* text1;
+    float speed, radiusFactor, reachFactor;
+    const char* text2;
+    float sizeMargin;
+    int32_t valueA, valueB, listIndex;
+    KindKey skills[1];
+};
+inline constexpr CreatureRow kCreatures[] = {
+    {1, 101, 0, 1.0f, kCreaturePrefabs[0], 5.0f, 1.0f, 1.0f, "", 0.1f, 1, 0, 1, {{1, 1}}},
+    {2, 102, 0, 1.0f, kCreaturePrefabs[1], 5.5f, 1.0f, 1.1f, "", 0.1f, 1, 50, 2, {{1, 2}}},
+    {3, 103, 0, 1.0f, kCreaturePrefabs[2], 6.0f, 1.1f, 1.2f, "", 0.1f, 1, 200, 3, {{1, 3}}},
+};
+
+// ---- Action table (further table 2): header 1, then the actions. The eat actions play the
+// catch clip and, at their entries' times, the action sound and the action-entry effect.
+inline constexpr const char* kEffectActionEntry = "Effects/ActionEntry";
+inline constexpr const char* kSoundAction = "Sounds/Action";
+inline constexpr int32_t kActionTableHeader = 1;
+struct ActionEntryRow
+{
+    int32_t kind;
+    float time;
+    const char* name;
+    float speed;
+    int32_t mode, param;
+};
+struct ActionRow
+{
+    int32_t id;
+    float duration;
+    ActionEntryRow primary; // its kind is written first, then its body
+    ActionEntryRow entries[2];
+};
+inline constexpr ActionRow kActions[] = {
+    {1, 0.6f, {3, 0.0f, lit::kClipCaught, 1.0f, 1, 1}, {{1, 0.1f, kSoundAction, 1.0f, 1, 1}, {0, 0.2f, kEffectActionEntry, 1.0f, 1, 0}}},
+    {2, 0.7f, {3, 0.0f, lit::kClipCaught, 1.2f, 1, 1}, {{1, 0.1f, kSoundAction, 1.0f, 1, 1}, {0, 0.2f, kEffectActionEntry, 1.0f, 1, 0}}},
+    {3, 0.8f, {3, 0.0f, lit::kClipCaught, 1.4f, 1, 1}, {{1, 0.1f, kSoundAction, 1.0f, 1, 1}, {0, 0.3f, kEffectActionEntry, 1.2f, 1, 0}}},
+    {11, 0.5f, {3, 0.0f, lit::kClipReaction, 1.0f, 1, 1}, {{1, 0.1f, lit::kSoundMiss, 1.0f, 1, 1}, {0, 0.2f, kEffectActionEntry, 0.8f, 1, 1}}},
+};
+
+// ---- Actor kind table (further table 3): a unit data record, then actorKind, patternCode,
+// valueB, traitCode, valueD, effectCode, spawnTableId, appearanceId, value (run score) and pairs.
+struct ActorKindRow
+{
+    int32_t id, nameTextId, value2;
+    float value3; // the kind's size factor (the hunter's size)
+    const char* text1;
+    float speed, radiusFactor, reachFactor;
+    const char* text2;
+    int32_t actorKind, patternCode;
+    float valueB;
+    int32_t traitCode, valueD, effectCode, spawnTableId, appearanceId, value;
+    KindKey pairs[1];
+};
+inline constexpr int32_t kPreyId = 3001, kCoinId = 3002, kChangedPreyId = 3003, kGemId = 3004, kSpriteId = 3005,
+                         kHunterId = 3006, kChangerId = 3007;
+inline constexpr ActorKindRow kActorKinds[] = {
+    {kPreyId, 301, 0, 0.6f, kPreyPrefab, 3.0f, 1.0f, 1.0f, "", 0, 1, 0.0f, 0, 0, 1, 0, 0, 10, {{2, 1}}},
+    {kCoinId, 302, 0, 0.5f, kCoinPrefab, 0.0f, 1.0f, 1.0f, "", 4, 0, 0.0f, 0, 0, 0, 0, 0, 0, {{0, 0}}},
+    {kChangedPreyId, 301, 0, 0.7f, kChangedPreyPrefab, 3.0f, 1.0f, 1.0f, "", 0, 1, 0.0f, 0, 0, 1, 0, 0, 15, {{2, 1}}},
+    {kGemId, 303, 0, 0.5f, kGemPrefab, 0.0f, 1.0f, 1.0f, "", 5, 0, 0.0f, 0, 0, 0, 0, 0, 0, {{0, 0}}},
+    {kSpriteId, 304, 1, 0.8f, kSpritePrefab, 4.0f, 1.0f, 1.0f, "", 3, 2, 0.0f, 0, 0, 2, 0, 0, 20, {{2, 1}}},
+    {kHunterId, 305, 0, 3.0f, kHunterPrefab, 4.5f, 1.0f, 1.5f, "", 7, 2, 0.0f, 0, 0, 1, 0, 0, 100, {{2, 1}}},
+    {kChangerId, 306, 0, 0.7f, kChangerPrefab, 2.0f, 1.0f, 1.0f, "", 8, 1, 0.0f, 0, 0, 0, 0, 0, 30, {{0, 0}}},
+};
+
+// ---- Spawn table (further table 4): per row, (kind: 1 actor record, other follower record, record id, weight).
+struct SpawnEntryRow
+{
+    int32_t kind, recordId, weight;
+};
+struct SpawnRow
+{
+    int32_t id;
+    SpawnEntryRow entries[2];
+    int32_t entryCount;
+};
+inline constexpr int32_t kPreyRow = 1, kGemRow = 2, kHunterRow = 3, kCoinRow = 4, kFollowerRow = 5;
+inline constexpr SpawnRow kSpawnRows[] = {
+    {kPreyRow, {{1, kPreyId, 100}}, 1},
+    {kGemRow, {{1, kGemId, 100}}, 1},
+    {kHunterRow, {{1, kHunterId, 100}}, 1},
+    {kCoinRow, {{1, kCoinId, 70}, {1, kSpriteId, 30}}, 2},
+    {kFollowerRow, {{2, 1, 100}}, 1},
+};
+
+// ---- Follower table (further table 5): plain unit data records.
+struct FollowerRow
+{
+    int32_t id, nameTextId, value2;
+    float value3; // the follower's size factor
+    const char* text1;
+    float speed, radiusFactor, reachFactor;
+    const char* text2;
+};
+inline constexpr FollowerRow kFollowers[] = {{1, 401, 0, 0.5f, kFollowerPrefab, 5.0f, 1.0f, 1.0f, ""}};
+
+// ---- Stage table (composite records): stage 1. Its time limit outlasts the recorded run; the
+// pickups pay D (kind 5) and E (kind 4) and the result grants I and J, so the run ends with the
+// currency at most 100 and the result goes back to the menu.
+inline constexpr const char* kStageMarkers[3] = {"Marker Level 1", "Marker Level 2", "Marker Level 3"};
+struct StageRow
+{
+    int32_t id;
+    const char* name;
+    int32_t nameTextId;
+    int32_t valueA; // spawn point set
+    int32_t valueB; // level goal
+    const char* firstList[3]; // marker per level index
+    float factor;   // time limit in seconds
+    int32_t valueC; // spawn-table row of the creature stream
+    int32_t valueD, valueE, valueF, valueG, valueH;
+    bool flag;            // boss intro
+    float secondFactor;   // level offset
+    const char* textValue;
+    int32_t valueI, valueJ; // currency and second-counter rewards
+};
+inline constexpr StageRow kStages[] = {{1, lit::kSceneStage1, 201, 1, 12, {kStageMarkers[0], kStageMarkers[1], kStageMarkers[2]},
+                                        180.0f, kPreyRow, 5, 3, 0, 0, 0, false, 0.0f, "", 20, 1}};
+
+// ---- Spawn point sets (further table 6): set 1, its origin the player's start; prey slots and a
+// kind-5 pickup along +x, the hunter's slot beyond 8 units (out of the slot spawner's reach at the
+// start, size 1 x 8).
+struct SlotRow
+{
+    int32_t slotId, spawnRowId;
+    float x, y, z, delay;
+    bool startsReady;
+};
+struct SpawnPointSetRow
+{
+    int32_t id;
+    float origin[3];
+    SlotRow slots[5];
+};
+inline constexpr SpawnPointSetRow kSpawnPointSets[] = {{1,
+                                                        {0.0f, 0.0f, 0.0f},
+                                                        {{1, kPreyRow, 2.5f, 0.0f, 0.0f, 0.0f, true},
+                                                         {2, kPreyRow, 4.0f, 0.0f, 0.0f, 1.0f, true},
+                                                         {3, kGemRow, 5.5f, 0.0f, 0.0f, 0.0f, true},
+                                                         {4, kPreyRow, 7.0f, 0.0f, 0.0f, 2.0f, true},
+                                                         {5, kHunterRow, 12.0f, 0.0f, 0.0f, 0.0f, true}}}};
+
+// ---- Item table: 13 fields. Kind 0 (wearable) with its wear slot; icon sprite, model prefab and
+// texture paths; the appearance pair (a unit kind record); price kind (2 = second counter) and price.
+struct ItemRow
+{
+    int32_t id, nameTextId, secondTextId, kind, kindValue;
+    const char* icon;
+    const char* model;
+    const char* texture;
+    int32_t valueA, valueB;
+    float factor;
+    int32_t category, valueC;
+};
+inline constexpr const char* kItemIcons[5] = {"Items/Icon1", "Items/Icon2", "Items/Icon3", "Items/Icon4", "Items/Icon5"};
+inline constexpr const char* kItemModels[5] = {"Items/Model1", "Items/Model2", "Items/Model3", "Items/Model4",
+                                               "Items/Model5"};
+inline constexpr const char* kItemTextures[5] = {"Items/Texture1", "Items/Texture2", "Items/Texture3",
+                                                 "Items/Texture4", "Items/Texture5"};
+inline constexpr ItemRow kItems[] = {
+    {1, 601, 611, 0, 1, kItemIcons[0], kItemModels[0], kItemTextures[0], 3, 1, 0.0f, 1, 10},
+    {2, 602, 611, 0, 2, kItemIcons[1], kItemModels[1], kItemTextures[1], 3, 2, 0.0f, 1, 20},
+    {3, 603, 611, 0, 3, kItemIcons[2], kItemModels[2], kItemTextures[2], 3, 3, 0.0f, 1, 30},
+    {4, 604, 611, 0, 4, kItemIcons[3], kItemModels[3], kItemTextures[3], 3, 4, 0.0f, 2, 2},
+    {5, 605, 611, 1, 0, kItemIcons[4], kItemModels[4], kItemTextures[4], 3, 5, 0.0f, 1, 80},
+};
+
+// ---- Constant table: integer values (type code 9) by id, and float values (type code 13).
+struct ConstantRow
+{
+    int32_t id;
+    int32_t value;
+    const char* readBy;
+};
+inline constexpr int32_t kIntegerTypeCode = 9, kFloatTypeCode = 13;
+inline constexpr ConstantRow kIntegerConstants[] = {
+    {1, 20, "CreatureSpawner and SlotSpawner: the size spread in percent of the player's size"},
+    {2, 0, "CreatureSpawner: the most creatures of its stream alive at once (0: no creature stream)"},
+    {10, 50, "the main menu's currency offers: the video offer's amount"},
+    {11, 100, "the main menu's currency offers: the gift offer's amount"},
+    {20, 1, "SlotSpawner: the speed-bonus factor"},
+    {21, 10, "SlotSpawner: the speed bonus's divisor of counterE (never 0)"},
+    {22, 2, "SlotSpawner: the highest speed bonus"},
+    {100, 60, "PlayerCreature: the full starvation time in seconds"},
+    {101, 2, "LevelState (LevelHolder.get_Constant101) and the HUD's status indicator: experience per level"},
+    {200, 100, "SlotSpawner: the weight of the smaller size of a slot's actor"},
+    {201, 0, "SlotSpawner: the weight of the larger size"},
+    {202, 50, "SlotSpawner: the chance in percent that a slot stays filled at level 2"},
+    {203, 50, "SlotSpawner: the chance in percent that a slot stays filled at level 3"},
+};
+struct FloatConstantRow
+{
+    int32_t id;
+    float value;
+    const char* readBy;
+};
+inline constexpr FloatConstantRow kFloatConstants[] = {
+    {1, 1.0f, "the flow states' rescale and SlotSpawner: the scale value that multiplies the level index"},
+};
+
+// ---- Creature level table (LevelRecord): level, threshold (size), second value (camera size),
+// third value (speed factor), integer value (panel value), fourth value (stage value).
+struct LevelRow
+{
+    int32_t level;
+    float threshold, second, third;
+    int32_t integer;
+    float fourth;
+};
+inline constexpr LevelRow kLevels[] = {
+    {1, 1.0f, 6.0f, 1.0f, 1, 0.0f},
+    {2, 1.5f, 8.0f, 1.1f, 2, 1.0f},
+    {3, 2.2f, 10.0f, 1.2f, 3, 2.0f},
+};
+
+// ---- Unit kind table (further table 7): records keyed by two integers; value1 is the action
+// the unit starts, value6 whose hit points a scan compares (2: the unit's own).
+struct UnitKindRow
+{
+    int32_t primaryKey, secondaryKey, nameTextId, descriptionTextId, value1;
+    const char* text1;
+    int32_t values[9]; // value2 to value10
+    const char* texts[3]; // text2 to text4
+    int32_t extraValues[2];
+    int32_t extraCount;
+};
+inline constexpr UnitKindRow kUnitKinds[] = {
+    {1, 1, 501, 502, 1, "", {0, 0, 0, 0, 2, 0, 0, 0, 0}, {"", "", ""}, {0, 0}, 0},
+    {1, 2, 501, 502, 2, "", {0, 0, 0, 0, 2, 0, 0, 0, 0}, {"", "", ""}, {0, 0}, 0},
+    {1, 3, 501, 502, 3, "", {0, 0, 0, 0, 2, 0, 0, 0, 0}, {"", "", ""}, {7, 0}, 1},
+    {2, 1, 501, 502, 11, "", {0, 0, 0, 0, 1, 0, 0, 0, 0}, {"", "", ""}, {0, 0}, 0},
+    {3, 1, 601, 611, 0, "", {0, 0, 0, 0, 0, 0, 0, 0, 0}, {"", "", ""}, {0, 0}, 0},
+    {3, 2, 602, 611, 0, "", {0, 0, 0, 0, 0, 0, 0, 0, 0}, {"", "", ""}, {0, 0}, 0},
+    {3, 3, 603, 611, 0, "", {0, 0, 0, 0, 0, 0, 0, 0, 0}, {"", "", ""}, {0, 0}, 0},
+    {3, 4, 604, 611, 0, "", {0, 0, 0, 0, 0, 0, 0, 0, 0}, {"", "", ""}, {0, 0}, 0},
+    {3, 5, 605, 611, 0, "", {0, 0, 0, 0, 0, 0, 0, 0, 0}, {"", "", ""}, {0, 0}, 0},
+};
+
+// ---- Item list table (further table 8) and labelled value table (further table 9): nothing in
+// play reads them.
+struct ItemListRow
+{
+    int32_t id, nameTextId, valueA, valueB, valueC, valueD;
+    float amount;
+    int32_t entries[2][2]; // (item id, amount)
+};
+inline constexpr ItemListRow kItemLists[] = {{1, 701, 1, 0, 3, 4, 1.0f, {{1, 1}, {2, 1}}}};
+struct LabelledValueRow
+{
+    int32_t id, value, labelTextId;
+};
+inline constexpr LabelledValueRow kLabelledValues[] = {{1, 100, 702}};
+
+// ---- The settings text asset: "key=value" lines. The web addresses stay empty, so the player
+// sends nothing; the redeem codes are compared ordinally and never logged.
+struct Setting
+{
+    const char* key;
+    const char* value;
+};
+inline constexpr Setting kSettings[] = {
+    {lit::kSettingAdsId, "sample-ads"},
+    {lit::kSettingLeaderboardId, "sample.leaderboard"},
+    {lit::kSettingRateUrl, ""},
+    {lit::kSettingLinkUrl, ""},
+    {lit::kSettingTextD, ""},
+    {lit::kSettingTextE, ""},
+    {lit::kSettingLoginUrl, ""},
+    {lit::kSettingEightValueUrl, ""},
+    {lit::kSettingFourValueUrl, ""},
+    {lit::kSettingRedeemCode1, "SAMPLE-ONE"},
+    {lit::kSettingRedeemCode2, "SAMPLE-TWO"},
+    {lit::kSettingAchievementIds[0], "sample.achievement0"},
+    {lit::kSettingAchievementIds[1], "sample.achievement1"},
+    {lit::kSettingAchievementIds[2], "sample.achievement2"},
+    {lit::kSettingAchievementIds[3], "sample.achievement3"},
+    {lit::kSettingAchievementIds[4], "sample.achievement4"},
+};
+
+// ---- Sounds: Ogg Vorbis tones (0.5 sin(2 pi 440 (c + 1) n / frequency) per channel c) of these
+// lengths at 22050 Hz, mono.
+struct SoundRow
+{
+    const char* path;
+    int frames;
+};
+inline constexpr int kSoundFrequency = 22050;
+inline constexpr SoundRow kSounds[] = {
+    {lit::kSoundClick, 2205},  {lit::kSoundMusic, 44100}, {lit::kSoundMiss, 4410},
+    {lit::kSoundSnap, 2205},   {lit::kSoundCaught, 4410}, {lit::kSoundTransformation, 8820},
+    {lit::kSoundZone, 4410},   {kSoundAction, 3308},
+};
+
+// ---- Unit clips: the relay's eight and the moving-action clip, each a scale pulse of the root.
+struct ClipRow
+{
+    const char* name;
+    float length;
+    bool loop;
+};
+inline constexpr ClipRow kUnitClips[] = {
+    {lit::kClipRun, 0.6f, true},       {lit::kClipIdle, 1.0f, true},      {lit::kClipGrow, 0.5f, false},
+    {lit::kClipMiss, 0.5f, false},     {lit::kClipCaught, 0.5f, false},   {lit::kClipReaction, 0.4f, false},
+    {lit::kClipActorLoop, 1.0f, true}, {lit::kClipDeath, 0.7f, false},    {lit::kClipMoving, 0.6f, false},
+};
+// The effects' own clip: a pulse that plays once.
+inline constexpr ClipRow kEffectClip = {"EffectPulse", 0.5f, false};
+// The pulse's scale at the clip's middle (1 at both ends).
+inline constexpr float kClipPulseScale = 1.1f;
+
+// ---- The unit shader's defaults (tint and fade), and the unit materials' tints per creature.
+inline constexpr float kUnitTint[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+inline constexpr float kUnitFade = 1.0f;
+inline constexpr uint8_t kCreatureTexels[3][4] = {{220, 120, 40, 255}, {60, 160, 220, 255}, {160, 60, 200, 255}};
+inline constexpr uint8_t kActorTexels[4] = {120, 200, 90, 255};
+inline constexpr uint8_t kItemTexels[4] = {240, 210, 60, 255};
+
+// ---- Values the scenes' game components store.
+// The boot scene's screen starts its wait at 0 s; the scene changes after 3 s (UIBootScreen).
+inline constexpr float kBootElapsed = 0.0f;
+// The camera rig of "Stage1": the camera's offset from the player and its first size.
+inline constexpr float kCameraOffset[3] = {0.0f, 20.0f, -0.01f};
+inline constexpr float kCameraTargetSize = 6.0f;
+inline constexpr float kCameraAimOffset[3] = {0.0f, 0.0f, 0.0f};
+// The play area's box collider (40 x 40 on the ground) and the ground under it.
+inline constexpr float kPlayAreaSize[3] = {40.0f, 2.0f, 40.0f};
+inline constexpr float kGroundSize[3] = {44.0f, 1.0f, 44.0f};
+// The removal zone at the far edge (+z).
+inline constexpr float kRemovalZonePosition[3] = {0.0f, 0.0f, 22.0f};
+inline constexpr float kRemovalZoneSize[3] = {44.0f, 4.0f, 2.0f};
+// The creatures' controller.
+inline constexpr float kControllerRadius = 0.5f, kControllerHeight = 1.0f;
+// The shop's stage: one carousel item per creature along x, spaced by this much.
+inline constexpr float kCarouselSpacing = 2.5f;
+// The orthographic main camera and the stage camera.
+inline constexpr float kMainCameraSize = 6.0f;
+inline constexpr float kStageCameraFieldOfView = 40.0f;
+// The canvases' reference resolution (CanvasScaler).
+inline constexpr float kReferenceResolution[2] = {800.0f, 600.0f};
+inline constexpr int kFontSize = 24;
+
+} // namespace game_bundle

@@ -1,0 +1,562 @@
+#include "tools/sample_bundle_writer/GameContent.h"
+
+#include <algorithm>
+
+#include "tools/sample_bundle_writer/GameBundleLayout.h"
+#include "tools/sample_bundle_writer/GameTables.h"
+#include "tools/sample_bundle_writer/UnitShader.h"
+
+namespace
+{
+using namespace content;
+using namespace game_bundle;
+using namespace stored;
+
+// Asset names of the content.
+const char* const kFont = "Game Font";
+const char* const kWhite = "White";
+const char* const kUnitClipNames[] = {lit::kClipRun,    lit::kClipIdle,      lit::kClipGrow,
+                                      lit::kClipMiss,   lit::kClipCaught,    lit::kClipReaction,
+                                      lit::kClipActorLoop, lit::kClipDeath,  lit::kClipMoving};
+const char* const kCube = "Cube", *const kSphere = "Sphere", *const kQuad = "Quad";
+const char* const kActorMaterial = "Actor Material", *const kFollowerMaterial = "Follower Material",
+                  *const kMarkerMaterial = "Marker Material", *const kEffectMaterial = "Effect Material",
+                  *const kGroundMaterial = "Ground Material";
+
+// UI component classes.
+const char* const kImage = "TovraEngine.UI.Image";
+const char* const kText = "TovraEngine.UI.Text";
+const char* const kButton = "TovraEngine.UI.Button";
+const char* const kToggle = "TovraEngine.UI.Toggle";
+const char* const kCanvasTween = "CanvasTweens.CanvasTween";
+
+std::string CreatureMaterial(int i)
+{
+    return "Creature Material " + std::to_string(i + 1);
+}
+std::string ItemMaterial(int i)
+{
+    return "Item Material " + std::to_string(i + 1);
+}
+
+ObjectLayout Node(std::string name, std::vector<ComponentLayout> components = {}, std::vector<ObjectLayout> children = {})
+{
+    ObjectLayout node;
+    node.name = std::move(name);
+    node.components = std::move(components);
+    node.children = std::move(children);
+    return node;
+}
+
+ObjectLayout Placed(ObjectLayout node, Vec3 position, Vec3 rotation = {}, Vec3 scale = {1, 1, 1})
+{
+    node.position = position;
+    node.rotation = rotation;
+    node.scale = scale;
+    return node;
+}
+
+ObjectLayout OnLayer(ObjectLayout node, int layer)
+{
+    node.layer = layer;
+    return node;
+}
+
+ObjectLayout Inactive(ObjectLayout node)
+{
+    node.active = false;
+    return node;
+}
+
+ComponentLayout Script(std::string className, NamedValues fields = {})
+{
+    return ScriptLayout{std::move(className), std::move(fields)};
+}
+
+RectLayout Rect(float x, float y, float width, float height)
+{
+    RectLayout r;
+    r.anchoredPosition[0] = x;
+    r.anchoredPosition[1] = y;
+    r.sizeDelta[0] = width;
+    r.sizeDelta[1] = height;
+    return r;
+}
+
+RectLayout Stretched()
+{
+    RectLayout r;
+    r.anchorMin[0] = r.anchorMin[1] = 0.0f;
+    r.anchorMax[0] = r.anchorMax[1] = 1.0f;
+    r.sizeDelta[0] = r.sizeDelta[1] = 0.0f;
+    return r;
+}
+
+ObjectLayout UI(std::string name, RectLayout rect, std::vector<ComponentLayout> components = {},
+                std::vector<ObjectLayout> children = {})
+{
+    ObjectLayout node = Node(std::move(name), std::move(components), std::move(children));
+    node.rect = true;
+    node.rectTransform = rect;
+    node.layer = kUILayer;
+    return node;
+}
+
+ComponentLayout ImageOf(std::vector<double> color = {1, 1, 1, 1})
+{
+    return Script(kImage, {{"m_Color", Numbers(std::move(color))}});
+}
+
+ComponentLayout TextOf(const std::string& text)
+{
+    return Script(kText, {{"m_FontData", Fields({{"m_Font", ReferenceTo(std::string("asset:") + kFont)},
+                                                 {"m_FontSize", Number(kFontSize)},
+                                                 {"m_Alignment", Number(4)}})},
+                          {"m_Color", Numbers({0.1, 0.1, 0.1, 1})},
+                          {"m_Text", Text(text)}});
+}
+
+ObjectLayout Label(std::string name, const std::string& text, RectLayout rect)
+{
+    return UI(std::move(name), rect, {CanvasRendererLayout{}, TextOf(text)});
+}
+
+ObjectLayout Panel(std::string name, RectLayout rect, std::vector<ObjectLayout> children = {},
+                   std::vector<double> color = {1, 1, 1, 0.8})
+{
+    return UI(std::move(name), rect, {CanvasRendererLayout{}, ImageOf(std::move(color))}, std::move(children));
+}
+
+// A button whose image (on its own object, at `path`) is its target graphic, with a label.
+ObjectLayout ButtonAt(const std::string& path, const std::string& label, RectLayout rect)
+{
+    const std::string name = path.substr(path.rfind('/') + 1);
+    return UI(name, rect,
+              {CanvasRendererLayout{}, ImageOf({0.9, 0.9, 0.9, 1}),
+               Script(kButton, {{"m_TargetGraphic", ReferenceTo(path + "#" + kImage)}})},
+              {Label("Text", label, Stretched())});
+}
+
+ObjectLayout ToggleAt(const std::string& path, const std::string& label, RectLayout rect)
+{
+    const std::string name = path.substr(path.rfind('/') + 1);
+    return UI(name, rect,
+              {CanvasRendererLayout{}, ImageOf({0.9, 0.9, 0.9, 1}),
+               Script(kToggle, {{"m_TargetGraphic", ReferenceTo(path + "#" + kImage)},
+                                {"m_CheckMark", ReferenceTo(path + "/Check#" + kImage)},
+                                {"m_IsOn", Number(1)}})},
+              {Panel("Check", Rect(0, 0, 20, 20), {}, {0.2, 0.6, 0.2, 1}), Label("Text", label, Stretched())});
+}
+
+// An alpha tween of the object's canvas group from 0 to 1.
+ComponentLayout FadeIn(float duration)
+{
+    return Script(kCanvasTween, {{"startAlpha", Number(0)}, {"endAlpha", Number(1)}, {"duration", Number(duration)}});
+}
+
+// The root canvas of a scene: overlay, scaled with the screen, hit by taps, tagged for the screens.
+ObjectLayout CanvasRoot(std::string name, std::vector<ObjectLayout> children, std::vector<ComponentLayout> more = {})
+{
+    std::vector<ComponentLayout> components = {
+        CanvasLayout{0},
+        Script("TovraEngine.UI.CanvasScaler", {{"m_UiScaleMode", Number(1)},
+                                               {"m_ReferenceResolution", Numbers({kReferenceResolution[0], kReferenceResolution[1]})}}),
+        Script("TovraEngine.UI.GraphicRaycaster")};
+    components.insert(components.end(), more.begin(), more.end());
+    ObjectLayout canvas = UI(std::move(name), Stretched(), std::move(components), std::move(children));
+    canvas.tag = lit::kTagCanvasRoot;
+    return canvas;
+}
+
+ObjectLayout EventSystem()
+{
+    return Node("EventSystem", {Script("TovraEngine.UI.EventSystem"), Script("TovraEngine.UI.StandaloneInputModule")});
+}
+
+ObjectLayout MenuCamera(std::vector<double> clear)
+{
+    CameraLayout camera;
+    camera.clear[0] = float(clear[0]);
+    camera.clear[1] = float(clear[1]);
+    camera.clear[2] = float(clear[2]);
+    ObjectLayout node = Placed(Node("Main Camera", {camera, AudioListenerLayout{}}), {0, 1, -10});
+    node.tag = "MainCamera";
+    return node;
+}
+
+// ---- Prefabs
+
+// A unit: its controller, the relay's clips and the moving clip, a model drawn with the unit
+// shader, and the children its effects attach to.
+ObjectLayout Unit(const std::string& name, int layer, const std::string& mesh, const std::string& material, float scale)
+{
+    CharacterControllerLayout controller;
+    controller.radius = kControllerRadius;
+    controller.height = kControllerHeight;
+    controller.center = {0, kControllerHeight * 0.5f, 0};
+    AnimationLayout animation;
+    animation.clips.assign(std::begin(kUnitClipNames), std::end(kUnitClipNames));
+    std::vector<ObjectLayout> children = {Placed(Node("Model", {MeshLayout{mesh, material}}), {0, 0.5f, 0})};
+    for (int index = 0; index < 16; ++index)
+        if (const char* attachment = lit::kAttachmentNames[index])
+            children.push_back(OnLayer(Placed(Node(attachment), {0, 0.1f * float(index % 8), 0.05f * float(index / 8)}), layer));
+    for (ObjectLayout& child : children) child.layer = layer;
+    return Placed(OnLayer(Node(name, {controller, animation}, std::move(children)), layer), {}, {}, {scale, scale, scale});
+}
+
+ObjectLayout Marker(const std::string& name)
+{
+    return Node(name, {}, {Placed(Node("Quad", {MeshLayout{kQuad, kMarkerMaterial}}), {0, 0.01f, 0}, {90, 0, 0})});
+}
+
+ObjectLayout Effect(const std::string& name, bool animated)
+{
+    ParticleLayout particles;
+    particles.material = kEffectMaterial;
+    std::vector<ComponentLayout> components = {particles};
+    if (animated) components.push_back(AnimationLayout{{kEffectClip.name}, true});
+    return Node(name, std::move(components));
+}
+
+// A canvas prefab: a panel with a title and a message.
+ObjectLayout ScreenPrefab(const std::string& name, const std::string& title)
+{
+    return Panel(name, Rect(0, 0, 400, 240),
+                 {Label("Title", title, Rect(0, 80, 360, 40)), Label("Message", "", Rect(0, 0, 360, 80))});
+}
+
+void AddPrefab(BundleContent& out, const std::string& path, ObjectLayout root)
+{
+    out.prefabs.push_back({path, std::move(root)});
+    out.resources.push_back({path, path});
+}
+
+void AddPrefabs(BundleContent& out)
+{
+    for (int i = 0; i < 3; ++i)
+        AddPrefab(out, kCreaturePrefabs[i], Unit("Creature" + std::to_string(i + 1), kCreatureLayer, kSphere, CreatureMaterial(i), 1.0f));
+    const struct
+    {
+        const char* path;
+        const char* mesh;
+        float scale;
+    } actors[] = {
+        {kPreyPrefab, kSphere, 0.6f},       {kCoinPrefab, kCube, 0.5f},     {kGemPrefab, kCube, 0.5f},
+        {kSpritePrefab, kSphere, 0.8f},     {kHunterPrefab, kSphere, 1.0f}, {kChangerPrefab, kCube, 0.7f},
+        {kChangedPreyPrefab, kSphere, 0.7f}, {lit::kPrefabPreyAlternativeA, kSphere, 0.6f},
+        {lit::kPrefabPreyAlternativeB, kCube, 0.6f},
+    };
+    for (const auto& actor : actors)
+    {
+        const std::string path = actor.path;
+        AddPrefab(out, path, Unit(path.substr(path.rfind('/') + 1), kActorLayer, actor.mesh, kActorMaterial, actor.scale));
+    }
+    AddPrefab(out, kFollowerPrefab, Unit("Follower1", kFollowerLayer, kSphere, kFollowerMaterial, 1.0f));
+    for (const char* marker : {lit::kPrefabGroundMarker, lit::kPrefabSecondMarker, lit::kPrefabThirdMarker})
+        AddPrefab(out, marker, Marker(std::string(marker).substr(std::string(marker).rfind('/') + 1)));
+    const std::pair<const char*, bool> effects[] = {
+        {lit::kEffectHold, false},          {lit::kEffectInvertControls, false}, {lit::kEffectSlowAll, false},
+        {lit::kEffectSpeedBoost, false},    {lit::kEffectErraticSpeed, false},   {lit::kEffectSizeBoost, false},
+        {lit::kEffectEndingWarning, true},  {lit::kEffectLevelUp, true},         {lit::kEffectGrow, true},
+        {lit::kEffectTransformation, true}, {lit::kEffectEntry, false},          {lit::kEffectRise[0], false},
+        {lit::kEffectRise[1], false},       {lit::kEffectRise[2], false},        {lit::kEffectFadeAway, true},
+        {lit::kEffectRespawn, true},        {kEffectActionEntry, false},
+    };
+    for (const auto& [path, animated] : effects)
+        AddPrefab(out, path, Effect(std::string(path).substr(std::string(path).rfind('/') + 1), animated));
+    const std::pair<const char*, const char*> screens[] = {
+        {lit::kPrefabPopup, "Popup"},           {lit::kPrefabWaitingIndicator, "Please wait"},
+        {lit::kPrefabCurrencyOfferPanel, "Offer"}, {lit::kPrefabGuidePanel, "Guide"},
+        {lit::kPrefabTextPairRow, "Row"},       {lit::kPrefabItemSlotRow, "Slot"},
+        {lit::kPrefabMakeItemRow, "Make"},      {lit::kPrefabMiniMapMarker, "Marker"},
+        {lit::kPrefabInfoPanel, "Info"},
+    };
+    for (const auto& [path, title] : screens)
+        AddPrefab(out, path, ScreenPrefab(std::string(path).substr(std::string(path).rfind('/') + 1), title));
+    for (int i = 0; i < 5; ++i)
+        AddPrefab(out, kItems[i].model,
+                  Node("Item Model " + std::to_string(i + 1), {MeshLayout{kCube, ItemMaterial(i)}}));
+}
+
+// ---- Assets
+
+TextureAsset Texture(std::string name, int size, const uint8_t (&rgba)[4])
+{
+    TextureAsset texture;
+    texture.name = std::move(name);
+    texture.width = texture.height = size;
+    for (int i = 0; i < size * size; ++i) texture.rgba.insert(texture.rgba.end(), rgba, rgba + 4);
+    return texture;
+}
+
+MaterialAsset UnitMaterial(std::string name, std::string texture)
+{
+    MaterialAsset material;
+    material.name = std::move(name);
+    material.shader = lit::kShaderUnit;
+    material.texture = std::move(texture);
+    material.colors = {{lit::kPropertyTint, {kUnitTint[0], kUnitTint[1], kUnitTint[2], kUnitTint[3]}}};
+    material.floats = {{lit::kPropertyFade, kUnitFade}};
+    return material;
+}
+
+void AddAssets(BundleContent& out)
+{
+    static const uint8_t kWhiteTexel[4] = {255, 255, 255, 255};
+    static const uint8_t kGroundTexel[4] = {90, 140, 70, 255};
+    static const uint8_t kMarkerTexel[4] = {250, 250, 250, 160};
+    out.textures.push_back(Texture(kWhite, 1, kWhiteTexel));
+    out.textures.push_back(Texture("Ground Texture", 2, kGroundTexel));
+    out.textures.push_back(Texture("Marker Texture", 2, kMarkerTexel));
+    out.textures.push_back(Texture("Actor Texture", 2, kActorTexels));
+    out.shaders.push_back({lit::kShaderUnit, unit_shader::Source(lit::kShaderUnit)});
+    for (int i = 0; i < 3; ++i)
+    {
+        const std::string texture = "Creature Texture " + std::to_string(i + 1);
+        out.textures.push_back(Texture(texture, 2, kCreatureTexels[i]));
+        out.materials.push_back(UnitMaterial(CreatureMaterial(i), texture));
+        out.resources.push_back({"Creatures/Texture" + std::to_string(i + 1), texture});
+    }
+    for (int i = 0; i < 5; ++i)
+    {
+        const std::string texture = "Item Texture " + std::to_string(i + 1);
+        out.textures.push_back(Texture(texture, 2, kItemTexels));
+        out.sprites.push_back({"Item Icon " + std::to_string(i + 1), texture});
+        out.materials.push_back(UnitMaterial(ItemMaterial(i), texture));
+        out.resources.push_back({kItems[i].icon, "Item Icon " + std::to_string(i + 1)});
+        out.resources.push_back({kItems[i].texture, texture});
+    }
+    out.materials.push_back(UnitMaterial(kActorMaterial, "Actor Texture"));
+    out.materials.push_back(UnitMaterial(kFollowerMaterial, "Actor Texture"));
+    out.materials.push_back(UnitMaterial(kMarkerMaterial, "Marker Texture"));
+    out.materials.push_back(UnitMaterial(kEffectMaterial, kWhite));
+    out.materials.push_back(UnitMaterial(kGroundMaterial, "Ground Texture"));
+    out.meshes.push_back({kCube, "Cube.fbx"});
+    out.meshes.push_back({kSphere, "icosphere.fbx"});
+    out.meshes.push_back({kQuad, ""});
+    for (const ClipRow& clip : kUnitClips) out.clips.push_back({clip.name, clip.length, clip.loop, kClipPulseScale});
+    out.clips.push_back({kEffectClip.name, kEffectClip.length, kEffectClip.loop, kClipPulseScale});
+    for (const SoundRow& sound : kSounds)
+    {
+        out.sounds.push_back({sound.path, 1, kSoundFrequency, sound.frames});
+        out.resources.push_back({sound.path, sound.path});
+    }
+    for (const GameTable& table : GameTables())
+    {
+        out.textAssets.push_back({table.resourceName, std::string(table.bytes.begin(), table.bytes.end())});
+        out.resources.push_back({table.resourceName, table.resourceName});
+    }
+    out.textAssets.push_back({lit::kSettingsAsset, GameSettingsText()});
+    out.resources.push_back({lit::kSettingsAsset, lit::kSettingsAsset});
+    out.fonts.push_back({kFont, kFontSize});
+}
+
+// ---- Scenes
+
+SceneLayout BootScene()
+{
+    return {lit::kSceneBoot,
+            {MenuCamera({0.1, 0.1, 0.15}), Node("Boot", {Script("Game.UIBootScreen", {{"elapsed", Number(kBootElapsed)}})}),
+             CanvasRoot("Canvas", {Label("Title", "Tovra", Rect(0, 0, 400, 80))})}};
+}
+
+SceneLayout LoadingScene()
+{
+    ObjectLayout panel = UI("Panel", Stretched(), {CanvasRendererLayout{}, ImageOf({0.2, 0.2, 0.25, 1}), CanvasGroupLayout{0.0f}, FadeIn(0.5f)},
+                            {Label("Text", "Loading", Rect(0, 0, 400, 80))});
+    return {lit::kSceneLoading,
+            {MenuCamera({0.1, 0.1, 0.15}),
+             Node("Loading", {Script("Game.UILoadingScene", {{"panel", ReferenceTo(std::string("Canvas/Panel#") + kCanvasTween)}})}),
+             CanvasRoot("Canvas", {panel}), EventSystem()}};
+}
+
+SceneLayout MainScene()
+{
+    const std::string menu = "Canvas/Menu", shop = "Canvas/Shop";
+    auto ref = [](const std::string& path, const char* className) { return ReferenceTo(path + "#" + className); };
+    ObjectLayout menuScreen = UI(
+        "Menu", Stretched(),
+        {Script("Game.UIMainMenu",
+                {{"playButton", ref(menu + "/Panel A/Play", kButton)},
+                 {"guideButton", ref(menu + "/Panel A/Guide", kButton)},
+                 {"soundToggle", ref(menu + "/Panel A/Sound", kToggle)},
+                 {"giftButton", ref(menu + "/Panel B/Gift", kButton)},
+                 {"videoButton", ref(menu + "/Panel B/Video", kButton)},
+                 {"redeemButton", ref(menu + "/Panel B/Redeem", kButton)},
+                 {"giftAmountText", ref(menu + "/Panel B/Gift Amount", kText)},
+                 {"videoAmountText", ref(menu + "/Panel B/Video Amount", kText)},
+                 {"currencyText", ref(menu + "/Currency Bar/Currency", kText)},
+                 {"lastScoreText", ref(menu + "/Panel A/Last Score", kText)},
+                 {"bestScoreText", ref(menu + "/Panel A/Best Score", kText)},
+                 {"normalPanelA", ReferenceTo(menu + "/Panel A")},
+                 {"normalPanelB", ReferenceTo(menu + "/Panel B")},
+                 {"returnPanel", ReferenceTo(menu + "/Return Panel")},
+                 {"transitionOverlay", ReferenceTo(menu + "/Transition")}})},
+        {UI("Panel A", Rect(-200, 0, 360, 400),
+            {},
+            {ButtonAt(menu + "/Panel A/Play", "Play", Rect(0, 120, 240, 60)),
+             ButtonAt(menu + "/Panel A/Guide", "Guide", Rect(0, 40, 240, 60)),
+             ToggleAt(menu + "/Panel A/Sound", "Sound", Rect(0, -40, 240, 60)),
+             Label("Last Score", "0", Rect(0, -110, 240, 40)), Label("Best Score", "0", Rect(0, -160, 240, 40))}),
+         UI("Panel B", Rect(200, 0, 360, 400),
+            {},
+            {ButtonAt(menu + "/Panel B/Gift", "Gift", Rect(0, 120, 240, 60)), Label("Gift Amount", "", Rect(0, 70, 240, 40)),
+             ButtonAt(menu + "/Panel B/Video", "Video", Rect(0, 10, 240, 60)), Label("Video Amount", "", Rect(0, -40, 240, 40)),
+             ButtonAt(menu + "/Panel B/Redeem", "Redeem", Rect(0, -110, 240, 60))}),
+         Inactive(UI("Return Panel", Stretched())),
+         UI("Currency Bar", Rect(0, 260, 400, 50), {CanvasRendererLayout{}, ImageOf({1, 1, 1, 0.6})},
+            {Label("Currency", "0", Stretched())}),
+         Inactive(Panel("Guide Panel", Rect(0, 0, 600, 400), {Label("Text", "How to play", Rect(0, 0, 560, 300))})),
+         Inactive(Panel("Quit Panel", Rect(0, 0, 400, 200), {Label("Text", "Quit?", Rect(0, 40, 360, 60))})),
+         Inactive(Panel("Redeem Panel", Rect(0, 0, 400, 240),
+                        {Label("Text", "Code", Rect(0, 70, 360, 40)),
+                         UI("Input", Rect(0, 0, 300, 50),
+                            {CanvasRendererLayout{}, ImageOf(),
+                             Script("TovraEngine.UI.InputField",
+                                    {{"m_TextView", ref(menu + "/Redeem Panel/Input/Text", kText)},
+                                     {"m_TargetGraphic", ref(menu + "/Redeem Panel/Input", kImage)}})},
+                            {Label("Text", "", Stretched())})})),
+         Inactive(Panel("Transition", Stretched(), {}, {0, 0, 0, 1}))});
+    ObjectLayout shopScreen = Inactive(UI(
+        "Shop", Stretched(),
+        {Script("Game.ShopPanel", {{"selectButton", ref(shop + "/Select", kButton)},
+                                   {"backButton", ref(shop + "/Back", kButton)},
+                                   {"buyButton", ref(shop + "/Buy", kButton)},
+                                   {"priceLabel", ref(shop + "/Price", kText)},
+                                   {"currencyLabel", ref(shop + "/Currency", kText)},
+                                   {"focusPoint", ref("Stage/Focus", "Transform")},
+                                   {"stageObject", ReferenceTo("Stage")},
+                                   {"openTween", ref(shop, kCanvasTween)}}),
+         CanvasGroupLayout{1.0f}, FadeIn(0.3f)},
+        {ButtonAt(shop + "/Select", "Select", Rect(0, -220, 200, 60)), ButtonAt(shop + "/Back", "Back", Rect(-300, 250, 120, 50)),
+         ButtonAt(shop + "/Buy", "Buy", Rect(0, -220, 200, 60)), Label("Price", "0", Rect(0, -150, 200, 40)),
+         Label("Currency", "0", Rect(300, 250, 200, 40))}));
+    std::vector<ObjectLayout> carousel;
+    for (int i = 0; i < 3; ++i)
+        carousel.push_back(Placed(Node("Item " + std::to_string(i + 1), {}, {Node("Model", {MeshLayout{kSphere, CreatureMaterial(i)}})}),
+                                  {kCarouselSpacing * float(i - 1), 0, 0}));
+    CameraLayout stageCamera;
+    stageCamera.fieldOfView = kStageCameraFieldOfView;
+    stageCamera.clear[0] = 0.3f;
+    stageCamera.clear[1] = 0.5f;
+    stageCamera.clear[2] = 0.7f;
+    ObjectLayout stageCameraNode = Placed(Node("Stage Camera", {stageCamera, AudioListenerLayout{}}), {0, 1.5f, -8}, {8, 0, 0});
+    stageCameraNode.tag = "MainCamera";
+    return {lit::kSceneMain,
+            {Node("Scene Flow", {Script("Game.SceneFlow", {{"menuScreen", ref(menu, "Game.UIMainMenu")},
+                                                           {"levelSelectPanel", ref(shop, "Game.ShopPanel")}})}),
+             EventSystem(), CanvasRoot("Canvas", {menuScreen, shopScreen}),
+             OnLayer(Node("Stage", {}, {Node("Focus"), Node("Carousel", {}, carousel)}), kPreviewLayer), stageCameraNode,
+             Placed(Node("Sun", {LightLayout{}}), {0, 5, 0}, {50, -30, 0})}};
+}
+
+SceneLayout StageScene()
+{
+    const std::string hud = "HUD Canvas";
+    auto ref = [](const std::string& path, const char* className) { return ReferenceTo(path + "#" + className); };
+    BoxColliderLayout area;
+    area.size = {kPlayAreaSize[0], kPlayAreaSize[1], kPlayAreaSize[2]};
+    area.trigger = true;
+    std::vector<ObjectLayout> markers;
+    for (int i = 0; i < 3; ++i) markers.push_back(Placed(Node(kStageMarkers[i]), {0, 0, 4.0f * float(i)}));
+    BoxColliderLayout zone;
+    zone.trigger = true;
+    CameraLayout camera;
+    camera.orthographic = true;
+    camera.size = kMainCameraSize;
+    camera.clear[0] = 0.25f;
+    camera.clear[1] = 0.35f;
+    camera.clear[2] = 0.3f;
+    ObjectLayout mainCamera = Placed(Node("Main Camera", {camera, AudioListenerLayout{}}),
+                                     {kCameraOffset[0], kCameraOffset[1], kCameraOffset[2]}, {90, 0, 0});
+    mainCamera.tag = "MainCamera";
+    ObjectLayout hudCanvas = CanvasRoot(
+        hud,
+        {Label("Time", "00:00:00", Rect(-300, 260, 200, 40)), Label("Count", "1", Rect(300, 260, 200, 40)),
+         UI("Fill", Rect(0, 260, 300, 20), {CanvasRendererLayout{}, Script(kImage, {{"m_Type", Number(3)}, {"m_FillAmount", Number(1)}})}),
+         ButtonAt(hud + "/Pause", "II", Rect(360, 200, 60, 60)),
+         UI("Flash", Stretched(), {CanvasRendererLayout{}, ImageOf({1, 1, 1, 0})}),
+         Label("Last Score", "0", Rect(-300, 220, 200, 40)), Label("Currency", "0", Rect(300, 220, 200, 40)),
+         ButtonAt(hud + "/Share", "Share", Rect(360, 130, 100, 50)),
+         UI("Joystick", Rect(-280, -200, 160, 160), {CanvasRendererLayout{}, ImageOf({1, 1, 1, 0.3})},
+            {UI("Knob", Rect(0, 0, 60, 60), {CanvasRendererLayout{}, ImageOf({1, 1, 1, 0.7})})}),
+         Inactive(Panel("Pause Screen", Rect(0, 0, 400, 300), {Label("Text", "Paused", Rect(0, 80, 360, 60))})),
+         Inactive(Panel("Result Screen", Rect(0, 0, 500, 360), {Label("Text", "Result", Rect(0, 120, 460, 60))})),
+         Inactive(UI("Start Banner", Rect(0, 100, 500, 80), {CanvasRendererLayout{}, ImageOf({1, 0.9, 0.4, 0.9}), CanvasGroupLayout{0.0f}},
+                     {Label("Text", "Start!", Stretched())})),
+         Inactive(Panel("Share Panel", Rect(0, 0, 400, 300))), Label("Score Label", "0", Rect(0, 200, 200, 40)),
+         UI("Status Indicator", Rect(-300, 180, 160, 20), {CanvasRendererLayout{}, ImageOf({0.3, 0.8, 0.3, 1})}),
+         Inactive(Panel("Level Panel", Rect(0, 0, 360, 200), {Label("Text", "Level up", Rect(0, 0, 320, 60))})),
+         UI("Marker", Rect(0, 0, 40, 40))},
+        {Script("Game.UIGameHud", {{"timeText", ref(hud + "/Time", kText)},
+                                    {"countText", ref(hud + "/Count", kText)},
+                                    {"fillImage", ref(hud + "/Fill", kImage)},
+                                    {"pauseButton", ref(hud + "/Pause", kButton)},
+                                    {"flashOverlay", ref(hud + "/Flash", kImage)},
+                                    {"worldCamera", ref("Camera Rig/Main Camera", "Camera")},
+                                    {"shareButton", ref(hud + "/Share", kButton)},
+                                    {"lastScoreText", ref(hud + "/Last Score", kText)},
+                                    {"currencyText", ref(hud + "/Currency", kText)},
+                                    {"marker", ReferenceTo(hud + "/Marker")}})});
+    return {lit::kSceneStage1,
+            {Node("Scene Flow", {Script("Game.SceneFlow", {{"levelScreen", ref(hud, "Game.UIGameHud")}})}),
+             Node("Game Flow", {Script("Game.GameFlowRunner")}),
+             Node("Spawn Director", {Script("Game.SpawnDirector")}, {Node("Creature Spawner"), Node("Slot Spawner")}),
+             Node("Play Area", {area, Script("Game.PlayArea", {{"area", ref("Play Area", "BoxCollider")}})}, markers),
+             Placed(OnLayer(Node("Ground", {BoxColliderLayout{}, MeshLayout{kCube, kGroundMaterial}}), kGroundLayer),
+                    {0, -0.5f, 0}, {}, {kGroundSize[0], kGroundSize[1], kGroundSize[2]}),
+             Node("Camera Rig",
+                  {Script("Game.CameraFollowZoom",
+                          {{"cameraOffset", Numbers({kCameraOffset[0], kCameraOffset[1], kCameraOffset[2]})},
+                           {"targetSize", Number(kCameraTargetSize)},
+                           {"aimOffset", Numbers({kCameraAimOffset[0], kCameraAimOffset[1], kCameraAimOffset[2]})}})},
+                  {mainCamera}),
+             Placed(Node("Sun", {LightLayout{}}), {0, 10, 0}, {50, -30, 0}),
+             Placed(OnLayer(Node("Removal Zone", {zone}), kTriggerLayer),
+                    {kRemovalZonePosition[0], kRemovalZonePosition[1], kRemovalZonePosition[2]}, {},
+                    {kRemovalZoneSize[0], kRemovalZoneSize[1], kRemovalZoneSize[2]}),
+             hudCanvas, EventSystem()}};
+}
+
+SceneLayout PlainScene(const char* name, const std::string& title)
+{
+    return {name, {MenuCamera({0.15, 0.15, 0.2}), CanvasRoot("Canvas", {Label("Title", title, Rect(0, 200, 400, 60))}), EventSystem()}};
+}
+} // namespace
+
+std::string GameSettingsText()
+{
+    std::string text;
+    for (const Setting& setting : kSettings) text += std::string(setting.key) + "=" + setting.value + "\n";
+    return text;
+}
+
+bool MakeGameContent(const std::string& firstScene, BundleContent& out, std::string& error)
+{
+    out = BundleContent();
+    out.assemblies.assign(std::begin(kGameAssemblies), std::end(kGameAssemblies));
+    out.tags.assign(std::begin(kTags), std::end(kTags));
+    for (const LayerName& layer : kLayers) out.layers.emplace_back(layer.index, layer.name);
+    AddAssets(out);
+    AddPrefabs(out);
+    const SceneLayout scenes[] = {BootScene(),
+                                  LoadingScene(),
+                                  MainScene(),
+                                  StageScene(),
+                                  PlainScene(lit::kSceneLobby, "Lobby"),
+                                  PlainScene(lit::kSceneEntry, "Entry"),
+                                  PlainScene(lit::kSceneIntro, "Intro")};
+    for (const char* name : kScenes)
+        for (const SceneLayout& scene : scenes)
+            if (scene.name == name) out.scenes.push_back(scene);
+    if (firstScene.empty()) return true;
+    const auto first = std::find_if(out.scenes.begin(), out.scenes.end(),
+                                    [&](const SceneLayout& scene) { return scene.name == firstScene; });
+    if (first == out.scenes.end())
+    {
+        error = "the game has no scene named \"" + firstScene + "\"";
+        return false;
+    }
+    std::rotate(out.scenes.begin(), first, first + 1);
+    return true;
+}

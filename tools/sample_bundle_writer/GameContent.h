@@ -1,0 +1,19 @@
+#pragma once
+// The sample game's content (`sample_bundle_writer --game`): its scenes with their engine objects
+// and the game components built so far, the prefabs of its units, markers, effects and screens,
+// the sounds, the unit shader, the font, the models, the fourteen tables and the settings text,
+// all from GameBundleLayout.h.
+#include <string>
+
+#include "tools/sample_bundle_writer/BundleContent.h"
+
+// The assemblies a game bundle lists, in load order.
+inline constexpr const char* kGameAssemblies[] = {"TovraEngine.dll", "TovraEngine.UI.dll", "CanvasTweens.dll",
+                                                  "Game.dll"};
+
+// With a first scene named, that scene is "level0" of the build list (the others follow in their
+// order); false with a reason for a name the game has no scene of.
+bool MakeGameContent(const std::string& firstScene, content::BundleContent& out, std::string& error);
+
+// The settings text asset: one "key=value" line per setting.
+std::string GameSettingsText();
