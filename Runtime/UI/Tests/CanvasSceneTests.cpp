@@ -1,13 +1,17 @@
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/GraphicsDevice/Tests/LogCapture.h"
 #include "Runtime/Loading/LoadProgress.h"
 #include "Runtime/Loading/PersistentManager.h"
+#include "Runtime/Objects/BatchDelete.h"
+#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/UI/Tests/CanvasTestSupport.h"
 #include "tools/serialized_file_writer/SampleCanvas.h"
@@ -38,12 +42,13 @@ protected:
     using SceneWriter = std::function<int(SerializedFileWriter&)>;
 
     void Load(const SceneWriter& write = [](SerializedFileWriter& writer)
-              { return sample_canvas::AddSampleCanvasScene(writer, 1); })
+              { return sample_canvas::AddSampleCanvasScene(writer, 1); },
+              const std::string& fileName = "level0")
     {
         SerializedFileWriter writer;
         const int count = write(writer);
         const std::vector<UInt8> bytes = writer.Write();
-        const std::string path = m_Folder + "/level0";
+        const std::string path = m_Folder + "/" + fileName;
         ASSERT_TRUE(WriteBytesToFile(bytes.data(), bytes.size(), path.c_str()));
 
         std::vector<SInt64> locals(static_cast<size_t>(count));
@@ -192,4 +197,103 @@ TEST_F(CanvasScene, EntriesThatResolveToNoObjectAreDroppedAsTheyAreRead)
     ASSERT_EQ(parentTransform->GetChildrenCount(), 1);
     EXPECT_EQ(&parentTransform->GetChild(0), Get<UI::RectTransform>("Child"));
     EXPECT_EQ(Get<UI::Canvas>("Child"), nullptr);
+}
+
+// The stored form of a plain Transform, as the sample canvas scene writes its RectTransforms.
+struct StoredPlainTransform
+{
+    sample_canvas::StoredReference<sample_canvas::kGameObjectReference> gameObject;
+    Quaternionf rotation = Quaternionf(0, 0, 0, 1);
+    Vector3f position = Vector3f(0, 0, 0);
+    Vector3f scale = Vector3f(1, 1, 1);
+    std::vector<sample_canvas::StoredReference<sample_canvas::kTransformReference>> children;
+    sample_canvas::StoredReference<sample_canvas::kTransformReference> father;
+
+    static const char* GetTypeString() { return "Transform"; }
+    template <class T> void Transfer(T& transfer)
+    {
+        transfer.Transfer(gameObject, "m_GameObject", 0x10041);
+        transfer.Transfer(rotation, "m_LocalRotation", 0x200800);
+        transfer.Transfer(position, "m_LocalPosition", 0x200800);
+        transfer.Transfer(scale, "m_LocalScale", 0x200800);
+        transfer.Transfer(children, "m_Children", 0x10041);
+        transfer.Transfer(father, "m_Father", 0x10001);
+    }
+};
+
+// A game object whose stored component list was lost while its Transform, a child of "Root", still
+// names it: game objects and plain transforms are repaired in identifier order, so "Lost" is given
+// a fresh Transform first and then takes back its stored one, which keeps its place below "Root".
+// Destroying it, alone or with "Root", takes both transforms out of the hierarchy: no transform is
+// left listing a child that is gone.
+TEST_F(CanvasScene, AGameObjectWithASecondTransformInTheHierarchyIsDestroyedWhole)
+{
+    using namespace sample_canvas;
+    struct Case
+    {
+        const char* first;  // destroyed first
+        const char* second; // destroyed after, when still there
+        bool secondGoesWithFirst;
+    };
+    const Case cases[] = {{"Lost", "Root", false}, {"Root", "Lost", true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.first);
+        device_test::LogCapture log;
+        Load(
+            [](SerializedFileWriter& writer)
+            {
+                StoredGameObject root;
+                root.name = "Root";
+                StoredComponentEntry rootEntry;
+                rootEntry.classID = kTransformClassID;
+                rootEntry.component = StoredReference<kComponentReference>(2);
+                root.components = {rootEntry};
+                writer.AddObjectFromTransfer(1, kGameObjectClassID, root, "GameObject");
+                StoredPlainTransform rootTransform;
+                rootTransform.gameObject = StoredReference<kGameObjectReference>(1);
+                rootTransform.children = {StoredReference<kTransformReference>(4)};
+                writer.AddObjectFromTransfer(2, kTransformClassID, rootTransform, "Transform");
+                StoredGameObject lost;
+                lost.name = "Lost";
+                writer.AddObjectFromTransfer(3, kGameObjectClassID, lost, "GameObject");
+                StoredPlainTransform lostTransform;
+                lostTransform.gameObject = StoredReference<kGameObjectReference>(3);
+                lostTransform.father = StoredReference<kTransformReference>(2);
+                writer.AddObjectFromTransfer(4, kTransformClassID, lostTransform, "Transform");
+                return 4;
+            },
+            std::string("level-") + c.first);
+        ASSERT_EQ(log.Count("Transform component could not be found on game object. Adding one!"), 1);
+        ASSERT_EQ(log.Count("CheckConsistency: GameObject does not reference component Transform. Fixing."), 1);
+        GameObject* lost = m_ByName.at("Lost");
+        ASSERT_EQ(lost->GetComponentCount(), 2);
+        auto* rootTransform = static_cast<Transform*>(m_ByName.at("Root")->QueryTransform());
+        ASSERT_EQ(rootTransform->GetChildrenCount(), 1);
+        ASSERT_EQ(rootTransform->GetChild(0).GetGameObjectPtr(), lost);
+        ASSERT_NE(&rootTransform->GetChild(0), lost->QueryTransform());
+
+        const int secondID = m_ByName.at(c.second)->GetInstanceID();
+        auto forget = [&](const char* name)
+        {
+            m_GameObjects.erase(std::find(m_GameObjects.begin(), m_GameObjects.end(), m_ByName.at(name)));
+            m_ByName.erase(name);
+        };
+        DestroyObjectWithChecks(m_ByName.at(c.first), true);
+        forget(c.first);
+        if (c.secondGoesWithFirst)
+        {
+            EXPECT_EQ(FindInstanceIDInMap(secondID), nullptr);
+            forget(c.second);
+        }
+        else
+        {
+            ASSERT_NE(FindInstanceIDInMap(secondID), nullptr);
+            EXPECT_EQ(rootTransform->GetChildrenCount(), 0);
+            DestroyObjectWithChecks(m_ByName.at(c.second), true);
+            forget(c.second);
+        }
+        WaitForBatchDeleteThread();
+        EXPECT_TRUE(m_GameObjects.empty());
+    }
 }
