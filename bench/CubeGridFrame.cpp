@@ -38,6 +38,7 @@
 #include "Runtime/Rendering/Camera/Camera.h"
 #include "Runtime/Rendering/Camera/RenderManager.h"
 #include "Runtime/Textures/ScreenManager.h"
+#include "bench/BenchWorld.h"
 #include "bench/RatioReporter.h"
 #include "tools/sample_bundle_writer/CubeGridLayout.h"
 
@@ -313,22 +314,12 @@ bool Launch(int argc, char** argv, const std::string& bundle)
     const std::string write = std::string("\"") + TOVRA_SAMPLE_BUNDLE_WRITER + "\" --cube-grid " +
                               std::to_string(g_Count) + " \"" + bundle + "\"";
     if (std::system(write.c_str()) != 0) return false;
-    uikit::NSBundle::SetMainBundlePath(bundle);
-    InstallPlayerPlatformLayer();
-    InstallScreenManagerIPhone();
-    uikit::RegisterDelegateClass("CubeGridController", [] { return std::make_unique<CubeGridController>(); });
-    InitApplicationShell();
-    PlayerInitWithCommandLine(argc, argv);
-    RegisterScriptModules();
-    uikit::UIApplication& application = uikit::UIApplication::sharedApplication();
-    application.SetDelegate(uikit::MakeDelegateOfClass("CubeGridController"));
-    application.Launch(nullptr);
-    application.BecomeActive();
-    // The deferred start runs on the next turn of the run loop.
-    uikit::NSRunLoop::mainRunLoop().RunOneTurn();
+    const bool started = bench_world::LaunchShell(argc, argv, bundle, "CubeGridController", [] {
+        return std::unique_ptr<TovraAppController>(std::make_unique<CubeGridController>());
+    });
     g_App = GetAppController();
-    g_Device = dynamic_cast<GfxDeviceGLES*>(&GetRealGfxDevice());
-    if (g_App == nullptr || !Shell().EngineStarted || g_Device == nullptr) return false;
+    g_Device = started ? dynamic_cast<GfxDeviceGLES*>(&GetRealGfxDevice()) : nullptr;
+    if (!started || g_Device == nullptr) return false;
     // The frames draw in the main display's context; the plain loop draws there too.
     MakeMainGLContextCurrent();
     // Programs, uploads and pools settle in the first frames.

@@ -1,12 +1,15 @@
-// Culling a scene's renderers on the job system beside a single-threaded brute-force loop over the
-// same nodes (the same tests, one node after another), which must find the same visible nodes in
-// the same order. Targets: 10,000 nodes in at most 0.238 of the loop's time. A cull that small is
+// Culling a scene's renderers on the job system beside the same tests run over every node on one
+// thread (the engine's box test over many boxes at once, then the node and layer tests, as one job
+// runs them), which must find the same visible nodes in the same order: the ratio is what the
+// workers gain. For the record, the one-thread cull beside a plain scalar loop that asks the same
+// questions of one node after another. Targets: 10,000 nodes in at most 0.238 of the one-thread time. A cull that small is
 // a few tens of microseconds, which waking workers costs as much as it saves: its speed-up is held
 // to a fixed figure (0.7 x 6 threads) rather than to the machine's thread count. 100,000 nodes
 // pay for every thread: at most 1 / (0.7 x the threads that cull, the workers and the waiting
 // main thread), and never more than 0.238.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchWorld.h"
 #include "bench/RatioReporter.h"
 
 #include <algorithm>
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include "Runtime/Math/FrustumPlanes.h"
+#include "Runtime/Rendering/BoxPlaneCulling.h"
 #include "Runtime/Rendering/CullingPlanes.h"
 #include "Runtime/Rendering/Effects/CullResults.h"
 #include "Runtime/Rendering/Settings/SceneCulling.h"
@@ -24,19 +28,6 @@
 
 namespace
 {
-class BenchRenderer : public BaseRenderer
-{
-public:
-    BenchRenderer() : BaseRenderer(1) {}
-    void Render(int, const ChannelAssigns&) override {}
-    int GetLayer() const override { return 0; }
-    int GetMaterialCount() const override { return 0; }
-    int GetMaterial(int) const override { return 0; }
-
-protected:
-    void UpdateTransformInfo() override {}
-};
-
 struct BenchScene
 {
     explicit BenchScene(int count)
@@ -63,7 +54,7 @@ struct BenchScene
             d = 250.0f;
         parameters.nodeLists.lists[kDynamicNodeList] = SceneNodeList{nodes.data(), bounds.data(), count};
     }
-    BenchRenderer renderer;
+    bench_world::NodeRenderer renderer;
     std::vector<SceneNode> nodes;
     std::vector<AABB> bounds;
     SceneCullingParameters parameters;
@@ -78,6 +69,24 @@ int CullOnJobs(const BenchScene& scene)
     return results.visibleCounts[kDynamicNodeList];
 }
 
+// The engine's own tests over every node on this thread, as one job would run them: the planes
+// (and the farthest layer distance) over the bounds, many boxes at once, then the node and layer
+// tests of the boxes that pass.
+int CullOnOneThread(const BenchScene& scene, std::vector<int>& visible)
+{
+    const SceneCullingParameters& p = scene.parameters;
+    const int count = int(scene.nodes.size());
+    BoxCenterLimit limit = {p.position, 0.0f};
+    const bool limited = GetFarthestSphericalCullDistance(p, limit.maxSquared);
+    IndexList list(visible.data(),
+                   CullBoxesByPlanes(scene.bounds.data(), 0, count, p.cullingPlanes, p.cullingPlaneCount,
+                                     visible.data(), limited ? &limit : nullptr),
+                   count);
+    FilterUsableNodesByLayerCullDistance(p, scene.nodes.data(), scene.bounds.data(), list);
+    return list.size;
+}
+
+// The plain scalar loop: every test of every node, one node after another.
 int CullBruteForce(const BenchScene& scene, std::vector<int>& visible)
 {
     int count = 0;
@@ -100,6 +109,15 @@ void BM_Cull_JobSystem(benchmark::State& state)
         benchmark::DoNotOptimize(CullOnJobs(scene));
 }
 
+void BM_Cull_OneThread(benchmark::State& state)
+{
+    BenchScene scene(int(state.range(0)));
+    // Room for the box test's four-wide stores past the last kept index.
+    std::vector<int> visible(scene.nodes.size() + 4);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CullOnOneThread(scene, visible));
+}
+
 void BM_Cull_BruteForce(benchmark::State& state)
 {
     BenchScene scene(int(state.range(0)));
@@ -120,13 +138,14 @@ bool BothCullsAgree()
         WaitForJobGroup(results.cullingFence);
         const int* culled = results.visibleIndices[kDynamicNodeList].data();
         const std::vector<int> engine(culled, culled + results.visibleCounts[kDynamicNodeList]);
-        std::vector<int> loop(scene.nodes.size());
+        std::vector<int> loop(scene.nodes.size()), oneThread(scene.nodes.size() + 4);
         loop.resize(size_t(CullBruteForce(scene, loop)));
-        std::printf("%d nodes: %zu visible on the jobs, %zu in the loop\n", count, engine.size(),
-                    loop.size());
-        if (engine != loop || loop.empty())
+        oneThread.resize(size_t(CullOnOneThread(scene, oneThread)));
+        std::printf("%d nodes: %zu visible on the jobs, %zu on one thread, %zu in the scalar loop\n", count,
+                    engine.size(), oneThread.size(), loop.size());
+        if (engine != loop || engine != oneThread || loop.empty())
         {
-            std::printf("the job system's cull and the brute-force loop differ: nothing timed\n");
+            std::printf("the job system's cull and the one-thread or scalar loops differ: nothing timed\n");
             return false;
         }
     }
@@ -134,6 +153,7 @@ bool BothCullsAgree()
 }
 
 BENCHMARK(BM_Cull_JobSystem)->Arg(10000)->Arg(100000)->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Cull_OneThread)->Arg(10000)->Arg(100000)->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Cull_BruteForce)->Arg(10000)->Arg(100000)->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
 } // namespace
 
@@ -153,9 +173,10 @@ int main(int argc, char** argv)
     std::snprintf(threads, sizeof(threads), "(%d workers and the waiting main thread)", workers);
     const bool ran = RunBenchmarksAndPrintRatios(
         argc, argv,
-        {{"BM_Cull_JobSystem/10000", "BM_Cull_BruteForce/10000", fixedTarget,
-          "(a fixed figure: wake-ups bound it)"},
-         {"BM_Cull_JobSystem/100000", "BM_Cull_BruteForce/100000", threadTarget, threads}});
+        {{"BM_Cull_JobSystem/10000", "BM_Cull_OneThread/10000", fixedTarget, "(a fixed figure: wake-ups bound it)"},
+         {"BM_Cull_JobSystem/100000", "BM_Cull_OneThread/100000", threadTarget, threads}},
+        {{"BM_Cull_OneThread/10000", "BM_Cull_BruteForce/10000", "(the tests many boxes at once, against one by one)"},
+         {"BM_Cull_OneThread/100000", "BM_Cull_BruteForce/100000", "(the same)"}});
     DestroyJobSystem();
     return ran ? 0 : 1;
 }

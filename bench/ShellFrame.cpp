@@ -18,6 +18,7 @@
 #include "Kits/UIKit/UIApplication.h"
 #include "Platform/iOS/PlayerPlatformLayer.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "bench/BenchWorld.h"
 #include "bench/RatioReporter.h"
 
 namespace
@@ -48,21 +49,9 @@ bool Launch(int argc, char** argv, const std::string& bundle)
 {
     const std::string write = std::string("\"") + TOVRA_SAMPLE_BUNDLE_WRITER + "\" \"" + bundle + "\"";
     if (std::system(write.c_str()) != 0) return false;
-    uikit::NSBundle::SetMainBundlePath(bundle);
-    InstallPlayerPlatformLayer();
-    InstallScreenManagerIPhone();
-    RegisterTovraAppControllerClass();
-    InitApplicationShell();
-    PlayerInitWithCommandLine(argc, argv);
-    RegisterScriptModules();
-    uikit::UIApplication& application = uikit::UIApplication::sharedApplication();
-    application.SetDelegate(uikit::MakeDelegateOfClass("TovraAppController"));
-    application.Launch(nullptr);
-    application.BecomeActive();
-    // The deferred start runs on the next turn of the run loop.
-    uikit::NSRunLoop::mainRunLoop().RunOneTurn();
+    const bool started = bench_world::LaunchShell(argc, argv, bundle, "TovraAppController");
     g_App = GetAppController();
-    return g_App != nullptr && Shell().EngineStarted;
+    return started;
 }
 } // namespace
 

@@ -282,6 +282,7 @@ DisplayManager::DisplayManager()
     metal.getMainDisplayDepthSurface = &GetMainDisplayDepthBuffer;
     metal.startFrameRendering = &StartDisplayFrames;
     metal.notifyFramePresented = &PresentMetalFrame;
+    metal.isSystemVersion81OrNewer = [] { return Shell().OSVersion81OrNewer; };
     GetPlayerLoopServices().getDisplayCount = &GetDisplayCount;
 }
 

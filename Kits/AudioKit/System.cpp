@@ -19,6 +19,10 @@ namespace
 {
 int gDebugLevel = 0;
 
+// The most frames a sample's header may size its block for before decoding (24 seconds at
+// 44100 Hz, at most 32 MB): longer sounds grow past it, and a damaged header asks no more.
+constexpr uint64_t kMaxReservedFrames = uint64_t(1) << 20;
+
 bool Finite(const AUDIOKIT_VECTOR* v)
 {
     return v == nullptr || (std::isfinite(v->x) && std::isfinite(v->y) && std::isfinite(v->z));
@@ -527,6 +531,21 @@ AUDIOKIT_RESULT System::OpenSound(Sound& sound, const char* nameOrData, const AU
         uint64_t frames = 0;
         KitFloats<AUDIOKIT_MEMORY_SAMPLEDATA> samples;
         const uint64_t chunk = 4096;
+        // The header's length sizes the frames at once: grown chunk by chunk, the block was copied
+        // and fresh memory touched at every doubling (a fifth of a Vorbis decode's time). Only a
+        // hint: a damaged header's length is capped, a refused block is grown as before, and what
+        // the decode leaves unused is given back below.
+        if (sound.m_Decoder != nullptr && sound.m_LengthFrames > 0)
+        {
+            try
+            {
+                samples.reserve(static_cast<size_t>((std::min(sound.m_LengthFrames, kMaxReservedFrames) + chunk) *
+                                                    static_cast<uint64_t>(sound.m_Channels)));
+            }
+            catch (const std::bad_alloc&)
+            {
+            }
+        }
         for (;;)
         {
             if (sound.m_LengthFrames != 0 && frames >= sound.m_LengthFrames && sound.m_Decoder == nullptr) break;
@@ -558,6 +577,17 @@ AUDIOKIT_RESULT System::OpenSound(Sound& sound, const char* nameOrData, const AU
         }
         if (frames == 0) return AUDIOKIT_ERR_FILE_BAD;
         samples.resize(static_cast<size_t>(frames * static_cast<uint64_t>(sound.m_Channels)));
+        // A header that promised more frames than came leaves its block to the sample no longer.
+        if (samples.capacity() - samples.size() > static_cast<size_t>(chunk) * static_cast<size_t>(sound.m_Channels))
+        {
+            try
+            {
+                samples.shrink_to_fit();
+            }
+            catch (const std::bad_alloc&)
+            {
+            }
+        }
         sound.m_Samples = std::move(samples);
         sound.m_LengthFrames = frames;
         sound.m_Decoder.reset();

@@ -16,6 +16,11 @@ void SetLogHandler(LogHandler handler)
     gHandler.store(handler);
 }
 
+LogHandler GetLogHandler()
+{
+    return gHandler.load();
+}
+
 void LogError(const char* format, ...)
 {
     char message[512];

@@ -7,5 +7,6 @@ typedef void (*LogHandler)(const char* message);
 
 // Null writes to standard error.
 void SetLogHandler(LogHandler handler);
+LogHandler GetLogHandler();
 void LogError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 } // namespace gikit

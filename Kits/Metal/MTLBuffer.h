@@ -13,11 +13,14 @@ namespace mtl
 using MTLResourceOptions = uint32_t;
 
 // A buffer in shared memory. A buffer made without bytes holds 0xCD in every byte, so reading what
-// nobody wrote shows.
+// nobody wrote shows. The storage of a released buffer serves a later one of its size.
 class MTLBuffer : public NSObject
 {
 public:
     MTLBuffer(size_t length, MTLResourceOptions options, const void* bytes);
+    ~MTLBuffer() override;
+    MTLBuffer(const MTLBuffer&) = delete;
+    MTLBuffer& operator=(const MTLBuffer&) = delete;
 
     size_t length() const { return m_Bytes.size(); }
     MTLResourceOptions options() const { return m_Options; }
@@ -31,4 +34,7 @@ private:
     MTLResourceOptions m_Options;
 };
 using MTLBufferRef = std::shared_ptr<MTLBuffer>;
+
+// ResetMetalKit's: the storage kept for later buffers goes back to the system.
+void ReleaseKeptMTLBufferStorage();
 } // namespace mtl

@@ -100,7 +100,7 @@ void MTLCommandBuffer::Execute()
     {
         if (const auto* render = dynamic_cast<const MTLRenderCommandEncoder*>(encoder.get()))
         {
-            ExecuteRenderPass(render->pass());
+            ExecuteRenderPass(*render);
             continue;
         }
         for (const MTLCommandRecord& command : encoder->commands())

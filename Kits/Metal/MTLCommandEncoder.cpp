@@ -78,6 +78,81 @@ void MTLRenderCommandEncoder::SetBuffer(const char* selector, const MTLBufferRef
     Record(MTLCommandRecord{selector, {double(offset), double(index)}, {buffer}});
 }
 
+void MTLRenderCommandEncoder::setRenderPipelineState(const MTLRenderPipelineStateRef& state)
+{
+    if (!ended() && state == nullptr) ReportMetalMisuse("render encoder: setRenderPipelineState: without a state");
+    if (Record(MTLCommandRecord{"setRenderPipelineState:", {}, {state}}) && state != nullptr) m_HasPipeline = true;
+}
+
+void MTLRenderCommandEncoder::setDepthStencilState(const MTLDepthStencilStateRef& state)
+{
+    Record(MTLCommandRecord{"setDepthStencilState:", {}, {state}});
+}
+
+void MTLRenderCommandEncoder::setStencilReferenceValue(uint32_t value)
+{
+    Record(MTLCommandRecord{"setStencilReferenceValue:", {double(value)}, {}});
+}
+
+void MTLRenderCommandEncoder::setCullMode(MTLCullMode mode)
+{
+    Record(MTLCommandRecord{"setCullMode:", {double(mode)}, {}});
+}
+
+void MTLRenderCommandEncoder::setFrontFacingWinding(MTLWinding winding)
+{
+    Record(MTLCommandRecord{"setFrontFacingWinding:", {double(winding)}, {}});
+}
+
+void MTLRenderCommandEncoder::setDepthBias(float depthBias, float slopeScale, float clamp)
+{
+    Record(MTLCommandRecord{"setDepthBias:slopeScale:clamp:", {depthBias, slopeScale, clamp}, {}});
+}
+
+void MTLRenderCommandEncoder::setTriangleFillMode(MTLTriangleFillMode mode)
+{
+    Record(MTLCommandRecord{"setTriangleFillMode:", {double(mode)}, {}});
+}
+
+bool MTLRenderCommandEncoder::CheckDraw(const char* selector)
+{
+    if (ended() || m_HasPipeline) return true;
+    ReportMetalMisuse(std::string("render encoder: ") + selector + " before any render pipeline state was set");
+    return false;
+}
+
+void MTLRenderCommandEncoder::drawPrimitives(MTLPrimitiveType type, size_t vertexStart, size_t vertexCount)
+{
+    static const char* const kSelector = "drawPrimitives:vertexStart:vertexCount:";
+    if (!CheckDraw(kSelector)) return;
+    Record(MTLCommandRecord{kSelector, {double(type), double(vertexStart), double(vertexCount)}, {}});
+}
+
+void MTLRenderCommandEncoder::drawIndexedPrimitives(MTLPrimitiveType type, size_t indexCount, MTLIndexType indexType,
+                                                    const MTLBufferRef& indexBuffer, size_t indexBufferOffset)
+{
+    static const char* const kSelector = "drawIndexedPrimitives:indexCount:indexType:indexBuffer:indexBufferOffset:";
+    if (!CheckDraw(kSelector)) return;
+    if (!ended())
+    {
+        const size_t size = indexType == MTLIndexTypeUInt32 ? 4 : 2;
+        if (indexBuffer == nullptr)
+        {
+            ReportMetalMisuse(std::string("render encoder: ") + kSelector + " without an index buffer");
+            return;
+        }
+        if (indexBufferOffset > indexBuffer->length() || indexCount > (indexBuffer->length() - indexBufferOffset) / size)
+        {
+            ReportMetalMisuse(std::string("render encoder: ") + kSelector + " reads " + std::to_string(indexCount) +
+                              " indices at offset " + std::to_string(indexBufferOffset) + " of a " +
+                              std::to_string(indexBuffer->length()) + "-byte index buffer");
+            return;
+        }
+    }
+    Record(MTLCommandRecord{kSelector, {double(type), double(indexCount), double(indexType), double(indexBufferOffset)},
+                            {indexBuffer}});
+}
+
 void MTLBlitCommandEncoder::generateMipmapsForTexture(const MTLTextureRef& texture)
 {
     if (!ended())

@@ -6,15 +6,52 @@
 #include <vector>
 
 #include "Kits/Metal/MTLBuffer.h"
+#include "Kits/Metal/MTLDepthStencil.h"
 #include "Kits/Metal/MTLRenderPass.h"
+#include "Kits/Metal/MTLRenderPipeline.h"
 #include "Kits/Metal/MTLTexture.h"
 #include "Kits/Metal/NSObject.h"
 
 // Encoders record every command in order; the GPU carries out what changes bytes (a render pass's
-// loads and stores, a blit's mipmaps) when it executes the committed command buffer. Commands after
-// endEncoding are misuse and are dropped.
+// loads and stores, a blit's mipmaps) when it executes the committed command buffer, and hands
+// each draw to the draw observer (MTLDrawObserver.h). Commands after endEncoding are misuse and
+// are dropped.
 namespace mtl
 {
+enum MTLPrimitiveType : uint32_t
+{
+    MTLPrimitiveTypePoint = 0,
+    MTLPrimitiveTypeLine = 1,
+    MTLPrimitiveTypeLineStrip = 2,
+    MTLPrimitiveTypeTriangle = 3,
+    MTLPrimitiveTypeTriangleStrip = 4,
+};
+
+enum MTLIndexType : uint32_t
+{
+    MTLIndexTypeUInt16 = 0,
+    MTLIndexTypeUInt32 = 1,
+};
+
+enum MTLCullMode : uint32_t
+{
+    MTLCullModeNone = 0,
+    MTLCullModeFront = 1,
+    MTLCullModeBack = 2,
+};
+
+enum MTLWinding : uint32_t
+{
+    MTLWindingClockwise = 0,
+    MTLWindingCounterClockwise = 1,
+};
+
+enum MTLTriangleFillMode : uint32_t
+{
+    MTLTriangleFillModeFill = 0,
+    MTLTriangleFillModeLines = 1,
+};
+
 struct MTLViewport
 {
     double originX, originY, width, height, znear, zfar;
@@ -73,11 +110,25 @@ public:
     // Indices 0 to 30; an offset past the buffer's end is misuse.
     void setVertexBuffer(const MTLBufferRef& buffer, size_t offset, uint32_t index);
     void setFragmentBuffer(const MTLBufferRef& buffer, size_t offset, uint32_t index);
+    void setRenderPipelineState(const MTLRenderPipelineStateRef& state);
+    void setDepthStencilState(const MTLDepthStencilStateRef& state);
+    void setStencilReferenceValue(uint32_t value);
+    void setCullMode(MTLCullMode mode);
+    void setFrontFacingWinding(MTLWinding winding);
+    void setDepthBias(float depthBias, float slopeScale, float clamp);
+    void setTriangleFillMode(MTLTriangleFillMode mode);
+    // A draw before any pipeline state, or without an index buffer, or whose indices reach past
+    // the index buffer's end, is misuse (and is not drawn).
+    void drawPrimitives(MTLPrimitiveType type, size_t vertexStart, size_t vertexCount);
+    void drawIndexedPrimitives(MTLPrimitiveType type, size_t indexCount, MTLIndexType indexType,
+                               const MTLBufferRef& indexBuffer, size_t indexBufferOffset);
 
 private:
     void SetBuffer(const char* selector, const MTLBufferRef& buffer, size_t offset, uint32_t index);
+    bool CheckDraw(const char* selector);
 
     MTLRenderPassDescriptor m_Pass;
+    bool m_HasPipeline = false;
     uint32_t m_TargetWidth = 0;
     uint32_t m_TargetHeight = 0;
 };

@@ -1,32 +1,14 @@
 #pragma once
+#include "Kits/Metal/MTLDepthStencil.h"
+#include "Kits/Metal/MTLRenderPipeline.h"
+#include "Kits/Metal/MTLVertexDescriptor.h"
 #include "Kits/Metal/NSObject.h"
 
-// The framework's other descriptor classes, reached by name through the framework bundle. Their
-// properties come with the device operations that fill them.
+// The framework's descriptor classes reached by name through the framework bundle, besides the
+// render-pass and texture ones. Their properties come with the device operations that fill them.
 namespace mtl
 {
-class MTLDepthStencilDescriptor : public NSObject
-{
-};
-class MTLStencilDescriptor : public NSObject
-{
-};
-class MTLRenderPipelineDescriptor : public NSObject
-{
-};
-class MTLRenderPipelineColorAttachmentDescriptor : public NSObject
-{
-};
 class MTLSamplerDescriptor : public NSObject
-{
-};
-class MTLVertexDescriptor : public NSObject
-{
-};
-class MTLVertexAttributeDescriptor : public NSObject
-{
-};
-class MTLVertexBufferLayoutDescriptor : public NSObject
 {
 };
 } // namespace mtl

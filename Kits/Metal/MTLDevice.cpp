@@ -76,6 +76,31 @@ MTLTextureRef MTLDevice::newTextureWithDescriptor(const MTLTextureDescriptor& d)
     return std::make_shared<MTLTexture>(d);
 }
 
+MTLLibraryRef MTLDevice::newLibraryWithSource(const std::string& source, const MTLCompileOptions*, NSErrorRef* error)
+{
+    return NewMTLLibraryWithSource(source, error);
+}
+
+MTLRenderPipelineStateRef MTLDevice::newRenderPipelineStateWithDescriptor(const MTLRenderPipelineDescriptor& descriptor,
+                                                                          NSErrorRef* error)
+{
+    const std::string fault = FindRenderPipelineFault(descriptor, *this);
+    if (error != nullptr) error->reset();
+    if (!fault.empty())
+    {
+        if (error != nullptr) *error = std::make_shared<NSError>("Failed to create render pipeline state", fault);
+        return nullptr;
+    }
+    ++m_PipelineStatesMade;
+    return std::make_shared<MTLRenderPipelineState>(descriptor);
+}
+
+MTLDepthStencilStateRef MTLDevice::newDepthStencilStateWithDescriptor(const MTLDepthStencilDescriptor& descriptor)
+{
+    ++m_DepthStencilStatesMade;
+    return std::make_shared<MTLDepthStencilState>(descriptor);
+}
+
 bool MTLDevice::respondsToSelector(const std::string& selector) const
 {
     return selector == "supportsTextureSampleCount:" && m_AnswersSampleCounts;

@@ -7,8 +7,12 @@
 
 #include "Kits/Metal/MTLBuffer.h"
 #include "Kits/Metal/MTLCommandBuffer.h"
+#include "Kits/Metal/MTLDepthStencil.h"
 #include "Kits/Metal/MTLGPU.h"
+#include "Kits/Metal/MTLLibrary.h"
+#include "Kits/Metal/MTLRenderPipeline.h"
 #include "Kits/Metal/MTLTexture.h"
+#include "Kits/Metal/NSError.h"
 #include "Kits/Metal/NSObject.h"
 
 namespace mtl
@@ -29,6 +33,13 @@ public:
     // Nil (and misuse) for a size of 0, an unknown pixel format, a multisampled texture that is not
     // 2DMultisample or has mipmaps, or more levels than its size has.
     MTLTextureRef newTextureWithDescriptor(const MTLTextureDescriptor& descriptor);
+    // Reads the source's declarations only (MTLLibrary.h); options are ignored.
+    MTLLibraryRef newLibraryWithSource(const std::string& source, const MTLCompileOptions* options, NSErrorRef* error);
+    // Nil, with an error ("Failed to create render pipeline state", the fault as its reason), for a
+    // description Metal refuses (FindRenderPipelineFault).
+    MTLRenderPipelineStateRef newRenderPipelineStateWithDescriptor(const MTLRenderPipelineDescriptor& descriptor,
+                                                                   NSErrorRef* error);
+    MTLDepthStencilStateRef newDepthStencilStateWithDescriptor(const MTLDepthStencilDescriptor& descriptor);
     // "supportsTextureSampleCount:" unless the device is set not to answer it.
     bool respondsToSelector(const std::string& selector) const;
     bool supportsTextureSampleCount(int count) const;
@@ -41,6 +52,8 @@ public:
     // Buffers and textures made so far.
     size_t buffersMade() const { return m_BuffersMade.load(); }
     size_t texturesMade() const { return m_TexturesMade.load(); }
+    size_t pipelineStatesMade() const { return m_PipelineStatesMade.load(); }
+    size_t depthStencilStatesMade() const { return m_DepthStencilStatesMade.load(); }
 
 private:
     std::string m_Name = "Tovra software Metal device";
@@ -50,6 +63,8 @@ private:
     std::shared_ptr<MTLGPU> m_GPU;
     std::atomic<size_t> m_BuffersMade{0};
     std::atomic<size_t> m_TexturesMade{0};
+    std::atomic<size_t> m_PipelineStatesMade{0};
+    std::atomic<size_t> m_DepthStencilStatesMade{0};
 };
 using MTLDeviceRef = std::shared_ptr<MTLDevice>;
 

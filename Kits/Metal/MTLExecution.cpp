@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Kits/Metal/MTLDrawObserver.h"
 #include "Kits/Metal/MTLGPU.h"
 #include "Kits/Metal/MetalValidation.h"
 
@@ -173,8 +174,9 @@ void ValidateRenderPass(const MTLRenderPassDescriptor& pass)
     if (!any) ReportMetalMisuse("render pass: no attachment with a texture");
 }
 
-void ExecuteRenderPass(const MTLRenderPassDescriptor& pass)
+void ExecuteRenderPass(const MTLRenderCommandEncoder& encoder)
 {
+    const MTLRenderPassDescriptor& pass = encoder.pass();
     for (const auto& colour : pass.colorAttachments)
         if (colour != nullptr)
         {
@@ -192,6 +194,7 @@ void ExecuteRenderPass(const MTLRenderPassDescriptor& pass)
         const float clear[4] = {float(pass.stencilAttachment->clearStencil), 0, 0, 0};
         Load(*pass.stencilAttachment, Attachment::Stencil, clear);
     }
+    ExecuteRenderDraws(encoder);
     for (const auto& colour : pass.colorAttachments)
         if (colour != nullptr) Store(*colour, Attachment::Colour);
     if (pass.depthAttachment != nullptr) Store(*pass.depthAttachment, Attachment::Depth);

@@ -2,14 +2,6 @@
 
 namespace mtl
 {
-namespace
-{
-template <class T> std::shared_ptr<T> CopyOf(const std::shared_ptr<T>& attachment)
-{
-    return attachment != nullptr ? std::make_shared<T>(*attachment) : nullptr;
-}
-} // namespace
-
 MTLRenderPassDescriptor MTLRenderPassDescriptor::Snapshot() const
 {
     MTLRenderPassDescriptor copy;

@@ -4,7 +4,9 @@
 #include <mutex>
 #include <set>
 
+#include "Kits/Metal/MTLBuffer.h"
 #include "Kits/Metal/MTLDevice.h"
+#include "Kits/Metal/MTLDrawObserver.h"
 #include "Kits/Metal/MetalFramework.h"
 #include "Kits/Metal/MetalValidation.h"
 
@@ -53,6 +55,8 @@ void ResetMetalKit()
     UnloadMetalFrameworkImage();
     ForgetSystemMetalDevice();
     ClearMetalMisuseReports();
+    SetMTLDrawObserver(nullptr);
+    ReleaseKeptMTLBufferStorage();
 }
 
 bool IsMetalFrameworkWithdrawn()

@@ -13,7 +13,8 @@ void WithdrawMetalDevice(bool withdrawn);
 // The bundle's classNamed: answers nil for the class.
 void WithdrawMetalClass(const std::string& name, bool withdrawn);
 // Everything present again, a new system device at the next MTLCreateSystemDefaultDevice (with
-// completions at commit), no misuse recorded, the framework unloaded.
+// completions at commit), no misuse recorded, no draw observer, no buffer storage kept, the
+// framework unloaded.
 void ResetMetalKit();
 
 bool IsMetalFrameworkWithdrawn();

@@ -31,6 +31,13 @@ private:
 // Null for nil.
 using Class = const MTLClass*;
 
+// A new object copied from the one a reference names (nil for nil): descriptions copy what they
+// hold when a state or an encoder keeps them.
+template <class T> std::shared_ptr<T> CopyOf(const std::shared_ptr<T>& object)
+{
+    return object != nullptr ? std::make_shared<T>(*object) : nullptr;
+}
+
 // [cls new] as an instance of T: nil when the class is nil or of another kind.
 template <class T> std::shared_ptr<T> New(Class cls)
 {

@@ -110,6 +110,16 @@ bool EnumTryParse(const Class* enumClass, std::string_view text, bool ignoreCase
     return true;
 }
 
+bool EnumIsDefined(const Class* enumClass, int64_t value)
+{
+    if (!enumClass)
+        RaiseArgumentNull("enumType");
+    for (const Field* f : enumClass->GetFields())
+        if ((f->GetFlags() & kFieldLiteral) && f->GetConstant() == value)
+            return true;
+    return false;
+}
+
 int64_t EnumParse(const Class* enumClass, std::string_view text, bool ignoreCase)
 {
     if (!enumClass)

@@ -16,5 +16,7 @@ std::string EnumToString(const Class* enumClass, int64_t value);
 // asked. Bad text raises ArgumentException; a null class raises ArgumentNullException.
 int64_t EnumParse(const Class* enumClass, std::string_view text, bool ignoreCase);
 bool EnumTryParse(const Class* enumClass, std::string_view text, bool ignoreCase, int64_t& out);
+// Enum.IsDefined for a number: true when a member holds exactly that value.
+bool EnumIsDefined(const Class* enumClass, int64_t value);
 
 } // namespace qorvax

@@ -1,11 +1,18 @@
 #include "Managed/Game/GameAssembly.h"
 
 #include "Managed/Game/Data/BinaryTableIO.h"
+#include "Managed/Game/Data/CompositeRecordTable.h"
+#include "Managed/Game/Data/ConstantTable.h"
+#include "Managed/Game/Data/ItemListTable.h"
+#include "Managed/Game/Data/LabelledValueTable.h"
+#include "Managed/Game/Data/LevelTable.h"
+#include "Managed/Game/Data/RecordLookups.h"
 #include "Managed/Game/Data/SceneFlow.h"
 #include "Managed/Game/Data/TypedValue.h"
 #include "Managed/Game/Data/ValueReader.h"
 #include "Managed/Game/Data/XmlTableIO.h"
 #include "Managed/Game/Screens/CameraFollowZoom.h"
+#include "Managed/Game/Screens/ItemTable.h"
 #include "Managed/Game/Screens/PlayArea.h"
 #include "Managed/Game/Screens/ResourceUtil.h"
 #include "Managed/Game/Screens/ShopPanel.h"
@@ -14,8 +21,14 @@
 #include "Managed/Game/Screens/UILoadingScene.h"
 #include "Managed/Game/Screens/UIMainMenu.h"
 #include "Managed/Game/Tween/TweenComponent.h"
+#include "Managed/Game/Units/AffinityMath.h"
+#include "Managed/Game/Units/ByteCursor.h"
+#include "Managed/Game/Units/CreatureTable.h"
+#include "Managed/Game/Units/FollowerDataTable.h"
 #include "Managed/Game/Units/GameFlowRunner.h"
 #include "Managed/Game/Units/SpawnDirector.h"
+#include "Managed/Game/Units/ThreeIntTable.h"
+#include "Managed/Game/Units/UnitKindKey.h"
 
 namespace
 {
@@ -40,6 +53,29 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::TypedValue<int32_t>>();
     qorvax::ClassOf<Game::TypedValue<float>>();
     qorvax::ClassOf<Game::ResourceUtil>();
+    // Data tables and their records.
+    qorvax::ClassOf<Game::TableRows>();
+    qorvax::ClassOf<Game::TableReading>();
+    qorvax::ClassOf<Game::RecordLookups>();
+    qorvax::ClassOf<Game::LevelTable>();
+    qorvax::ClassOf<Game::ItemListTable>();
+    qorvax::ClassOf<Game::ItemEntry>();
+    qorvax::ClassOf<Game::LabelledValueTable>();
+    qorvax::ClassOf<Game::CompositeRecordTable>();
+    qorvax::ClassOf<Game::WeightedEntry>();
+    qorvax::ClassOf<Game::PriceKind>();
+    qorvax::ClassOf<Game::ItemKind>();
+    qorvax::ClassOf<Game::WearSlot>();
+    qorvax::ClassOf<Game::DisplayStand>();
+    qorvax::ClassOf<Game::MaterialGrade>();
+    qorvax::ClassOf<Game::ConstantTable>();
+    qorvax::ClassOf<Game::ItemTable>();
+    qorvax::ClassOf<Game::UnitKindKey>();
+    qorvax::ClassOf<Game::CreatureTable>();
+    qorvax::ClassOf<Game::ThreeIntTable>();
+    qorvax::ClassOf<Game::FollowerDataTable>();
+    qorvax::ClassOf<Game::ByteCursor>();
+    qorvax::ClassOf<Game::AffinityMath>();
     // The components of the skeleton scenes.
     qorvax::ClassOf<Game::SceneFlow>();
     qorvax::ClassOf<Game::GameFlowRunner>();

@@ -98,9 +98,75 @@ inline constexpr const char* kKeySelectedLevel = "selectedLevel";
 inline constexpr const char* kKeySectionValue = "value";
 inline constexpr const char* kKeySectionIds = "ids";
 inline constexpr const char* kKeySectionList = "list";
-// Keys of a constant-table text row (TypedValue's text-map form).
+// Keys of a constant-table text row (TypedValue's text-map form), and the row's type code (9 or 13).
 inline constexpr const char* kKeyTypedValueId = "id";
 inline constexpr const char* kKeyTypedValueValue = "value";
+inline constexpr const char* kColumnTypeCode = "typeCode";
+
+// ---- Text-row columns of the data tables (one column per field; shared where a field is shared)
+// Every record's id, and the name text id of item, item list, labelled value and composite records.
+inline constexpr const char* kColumnId = "id";
+inline constexpr const char* kColumnNameTextId = "nameTextId";
+// LevelRecord.
+inline constexpr const char* kColumnLevel = "level";
+inline constexpr const char* kColumnThreshold = "threshold";
+inline constexpr const char* kColumnSecondValue = "secondValue";
+inline constexpr const char* kColumnThirdValue = "thirdValue";
+inline constexpr const char* kColumnIntegerValue = "integerValue";
+inline constexpr const char* kColumnFourthValue = "fourthValue";
+// The lettered integers of item list, composite and item records, and the floats beside them.
+inline constexpr const char* kColumnValueA = "valueA";
+inline constexpr const char* kColumnValueB = "valueB";
+inline constexpr const char* kColumnValueC = "valueC";
+inline constexpr const char* kColumnValueD = "valueD";
+inline constexpr const char* kColumnValueE = "valueE";
+inline constexpr const char* kColumnValueF = "valueF";
+inline constexpr const char* kColumnValueG = "valueG";
+inline constexpr const char* kColumnValueH = "valueH";
+inline constexpr const char* kColumnValueI = "valueI";
+inline constexpr const char* kColumnValueJ = "valueJ";
+inline constexpr const char* kColumnAmount = "amount";
+inline constexpr const char* kColumnFactor = "factor";
+// ItemListRecord's two entries: the column name followed by the entry's number (1 or 2).
+inline constexpr const char* kColumnEntryItemPrefix = "entryItem";
+inline constexpr const char* kColumnEntryAmountPrefix = "entryAmount";
+// LabelledValueRecord (its label text id is in the name-text column).
+inline constexpr const char* kColumnValue = "value";
+// CompositeRecord; its lists and weighted entries take numbered columns (1 to 10, and 1 and 2).
+inline constexpr const char* kColumnName = "name";
+inline constexpr const char* kColumnFirstListPrefix = "firstList";
+inline constexpr const char* kColumnSecondListPrefix = "secondList";
+inline constexpr const char* kColumnWeightedFirstPrefix = "weightedFirst";
+inline constexpr const char* kColumnWeightedSecondPrefix = "weightedSecond";
+inline constexpr const char* kColumnWeightedThirdPrefix = "weightedThird";
+inline constexpr const char* kColumnWeightPrefix = "weight";
+inline constexpr const char* kColumnFlag = "flag";
+inline constexpr const char* kColumnSecondFactor = "secondFactor";
+inline constexpr const char* kColumnTextValue = "textValue";
+// ItemRecord.
+inline constexpr const char* kColumnSecondTextId = "secondTextId";
+inline constexpr const char* kColumnKind = "kind";
+inline constexpr const char* kColumnKindValue = "kindValue";
+inline constexpr const char* kColumnFirstText = "firstText";
+inline constexpr const char* kColumnSecondText = "secondText";
+inline constexpr const char* kColumnThirdText = "thirdText";
+inline constexpr const char* kColumnCategory = "category";
+// UnitDataRecord and the records built on it.
+inline constexpr const char* kColumnValue2 = "value2";
+inline constexpr const char* kColumnValue3 = "value3";
+inline constexpr const char* kColumnText1 = "text1";
+inline constexpr const char* kColumnSpeed = "speed";
+inline constexpr const char* kColumnRadiusFactor = "radiusFactor";
+inline constexpr const char* kColumnReachFactor = "reachFactor";
+inline constexpr const char* kColumnText2 = "text2";
+// CreatureRecord: its fields, and the two pair-key patterns filled with the skill's number (1 to 3).
+inline constexpr const char* kColumnSizeMargin = "sizeMargin";
+inline constexpr const char* kColumnListIndex = "listIndex";
+inline constexpr const char* kColumnSkillFirstPattern = "skillFirst{0}";
+inline constexpr const char* kColumnSkillSecondPattern = "skillSecond{0}";
+// ThreeIntRecord (its first value is the id).
+inline constexpr const char* kColumnSecond = "second";
+inline constexpr const char* kColumnThird = "third";
 
 // ---- Preference store keys
 inline constexpr const char* kPrefMusicVolume = "MusicVolume";

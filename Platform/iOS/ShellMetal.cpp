@@ -20,6 +20,12 @@ mtl::MTLCommandQueueRef GetShellCommandQueue()
     return hooks.getCommandQueue != nullptr ? hooks.getCommandQueue() : nullptr;
 }
 
+bool IsShellSystemVersion81OrNewer()
+{
+    const ShellMetalHooks& hooks = GetShellMetalHooks();
+    return hooks.isSystemVersion81OrNewer == nullptr || hooks.isSystemVersion81OrNewer();
+}
+
 // The slot census (Runtime/Core/SlotCensus.h).
 SLOT_CENSUS_TABLE(ShellMetalHooks, SLOT_CENSUS_ENTRY(ShellMetalHooks, getMetalBundle),
                   SLOT_CENSUS_ENTRY(ShellMetalHooks, getMetalDevice), SLOT_CENSUS_ENTRY(ShellMetalHooks, getCommandQueue),
@@ -27,4 +33,5 @@ SLOT_CENSUS_TABLE(ShellMetalHooks, SLOT_CENSUS_ENTRY(ShellMetalHooks, getMetalBu
                   SLOT_CENSUS_ENTRY(ShellMetalHooks, getMainDisplayColorSurface),
                   SLOT_CENSUS_ENTRY(ShellMetalHooks, getMainDisplayDepthSurface),
                   SLOT_CENSUS_ENTRY(ShellMetalHooks, startFrameRendering),
-                  SLOT_CENSUS_ENTRY(ShellMetalHooks, notifyFramePresented));
+                  SLOT_CENSUS_ENTRY(ShellMetalHooks, notifyFramePresented),
+                  SLOT_CENSUS_ENTRY(ShellMetalHooks, isSystemVersion81OrNewer));

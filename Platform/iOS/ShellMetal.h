@@ -22,8 +22,13 @@ struct ShellMetalHooks
     void (*startFrameRendering)() = nullptr;
     // The frame is presented; the statistics are the device's, for the shell to read or not.
     void (*notifyFramePresented)(const GfxDeviceStats& statistics) = nullptr;
+    // Whether the system is version 8.1 or later (older ones take the stencil faces the other way
+    // round under an inverted projection).
+    bool (*isSystemVersion81OrNewer)() = nullptr;
 };
 ShellMetalHooks& GetShellMetalHooks();
 
 mtl::MTLDeviceRef GetShellMetalDevice();
 mtl::MTLCommandQueueRef GetShellCommandQueue();
+// True when the shell does not say.
+bool IsShellSystemVersion81OrNewer();

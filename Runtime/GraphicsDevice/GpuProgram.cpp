@@ -7,6 +7,7 @@
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/GpuProgramParameters.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
+#include "Runtime/GraphicsDevice/Metal/GpuProgramMetal.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GlslGpuProgramGLES.h"
 
 namespace
@@ -113,8 +114,12 @@ GpuProgram* CreateGpuProgram(int32_t programType, const char* source, GpuProgram
             return nullptr;
         return new GlslGpuProgramGLES(source != nullptr ? source : "", output);
     }
-    // The Metal device does not exist on this platform, so no renderer ever runs types 23 and 24.
-    if (programType == 23 || programType == 24) return nullptr;
+    if (programType == 23 || programType == 24)
+    {
+        if (renderer != kGfxRendererMetal) return nullptr;
+        const char* text = source != nullptr ? source : "";
+        return CreateGpuProgramMetal(programType, text, std::strlen(text), output);
+    }
     ErrorString(
         "GpuProgram creation error: shader program type is unrecognised. You might have a precompiled "
         "shader asset from an old Tovra version.");

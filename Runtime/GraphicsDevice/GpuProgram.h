@@ -61,6 +61,9 @@ protected:
 
 enum
 {
+    // A Metal program is one stage's: its implementation is that stage.
+    kGpuProgramImplementationMetalVertex = 1,
+    kGpuProgramImplementationMetalFragment = 2,
     kGpuProgramImplementationGLSL = 6,
 };
 

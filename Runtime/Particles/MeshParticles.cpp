@@ -10,13 +10,12 @@
 #include "Runtime/Math/XorShift128.h"
 #include "Runtime/Meshes/MeshVertexFormat.h"
 #include "Runtime/Particles/ParticleGeometryJob.h"
+#include "Runtime/Particles/ParticleRandom.h"
 #include "Runtime/Particles/ParticleSystemParticles.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 
 namespace
 {
-// randomSeed[j] − 1135456673.
-constexpr uint32_t kMeshChoiceSeedOffset = 0xBC524E5Fu;
 constexpr float kMinRotationAxisLength = 1e-5f;
 constexpr int kTexcoordChannel0 = kShaderChannelTexCoord0;
 const float kZeros[4] = {0.0f, 0.0f, 0.0f, 0.0f};
@@ -128,7 +127,7 @@ int ChooseParticleMesh(uint32_t randomSeed, int meshCount)
 {
     if (meshCount <= 1)
         return 0;
-    XorShift128 random(randomSeed + kMeshChoiceSeedOffset);
+    XorShift128 random(randomSeed + kMeshChoiceRandomOffset);
     return MeshForDraw(random.NextFloat(), meshCount);
 }
 

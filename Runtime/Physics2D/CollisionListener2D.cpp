@@ -183,15 +183,17 @@ void CollisionListener2D::ReportCollisions()
         }
         it = erase ? m_Contacts.erase(it) : std::next(it);
     }
-    // Scripts may change colliders meanwhile; nothing adds to the list until it is done.
+    // Scripts may change colliders meanwhile; nothing adds to the list until it is done. The list
+    // keeps its block for the next step: grown again from nothing, it was copied a dozen times a
+    // step in a settled pile.
+    const Physics2DSettings* settings = GetPhysics2DSettingsPtr();
     for (size_t i = 0; i < m_Pending.size(); ++i)
-        Deliver(m_Pending[i]);
-    m_Pending.clear_dealloc();
+        Deliver(m_Pending[i], settings);
+    m_Pending.clear();
 }
 
-void CollisionListener2D::Deliver(ContactRecord2D& report)
+void CollisionListener2D::Deliver(ContactRecord2D& report, const Physics2DSettings* settings)
 {
-    const Physics2DSettings* settings = GetPhysics2DSettingsPtr();
     const bool changeStops = settings != nullptr && settings->GetChangeStopsCallbacks();
     const MessageIdentifier& message = MessageFor(report);
     // A collider on its body's GameObject hears each message once, through the body.

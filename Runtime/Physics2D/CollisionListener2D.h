@@ -13,6 +13,7 @@
 class b2Body;
 class b2Contact;
 class Collider2D;
+class Physics2DSettings;
 class Rigidbody2DBase;
 
 // What a collider pair's contact is, as the listener keeps it and as a 2D collision message
@@ -88,7 +89,8 @@ private:
     static PairKey KeyOf(const Collider2D* a, const Collider2D* b);
     // The record of the contact's collider pair; null when it has none.
     ContactRecord2D* FindRecord(b2Contact& contact);
-    void Deliver(ContactRecord2D& report);
+    // `settings` is read for its change switch as each report goes out.
+    void Deliver(ContactRecord2D& report, const Physics2DSettings* settings);
 
     std::unordered_map<PairKey, ContactRecord2D, PairHash> m_Contacts;
     dynamic_array<ContactRecord2D> m_Pending;

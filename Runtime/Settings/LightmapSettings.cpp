@@ -29,6 +29,8 @@ void LightmapSettings::AwakeAfterLoad(int mode)
 {
     Super::AwakeAfterLoad(mode);
     RebuildLightmapTextureTable();
+    // Renderers are looked up by their loaded instance IDs.
+    m_GIKitSceneMapping.RebuildRendererIndex();
 }
 
 bool LightmapSettings::CanAppendLightmaps(size_t count) const

@@ -554,13 +554,26 @@ public:
 } // namespace TextRendering
 
 class BaseRenderer;
+struct ColorRGBAf;
 
+// The realtime global-illumination module: its systems follow the scenes' GI mapping.
 class IGIKit
 {
 public:
-    virtual ~IGIKit() {}
-    // The renderer's emission colour changed; realtime lighting picks it up.
-    virtual void UpdateRendererEmission(BaseRenderer& /*renderer*/, const float* /*rgba*/) {}
+    // The renderer's (null counts as instance ID 0) emission colour changed; true when its system's
+    // emission took the colour and the system was queued to send it.
+    virtual bool UpdateRendererEmission(BaseRenderer* renderer, const ColorRGBAf& colour) = 0;
+    // The renderer's materials changed; true when its system was queued for re-rendering.
+    virtual bool UpdateRendererMaterials(int32_t rendererInstanceID) = 0;
+    // The scene's lightmap settings were merged in: its GI data is loaded from the scene's GI folder.
+    virtual void SceneLoaded(int sceneHandle) = 0;
+    // Brings the GI systems and probe sets in line with the current mapping and light probes; data the
+    // cache lacks is loaded from the folder (empty: beside nothing).
+    virtual void LoadSceneData(const char* folder) = 0;
+    virtual void UpdateAllMaterials() = 0;
+
+protected:
+    ~IGIKit() = default;
 };
 
 // An optional module the threaded device asks at the start of each frame.

@@ -34,6 +34,8 @@ inline constexpr Rgb kSunColor{0.85f, 0.8f, 0.7f};
 inline constexpr Vec3 kLampPosition{1.5f, 3.0f, -2.0f};
 inline constexpr Rgb kLampColor{0.6f, 0.45f, 0.3f};
 inline constexpr float kLampRange = 30.0f;
+// How far the sun's shadows reach with `--shadows`: past the far corner of a grid of 1,000.
+inline constexpr float kShadowDistance = 80.0f;
 
 // The cube's mesh about its centre: four vertices per face so each face keeps its own normal;
 // each face's corners run clockwise seen from outside, so back faces can be culled.

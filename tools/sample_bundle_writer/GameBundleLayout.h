@@ -226,8 +226,10 @@ inline constexpr SpawnPointSetRow kSpawnPointSets[] = {{1,
                                                          {4, kPreyRow, 7.0f, 0.0f, 0.0f, 2.0f, true},
                                                          {5, kHunterRow, 12.0f, 0.0f, 0.0f, 0.0f, true}}}};
 
-// ---- Item table: 13 fields. Kind 0 (wearable) with its wear slot; icon sprite, model prefab and
-// texture paths; the appearance pair (a unit kind record); price kind (2 = second counter) and price.
+// ---- Item table: 13 fields. Kind 0 (wearable) with its wear slot (Game::WearSlot: 1 head,
+// 2 back, 3 neck, 6 feet), kind 1 (a display piece, not worn) with its stand; icon sprite, model
+// prefab and texture paths; the appearance pair (a unit kind record); price kind (2 = second
+// counter) and price.
 struct ItemRow
 {
     int32_t id, nameTextId, secondTextId, kind, kindValue;
@@ -245,9 +247,9 @@ inline constexpr const char* kItemTextures[5] = {"Items/Texture1", "Items/Textur
                                                  "Items/Texture4", "Items/Texture5"};
 inline constexpr ItemRow kItems[] = {
     {1, 601, 611, 0, 1, kItemIcons[0], kItemModels[0], kItemTextures[0], 3, 1, 0.0f, 1, 10},
-    {2, 602, 611, 0, 2, kItemIcons[1], kItemModels[1], kItemTextures[1], 3, 2, 0.0f, 1, 20},
-    {3, 603, 611, 0, 3, kItemIcons[2], kItemModels[2], kItemTextures[2], 3, 3, 0.0f, 1, 30},
-    {4, 604, 611, 0, 4, kItemIcons[3], kItemModels[3], kItemTextures[3], 3, 4, 0.0f, 2, 2},
+    {2, 602, 611, 0, 3, kItemIcons[1], kItemModels[1], kItemTextures[1], 3, 2, 0.0f, 1, 20},
+    {3, 603, 611, 0, 6, kItemIcons[2], kItemModels[2], kItemTextures[2], 3, 3, 0.0f, 1, 30},
+    {4, 604, 611, 0, 2, kItemIcons[3], kItemModels[3], kItemTextures[3], 3, 4, 0.0f, 2, 2},
     {5, 605, 611, 1, 0, kItemIcons[4], kItemModels[4], kItemTextures[4], 3, 5, 0.0f, 1, 80},
 };
 

@@ -40,6 +40,7 @@
 #include "Runtime/Rendering/Effects/GUILayer.h"
 #include "Runtime/Rendering/Effects/GUITexture.h"
 #include "Runtime/Rendering/Lights/Light.h"
+#include "Runtime/Rendering/Lights/LightProbes.h"
 #include "Runtime/Rendering/Lights/SharedLightData.h"
 #include "Runtime/Rendering/Loops/RenderLoop.h"
 #include "Runtime/Rendering/Renderers/MeshFilter.h"
@@ -54,6 +55,7 @@
 #include "Runtime/Serialize/StoredByteOrder.h"
 #include "Runtime/Serialize/TransferFlags.h"
 #include "Runtime/Settings/BuildSettings.h"
+#include "Runtime/Settings/LightmapSettings.h"
 #include "Runtime/Settings/GraphicsSettings.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Shaders/ScriptMapper.h"
@@ -70,6 +72,7 @@
 #include "Runtime/Qorvax/ScriptingRuntimeCast.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
+#include "tools/gi_data_writer/GISceneWriter.h"
 #include "tools/sample_bundle_writer/AudioSceneLayout.h"
 #include "tools/sample_bundle_writer/BundleAssets.h"
 #include "Runtime/UI/Canvas.h"
@@ -78,6 +81,7 @@
 #include "tools/sample_bundle_writer/ClickSceneLayout.h"
 #include "tools/sample_bundle_writer/IMGUISceneLayout.h"
 #include "tools/sample_bundle_writer/LayoutSceneLayout.h"
+#include "Runtime/Settings/QualitySettings.h"
 #include "tools/sample_bundle_writer/CubeGridLayout.h"
 #include "tools/sample_bundle_writer/GlobalManagers.h"
 #include "tools/sample_bundle_writer/LitSceneLayout.h"
@@ -244,6 +248,14 @@ bool WriteManagers(const std::string& path, const SampleBundleOptions& options, 
         }
         if (auto* physics2d = dynamic_cast<Physics2DSettings*>(&manager); physics2d != nullptr && options.physics2dScene)
             physics2d->SetGravity(Vector2f(physics2d_scene::kGravityX, physics2d_scene::kGravityY));
+        if (auto* quality = dynamic_cast<QualitySettings*>(&manager); quality != nullptr && options.cubeGridShadows)
+        {
+            // Hard shadows in four cascades as far as the grid reaches.
+            QualitySetting& level = const_cast<QualitySetting&>(quality->GetCurrent());
+            level.shadows = 1;
+            level.shadowCascades = 4;
+            level.shadowDistance = cube_grid::kShadowDistance;
+        }
         if (PlayerSettings* player = dynamic_cast<PlayerSettings*>(&manager); player != nullptr)
         {
             if (options.deferred) player->m_RenderingPath = player->m_MobileRenderingPath = kRenderPathDeferred;
@@ -584,7 +596,9 @@ ShaderAssetSource ColoredTexturedSource(const char* name, const char* text, cons
 
 ShaderAssetSource SpritesDefaultSource()
 {
-    return ColoredTexturedSource("Sprites-Default", kSpritesDefaultShaderText, kSpritesDefaultProgram);
+    ShaderAssetSource source = ColoredTexturedSource("Sprites-Default", kSpritesDefaultShaderText, kSpritesDefaultProgram);
+    for (std::vector<uint8_t>& entry : SpritesDefaultMetalEntries()) source.entries.push_back(std::move(entry));
+    return source;
 }
 
 Quaternionf AxisAngle(const Vector3f& axis, float degrees)
@@ -1007,11 +1021,17 @@ Mesh* MakeLitCube(TemporaryObjects& objects)
 }
 
 // The cube-grid scene (CubeGridLayout.h): `count` cubes sharing one mesh and one Lambert material,
-// a directional and a point light, a flat ambient and one camera drawing to the screen.
-bool AddCubeGridScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& next, int count, std::string& error)
+// a directional and a point light, a flat ambient and one camera drawing to the screen. With
+// `deferred` the cubes take the Lambert shader with a G-buffer pass; with `cubeGridShadows` the sun
+// casts hard shadows.
+bool AddCubeGridScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& next,
+                      const SampleBundleOptions& options, std::string& error)
 {
+    const int count = options.cubeGridCount;
     std::vector<uint8_t> lambertBytes;
-    Shader* lambert = MakeStoredShader(objects, scene_shaders::LambertShader(), lambertBytes);
+    Shader* lambert = MakeStoredShader(
+        objects, options.deferred ? deferred_shaders::LambertDeferredShader() : scene_shaders::LambertShader(),
+        lambertBytes);
     Mesh* cube = MakeLitCube(objects);
     auto* material = static_cast<Material*>(objects.Produce(Material::kClassID));
     auto* settings = static_cast<RenderSettings*>(objects.Produce(RenderSettings::kClassID));
@@ -1055,6 +1075,7 @@ bool AddCubeGridScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt6
         data.m_Color = ToColor(color);
         data.m_Intensity = 1.0f;
         data.m_Range = range;
+        if (type == kLightDirectional && options.cubeGridShadows) data.m_Shadows.m_Type = 1;
         return made;
     };
     auto* camera = static_cast<Camera*>(objects.Produce(Camera::kClassID));
@@ -2076,6 +2097,34 @@ bool AddIMGUIScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& 
            AddGameObjectToFile(file, next, *panel, options, placed, error);
 }
 
+// The sample GI scene's lightmap settings and light probes in the level, its files in the level's GI
+// folder beside the scene's path.
+bool AddGIScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& next, const std::string& dataFolder,
+                std::string& error)
+{
+    const GIDataWriter::GIScene scene = GIDataWriter::SampleGIScene();
+    const std::string folder = JoinPath(dataFolder, "Assets/Scenes/GI/Sample");
+    if (!GIDataWriter::WriteGIFiles(folder, scene))
+    {
+        error = "could not write the GI files into " + folder;
+        return false;
+    }
+    auto* settings = static_cast<LightmapSettings*>(objects.Produce(LightmapSettings::kClassID));
+    auto* probes = static_cast<LightProbes*>(objects.Produce(LightProbes::kClassID));
+    if (settings == nullptr || probes == nullptr)
+    {
+        error = "could not make the lightmap settings";
+        return false;
+    }
+    GIDataWriter::FillSceneMapping(settings->m_GIKitSceneMapping, scene);
+    GIDataWriter::FillLightProbes(*probes, scene);
+    probes->SetName("GI Sample Light Probes");
+    settings->m_LightProbes.SetInstanceID(probes->GetInstanceID());
+    file.Add(*settings, next++);
+    file.Add(*probes, next++);
+    return true;
+}
+
 bool WriteLevel(const std::string& path, const SampleBundleOptions& options, const ScriptAssetSet& scripts,
                 std::string& error)
 {
@@ -2083,6 +2132,9 @@ bool WriteLevel(const std::string& path, const SampleBundleOptions& options, con
     ContentFileBuilder file;
     scripts.AddExternals(file);
     SInt64 next = 1;
+    if (options.giScene && LastPathComponent(path) == "level0" &&
+        !AddGIScene(objects, file, next, DeleteLastPathComponent(path), error))
+        return false;
     PlacedObjects placed;
     Transform* root = nullptr;
     SampleQuadAssets quad;
@@ -2112,7 +2164,7 @@ bool WriteLevel(const std::string& path, const SampleBundleOptions& options, con
         if (options.physicsScene && !AddPhysicsScene(objects, file, next, scripts, error)) return false;
         if (options.physics2dScene && !AddPhysics2DScene(objects, file, next, scripts, error)) return false;
         if (options.controllerScene && !AddControllerScene(objects, file, next, scripts, error)) return false;
-        if (options.cubeGridCount >= 0 && !AddCubeGridScene(objects, file, next, options.cubeGridCount, error))
+        if (options.cubeGridCount >= 0 && !AddCubeGridScene(objects, file, next, options, error))
             return false;
         if (!file.Write(path))
         {

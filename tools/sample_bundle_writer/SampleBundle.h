@@ -85,6 +85,9 @@ struct SampleBundleOptions
     // The build settings list a second scene, "Assets/Scenes/level1.scene", written as "level1"
     // (with "sharedassets1.assets") in the same layout as "level0".
     bool secondLevel = false;
+    // "level0" also holds the sample GI scene's lightmap settings (scene mapping, light probes) and
+    // the Data folder its GI files (tools/gi_data_writer/GISceneWriter.h) in the level's GI folder.
+    bool giScene = false;
     // The resource manager lists under "prefabs/marker" a prefab stored in
     // "globalgamemanagers.assets": a game object "Marker" with a Transform and a script component of
     // this class, which must be one of the listed or attached classes; empty for none.
@@ -134,6 +137,8 @@ struct SampleBundleOptions
     // CubeGridLayout.h): one lit material, a directional and a point light, one camera drawing to
     // the screen; -1 for none.
     int cubeGridCount = -1;
+    // The cube grid's sun casts shadows, in the quality level's cascades (`--shadows`).
+    bool cubeGridShadows = false;
     // The bundle holds the built-in resources file ("Data/tovra default resources", written by
     // serialized_file_writer --builtin-resources): the shader name map lists its hidden shaders,
     // the graphics settings name its render-path shaders and the lit scene's sprite takes its

@@ -1,8 +1,8 @@
 // Writes a sample player bundle: <bundle>/Data with the settings managers and one level.
 // usage: sample_bundle_writer --game [--first-scene NAME] [--type-trees] bundle-folder
 //        sample_bundle_writer [--objects N] [--build-version TEXT] [--app-version TEXT] [--script Namespace.Name]...
-//        [--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads] [--particle-shapes]] [--animated-scene [--animation-driver]] [--cube-grid N] [--builtin-resources] [--deferred] [--render-thread] [--physics-scene] [--physics2d-scene] [--controller-scene] [--audio-scene] [--click-scene] [--particle-scene | --particle-collision 3d|2d] [--text] [--canvas] [--layout] [--skin] [--ui-scene | --ui-fade] [--imgui]
-//        [--scene-hopper] [--web-fetcher URL] [--usage-report HOST SHARED-TEXT] [--events] [--graphics-apis CODE,...]
+//        [--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads] [--particle-shapes]] [--animated-scene [--animation-driver]] [--cube-grid N [--shadows]] [--builtin-resources] [--deferred] [--render-thread] [--physics-scene] [--physics2d-scene] [--controller-scene] [--audio-scene] [--click-scene] [--particle-scene | --particle-collision 3d|2d] [--text] [--canvas] [--layout] [--skin] [--ui-scene | --ui-fade] [--imgui]
+//        [--scene-hopper] [--gi-scene] [--web-fetcher URL] [--usage-report HOST SHARED-TEXT] [--events] [--graphics-apis CODE,...]
 //        [--type-trees] [--big-endian] [--older-layout] bundle-folder
 // A script class (of the sample scripts' assembly) is attached to every game object of the level.
 #include <cstdio>
@@ -38,7 +38,7 @@ int Usage()
 {
     std::fprintf(stderr, "usage: sample_bundle_writer --game [--first-scene NAME] [--type-trees] bundle-folder\n");
     std::fprintf(stderr, "usage: sample_bundle_writer [--objects N] [--build-version TEXT] [--app-version TEXT] [--script Namespace.Name]... "
-                         "[--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads] [--particle-shapes]] [--animated-scene [--animation-driver]] [--cube-grid N] [--builtin-resources] [--deferred] [--render-thread] [--physics-scene] [--physics2d-scene] [--controller-scene] [--audio-scene] [--click-scene] [--particle-scene | --particle-collision 3d|2d] [--text] [--canvas] [--layout] [--skin] [--ui-scene | --ui-fade] [--imgui] [--scene-hopper] [--web-fetcher URL] [--usage-report HOST SHARED-TEXT] [--events] "
+                         "[--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads] [--particle-shapes]] [--animated-scene [--animation-driver]] [--cube-grid N [--shadows]] [--builtin-resources] [--deferred] [--render-thread] [--physics-scene] [--physics2d-scene] [--controller-scene] [--audio-scene] [--click-scene] [--particle-scene | --particle-collision 3d|2d] [--text] [--canvas] [--layout] [--skin] [--ui-scene | --ui-fade] [--imgui] [--scene-hopper] [--gi-scene] [--web-fetcher URL] [--usage-report HOST SHARED-TEXT] [--events] "
                          "[--graphics-apis CODE,...] [--type-trees] [--big-endian] [--older-layout] bundle-folder\n");
     return 2;
 }
@@ -135,6 +135,8 @@ int main(int argc, char** argv)
             if (*end != '\0' || count < 0 || count > kMaxCubeGridCount) return Usage();
             options.cubeGridCount = int(count);
         }
+        else if (arg == "--shadows")
+            options.cubeGridShadows = true;
         else if (arg == "--builtin-resources")
             options.builtinResources = true;
         else if (arg == "--deferred")
@@ -213,6 +215,8 @@ int main(int argc, char** argv)
             options.imguiScene = options.builtinResources = true;
             options.scriptClasses = {imgui_scene::kPresserClass};
         }
+        else if (arg == "--gi-scene")
+            options.giScene = true;
         else if (arg == "--scene-hopper")
         {
             options.scriptClasses = {"SampleScripts.SceneHopper"};
@@ -263,6 +267,7 @@ int main(int argc, char** argv)
     if (bundle == nullptr || options.gameObjectCount < 1 || options.gameObjectCount > 100000 ||
         (options.physics2dScene && otherLevels > 0) ||
         (options.cubeGridCount >= 0 && (options.litScene || options.physicsScene)) ||
+        (options.cubeGridShadows && options.cubeGridCount < 0) ||
         (options.controllerScene && (options.litScene || options.physicsScene || options.textScene ||
                                      options.eventScene || options.secondLevel || options.canvasScene ||
                                      options.cubeGridCount >= 0)) ||

@@ -9,7 +9,8 @@
 // (10770) of CanvasShaders.h; the hidden shaders
 // of HiddenShaders.h and the render-path shaders of DeferredShaders.h ("Internal-DeferredShading",
 // 203; "Internal-DeferredReflections", 204; "Internal-PrePassLighting", 205) under their own
-// identifiers. GLSL ES programs.
+// identifiers. GLSL ES programs; the error, clear and sprite shaders have Metal ones beside them
+// (MetalPrograms.h), the others none (on the Metal device they are unsupported).
 
 #include "Runtime/Serialize/SerializedFileWriter.h"
 

@@ -5,7 +5,10 @@
 // per extra light; a "ShadowCaster" pass; the shadow factor is 1 without shadow keywords),
 // "Tovra/LambertTextured" (both lit passes with the albedo "_Color" x "_MainTex" at the first
 // texture coordinates), "Tovra/Transparent" (the colour blended by its alpha) and "Tovra/SkyboxFaces" (six passes, one
-// flat colour per cube face). Header only: tests and the tools write the same shaders.
+// flat colour per cube face). Each GLSL ES program has a Metal one beside it (MetalPrograms.h):
+// each pass's vertex slot holds the GLSL variants and a Metal vertex program, its fragment slot the
+// GLSL stub and the Metal fragment variants. Header only: tests and the tools write the same
+// shaders.
 #include <cstring>
 #include <string>
 #include <utility>
@@ -13,6 +16,7 @@
 
 #include "Runtime/Shaders/CompiledSubProgramWriter.h"
 #include "Runtime/Shaders/ShaderAssetWriter.h"
+#include "tools/serialized_file_writer/MetalPrograms.h"
 
 namespace scene_shaders
 {
@@ -191,6 +195,157 @@ inline std::string VariantProgramBlock(const std::vector<std::pair<std::vector<s
     return text + " } Program \"fp\" { SubProgram { GpuProgramIndex " + std::to_string(stubEntry) + " } } ";
 }
 
+// One program slot's sub-programs: (keywords, entry index) pairs.
+struct SlotVariant
+{
+    std::vector<std::string> keywords;
+    int entry;
+};
+
+inline std::string SlotBlock(const char* slot, const std::vector<SlotVariant>& variants)
+{
+    std::string text = std::string(" Program \"") + slot + "\" {";
+    for (const SlotVariant& variant : variants)
+    {
+        text += " SubProgram {";
+        if (!variant.keywords.empty())
+        {
+            text += " Keywords {";
+            for (const std::string& keyword : variant.keywords)
+                text += " \"" + keyword + "\"";
+            text += " }";
+        }
+        text += " GpuProgramIndex " + std::to_string(variant.entry) + " }";
+    }
+    return text + " } ";
+}
+
+// The vertex and the fragment slot of a pass.
+inline std::string ProgramSlots(const std::vector<SlotVariant>& vertex, const std::vector<SlotVariant>& fragment)
+{
+    return SlotBlock("vp", vertex) + SlotBlock("fp", fragment);
+}
+
+// The Metal programs of the lit passes: the world position and normal for the fragment.
+inline const char kMetalLitVaryings[] = "  float3 worldNormal [[user(worldNormal)]];\n  float3 worldPos [[user(worldPos)]];\n";
+
+inline metal_programs::Stage MetalLitVertex(bool textured = false)
+{
+    std::vector<metal_programs::Input> inputs = {{kShaderChannelNormal, "float3", "_glesNormal"}};
+    std::string varyings = kMetalLitVaryings;
+    std::string body = "  _mtl_o.worldPos = (_mtl_u._Object2World * _mtl_i._glesVertex).xyz;\n"
+                       "  _mtl_o.worldNormal = (_mtl_u._Object2World * float4(_mtl_i._glesNormal, 0.0)).xyz;\n";
+    if (textured)
+    {
+        inputs.push_back({kShaderChannelTexCoord0, "float4", "_glesMultiTexCoord0"});
+        varyings += "  float2 surfaceUV [[user(surfaceUV)]];\n";
+        body += "  _mtl_o.surfaceUV = _mtl_i._glesMultiTexCoord0.xy;\n";
+    }
+    return metal_programs::ClipVertex(inputs, {{"float4x4", "_Object2World"}}, varyings, body);
+}
+
+// How a lit fragment program finds its shadow factor: the uniforms and texture it reads and the
+// statements computing "shadow".
+struct MetalShadowFactor
+{
+    std::vector<metal_programs::Uniform> uniforms;
+    std::vector<metal_programs::Texture> textures;
+    std::string statements;
+    // Reads the fragment's position (screen-space maps).
+    bool fragmentPosition = false;
+};
+
+enum MetalShadowKind
+{
+    kMetalNoShadow,
+    kMetalShadowDepth,
+    kMetalShadowCube,
+    kMetalShadowNative,
+    kMetalShadowScreen,
+};
+
+inline MetalShadowFactor MetalShadow(MetalShadowKind kind)
+{
+    const std::string project = "  float4 sc = (_mtl_u._World2Shadow * float4(_mtl_i.worldPos, 1.0));\n"
+                                "  float3 c = (sc.xyz / sc.w);\n";
+    switch (kind)
+    {
+    case kMetalShadowDepth:
+        return {{{"float4x4", "_World2Shadow"}, {"float4", "_LightShadowData"}},
+                {{"depth2d<float>", "_ShadowMapTexture", 2}},
+                project + "  float stored = _ShadowMapTexture.sample(_mtlsmp__ShadowMapTexture, c.xy);\n"
+                          "  float shadow = ((c.z - 0.001) > stored) ? _mtl_u._LightShadowData.x : 1.0;\n"};
+    case kMetalShadowCube:
+        return {{{"float4", "_LightPositionRange"}, {"float4", "_LightShadowData"}},
+                {{"texturecube<float>", "_ShadowMapTexture", 4}},
+                "  float3 v = (_mtl_i.worldPos - _mtl_u._LightPositionRange.xyz);\n"
+                "  float stored = _ShadowMapTexture.sample(_mtlsmp__ShadowMapTexture, v).x;\n"
+                "  float shadow = ((length(v) * _mtl_u._LightPositionRange.w - 0.01) > stored) ? _mtl_u._LightShadowData.x : 1.0;\n"};
+    case kMetalShadowNative:
+        return {{{"float4x4", "_World2Shadow"}, {"float4", "_LightShadowData"}},
+                {{"depth2d<float>", "_ShadowMapTexture", 2}},
+                project + "  float shadow = mix(_mtl_u._LightShadowData.x, 1.0, "
+                          "_ShadowMapTexture.sample_compare(_mtlsmp__ShadowMapTexture, c.xy, c.z - 0.001));\n"};
+    case kMetalShadowScreen:
+        return {{{"float4", "_ScreenParams"}},
+                {{"texture2d<float>", "_ShadowMapTexture", 2}},
+                "  float shadow = _ShadowMapTexture.sample(_mtlsmp__ShadowMapTexture, "
+                "(_mtl_i._glesFragCoord.xy / _mtl_u._ScreenParams.xy)).x;\n",
+                true};
+    default: return {{}, {}, "  float shadow = 1.0;\n"};
+    }
+}
+
+// The albedo of a lit fragment: "_Color", times "_MainTex" when textured.
+inline std::string MetalAlbedo(bool textured)
+{
+    return textured ? "  float3 albedo = (_mtl_u._Color.xyz * float3(_MainTex.sample(_mtlsmp__MainTex, _mtl_i.surfaceUV).xyz));\n"
+                    : "  float3 albedo = _mtl_u._Color.xyz;\n";
+}
+
+inline metal_programs::Stage MetalLitFragment(bool add, MetalShadowKind kind = kMetalNoShadow, bool textured = false)
+{
+    const MetalShadowFactor shadow = MetalShadow(kind);
+    std::vector<metal_programs::Uniform> uniforms = {
+        {"float4", "_Color"}, {"float4", "_WorldSpaceLightPos0"}, {"float4", "_LightColor0"}};
+    uniforms.push_back(add ? metal_programs::Uniform{"float4x4", "_LightMatrix0"}
+                           : metal_programs::Uniform{"float4", "tovra_AmbientSky"});
+    uniforms.insert(uniforms.end(), shadow.uniforms.begin(), shadow.uniforms.end());
+    std::vector<metal_programs::Texture> textures = shadow.textures;
+    if (textured) textures.insert(textures.begin(), {"texture2d<half>", "_MainTex", 2});
+    std::string varyings = kMetalLitVaryings;
+    if (textured) varyings += "  float2 surfaceUV [[user(surfaceUV)]];\n";
+    if (shadow.fragmentPosition) varyings += "  float4 _glesFragCoord [[position]];\n";
+    std::string body = "  float3 n = normalize(_mtl_i.worldNormal);\n" + shadow.statements + MetalAlbedo(textured);
+    if (!add)
+        body += "  float d = (max(0.0, dot(n, normalize(_mtl_u._WorldSpaceLightPos0.xyz))) * shadow);\n"
+                "  _mtl_o._glesFragData_0 = half4(float4((albedo * (_mtl_u.tovra_AmbientSky.xyz + (_mtl_u._LightColor0.xyz * d))), 1.0));\n";
+    else
+        body += "  float3 toLight = (_mtl_u._WorldSpaceLightPos0.xyz - (_mtl_i.worldPos * _mtl_u._WorldSpaceLightPos0.w));\n"
+                "  float d = max(0.0, dot(n, normalize(toLight)));\n"
+                "  float3 lc = (_mtl_u._LightMatrix0 * float4(_mtl_i.worldPos, 1.0)).xyz;\n"
+                "  float q = (_mtl_u._WorldSpaceLightPos0.w == 0.0) ? 0.0 : dot(lc, lc);\n"
+                "  float atten = (q > 1.0) ? 0.0 : ((1.0 / (1.0 + (25.0 * q))) * ((q < 0.64) ? 1.0 : (1.0 - ((q - 0.64) / 0.36))));\n"
+                "  _mtl_o._glesFragData_0 = half4(float4((albedo * _mtl_u._LightColor0.xyz * d * atten * shadow), 0.0));\n";
+    return metal_programs::Fragment(uniforms, body, varyings, textures);
+}
+
+// The caster's depth alone, or for point lights the distance to the light over its range.
+inline metal_programs::Stage MetalCasterVertex()
+{
+    return metal_programs::ClipVertex({}, {{"float4x4", "_Object2World"}}, "  float3 worldPos [[user(worldPos)]];\n",
+                                      "  _mtl_o.worldPos = (_mtl_u._Object2World * _mtl_i._glesVertex).xyz;\n");
+}
+
+inline metal_programs::Stage MetalCasterFragment(bool cube)
+{
+    if (!cube) return metal_programs::Fragment({}, "  _mtl_o._glesFragData_0 = half4(0.0);\n");
+    return metal_programs::Fragment(
+        {{"float4", "_LightPositionRange"}},
+        "  _mtl_o._glesFragData_0 = half4(float4((length((_mtl_i.worldPos - _mtl_u._LightPositionRange.xyz)) * _mtl_u._LightPositionRange.w)));\n",
+        "  float3 worldPos [[user(worldPos)]];\n");
+}
+
 // A GLSL ES 1.00 program of this file in GLSL ES 3.00, whose comparison samplers need no extension.
 inline std::string Glsl300(const std::string& program)
 {
@@ -221,19 +376,13 @@ inline ShaderAssetSource LambertShader()
     source.text = "Shader \"Tovra/Lambert\" { Properties { _Color (\"Color\", Color) = (1,1,1,1) } "
                   "SubShader { Tags { \"RenderType\"=\"Opaque\" } "
                   "Pass { Tags { \"LightMode\"=\"ForwardBase\" } Cull Back" +
-                  VariantProgramBlock({{{}, 0},
-                                       {{"SHADOWS_DEPTH"}, 4},
-                                       {{"SHADOWS_SCREEN"}, 5},
-                                       {{"SHADOWS_DEPTH", "SHADOWS_NATIVE"}, 10}},
-                                      1) +
+                  ProgramSlots({{{}, 0}, {{"SHADOWS_DEPTH"}, 4}, {{"SHADOWS_SCREEN"}, 5}, {{"SHADOWS_DEPTH", "SHADOWS_NATIVE"}, 10}, {{}, 12}},
+                               {{{}, 1}, {{}, 13}, {{"SHADOWS_DEPTH"}, 14}, {{"SHADOWS_SCREEN"}, 15}, {{"SHADOWS_DEPTH", "SHADOWS_NATIVE"}, 16}}) +
                   "} Pass { Tags { \"LightMode\"=\"ForwardAdd\" } Cull Back ZWrite Off Blend One One" +
-                  VariantProgramBlock({{{}, 2},
-                                       {{"SHADOWS_DEPTH"}, 6},
-                                       {{"SHADOWS_CUBE"}, 7},
-                                       {{"SHADOWS_DEPTH", "SHADOWS_NATIVE"}, 11}},
-                                      3) +
+                  ProgramSlots({{{}, 2}, {{"SHADOWS_DEPTH"}, 6}, {{"SHADOWS_CUBE"}, 7}, {{"SHADOWS_DEPTH", "SHADOWS_NATIVE"}, 11}, {{}, 12}},
+                               {{{}, 3}, {{}, 17}, {{"SHADOWS_DEPTH"}, 18}, {{"SHADOWS_CUBE"}, 19}, {{"SHADOWS_DEPTH", "SHADOWS_NATIVE"}, 20}}) +
                   "} Pass { Tags { \"LightMode\"=\"ShadowCaster\" }" +
-                  VariantProgramBlock({{{}, 8}, {{"SHADOWS_CUBE"}, 9}}, 1) + "} } }";
+                  ProgramSlots({{{}, 8}, {{"SHADOWS_CUBE"}, 9}, {{}, 21}}, {{{}, 1}, {{}, 22}, {{"SHADOWS_CUBE"}, 23}}) + "} } }";
     const std::vector<std::string> native = {"SHADOWS_DEPTH", "SHADOWS_NATIVE"};
     source.entries = {GlslEntry(LambertBaseProgram(), true),
                       GlslEntry("", false),
@@ -246,7 +395,19 @@ inline ShaderAssetSource LambertShader()
                       GlslEntry(ShadowCasterProgram(false), false),
                       GlslEntry(ShadowCasterProgram(true), false, "SHADOWS_CUBE"),
                       GlslEntry(Glsl300(LambertBaseProgram(kShadowNativeFactor)), true, native),
-                      GlslEntry(Glsl300(LambertAddProgram(kShadowNativeFactor)), true, native)};
+                      GlslEntry(Glsl300(LambertAddProgram(kShadowNativeFactor)), true, native),
+                      metal_programs::Entry(MetalLitVertex()),
+                      metal_programs::Entry(MetalLitFragment(false)),
+                      metal_programs::Entry(MetalLitFragment(false, kMetalShadowDepth), {"SHADOWS_DEPTH"}),
+                      metal_programs::Entry(MetalLitFragment(false, kMetalShadowScreen), {"SHADOWS_SCREEN"}),
+                      metal_programs::Entry(MetalLitFragment(false, kMetalShadowNative), native),
+                      metal_programs::Entry(MetalLitFragment(true)),
+                      metal_programs::Entry(MetalLitFragment(true, kMetalShadowDepth), {"SHADOWS_DEPTH"}),
+                      metal_programs::Entry(MetalLitFragment(true, kMetalShadowCube), {"SHADOWS_CUBE"}),
+                      metal_programs::Entry(MetalLitFragment(true, kMetalShadowNative), native),
+                      metal_programs::Entry(MetalCasterVertex()),
+                      metal_programs::Entry(MetalCasterFragment(false)),
+                      metal_programs::Entry(MetalCasterFragment(true), {"SHADOWS_CUBE"})};
     return source;
 }
 
@@ -295,11 +456,14 @@ inline ShaderAssetSource TexturedLambertShader()
                   "_MainTex (\"Albedo\", 2D) = \"white\" {} } "
                   "SubShader { Tags { \"RenderType\"=\"Opaque\" } "
                   "Pass { Tags { \"LightMode\"=\"ForwardBase\" } Cull Off" +
-                  ProgramBlock(0) +
+                  ProgramSlots({{{}, 0}, {{}, 4}}, {{{}, 1}, {{}, 5}}) +
                   "} Pass { Tags { \"LightMode\"=\"ForwardAdd\" } Cull Off ZWrite Off Blend One One" +
-                  ProgramBlock(2) + "} } }";
+                  ProgramSlots({{{}, 2}, {{}, 4}}, {{{}, 3}, {{}, 6}}) + "} } }";
     source.entries = {TexturedGlslEntry(TexturedLitProgram(LambertBaseProgram())), GlslEntry("", false),
-                      TexturedGlslEntry(TexturedLitProgram(LambertAddProgram())), GlslEntry("", false)};
+                      TexturedGlslEntry(TexturedLitProgram(LambertAddProgram())), GlslEntry("", false),
+                      metal_programs::Entry(MetalLitVertex(true)),
+                      metal_programs::Entry(MetalLitFragment(false, kMetalNoShadow, true)),
+                      metal_programs::Entry(MetalLitFragment(true, kMetalNoShadow, true))};
     return source;
 }
 
@@ -320,8 +484,10 @@ inline ShaderAssetSource TransparentShader()
     source.text = "Shader \"Tovra/Transparent\" { Properties { _Color (\"Color\", Color) = (1,1,1,0.5) } "
                   "SubShader { Tags { \"Queue\"=\"Transparent\" } "
                   "Pass { Cull Off ZWrite Off Blend SrcAlpha OneMinusSrcAlpha" +
-                  ProgramBlock(0) + "} } }";
-    source.entries = {GlslEntry(program, false), GlslEntry("", false)};
+                  ProgramSlots({{{}, 0}, {{}, 2}}, {{{}, 1}, {{}, 3}}) + "} } }";
+    source.entries = {GlslEntry(program, false), GlslEntry("", false), metal_programs::Entry(metal_programs::ClipVertex()),
+                      metal_programs::Entry(metal_programs::Fragment(
+                          {{"float4", "_Color"}}, "  _mtl_o._glesFragData_0 = half4(_mtl_u._Color);\n"))};
     return source;
 }
 
@@ -347,12 +513,21 @@ inline ShaderAssetSource SkyboxShader(int passes = 6)
     ShaderAssetSource source;
     source.name = passes == 6 ? "Tovra/SkyboxFaces" : "Tovra/SkyboxFlat";
     source.text = "Shader \"" + source.name + "\" { SubShader { Tags { \"Queue\"=\"Background\" } ";
+    // Entries per face: its GLSL program and stub, then its Metal fragment program; one Metal
+    // vertex program at the end serves all.
+    const int metalVertex = passes * 3;
     for (int face = 0; face < passes; ++face)
     {
-        source.text += "Pass { Cull Off ZWrite Off" + ProgramBlock(face * 2) + "} ";
+        source.text += "Pass { Cull Off ZWrite Off" +
+                       ProgramSlots({{{}, face * 3}, {{}, metalVertex}}, {{{}, face * 3 + 1}, {{}, face * 3 + 2}}) + "} ";
         source.entries.push_back(GlslEntry(SkyFaceProgram(face), false));
         source.entries.push_back(GlslEntry("", false));
+        const float* c = kSkyFaceColors[face];
+        source.entries.push_back(metal_programs::Entry(metal_programs::Fragment(
+            {}, "  _mtl_o._glesFragData_0 = half4(" + std::to_string(c[0]) + ", " + std::to_string(c[1]) + ", " +
+                    std::to_string(c[2]) + ", 1.0);\n")));
     }
+    source.entries.push_back(metal_programs::Entry(metal_programs::ClipVertex()));
     source.text += "} }";
     return source;
 }

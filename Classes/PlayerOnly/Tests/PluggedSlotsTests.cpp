@@ -20,17 +20,24 @@
 #include "Kits/UIKit/NSNotificationCenter.h"
 #include "Kits/UIKit/UIApplication.h"
 #include "Platform/iOS/PreferenceStore.h"
+#include "Platform/iOS/ProcessorCount.h"
 #include "Platform/iOS/ShellGLES.h"
 #include "Runtime/Capture/ScreenshotCapture.h"
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/PathUtility.h"
+#include "Runtime/GI/GIKit/GIKitRuntimeManager.h"
+#include "Runtime/GI/GIKit/GIModule.h"
+#include "Runtime/GI/GIKit/GIWorkerThreadCount.h"
+#include "Runtime/GI/GIKit/HLRTManager.h"
 #include "Runtime/Objects/ClassIDs.h"
 #include "Runtime/Objects/CloneObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Rendering/Camera/Camera.h"
 #include "Runtime/Rendering/Camera/RenderManager.h"
+#include "Runtime/Rendering/Lights/LightProbes.h"
 #include "Runtime/Rendering/Sprites/Sprite.h"
 #include "Runtime/Rendering/TreeWind.h"
+#include "Runtime/Settings/LightmapSettings.h"
 #include "Runtime/Settings/TimeManager.h"
 #include "Runtime/Textures/ScreenManager.h"
 #include "Runtime/Textures/Texture.h"
@@ -183,6 +190,42 @@ bool TreeWindAfterFrame(int frame)
     return true;
 }
 const PlayerCheckRegistrar gTreeWindCheck({"tree-wind", nullptr, &TreeWindAfterFrame});
+
+// The sample GI scene in the started player: the GI module took the scene's systems and probe set
+// into the kit at its load, handed the light probes the probe output, and asks the kit for an
+// update every frame.
+bool GISceneAfterFrame(int frame)
+{
+    GIKitRuntimeManager* gi = GetGIManager();
+    HLRTManager* kit = gi != nullptr ? gi->GetUpdateManager() : nullptr;
+    if (kit == nullptr)
+    {
+        CheckLine("no GI update manager");
+        return true;
+    }
+    if (frame == 1)
+    {
+        const LightmapSettings* settings = GetLightmapSettings();
+        const LightProbes* probes = settings != nullptr ? settings->GetLightProbes() : nullptr;
+        CheckLine("gi systems %d probe sets %d probe output %d held %d realtime lightmaps %d", int(gi->GetSystems().size()),
+                  int(gi->GetProbeSets().size()), int(gi->GetProbeOutput().size()),
+                  int(probes != nullptr && probes->GetRealtimeProbeData() == &gi->GetProbeOutput()),
+                  settings != nullptr ? int(settings->m_RealtimeLightmaps.size()) : -1);
+        CheckLine("gi threads %d", gi->GetWorkerThreadCount());
+        kit->GetCommandLog().Enable(true);
+        kit->Flush();
+        kit->GetCommandLog().Take();
+        return false;
+    }
+    if (frame < 3) return false;
+    kit->Flush();
+    int updates = 0;
+    for (const gikit::CommandLogEntry& entry : kit->GetCommandLog().Take())
+        updates += entry.kind == gikit::CommandKind::Update;
+    CheckLine("gi updates %d", updates);
+    return true;
+}
+const PlayerCheckRegistrar gGISceneCheck({"gi-scene", nullptr, &GISceneAfterFrame});
 
 Sprite* FirstSprite()
 {
@@ -424,6 +467,24 @@ TEST(PluggedSlotsTest, TreeWindAdvancesInThePlayerLoop)
     const PlayerRunResult run = folder.Run("tree-wind");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(run.HasCheck("wind requested 0 updated at frame time 1")) << run.output;
+}
+
+TEST(PluggedSlotsTest, GISceneReachesTheKitAndUpdatesEachFrame)
+{
+    PlayerRunFolder folder;
+    SampleBundleOptions options;
+    options.giScene = true;
+    std::string error;
+    ASSERT_TRUE(folder.WriteBundle(options, error)) << error;
+    const PlayerRunResult run = folder.Run("gi-scene");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(run.HasCheck("gi systems 2 probe sets 1 probe output 4 held 1 realtime lightmaps 2")) << run.output;
+    EXPECT_TRUE(run.HasCheck("gi updates 2")) << run.output;
+    const std::vector<std::string> threads = run.ChecksStartingWith("gi threads ");
+    ASSERT_EQ(threads.size(), 1u) << run.output;
+    EXPECT_NE(run.output.find("Setting up " + threads[0] + " worker threads for GIKit.\n"), std::string::npos)
+        << run.output;
+    EXPECT_EQ(threads[0], std::to_string(ComputeGIWorkerThreadCount(GetProcessorCount())));
 }
 
 TEST(PluggedSlotsTest, ReloadedTexturesMarkTheSpritesUVsStale)

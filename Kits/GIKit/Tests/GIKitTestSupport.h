@@ -52,13 +52,16 @@ public:
 class AllocatorScope
 {
 public:
-    AllocatorScope() { gikit::SetMemoryAllocator(&allocator); }
+    AllocatorScope() : m_Previous(gikit::GetMemoryAllocator()) { gikit::SetMemoryAllocator(&allocator); }
     ~AllocatorScope()
     {
-        gikit::SetMemoryAllocator(nullptr);
+        gikit::SetMemoryAllocator(m_Previous);
         EXPECT_EQ(allocator.outstanding.load(), 0) << "kit blocks not freed";
     }
     CountingAllocator allocator;
+
+private:
+    gikit::MemoryAllocator* m_Previous;
 };
 
 // Lines written from any thread, kept for a test to look at.
@@ -97,12 +100,12 @@ private:
 class KitLogCapture
 {
 public:
-    KitLogCapture()
+    KitLogCapture() : m_Previous(gikit::GetLogHandler())
     {
         Captured().Clear();
         gikit::SetLogHandler(&Append);
     }
-    ~KitLogCapture() { gikit::SetLogHandler(nullptr); }
+    ~KitLogCapture() { gikit::SetLogHandler(m_Previous); }
     std::vector<std::string> lines() const { return Captured().Lines(); }
     bool Contains(const std::string& part) const { return Captured().Count(part) > 0; }
 
@@ -113,6 +116,7 @@ private:
         return lines;
     }
     static void Append(const char* message) { Captured().Add(message); }
+    gikit::LogHandler m_Previous;
 };
 
 // A 16-byte aligned place in a block of the test's, as the host hands the kit its blocks.

@@ -1,3 +1,4 @@
+#include "Kits/Qorvax/BitConverter.h"
 #include "Kits/Qorvax/Delegate.h"
 #include "Kits/Qorvax/Encoding.h"
 #include "Kits/Qorvax/EnumUtil.h"
@@ -177,9 +178,44 @@ TEST(QorvaxText, ParsingNumbersBooleansAndEnums)
     EXPECT_EQ(RaisedClass([&] { EnumParse(layer, " ", false); }), "ArgumentException");
     EXPECT_EQ(EnumToString(layer, 6), "Water, Sky");
     EXPECT_EQ(EnumToString(ClassOf<Tint>(), 9), "9");
+    // A number parses whether or not a member holds it; IsDefined tells them apart, also for
+    // an or-ed value of a flags enumeration.
+    for (int64_t defined : {0, 1, 2, 4})
+        EXPECT_TRUE(EnumIsDefined(layer, defined)) << defined;
+    for (int64_t undefined : {int64_t(3), int64_t(6), int64_t(8), int64_t(-1), int64_t(1) << 32})
+        EXPECT_FALSE(EnumIsDefined(layer, undefined)) << undefined;
+    EXPECT_EQ(RaisedClass([] { EnumIsDefined(nullptr, 0); }), "ArgumentNullException");
     Object* parsed = EnumParseObject(SystemTypeOf(ClassOf<Tint>()), StringNew("green"), true);
     EXPECT_EQ(parsed->GetClass(), ClassOf<Tint>());
     EXPECT_EQ(UnboxValue<Tint>(parsed), Tint::Green);
+}
+
+TEST(QorvaxBitConverter, ReadsFourLittleEndianBytesInsideTheArray)
+{
+    Array<uint8_t>* bytes = NewArray<uint8_t>(6);
+    const uint8_t image[6] = {0x00, 0x00, 0xC0, 0x3F, 0xFE, 0xFF}; // 1.5f (IEEE 754), then two more bytes
+    std::copy(image, image + 6, bytes->begin());
+    EXPECT_EQ(BitConverter::ToSingle(bytes, 0), 1.5f);
+    EXPECT_EQ(BitConverter::ToInt32(bytes, 0), 0x3FC00000);
+    EXPECT_EQ(BitConverter::ToInt32(bytes, 2), int32_t(0xFFFE3FC0));
+    struct Case
+    {
+        Array<uint8_t>* array;
+        int32_t start;
+        const char* raised;
+    };
+    const Case cases[] = {
+        {nullptr, 0, "ArgumentNullException"},
+        {bytes, -1, "ArgumentOutOfRangeException"},
+        {bytes, 6, "ArgumentOutOfRangeException"},
+        {bytes, 3, "ArgumentException"},
+        {NewArray<uint8_t>(0), 0, "ArgumentOutOfRangeException"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(RaisedClass([&] { BitConverter::ToInt32(c.array, c.start); }), c.raised) << c.start;
+        EXPECT_EQ(RaisedClass([&] { BitConverter::ToSingle(c.array, c.start); }), c.raised) << c.start;
+    }
 }
 
 TEST(QorvaxTime, DateTimeTimeSpanAndGuid)

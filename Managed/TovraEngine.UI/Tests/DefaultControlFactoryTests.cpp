@@ -227,8 +227,10 @@ TEST_F(FactoryWorld, EveryBuilderReturnsAnUnparentedRootNamedAfterItsControl)
                 << entry.root << ": " << qorvax::StringToUTF8(go->get_name());
             // Every graphic can draw: its canvas renderer stands beside it.
             if (go->GetComponent<ui::Graphic>() != nullptr)
+            {
                 EXPECT_NE(go->GetComponent<te::CanvasRenderer>(), nullptr)
                     << entry.root << ": " << qorvax::StringToUTF8(go->get_name());
+            }
         }
     }
 }

@@ -423,7 +423,10 @@ TEST_F(DropdownList, ABrokenTemplateLogsItsFaultAndTheDropdownDoesNotOpen)
         Tap(60, 90);
         EXPECT_FALSE(ListExists()) << c.logged;
         EXPECT_TRUE(te::Object::op_Equality(dropdown->m_Blocker, nullptr)) << c.logged;
-        if (c.fault != Fault::NoTemplate) EXPECT_FALSE(listTemplate->get_gameObject()->get_activeSelf()) << c.logged;
+        if (c.fault != Fault::NoTemplate)
+        {
+            EXPECT_FALSE(listTemplate->get_gameObject()->get_activeSelf()) << c.logged;
+        }
         EXPECT_EQ(listTemplate->GetComponentInChildren<ui::DropdownItem>(true), nullptr) << c.logged;
         dropdown->Open();
         EXPECT_EQ(ErrorsLogged(), (std::vector<std::string>{c.logged, c.logged})) << "checked again at each open";

@@ -126,6 +126,74 @@ TEST_F(GroupLayoutWorld, ARowSharesItsWidthByWeightsAlignsWhatIsLeftAndOverflows
     }
 }
 
+// Rows and columns with padding 10 left, 20 right, 6 top and 4 bottom, spacing 5 and two children
+// preferring 50 and 70 on both axes, in 300 along the group's axis and 200 across it. Along the
+// axis, forced expansion shares the surplus by weight 1 each and leaves the alignment unused;
+// without it the block of preferred sizes sits at the alignment's share of the spare room. Across
+// it each child fills the inner size when forced, else keeps its preferred size, aligned.
+TEST_F(GroupLayoutWorld, DirectionalGroupsPlaceByWeightsOrAlignOnBothAxes)
+{
+    struct Alignment
+    {
+        te::TextAnchor anchor;
+        float factor[2]; // share of the spare room: horizontal, vertical
+    };
+    const Alignment alignments[] = {
+        {te::TextAnchor::MiddleCenter, {0.5f, 0.5f}},
+        {te::TextAnchor::LowerRight, {1.0f, 1.0f}},
+        {te::TextAnchor::LowerLeft, {0.0f, 1.0f}},
+        {te::TextAnchor::UpperRight, {1.0f, 0.0f}},
+    };
+    const float padStart[2] = {10, 6}, padSum[2] = {30, 10}, spacing = 5, preferred[2] = {50, 70};
+    for (const bool vertical : {false, true})
+        for (const bool forceExpand : {true, false})
+            for (const Alignment& alignment : alignments)
+            {
+                SCOPED_TRACE(testing::Message()
+                             << (vertical ? "column" : "row") << (forceExpand ? " forced" : " unforced")
+                             << " alignment " << int32_t(alignment.anchor));
+                const int along = vertical ? 1 : 0, across = 1 - along;
+                float size[2];
+                size[along] = 300;
+                size[across] = 200;
+                Tovra::GameObject& go = Group("Group", size[0], size[1]);
+                ui::DirectionalLayoutGroup* group =
+                    vertical ? static_cast<ui::DirectionalLayoutGroup*>(Add<ui::VerticalLayoutGroup>(go))
+                             : Add<ui::HorizontalLayoutGroup>(go);
+                SetPadding(group, 10, 20, 6, 4);
+                group->set_spacing(spacing);
+                group->set_childForceExpandWidth(forceExpand);
+                group->set_childForceExpandHeight(forceExpand);
+                group->set_childAlignment(alignment.anchor);
+                ui::LayoutElement* children[2] = {Child(go, "First", 0, preferred[0], 0),
+                                                  Child(go, "Second", 0, preferred[1], 0)};
+                RebuildPass();
+
+                // Along: positions and sizes of both children.
+                const float totalPreferred = padSum[along] + preferred[0] + spacing + preferred[1];
+                const float share = forceExpand ? (size[along] - totalPreferred) / 2 : 0;
+                float position = padStart[along];
+                if (!forceExpand) position += (size[along] - totalPreferred) * alignment.factor[along];
+                for (int i = 0; i < 2; ++i)
+                {
+                    SCOPED_TRACE(testing::Message() << "child " << i);
+                    const Placed placed = PlacedOf(children[i]);
+                    const float alongSize = preferred[i] + share;
+                    EXPECT_NEAR(vertical ? placed.top : placed.left, position, 1e-4);
+                    EXPECT_NEAR(vertical ? placed.height : placed.width, alongSize, 1e-4);
+                    position += alongSize + spacing;
+
+                    const float inner = size[across] - padSum[across];
+                    const float acrossSize = forceExpand ? inner : preferred[i];
+                    const float acrossStart =
+                        padStart[across] + (inner - acrossSize) * alignment.factor[across];
+                    EXPECT_NEAR(vertical ? placed.left : placed.top, acrossStart, 1e-4);
+                    EXPECT_NEAR(vertical ? placed.width : placed.height, acrossSize, 1e-4);
+                }
+                Destroy(go);
+            }
+}
+
 TEST_F(GroupLayoutWorld, AcrossARowEachChildFillsTheHeightWithinItsLimits)
 {
     struct Case

@@ -27,6 +27,24 @@ protected:
         transform.SetPosition(position);
         return transform;
     }
+    // Preset 27 and user values that all differ from the "off" row's.
+    static void SetUserValues(ReverbZone& zone)
+    {
+        zone.m_ReverbPreset = 27;
+        zone.m_Room = -500;
+        zone.m_RoomHF = -600;
+        zone.m_RoomLF = -700;
+        zone.m_DecayTime = 3.5f;
+        zone.m_DecayHFRatio = 0.4f;
+        zone.m_Reflections = -800;
+        zone.m_ReflectionsDelay = 0.05f;
+        zone.m_Reverb = 300;
+        zone.m_ReverbDelay = 0.02f;
+        zone.m_HFReference = 4000.0f;
+        zone.m_LFReference = 200.0f;
+        zone.m_Diffusion = 50.0f;
+        zone.m_Density = 60.0f;
+    }
 };
 
 TEST_F(ReverbZoneTest, PresetsSelectTheKitsRowsAndHigherValuesTheZonesOwn)
@@ -40,20 +58,7 @@ TEST_F(ReverbZoneTest, PresetsSelectTheKitsRowsAndHigherValuesTheZonesOwn)
     }
     EXPECT_EQ(audiokit::ReverbPreset(26).environment, 25); // psychotic, the last row
 
-    zone.m_ReverbPreset = 27;
-    zone.m_Room = -500;
-    zone.m_RoomHF = -600;
-    zone.m_RoomLF = -700;
-    zone.m_DecayTime = 3.5f;
-    zone.m_DecayHFRatio = 0.4f;
-    zone.m_Reflections = -800;
-    zone.m_ReflectionsDelay = 0.05f;
-    zone.m_Reverb = 300;
-    zone.m_ReverbDelay = 0.02f;
-    zone.m_HFReference = 4000.0f;
-    zone.m_LFReference = 200.0f;
-    zone.m_Diffusion = 50.0f;
-    zone.m_Density = 60.0f;
+    SetUserValues(zone);
     const AUDIOKIT_REVERB_PROPERTIES user = zone.GetReverbProperties();
     AUDIOKIT_REVERB_PROPERTIES expected = audiokit::ReverbPreset(0);
     EXPECT_EQ(expected.room, -10000);
@@ -79,6 +84,39 @@ TEST_F(ReverbZoneTest, PresetsSelectTheKitsRowsAndHigherValuesTheZonesOwn)
     // A negative preset selects no row: the "off" values.
     zone.m_ReverbPreset = -3;
     EXPECT_TRUE(SameProperties(zone.GetReverbProperties(), audiokit::ReverbPreset(0)));
+}
+
+// Rows 0, 1, 13 and 26 field by field, written out: the "off" row with the values a zone's user
+// values start from, and the generic (environment 0), hallway (12) and psychotic (25) presets as
+// the audio kit publishes them. Above 26 the zone's own values replace thirteen of the "off" row's.
+TEST_F(ReverbZoneTest, PresetRowsAndUserValuesHoldEveryFieldAsWritten)
+{
+    const struct
+    {
+        int preset;
+        AUDIOKIT_REVERB_PROPERTIES row;
+    } rows[] = {
+        {0, {0,      -1,  1.0f,   -10000, -10000, 0,       1.0f,   1.0f, 1.0f, -2602,
+             0.007f, 200, 0.011f, 0.25f,  0.0f,   5000.0f, 250.0f, 0.0f, 0.0f, 0x33F}},
+        {1, {0,      0,   1.0f,   -1000, -100, 0,       1.5f,   0.83f,  1.0f,   -2600,
+             0.007f, 200, 0.011f, 0.25f, 0.0f, 5000.0f, 250.0f, 100.0f, 100.0f, 0x3F}},
+        {13, {0,      12,  1.0f,   -1000, -300, 0,       1.5f,   0.59f,  1.0f,   -1200,
+              0.007f, 440, 0.011f, 0.25f, 0.0f, 5000.0f, 250.0f, 100.0f, 100.0f, 0x3F}},
+        {26, {0,     25,  0.5f,  -1000, -150, 0,       7.6f,   0.91f,  1.0f,   -625,
+              0.02f, 775, 0.03f, 4.0f,  1.0f, 5000.0f, 250.0f, 100.0f, 100.0f, 0x1F}},
+    };
+    ReverbZone zone(ZoneTransform(Vector3f(0, 0, 0)));
+    for (const auto& r : rows)
+    {
+        zone.m_ReverbPreset = r.preset;
+        EXPECT_TRUE(SameProperties(zone.GetReverbProperties(), r.row)) << "preset " << r.preset;
+    }
+
+    SetUserValues(zone);
+    const AUDIOKIT_REVERB_PROPERTIES user = {0,    -1,      1.0f,   -500,  -600,  -700,  3.5f,
+                                             0.4f, 1.0f,    -800,   0.05f, 300,   0.02f, 0.25f,
+                                             0.0f, 4000.0f, 200.0f, 50.0f, 60.0f, 0x33F};
+    EXPECT_TRUE(SameProperties(zone.GetReverbProperties(), user));
 }
 
 TEST_F(ReverbZoneTest, InitialisingMakesAnActiveReverbAtTheZoneAndReusesIt)

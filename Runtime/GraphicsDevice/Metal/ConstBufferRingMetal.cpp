@@ -1,5 +1,6 @@
 #include "Runtime/GraphicsDevice/Metal/ConstBufferRingMetal.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -14,6 +15,8 @@ void ConstBufferRingMetal::Reset()
     m_CurrentIndex = 0;
     m_BlockOffset = 0;
     m_BlockSize = 0;
+    m_LayoutFits = true;
+    m_AdvancedUnbound = false;
 }
 
 void ConstBufferRingMetal::AcquireCurrentBuffer()
@@ -38,31 +41,46 @@ void ConstBufferRingMetal::StartRingFrame()
     AcquireCurrentBuffer();
     for (uint32_t& offset : m_StageOffsets) offset = 0;
     m_BlockSize = 0;
+    m_AdvancedUnbound = false;
 }
 
 void ConstBufferRingMetal::BeginLayout()
 {
-    m_BlockOffset += m_BlockSize;
+    if (!m_AdvancedUnbound) m_BlockOffset += m_BlockSize;
+    m_AdvancedUnbound = false;
     for (uint32_t& offset : m_StageOffsets) offset = 0;
     m_BlockSize = 0;
+    m_LayoutFits = true;
 }
 
 void ConstBufferRingMetal::AddStage(int stage, uint32_t size)
 {
     if (stage < 0 || stage >= kStageCount) return;
     m_StageOffsets[stage] = m_BlockSize;
-    m_BlockSize = (m_BlockSize + size + (kAreaAlignment - 1)) / kAreaAlignment * kAreaAlignment;
+    // Saturates just past a buffer, which EndLayout refuses, rather than wrapping round.
+    const uint64_t end = (uint64_t(m_BlockSize) + size + (kAreaAlignment - 1)) / kAreaAlignment * kAreaAlignment;
+    m_BlockSize = uint32_t(std::min<uint64_t>(end, uint64_t(kBufferSize) + kAreaAlignment));
 }
 
-void ConstBufferRingMetal::EndLayout()
+bool ConstBufferRingMetal::EndLayout()
 {
     m_BlockSize = (m_BlockSize + (kAreaAlignment - 1)) / kAreaAlignment * kAreaAlignment;
+    if (m_BlockSize > kBufferSize)
+    {
+        // No buffer holds it: writing its areas would run past the buffer's end.
+        m_LayoutFits = false;
+        m_BlockSize = 0;
+        for (uint32_t& offset : m_StageOffsets) offset = 0;
+        return false;
+    }
     if (uint64_t(m_BlockOffset) + m_BlockSize > kBufferSize) AcquireCurrentBuffer();
+    return true;
 }
 
-void ConstBufferRingMetal::BindStage(int stage, mtl::MTLRenderCommandEncoder* encoder) const
+void ConstBufferRingMetal::BindStage(int stage, mtl::MTLRenderCommandEncoder* encoder)
 {
     if (encoder == nullptr || stage < 0 || stage >= kStageCount) return;
+    m_AdvancedUnbound = false;
     const mtl::MTLBufferRef& buffer = m_Buffers[m_CurrentIndex];
     if (stage == 1)
         encoder->setVertexBuffer(buffer, m_BlockOffset + m_StageOffsets[1], 0);
@@ -73,6 +91,7 @@ void ConstBufferRingMetal::BindStage(int stage, mtl::MTLRenderCommandEncoder* en
 void ConstBufferRingMetal::AdvanceBlock()
 {
     if (m_BlockSize == 0) return;
+    m_AdvancedUnbound = true;
     const uint32_t next = m_BlockOffset + m_BlockSize;
     if (uint64_t(next) + m_BlockSize > kBufferSize)
     {
@@ -89,6 +108,6 @@ void ConstBufferRingMetal::AdvanceBlock()
 
 uint8_t* ConstBufferRingMetal::GetStageArea(int stage) const
 {
-    if (m_Contents == nullptr || stage < 0 || stage >= kStageCount) return nullptr;
+    if (m_Contents == nullptr || !m_LayoutFits || stage < 0 || stage >= kStageCount) return nullptr;
     return m_Contents + m_BlockOffset + m_StageOffsets[stage];
 }

@@ -25,18 +25,23 @@ public:
     // At every frame start: the next buffer of the ring, from its start.
     void StartRingFrame();
     void EndRingFrame() {}
-    // A new block after the current one, its stages laid out by AddStage.
+    // A new block after the current one, its stages laid out by AddStage. Right after an advance
+    // the current block is a copy no draw has used: the new block takes its place, so that a draw
+    // that sets its programs still consumes one block.
     void BeginLayout();
     void AddStage(int stage, uint32_t size);
-    // A block that does not fit behind the others starts a new buffer.
-    void EndLayout();
+    // A block that does not fit behind the others starts a new buffer. A block larger than a whole
+    // buffer is refused: false, and no stage has an area until the next layout.
+    bool EndLayout();
+    bool LayoutFits() const { return m_LayoutFits; }
     // Binds the stage's area at buffer index 0 (stage 1 to the vertex stage, others to the fragment
     // stage); nothing without an encoder.
-    void BindStage(int stage, mtl::MTLRenderCommandEncoder* encoder) const;
+    void BindStage(int stage, mtl::MTLRenderCommandEncoder* encoder);
     // After each draw: the block is copied to where the next draw's begins.
     void AdvanceBlock();
 
-    // Where the stage's constants are written; null while the current buffer could not be made.
+    // Where the stage's constants are written; null while the current buffer could not be made or
+    // the layout did not fit.
     uint8_t* GetStageArea(int stage) const;
     uint32_t GetBlockOffset() const { return m_BlockOffset; }
     uint32_t GetStageOffset(int stage) const { return m_StageOffsets[stage]; }
@@ -56,4 +61,7 @@ private:
     uint8_t* m_Contents;
     int m_CurrentIndex;
     uint32_t m_FrameStamps[kBufferCount];
+    bool m_LayoutFits;
+    // The current block is AdvanceBlock's copy, not yet bound.
+    bool m_AdvancedUnbound;
 };

@@ -56,7 +56,9 @@ GfxDeviceMetal* GetExecutingDeviceMetal()
     return dynamic_cast<GfxDeviceMetal*>(&GetRealGfxDeviceB());
 }
 
-GfxDeviceMetal::GfxDeviceMetal() : GfxThreadableDevice(kGfxRendererMetal)
+GfxDeviceMetal::GfxDeviceMetal()
+    : GfxThreadableDevice(kGfxRendererMetal),
+      m_VertexDeclarations([this](const VertexDeclaration* declaration) { m_Pipelines.Forget(declaration); })
 {
     MetalDeviceState& state = GetMetalDeviceState();
     ResetBackBufferRecord(state.backBufferColor, true);
@@ -102,6 +104,7 @@ void GfxDeviceMetal::InvalidateState()
     m_DepthStencilDirty = true;
     m_TexturesDirty = true;
     for (VertexBufferBinding& binding : m_VertexBuffers) binding = VertexBufferBinding();
+    m_CurrentPipeline.reset();
     m_StencilReference = -1;
 }
 
@@ -236,6 +239,15 @@ void GfxDeviceMetal::SetGlobalDepthBias(float bias, float slopeBias)
     m_GlobalDepthBias = bias;
     m_GlobalSlopeDepthBias = slopeBias;
     m_RasterDirty = true;
+}
+
+void GfxDeviceMetal::SetInvertProjectionMatrix(bool enable)
+{
+    if (enable == GetInvertProjectionMatrix()) return;
+    GfxDevice::SetInvertProjectionMatrix(enable);
+    m_MatrixDirty |= 4;
+    m_RasterDirty = true;
+    m_DepthStencilDirty = true;
 }
 
 void GfxDeviceMetal::SetWorldMatrix(const Matrix4x4f& matrix)

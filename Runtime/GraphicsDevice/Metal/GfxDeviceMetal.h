@@ -6,13 +6,18 @@
 #include "Kits/Metal/Metal.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/Metal/ConstBufferRingMetal.h"
+#include "Runtime/GraphicsDevice/Metal/GpuProgramMetal.h"
 #include "Runtime/GraphicsDevice/Metal/MetalDeviceState.h"
+#include "Runtime/GraphicsDevice/Metal/PipelineStateMetal.h"
+#include "Runtime/GraphicsDevice/Metal/RenderStateMetal.h"
+#include "Runtime/GraphicsDevice/Metal/VertexDeclarationMetal.h"
 
 // The graphics device over Metal (renderer code 16), always created directly and called on the main
 // thread. It takes the Metal device, queue and drawables from the shell and hands it back each
 // frame's command buffer. Built so far: creation and capabilities, frames and render passes,
-// viewport and scissor, the constant ring, vertex and index buffers, state objects and matrices
-// as stored values; the operations README.md lists do nothing yet.
+// viewport and scissor, the constant ring, vertex and index buffers, state objects, programs,
+// pipelines and draws (GfxDeviceMetalDraw.cpp, GfxDeviceMetalShaders.cpp); the operations
+// README.md lists do nothing yet.
 class GfxDeviceMetal : public GfxThreadableDevice
 {
 public:
@@ -81,6 +86,26 @@ public:
     bool GetWireframe() const override { return m_Wireframe; }
     void SetTransformFlipsWinding(bool flips) override;
     void SetGlobalDepthBias(float bias, float slopeBias) override;
+    void SetInvertProjectionMatrix(bool enable) override;
+
+    // Programs (GfxDeviceMetalShaders.cpp): stages by the engine's numbering, each program keeps
+    // its Metal stage (1 vertex, 2 fragment).
+    void SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const* parameters,
+                              const uint8_t* const* values) override;
+    void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) override;
+    bool IsShaderActive(ShaderStage stage) const override;
+    void DestroySubProgram(SubProgram* subProgram) override;
+    // Forgets the program in every stage and the pipelines made with it.
+    void DestroyGpuProgram(GpuProgram* program) override;
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
+
+    // Draws (GfxDeviceMetalDraw.cpp).
+    using GfxDevice::GetVertexDeclaration;
+    VertexDeclaration* GetVertexDeclaration(const VertexChannelLayout& channels) override;
+    void DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSource* vertexStreams, int streamCount,
+                     const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
+                     uint32_t channelMask) override;
+    void BeforeDrawCall() override;
 
     // Matrices, kept as the draws will read them.
     void SetWorldMatrix(const Matrix4x4f& matrix) override;
@@ -95,10 +120,6 @@ public:
     // Not built yet (README.md): they do nothing, answer none or report a failure.
     void SetTextures(ShaderStage, int, const GfxTextureBinding*) override {}
     void SetTextureParams(int32_t, int32_t, int32_t, int32_t, int32_t, float, bool, int32_t, int32_t) override {}
-    void SetShaderPropertiesCopied(const ShaderPropertySheet&) override {}
-    void SetShadersThreadable(GpuProgram* const*, const GpuProgramParameters* const*, const uint8_t* const*) override {}
-    bool IsShaderActive(ShaderStage) const override { return false; }
-    void DestroySubProgram(SubProgram*) override {}
     void ResolveColorSurface(RenderSurfaceBase*, RenderSurfaceBase*) override {}
     void DiscardContents(RenderSurfaceBase*) override {}
     bool CreateRenderColorSurfacePlatform(RenderSurfaceBase*, uint32_t) override { return false; }
@@ -113,7 +134,6 @@ public:
     bool CaptureScreenshot(int, int, int, int, uint8_t*) override { return false; }
     bool ReadbackImage(ImageReference&, int, int, int, int, int, int) override { return false; }
     void GrabIntoRenderTexture(RenderSurfaceBase*, RenderSurfaceBase*, int, int, int, int) override {}
-    void BeforeDrawCall() override {}
 
     void AsyncResourceUpload(int timeSliceMs, int bufferSizeMB) override;
     bool SyncAsyncResourceUpload(int unused, void* command, uint32_t fence, int stagingBufferSizeMB) override;
@@ -124,6 +144,11 @@ public:
     bool IsRasterDirty() const { return m_RasterDirty; }
     bool IsDepthStencilDirty() const { return m_DepthStencilDirty; }
     bool AreTexturesDirty() const { return m_TexturesDirty; }
+    // The program bound to a Metal stage (1 vertex, 2 fragment), or null.
+    const GpuProgramMetal* GetStageProgram(int stage) const { return stage >= 0 && stage < 6 ? m_Programs[stage] : nullptr; }
+    size_t GetPipelineCount() const { return m_Pipelines.GetCount(); }
+    size_t GetDepthStencilStateCount() const { return m_DepthStencilStates.GetCount(); }
+    size_t GetVertexDeclarationCount() const { return m_VertexDeclarations.GetCount(); }
 
 protected:
     DynamicVBO* CreateDynamicVBO() override;
@@ -136,7 +161,23 @@ private:
         int64_t offset = -1;
     };
 
+    // Depth-stencil state and stencil reference, then raster state, as marked for the draw.
+    void ApplyDepthStencilState();
+    void ApplyRasterState();
+    void FillPipelineKey(PipelineKeyMetal& key, const VertexStreamSource* streams, int streamCount,
+                         const VertexDeclarationMetal& declaration) const;
+
     ConstBufferRingMetal m_ConstantRing;
+    // By Metal stage: 0 unused, 1 vertex, 2 fragment, 3 to 5 unused by this device.
+    GpuProgramMetal* m_Programs[6] = {};
+    const GpuProgramParameters* m_ProgramParameters[6] = {};
+    // The programs whose layout was last refused, so that one fault is logged once.
+    const GpuProgram* m_OversizedLayout[2] = {};
+    PipelineCacheMetal m_Pipelines;
+    // Held, so that no later state takes its address while the encoder is thought to have it.
+    mtl::MTLRenderPipelineStateRef m_CurrentPipeline;
+    DepthStencilCacheMetal m_DepthStencilStates;
+    VertexDeclarationCacheMetal m_VertexDeclarations;
     std::map<GfxBlendState, DeviceBlendState> m_BlendStates;
     std::map<GfxDepthState, DeviceDepthState> m_DepthStates;
     std::map<GfxStencilState, DeviceStencilState> m_StencilStates;

@@ -207,13 +207,14 @@ TEST_F(GameManagerFixture, SecondPassGivesAnAbsentManagerItsDefaultsButLeavesCla
 {
     Put<FakePreloadData>(kAssetsFile, 1);
     EngineString error;
-    LoadGlobalGameManagerAssets(error, kManagersFile, kAssetsFile, (1u << kDelayedCallManager) | (1u << kNetworkManager));
+    LoadGlobalGameManagerAssets(error, kManagersFile, kAssetsFile,
+                                (1u << kDelayedCallManager) | (1u << kMasterServerInterface));
     EXPECT_TRUE(error.empty());
     Object* delayed = GetGlobalManagerSlot(kDelayedCallManager);
     ASSERT_NE(delayed, nullptr);
     EXPECT_EQ(delayed->GetClassID(), 98);
     EXPECT_NE(delayed->GetInstanceID(), 0);
-    // The network manager's class is known by name only: nothing can be made for it.
-    EXPECT_EQ(GetGlobalManagerSlot(kNetworkManager), nullptr);
+    // The master server interface's class is known by name only: nothing can be made for it.
+    EXPECT_EQ(GetGlobalManagerSlot(kMasterServerInterface), nullptr);
     Object::DeleteObjectNow(delayed);
 }

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "Runtime/Math/XorShift128.h"
-#include "Runtime/Particles/ParticleRandom.h"
+#include "Runtime/Particles/Tests/ParticleSeedOffsets.h"
 #include "Runtime/Particles/Tests/ParticleSystemTestSupport.h"
 
 using particle_tests::AddParticle;
@@ -97,7 +97,8 @@ TEST_F(ColorModules, RangesGiveEachParticleItsSeededWeightOnEveryFrame)
         g.maxColor = ColorRGBA32(255, 255, 255, 255);
         g.minGradient = Ramp(ColorRGBA32(0, 0, 0, 255), ColorRGBA32(0, 0, 0, 255));
         g.maxGradient = Ramp(ColorRGBA32(255, 255, 255, 255), ColorRGBA32(255, 255, 255, 255));
-        const uint32_t offset = c.bySpeed ? kColorBySpeedModuleRandomOffset : kColorModuleRandomOffset;
+        const uint32_t offset =
+            c.bySpeed ? particle_seed_offsets::kColorBySpeed : particle_seed_offsets::kColor;
         for (int frame = 0; frame < 2; ++frame)
         {
             const std::vector<ColorRGBA32> colors = Evaluate();

@@ -12,8 +12,8 @@
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/XorShift128.h"
 #include "Runtime/Particles/Modules/ParticleSampling.h"
-#include "Runtime/Particles/ParticleRandom.h"
 #include "Runtime/Particles/Tests/CurveTestSupport.h"
+#include "Runtime/Particles/Tests/ParticleSeedOffsets.h"
 #include "Runtime/Particles/Tests/ParticleSystemTestSupport.h"
 #include "Runtime/Rendering/TreeWind.h"
 
@@ -83,7 +83,7 @@ protected:
     // The particle's weight for an axis (0 x, 1 y, 2 z).
     float Weight(size_t i, int axis)
     {
-        XorShift128 random(Particles().randomSeed[i] + kForceModuleRandomOffset);
+        XorShift128 random(Particles().randomSeed[i] + particle_seed_offsets::kForce);
         float r = random.NextFloat();
         for (int k = 0; k < axis; ++k)
             r = random.NextFloat();

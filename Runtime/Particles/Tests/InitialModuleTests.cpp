@@ -13,6 +13,7 @@
 #include "Runtime/Particles/ProceduralEmitBatch.h"
 #include "Runtime/Particles/Tests/BirthReference.h"
 #include "Runtime/Particles/Tests/CurveTestSupport.h"
+#include "Runtime/Particles/Tests/ParticleSeedOffsets.h"
 #include "Runtime/Particles/Tests/ParticleSystemTestSupport.h"
 #include "Runtime/Serialize/Tests/LogCapture.h"
 #include "Runtime/Settings/ModuleInterfaces.h"
@@ -230,7 +231,7 @@ TEST(InitialModule, RotationSignFollowsTheProbabilityAndEachSeed)
             EXPECT_EQ(ps.rotationX[i], sign * 3.0f);
             EXPECT_EQ(ps.rotationY[i], sign * 4.0f);
             negative += sign < 0.0f;
-            XorShift128 signRandom(ps.randomSeed[i] + kRotationDirectionRandomOffset);
+            XorShift128 signRandom(ps.randomSeed[i] + particle_seed_offsets::kRotationDirection);
             expected += !(c.probability < signRandom.NextFloat());
         }
         EXPECT_EQ(negative, c.expectedNegative < 0 ? expected : c.expectedNegative);

@@ -8,8 +8,8 @@
 
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/XorShift128.h"
-#include "Runtime/Particles/ParticleRandom.h"
 #include "Runtime/Particles/Tests/CurveTestSupport.h"
+#include "Runtime/Particles/Tests/ParticleSeedOffsets.h"
 #include "Runtime/Particles/Tests/ParticleSystemTestSupport.h"
 
 using particle_tests::AddParticle;
@@ -109,7 +109,7 @@ protected:
     }
     float Sign(size_t i)
     {
-        const float q = Draw(i, kRotationDirectionRandomOffset);
+        const float q = Draw(i, particle_seed_offsets::kRotationDirection);
         return m_System->GetInitialModule().randomizeRotationDirection < q ? 1.0f : -1.0f;
     }
 
@@ -141,7 +141,8 @@ TEST_F(OverLifetimeModules, SizesFollowTheirCurvesOnEveryPathInTheRenderCopyOnly
             for (size_t i = from; i < kCount; ++i)
             {
                 const double t = bySpeed ? SpeedTime(i, range) : Age(i);
-                const float r = Draw(i, bySpeed ? kSizeBySpeedModuleRandomOffset : kSizeModuleRandomOffset);
+                const float r =
+                    Draw(i, bySpeed ? particle_seed_offsets::kSizeBySpeed : particle_seed_offsets::kSize);
                 const double expected = stored[i] * std::max(ReferenceStepValue(c.curve, t, r), 0.0);
                 ExpectClose(sizes[i - from], expected, "size");
                 EXPECT_GE(sizes[i - from], 0.0f);
@@ -181,8 +182,8 @@ TEST_F(OverLifetimeModules, RotationAddsItsCurvesToEachAxisWithTheParticlesSign)
                 for (size_t i = 0; i < kCount; ++i)
                 {
                     const double t = bySpeed ? SpeedTime(i, range) : Age(i);
-                    const float r =
-                        Draw(i, bySpeed ? kRotationBySpeedModuleRandomOffset : kRotationModuleRandomOffset);
+                    const float r = Draw(i, bySpeed ? particle_seed_offsets::kRotationBySpeed
+                                                    : particle_seed_offsets::kRotation);
                     const double z = Sign(i) * ReferenceStepValue(c.curve, t, r);
                     ExpectClose(Particles().angularVelocity[i], z, "z");
                     ExpectClose(Particles().angularVelocityX[i], separate ? -z : z, "x");
@@ -249,7 +250,7 @@ TEST_F(OverLifetimeModules, ProceduralRotationIsTheCurvesIntegralOverTheLife)
             for (size_t i = 0; i < kCount; ++i)
             {
                 const double t = Age(i), life = 1.0 / Particles().invStartLifetime[i];
-                const float r = Draw(i, kRotationModuleRandomOffset);
+                const float r = Draw(i, particle_seed_offsets::kRotation);
                 const double turn = Sign(i) * life;
                 ExpectClose(Particles().rotation[i], 0.25 + turn * ReferenceCurveIntegral(c.curve, t, r), "z");
                 ExpectClose(Particles().rotationX[i],
@@ -291,9 +292,12 @@ TEST_F(OverLifetimeModules, VelocityFollowsItsCurvesOnEveryPath)
                 ExpectClose(v.y, H(ramp, t), "y");
                 continue;
             }
-            ExpectClose(v.x, ReferenceStepValue(velocity.x, t, Draw(i, kVelocityModuleRandomOffset, 0)), "x");
-            ExpectClose(v.y, ReferenceStepValue(velocity.y, t, Draw(i, kVelocityModuleRandomOffset, 1)), "y");
-            ExpectClose(v.z, ReferenceStepValue(velocity.z, t, Draw(i, kVelocityModuleRandomOffset, 2)), "z");
+            ExpectClose(v.x, ReferenceStepValue(velocity.x, t, Draw(i, particle_seed_offsets::kVelocity, 0)),
+                        "x");
+            ExpectClose(v.y, ReferenceStepValue(velocity.y, t, Draw(i, particle_seed_offsets::kVelocity, 1)),
+                        "y");
+            ExpectClose(v.z, ReferenceStepValue(velocity.z, t, Draw(i, particle_seed_offsets::kVelocity, 2)),
+                        "z");
         }
     }
 }
@@ -371,7 +375,7 @@ TEST_F(OverLifetimeModules, ProceduralVelocityDisplacesByTheIntegral)
             for (int a = 0; a < 3; ++a)
             {
                 const double t = Age(i), life = 1.0 / ps.invStartLifetime[i];
-                const float r = Draw(i, kVelocityModuleRandomOffset, a);
+                const float r = Draw(i, particle_seed_offsets::kVelocity, a);
                 ExpectClose(ps.position[i][a], ReferenceCurveIntegral(*axes[a], t, r) * life, "displacement");
                 ExpectClose(ps.animatedVelocity[i][a], ProceduralValue(*axes[a], t, r), "velocity");
             }

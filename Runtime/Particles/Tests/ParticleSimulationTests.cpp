@@ -5,7 +5,10 @@
 #include <limits>
 #include <vector>
 
+#include "Runtime/Math/XorShift128.h"
 #include "Runtime/Particles/ParticleSystemManager.h"
+#include "Runtime/Particles/Tests/CurveTestSupport.h"
+#include "Runtime/Particles/Tests/ParticleSeedOffsets.h"
 #include "Runtime/Particles/Tests/ParticleSystemTestSupport.h"
 
 using particle_tests::AddParticle;
@@ -145,6 +148,30 @@ TEST_F(ParticleSimulation, BirthsOfOneFrameAreSpreadOverItsSteps)
         EXPECT_NEAR(ages[i], expectedAges[i], 1e-6f) << i;
         EXPECT_NEAR(ages[i], 0.01f * float(i), 1e-6f) << i;
     }
+}
+
+// Start speeds ranging from 1 to 3 (the first keys of the range's curves): each particle is born
+// at 1 + 2 r, r the first draw of a generator seeded with its randomSeed + 0x96AA4DE3.
+TEST_F(ParticleSimulation, ARangedStartSpeedIsEachParticlesOwnPointOfTheRange)
+{
+    m_System->GetInitialModule().startSpeed =
+        CurveWith(CurveModeScalarRange, 1.0f, MakeCurve({Key(0.0f, 3.0f), Key(1.0f, 3.0f)}),
+                  MakeCurve({Key(0.0f, 1.0f), Key(1.0f, 1.0f)}));
+    m_System->Play(true);
+    m_System->PrepareUpdate();
+    m_System->Emit(8, 0.0f, 0.0f, 0, 0.0f);
+    const ParticleSystemParticles& ps = Particles();
+    ASSERT_EQ(ps.GetParticleCount(), 8u);
+    float slowest = 3.0f, fastest = 1.0f;
+    for (size_t i = 0; i < ps.GetParticleCount(); ++i)
+    {
+        XorShift128 random(ps.randomSeed[i] + particle_seed_offsets::kStartSpeed);
+        const float speed = Magnitude(ps.velocity[i]);
+        EXPECT_NEAR(speed, 1.0f + 2.0f * random.NextFloat(), 1e-5f) << i;
+        slowest = std::min(slowest, speed);
+        fastest = std::max(fastest, speed);
+    }
+    EXPECT_GT(fastest - slowest, 0.1f) << "every particle draws for itself";
 }
 
 TEST_F(ParticleSimulation, EmitterVelocityFollowsTheTransformOnlyInWorldSpace)

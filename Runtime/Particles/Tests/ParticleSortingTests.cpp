@@ -180,3 +180,37 @@ TEST(ParticleSorting, EverySwitchedOnArrayIsPermutedAlike)
             }
         }
 }
+
+// A camera at (-4, 1, 2) looking along world +x (its z axis along -x): a particle's depth in front
+// of it is x + 4, whatever its y and z. Drawn farthest first; the two at x -6 and -5 are behind it
+// and come last in either order. The plane's offset is what puts x 0 and -1 in front.
+TEST(ParticleSorting, DistanceIsTheDepthInFrontOfATurnedAndMovedCamera)
+{
+    Matrix4x4f cameraToWorld;
+    const float rows[3][4] = {{0, 0, -1, -4}, {0, 1, 0, 1}, {1, 0, 0, 2}};
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 4; ++column)
+            cameraToWorld.Get(row, column) = rows[row][column];
+    Matrix4x4f worldToCamera;
+    InvertAffineMatrix(cameraToWorld, worldToCamera);
+    const std::vector<Vector3f> positions = {Vector3f(0, 5, -3), Vector3f(-6, 0, 0), Vector3f(6, -2, 9),
+                                             Vector3f(-1, 1, 4), Vector3f(2, 7, -8), Vector3f(-5, 3, 1),
+                                             Vector3f(3, -4, 0)};
+    ParticleSystemParticles ps;
+    ps.Resize(positions.size());
+    for (size_t i = 0; i < positions.size(); ++i)
+    {
+        ps.position[i] = positions[i];
+        ps.agePercent[i] = float(i);
+    }
+    SortParticles(worldToCamera, cameraToWorld, ps, kParticleSortDistance);
+    std::vector<float> xs;
+    for (const Vector3f& p : ps.position)
+        xs.push_back(p.x);
+    EXPECT_EQ(std::vector<float>(xs.begin(), xs.begin() + 5), (std::vector<float>{6, 3, 2, 0, -1}));
+    EXPECT_EQ(std::min(xs[5], xs[6]), -6.0f);
+    EXPECT_EQ(std::max(xs[5], xs[6]), -5.0f);
+    // Each particle kept its own values.
+    for (size_t s = 0; s < positions.size(); ++s)
+        EXPECT_EQ(ps.position[s], positions[size_t(ps.agePercent[s])]) << s;
+}

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "Runtime/Math/XorShift128.h"
-#include "Runtime/Particles/ParticleRandom.h"
 #include "Runtime/Particles/Tests/CurveTestSupport.h"
+#include "Runtime/Particles/Tests/ParticleSeedOffsets.h"
 #include "Runtime/Particles/Tests/ParticleSystemTestSupport.h"
 
 using particle_tests::AddParticle;
@@ -104,8 +104,8 @@ TEST_F(UVFrames, FramesFollowTheCurveOverTheSheetOrOneRow)
         for (size_t i = 0; i < kCount; ++i)
         {
             const double age = Particles().agePercent[i] * 0.01;
-            const float expected =
-                c.expected(age, Draw(i, kUVModuleFrameRandomOffset), Draw(i, kUVModuleRowRandomOffset));
+            const float expected = c.expected(age, Draw(i, particle_seed_offsets::kUVFrame),
+                                              Draw(i, particle_seed_offsets::kUVRow));
             EXPECT_NEAR(frames[i], expected, 1e-5f) << i;
         }
     }
@@ -120,8 +120,8 @@ TEST_F(UVFrames, ARandomRowDrawOfOneStartsPastTheLastRow)
     uv.animationType = UVModule::UVAnimationSingleRow;
     uv.randomRow = true;
     uv.frameOverTime = Constant(0.0f);
-    Particles().randomSeed[0] = kSeedDrawingOne - kUVModuleRowRandomOffset;
-    ASSERT_EQ(Draw(0, kUVModuleRowRandomOffset), 1.0f);
+    Particles().randomSeed[0] = kSeedDrawingOne - particle_seed_offsets::kUVRow;
+    ASSERT_EQ(Draw(0, particle_seed_offsets::kUVRow), 1.0f);
     EXPECT_EQ(Frames()[0], 1.0f);
     uv.frameOverTime = Constant(0.5f);
     EXPECT_EQ(Frames()[0], 1.125f);

@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "Runtime/Math/Quaternionf.h"
-#include "Runtime/Particles/ParticleRandom.h"
 #include "Runtime/Particles/Tests/CurveTestSupport.h"
+#include "Runtime/Particles/Tests/ParticleSeedOffsets.h"
 #include "Runtime/Particles/Tests/ParticleSystemTestSupport.h"
 
 using particle_tests::AddParticle;
@@ -114,7 +114,7 @@ TEST_F(VelocityLimits, LimitCurvesAreReadByAgeWithTheParticlesWeight)
             const size_t i = AddParticle(*m_System, Vector3f::zero, Vector3f(10, 0, 0), 5.0f);
             Particles().randomSeed[i] = seed;
             Clamp().Update(m_System->GetReadOnlyState(), m_System->GetState(), Particles(), 0, 1, 0.02f);
-            XorShift128 random(seed + kClampVelocityModuleRandomOffset);
+            XorShift128 random(seed + particle_seed_offsets::kClampVelocity);
             EXPECT_NEAR(Particles().velocity[i].x, 1.0f + 2.0f * random.NextFloat(), 1e-5f);
         }
     }
@@ -195,6 +195,39 @@ TEST_F(VelocityLimits, TheCurrentEmitterVelocityIsAddedByTheCurveOverTheLife)
         EXPECT_TRUE(CompareApproximately(Particles().animatedVelocity[i],
                                          Vector3f(3, 0, -1) * (2.0f * Particles().agePercent[i] * 0.01f),
                                          1e-5f));
+}
+
+// A range of shares from 0.5 to 1.5 of the current emitter velocity: each particle inherits its
+// own point of it, weighted by its randomSeed + 0x0033E627's first draw.
+TEST_F(VelocityLimits, ARangeOfInheritedSharesWeighsEachParticleByItsOwnDraw)
+{
+    m_System->GetReadOnlyState().moveWithTransform = false;
+    Inherit().m_Mode = InheritVelocityModule::kInheritCurrent;
+    const AnimationCurve low = MakeCurve({Key(0.0f, 0.5f), Key(1.0f, 0.5f)});
+    const AnimationCurve high = MakeCurve({Key(0.0f, 1.5f), Key(1.0f, 1.5f)});
+    const Vector3f emitter(2, 0, -4);
+    m_System->GetState().emitterVelocity = emitter;
+    for (bool polynomial : {true, false})
+    {
+        SCOPED_TRACE(polynomial);
+        Inherit().m_Curve = CurveWith(CurveModeCurveRange, 1.0f, high, low);
+        if (!polynomial) Inherit().m_Curve.isPolynomial = false;
+        Particles().Resize(0);
+        const uint32_t seeds[] = {1u, 99u, 12345u};
+        for (uint32_t seed : seeds)
+        {
+            const size_t i = AddParticle(*m_System, Vector3f::zero, Vector3f::zero, 5.0f);
+            Particles().randomSeed[i] = seed;
+        }
+        InheritOnce();
+        for (size_t i = 0; i < 3; ++i)
+        {
+            XorShift128 random(seeds[i] + particle_seed_offsets::kInheritVelocity);
+            EXPECT_TRUE(CompareApproximately(Particles().animatedVelocity[i],
+                                             emitter * (0.5f + random.NextFloat()), 1e-5f))
+                << seeds[i];
+        }
+    }
 }
 
 TEST_F(VelocityLimits, InheritingAtBirthUsesEachParticlesEmitterVelocity)

@@ -27,6 +27,9 @@ struct Received
     std::string other;
     int reversed;
     uint32_t events;
+    // Of a collision: the record's impulse sum and its number of contact points.
+    Vector3f impulse;
+    size_t contacts;
 };
 std::vector<Received> gReceived;
 // A GameObject whose recorder destroys it at once from "OnCollisionEnter".
@@ -41,7 +44,7 @@ void RecordTrigger(Object* receiver, int messageID, MessageData& data)
 {
     gReceived.push_back({GetMessageHandlerRegistry().GetMessageName(messageID),
                          NameOf(static_cast<Tovra::Component*>(receiver)),
-                         NameOf(static_cast<Collider*>(data.GetObject())), -1, 0});
+                         NameOf(static_cast<Collider*>(data.GetObject())), -1, 0, Vector3f::zero, 0});
 }
 
 void RecordCollision(Object* receiver, int messageID, MessageData& data)
@@ -49,8 +52,9 @@ void RecordCollision(Object* receiver, int messageID, MessageData& data)
     const Collision& collision = *data.GetRecord<Collision>();
     const Collider* other = collision.reversed == 0 ? collision.colliderB : collision.colliderA;
     Tovra::Component* component = static_cast<Tovra::Component*>(receiver);
-    gReceived.push_back({GetMessageHandlerRegistry().GetMessageName(messageID), NameOf(component), NameOf(other),
-                         collision.reversed, collision.events});
+    gReceived.push_back({GetMessageHandlerRegistry().GetMessageName(messageID), NameOf(component),
+                         NameOf(other), collision.reversed, collision.events, collision.impulse,
+                         collision.contacts.size()});
     if (messageID == kCollisionEnter.messageID && gDestroyImmediatelyOnEnter == NameOf(component))
         DestroyObjectWithChecks(&component->GetGameObject(), true);
 }
@@ -289,4 +293,128 @@ TEST_F(ReportTest, ImmediateDestructionIsRefusedDuringTheDispatch)
     // The ground still got its side, and destruction works again after the dispatch.
     EXPECT_EQ(Count("OnCollisionEnter", "Ground"), 1);
     EXPECT_FALSE(GetDisallowDestroyImmediate());
+}
+
+// A box of 3 kg dropped onto the ground: each step's reported impulse is the momentum the contact
+// took from it along the normal, m (v after - v before - g dt), pointing from the ground up into
+// the box (side A); the ground's record carries the same sum. Steps without a record are free
+// fall. A trigger the box passes on its way reports no collision at all.
+TEST_F(ReportTest, TheImpulseSumOfALandingIsTheMomentumTheBoxLoses)
+{
+    const float mass = 3.0f, dt = 0.02f, gravity = -9.81f;
+    const uint32_t everyCollision = kMessageMaskCollisionStay | kMessageMaskCollisionEnterExit;
+    MakeRecordedBox("Ground", Vector3f(0.0f, -0.5f, 0.0f), Vector3f(20.0f, 1.0f, 20.0f), false,
+                    everyCollision);
+    BoxCollider& sensor = MakeRecordedBox("Sensor", Vector3f(0.0f, 1.5f, 0.0f), Vector3f(4.0f, 0.5f, 4.0f),
+                                          false, everyCollision);
+    sensor.SetIsTrigger(true);
+    Rigidbody& box =
+        BodyOf(MakeRecordedBox("Box", Vector3f(0.0f, 3.0f, 0.0f), Vector3f::one, true, everyCollision));
+    box.SetMass(mass);
+
+    Vector3f reportedSum, lostSum;
+    int touchingSteps = 0, sensorEnters = 0;
+    for (int step = 0; step < 80; ++step)
+    {
+        SCOPED_TRACE(testing::Message() << "step " << step);
+        gReceived.clear();
+        const Vector3f before = box.GetVelocity();
+        m_Manager->FixedUpdate();
+        const Vector3f after = box.GetVelocity();
+        const Vector3f lost = (after - before - Vector3f(0.0f, gravity * dt, 0.0f)) * mass;
+        const Received* own = nullptr;
+        const Received* ground = nullptr;
+        for (const Received& r : gReceived)
+        {
+            sensorEnters += r.message == "OnTriggerEnter" && r.receiver == "Sensor";
+            if (r.message.rfind("OnCollision", 0) != 0) continue;
+            ASSERT_TRUE(r.other != "Sensor" && r.receiver != "Sensor") << "a trigger reports no collision";
+            if (r.message != "OnCollisionExit") (r.receiver == "Box" ? own : ground) = &r;
+        }
+        if (own == nullptr)
+        {
+            // A sleeping box lies still on the ground, which holds its weight unreported.
+            if (!box.GetActor()->isSleeping())
+            {
+                EXPECT_NEAR(lost.y, 0.0f, 1e-4f) << "an impulse went unreported";
+            }
+            continue;
+        }
+        ++touchingSteps;
+        ASSERT_NE(ground, nullptr);
+        EXPECT_EQ(own->reversed, 0);
+        EXPECT_GT(own->contacts, 0u);
+        // Friction's sideways pushes are no part of the sum: the ground's normal is straight up.
+        EXPECT_NEAR(own->impulse.x, 0.0f, 1e-5f);
+        EXPECT_NEAR(own->impulse.y, lost.y, 1e-3f * std::max(1.0f, std::fabs(lost.y)));
+        EXPECT_NEAR(own->impulse.z, 0.0f, 1e-5f);
+        EXPECT_EQ(ground->impulse, own->impulse);
+        reportedSum += own->impulse;
+        lostSum += lost;
+    }
+    EXPECT_EQ(sensorEnters, 1);
+    ASSERT_GT(touchingSteps, 1);
+    // Over the landing the ground pushed up: it stopped the fall and then held the weight.
+    EXPECT_GT(reportedSum.y, 0.0f);
+    EXPECT_NEAR(reportedSum.y, lostSum.y, 1e-3f * std::fabs(lostSum.y));
+    EXPECT_NEAR(box.GetVelocity().y, 0.0f, 1e-3f);
+}
+
+// The kit may name the static actor first: its normals then point from the body towards the
+// ground, and the record still holds the impulse on side A, the body. Without the kit's impulse
+// flag the contacts are kept and the sum stays zero.
+TEST_F(ReportTest, ContactImpulsesAreSummedTowardsSideAAndZeroWithoutTheKitsImpulses)
+{
+    BoxCollider& body = MakeRecordedBox("Body", Vector3f(0.0f, 5.0f, 0.0f), Vector3f::one, true);
+    BoxCollider& wall = MakeRecordedBox("Wall", Vector3f(5.0f, 5.0f, 0.0f), Vector3f::one, false);
+    struct Case
+    {
+        const char* name;
+        bool staticFirst;
+        bool impulses;
+        Vector3f expected;
+    };
+    // Two contacts of the pushes 1.5 and 2.5 along a unit normal (0, 0.6, 0.8) towards the body.
+    const Case cases[] = {
+        {"body first", false, true, Vector3f(0.0f, 0.6f * 4.0f, 0.8f * 4.0f)},
+        {"static first", true, true, Vector3f(0.0f, 0.6f * 4.0f, 0.8f * 4.0f)},
+        {"no impulses", false, false, Vector3f::zero},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        gReceived.clear();
+        const float towardsFirst = c.staticFirst ? -1.0f : 1.0f;
+        const physkit::PxVec3 normal(0.0f, 0.6f * towardsFirst, 0.8f * towardsFirst);
+        physkit::PxContactPairPoint points[2];
+        const float pushes[2] = {1.5f, 2.5f};
+        for (int i = 0; i < 2; ++i)
+        {
+            points[i].position = physkit::PxVec3(float(i), 5.0f, 0.0f);
+            points[i].normal = normal;
+            points[i].impulse =
+                physkit::PxVec3(normal.x * pushes[i], normal.y * pushes[i], normal.z * pushes[i]);
+        }
+        physkit::PxContactPairHeader header;
+        header.actors[0] = (c.staticFirst ? wall : body).GetShape()->getActor();
+        header.actors[1] = (c.staticFirst ? body : wall).GetShape()->getActor();
+        physkit::PxContactPair pair;
+        pair.shapes[0] = (c.staticFirst ? wall : body).GetShape();
+        pair.shapes[1] = (c.staticFirst ? body : wall).GetShape();
+        pair.events = physkit::PxPairFlag::eNOTIFY_TOUCH_FOUND;
+        pair.flags = c.impulses ? physkit::PxU16(physkit::PxContactPairFlag::eINTERNAL_HAS_IMPULSES) : 0;
+        pair.contactCount = 2;
+        pair.contacts = points;
+        m_Manager->onContact(header, &pair, 1);
+        m_Manager->DispatchReports();
+        ASSERT_EQ(gReceived.size(), 2u);
+        EXPECT_EQ(gReceived[0].receiver, "Body");
+        for (const Received& r : gReceived)
+        {
+            EXPECT_EQ(r.contacts, 2u);
+            EXPECT_NEAR(r.impulse.x, c.expected.x, 1e-5f);
+            EXPECT_NEAR(r.impulse.y, c.expected.y, 1e-5f);
+            EXPECT_NEAR(r.impulse.z, c.expected.z, 1e-5f);
+        }
+    }
 }

@@ -427,3 +427,40 @@ TEST_F(MeshColliderTest, BoxesComeToRestOnAConcaveTerrain)
         EXPECT_NEAR(hit.uv.y, v, 1e-4f);
     }
 }
+
+// A child turned by a small angle about z under a parent scaled (1, 2, 1) has the scale-and-skew
+// matrix R^T diag(1, 2, 1) R, whose off-diagonal element is (2 - 1) sin(2 angle) / 2. Skews of
+// 0.005 and 0.02 lie on either side of the 0.01 the kit scale still stands for.
+TEST_F(MeshColliderTest, SkewBelowTheToleranceSharesTheKitMeshAndAboveItBakesACopy)
+{
+    const struct
+    {
+        float skew;
+        bool shared;
+    } cases[] = {{0.005f, true}, {0.02f, false}, {-0.005f, true}, {-0.02f, false}};
+    Mesh& mesh = MakeMesh("Cube", kCube, kCubeTriangles);
+    float x = 0.0f;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "skew " << c.skew);
+        const double angle = 0.5 * std::asin(2.0 * double(c.skew) / (2.0 - 1.0));
+        x += 10.0f;
+        GameObject& parent = MakeGameObject("Parent");
+        TransformOf(parent).SetPosition(Vector3f(x, 0, 0));
+        TransformOf(parent).SetLocalScale(Vector3f(1, 2, 1));
+        GameObject& child = MakeGameObject("Child", &TransformOf(parent));
+        TransformOf(child).SetLocalRotation(AxisAngleToQuaternion(Vector3f(0, 0, 1), float(angle)));
+        MeshCollider& collider = AddMeshCollider(child, mesh);
+        parent.Activate();
+        ASSERT_NE(collider.GetShape(), nullptr);
+        EXPECT_EQ(collider.UsesSharedKitMesh(), c.shared);
+        const physkit::PxTriangleMeshGeometry geometry = TrianglesOf(collider);
+        EXPECT_EQ(geometry.triangleMesh == mesh.GetTriangleCollisionMesh(), c.shared);
+        // Shared: the kit scale is the matrix diagonal, cos² + 2 sin² along x and sin² + 2 cos² along y.
+        const double cos2 = std::cos(angle) * std::cos(angle), sin2 = 1.0 - cos2;
+        const Vector3f scale = FromPx(geometry.scale.scale);
+        EXPECT_NEAR(scale.x, c.shared ? cos2 + 2.0 * sin2 : 1.0, 1e-5);
+        EXPECT_NEAR(scale.y, c.shared ? sin2 + 2.0 * cos2 : 1.0, 1e-5);
+        EXPECT_NEAR(scale.z, 1.0, 1e-6);
+    }
+}

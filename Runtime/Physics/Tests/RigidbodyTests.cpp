@@ -304,8 +304,12 @@ TEST_F(RigidbodyTest, WriteBackGoesOnWhenAVelocityListenerDestroysABodyFurtherOn
         EXPECT_EQ(gDestroyOnVelocity, nullptr);
         // Every body left was written back with its actor's pose after the fall.
         for (Rigidbody* body : bodies)
+        {
             if (body != nullptr)
+            {
                 EXPECT_FLOAT_EQ(TransformOf(body->GetGameObject()).GetPosition().y, body->GetPosition().y);
+            }
+        }
     }
     ASSERT_EQ(gHeardVelocities.size(), 2u);
     EXPECT_LT(gHeardVelocities[1].y, gHeardVelocities[0].y);
@@ -396,4 +400,93 @@ TEST_F(RigidbodyTest, MessageMaskChangesRewriteTheReportBitsOfEveryShape)
             EXPECT_EQ(box->GetShape()->getSimulationFilterData().word0, c.reports | (box == &ownBox ? 5u : 0u));
         }
     }
+}
+
+// Pushed along all three axes, a body frozen on one holds that world coordinate (written from
+// its Transform after each step) and keeps no velocity on it; the other two move as a free
+// body's would: one step of force F gives the velocity F dt / m, then it coasts.
+TEST_F(RigidbodyTest, AFrozenPositionAxisHoldsWhileTheBodyIsPushedAlongEveryAxis)
+{
+    const float dt = 0.02f, mass = 2.0f;
+    const int steps = 5;
+    const Vector3f force(50.0f, 60.0f, 70.0f);
+    // The stored form's bits: freeze position X, Y and Z.
+    const int frozenBits[3] = {2, 4, 8};
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        SCOPED_TRACE(testing::Message() << "frozen axis " << axis);
+        Rigidbody& body = MakeBody("Pushed", 0.0f, false);
+        TransformOf(body.GetGameObject()).SetPosition(Vector3f(10.0f * float(axis), 1.0f, -2.0f));
+        body.SetUseGravity(false);
+        body.SetMass(mass);
+        body.SetConstraints(frozenBits[axis]);
+        const Vector3f start = body.GetPosition();
+        body.AddForce(force);
+        for (int step = 0; step < steps; ++step)
+            m_Manager->FixedUpdate();
+        const Vector3f end = TransformOf(body.GetGameObject()).GetPosition();
+        const Vector3f velocity = body.GetVelocity();
+        for (int a = 0; a < 3; ++a)
+        {
+            SCOPED_TRACE(testing::Message() << "axis " << a);
+            if (a == axis)
+            {
+                EXPECT_EQ(end[a], start[a]);
+                EXPECT_EQ(body.GetPosition()[a], start[a]);
+                EXPECT_EQ(velocity[a], 0.0f);
+            }
+            else
+            {
+                const float speed = force[a] * dt / mass;
+                EXPECT_NEAR(velocity[a], speed, 1e-4f);
+                EXPECT_NEAR(end[a] - start[a], speed * dt * float(steps), 1e-4f);
+            }
+        }
+        DestroyObjectWithChecks(&body.GetGameObject(), true);
+    }
+}
+
+// A box struck off its centre spins about the axis of the blow's moment; frozen on that axis it
+// stays unturned about it. The striker moves along the next axis and hits 0.6 beside the centre
+// along the one after, so the moment points along the struck axis.
+TEST_F(RigidbodyTest, AFrozenRotationAxisHoldsWhenAnOffCentreBlowTurnsTheBodyAboutIt)
+{
+    // The stored form's bits: freeze rotation X, Y and Z.
+    const int frozenBits[3] = {16, 32, 64};
+    for (int axis = 0; axis < 3; ++axis)
+        for (bool frozen : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << "axis " << axis << (frozen ? " frozen" : " free"));
+            Vector3f along = Vector3f::zero, beside = Vector3f::zero;
+            along[(axis + 1) % 3] = 1.0f;
+            beside[(axis + 2) % 3] = 1.0f;
+            const Vector3f centre(0.0f, 40.0f * float(axis) + (frozen ? 20.0f : 0.0f), 0.0f);
+            Rigidbody& struck = MakeBody("Struck", 0.0f);
+            TransformOf(struck.GetGameObject()).SetPosition(centre);
+            Rigidbody& striker = MakeBody("Striker", 0.0f);
+            TransformOf(striker.GetGameObject()).SetPosition(centre - along * 2.5f + beside * 0.6f);
+            for (Rigidbody* body : {&struck, &striker})
+                body->SetUseGravity(false);
+            if (frozen) struck.SetConstraints(frozenBits[axis]);
+            striker.SetVelocity(along * 5.0f);
+            for (int step = 0; step < 40; ++step)
+                m_Manager->FixedUpdate();
+            // The blow landed: the struck box was pushed along.
+            ASSERT_GT(Dot(struck.GetPosition() - centre, along), 0.05f);
+            const Quaternionf rotation = TransformOf(struck.GetGameObject()).GetRotation();
+            const float turn = (&rotation.x)[axis];
+            if (frozen)
+            {
+                EXPECT_NEAR(turn, 0.0f, 1e-5f);
+                EXPECT_NEAR(struck.GetAngularVelocity()[axis], 0.0f, 1e-4f);
+                EXPECT_EQ(struck.GetActor()->getMassSpaceInertiaTensor()[axis], 0.0f);
+            }
+            else
+            {
+                EXPECT_GT(std::fabs(turn), 0.01f);
+                EXPECT_GT(std::fabs(struck.GetAngularVelocity()[axis]), 0.1f);
+            }
+            DestroyObjectWithChecks(&struck.GetGameObject(), true);
+            DestroyObjectWithChecks(&striker.GetGameObject(), true);
+        }
 }

@@ -428,6 +428,27 @@ TEST_F(ObjectModelApi, TagsAndLayers)
     EXPECT_EQ(player->get_layer(), 31);
 }
 
+// With several active objects under one tag the search finds the one that entered the tagged list
+// first: neither the newest nor the first made. Leaving and re-entering puts an object last;
+// inactive ones are passed over.
+TEST_F(ObjectModelApi, ATagSearchFindsTheFirstToEnterTheTaggedList)
+{
+    ManagedGameObject* a = NewManaged("A");
+    ManagedGameObject* b = NewManaged("B");
+    ManagedGameObject* c = NewManaged("C");
+    for (ManagedGameObject* tagged : {b, a, c})
+        tagged->set_tag(ManagedText("Player"));
+    auto found = [] { return ManagedGameObject::FindGameObjectWithTag(ManagedText("Player")); };
+    EXPECT_EQ(found(), b);
+    b->SetActive(false);
+    b->SetActive(true);
+    EXPECT_EQ(found(), a);
+    a->SetActive(false);
+    EXPECT_EQ(found(), c);
+    c->SetActive(false);
+    EXPECT_EQ(ManagedGameObject::FindWithTag(ManagedText("Player")), b);
+}
+
 TEST_F(ObjectModelApi, AddComponentOfScriptsEngineClassesAndRefusedTypes)
 {
     ManagedGameObject* holder = NewManaged("Holder");

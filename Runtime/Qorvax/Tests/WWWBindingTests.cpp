@@ -50,6 +50,20 @@ qorvax::Array<uint8_t>* ManagedBytes(const std::vector<uint8_t>& bytes)
     return array;
 }
 
+// A grey PNG of the size, downloaded whole by the scripted request; its bytes, empty when the
+// encoder failed.
+std::vector<uint8_t> DownloadPng(ScriptedWWW& scripted, int width, int height)
+{
+    std::vector<uint8_t> rgba(size_t(width * height * 4), 200);
+    std::vector<uint8_t> png;
+    if (!EncodeImageToPNG(ImageReference(width, height, width * 4, kTexFormatRGBA32, rgba.data()), png))
+        return {};
+    scripted.Block(png);
+    scripted.Complete();
+    scripted.WaitIdle();
+    return png;
+}
+
 std::vector<uint8_t> RequestBytes(qorvax::Array<uint8_t>* array)
 {
     return array != nullptr ? std::vector<uint8_t>(array->begin(), array->end()) : std::vector<uint8_t>();
@@ -192,16 +206,65 @@ TEST_F(WWWBindings, TheTextureIsThePlaceholderUntilTheImageArrived)
     EXPECT_EQ(8, placeholder->GetDataWidth());
     EXPECT_EQ(8, placeholder->GetDataHeight());
 
-    std::vector<uint8_t> rgba(3 * 5 * 4, 200);
-    std::vector<uint8_t> png;
-    ASSERT_TRUE(EncodeImageToPNG(ImageReference(3, 5, 12, kTexFormatRGBA32, rgba.data()), png));
-    scripted->Block(png);
-    scripted->Complete();
-    scripted->WaitIdle();
+    ASSERT_FALSE(DownloadPng(*scripted, 3, 5).empty());
     Texture2D* image = Texture(request->GetTexture(true));
     ASSERT_NE(nullptr, image);
     EXPECT_EQ(3, image->GetDataWidth());
     EXPECT_EQ(5, image->GetDataHeight());
+    EXPECT_TRUE(IsScreenReadAllowed());
+}
+
+// A cached request's data is an asset bundle's only: bytes and textures log the error and give
+// null, finished or not.
+TEST_F(WWWBindings, ACachedRequestRefusesBytesAndTexturesWithTheError)
+{
+    auto [request, scripted] = Request();
+    scripted->SetRequestKind(2);
+    for (bool finished : {false, true})
+    {
+        SCOPED_TRACE(finished ? "finished" : "downloading");
+        if (finished)
+        {
+            scripted->Block({'d', 'a', 't', 'a'});
+            scripted->Complete();
+            scripted->WaitIdle();
+        }
+        LogCapture log;
+        EXPECT_EQ(nullptr, request->get_bytes());
+        EXPECT_EQ(nullptr, request->get_texture());
+        EXPECT_EQ(nullptr, request->GetTexture(true));
+        EXPECT_EQ(3,
+                  log.CountContaining("WWWCached data can only be accessed using the assetBundle property!"));
+    }
+}
+
+// Without a cross-domain policy the bytes raise the security error, and the texture, image and
+// all, comes back unreadable and makes the screen unreadable to scripts too.
+TEST_F(WWWBindings, WithoutACrossDomainPolicyBytesRaiseAndTexturesAreUnreadable)
+{
+    const auto made = Request("http://127.0.0.1/image.png");
+    te::WWW* request = made.first;
+    ScriptedWWW* scripted = made.second;
+    scripted->SetCrossDomainPermission(false);
+    const std::vector<uint8_t> png = DownloadPng(*scripted, 2, 2);
+    ASSERT_FALSE(png.empty());
+    EXPECT_EQ(std::make_pair(std::string("System.Security.SecurityException"),
+                             std::string("No valid crossdomain policy available to allow access")),
+              RaisedByRequest([&] { request->get_bytes(); }));
+    ASSERT_TRUE(IsScreenReadAllowed());
+    Texture2D* texture = Texture(request->GetTexture(false));
+    ASSERT_NE(nullptr, texture);
+    EXPECT_EQ(2, texture->GetDataWidth());
+    EXPECT_FALSE(texture->GetReadAllowed());
+    EXPECT_FALSE(IsScreenReadAllowed());
+
+    // With the policy the same download reads.
+    SetScreenReadAllowed(true);
+    scripted->SetCrossDomainPermission(true);
+    EXPECT_EQ(png, RequestBytes(request->get_bytes()));
+    Texture2D* readable = Texture(request->GetTexture(false));
+    ASSERT_NE(nullptr, readable);
+    EXPECT_TRUE(readable->GetReadAllowed());
     EXPECT_TRUE(IsScreenReadAllowed());
 }
 

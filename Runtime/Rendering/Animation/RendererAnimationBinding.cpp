@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/SlotCensus.h"
 #include "Runtime/Materials/ShaderPropertySheet.h"
+#include "Runtime/Math/Color.h"
 #include "Runtime/Memory/MemoryLabels.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/ClassIDs.h"
@@ -198,7 +199,7 @@ void RendererMaterialAnimationBinding::WriteFloat(const BoundCurve& curve, float
     const int offset = block.FindPropertyOffset(property, kShaderPropVector);
     if (offset < 0) return;
     const Vector4f color = block.GetVectorValue(offset);
-    gi->UpdateRendererEmission(renderer, &color.x);
+    gi->UpdateRendererEmission(&renderer, ColorRGBAf(color.x, color.y, color.z, color.w));
 }
 
 void InitializeRendererAnimationBindings()

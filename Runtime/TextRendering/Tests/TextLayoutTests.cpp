@@ -326,6 +326,101 @@ TEST_F(TextLayoutTest, AlignmentByGlyphEdgesUsesTheQuads)
     EXPECT_EQ(At(1, 1).x, 0.0f);
 }
 
+// Every character of each line, its last one and the line's end quad included, moves by the
+// shift of its line: minus the right edge (pen plus advance of the last visible character, or its
+// quad's right side by glyph edges) for right alignment, minus half of left plus right edge for
+// centre. The unaligned pens are summed here from the font's advances: 8 a letter, 5 a space, 0 a
+// line end; a letter's quad spans pen + 1 to pen + 7.
+TEST_F(TextLayoutTest, AlignmentMovesEveryCharacterOfEachLineByItsShift)
+{
+    struct Line
+    {
+        int first, lastVisible, last;
+    };
+    struct Case
+    {
+        const char* text;
+        float wrapWidth;
+        int alignment;
+        std::vector<Line> lines;
+        bool byGlyphEdges = false;
+    };
+    const Case cases[] = {
+        {"ab cd", 0.0f, kTextAlignRight, {{0, 4, 5}}},
+        {"ab cd", 0.0f, kTextAlignCenter, {{0, 4, 5}}},
+        {"ab cd", 0.0f, kTextAlignLeft, {{0, 4, 5}}},
+        // Broken inside the word, twice.
+        {"aaaaa", 20.0f, kTextAlignRight, {{0, 1, 1}, {2, 3, 3}, {4, 4, 5}}},
+        {"aaaaa", 20.0f, kTextAlignCenter, {{0, 1, 1}, {2, 3, 3}, {4, 4, 5}}},
+        // Broken at the spaces, which stay on their lines past the last visible character.
+        {"ab cd ef", 30.0f, kTextAlignRight, {{0, 1, 2}, {3, 4, 5}, {6, 7, 8}}},
+        {"ab cd ef", 30.0f, kTextAlignCenter, {{0, 1, 2}, {3, 4, 5}, {6, 7, 8}}},
+        // Before a line feed the space is visible.
+        {"ab \ncd", 0.0f, kTextAlignRight, {{0, 2, 3}, {4, 5, 6}}},
+        {"ab \ncd", 0.0f, kTextAlignCenter, {{0, 2, 3}, {4, 5, 6}}},
+        {"ab cd", 0.0f, kTextAlignCenter, {{0, 4, 5}}, true},
+        {"aaaaa", 20.0f, kTextAlignCenter, {{0, 1, 1}, {2, 3, 3}, {4, 4, 5}}, true},
+        {"ab \ncd", 0.0f, kTextAlignRight, {{0, 2, 3}, {4, 5, 6}}, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << '"' << c.text << "\" wrap " << c.wrapWidth << " alignment "
+                                        << c.alignment << (c.byGlyphEdges ? " by glyph edges" : ""));
+        TextLayoutSettings settings = Settings(c.text);
+        settings.extents = Vector2f(c.wrapWidth, 1000.0f);
+        settings.alignment = c.alignment;
+        settings.alignByGlyphEdges = c.byGlyphEdges;
+        TextLayout& layout = Lay(settings);
+        EXPECT_TRUE(m_Ran || c.wrapWidth > 0.0f);
+        const std::string text = c.text;
+        ASSERT_EQ(layout.GetLines().size(), c.lines.size());
+        auto advance = [&](int n) {
+            return n >= int(text.size()) || text[n] == '\n' ? 0.0f : text[n] == ' ' ? 5.0f : 8.0f;
+        };
+        auto isGlyph = [&](int n) { return n < int(text.size()) && text[n] != ' ' && text[n] != '\n'; };
+        for (size_t k = 0; k < c.lines.size(); ++k)
+        {
+            const Line& line = c.lines[k];
+            EXPECT_EQ(layout.GetLines()[k].firstCharacter, line.first);
+            std::vector<float> pens;
+            float pen = 0.0f;
+            for (int n = line.first; n <= line.last; ++n)
+            {
+                pens.push_back(pen);
+                pen += advance(n);
+            }
+            const float lastPen = pens[size_t(line.lastVisible - line.first)];
+            const float left = pens.front() + (c.byGlyphEdges && isGlyph(line.first) ? 1.0f : 0.0f);
+            const float right =
+                lastPen + (c.byGlyphEdges && isGlyph(line.lastVisible) ? 7.0f : advance(line.lastVisible));
+            const float shift = c.alignment == kTextAlignRight    ? -right
+                                : c.alignment == kTextAlignCenter ? -(left + right) * 0.5f
+                                                                  : -left;
+            const float top = 12.0f * float(k);
+            for (int n = line.first; n <= line.last; ++n)
+            {
+                SCOPED_TRACE(testing::Message() << "line " << k << " character " << n);
+                const float x = pens[size_t(n - line.first)] + shift;
+                EXPECT_FLOAT_EQ(PenX(n), x);
+                if (isGlyph(n))
+                {
+                    ExpectPosition(At(n, 0), x + 1.0f, top + 1.0f);
+                    ExpectPosition(At(n, 1), x + 7.0f, top + 1.0f);
+                    ExpectPosition(At(n, 2), x + 7.0f, top + 10.0f);
+                    ExpectPosition(At(n, 3), x + 1.0f, top + 10.0f);
+                }
+                else
+                {
+                    ExpectPosition(At(n, 0), x, top + 8.0f);
+                    ExpectPosition(At(n, 1), x + advance(n), top + 8.0f);
+                    ExpectPosition(At(n, 2), x + advance(n), top + 8.0f);
+                    ExpectPosition(At(n, 3), x, top + 8.0f);
+                }
+            }
+        }
+    }
+}
+
 TEST_F(TextLayoutTest, LinesBelowTheHeightAreDroppedUnlessKept)
 {
     TextLayoutSettings settings = Settings("a\nb\nc");

@@ -134,7 +134,11 @@ public:
         WWWArchiveStream* stream = GetArchiveStream();
         if (finished && stream != nullptr) stream->WaitUntilFed();
     }
-    int GetRequestKind() override { return 1; }
+    int GetRequestKind() override { return m_RequestKind.load(); }
+    bool HasCrossDomainPermission() override { return m_CrossDomainPermission.load(); }
+    // A cached request (kind 2), or a request without a cross-domain policy, as the test says.
+    void SetRequestKind(int kind) { m_RequestKind.store(kind); }
+    void SetCrossDomainPermission(bool allowed) { m_CrossDomainPermission.store(allowed); }
     bool IsTransferDone() override
     {
         std::lock_guard<std::mutex> lock(m_Lock);
@@ -211,6 +215,8 @@ private:
     bool m_Stop = false;
     bool m_Finished = false;
     bool m_Aborted = false;
+    std::atomic<int> m_RequestKind{1};
+    std::atomic<bool> m_CrossDomainPermission{true};
     std::thread m_Thread;
 };
 

@@ -214,6 +214,45 @@ TEST_F(ClipWorld, HumanMotionAndApparentSpeed)
     EXPECT_EQ(moving.GetAverageSpeed().z, 4.0f);
 }
 
+// A clip whose root turns 60 degrees clockwise about y (seen from above) between 0.5 s and 2.5 s:
+// its stored average angular speed is the turn over the duration, -pi/6 rad/s, and the motion
+// reports it as it is, through a stored form whose neighbouring fields all differ. The apparent
+// speed is |v| (1 + (w / 2)^2).
+TEST_F(ClipWorld, TheAverageAngularSpeedIsTheClipsTurnOverItsDuration)
+{
+    const double pi = 3.14159265358979323846;
+    const double halfTurn = -pi / 6.0; // half of -60 degrees
+    const float4 turned{0.0f, float(std::sin(halfTurn)), 0.0f, float(std::cos(halfTurn))};
+    const float start = 0.5f, stop = 2.5f;
+    const float angularSpeed =
+        float(2.0 * std::atan2(double(turned.y), double(turned.w)) / double(stop - start));
+
+    AnimationClip& turning = NewClip();
+    ReadStoredForm(turning, WriteStoredForm(turning));
+    ClipMuscleConstant* constant = const_cast<ClipMuscleConstant*>(turning.GetMuscleClip());
+    ASSERT_NE(constant, nullptr);
+    constant->m_DeltaPose.m_RootX.q = turned;
+    constant->m_StartTime = start;
+    constant->m_StopTime = stop;
+    constant->m_AverageSpeed = float4{1.0f, 0.0f, 2.0f, 9.0f};
+    constant->m_OrientationOffsetY = 0.25f;
+    constant->m_Level = 0.75f;
+    constant->m_CycleOffset = 0.125f;
+    constant->m_AverageAngularSpeed = angularSpeed;
+
+    AnimationClip& loaded = NewClip();
+    ReadStoredForm(loaded, WriteStoredForm(turning));
+    for (const AnimationClip* clip : {&turning, &loaded})
+    {
+        SCOPED_TRACE(clip == &loaded ? "loaded" : "built");
+        EXPECT_FLOAT_EQ(clip->GetAverageAngularSpeed(), float(-pi / 6.0));
+        EXPECT_EQ(clip->GetAverageDuration(), 2.0f);
+        EXPECT_EQ(clip->GetAverageSpeed(), Vector3f(1.0f, 0.0f, 2.0f));
+        const double w = double(angularSpeed) * 0.5;
+        EXPECT_FLOAT_EQ(clip->GetApparentSpeed(), float(std::sqrt(5.0) * (1.0 + w * w)));
+    }
+}
+
 TEST_F(ClipWorld, OlderLayoutsRenameRootCurvesAndTakeTheAnimationType)
 {
     struct Case

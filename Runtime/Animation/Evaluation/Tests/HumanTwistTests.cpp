@@ -104,3 +104,64 @@ TEST(HumanTwist, TheWholePassKeepsHandsFeetAndWhereEveryLimbBonePoints)
         EXPECT_GT(std::fabs(forearm.x - forearmBefore.x), 1e-2f);
     }
 }
+
+// Four different factors, so that a pair bound to another's factor shows: the pass equals the
+// eight pairs solved one by one in the limb order, end inwards, each with its own factor, and
+// each upper segment keeps its factor's share of its twist.
+TEST(HumanTwist, ThePassGivesEachPairItsOwnFactor)
+{
+    const float arm = 0.15f, foreArm = 0.4f, upperLeg = 0.65f, leg = 0.9f;
+    const struct
+    {
+        HumanBone a, b;
+        float factor;
+    } pairs[] = {
+        {kBoneLeftLowerArm, kBoneLeftHand, foreArm},   {kBoneLeftUpperArm, kBoneLeftLowerArm, arm},
+        {kBoneRightLowerArm, kBoneRightHand, foreArm}, {kBoneRightUpperArm, kBoneRightLowerArm, arm},
+        {kBoneLeftLowerLeg, kBoneLeftFoot, leg},       {kBoneLeftUpperLeg, kBoneLeftLowerLeg, upperLeg},
+        {kBoneRightLowerLeg, kBoneRightFoot, leg},     {kBoneRightUpperLeg, kBoneRightLowerLeg, upperLeg},
+    };
+    HumanoidPoses pass, byPairs;
+    for (HumanoidPoses* poses : {&pass, &byPairs})
+    {
+        Human& human = poses->GetHuman();
+        human.armTwist = arm;
+        human.foreArmTwist = foreArm;
+        human.upperLegTwist = upperLeg;
+        human.legTwist = leg;
+        poses->Bend(11);
+    }
+    struct Upper
+    {
+        HumanBone bone;
+        float factor;
+        float4 before;
+    };
+    Upper uppers[] = {{kBoneLeftUpperArm, arm, {}},
+                      {kBoneRightUpperArm, arm, {}},
+                      {kBoneLeftUpperLeg, upperLeg, {}},
+                      {kBoneRightUpperLeg, upperLeg, {}}};
+    for (Upper& upper : uppers)
+    {
+        const int32_t node = pass.Node(upper.bone);
+        upper.before = RotationToMuscles(pass.NodeAxes(node), pass.Local().x[node].q);
+    }
+
+    HumanTwistDistribute(pass.GetHuman(), pass.Local(), pass.Global());
+    for (const auto& pair : pairs)
+        HumanTwistSolve(byPairs.GetHuman(), byPairs.Local(), byPairs.Global(), pair.a, pair.b, pair.factor);
+
+    ExpectPosesNear(pass.Local(), byPairs.Local(), 1e-6);
+    for (const Upper& upper : uppers)
+    {
+        SCOPED_TRACE(GetBoneName(upper.bone));
+        const int32_t node = pass.Node(upper.bone);
+        const Axes& axes = pass.NodeAxes(node);
+        ASSERT_EQ(axes.type, 1);
+        const float4 muscles = RotationToMuscles(axes, pass.Local().x[node].q);
+        EXPECT_GT(std::fabs(upper.before.x), 0.05f);
+        EXPECT_NEAR(muscles.x, upper.factor * upper.before.x, 2e-3);
+        EXPECT_NEAR(muscles.y, upper.before.y, 2e-3);
+        EXPECT_NEAR(muscles.z, upper.before.z, 2e-3);
+    }
+}

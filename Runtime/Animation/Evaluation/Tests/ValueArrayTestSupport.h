@@ -42,7 +42,9 @@ void ExpectSameBits(uint32_t count, const T* a, const T* b, const char* kind)
 {
     // A kind with no values may have no array.
     if (count != 0)
+    {
         EXPECT_EQ(std::memcmp(a, b, count * sizeof(T)), 0) << kind;
+    }
 }
 
 // Every value of each kind but the bools, bit for bit; of value arrays, masks or weight sums.

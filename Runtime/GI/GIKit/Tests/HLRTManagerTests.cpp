@@ -170,6 +170,7 @@ TEST(HLRTManager, PropertyRecordHoldsTheRunTimeManagersValues)
 TEST(HLRTManager, BlocksComeFromTheKitsAllocatorUnderTheManagersTags)
 {
     TaggingAllocator allocator;
+    gikit::MemoryAllocator* previous = gikit::GetMemoryAllocator();
     gikit::SetMemoryAllocator(&allocator);
     {
         TwoSystemFixture fixture;
@@ -196,17 +197,19 @@ TEST(HLRTManager, BlocksComeFromTheKitsAllocatorUnderTheManagersTags)
         manager->Release();
         EXPECT_TRUE(allocator.Saw(allocator.frees, "Runtime/GI/GIKit/HLRTManager", 16, "HLRTManager this"));
     }
-    gikit::SetMemoryAllocator(nullptr);
+    gikit::SetMemoryAllocator(previous);
 }
 
 TEST(HLRTManager, KitMessagesReachTheEngineLogAsErrors)
 {
+    const gikit::LogHandler previous = gikit::GetLogHandler();
     InstallGIKitLogHandler();
     LogEntryCapture log;
     const Bytes bytes = {1, 2, 3, 4, 5, 6, 7, 8};
     gikit::MemoryInputStream stream(bytes.data(), bytes.size());
     EXPECT_EQ(gikit::LoadRadiosityCore(stream), nullptr);
     RemoveGIKitLogHandler();
+    gikit::SetLogHandler(previous);
     ASSERT_EQ(log.entries().size(), 1u);
     EXPECT_EQ(log.entries()[0].message, "GIKit: radiosity core: wrong magic number 0x04030201");
     EXPECT_EQ(log.entries()[0].mode, kLogModeError);

@@ -115,6 +115,38 @@ TEST_F(ConstBufferRingMetalTest, EachDrawsBlockStartsAsACopyOfThePrevious)
     EXPECT_EQ(copied, last) << "the block copied to the new buffer's start";
 }
 
+TEST_F(ConstBufferRingMetalTest, ADrawThatSetsItsProgramsConsumesOneBlock)
+{
+    GfxDeviceMetal& device = Device();
+    m_Shell.StartFrame();
+    device.Clear(1, ColorRGBAf(), 1.0f, 0);
+    mtl::MTLRenderCommandEncoder* encoder = GetMetalDeviceState().renderEncoder.get();
+    ASSERT_NE(encoder, nullptr);
+    ConstBufferRingMetal& ring = device.GetConstBufferRing();
+    std::vector<uint32_t> bound;
+    for (int draw = 0; draw < 3; ++draw)
+    {
+        ring.BeginLayout();
+        ring.AddStage(1, 64);
+        ring.AddStage(2, 300);
+        ring.EndLayout();
+        ring.BindStage(1, encoder);
+        bound.push_back(ring.GetBlockOffset());
+        ring.AdvanceBlock();
+    }
+    // Blocks of 768 bytes, one after the other: the copy an advance makes is the next layout's place.
+    const uint32_t first = bound[0];
+    EXPECT_EQ(bound, (std::vector<uint32_t>{first, first + 768, first + 1536}));
+    // A layout no draw bound is still followed by the next.
+    ring.BeginLayout();
+    ring.AddStage(1, 64);
+    ring.EndLayout();
+    const uint32_t unbound = ring.GetBlockOffset();
+    ring.BeginLayout();
+    EXPECT_EQ(ring.GetBlockOffset(), unbound + 256);
+    m_Shell.EndFrame();
+}
+
 TEST_F(ConstBufferRingMetalTest, ALayoutThatDoesNotFitStartsANewBuffer)
 {
     InsideAFrame();

@@ -376,6 +376,55 @@ TEST_F(ThreadedClientConcurrency, MirrorOfFixedState)
     EXPECT_EQ(Count("SetWireframe 1"), 1u);
 }
 
+// Each world matrix set after the world-view matrix was read is in the next read's product. With
+// a view and a world both of axis scales s and translation t, view x world (the world applied
+// first) scales by s_v s_w and translates by s_v t_w + t_v.
+TEST_F(ThreadedClientConcurrency, AWorldMatrixSetAfterAReadIsInTheNextWorldView)
+{
+    struct ScaleAndTranslation
+    {
+        float s[3], t[3];
+        Matrix4x4f Matrix() const
+        {
+            Matrix4x4f matrix = Translation(t[0], t[1], t[2]);
+            matrix[0] = s[0];
+            matrix[5] = s[1];
+            matrix[10] = s[2];
+            return matrix;
+        }
+    };
+    auto product = [](const ScaleAndTranslation& view, const ScaleAndTranslation& world)
+    {
+        ScaleAndTranslation both;
+        for (int i = 0; i < 3; ++i)
+        {
+            both.s[i] = view.s[i] * world.s[i];
+            both.t[i] = view.s[i] * world.t[i] + view.t[i];
+        }
+        return both.Matrix();
+    };
+    const ScaleAndTranslation view = {{2, 3, 4}, {0, 0, -5}};
+    const ScaleAndTranslation worlds[] = {
+        {{1, 1, 1}, {1, 2, 3}},
+        {{1, 1, 1}, {-1, 0.5f, 2}},
+        {{0.5f, 1, 2}, {1, 0, 0}},
+        {{0.5f, 1, 2}, {1, 0, 0}}, // the same matrix again
+    };
+    m_Client->SetViewMatrix(view.Matrix());
+    for (const ScaleAndTranslation& world : worlds)
+    {
+        SCOPED_TRACE(testing::Message()
+                     << "world translation " << world.t[0] << " " << world.t[1] << " " << world.t[2]);
+        m_Client->SetWorldMatrix(world.Matrix());
+        EXPECT_TRUE(SameMatrix(m_Client->GetWorldViewMatrix(), product(view, world)));
+        EXPECT_EQ(m_Client->GetMatrixDirtyBits() & 3u, 0u);
+    }
+    // A new view after a read resets the world: the product is the view alone.
+    const ScaleAndTranslation other = {{1, 2, 1}, {3, 0, 1}};
+    m_Client->SetViewMatrix(other.Matrix());
+    EXPECT_TRUE(SameMatrix(m_Client->GetWorldViewMatrix(), other.Matrix()));
+}
+
 // Many frames of state, presents and fences through the real worker thread, then the main
 // thread takes the context and finds the device where the mirror says it is.
 namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Runtime/Materials/ShaderPropertySheet.h"
+#include "Runtime/Math/Color.h"
 #include "Runtime/Rendering/Animation/RendererAnimationBinding.h"
 #include "Runtime/Rendering/Camera/BaseRenderer.h"
 #include "Runtime/Rendering/Renderers/Renderer.h"
@@ -75,10 +76,15 @@ struct AnimatedTestMaterials
 class RecordingGIKit : public IGIKit
 {
 public:
-    void UpdateRendererEmission(BaseRenderer& renderer, const float* rgba) override
+    bool UpdateRendererEmission(BaseRenderer* renderer, const ColorRGBAf& colour) override
     {
-        calls.push_back({&renderer, Vector4f(rgba[0], rgba[1], rgba[2], rgba[3])});
+        calls.push_back({renderer, Vector4f(colour.r, colour.g, colour.b, colour.a)});
+        return true;
     }
+    bool UpdateRendererMaterials(int32_t) override { return false; }
+    void SceneLoaded(int) override {}
+    void LoadSceneData(const char*) override {}
+    void UpdateAllMaterials() override {}
     std::vector<std::pair<BaseRenderer*, Vector4f>> calls;
 };
 

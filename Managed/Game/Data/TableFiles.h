@@ -1,0 +1,24 @@
+#pragma once
+// A data table's file operations over its own callbacks, `ReadAll` and `WriteAll`: filled from a
+// built-in text asset, saved into the tools output folder (BinaryTableIO decides the rest).
+#include "Kits/Qorvax/Qorvax.h"
+#include "Managed/Game/Data/BinaryTableIO.h"
+
+namespace Game
+{
+struct TableFiles
+{
+    template <class Table> static bool Load(Table* table, qorvax::String* resourceName)
+    {
+        return BinaryTableIO::LoadFromResources(
+            resourceName, BinaryTableIO::ReaderCallback::Create(table, qorvax::ClassOf<Table>()->GetMethod("ReadAll")));
+    }
+    // False when the name or the folder will not do (logged); a record that cannot be written (a
+    // missing text) raises before the file is touched.
+    template <class Table> static bool Save(Table* table, qorvax::String* fileName)
+    {
+        return BinaryTableIO::SaveToDataPath(
+            fileName, BinaryTableIO::WriterCallback::Create(table, qorvax::ClassOf<Table>()->GetMethod("WriteAll")));
+    }
+};
+} // namespace Game

@@ -1,0 +1,71 @@
+#include "Managed/Game/Units/CreatureRecord.h"
+
+#include "Managed/Game/Data/TableReading.h"
+#include "Managed/Game/Data/TableRows.h"
+#include "Managed/Game/GameLiterals.h"
+#include "Managed/Game/Units/UnitKindKey.h"
+
+namespace Game
+{
+namespace
+{
+qorvax::String* SkillColumn(const char* pattern, int32_t skill)
+{
+    return qorvax::StringFormat(pattern, {qorvax::BoxValue(skill)});
+}
+} // namespace
+
+void CreatureRecord::AddSkill(int32_t first, int32_t second)
+{
+    if (first != 0 && second != 0)
+        extras->Add(qorvax::New<UnitKindKey>(first, second));
+}
+
+void CreatureRecord::ctor(qorvax::BinaryReader* reader)
+{
+    UnitDataRecord::ctor(reader);
+    familyTag = 0;
+    sizeMargin = reader->ReadSingle();
+    valueA = reader->ReadInt32();
+    valueB = reader->ReadInt32();
+    listIndex = reader->ReadInt32();
+    const int32_t count = TableReading::ReadListCount(reader, 8, "CreatureRecord skills");
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const int32_t first = reader->ReadInt32();
+        AddSkill(first, reader->ReadInt32());
+    }
+}
+
+void CreatureRecord::ctor(TextMap* row)
+{
+    using namespace Literals;
+    UnitDataRecord::ctor(row);
+    familyTag = 0;
+    TableRows::Typed(sizeMargin, row, kColumnSizeMargin);
+    TableRows::Typed(valueA, row, kColumnValueA);
+    TableRows::Typed(valueB, row, kColumnValueB);
+    TableRows::Typed(listIndex, row, kColumnListIndex);
+    for (int32_t skill = 1; skill <= 3; ++skill)
+    {
+        const int32_t first = TableRows::RequiredInt32(row, SkillColumn(kColumnSkillFirstPattern, skill), kRecordName);
+        AddSkill(first, TableRows::RequiredInt32(row, SkillColumn(kColumnSkillSecondPattern, skill), kRecordName));
+    }
+}
+
+void CreatureRecord::Write(qorvax::BinaryWriter* writer)
+{
+    UnitDataRecord::Write(writer);
+    writer->WriteSingle(sizeMargin);
+    writer->WriteInt32(valueA);
+    writer->WriteInt32(valueB);
+    writer->WriteInt32(listIndex);
+    writer->WriteInt32(extras->get_Count());
+    for (qorvax::Object* extra : *extras)
+    {
+        UnitKindKey* key = qorvax::DownCast<UnitKindKey>(extra);
+        writer->WriteInt32(key->first);
+        writer->WriteInt32(key->second);
+    }
+}
+} // namespace Game

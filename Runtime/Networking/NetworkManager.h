@@ -1,0 +1,275 @@
+#pragma once
+// The global manager of the legacy peer networking. It owns one peer of the networking kit and
+// makes this process a server, a client or neither; once per frame it takes the peer's packets and
+// dispatches them, turns connection events into script messages broadcast to every active game
+// object, keeps the connected players and sends the network views' state at the send rate.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Kits/NetKit/BitStream.h"
+#include "Kits/NetKit/Packet.h"
+#include "Kits/NetKit/SystemAddress.h"
+#include "Runtime/Core/Guid.h"
+#include "Runtime/Core/LinkedList.h"
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/PPtr.h"
+#include "Runtime/Networking/INetworkView.h"
+#include "Runtime/Networking/NetworkLog.h"
+#include "Runtime/Networking/NetworkPlayerRecord.h"
+#include "Runtime/Networking/PingQueue.h"
+#include "Runtime/Networking/ViewIDBatchAllocator.h"
+#include "Runtime/Serialize/SerializedMap.h"
+
+namespace netkit
+{
+class Peer;
+}
+struct MessageIdentifier;
+
+enum NetworkPeerType
+{
+    kNetworkDisconnected = 0,
+    kNetworkServer = 1,
+    kNetworkClient = 2,
+};
+
+// What a client's connect answers.
+enum NetworkConnectResult
+{
+    kNetworkConnectStarted = 0,
+    kNetworkConnectProxyUnreachable = -2,
+    kNetworkConnectRefused = -3,
+};
+
+class NetworkManager : public GlobalGameManager
+{
+    DECLARE_OBJECT_CLASS(NetworkManager, GlobalGameManager, 149, "NetworkManager")
+    DECLARE_OBJECT_SERIALIZE()
+
+public:
+    // GUID of a prefab asset to its game object, in unsigned word order; the first entry of a GUID
+    // wins.
+    typedef std::map<GUID, PPtr<GameObject>> AssetToPrefab;
+    // Instance identifier of a prefab to its GUID; rebuilt after every load.
+    typedef std::map<int, GUID> PrefabToAsset;
+
+    explicit NetworkManager(MemoryLabel label);
+    ~NetworkManager() override;
+
+    void CleanupBeforeDestroy() override;
+    void AwakeAfterLoad(int mode) override;
+    void Reset() override;
+    bool BooleanClassQuery() const override { return true; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+
+    // The per-frame update: NAT time-out, the ping queue, the packet pump, the state round.
+    void NetworkUpdate() override;
+    // At application quit: disconnects and forgets the outside services' settings.
+    void NetworkOnApplicationQuit() override;
+
+    // Starts the peer as a server on `port` (0: any free port) for at most `connections`
+    // clients, which must give `password` (empty: none). False, with an error logged, when the
+    // peer runs already or cannot be started.
+    bool InitializeServer(int connections, int port, const std::string& password);
+    // A client's connection request to a server, directly or through the proxy; the peer is
+    // started first when it does not run.
+    NetworkConnectResult Connect(const std::string& host, int port, const std::string& password);
+    void Disconnect(int blockMilliseconds, bool fullReset);
+    void SetIncomingPassword(const std::string& password);
+    bool IsIncomingPasswordSet() const;
+
+    // Dispatches one packet by its identifier (the timestamp prefix unwrapped).
+    void ProcessPacket(netkit::Packet& packet);
+
+    // Players.
+    int GetPlayerID(const netkit::SystemAddress& address) const;
+    const NetworkPlayerRecord* GetPlayer(const netkit::SystemAddress& address) const;
+    const NetworkPlayerRecord* GetPlayerByID(int playerID) const;
+    // False when the address has no record.
+    bool GetReceivingGroupEnabled(const netkit::SystemAddress& address, int group) const;
+    // False, with an information entry, when the address has no record.
+    bool GetSendingGroupEnabled(const netkit::SystemAddress& address, int group) const;
+    void RemovePlayer(const netkit::SystemAddress& address);
+    // The lowest free scope index, taken; every view owes its player the initial state again.
+    int AllocateInitializationIndex();
+    int GetInitializationIndexCount() const { return int(m_InitIndices.size()); }
+    // The unassigned address when no record has the ID.
+    netkit::SystemAddress GetPlayerAddress(int playerID) const;
+    // The peer's own address on its socket.
+    netkit::SystemAddress GetInternalAddress() const;
+    std::vector<NetworkPlayerRecord> GetPlayerList() const { return m_Players; }
+    int GetPlayerCount() const { return int(m_Players.size()); }
+
+    // A view batch for a player on the server, within the player's share of the IDs the wire can
+    // carry; -1, with an error logged, when the share is used up.
+    int32_t AllocateViewIDBatch(int playerID);
+    int32_t GetViewIDBatchShare() const;
+    ViewIDBatchAllocator& GetViewIDAllocator() { return m_ViewIDAllocator; }
+    int GetMinimumViewIDs() const { return m_MinimumViewIDs; }
+
+    // View lists; a view linked elsewhere leaves that list first.
+    void AddSynchronizedView(INetworkView& view) { m_SynchronizedViews.push_back(view.GetManagerLink()); }
+    void AddNonSynchronizedView(INetworkView& view) { m_NonSynchronizedViews.push_back(view.GetManagerLink()); }
+    void AddToAllViews(INetworkView& view) { m_AllViews.push_back(view.GetAllViewsLink()); }
+
+    // What scripts ask of players (player -2 is the proxy on a server that uses it).
+    std::string GetPlayerIPAddress(int playerID) const;
+    int GetPlayerPort(int playerID) const;
+    std::string GetPlayerGUID(int playerID) const;
+    std::string GetExternalIP() const;
+    int GetExternalPort() const;
+    int GetLocalPort() const;
+    std::string GetLocalGUID() const;
+
+    int GetPlayerID() const { return m_PlayerID; }
+    netkit::Peer* GetPeer() const { return m_Peer; }
+    int GetPeerType() const { return m_PeerType; }
+    int IsServer() const { return m_PeerType == kNetworkServer ? 1 : 0; }
+    bool IsClient() const { return m_PeerType == kNetworkClient; }
+    int GetConnectionLimit() const { return m_ConnectionLimit; }
+    int GetLevelPrefix() const { return m_LevelPrefix; }
+    uint32_t GetSendingEnabledGroups() const { return m_SendingEnabledGroups; }
+    const netkit::SystemAddress& GetServerAddress() const { return m_ServerAddress; }
+    // A client connect was asked for since the manager was made.
+    bool IsClientConnecting() const { return m_ClientConnecting; }
+    bool GetMessageQueueRunning() const { return m_MessageQueueRunning; }
+    void SetMessageQueueRunning(bool running) { m_MessageQueueRunning = running; }
+    PingQueue& GetPingQueue() { return m_Pings; }
+
+    // The outside services' places. Address word 0 means not set.
+    bool GetUseNAT() const { return m_UseNAT; }
+    void SetMasterServerAddress(const netkit::SystemAddress& address) { m_MasterServerAddress = address; }
+    void SetFacilitatorAddress(const netkit::SystemAddress& address) { m_FacilitatorAddress = address; }
+    void SetConnectionTesterAddress(const netkit::SystemAddress& address) { m_ConnectionTesterAddress = address; }
+    void SetProxyAddress(const netkit::SystemAddress& address) { m_ProxyAddress = address; }
+    const netkit::SystemAddress& GetProxyAddress() const { return m_ProxyAddress; }
+    void SetUseProxy(bool useProxy) { m_UseProxy = useProxy; }
+    bool GetUseProxy() const { return m_UseProxy; }
+    void SetProxyPassword(const std::string& password) { m_ProxyPassword = password; }
+    // The host the proxy address is looked up from while it is not set; no default.
+    void SetProxyHostName(const std::string& hostName) { m_ProxyHostName = hostName; }
+    // A NAT connect under way: its answer must come within 5 seconds of the wall clock.
+    void BeginNATConnect();
+    bool IsNATConnectPending() const { return m_NATConnectPending; }
+    // Fills the address word from the host name while it is 0 (the port stays); the error text is
+    // logged when the name does not resolve.
+    bool ResolveAddress(netkit::SystemAddress& address, const std::string& hostName, const char* errorText) const;
+    // The local address the peer binds (dotted text); empty, the default, binds every address.
+    void SetBindAddress(const std::string& dottedAddress) { m_BindAddress = dottedAddress; }
+
+    // Settings.
+    int GetDebugLevel() const { return m_DebugLevel; }
+    void SetDebugLevel(int level) { m_DebugLevel = level; }
+    float GetSendRate() const { return m_Sendrate; }
+    void SetSendRate(float rate) { m_Sendrate = rate; }
+    AssetToPrefab& GetAssetToPrefab() { return m_AssetToPrefab; }
+    // The GUID of a prefab, or null when the map does not name it.
+    const GUID* GetPrefabGUID(int prefabInstanceID) const;
+
+    // The network log under this manager's debug level.
+    void Log(NetworkLogLevel level, const std::string& text, int context = 0) const
+    {
+        WriteNetworkLog(m_DebugLevel, level, text, context);
+    }
+
+private:
+    // Every connection request of the manager: 12 tries, 500 ms apart.
+    enum
+    {
+        kConnectAttempts = 12,
+        kConnectAttemptIntervalMilliseconds = 500,
+    };
+
+    // Script messages go to every active game object.
+    static void Broadcast(const MessageIdentifier& message);
+    static void Broadcast(const MessageIdentifier& message, int argument);
+
+    void ConnectionAccepted(const netkit::Packet& packet);
+    void ConnectionLost(const netkit::Packet& packet, uint8_t identifier);
+    void NewIncomingConnection(const netkit::Packet& packet);
+    void InitializeNewClient(const netkit::Packet& packet, uint32_t offset);
+    void RegisterNewClient(const netkit::Packet& packet, const netkit::SystemAddress& address, bool proxied);
+    void SetPlayerID(const netkit::Packet& packet, uint32_t offset);
+    void FailedToConnect(int error);
+    void ClearPlayersOnServerLoss();
+    void SendStateRound();
+    void RebuildPrefabToAsset();
+    bool StartPeer(int connections, int port);
+    void CopyPacketToStream(const netkit::Packet& packet, uint32_t offset);
+    bool SendStream(const netkit::SystemAddress& target);
+
+    bool m_MessageQueueRunning = true;
+    float m_Sendrate = 15.0f;
+    double m_LastSendTime = -1.0;
+    int m_PeerType = kNetworkDisconnected;
+    int m_PlayerID = -1;
+    int m_HighestPlayerID = 0;
+    int m_MinimumViewIDs = kDefaultMinimumViewIDs;
+    netkit::Peer* m_Peer = nullptr;
+    netkit::Packet* m_CurrentPacket = nullptr;
+    int m_LevelPrefix = 0;
+    netkit::BitStream m_Stream;
+    netkit::SystemAddress m_ServerAddress;
+    std::string m_ServerPassword;
+    List<INetworkView> m_SynchronizedViews;
+    List<INetworkView> m_NonSynchronizedViews;
+    List<INetworkView> m_AllViews;
+    std::vector<NetworkPlayerRecord> m_Players;
+    int m_DebugLevel = 0;
+    ViewIDBatchAllocator m_ViewIDAllocator;
+    uint32_t m_SendingEnabledGroups = 0;
+    bool m_ClientConnecting = false;
+    bool m_UseNAT = false;
+    netkit::SystemAddress m_FacilitatorAddress;
+    bool m_NATConnectPending = false;
+    uint32_t m_NATConnectStart = 0;
+    netkit::SystemAddress m_MasterServerAddress;
+    netkit::SystemAddress m_PreviousFacilitatorAddress;
+    std::vector<bool> m_InitIndices;
+    int m_ConnectionTesterStatus = -1;
+    netkit::SystemAddress m_ConnectionTesterAddress;
+    int m_ConnectionLimit = 0;
+    PingQueue m_Pings;
+    netkit::SystemAddress m_ProxyAddress;
+    bool m_UseProxy = false;
+    std::string m_ProxyPassword;
+    uint16_t m_RelayPort = 0;
+    std::string m_ProxyHostName;
+    std::string m_BindAddress;
+    AssetToPrefab m_AssetToPrefab;
+    PrefabToAsset m_PrefabToAsset;
+};
+
+// The manager in global slot 13, or null.
+NetworkManager* GetNetworkManagerPtr();
+
+template <class TransferFunction>
+void NetworkManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_DebugLevel, "m_DebugLevel");
+    transfer.Transfer(m_Sendrate, "m_Sendrate");
+
+    // The map goes through its stored form; starting from the current entries keeps them when a
+    // stored layout lacks the field.
+    SerializedMap<GUID, PPtr<GameObject>> stored;
+    stored.reserve(m_AssetToPrefab.size());
+    for (const auto& entry : m_AssetToPrefab)
+        stored.push_back({entry.first, entry.second});
+    transfer.Transfer(stored, "m_AssetToPrefab", kMetaHideInEditor);
+    if constexpr (TransferFunction::IsReading())
+    {
+        m_AssetToPrefab.clear();
+        for (const auto& entry : stored)
+            m_AssetToPrefab.insert({entry.first, entry.second}); // a repeated GUID keeps the first
+    }
+    else if constexpr (requires { TransferFunction::IsRemapPPtrTransfer(); })
+    {
+        auto remapped = stored.begin();
+        for (auto& entry : m_AssetToPrefab)
+            entry.second = (remapped++)->second;
+    }
+}

@@ -1,0 +1,8 @@
+// The file and row readers of the creature table over arbitrary bytes (fuzz/GameTableFuzz.h).
+#include "fuzz/GameTableFuzz.h"
+#include "Managed/Game/Units/CreatureTable.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    return game_table_fuzz::FuzzTable<Game::CreatureTable>(data, size);
+}
