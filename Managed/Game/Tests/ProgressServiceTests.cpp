@@ -6,10 +6,12 @@
 #include <filesystem>
 #include <string>
 
+#include "Managed/Game/Data/DataTableRegistry.h"
 #include "Managed/Game/Data/ItemRecord.h"
 #include "Managed/Game/GameLiterals.h"
 #include "Managed/Game/Tests/EngineClock.h"
 #include "Managed/Game/Tests/GameTestWorld.h"
+#include "Managed/Game/Tests/TableTestSupport.h"
 #include "Managed/Game/Units/GameDataHub.h"
 #include "Managed/Game/Units/ProgressService.h"
 #include "Runtime/Objects/DelayedCallManager.h"
@@ -177,6 +179,29 @@ TEST_F(ProgressServiceWorld, AGrantChangesOneBalanceSavesItAndNeverGoesBelowZero
         EXPECT_EQ(stored->GetCounterB(), c.counterB) << "saved at once";
         Frame(clock);
     }
+}
+
+TEST_F(ProgressServiceWorld, TheGrantShowsText4ForTheSecondCounterAndText5Otherwise)
+{
+    Game::DataTableRegistry* registry = Game::DataTableRegistry::get_Instance();
+    Game::TextTable* saved = registry->textTable;
+    using game_tests::Row;
+    namespace lit = Game::Literals;
+    auto row = [](const char* id, const char* text) {
+        return Row({{lit::kColumnId, id}, {lit::kColumnText1, text}, {lit::kColumnText2, text},
+                    {lit::kColumnText3, text}, {lit::kColumnText4, text}});
+    };
+    registry->textTable = qorvax::New<Game::TextTable>(game_tests::Rows({row("4", "gems +{0}"), row("5", "coins +{0}")}));
+    const struct
+    {
+        int32_t kind, amount;
+        const char* shown;
+    } cases[] = {{2, 7, "gems +7"}, {1, 120, "coins +120"}, {0, -3, "coins +-3"}, {3, 9, "coins +9"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(qorvax::StringToUTF8(ProgressService::GrantMessage(c.kind, c.amount)), c.shown) << c.kind;
+    registry->textTable = qorvax::New<Game::TextTable>(game_tests::Rows({row("4", "gems +{0}")}));
+    EXPECT_EQ(qorvax::StringToUTF8(ProgressService::GrantMessage(1, 5)), "#5") << "the placeholder of a missing text";
+    registry->textTable = saved;
 }
 
 TEST_F(ProgressServiceWorld, BuySavesNothingInItsFirstFrameAndPaysInItsSecond)
