@@ -1,7 +1,7 @@
 // Realtime GI from the player loop's GI entry to the graphics device: two systems of one atlas,
 // their albedo rendered from their renderers' colours and one instance's emission set, solved by
-// the kit over five frames and uploaded to OpenGL ES on Mesa (headless). The lightmap the
-// lightmap settings were handed is read back from the device; its texels are the solver's, as
+// the kit under the scene's flat ambient colour over five frames and uploaded to OpenGL ES on
+// Mesa (headless). The lightmap the lightmap settings were handed is read back from the device; its texels are the solver's, as
 // the kit's README gives them, RGBM-encoded.
 #include <gtest/gtest.h>
 
@@ -92,12 +92,12 @@ TEST_F(GIFrameOnMesa, TwoSystemsOfOneAtlasReachTheDevicesLightmap)
     gi.LoadSceneData(folder.Path().c_str());
     HLRTManager* kit = gi.GetUpdateManager();
     ASSERT_NE(kit, nullptr);
-    // The frame does not capture the environment: the test hands the kit one of a flat colour.
-    const float environment[3] = {0.25f, 1.5f, 3.0f};
-    std::vector<float> faces;
-    for (int t = 0; t < 6 * 2 * 2; ++t)
-        faces.insert(faces.end(), {environment[0], environment[1], environment[2], 1.0f});
-    kit->UpdateEnvironment(gi.GetEnvironmentIdentifier(), 2, faces.data());
+    // A flat ambient colour, captured by the first frame: linear sky colour times intensity.
+    RenderSettingsScope ambient;
+    ambient.settings->m_AmbientMode = 3;
+    ambient.settings->m_AmbientSkyColor = ColorRGBAf(0.25f, 0.75f, 1.0f, 1.0f);
+    ambient.settings->m_AmbientIntensity = 2.0f;
+    const float environment[3] = {GammaToLinear(0.5f), GammaToLinear(1.5f), GammaToLinear(2.0f)};
 
     // The first frame renders and sends both systems' albedo; A's instance then emits.
     const ColorRGBAf emission(0.5f, 0.25f, 1.0f, 1.0f);

@@ -32,6 +32,9 @@ protected:
         AtlasTest::SetUp();
         Manager().GetPendingAlbedoRequests().Clear();
         Manager().GetAlbedoUpdateList().Clear();
+        // The environment brought in step first: these cases look at the albedo and texture steps.
+        Manager().UpdateEnvironment();
+        Commands();
     }
     Hash128 SystemA() const { return InputHashOf(scene.systems[0]); }
     Hash128 SystemB() const { return InputHashOf(scene.systems[1]); }
