@@ -4,27 +4,37 @@
 #include "Managed/Game/Data/CompositeRecordTable.h"
 #include "Managed/Game/Data/DataTableRegistry.h"
 #include "Managed/Game/Data/ConstantTable.h"
+#include "Managed/Game/Data/DirectionUtil.h"
 #include "Managed/Game/Data/ItemListTable.h"
 #include "Managed/Game/Data/LabelledValueTable.h"
 #include "Managed/Game/Data/LanguagePreference.h"
 #include "Managed/Game/Data/LanguageUtil.h"
 #include "Managed/Game/Data/LevelTable.h"
+#include "Managed/Game/Data/MathUtil.h"
+#include "Managed/Game/Data/NumberFormat.h"
 #include "Managed/Game/Data/PerformanceMonitor.h"
 #include "Managed/Game/Data/RecordLookups.h"
 #include "Managed/Game/Data/SceneFlow.h"
+#include "Managed/Game/Data/StateMessage.h"
 #include "Managed/Game/Data/TextTable.h"
+#include "Managed/Game/Data/TimeUtil.h"
 #include "Managed/Game/Data/TypedValue.h"
+#include "Managed/Game/Data/UnitMotion.h"
 #include "Managed/Game/Data/ValueReader.h"
 #include "Managed/Game/Data/XmlTableIO.h"
+#include "Managed/Game/Screens/ArcMotion.h"
 #include "Managed/Game/Screens/CameraFollowZoom.h"
 #include "Managed/Game/Screens/ItemTable.h"
 #include "Managed/Game/Screens/PlayArea.h"
 #include "Managed/Game/Screens/ResourceUtil.h"
 #include "Managed/Game/Screens/ShopPanel.h"
+#include "Managed/Game/Screens/SmoothedValue.h"
+#include "Managed/Game/Screens/StraightMotion.h"
 #include "Managed/Game/Screens/UIBootScreen.h"
 #include "Managed/Game/Screens/UIGameHud.h"
 #include "Managed/Game/Screens/UILoadingScene.h"
 #include "Managed/Game/Screens/UIMainMenu.h"
+#include "Managed/Game/Screens/WaypointMotion.h"
 #include "Managed/Game/Tween/TweenComponent.h"
 #include "Managed/Game/Units/AffinityMath.h"
 #include "Managed/Game/Units/RewardRandom.h"
@@ -33,8 +43,12 @@
 #include "Managed/Game/Units/CreatureTable.h"
 #include "Managed/Game/Units/FollowerDataTable.h"
 #include "Managed/Game/Units/GameFlowRunner.h"
+#include "Managed/Game/Units/LevelState.h"
+#include "Managed/Game/Units/SampleHistory.h"
+#include "Managed/Game/Units/SampleWindow.h"
 #include "Managed/Game/Units/SpawnDirector.h"
 #include "Managed/Game/Units/Spinner.h"
+#include "Managed/Game/Units/StateBase.h"
 #include "Managed/Game/Units/ThreeIntTable.h"
 #include "Managed/Game/Units/UnitKindKey.h"
 
@@ -102,6 +116,24 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::PerformanceMonitor>();
     qorvax::ClassOf<Game::ByteCursor>();
     qorvax::ClassOf<Game::AffinityMath>();
+    // States, messages, motions and the small helpers.
+    qorvax::ClassOf<Game::StateBase>();
+    qorvax::ClassOf<Game::StateMessage>();
+    qorvax::ClassOf<Game::MoveEndedMessage>();
+    qorvax::ClassOf<Game::ClipFinishedMessage>();
+    qorvax::ClassOf<Game::EffectFinishedMessage>();
+    qorvax::ClassOf<Game::UnitMotion>();
+    qorvax::ClassOf<Game::StraightMotion>();
+    qorvax::ClassOf<Game::ArcMotion>();
+    qorvax::ClassOf<Game::WaypointMotion>();
+    qorvax::ClassOf<Game::DirectionUtil>();
+    qorvax::ClassOf<Game::MathUtil>();
+    qorvax::ClassOf<Game::TimeUtil>();
+    qorvax::ClassOf<Game::NumberFormat>();
+    qorvax::ClassOf<Game::LevelState>();
+    qorvax::ClassOf<Game::SampleWindow>();
+    qorvax::ClassOf<Game::SampleHistory>();
+    qorvax::ClassOf<Game::SmoothedValue>();
     // The components of the skeleton scenes.
     qorvax::ClassOf<Game::SceneFlow>();
     qorvax::ClassOf<Game::GameFlowRunner>();

@@ -361,6 +361,8 @@ inline constexpr const char* kDriverPositionKeyword = "POSITIONED_ON";
 
 // ---- Texts the screens show (formats follow the runtime's composite format)
 inline constexpr const char* kTextPlaceholderPrefix = "#";
+// Where a unit word of the grouped amounts (text table entries 1 to 4) takes its group's value.
+inline constexpr const char* kTextValuePlaceholder = "{0}";
 inline constexpr const char* kFormatNumber = "{0:N0}";
 inline constexpr const char* kFormatScreenTime = "{0:F1}";
 inline constexpr const char* kFormatHudTime = "{0:00}:{1:00}:{2:00}";

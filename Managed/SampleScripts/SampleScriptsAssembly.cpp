@@ -27,6 +27,7 @@
 #include "Managed/SampleScripts/SceneHopper.h"
 #include "Managed/SampleScripts/ScoreReporter.h"
 #include "Managed/SampleScripts/SkinReporter.h"
+#include "Managed/SampleScripts/MotionReporter.h"
 #include "Managed/SampleScripts/TableReporter.h"
 #include "Managed/SampleScripts/SoundPlayer.h"
 #include "Managed/SampleScripts/TextGeneratorProbe.h"
@@ -84,6 +85,11 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::ScoreReporter>();
     qorvax::ClassOf<SampleScripts::WallClockReporter>();
     qorvax::ClassOf<SampleScripts::TableReporter>();
+    qorvax::ClassOf<SampleScripts::MotionReporter>();
+    qorvax::ClassOf<SampleScripts::MotionReportState>();
+    qorvax::ClassOf<SampleScripts::WalkReportState>();
+    qorvax::ClassOf<SampleScripts::GlideReportState>();
+    qorvax::ClassOf<SampleScripts::FlyReportState>();
 }
 } // namespace
 

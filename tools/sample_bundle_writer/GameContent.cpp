@@ -510,8 +510,21 @@ SceneLayout StageScene()
                                     {"lastScoreText", ref(hud + "/Last Score", kText)},
                                     {"currencyText", ref(hud + "/Currency", kText)},
                                     {"marker", ReferenceTo(hud + "/Marker")}})});
+    const MotionReport& motion = kMotionReport;
+    auto vector = [](const float (&v)[3]) { return Numbers({v[0], v[1], v[2]}); };
+    std::vector<StoredValue> legs, gains;
+    for (const auto& point : motion.points) legs.push_back(vector(point));
+    for (int32_t gain : motion.gains) gains.push_back(Number(gain));
+    ComponentLayout motionReporter = Script("SampleScripts.MotionReporter",
+                                            {{"walkSpeed", Number(motion.walkSpeed)},
+                                             {"points", Items(legs)},
+                                             {"gains", Items(gains)},
+                                             {"flightSpeed", Number(motion.flightSpeed)},
+                                             {"flightTarget", vector(motion.flightTarget)},
+                                             {"amount", Number(double(motion.amount))}});
     return {lit::kSceneStage1,
             {Node("Scene Flow", {Script("Game.SceneFlow", {{"levelScreen", ref(hud, "Game.UIGameHud")}})}),
+             Placed(Node("Motion Report", {motionReporter}), {motion.start[0], motion.start[1], motion.start[2]}),
              Node("Game Flow", {Script("Game.GameFlowRunner")}),
              Node("Spawn Director", {Script("Game.SpawnDirector")}, {Node("Creature Spawner"), Node("Slot Spawner")}),
              Node("Play Area", {area, Script("Game.PlayArea", {{"area", ref("Play Area", "BoxCollider")}})}, markers),

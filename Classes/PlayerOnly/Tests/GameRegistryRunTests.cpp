@@ -4,15 +4,10 @@
 // records' texts and the text of id 0 in that language and the placeholder of an id without one.
 #include <gtest/gtest.h>
 
-#include <cstdarg>
-#include <cstdio>
-#include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Classes/PlayerOnly/Tests/PlayerRun.h"
-#include "Kits/UIKit/UIDevice.h"
 #include "Managed/Game/GameLiterals.h"
 #include "tools/sample_bundle_writer/GameBundleLayout.h"
 
@@ -20,16 +15,7 @@ namespace
 {
 namespace layout = game_bundle;
 
-// The language the child's device reports: set by the parent for each run.
-const char* const kLanguageVariable = "TOVRA_TEST_PREFERRED_LANGUAGE";
 const char* const kReportPrefix = "TableReporter: ";
-
-void PreferTheRunsLanguage()
-{
-    uikit::DeviceProfile profile = uikit::GetDeviceProfile();
-    if (const char* language = std::getenv(kLanguageVariable)) profile.preferredLanguages = {language};
-    uikit::SetDeviceProfile(profile);
-}
 
 // The report is written in the scene's first frame.
 bool ReportedAfterFrame(int frame)
@@ -38,23 +24,15 @@ bool ReportedAfterFrame(int frame)
 }
 const PlayerCheckRegistrar gRegistryReport({"game-registry-report", &PreferTheRunsLanguage, &ReportedAfterFrame});
 
-[[gnu::format(printf, 1, 2)]] std::string Line(const char* format, ...)
-{
-    char text[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    return text;
-}
-
 // The text of an id in one language group of the layout (0 Korean, 1 Japanese, 2 the default,
 // 3 Chinese), or the placeholder for an id without an entry.
 std::string TextOf(int32_t id, int group)
 {
     for (const layout::TextEntry& entry : layout::kTexts)
         if (entry.id == id) return entry.texts[group];
-    return Game::Literals::kTextPlaceholderPrefix + std::to_string(id);
+    // Appended, not prefixed: g++ misreads the prefixing concatenation.
+    std::string text = Game::Literals::kTextPlaceholderPrefix;
+    return text.append(std::to_string(id));
 }
 
 template <class Row, size_t N> const Row& WithId(const Row (&rows)[N], int32_t id)
@@ -88,41 +66,38 @@ std::vector<std::string> ExpectedReport(int group)
         if (k.primaryKey == r.unitKindPrimaryKey && k.secondaryKey == r.unitKindSecondaryKey) kind = &k;
     if (kind == nullptr) ADD_FAILURE() << "the layout has no unit kind of the report";
     return {
-        Line("creature %d: %s, %s, price %d, position %d", creature.id, TextOf(creature.nameTextId, group).c_str(),
-             creature.text1, creature.valueB, creature.listIndex),
-        Line("action %d: duration %g, clip %s, %d entries", action.id, double(action.duration), action.primary.name,
-             int(std::size(action.entries))),
-        Line("actor kind %d: %s, %s, kind %d, score %d", actor.id, TextOf(actor.nameTextId, group).c_str(), actor.text1,
-             actor.actorKind, actor.value),
-        Line("text %d: %s", r.textId, TextOf(r.textId, group).c_str()),
-        Line("spawn row %d: %d entries, the first record %d, weight %d", spawn.id, spawn.entryCount,
-             spawn.entries[0].recordId, spawn.entries[0].weight),
-        Line("follower %d: %s, %s", follower.id, TextOf(follower.nameTextId, group).c_str(), follower.text1),
-        Line("stage %d: %s, %s, goal %d, time limit %g", stage.id, TextOf(stage.nameTextId, group).c_str(), stage.name,
-             stage.valueB, double(stage.factor)),
-        Line("spawn point set %d: origin (%g, %g, %g), %d slots", set.id, double(set.origin[0]), double(set.origin[1]),
-             double(set.origin[2]), int(std::size(set.slots))),
-        Line("item %d: %s, %s, price %d", item.id, TextOf(item.nameTextId, group).c_str(),
-             TextOf(item.secondTextId, group).c_str(), item.valueC),
-        Line("constant %d: %d", r.constantId, constant),
-        Line("level %d: size %g, camera %g", level.level, double(level.threshold), double(level.second)),
-        Line("unit kind (%d, %d): action %d, %s, %s", r.unitKindPrimaryKey, r.unitKindSecondaryKey,
-             kind != nullptr ? kind->value1 : 0, TextOf(kind != nullptr ? kind->nameTextId : 0, group).c_str(),
-             TextOf(kind != nullptr ? kind->descriptionTextId : 0, group).c_str()),
-        Line("item list %d: %s, %d entries", list.id, TextOf(list.nameTextId, group).c_str(),
-             int(std::size(list.entries))),
-        Line("labelled value %d: %d, %s", labelled.id, labelled.value, TextOf(labelled.labelTextId, group).c_str()),
-        Line("text %d: %s", r.missingTextId, TextOf(r.missingTextId, group).c_str()),
+        FormattedLine("creature %d: %s, %s, price %d, position %d", creature.id,
+                      TextOf(creature.nameTextId, group).c_str(), creature.text1, creature.valueB,
+                      creature.listIndex),
+        FormattedLine("action %d: duration %g, clip %s, %d entries", action.id, double(action.duration),
+                      action.primary.name, int(std::size(action.entries))),
+        FormattedLine("actor kind %d: %s, %s, kind %d, score %d", actor.id,
+                      TextOf(actor.nameTextId, group).c_str(), actor.text1, actor.actorKind, actor.value),
+        FormattedLine("text %d: %s", r.textId, TextOf(r.textId, group).c_str()),
+        FormattedLine("spawn row %d: %d entries, the first record %d, weight %d", spawn.id, spawn.entryCount,
+                      spawn.entries[0].recordId, spawn.entries[0].weight),
+        FormattedLine("follower %d: %s, %s", follower.id, TextOf(follower.nameTextId, group).c_str(),
+                      follower.text1),
+        FormattedLine("stage %d: %s, %s, goal %d, time limit %g", stage.id,
+                      TextOf(stage.nameTextId, group).c_str(), stage.name, stage.valueB,
+                      double(stage.factor)),
+        FormattedLine("spawn point set %d: origin (%g, %g, %g), %d slots", set.id, double(set.origin[0]),
+                      double(set.origin[1]), double(set.origin[2]), int(std::size(set.slots))),
+        FormattedLine("item %d: %s, %s, price %d", item.id, TextOf(item.nameTextId, group).c_str(),
+                      TextOf(item.secondTextId, group).c_str(), item.valueC),
+        FormattedLine("constant %d: %d", r.constantId, constant),
+        FormattedLine("level %d: size %g, camera %g", level.level, double(level.threshold),
+                      double(level.second)),
+        FormattedLine("unit kind (%d, %d): action %d, %s, %s", r.unitKindPrimaryKey, r.unitKindSecondaryKey,
+                      kind != nullptr ? kind->value1 : 0,
+                      TextOf(kind != nullptr ? kind->nameTextId : 0, group).c_str(),
+                      TextOf(kind != nullptr ? kind->descriptionTextId : 0, group).c_str()),
+        FormattedLine("item list %d: %s, %d entries", list.id, TextOf(list.nameTextId, group).c_str(),
+                      int(std::size(list.entries))),
+        FormattedLine("labelled value %d: %d, %s", labelled.id, labelled.value,
+                      TextOf(labelled.labelTextId, group).c_str()),
+        FormattedLine("text %d: %s", r.missingTextId, TextOf(r.missingTextId, group).c_str()),
     };
-}
-
-std::vector<std::string> ReportIn(const std::string& output)
-{
-    std::vector<std::string> lines;
-    std::istringstream stream(output);
-    for (std::string line; std::getline(stream, line);)
-        if (line.rfind(kReportPrefix, 0) == 0) lines.push_back(line.substr(std::string(kReportPrefix).size()));
-    return lines;
 }
 } // namespace
 
@@ -138,11 +113,9 @@ TEST(GameRegistryRun, TheMainScenesReportGivesEveryTableInTheDevicesLanguage)
     } languages[] = {{"ko", 0}, {"ja", 1}, {"zh", 3}, {"fr", 2}};
     for (const auto& l : languages)
     {
-        ::setenv(kLanguageVariable, l.language, 1);
-        const PlayerRunResult run = folder.Run("game-registry-report");
-        ::unsetenv(kLanguageVariable);
+        const PlayerRunResult run = folder.RunInLanguage("game-registry-report", l.language);
         ASSERT_EQ(run.exitCode, 0) << l.language << "\n" << run.output;
-        EXPECT_EQ(ReportIn(run.output), ExpectedReport(l.group)) << l.language << "\n" << run.output;
+        EXPECT_EQ(run.LinesStartingWith(kReportPrefix), ExpectedReport(l.group)) << l.language << "\n" << run.output;
         // Every logged error and warning names its file.
         EXPECT_EQ(run.output.find("(Filename: "), std::string::npos) << l.language << "\n" << run.output;
     }
