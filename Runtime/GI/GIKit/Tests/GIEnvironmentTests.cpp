@@ -21,7 +21,7 @@ namespace
 constexpr int kResolution = 8;
 constexpr int kTexels = 6 * kResolution * kResolution;
 
-class EnvironmentTest : public GISceneTest
+class GIEnvironmentTest : public GISceneTest
 {
 protected:
     void SetUp() override
@@ -66,7 +66,7 @@ float QuantisedLinear(float value)
 }
 } // namespace
 
-TEST_F(EnvironmentTest, AFlatAmbientFillsEveryTexelWithOneColour)
+TEST_F(GIEnvironmentTest, AFlatAmbientFillsEveryTexelWithOneColour)
 {
     settings->m_AmbientMode = 3;
     settings->m_AmbientSkyColor = ColorRGBAf(0.2f, 0.4f, 0.8f, 1.0f);
@@ -87,7 +87,7 @@ TEST_F(EnvironmentTest, AFlatAmbientFillsEveryTexelWithOneColour)
 
 // Faces 0, 1, 4, 5 the equator, 2 the sky, 3 the ground; each clamped to a byte before it is made
 // linear, so a sky above 1 after the intensity gives 1.
-TEST_F(EnvironmentTest, AGradientQuantisesEachFace)
+TEST_F(GIEnvironmentTest, AGradientQuantisesEachFace)
 {
     settings->m_AmbientMode = 1;
     settings->m_AmbientSkyColor = ColorRGBAf(0.9f, 0.6f, 0.7f, 1.0f);
@@ -161,7 +161,7 @@ TEST(GIEnvironmentFace, BytesAndFloatsInEitherColourSpace)
     EXPECT_EQ(out[0], -1.0f) << "other formats are not converted";
 }
 
-TEST_F(EnvironmentTest, TheHashIsZeroWhenTheEnvironmentIsNotRealtime)
+TEST_F(GIEnvironmentTest, TheHashIsZeroWhenTheEnvironmentIsNotRealtime)
 {
     settings->m_AmbientMode = 3;
     settings->m_AmbientSkyColor = ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f);
@@ -178,7 +178,7 @@ TEST_F(EnvironmentTest, TheHashIsZeroWhenTheEnvironmentIsNotRealtime)
     EXPECT_EQ(ComputeRealtimeEnvironmentHash(), Hash128());
 }
 
-TEST_F(EnvironmentTest, TheFrameSendsChangesRemovalsAndRevertedSettings)
+TEST_F(GIEnvironmentTest, TheFrameSendsChangesRemovalsAndRevertedSettings)
 {
     settings->m_AmbientMode = 3;
     settings->m_AmbientSkyColor = ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f);
@@ -196,7 +196,7 @@ TEST_F(EnvironmentTest, TheFrameSendsChangesRemovalsAndRevertedSettings)
 
 // A skybox that cannot be drawn removes the kit's environment once; the frames after try again
 // without sending anything more until a capture succeeds or the settings change.
-TEST_F(EnvironmentTest, AFailedCaptureRemovesOnceAndIsTriedAgain)
+TEST_F(GIEnvironmentTest, AFailedCaptureRemovesOnceAndIsTriedAgain)
 {
     Material* sky = MakeMaterial();
     settings->m_AmbientMode = 0;

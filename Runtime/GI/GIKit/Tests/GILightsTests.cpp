@@ -15,7 +15,7 @@ using namespace gi_test;
 namespace
 {
 // Lights beside a runtime manager of the test's own whose worker records its commands.
-class LightsTest : public GISceneTest
+class GILightsTest : public GISceneTest
 {
 protected:
     void SetUp() override
@@ -52,7 +52,7 @@ void ExpectFooter(const gikit::LightFooter& footer, const Hash128& id, int reser
 }
 } // namespace
 
-TEST_F(LightsTest, EachKindFillsItsRecord)
+TEST_F(GILightsTest, EachKindFillsItsRecord)
 {
     const gikit::LightFalloffTable* falloff = Manager().GetLightFalloffTable();
     struct Case
@@ -117,7 +117,7 @@ TEST_F(LightsTest, EachKindFillsItsRecord)
     }
 }
 
-TEST_F(LightsTest, RefusedLightsSendNothing)
+TEST_F(GILightsTest, RefusedLightsSendNothing)
 {
     Light* area = MakeLight(3, 4, Vector3f(0, 0, 0));
     Light* dark = MakeLight(2, 4, Vector3f(0, 0, 0));
@@ -131,7 +131,7 @@ TEST_F(LightsTest, RefusedLightsSendNothing)
     EXPECT_FALSE(ConvertAndSendLight(MakeGILightRecord(*point), nullptr, Manager().GetUpdateManager(), nullptr));
 }
 
-TEST_F(LightsTest, MovingAPointLightReplacesItButADirectionalLightOnlyTurns)
+TEST_F(GILightsTest, MovingAPointLightReplacesItButADirectionalLightOnlyTurns)
 {
     Light* point = MakeLight(2, 4, Vector3f(0, 0, 0));
     Light* sun = MakeLight(1, 4, Vector3f(0, 5, 0), kPointingDown);
@@ -147,7 +147,7 @@ TEST_F(LightsTest, MovingAPointLightReplacesItButADirectionalLightOnlyTurns)
     EXPECT_EQ(Manager().GetLightSet().Size(), 2u);
 }
 
-TEST_F(LightsTest, BounceZeroJoinsTheSetAndRaisingItSendsIt)
+TEST_F(GILightsTest, BounceZeroJoinsTheSetAndRaisingItSendsIt)
 {
     Light* light = MakeLight(2, 4, Vector3f(0, 0, 0));
     light->SetBounceIntensity(0.0f);
@@ -158,7 +158,7 @@ TEST_F(LightsTest, BounceZeroJoinsTheSetAndRaisingItSendsIt)
     EXPECT_EQ(Frame(), (std::vector<std::string>{"RemoveLight", "UpdateLight"}));
 }
 
-TEST_F(LightsTest, OnlyRealtimeLightsAreCollected)
+TEST_F(GILightsTest, OnlyRealtimeLightsAreCollected)
 {
     MakeLight(3, 4, Vector3f(0, 0, 0)); // area: baked
     MakeLight(2, 2, Vector3f(0, 0, 0)); // baked
@@ -168,7 +168,7 @@ TEST_F(LightsTest, OnlyRealtimeLightsAreCollected)
 }
 
 // Two lights of one state stay two lights: each reaches the kit under its own identifier.
-TEST_F(LightsTest, TwoIdenticalLightsBothReachTheKit)
+TEST_F(GILightsTest, TwoIdenticalLightsBothReachTheKit)
 {
     Light* first = MakeLight(2, 4, Vector3f(1, 1, 1));
     Light* second = MakeLight(2, 4, Vector3f(1, 1, 1));
