@@ -4,6 +4,7 @@
 
 #include "Kits/GIKit/UpdateManager.h"
 #include "Runtime/GI/GIKit/GIChangeHashes.h"
+#include "Runtime/GI/GIKit/GIFrameScope.h"
 #include "Runtime/GI/GIKit/GIKitRuntimeManager.h"
 #include "Runtime/GI/GIKit/HLRTManager.h"
 #include "Runtime/GraphicsDevice/BuiltinShaderParams.h"
@@ -60,24 +61,6 @@ struct SavedCaptureState
     RenderTexture* target;
 };
 
-// Ends the frame it began, whatever the capture's outcome.
-struct FrameScope
-{
-    explicit FrameScope(GfxDevice& d) : device(d), began(!d.IsInsideFrame())
-    {
-        if (began) device.BeginFrame();
-    }
-    ~FrameScope()
-    {
-        if (began) device.EndFrame();
-    }
-    FrameScope(const FrameScope&) = delete;
-    FrameScope& operator=(const FrameScope&) = delete;
-
-    GfxDevice& device;
-    bool began;
-};
-
 Vector3f SunDirection(const RenderSettings& settings)
 {
     const Light* sun = settings.GetSun();
@@ -92,7 +75,7 @@ bool CaptureSkybox(const RenderSettings& settings, Material& skybox, int resolut
     const GraphicsCaps& caps = GetGraphicsCaps();
     if (!caps.hasRenderToTexture || !HasGfxDevice()) return false;
     GfxDevice& device = GetGfxDevice();
-    FrameScope frame(device);
+    GIFrameScope frame(device);
     if (!device.IsValidState()) return false;
     RenderBufferManager* pool = GetRenderBufferManager();
     const bool halfFloat = caps.supportsRenderTextureFormat[kHalfFloatColourFormat];
