@@ -1,5 +1,5 @@
 // Realtime GI from the player loop's GI entry to the graphics device: two systems of one atlas,
-// their albedo rendered from their renderers' colours and one instance's emission set, solved by
+// their albedo drawn with their materials' meta pass and one instance's emission set, solved by
 // the kit under the scene's flat ambient colour over five frames and uploaded to OpenGL ES on
 // Mesa (headless). The lightmap the lightmap settings were handed is read back from the device; its texels are the solver's, as
 // the kit's README gives them, RGBM-encoded.
@@ -14,50 +14,51 @@
 #include "Runtime/GI/GIKit/GIKitRuntimeManager.h"
 #include "Runtime/GI/GIKit/GIModule.h"
 #include "Runtime/GI/GIKit/HLRTManager.h"
+#include "Runtime/GI/GIKit/Tests/GIMetaShaders.h"
 #include "Runtime/GI/GIKit/Tests/GITestSupport.h"
+#include "Runtime/GraphicsDevice/OpenGLES/FramebufferGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/TextureGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/Tests/MesaDeviceFixture.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
-#include "Runtime/Textures/Tests/MesaTextureTarget.h"
-#include "Runtime/Textures/Tests/TextureTestSupport.h"
 
 using namespace gi_test;
 
 namespace
 {
-
-class GIFrameOnMesa : public TextureFixture
+class GIFrameOnMesa : public ::testing::Test, public CameraSceneFixture, public MesaDeviceFixture
 {
 protected:
     void SetUp() override
     {
-        TextureFixture::SetUp();
         EnsureGISceneEngine();
-        m_Target = std::make_unique<MesaTarget>(kAtlasSize, kAtlasSize);
-        if (m_Target->api == nullptr) SKIP_WITHOUT_GL_CONTEXT() << "no OpenGL ES 3 context on this machine";
-        m_Mesa = std::make_unique<MesaTextureDevice>(*m_Target->api);
-        SetGfxDevice(m_Mesa.get());
+        SKIP_WITHOUT_MESA_DEVICE(OpenMesaDevice());
+        StartRenderTextureScene(m_Mesa->device, false);
     }
     void TearDown() override
     {
-        TextureFixture::TearDown();
+        if (m_Mesa == nullptr) return;
+        Object::DeleteObjectNow(Material::GetDefaultMaterial());
+        StopRenderTextureScene();
         m_Mesa.reset();
-        m_Target.reset();
     }
-    // Each texel of level 0 of the device texture, row 0 first.
-    std::vector<uint8_t> ReadBack(int32_t deviceTexture)
+    // Level 0 of the device texture, row 0 first, read through a framebuffer of its own.
+    std::vector<uint8_t> ReadBack(int32_t deviceTexture, int width, int height)
     {
-        m_Target->Draw("#version 300 es\n"
-                       "precision highp float;\n"
-                       "uniform highp sampler2D tex;\n"
-                       "out vec4 color;\n"
-                       "void main() { color = texelFetch(tex, ivec2(gl_FragCoord.xy), 0); }\n",
-                       m_Mesa->GLName(deviceTexture), kTexDim2D);
-        return m_Target->Read();
+        GLApiGLES& api = m_Mesa->device->GetApi();
+        GLint framebuffer = GLint(GenFramebuffer(api));
+        const GLint previous = GetBoundFramebuffer(api, 1);
+        BindFramebuffer(api, 1, framebuffer);
+        api.glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                                   GetGLTextureName(deviceTexture), 0);
+        std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
+        api.glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        BindFramebuffer(api, 1, previous);
+        DeleteFramebuffer(api, framebuffer, previous);
+        return pixels;
     }
 
     static constexpr int kAtlasSize = 8;
-    std::unique_ptr<MesaTarget> m_Target;
-    std::unique_ptr<MesaTextureDevice> m_Mesa;
 };
 } // namespace
 
@@ -87,6 +88,14 @@ TEST_F(GIFrameOnMesa, TwoSystemsOfOneAtlasReachTheDevicesLightmap)
                                a.instances[0], mapping);
     ColouredRenderer rendererB(ColorRGBAf(colourB[0] / 255.0f, colourB[1] / 255.0f, colourB[2] / 255.0f, 1), 1,
                                b.instances[0], mapping);
+    // Each drawn with a meta pass of its "_Color" over the whole of its system's image.
+    Shader* meta = LoadSceneShader(MetaShader("Test/Meta", ColourMetaProgram().c_str()));
+    ASSERT_NE(meta, nullptr);
+    for (ColouredRenderer* renderer : {&rendererA, &rendererB})
+    {
+        renderer->material->SetShader(meta);
+        renderer->renderer->SetSharedMesh(PPtr<Mesh>(MakeUnitLightmapQuad(*this)));
+    }
     mapping.RebuildRendererIndex();
 
     gi.LoadSceneData(folder.Path().c_str());
@@ -137,7 +146,8 @@ TEST_F(GIFrameOnMesa, TwoSystemsOfOneAtlasReachTheDevicesLightmap)
     const std::vector<float> none(3 * b.clusters.size(), 0.0f);
 
     ASSERT_EQ(settings.settings->m_RealtimeLightmaps.size(), 1u);
-    const std::vector<uint8_t> lightmap = ReadBack(settings.settings->m_RealtimeLightmaps[0].lightmap);
+    const std::vector<uint8_t> lightmap =
+        ReadBack(settings.settings->m_RealtimeLightmaps[0].lightmap, kAtlasSize, kAtlasSize);
     gikit_test::ExpectTexelsNear(RectangleOf(lightmap.data(), kAtlasSize, 0, 0, a.width, a.height),
                                  gikit_test::ExpectedOutput(a, 0, albedoOf(a, colourA), emissionA, nullptr,
                                                             environment, 1.0f),

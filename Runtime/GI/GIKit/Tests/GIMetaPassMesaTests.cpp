@@ -9,76 +9,19 @@
 #include <vector>
 
 #include "Runtime/GI/GIKit/GIMetaPass.h"
+#include "Runtime/GI/GIKit/Tests/GIMetaShaders.h"
 #include "Runtime/GI/GIKit/Tests/GITestSupport.h"
 #include "Runtime/GraphicsDevice/OpenGLES/Tests/MesaDeviceFixture.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Rendering/Camera/Tests/CameraSceneTestSupport.h"
 #include "Runtime/Settings/Tests/LogEntryCapture.h"
-#include "Runtime/Shaders/Tests/GlslPassShaderSource.h"
-#include "Runtime/Shaders/VertexChannelBindings.h"
 #include "Runtime/Textures/Texture2D.h"
 
 using namespace gi_test;
 
 namespace
 {
-// Albedo: "_MainTex" at the first coordinates times "_Color"; emission: "_EmissionColor". The
-// position is the second coordinates through the realtime lightmap's scale-offset.
-const char kMetaProgram[] = "#ifdef VERTEX\n"
-                            "attribute vec4 _glesVertex;\n"
-                            "attribute vec4 _glesMultiTexCoord0;\n"
-                            "attribute vec4 _glesMultiTexCoord1;\n"
-                            "uniform highp mat4 glstate_matrix_mvp;\n"
-                            "uniform highp vec4 tovra_DynamicLightmapST;\n"
-                            "varying highp vec2 uv;\n"
-                            "void main() {\n"
-                            "  vec2 p = _glesMultiTexCoord1.xy * tovra_DynamicLightmapST.xy + tovra_DynamicLightmapST.zw;\n"
-                            "  gl_Position = glstate_matrix_mvp * vec4(p, 0.0, 1.0);\n"
-                            "  uv = _glesMultiTexCoord0.xy;\n"
-                            "}\n"
-                            "#endif\n"
-                            "#ifdef FRAGMENT\n"
-                            "precision highp float;\n"
-                            "uniform sampler2D _MainTex;\n"
-                            "uniform vec4 _Color;\n"
-                            "uniform vec4 _EmissionColor;\n"
-                            "uniform vec4 tovra_MetaFragmentControl;\n"
-                            "varying highp vec2 uv;\n"
-                            "void main() {\n"
-                            "  vec3 albedo = texture2D(_MainTex, uv).rgb * _Color.rgb;\n"
-                            "  gl_FragColor = tovra_MetaFragmentControl.x > 0.5 ? vec4(albedo, 1.0)\n"
-                            "                                                    : vec4(_EmissionColor.rgb, 1.0);\n"
-                            "}\n"
-                            "#endif\n";
-
-// The same with the albedo "_Color" alone.
-const std::string kColourMetaProgram = [] {
-    std::string program = kMetaProgram;
-    const std::string sampled = "texture2D(_MainTex, uv).rgb * ";
-    program.erase(program.find(sampled), sampled.size());
-    return program;
-}();
-
-ShaderAssetSource MetaShader(const char* name, const char* program = kMetaProgram)
-{
-    return GlslPassShader(name, "Tags { \"LightMode\"=\"Meta\" } ZTest Always ZWrite Off Cull Off", program,
-                          "Properties { _Color (\"Color\", Color) = (1,1,1,1) _MainTex (\"Tex\", 2D) = \"white\" {} "
-                          "_EmissionColor (\"Emission\", Color) = (0,0,0,1) }",
-                          {{kShaderChannelVertex, kVertexCompVertex},
-                           {kShaderChannelTexCoord0, kVertexCompTexCoord0},
-                           {kShaderChannelTexCoord1, kVertexCompTexCoord0 + 1}});
-}
-
-// A pass for the forward loop only: no meta pass.
-ShaderAssetSource PlainShader()
-{
-    return GlslPassShader("Test/NoMeta", "ZTest Always Cull Off", kMetaProgram,
-                          "Properties { _Color (\"Color\", Color) = (1,1,1,1) }",
-                          {{kShaderChannelVertex, kVertexCompVertex}, {kShaderChannelTexCoord0, kVertexCompTexCoord0},
-                           {kShaderChannelTexCoord1, kVertexCompTexCoord0 + 1}});
-}
-
 using RGBA = std::array<uint8_t, 4>;
 
 // 2 x 2 texels, row 0 at v = 0.
@@ -104,16 +47,7 @@ protected:
         m_Mesa.reset();
     }
 
-    // A unit quad whose first and second coordinates both run over the unit square.
-    Mesh* MakeUnitQuad()
-    {
-        const Vector3f corners[4] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(1, 1, 0), Vector3f(0, 1, 0)};
-        Mesh* mesh = MakeQuadMesh(corners, Vector3f(0, 0, -1));
-        const float uv[8] = {0, 0, 1, 0, 1, 1, 0, 1};
-        mesh->SetUv(0, uv, 2, 4);
-        mesh->SetUv(1, uv, 2, 4);
-        return mesh;
-    }
+    Mesh* MakeUnitQuad() { return MakeUnitLightmapQuad(*this); }
     Texture2D* MakeAlbedoTexture()
     {
         Texture2D* texture = NewObjectWithLabel<Texture2D>(kMemBaseObject, kMemBaseObject);
@@ -191,8 +125,8 @@ TEST_F(GIMetaPassOnMesa, AQuadsAlbedoTextureIsReadBackAtItsTexels)
 TEST_F(GIMetaPassOnMesa, AlbedoAndEmissionImagesOfASystem)
 {
     InstallSceneScriptMapper();
-    Shader* meta = LoadSceneShader(MetaShader("Test/Meta", kColourMetaProgram.c_str()));
-    Shader* standard = AddHidden(MetaShader("Standard", kColourMetaProgram.c_str()), "Standard");
+    Shader* meta = LoadSceneShader(MetaShader("Test/Meta", ColourMetaProgram().c_str()));
+    Shader* standard = AddHidden(MetaShader("Standard", ColourMetaProgram().c_str()), "Standard");
     ASSERT_NE(standard, nullptr);
     ASSERT_EQ(Material::GetDefaultMaterial()->GetShader(), standard);
     Shader* plain = LoadSceneShader(PlainShader());
