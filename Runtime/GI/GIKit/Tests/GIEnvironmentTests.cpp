@@ -12,7 +12,10 @@
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
 #include "Runtime/Materials/Tests/ColorSpaceScope.h"
+#include "Runtime/Rendering/Camera/Tests/CameraSceneTestSupport.h"
+#include "tools/serialized_file_writer/SceneShaders.h"
 
 using namespace gi_test;
 
@@ -211,4 +214,77 @@ TEST_F(GIEnvironmentTest, AFailedCaptureRemovesOnceAndIsTriedAgain)
     settings->m_SkyboxMaterial.SetInstanceID(0);
     EXPECT_EQ(Frame(), kSent);
     caps.hasRenderToTexture = renderToTexture;
+}
+
+namespace
+{
+// The skybox captured on a recording device that stands in for an OpenGL ES 3 device with render
+// textures, beside a runtime manager of the test's own.
+class GIEnvironmentSkyboxRecorded : public ::testing::Test, public CameraSceneFixture
+{
+protected:
+    void SetUp() override
+    {
+        EnsureGISceneEngine();
+        StartRenderTextureScene(&m_Device, true);
+        m_Device.SetReadbackSucceeds(true);
+        m_Scene = std::make_unique<SceneSettingsScope>(OneAtlasScene(), false);
+        m_Manager = std::make_unique<RecordingManager>();
+        Shader* sky = LoadSceneShader(scene_shaders::SkyboxShader());
+        ASSERT_NE(sky, nullptr);
+        m_Settings->m_AmbientMode = 0;
+        m_Settings->m_SkyboxMaterial.SetInstanceID(MakeColorMaterial(sky, ColorRGBAf(1, 1, 1, 1))->GetInstanceID());
+    }
+    void TearDown() override
+    {
+        m_Manager.reset();
+        m_Scene.reset();
+        StopRenderTextureScene();
+    }
+    std::vector<std::string> Frame()
+    {
+        m_Manager->manager.UpdateEnvironment();
+        return m_Manager->Commands();
+    }
+
+    RecordingGfxDevice m_Device;
+
+private:
+    std::unique_ptr<SceneSettingsScope> m_Scene;
+    std::unique_ptr<RecordingManager> m_Manager;
+};
+} // namespace
+
+// A six-pass skybox: face i draws pass (2, 3, 4, 5, 0, 1)[i] alone, each pass its own cube face's
+// six vertices; every face is read back.
+TEST_F(GIEnvironmentSkyboxRecorded, ASixPassSkyboxDrawsOnePassPerFaceInTheFaceOrder)
+{
+    m_Device.ClearCalls();
+    EXPECT_EQ(Frame(), kSent);
+    std::vector<std::string> draws;
+    for (const std::string& call : m_Device.GetCalls())
+        if (call.compare(0, 11, "DrawBuffers") == 0 || call.compare(0, 13, "ReadbackImage") == 0)
+            draws.push_back(call);
+    const int order[6] = {2, 3, 4, 5, 0, 1};
+    std::vector<std::string> expected;
+    for (int pass : order)
+    {
+        expected.push_back("DrawBuffers 0 1 13 [0 0 0 " + std::to_string(pass * 6) + " 6]");
+        expected.push_back("ReadbackImage 0 0 8 8");
+    }
+    EXPECT_EQ(draws, expected);
+    EXPECT_FALSE(m_Device.GetCullingInverted()) << "inverted culling is turned off again";
+}
+
+// Without render textures the capture fails: the kit's environment goes once, and the next frame
+// with render textures captures it again under the same settings.
+TEST_F(GIEnvironmentSkyboxRecorded, AFailedCaptureIsRetriedTheNextFrame)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.hasRenderToTexture = false;
+    EXPECT_EQ(Frame(), kRemoved);
+    EXPECT_TRUE(Frame().empty()) << "removed once";
+    caps.hasRenderToTexture = true;
+    EXPECT_EQ(Frame(), kSent);
+    EXPECT_TRUE(Frame().empty());
 }
