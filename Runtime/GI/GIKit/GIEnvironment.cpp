@@ -32,7 +32,6 @@ namespace
 {
 constexpr int kHalfFloatColourFormat = 2;
 constexpr int kDefaultColourFormat = 0;
-constexpr uint32_t kClearAll = 7;
 constexpr int kTexelFloats = 4;
 
 // The device state the capture changes, given back when it ends.
@@ -99,7 +98,7 @@ bool CaptureSkybox(const RenderSettings& settings, Material& skybox, int resolut
         {
             device.SetViewMatrix(CubeFaceViewMatrix(face, Vector3f(0, 0, 0)));
             device.SetWorldMatrix(Matrix4x4f::MakeIdentity());
-            device.Clear(kClearAll, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+            device.Clear(kGfxClearAll, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
             if (passes == 6)
                 DrawSkyboxFace(skybox, kGISixSidedSkyboxPass[face]);
             else

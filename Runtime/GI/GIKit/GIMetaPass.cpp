@@ -25,7 +25,6 @@
 
 namespace
 {
-constexpr uint32_t kClearAll = 7;
 constexpr float kMaxOutputValue = 0.97f;
 
 // x becomes 2x - 1, y 2y - 1 and z -z: the unit square of lightmap coordinates fills the target.
@@ -189,7 +188,7 @@ bool RenderMetaPass(int emission, int width, int height, const dynamic_array<GIA
         srgbWrite = saved.srgbWrite;
         device.SetSRGBWrite(target->GetSRGBReadWrite());
         RenderTexture::SetActive(target);
-        device.Clear(kClearAll, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+        device.Clear(kGfxClearAll, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
         device.SetInvertProjectionMatrix(false);
         device.SetProjectionMatrix(MetaProjection());
         device.SetViewMatrix(Matrix4x4f::MakeIdentity());
