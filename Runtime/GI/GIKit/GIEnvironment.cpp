@@ -4,7 +4,7 @@
 
 #include "Kits/GIKit/UpdateManager.h"
 #include "Runtime/GI/GIKit/GIChangeHashes.h"
-#include "Runtime/GI/GIKit/GIFrameScope.h"
+#include "Runtime/GI/GIKit/GIDeviceScopes.h"
 #include "Runtime/GI/GIKit/GIKitRuntimeManager.h"
 #include "Runtime/GI/GIKit/HLRTManager.h"
 #include "Runtime/GraphicsDevice/BuiltinShaderParams.h"
@@ -38,8 +38,7 @@ constexpr int kTexelFloats = 4;
 struct SavedCaptureState
 {
     explicit SavedCaptureState(GfxDevice& d)
-        : device(d), world(d.GetWorldMatrix()), view(d.GetViewMatrix()), projection(d.GetProjectionMatrix()),
-          viewport(d.GetViewport()), target(RenderTexture::GetActive(0))
+        : device(d), matrices(d), viewport(d.GetViewport()), target(RenderTexture::GetActive(0))
     {
     }
     ~SavedCaptureState()
@@ -47,15 +46,12 @@ struct SavedCaptureState
         device.SetCullingInverted(false);
         RenderTexture::SetActive(target);
         device.SetViewport(viewport);
-        device.SetProjectionMatrix(projection);
-        device.SetViewMatrix(view);
-        device.SetWorldMatrix(world);
     }
     SavedCaptureState(const SavedCaptureState&) = delete;
     SavedCaptureState& operator=(const SavedCaptureState&) = delete;
 
     GfxDevice& device;
-    Matrix4x4f world, view, projection;
+    GISavedMatrices matrices;
     RectT<int> viewport;
     RenderTexture* target;
 };

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Log.h"
-#include "Runtime/GI/GIKit/GIFrameScope.h"
+#include "Runtime/GI/GIKit/GIDeviceScopes.h"
 #include "Runtime/GI/GIKit/GIImageFilters.h"
 #include "Runtime/GraphicsDevice/BuiltinShaderParams.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
@@ -107,30 +107,6 @@ private:
     BuiltinVector m_Previous[2] = {};
 };
 
-// What the meta render changes on the device, given back at the end.
-struct SavedMetaState
-{
-    explicit SavedMetaState(GfxDevice& d)
-        : device(d), world(d.GetWorldMatrix()), view(d.GetViewMatrix()), projection(d.GetProjectionMatrix()),
-          invertProjection(d.GetInvertProjectionMatrix()), srgbWrite(d.GetSRGBWrite())
-    {
-    }
-    ~SavedMetaState()
-    {
-        device.SetInvertProjectionMatrix(invertProjection);
-        device.SetProjectionMatrix(projection);
-        device.SetViewMatrix(view);
-        device.SetWorldMatrix(world);
-    }
-    SavedMetaState(const SavedMetaState&) = delete;
-    SavedMetaState& operator=(const SavedMetaState&) = delete;
-
-    GfxDevice& device;
-    Matrix4x4f world, view, projection;
-    bool invertProjection;
-    bool srgbWrite;
-};
-
 bool RenderImage(int emission, int width, int height, const dynamic_array<GIAlbedoRendererEntry>& entries,
                  uint8_t* output, int downsampleSteps, int dilationPasses, int metaFlags, int postProcess,
                  const GIEcmImage* mask)
@@ -181,11 +157,10 @@ bool RenderMetaPass(int emission, int width, int height, const dynamic_array<GIA
     if (target == nullptr) return false;
     GfxDevice& device = GetGfxDevice();
     bool readBack = false;
-    bool srgbWrite = false;
+    const bool srgbWrite = device.GetSRGBWrite();
     {
         GIFrameScope frame(device);
-        SavedMetaState saved(device);
-        srgbWrite = saved.srgbWrite;
+        GISavedMatrices matrices(device);
         device.SetSRGBWrite(target->GetSRGBReadWrite());
         RenderTexture::SetActive(target);
         device.Clear(kGfxClearAll, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);

@@ -18,7 +18,6 @@
 #include "Runtime/GI/GIKit/Tests/GITestSupport.h"
 #include "Runtime/GraphicsDevice/OpenGLES/FramebufferGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/TextureGLES.h"
-#include "Runtime/GraphicsDevice/OpenGLES/Tests/MesaDeviceFixture.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 
@@ -26,22 +25,9 @@ using namespace gi_test;
 
 namespace
 {
-class GIFrameOnMesa : public ::testing::Test, public CameraSceneFixture, public MesaDeviceFixture
+class GIFrameOnMesa : public GIMesaSceneTest
 {
 protected:
-    void SetUp() override
-    {
-        EnsureGISceneEngine();
-        SKIP_WITHOUT_MESA_DEVICE(OpenMesaDevice());
-        StartRenderTextureScene(m_Mesa->device, false);
-    }
-    void TearDown() override
-    {
-        if (m_Mesa == nullptr) return;
-        Object::DeleteObjectNow(Material::GetDefaultMaterial());
-        StopRenderTextureScene();
-        m_Mesa.reset();
-    }
     // Level 0 of the device texture, row 0 first, read through a framebuffer of its own.
     std::vector<uint8_t> ReadBack(int32_t deviceTexture, int width, int height)
     {

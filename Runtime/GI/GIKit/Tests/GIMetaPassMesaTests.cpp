@@ -11,10 +11,8 @@
 #include "Runtime/GI/GIKit/GIMetaPass.h"
 #include "Runtime/GI/GIKit/Tests/GIMetaShaders.h"
 #include "Runtime/GI/GIKit/Tests/GITestSupport.h"
-#include "Runtime/GraphicsDevice/OpenGLES/Tests/MesaDeviceFixture.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/TextureFormat.h"
-#include "Runtime/Rendering/Camera/Tests/CameraSceneTestSupport.h"
 #include "Runtime/Settings/Tests/LogEntryCapture.h"
 #include "Runtime/Textures/Texture2D.h"
 
@@ -28,23 +26,15 @@ using RGBA = std::array<uint8_t, 4>;
 const uint8_t kAlbedoTexels[2][2][4] = {{{200, 100, 50, 255}, {20, 220, 120, 255}},
                                         {{0, 128, 255, 255}, {60, 180, 240, 255}}};
 
-class GIMetaPassOnMesa : public ::testing::Test, public CameraSceneFixture, public MesaDeviceFixture
+class GIMetaPassOnMesa : public GIMesaSceneTest
 {
 protected:
-    void SetUp() override
-    {
-        EnsureGISceneEngine();
-        SKIP_WITHOUT_MESA_DEVICE(OpenMesaDevice());
-        StartRenderTextureScene(m_Mesa->device, false);
-    }
     void TearDown() override
     {
-        if (m_Mesa == nullptr) return;
-        // The default material is made on first use with the shader found then: none outlives a case.
-        Object::DeleteObjectNow(Material::GetDefaultMaterial());
-        TearDownTextures();
-        StopRenderTextureScene();
-        m_Mesa.reset();
+        for (Texture2D* texture : m_Textures)
+            Object::DeleteObjectNow(texture);
+        m_Textures.clear();
+        GIMesaSceneTest::TearDown();
     }
 
     Mesh* MakeUnitQuad() { return MakeUnitLightmapQuad(*this); }
@@ -76,13 +66,6 @@ protected:
         std::memcpy(texel.data(), pixels + 4 * (size_t(y) * size_t(width) + size_t(x)), 4);
         return texel;
     }
-    void TearDownTextures()
-    {
-        for (Texture2D* texture : m_Textures)
-            Object::DeleteObjectNow(texture);
-        m_Textures.clear();
-    }
-
     std::vector<Texture2D*> m_Textures;
 };
 } // namespace

@@ -1,7 +1,13 @@
 #pragma once
-// Meta-pass shaders of the GI tests on Mesa, and the quad their renderers draw.
+// Meta-pass shaders of the GI tests on Mesa, the quad their renderers draw, and the scene they
+// draw in.
+#include <gtest/gtest.h>
+
 #include <string>
 
+#include "Runtime/GI/GIKit/Tests/GITestSupport.h"
+#include "Runtime/GraphicsDevice/OpenGLES/Tests/MesaDeviceFixture.h"
+#include "Runtime/Materials/Material.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Rendering/Camera/Tests/CameraSceneTestSupport.h"
 #include "Runtime/Shaders/Tests/GlslPassShaderSource.h"
@@ -79,4 +85,25 @@ inline Mesh* MakeUnitLightmapQuad(CameraSceneFixture& scene)
     mesh->SetUv(1, uv, 2, 4);
     return mesh;
 }
+
+// A camera scene with pooled render textures on the OpenGL ES device over Mesa (skipped without a
+// GL context).
+class GIMesaSceneTest : public ::testing::Test, public CameraSceneFixture, public MesaDeviceFixture
+{
+protected:
+    void SetUp() override
+    {
+        EnsureGISceneEngine();
+        SKIP_WITHOUT_MESA_DEVICE(OpenMesaDevice());
+        StartRenderTextureScene(m_Mesa->device, false);
+    }
+    void TearDown() override
+    {
+        if (m_Mesa == nullptr) return;
+        // The default material is made on first use with the shader found then: none outlives a case.
+        Object::DeleteObjectNow(Material::GetDefaultMaterial());
+        StopRenderTextureScene();
+        m_Mesa.reset();
+    }
+};
 } // namespace gi_test
