@@ -14,6 +14,7 @@
 #include "Managed/Game/GameLiterals.h"
 #include "Managed/Game/Screens/RewardedAdTimer.h"
 #include "Managed/Game/Tests/GameTestWorld.h"
+#include "Managed/Game/Tests/TestWallClock.h"
 #include "Managed/Game/Units/GameDataHub.h"
 #include "Managed/TovraEngine/PlayerPrefs.h"
 #include "Managed/TovraEngine/Tests/ManagedApiTestSupport.h"
@@ -23,9 +24,8 @@ namespace
 namespace lit = Game::Literals;
 using Game::RewardedAdTimer;
 
-constexpr int64_t kTicksPerSecond = 10'000'000;
-// 2026-01-01 00:00:00 in ticks since 0001-01-01.
-constexpr int64_t kClockStart = 639028224000000000;
+using game_tests::kClockStart;
+using game_tests::kTicksPerSecond;
 
 class RewardedWorld : public game_tests::GameWorld
 {
@@ -33,8 +33,6 @@ protected:
     void SetUp() override
     {
         GameWorld::SetUp();
-        s_Utc = kClockStart;
-        qorvax::SetWallClock(&kClock);
         ads::VideoPackage::Shared().Reset();
         ads::InstallScriptedAdsEvents();
         TovraEngine::PlayerPrefs::DeleteKey(Key());
@@ -49,11 +47,10 @@ protected:
         TovraEngine::PlayerPrefs::DeleteKey(Key());
         ads::UninstallScriptedAdsEvents();
         ads::VideoPackage::Shared().Reset();
-        qorvax::SetWallClock(nullptr);
         GameWorld::TearDown();
     }
     static qorvax::String* Key() { return qorvax::StringLiteral(lit::kPrefRewardedVideoShown); }
-    static void SetNow(int64_t ticks) { s_Utc = ticks; }
+    void SetNow(int64_t ticks) { m_Clock.Set(ticks); }
     static bool Send(const std::string& line) { return uikit::UIApplication::sharedApplication().SendScriptedEvent(line); }
     static Game::PlayerData* Player() { return Game::GameDataHub::get_Instance()->get_PlayerData(); }
     bool PlayerFileExists() const
@@ -64,10 +61,7 @@ protected:
     RewardedAdTimer* m_Timer = nullptr;
 
 private:
-    static int64_t Utc() { return s_Utc; }
-    static int64_t Offset(int64_t) { return 0; }
-    static inline int64_t s_Utc = 0;
-    static constexpr qorvax::WallClock kClock{&Utc, &Offset};
+    game_tests::TestWallClock m_Clock;
     Game::PlayerData* m_SavedPlayer = nullptr;
 };
 } // namespace
