@@ -106,6 +106,23 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::TypedValue<int32_t>>();
     qorvax::ClassOf<Game::TypedValue<float>>();
     qorvax::ClassOf<Game::ResourceUtil>();
+    qorvax::ClassOf<Game::TransformUtil>();
+    qorvax::ClassOf<Game::ScreenWatcher>();
+    qorvax::ClassOf<Game::PooledObject>();
+    qorvax::ClassOf<Game::ObjectPool>();
+    // The screen base, its screens, popups and the fade.
+    qorvax::ClassOf<Game::UIScreen>();
+    qorvax::ClassOf<Game::UIPlainScreen>();
+    qorvax::ClassOf<Game::UIClosableScreen>();
+    qorvax::ClassOf<Game::UITimerScreen>();
+    qorvax::ClassOf<Game::UICountdownScreen>();
+    qorvax::ClassOf<Game::UIPopup>();
+    qorvax::ClassOf<Game::PopupManager>();
+    qorvax::ClassOf<Game::WaitingIndicator>();
+    qorvax::ClassOf<Game::UIFadeTransition>();
+    qorvax::ClassOf<Game::PerformanceOverlayScreen>();
+    qorvax::ClassOf<Game::SoundSource>();
+    qorvax::ClassOf<Game::SoundPlayer>();
     // Text data, saves and sections.
     qorvax::ClassOf<Game::TextDataParser>();
     qorvax::ClassOf<Game::TextDataSerializer>();
@@ -153,23 +170,6 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::SendRoutine>();
     qorvax::ClassOf<Game::EightValueRequest>();
     qorvax::ClassOf<Game::FourValueRequest>();
-    qorvax::ClassOf<Game::TransformUtil>();
-    qorvax::ClassOf<Game::ScreenWatcher>();
-    qorvax::ClassOf<Game::PooledObject>();
-    qorvax::ClassOf<Game::ObjectPool>();
-    // The screen base, its screens, popups and the fade.
-    qorvax::ClassOf<Game::UIScreen>();
-    qorvax::ClassOf<Game::UIPlainScreen>();
-    qorvax::ClassOf<Game::UIClosableScreen>();
-    qorvax::ClassOf<Game::UITimerScreen>();
-    qorvax::ClassOf<Game::UICountdownScreen>();
-    qorvax::ClassOf<Game::UIPopup>();
-    qorvax::ClassOf<Game::PopupManager>();
-    qorvax::ClassOf<Game::WaitingIndicator>();
-    qorvax::ClassOf<Game::UIFadeTransition>();
-    qorvax::ClassOf<Game::PerformanceOverlayScreen>();
-    qorvax::ClassOf<Game::SoundSource>();
-    qorvax::ClassOf<Game::SoundPlayer>();
     // Data tables and their records.
     qorvax::ClassOf<Game::TableRows>();
     qorvax::ClassOf<Game::TableReading>();
