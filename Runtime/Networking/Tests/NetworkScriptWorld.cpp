@@ -4,14 +4,17 @@
 #include <map>
 
 #include "Kits/NetKit/BitStream.h"
+#include "Managed/SampleScripts/SampleScriptsAssembly.h"
 #include "Managed/TovraEngine/TovraEngineAssembly.h"
 #include "Runtime/Core/StringUtility.h"
+#include "Runtime/Networking/NetworkView.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/ObjectTransfer.h"
+#include "Runtime/Qorvax/InternalCallRegistration.h"
 #include "Runtime/Qorvax/QorvaxManager.h"
 #include "Runtime/Qorvax/QorvaxScript.h"
 #include "Runtime/Qorvax/ScriptingEngineSlots.h"
@@ -46,6 +49,7 @@ void DeclareNetworkTestClasses()
     qorvax::ClassOf<RPCReceiver>();
     qorvax::ClassOf<SecondReceiver>();
     qorvax::ClassOf<RPCRoutine>();
+    qorvax::ClassOf<ThrowingState>();
 }
 
 std::map<std::string, std::function<void(qorvax::Object*)>>& Hooks()
@@ -220,6 +224,13 @@ void RPCReceiver::OnNetworkInstantiate(TovraEngine::NetworkMessageInfo info)
     Hear(this, "OnNetworkInstantiate", "OnNetworkInstantiate " + Describe(info));
 }
 
+void ThrowingState::OnSerializeNetworkView(TovraEngine::BitStream* stream, TovraEngine::NetworkMessageInfo)
+{
+    int32_t value = 1;
+    stream->Serialize(value);
+    qorvax::RaiseInvalidOperation("the state cannot be serialized");
+}
+
 void SecondReceiver::Hit(int32_t value)
 {
     Hear(this, "Second.Hit", "Second.Hit " + std::to_string(value));
@@ -242,6 +253,8 @@ void NetworkScriptFixture::SetUp()
     {
         qorvax::Initialize("NetworkingTests");
         RegisterTovraEngineAssembly();
+        RegisterSampleScriptsAssembly();
+        RegisterAllInternalCalls();
         qorvax::RegisterAssemblyDefinition("NetworkTests.dll", &DeclareNetworkTestClasses);
         InstallScriptingEngineSlots();
         if (GetGlobalManagerSlot(kDelayedCallManager) == nullptr)
@@ -252,7 +265,7 @@ void NetworkScriptFixture::SetUp()
     (void)started;
     m_Scripting = static_cast<QorvaxManager*>(
         Object::Produce(QorvaxManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    m_Scripting->m_AssemblyNames = {"TovraEngine.dll", "NetworkTests.dll"};
+    m_Scripting->m_AssemblyNames = {"TovraEngine.dll", "NetworkTests.dll", "SampleScripts.dll"};
     SetGlobalManagerSlot(kQorvaxManager, m_Scripting);
     m_Scripting->AwakeAfterLoad(0);
     ScriptLines().clear();
@@ -307,6 +320,19 @@ TestNetworkView& NetworkScriptFixture::AddView(GameObject& gameObject, const Net
     view->viewID = id;
     view->group = group;
     gameObject.AddComponentNoAwake(view);
+    view->AwakeAfterLoad(0);
+    return *view;
+}
+
+NetworkView& NetworkScriptFixture::AddNetworkView(GameObject& gameObject, const NetworkViewID& id, int synchronization)
+{
+    auto* view =
+        static_cast<NetworkView*>(Object::Produce(NetworkView::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    view->SetPersistent(gameObject.IsPersistent());
+    gameObject.AddComponentNoAwake(view);
+    view->Reset();
+    view->SetStateSynchronization(synchronization);
+    view->SetViewID(id);
     view->AwakeAfterLoad(0);
     return *view;
 }

@@ -15,6 +15,7 @@
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Qorvax/QorvaxBehaviour.h"
 
+class NetworkView;
 class QorvaxManager;
 
 namespace network_test
@@ -132,6 +133,18 @@ public:
     }
 };
 
+// A state script that writes a value, then throws.
+class ThrowingState : public TovraEngine::QorvaxBehaviour
+{
+public:
+    void OnSerializeNetworkView(TovraEngine::BitStream* stream, TovraEngine::NetworkMessageInfo info);
+
+    QORVAX_CLASS(ThrowingState, TovraEngine::QorvaxBehaviour, "NetworkTests.dll", "NetworkTests", "ThrowingState")
+    {
+        c.Method("OnSerializeNetworkView", &ThrowingState::OnSerializeNetworkView);
+    }
+};
+
 // Adds the view class to the class list, before the classes are registered.
 void RegisterTestNetworkView();
 
@@ -145,6 +158,8 @@ protected:
 
     GameObject& NewGameObject(const char* name, bool persistent = false);
     TestNetworkView& AddView(GameObject& gameObject, const NetworkViewID& id, int group = 0);
+    // The engine's own view component, observing the game object's transform.
+    NetworkView& AddNetworkView(GameObject& gameObject, const NetworkViewID& id, int synchronization);
     template <class Script> QorvaxBehaviour& AddScript(GameObject& gameObject)
     {
         return AddScriptOfClass(gameObject, qorvax::ClassOf<Script>());

@@ -20,17 +20,6 @@ const uint32_t kTimeBits = 8 + 64;
 class NetworkViewTest : public NetworkScriptFixture
 {
 protected:
-    NetworkView& AddNetworkView(GameObject& gameObject, const NetworkViewID& id, int synchronization)
-    {
-        auto* view = static_cast<NetworkView*>(
-            Object::Produce(NetworkView::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        gameObject.AddComponentNoAwake(view);
-        view->Reset();
-        view->SetStateSynchronization(synchronization);
-        view->SetViewID(id);
-        view->AwakeAfterLoad(0);
-        return *view;
-    }
     Transform& TransformOf(GameObject& gameObject) { return *dynamic_cast<Transform*>(gameObject.QueryTransform()); }
 
     // The bits of a stream from `offset` on.
