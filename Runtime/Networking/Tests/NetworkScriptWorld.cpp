@@ -1,9 +1,11 @@
 #include "Runtime/Networking/Tests/NetworkScriptWorld.h"
 
 #include <bit>
+#include <cmath>
 #include <map>
 
 #include "Kits/NetKit/BitStream.h"
+#include "Kits/NetKit/Clock.h"
 #include "Managed/SampleScripts/SampleScriptsAssembly.h"
 #include "Managed/TovraEngine/TovraEngineAssembly.h"
 #include "Runtime/Core/StringUtility.h"
@@ -456,6 +458,62 @@ std::string WireBits::Text() const
     std::string text;
     for (uint32_t i = 0; i < bits; ++i)
         text += (bytes[i / 8] & (0x80u >> (i % 8))) != 0 ? '1' : '0';
+    return text;
+}
+
+void DeltaBits::DeltaFloat(float value, float previous, float maxDelta)
+{
+    const bool unchanged = std::fabs(value - previous) <= maxDelta;
+    Bit(!unchanged);
+    if (!unchanged) Float(value);
+}
+
+void DeltaBits::DeltaInt(int32_t value, int32_t previous)
+{
+    Bit(value != previous);
+    if (value != previous) Int32(value);
+}
+
+void DeltaBits::DeltaString(const std::string& value, const std::string& previous)
+{
+    Bit(value != previous);
+    if (value == previous) return;
+    Byte(uint8_t(value.size() >> 8));
+    Byte(uint8_t(value.size()));
+    for (char c : value)
+        Byte(uint8_t(c));
+}
+
+WireBits StateHeader(uint64_t milliseconds, uint8_t message, const NetworkViewID& id)
+{
+    WireBits bits;
+    bits.Byte(27);
+    for (int shift = 56; shift >= 0; shift -= 8)
+        bits.Byte(uint8_t(milliseconds >> shift));
+    bits.Byte(message);
+    if (id.IsSceneID())
+        bits.SceneID(id.levelPrefix, id.m_ID);
+    else
+        bits.AllocatedID(id.m_ID);
+    return bits;
+}
+
+bool WaitForState(ScriptedPeer& peer, ReceivedPacket& packet, uint32_t milliseconds)
+{
+    const uint64_t deadline = netkit::GetTimeMS() + milliseconds;
+    for (;;)
+    {
+        const uint64_t now = netkit::GetTimeMS();
+        if (now >= deadline || !peer.WaitFor(27, packet, uint32_t(deadline - now))) return false;
+        if (packet.bytes.size() > 9 && (packet.bytes[9] == 127 || packet.bytes[9] == 128)) return true;
+    }
+}
+
+std::string BitsAfterTime(const ReceivedPacket& packet)
+{
+    std::string text;
+    for (size_t i = 9 * 8; i < packet.bytes.size() * 8; ++i)
+        text += (packet.bytes[i / 8] & (0x80u >> (i % 8))) != 0 ? '1' : '0';
     return text;
 }
 

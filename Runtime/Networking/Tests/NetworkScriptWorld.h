@@ -196,6 +196,24 @@ struct WireBits
     uint32_t bits = 0;
 };
 
+// Values as a writing packer with delta sends them against its previous state, written by the
+// tests from the rule: unchanged (within the maximum difference) is one 0 bit, else a 1 bit and the
+// value; a string travels as its 16-bit length and bytes.
+struct DeltaBits : WireBits
+{
+    void DeltaFloat(float value, float previous, float maxDelta = 0.00001f);
+    void DeltaInt(int32_t value, int32_t previous);
+    void DeltaString(const std::string& value, const std::string& previous);
+};
+
+// A state message as a peer sends it: 27, the time, the message byte, the view ID; the state goes
+// after it.
+WireBits StateHeader(uint64_t milliseconds, uint8_t message, const NetworkViewID& id);
+// The next state message (127 or 128) a scripted peer receives; false when none comes in time.
+bool WaitForState(ScriptedPeer& peer, ReceivedPacket& packet, uint32_t milliseconds);
+// The bits of a received packet after its time stamp (from the message byte on).
+std::string BitsAfterTime(const ReceivedPacket& packet);
+
 // The payload of "__RPCNetworkInstantiate", written by the test from its layout.
 WireBits InstantiatePayload(int32_t group, const GUID& guid, uint8_t component, const float position[3],
                             const float rotation[4], int32_t count, const std::vector<uint32_t>& allocatedIDs);
