@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "Kits/NetKit/BitStream.h"
+#include "Kits/NetKit/Identifiers.h"
 #include "Runtime/Core/dynamic_array.h"
 #include "Runtime/Networking/INetworkView.h"
 #include "Runtime/Networking/NetworkBitArray.h"

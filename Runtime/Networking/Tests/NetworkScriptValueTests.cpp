@@ -8,6 +8,7 @@
 #include "Kits/NetKit/BitStream.h"
 #include "Kits/NetKit/StringCompressor.h"
 #include "Managed/TovraEngine/Networking.h"
+#include "Runtime/Networking/HostData.h"
 #include "Runtime/Networking/NetworkView.h"
 #include "Runtime/Networking/Tests/NetworkScriptWorld.h"
 #include "Runtime/Qorvax/BitstreamPacker.h"
@@ -276,5 +277,47 @@ TEST_F(NetworkScriptValues, TheMessageInformationFindsItsViewOrLogsWithout)
     EXPECT_EQ(m_Log.CountErrors("View ID SceneID: 22 Level Prefix: 0 not found during lookup. Strange behaviour "
                                 "may occur"),
               1);
+}
+} // namespace
+
+namespace
+{
+TEST_F(NetworkScriptValues, HostRecordsCrossFieldForFieldWithPeerTextsBounded)
+{
+    HostData host;
+    host.natAssisted = 1;
+    host.gameType = "arena";
+    host.gameName = std::string(5000, 'n'); // longer than a peer's text can be
+    host.connectedPlayers = 3;
+    host.playerLimit = 8;
+    host.ipAddresses = {"10.0.0.2", "192.168.1.4"};
+    host.port = 25000;
+    host.passwordProtected = true;
+    host.comment = "c\xc3\xa9";
+    host.hostLabel = "label";
+    auto* managed = reinterpret_cast<TovraEngine::HostData*>(HostDataToScripting(host));
+    ASSERT_NE(managed, nullptr);
+    EXPECT_TRUE(managed->get_flagA());
+    EXPECT_EQ(qorvax::StringToUTF8(managed->get_textA()), "arena");
+    EXPECT_EQ(qorvax::StringToUTF8(managed->get_textB()), std::string(4096, 'n'));
+    EXPECT_EQ(managed->get_numberA(), 3);
+    EXPECT_EQ(managed->get_numberB(), 8);
+    ASSERT_EQ(managed->get_textList()->Length(), 2);
+    EXPECT_EQ(qorvax::StringToUTF8((*managed->get_textList())[1]), "192.168.1.4");
+    EXPECT_EQ(managed->get_numberC(), 25000);
+    EXPECT_TRUE(managed->get_flagB());
+    EXPECT_EQ(qorvax::StringToUTF8(managed->get_textC()), "c\xc3\xa9");
+    EXPECT_EQ(qorvax::StringToUTF8(managed->get_textD()), "label");
+
+    // Back, with a flag stored as any non-zero value and a null text.
+    managed->flagB = 7;
+    managed->set_textA(nullptr);
+    HostData back;
+    HostDataFromScripting(reinterpret_cast<ScriptingObjectPtr>(managed), back);
+    EXPECT_TRUE(back.passwordProtected);
+    EXPECT_EQ(back.gameType, "");
+    EXPECT_EQ(back.ipAddresses, host.ipAddresses);
+    EXPECT_EQ(back.port, 25000);
+    EXPECT_EQ(back.hostLabel, "label");
 }
 } // namespace
