@@ -40,7 +40,7 @@ void LogMissingModuleOnce(bool& logged, const char* kind, int context)
     if (logged) return;
     logged = true;
     Log(kNetworkLogPlainError,
-        FormatString("Network views cannot synchronize a %s: its module is not loaded. The view sends nothing.", kind),
+        FormatString("Network views cannot synchronize an observed %s: its module is not loaded. The view sends nothing.", kind),
         context);
 }
 

@@ -3,10 +3,13 @@
 // encodings the tests write from the message layout.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "Kits/NetKit/BitStream.h"
 #include "Runtime/Networking/NetworkView.h"
 #include "Runtime/Networking/Tests/NetworkScriptWorld.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Settings/ModuleInterfaces.h"
 #include "Runtime/Serialize/TypeTreeBuildTransfer.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -258,5 +261,124 @@ TEST_F(NetworkViewTest, AnObservedComponentThatCannotBeSynchronizedIsReportedAnd
     EXPECT_EQ(m_Log.CountLogs("Receiving state for an object whose network view exists but the observed object no "
                               "longer exists"),
               1);
+}
+} // namespace
+
+namespace
+{
+// The physics module's state operations, recording what the view gives them.
+class StatePhysics : public IPhysics
+{
+public:
+    void GetRigidbodyState(Rigidbody&, RigidbodyState& out) override { out = state; }
+    void SetRigidbodyState(Rigidbody&, const RigidbodyState& in) override
+    {
+        state = in;
+        ++sets;
+    }
+    Vector3f GetGravity() const override { return Vector3f::zero; }
+    void SetCapsuleHeight(Tovra::Component&, float) override {}
+    RigidbodyState state;
+    int sets = 0;
+};
+
+// Two animation states: enabled, weight and time in 12-byte records.
+class StateAnimation : public IAnimationStateNetworkProvider
+{
+public:
+    int GetStateCount(Object&) override { return 2; }
+    int WriteStates(Object&, uint8_t* buffer, size_t size, int count) override
+    {
+        EXPECT_EQ(size, size_t(count) * kStateRecordSize);
+        std::memcpy(buffer, records, sizeof(records));
+        return count;
+    }
+    int ReadStates(Object&, const uint8_t* buffer, size_t, int count) override
+    {
+        std::memcpy(records, buffer, size_t(count) * kStateRecordSize);
+        return count;
+    }
+    uint8_t records[2 * kStateRecordSize] = {};
+};
+
+void PutRecord(uint8_t* record, uint8_t enabled, float weight, float time)
+{
+    record[0] = enabled;
+    std::memcpy(record + 4, &weight, 4);
+    std::memcpy(record + 8, &time, 4);
+}
+
+TEST_F(NetworkViewTest, RigidbodiesAndAnimationsTravelThroughTheirModules)
+{
+    struct ModuleSlots
+    {
+        IPhysics* physics = GetPhysicsModule();
+        IAnimationStateNetworkProvider* animation = GetAnimationStateNetworkProvider();
+        ~ModuleSlots()
+        {
+            SetPhysicsModule(physics);
+            SetAnimationStateNetworkProvider(animation);
+        }
+    } saved;
+    StatePhysics physics;
+    StateAnimation animation;
+    SetPhysicsModule(&physics);
+    SetAnimationStateNetworkProvider(&animation);
+
+    GameObject& gameObject = NewGameObject("Body");
+    auto* body = static_cast<Component*>(Object::Produce(54, 0, kMemBaseObject, kCreateObjectDefault));
+    gameObject.AddComponentNoAwake(body);
+    NetworkView& view = AddNetworkView(gameObject, NetworkViewID(0, 50, kAllocatedViewID), 2);
+    view.SetObserved(body);
+    physics.state = {Vector3f(1.0f, 2.0f, 3.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), Vector3f(4.0f, 0.0f, 0.0f),
+                     Vector3f(0.0f, 0.0f, 5.0f)};
+    netkit::BitStream stream;
+    ASSERT_TRUE(view.Pack(stream, nullptr, nullptr, 0, 127));
+    WireBits expected = MessageAndID(127, 50);
+    for (float f : {1.0f, 2.0f, 3.0f, 0.0f, 0.0f, 0.0f, 1.0f, 4.0f, 0.0f, 0.0f, 0.0f, 0.0f, 5.0f})
+        expected.Float(f);
+    EXPECT_EQ(BitsFrom(stream, kTimeBits), expected.Text());
+    // Read back into the body, whole.
+    physics.state = RigidbodyState();
+    netkit::BitStream arrived = Arrived(expected);
+    view.Unpack(arrived, NetworkMessageInfo(), 127);
+    EXPECT_EQ(physics.sets, 1);
+    EXPECT_EQ(physics.state.angularVelocity, Vector3f(0.0f, 0.0f, 5.0f));
+
+    GameObject& animated = NewGameObject("Animated");
+    auto* legacy = static_cast<Component*>(Object::Produce(111, 0, kMemBaseObject, kCreateObjectDefault));
+    animated.AddComponentNoAwake(legacy);
+    NetworkView& animationView = AddNetworkView(animated, NetworkViewID(0, 51, kAllocatedViewID), 2);
+    animationView.SetObserved(legacy);
+    PutRecord(animation.records, 1, 0.5f, 2.0f);
+    PutRecord(animation.records + 12, 0, 1.0f, 0.25f);
+    ASSERT_TRUE(animationView.Pack(stream, nullptr, nullptr, 0, 127));
+    WireBits states = MessageAndID(127, 51);
+    states.Bit(true);
+    states.Float(0.5f);
+    states.Float(2.0f);
+    states.Bit(false);
+    states.Float(1.0f);
+    states.Float(0.25f);
+    EXPECT_EQ(BitsFrom(stream, kTimeBits), states.Text());
+    std::memset(animation.records, 0, sizeof(animation.records));
+    netkit::BitStream statesArrived = Arrived(states);
+    animationView.Unpack(statesArrived, NetworkMessageInfo(), 127);
+    float time = 0.0f;
+    std::memcpy(&time, animation.records + 12 + 8, 4);
+    EXPECT_EQ(animation.records[0], 1);
+    EXPECT_EQ(time, 0.25f);
+
+    // Without their modules they send nothing, and say so once.
+    SetPhysicsModule(nullptr);
+    SetAnimationStateNetworkProvider(nullptr);
+    m_Log.Clear();
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_FALSE(view.Pack(stream, nullptr, nullptr, 0, 127));
+        EXPECT_FALSE(animationView.Pack(stream, nullptr, nullptr, 0, 127));
+    }
+    EXPECT_EQ(m_Log.CountErrors("Network views cannot synchronize an observed Rigidbody: its module is not loaded."), 1);
+    EXPECT_EQ(m_Log.CountErrors("Network views cannot synchronize an observed Animation: its module is not loaded."), 1);
 }
 } // namespace
