@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "Kits/NetKit/Peer.h"
 #include "Managed/SampleScripts/NetSyncedMover.h"
@@ -109,6 +110,21 @@ protected:
             m_Manager->NetworkUpdate();
         }
     }
+    // What the sample mover serializes, and its bits against what was sent before.
+    struct MoverValues
+    {
+        float x, y, z;
+        int32_t health;
+        std::string name;
+    };
+    static void AppendMover(DeltaBits& bits, const MoverValues& now, const MoverValues& before)
+    {
+        bits.DeltaFloat(now.x, before.x);
+        bits.DeltaFloat(now.y, before.y);
+        bits.DeltaFloat(now.z, before.z);
+        bits.DeltaInt(now.health, before.health);
+        bits.DeltaString(now.name, before.name);
+    }
     static void ExpectBits(const ReceivedPacket& packet, const WireBits& expected)
     {
         const std::string bits = BitsAfterTime(packet);
@@ -134,31 +150,26 @@ TEST_F(NetworkStateEndToEnd, AClientFollowsTheServersViewAndSendsItsOwnAtTheSend
     struct Step
     {
         uint8_t message;
-        float x, y, z;
-        int32_t health;
-        const char* name;
+        MoverValues values;
     };
-    const Step steps[] = {{128, 1.0f, 2.0f, 3.0f, 100, "Ada"},
-                          {127, 1.5f, 2.0f, 3.0f, 90, "Ada"},
-                          {127, 1.5f, -4.0f, 3.0f, 90, "Grace"}};
-    Step previous{128, 0.0f, 0.0f, 0.0f, 0, ""};
+    const Step steps[] = {{128, {1.0f, 2.0f, 3.0f, 100, "Ada"}},
+                          {127, {1.5f, 2.0f, 3.0f, 90, "Ada"}},
+                          {127, {1.5f, -4.0f, 3.0f, 90, "Grace"}}};
+    MoverValues previous{0.0f, 0.0f, 0.0f, 0, ""};
     uint64_t time = 1000;
     for (const Step& step : steps)
     {
-        SCOPED_TRACE(step.name);
+        const MoverValues& now = step.values;
+        SCOPED_TRACE(now.name);
         DeltaBits state;
         state.Append(StateHeader(time += 100, step.message, sceneID));
-        state.DeltaFloat(step.x, previous.x);
-        state.DeltaFloat(step.y, previous.y);
-        state.DeltaFloat(step.z, previous.z);
-        state.DeltaInt(step.health, previous.health);
-        state.DeltaString(step.name, previous.name);
+        AppendMover(state, now, previous);
         ASSERT_TRUE(server->Send(state.bytes, server->Remote()));
-        ASSERT_TRUE(PumpUntil([&] { return Mover(remoteScript).health == step.health &&
-                                           remoteTransform.GetLocalPosition().y == step.y; }));
-        EXPECT_EQ(remoteTransform.GetLocalPosition(), Vector3f(step.x, step.y, step.z));
-        EXPECT_EQ(qorvax::StringToUTF8(Mover(remoteScript).playerName), step.name);
-        previous = step;
+        ASSERT_TRUE(PumpUntil([&] { return Mover(remoteScript).health == now.health &&
+                                           remoteTransform.GetLocalPosition().y == now.y; }));
+        EXPECT_EQ(remoteTransform.GetLocalPosition(), Vector3f(now.x, now.y, now.z));
+        EXPECT_EQ(qorvax::StringToUTF8(Mover(remoteScript).playerName), now.name);
+        previous = now;
     }
     // State for a view nobody has is dropped.
     DeltaBits unknown;
@@ -183,14 +194,11 @@ TEST_F(NetworkStateEndToEnd, AClientFollowsTheServersViewAndSendsItsOwnAtTheSend
     RunSendRounds(1);
     ReceivedPacket packet;
     ASSERT_TRUE(WaitForState(*server, packet, 3000));
+    const MoverValues sent{0.0f, 7.0f, 0.5f, 55, "Lin"};
     DeltaBits initial;
     initial.Byte(128);
     initial.AllocatedID(200);
-    initial.DeltaFloat(0.0f, 0.0f);
-    initial.DeltaFloat(7.0f, 0.0f);
-    initial.DeltaFloat(0.5f, 0.0f);
-    initial.DeltaInt(55, 0);
-    initial.DeltaString("Lin", "");
+    AppendMover(initial, sent, MoverValues{0.0f, 0.0f, 0.0f, 0, ""});
     ExpectBits(packet, initial);
 
     // Idle rounds send nothing: every value is as last sent.
@@ -203,11 +211,7 @@ TEST_F(NetworkStateEndToEnd, AClientFollowsTheServersViewAndSendsItsOwnAtTheSend
     DeltaBits update;
     update.Byte(127);
     update.AllocatedID(200);
-    update.DeltaFloat(0.0f, 0.0f);
-    update.DeltaFloat(7.0f, 7.0f);
-    update.DeltaFloat(0.5f, 0.5f);
-    update.DeltaInt(54, 55);
-    update.DeltaString("Lin", "Lin");
+    AppendMover(update, MoverValues{0.0f, 7.0f, 0.5f, 54, "Lin"}, sent);
     ExpectBits(packet, update);
 }
 
