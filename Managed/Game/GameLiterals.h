@@ -210,7 +210,8 @@ inline constexpr const char* kPrefRedeemed2 = "Redeemed2";
 inline constexpr const char* kPrefRewardedVideoShown = "RewardedVideoShown";
 // The page scroller's default key, shared with the model picker.
 inline constexpr const char* kPrefFrontPage = "FrontPage";
-inline constexpr const char* kPrefSnapPage = "SnapPage";
+// The plain page scroller's default key.
+inline constexpr const char* kPrefPlainFrontPage = "PlainFrontPage";
 inline constexpr const char* kPrefToggleItemSuffix = "_On";
 inline constexpr const char* kPrefLanguage = "Language";
 inline constexpr const char* kPrefColourShopMoney = "ColourShopMoney";
