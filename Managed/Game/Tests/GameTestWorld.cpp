@@ -99,16 +99,21 @@ void GameWorld::AddTextAsset(const std::string& path, const std::string& bytes)
 
 void GameWorld::AddResource(const std::string& path, ::Object& object)
 {
-    if (m_Resources == nullptr)
+    AddResourceTo(m_Resources, path, object);
+}
+
+void AddResourceTo(ResourceManager*& resources, const std::string& path, ::Object& object)
+{
+    if (resources == nullptr)
     {
-        m_Resources = static_cast<ResourceManager*>(
+        resources = static_cast<ResourceManager*>(
             Object::Produce(ResourceManager::kClassID, 0, kMemResource, kCreateObjectDefault));
-        SetGlobalManagerSlot(kResourceManager, m_Resources);
+        SetGlobalManagerSlot(kResourceManager, resources);
     }
     std::string key = path;
     for (char& c : key)
         if (c >= 'A' && c <= 'Z')
             c = char(c - 'A' + 'a');
-    m_Resources->GetContainer().emplace(key.c_str(), PPtr<Object>(object.GetInstanceID()));
+    resources->GetContainer().emplace(key.c_str(), PPtr<Object>(object.GetInstanceID()));
 }
 } // namespace game_tests

@@ -30,6 +30,10 @@ template <class... T> struct DeclareForTests
     }
 };
 
+// Stores the object under the resource path (any letter case finds it) in the resource manager,
+// which is made and installed on the first call; the caller removes it.
+void AddResourceTo(ResourceManager*& resources, const std::string& path, ::Object& object);
+
 class GameWorld : public script_tests::ScriptWorld
 {
 protected:

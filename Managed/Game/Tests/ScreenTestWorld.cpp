@@ -3,6 +3,7 @@
 #include "Managed/CanvasTweens/CanvasTweensAssembly.h"
 #include "Managed/Game/GameAssembly.h"
 #include "Managed/Game/GameLiterals.h"
+#include "Managed/Game/Tests/GameTestWorld.h"
 #include "Managed/TovraEngine.UI/Controls/Button.h"
 #include "Managed/TovraEngine.UI/Graphics/Image.h"
 #include "Managed/TovraEngine.UI/Graphics/Text.h"
@@ -51,17 +52,7 @@ Tovra::GameObject& ScreenWorld::TaggedCanvas()
 
 void ScreenWorld::AddResource(const std::string& path, Object& object)
 {
-    if (m_Resources == nullptr)
-    {
-        m_Resources = static_cast<ResourceManager*>(
-            Object::Produce(ResourceManager::kClassID, 0, kMemResource, kCreateObjectDefault));
-        SetGlobalManagerSlot(kResourceManager, m_Resources);
-    }
-    std::string key = path;
-    for (char& c : key)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    m_Resources->GetContainer().emplace(key.c_str(), PPtr<Object>(object.GetInstanceID()));
+    AddResourceTo(m_Resources, path, object);
 }
 
 Tovra::GameObject& ScreenWorld::Label(const char* name, Tovra::GameObject& parent)
