@@ -1,6 +1,18 @@
 #include "Managed/Game/GameAssembly.h"
 
+#include "Managed/Game/Data/AmountNoticeQueue.h"
 #include "Managed/Game/Data/BinaryTableIO.h"
+#include "Managed/Game/Data/CompositeStat.h"
+#include "Managed/Game/Data/CounterSection.h"
+#include "Managed/Game/Data/DataFile.h"
+#include "Managed/Game/Data/FloatGauge.h"
+#include "Managed/Game/Data/IdListSection.h"
+#include "Managed/Game/Data/IntGauge.h"
+#include "Managed/Game/Data/ItemInstance.h"
+#include "Managed/Game/Data/OrderedListSection.h"
+#include "Managed/Game/Data/SaveFile.h"
+#include "Managed/Game/Data/TextDataParser.h"
+#include "Managed/Game/Data/TextDataSerializer.h"
 #include "Managed/Game/Data/CompositeRecordTable.h"
 #include "Managed/Game/Data/DataTableRegistry.h"
 #include "Managed/Game/Data/ConstantTable.h"
@@ -112,6 +124,30 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::PerformanceOverlayScreen>();
     qorvax::ClassOf<Game::SoundSource>();
     qorvax::ClassOf<Game::SoundPlayer>();
+    // Text data, saves and sections.
+    qorvax::ClassOf<Game::TextDataParser>();
+    qorvax::ClassOf<Game::TextDataSerializer>();
+    qorvax::ClassOf<Game::TextDataSerializerCopy>();
+    qorvax::ClassOf<Game::SaveFile>();
+    qorvax::ClassOf<Game::SavedPart>();
+    qorvax::ClassOf<Game::DataFile>();
+    qorvax::ClassOf<Game::DataSection>();
+    qorvax::ClassOf<Game::IdEntry>();
+    qorvax::ClassOf<Game::IdListSection>();
+    qorvax::ClassOf<Game::CounterSection>();
+    qorvax::ClassOf<Game::ValueEntry>();
+    qorvax::ClassOf<Game::CompanionCounter>();
+    qorvax::ClassOf<Game::OrderedListSection>();
+    qorvax::ClassOf<Game::ItemInstanceValues>();
+    qorvax::ClassOf<Game::ItemExtra>();
+    qorvax::ClassOf<Game::ItemInstance>();
+    qorvax::ClassOf<Game::CompositeStat>();
+    qorvax::ClassOf<Game::FloatGauge>();
+    qorvax::ClassOf<Game::IntGauge>();
+    qorvax::ClassOf<Game::NoticeScreen>();
+    qorvax::ClassOf<Game::NoticeIntervalHolder>();
+    qorvax::ClassOf<Game::AmountNotice>();
+    qorvax::ClassOf<Game::AmountNoticeQueue>();
     // Data tables and their records.
     qorvax::ClassOf<Game::TableRows>();
     qorvax::ClassOf<Game::TableReading>();

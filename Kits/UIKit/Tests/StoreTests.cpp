@@ -73,12 +73,43 @@ TEST(UserDefaults, ADamagedFileIsSetAsideAndTheStoreStartsEmpty)
     ASSERT_TRUE(WriteFileReplacing(path, "<plist><dict><key>a</key>"));
     std::vector<std::string> log;
     SetSystemLogSink([&](const std::string& line) { log.push_back(line); });
+    // The notice reaches standard error too: a headless run has no system log to read.
+    testing::internal::CaptureStderr();
     NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
+    const std::string standardError = testing::internal::GetCapturedStderr();
     SetSystemLogSink(nullptr);
     EXPECT_EQ(defaults.objectForKey("a"), nullptr);
     ASSERT_EQ(log.size(), 1u);
     EXPECT_NE(log[0].find("damaged"), std::string::npos);
+    EXPECT_EQ(standardError, log[0] + "\n");
     EXPECT_EQ(ReadAll(path + ".damaged"), "<plist><dict><key>a</key>");
+}
+
+// An installed application finds its folders made: the first file of a fresh home can be written.
+TEST(Sandbox, TheFoldersOfAFreshHomeExistOnceAskedFor)
+{
+    TemporarySandbox sandbox;
+    const struct
+    {
+        uikit::NSSearchPathDirectory directory;
+        const char* folder;
+    } cases[] = {{uikit::NSDocumentDirectory, "/Documents"},
+                 {uikit::NSLibraryDirectory, "/Library"},
+                 {uikit::NSCachesDirectory, "/Library/Caches"}};
+    for (const auto& c : cases)
+    {
+        const std::string expected = sandbox.Home() + c.folder;
+        EXPECT_FALSE(std::filesystem::exists(expected)) << c.folder;
+        const std::vector<std::string> found =
+            uikit::NSSearchPathForDirectoriesInDomains(c.directory, uikit::NSUserDomainMask, true);
+        ASSERT_EQ(found, std::vector<std::string>{expected});
+        EXPECT_TRUE(std::filesystem::is_directory(expected)) << c.folder;
+        EXPECT_TRUE(std::ofstream(expected + "/first").good()) << c.folder;
+    }
+    // The unexpanded form names the folder and makes nothing.
+    EXPECT_EQ(uikit::NSSearchPathForDirectoriesInDomains(uikit::NSDocumentDirectory, uikit::NSUserDomainMask, false),
+              std::vector<std::string>{"~/Documents"});
+    EXPECT_FALSE(std::filesystem::exists("~"));
 }
 
 TEST(Bundle, InfoPlistAndDataAssetNames)

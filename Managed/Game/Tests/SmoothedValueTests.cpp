@@ -47,6 +47,16 @@ TEST_F(SmoothedValues, ARisingTargetIsReachedAfterTwoThirdsOfASecond)
     EXPECT_FALSE(value->IsChanging());
     Frame(value, 0.5);
     EXPECT_EQ(value->get_Current(), 3.0f);
+
+    // Frames of a sixth of a second: 0.75 a frame, the target in the fourth, at 2/3 s exactly.
+    auto* sixths = qorvax::New<SmoothedValue>();
+    sixths->SetTarget(3);
+    for (int frame = 1; frame <= 4; ++frame)
+    {
+        Frame(sixths, 1.0 / 6.0);
+        EXPECT_EQ(sixths->get_Current(), 0.75f * float(frame)) << frame;
+    }
+    EXPECT_FALSE(sixths->IsChanging());
 }
 
 TEST_F(SmoothedValues, AFallingTargetStopsAtTheTarget)
