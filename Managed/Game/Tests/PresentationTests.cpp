@@ -585,7 +585,7 @@ TEST_F(Presentation, TheBakerProjectsEachTriangleOnItsPlaneForItsObjectAndItsDir
 
 // ---- Test buttons
 
-TEST_F(Presentation, TestButtonsSendTheirValuesToTheScriptsOfTheirObjectOnly)
+TEST_F(Presentation, TestButtonsSendTheirValuesAndAMissingReceiverIsAnError)
 {
     te::GameObject* host = Made("Buttons");
     auto* buttons = Script<Game::MessageTestButtons>(host);
@@ -597,7 +597,12 @@ TEST_F(Presentation, TestButtonsSendTheirValuesToTheScriptsOfTheirObjectOnly)
 
     te::GameObject* lonely = Made("Lonely");
     auto* unheard = Script<Game::MessageTestButtons>(lonely);
+    managed_api_tests::ManagedApiLogRecorder log;
     unheard->SendNumber();
     EXPECT_EQ(g_Numbers.size(), 1u);
+    const auto entries = log.Entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].logType, 0);
+    EXPECT_EQ(entries[0].message, std::string("SendMessage ") + Game::MessageTestButtons::kNumberMessage + " has no receiver!");
 }
 } // namespace
