@@ -19,7 +19,7 @@
 #include "Managed/Game/Screens/ScreenHeightScaler.h"
 #include "Managed/Game/Screens/ScreenPlacement.h"
 #include "Managed/Game/Tests/EngineClock.h"
-#include "Managed/Game/Tests/GameTestWorld.h"
+#include "Managed/Game/Tests/SizedScreenWorld.h"
 #include "Managed/Game/Tests/VectorExpectations.h"
 #include "Managed/TovraEngine/Camera.h"
 #include "Managed/TovraEngine/Mesh.h"
@@ -28,28 +28,14 @@
 #include "Managed/TovraEngine/Time.h"
 #include "Managed/TovraEngine/Tests/ManagedApiTestSupport.h"
 #include "Runtime/Meshes/Mesh.h"
-#include "Runtime/Objects/GameObjectUtility.h"
-#include "Runtime/Qorvax/ScriptingObjectWrapper.h"
-#include "Runtime/Qorvax/Tests/RecordedScreen.h"
-#include "Runtime/Rendering/Camera/Camera.h"
-#include "Runtime/Settings/TagManager.h"
-#include "Runtime/Textures/ScreenManager.h"
 
 namespace
 {
 namespace te = TovraEngine;
 using game_tests::ExpectVectorNear;
 
-int g_Width = 1024, g_Height = 768;
 std::vector<int32_t> g_Numbers;
 std::vector<std::string> g_Texts;
-
-class SizedScreen : public ScreenManager
-{
-public:
-    int GetWidth() override { return g_Width; }
-    int GetHeight() override { return g_Height; }
-};
 
 // Hears what the test buttons send.
 class MessageCatcher : public te::QorvaxBehaviour
@@ -63,51 +49,32 @@ public:
         c.Method("ReceiveText", &MessageCatcher::ReceiveText);
     }
 };
-const game_tests::DeclareForTests<MessageCatcher> kDeclared;
+const game_tests::DeclareForTests<MessageCatcher> kDeclaredCatcher;
 
-qorvax::String* S(const char* text)
+qorvax::String* NewText(const char* text)
 {
     return qorvax::StringNew(text);
 }
 
-class Presentation : public game_tests::GameWorld
+class Presentation : public game_tests::SizedScreenWorld
 {
 protected:
+    Presentation() : SizedScreenWorld(1024, 768) {}
     void SetUp() override
     {
-        GameWorld::SetUp();
-        g_Width = 1024;
-        g_Height = 768;
+        SizedScreenWorld::SetUp();
         g_Numbers.clear();
         g_Texts.clear();
-        m_SavedScreen = GetScreenManagerPtr();
-        SetScreenManager(&m_ScriptScreen);
-        m_Screen.emplace([] { return g_Width; }, [] { return g_Height; });
-        te::PlayerPrefs::DeleteKey(S(Game::Literals::kPrefFrontPage));
+        te::PlayerPrefs::DeleteKey(NewText(Game::Literals::kPrefFrontPage));
     }
     void TearDown() override
     {
-        te::PlayerPrefs::DeleteKey(S(Game::Literals::kPrefFrontPage));
-        GameWorld::TearDown();
-        m_Screen.reset();
-        SetScreenManager(m_SavedScreen);
-    }
-    // The main camera at the origin looking along +z.
-    te::Camera* MainCamera(bool orthographic)
-    {
-        Tovra::GameObject& gameObject =
-            *CreateGameObjectWithHideFlags("Main Camera", true, 0, "Transform", "Camera", nullptr);
-        m_Objects.push_back(gameObject.GetInstanceID());
-        gameObject.SetTag(kMainCameraTag);
-        auto* camera = static_cast<Camera*>(gameObject.QueryComponentExactClassID(Camera::kClassID));
-        camera->SetOrthographic(orthographic);
-        camera->SetOrthographicSize(5.0f);
-        camera->SetFieldOfView(60.0f);
-        return reinterpret_cast<te::Camera*>(GetOrCreateScriptingWrapper(camera));
+        te::PlayerPrefs::DeleteKey(NewText(Game::Literals::kPrefFrontPage));
+        SizedScreenWorld::TearDown();
     }
     te::GameObject* Made(const char* name, te::Transform* parent = nullptr)
     {
-        auto* gameObject = Tracked(qorvax::New<te::GameObject>(S(name)));
+        auto* gameObject = Tracked(qorvax::New<te::GameObject>(NewText(name)));
         if (parent != nullptr)
             gameObject->get_transform()->SetParent(parent, false);
         return gameObject;
@@ -144,11 +111,6 @@ protected:
     }
 
     game_tests::EngineClock m_Clock;
-
-private:
-    SizedScreen m_ScriptScreen;
-    ScreenManager* m_SavedScreen = nullptr;
-    std::optional<RecordedScreen> m_Screen;
 };
 
 // ---- Framing camera
@@ -231,7 +193,7 @@ TEST_F(Presentation, AFramingCameraWithoutDescendantsOrWithAnUnframeableViewLeav
 
     te::GameObject* panel = Made("Panel", camera->get_transform());
     framing->CollectPanels();
-    g_Height = 0;
+    s_Height = 0;
     managed_api_tests::ManagedApiLogRecorder log;
     framing->Update();
     framing->Update();
@@ -284,9 +246,9 @@ TEST_F(PageScrollers, TheStoredIndexPutsItsPageInFrontAndTheRowBesideIt)
     {
         SCOPED_TRACE(c.stored);
         if (c.stored >= 0)
-            te::PlayerPrefs::SetInt(S(Game::Literals::kPrefFrontPage), c.stored);
+            te::PlayerPrefs::SetInt(NewText(Game::Literals::kPrefFrontPage), c.stored);
         else
-            te::PlayerPrefs::DeleteKey(S(Game::Literals::kPrefFrontPage));
+            te::PlayerPrefs::DeleteKey(NewText(Game::Literals::kPrefFrontPage));
         Game::PageScroller* scroller = Row();
         scroller->Start();
         EXPECT_EQ(scroller->pageRoot->get_transform()->get_position().z, 3.0f);
@@ -304,7 +266,7 @@ TEST_F(PageScrollers, TheStoredIndexPutsItsPageInFrontAndTheRowBesideIt)
 
 TEST_F(PageScrollers, AWidthThatIsNoExactBinaryFractionStillHasAFrontPage)
 {
-    te::PlayerPrefs::SetInt(S(Game::Literals::kPrefFrontPage), 2);
+    te::PlayerPrefs::SetInt(NewText(Game::Literals::kPrefFrontPage), 2);
     Game::PageScroller* scroller = Row();
     scroller->pageWidth = 0.1f;
     scroller->Start();
@@ -357,13 +319,13 @@ TEST_F(PageScrollers, ASlideFollowsTheLinearFormulaAndLastsSlideDuration)
 
 TEST_F(PageScrollers, NextOnTheLastPageAndPreviousOnTheFirstDoNothing)
 {
-    te::PlayerPrefs::SetInt(S(Game::Literals::kPrefFrontPage), 2);
+    te::PlayerPrefs::SetInt(NewText(Game::Literals::kPrefFrontPage), 2);
     Game::PageScroller* scroller = Row();
     scroller->Start();
     scroller->ShowNext();
     EXPECT_FALSE(scroller->moving);
     EXPECT_EQ(X(2), 0.0f);
-    te::PlayerPrefs::SetInt(S(Game::Literals::kPrefFrontPage), 0);
+    te::PlayerPrefs::SetInt(NewText(Game::Literals::kPrefFrontPage), 0);
     Game::PageScroller* other = Row();
     other->Start();
     other->ShowPrevious();
@@ -385,9 +347,9 @@ TEST_F(PageScrollers, TheFrontPageSpinsFiftyDegreesASecondAndSaveChoiceStoresIts
     for (int i = 0; i < 3; ++i)
         Frame(1.0);
     EXPECT_EQ(scroller->get_CurrentIndex(), 1);
-    EXPECT_FALSE(te::PlayerPrefs::HasKey(S(Game::Literals::kPrefFrontPage)));
+    EXPECT_FALSE(te::PlayerPrefs::HasKey(NewText(Game::Literals::kPrefFrontPage)));
     scroller->SaveChoice();
-    EXPECT_EQ(te::PlayerPrefs::GetInt(S(Game::Literals::kPrefFrontPage), -1), 1);
+    EXPECT_EQ(te::PlayerPrefs::GetInt(NewText(Game::Literals::kPrefFrontPage), -1), 1);
     EXPECT_EQ(scroller->savedIndex, 1);
 }
 
@@ -411,9 +373,9 @@ TEST_F(PageScrollers, BadPagesOrSizesMakeTheScrollerDoNothing)
     {
         SCOPED_TRACE(c.what);
         if (c.stored >= 0)
-            te::PlayerPrefs::SetInt(S(Game::Literals::kPrefFrontPage), c.stored);
+            te::PlayerPrefs::SetInt(NewText(Game::Literals::kPrefFrontPage), c.stored);
         else
-            te::PlayerPrefs::DeleteKey(S(Game::Literals::kPrefFrontPage));
+            te::PlayerPrefs::DeleteKey(NewText(Game::Literals::kPrefFrontPage));
         Game::PageScroller* scroller = Row();
         if (!c.pages)
             scroller->pages = nullptr;
