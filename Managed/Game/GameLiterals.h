@@ -8,7 +8,7 @@
 namespace Game::Literals
 {
 
-// ---- Scenes (build-settings order: boot, loading, main, first stage, lobby, entry, intro)
+// ---- Scenes (build-settings order: boot, loading, main, first stage, lobby, entry, intro, presentation)
 inline constexpr const char* kSceneBoot = "level0";
 inline constexpr const char* kSceneLoading = "Loading";
 inline constexpr const char* kSceneMain = "Main";
@@ -18,6 +18,8 @@ inline constexpr const char* kSceneStage1 = "Stage1";
 inline constexpr const char* kSceneLobby = "Lobby";
 inline constexpr const char* kSceneEntry = "Entry";
 inline constexpr const char* kSceneIntro = "Intro";
+// The presentation components' test scene, not on the run's path.
+inline constexpr const char* kScenePresentation = "Presentation";
 // The six fixed loads of SceneLoader, in order.
 inline constexpr const char* kSceneLoaderScenes[6] = {kSceneBoot, kSceneLoading, kSceneMain,
                                                       kSceneLobby, kSceneEntry,   kSceneIntro};
