@@ -43,6 +43,15 @@
 #include "Managed/Game/Screens/CameraFollowZoom.h"
 #include "Managed/Game/Screens/ItemTable.h"
 #include "Managed/Game/Screens/PlayArea.h"
+#include "Managed/Game/Screens/MeshUv4Baker.h"
+#include "Managed/Game/Screens/MessageTestButtons.h"
+#include "Managed/Game/Screens/ObjectFramingCamera.h"
+#include "Managed/Game/Screens/PageScroller.h"
+#include "Managed/Game/Screens/PrefToggleItem.h"
+#include "Managed/Game/Screens/ScreenAnchor.h"
+#include "Managed/Game/Screens/ScreenHeightScaler.h"
+#include "Managed/Game/Screens/ScreenPlacement.h"
+#include "Managed/Game/Screens/SnapScrollSelector.h"
 #include "Managed/Game/Screens/PopupManager.h"
 #include "Managed/Game/Screens/ResourceUtil.h"
 #include "Managed/Game/Screens/UIClosableScreen.h"
@@ -241,6 +250,20 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::UIGameHud>();
     qorvax::ClassOf<Game::ShopPanel>();
     qorvax::ClassOf<Game::Spinner>();
+    // Presentation: framing, pages, the snap list, screen placement, world-space coordinates and
+    // the message test buttons.
+    qorvax::ClassOf<Game::ObjectFramingCamera>();
+    qorvax::ClassOf<Game::PageScrollerPlain>();
+    qorvax::ClassOf<Game::PageScroller>();
+    qorvax::ClassOf<Game::PageSlide>();
+    qorvax::ClassOf<Game::PrefToggleItem>();
+    qorvax::ClassOf<Game::SnapScrollSelector>();
+    qorvax::ClassOf<Game::ScreenPlacement>();
+    qorvax::ClassOf<Game::ScreenAnchor>();
+    qorvax::ClassOf<Game::ScreenHeightScaler>();
+    qorvax::ClassOf<Game::MeshUv4Baker>();
+    qorvax::ClassOf<Game::MessageTestButtons>();
+    qorvax::ClassOf<Game::MessageTestReceiver>();
 }
 } // namespace
 
