@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "Managed/Game/Data/DataTableRegistry.h"
 #include "Managed/Game/Data/ItemRecord.h"
 #include "Managed/Game/GameLiterals.h"
 #include "Managed/Game/Tests/EngineClock.h"
+#include "Managed/Game/Tests/FreshDataHub.h"
 #include "Managed/Game/Tests/GameTestWorld.h"
 #include "Managed/Game/Tests/TableTestSupport.h"
 #include "Managed/Game/Units/GameDataHub.h"
@@ -49,9 +51,7 @@ protected:
     void SetUp() override
     {
         GameWorld::SetUp();
-        m_Saved = GameDataHub::get_Instance();
-        m_Fresh = qorvax::New<GameDataHub>();
-        Swap();
+        m_Hub = std::make_unique<game_tests::FreshDataHub>();
         m_WasLoaded = ServiceLoadedFlag();
         ServiceLoadedFlag() = false;
     }
@@ -66,7 +66,7 @@ protected:
                 m_Objects.push_back(script->GetInstanceID());
         }
         ServiceLoadedFlag() = m_WasLoaded;
-        Swap();
+        m_Hub.reset();
         GameWorld::TearDown();
     }
     ProgressService* Service()
@@ -87,20 +87,7 @@ protected:
     }
     Game::PlayerData* Player() { return GameDataHub::get_Instance()->get_PlayerData(); }
 
-private:
-    void Swap()
-    {
-        std::swap(m_Saved->playerData, m_Fresh->playerData);
-        std::swap(m_Saved->dataB, m_Fresh->dataB);
-        std::swap(m_Saved->dataC, m_Fresh->dataC);
-        std::swap(m_Saved->dataD, m_Fresh->dataD);
-        std::swap(m_Saved->dataE, m_Fresh->dataE);
-        std::swap(m_Saved->dataF, m_Fresh->dataF);
-        std::swap(m_Saved->loaded, m_Fresh->loaded);
-        std::swap(m_Saved->continueFlag, m_Fresh->continueFlag);
-    }
-    GameDataHub* m_Saved = nullptr;
-    GameDataHub* m_Fresh = nullptr;
+    std::unique_ptr<game_tests::FreshDataHub> m_Hub;
     ProgressService* m_Service = nullptr;
     bool m_WasLoaded = false;
 };
