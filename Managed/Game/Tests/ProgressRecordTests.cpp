@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -14,6 +15,7 @@
 #include "Managed/Game/Data/FixedDataFiles.h"
 #include "Managed/Game/Data/TextDataParser.h"
 #include "Managed/Game/GameLiterals.h"
+#include "Managed/Game/Tests/FreshDataHub.h"
 #include "Managed/Game/Tests/GameTestWorld.h"
 #include "Managed/Game/Units/CreatureSave.h"
 #include "Managed/Game/Units/GameDataHub.h"
@@ -105,13 +107,11 @@ protected:
     void SetUp() override
     {
         GameWorld::SetUp();
-        m_Saved = GameDataHub::get_Instance();
-        m_Fresh = qorvax::New<GameDataHub>();
-        Swap();
+        m_Hub = std::make_unique<game_tests::FreshDataHub>();
     }
     void TearDown() override
     {
-        Swap();
+        m_Hub.reset();
         GameWorld::TearDown();
     }
     std::filesystem::path Saved(const char* name)
@@ -121,20 +121,7 @@ protected:
     GameDataHub* Hub() { return GameDataHub::get_Instance(); }
 
 private:
-    // Swaps the singleton's contents with the fresh hub's (the instance itself stays).
-    void Swap()
-    {
-        std::swap(m_Saved->playerData, m_Fresh->playerData);
-        std::swap(m_Saved->dataB, m_Fresh->dataB);
-        std::swap(m_Saved->dataC, m_Fresh->dataC);
-        std::swap(m_Saved->dataD, m_Fresh->dataD);
-        std::swap(m_Saved->dataE, m_Fresh->dataE);
-        std::swap(m_Saved->dataF, m_Fresh->dataF);
-        std::swap(m_Saved->loaded, m_Fresh->loaded);
-        std::swap(m_Saved->continueFlag, m_Fresh->continueFlag);
-    }
-    GameDataHub* m_Saved = nullptr;
-    GameDataHub* m_Fresh = nullptr;
+    std::unique_ptr<game_tests::FreshDataHub> m_Hub;
 };
 
 TEST_F(ProgressRecords, SettersAndAddsNeverStoreANegativeNumber)

@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
+#include "Managed/Game/Data/DataTableRegistry.h"
 #include "Managed/Game/Data/ItemRecord.h"
 #include "Managed/Game/GameLiterals.h"
 #include "Managed/Game/Tests/EngineClock.h"
+#include "Managed/Game/Tests/FreshDataHub.h"
 #include "Managed/Game/Tests/GameTestWorld.h"
+#include "Managed/Game/Tests/TableTestSupport.h"
 #include "Managed/Game/Units/GameDataHub.h"
 #include "Managed/Game/Units/ProgressService.h"
 #include "Runtime/Objects/DelayedCallManager.h"
@@ -47,9 +51,7 @@ protected:
     void SetUp() override
     {
         GameWorld::SetUp();
-        m_Saved = GameDataHub::get_Instance();
-        m_Fresh = qorvax::New<GameDataHub>();
-        Swap();
+        m_Hub = std::make_unique<game_tests::FreshDataHub>();
         m_WasLoaded = ServiceLoadedFlag();
         ServiceLoadedFlag() = false;
     }
@@ -64,7 +66,7 @@ protected:
                 m_Objects.push_back(script->GetInstanceID());
         }
         ServiceLoadedFlag() = m_WasLoaded;
-        Swap();
+        m_Hub.reset();
         GameWorld::TearDown();
     }
     ProgressService* Service()
@@ -85,20 +87,7 @@ protected:
     }
     Game::PlayerData* Player() { return GameDataHub::get_Instance()->get_PlayerData(); }
 
-private:
-    void Swap()
-    {
-        std::swap(m_Saved->playerData, m_Fresh->playerData);
-        std::swap(m_Saved->dataB, m_Fresh->dataB);
-        std::swap(m_Saved->dataC, m_Fresh->dataC);
-        std::swap(m_Saved->dataD, m_Fresh->dataD);
-        std::swap(m_Saved->dataE, m_Fresh->dataE);
-        std::swap(m_Saved->dataF, m_Fresh->dataF);
-        std::swap(m_Saved->loaded, m_Fresh->loaded);
-        std::swap(m_Saved->continueFlag, m_Fresh->continueFlag);
-    }
-    GameDataHub* m_Saved = nullptr;
-    GameDataHub* m_Fresh = nullptr;
+    std::unique_ptr<game_tests::FreshDataHub> m_Hub;
     ProgressService* m_Service = nullptr;
     bool m_WasLoaded = false;
 };
@@ -177,6 +166,29 @@ TEST_F(ProgressServiceWorld, AGrantChangesOneBalanceSavesItAndNeverGoesBelowZero
         EXPECT_EQ(stored->GetCounterB(), c.counterB) << "saved at once";
         Frame(clock);
     }
+}
+
+TEST_F(ProgressServiceWorld, TheGrantShowsText4ForTheSecondCounterAndText5Otherwise)
+{
+    Game::DataTableRegistry* registry = Game::DataTableRegistry::get_Instance();
+    Game::TextTable* saved = registry->textTable;
+    using game_tests::Row;
+    namespace lit = Game::Literals;
+    auto row = [](const char* id, const char* text) {
+        return Row({{lit::kColumnId, id}, {lit::kColumnText1, text}, {lit::kColumnText2, text},
+                    {lit::kColumnText3, text}, {lit::kColumnText4, text}});
+    };
+    registry->textTable = qorvax::New<Game::TextTable>(game_tests::Rows({row("4", "gems +{0}"), row("5", "coins +{0}")}));
+    const struct
+    {
+        int32_t kind, amount;
+        const char* shown;
+    } cases[] = {{2, 7, "gems +7"}, {1, 120, "coins +120"}, {0, -3, "coins +-3"}, {3, 9, "coins +9"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(qorvax::StringToUTF8(ProgressService::GrantMessage(c.kind, c.amount)), c.shown) << c.kind;
+    registry->textTable = qorvax::New<Game::TextTable>(game_tests::Rows({row("4", "gems +{0}")}));
+    EXPECT_EQ(qorvax::StringToUTF8(ProgressService::GrantMessage(1, 5)), "#5") << "the placeholder of a missing text";
+    registry->textTable = saved;
 }
 
 TEST_F(ProgressServiceWorld, BuySavesNothingInItsFirstFrameAndPaysInItsSecond)

@@ -5,6 +5,7 @@
 #include "Kits/Qorvax/Text.h"
 #include "Managed/Game/Data/RecordLookups.h"
 #include "Managed/Game/GameLiterals.h"
+#include "Managed/Game/Screens/PopupManager.h"
 #include "Managed/Game/Units/GameDataHub.h"
 #include "Managed/Game/Units/ProgressRoutines.h"
 #include "Managed/TovraEngine/YieldInstructions.h"
@@ -103,6 +104,14 @@ qorvax::IEnumerator* ProgressService::Buy(ItemRecord* item)
     return routine;
 }
 
+qorvax::String* ProgressService::GrantMessage(int32_t kind, int32_t amount)
+{
+    qorvax::String* format = RecordLookups::Text(kind == 2 ? kSecondCounterGrantText : kCurrencyGrantText);
+    auto* arguments = qorvax::NewArray<qorvax::Object*>(1);
+    arguments->Data()[0] = qorvax::BoxValue(amount);
+    return qorvax::StringFormat(format, arguments);
+}
+
 qorvax::IEnumerator* ProgressService::SaveAll()
 {
     return Saving(this, {playerSlot, slotD, slotA, itemSlot}, kSaveAllWait);
@@ -170,11 +179,7 @@ bool GrantCurrencyRoutine::MoveNext()
     else
         player->AddCurrency(int64_t(amount));
     service->playerSlot->Save();
-    qorvax::String* format = RecordLookups::Text(kind == 2 ? kSecondCounterGrantText : kCurrencyGrantText);
-    auto* arguments = qorvax::NewArray<qorvax::Object*>(1);
-    arguments->Data()[0] = qorvax::BoxValue(amount);
-    qorvax::String* message = qorvax::StringFormat(format, arguments);
-    (void)message;
+    PopupManager::ShowPopup(0, qorvax::StringLiteral(""), ProgressService::GrantMessage(kind, amount), nullptr, nullptr);
     return Wait(1);
 }
 

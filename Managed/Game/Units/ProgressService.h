@@ -40,6 +40,9 @@ public:
     // Adds the amount to the second counter (kind 2) or the currency, saves the player, shows
     // text 4 (kind 2) or 5 with the amount, waits a frame.
     qorvax::IEnumerator* GrantCurrency(int32_t kind, int32_t amount);
+    // The grant's popup text: text 4 (kind 2) or 5 of the registry's text table, formatted with the
+    // amount.
+    static qorvax::String* GrantMessage(int32_t kind, int32_t amount);
     // Waits a frame; then owns the item, pays its price (no balance check), saves the player and
     // the items and waits 0.5 s.
     qorvax::IEnumerator* Buy(ItemRecord* item);
@@ -68,6 +71,7 @@ public:
         c.Method("ReloadAll", &ProgressService::ReloadAll);
         c.Method("GrantCurrency", &ProgressService::GrantCurrency);
         c.Method("Buy", &ProgressService::Buy);
+        c.Method("GrantMessage", &ProgressService::GrantMessage);
         c.Method("SaveAll", &ProgressService::SaveAll);
         c.Method("SavePlayer", &ProgressService::SavePlayer);
         c.Method("SaveItems", &ProgressService::SaveItems);
