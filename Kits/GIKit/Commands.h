@@ -77,6 +77,11 @@ private:
     Light m_Light;
 };
 
+// The record follows the command's table pointer on its own 16 bytes.
+static_assert(sizeof(UpdateLightCommandGeneric<DirectionalLight>) == 112);
+static_assert(sizeof(UpdateLightCommandGeneric<PointLight>) == 112);
+static_assert(sizeof(UpdateLightCommandGeneric<Spotlight>) == 144);
+
 // Runs one update and counts it off the updates in flight.
 class UpdateCommand : public Command
 {

@@ -1,10 +1,12 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "Kits/GIKit/GeoTypes.h"
 
 // The lights the host hands the kit, as records the host fills field by field. Words the stand-in
-// does not read are kept as the host writes them.
+// does not read are kept as the host writes them. The records are laid out for 64-bit hosts and
+// start on 16 bytes, as the commands that carry them place them.
 namespace gikit
 {
 // Falloff over a point or spot light's range: entry i is the fraction of the light that arrives at
@@ -51,7 +53,7 @@ struct LightFooter
     int32_t m_Reserved88;
 };
 
-struct DirectionalLight
+struct alignas(16) DirectionalLight
 {
     LightHeader m_Header;
     float m_Direction[4]; // where the light travels, w 0
@@ -61,7 +63,7 @@ struct DirectionalLight
     LightFooter m_Footer;
 };
 
-struct PointLight
+struct alignas(16) PointLight
 {
     LightHeader m_Header;
     float m_Position[4]; // w 1
@@ -72,7 +74,7 @@ struct PointLight
     LightFooter m_Footer;
 };
 
-struct Spotlight
+struct alignas(16) Spotlight
 {
     LightHeader m_Header;
     float m_Position[4];
@@ -83,9 +85,22 @@ struct Spotlight
     float m_OuterAngle; // full cone, radians
     float m_InnerAngle; // full cone of the undimmed centre, radians
     const LightFalloffTable* m_Falloff;
-    uint8_t m_Unwritten84[12];
+    uint8_t m_Unwritten88[8];
     LightFooter m_Footer;
 };
+
+static_assert(sizeof(void*) == 8, "the light records are laid out for 64-bit hosts");
+static_assert(offsetof(DirectionalLight, m_Direction) == 16 && offsetof(DirectionalLight, m_Colour) == 32 &&
+              offsetof(DirectionalLight, m_Reserved48) == 48 && offsetof(DirectionalLight, m_Footer) == 64);
+static_assert(offsetof(PointLight, m_Position) == 16 && offsetof(PointLight, m_Colour) == 32 &&
+              offsetof(PointLight, m_Range) == 52 && offsetof(PointLight, m_Falloff) == 56 &&
+              offsetof(PointLight, m_Footer) == 64);
+static_assert(offsetof(Spotlight, m_Position) == 16 && offsetof(Spotlight, m_Direction) == 32 &&
+              offsetof(Spotlight, m_Colour) == 48 && offsetof(Spotlight, m_Range) == 68 &&
+              offsetof(Spotlight, m_OuterAngle) == 72 && offsetof(Spotlight, m_InnerAngle) == 76 &&
+              offsetof(Spotlight, m_Falloff) == 80 && offsetof(Spotlight, m_Footer) == 96);
+static_assert(offsetof(LightFooter, m_Reserved80) == 16 && offsetof(LightFooter, m_Enabled) == 17 &&
+              offsetof(LightFooter, m_Reserved84) == 20 && offsetof(LightFooter, m_Reserved88) == 24);
 
 // The irradiance (r, g, b) a light gives a surface at `position` facing `normal` (unit); the
 // falloff is the copy the worker keeps.

@@ -6,6 +6,7 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/StringUtility.h"
 #include "Runtime/GraphicsDevice/GpuProgram.h"
+#include "Runtime/Image/ImageReference.h"
 
 RecordingGfxDevice::RecordingGfxDevice(GfxDeviceRenderer renderer) : GfxThreadableDevice(renderer), m_Calls(&m_OwnCalls)
 {
@@ -409,10 +410,13 @@ void RecordingGfxDevice::DeleteTexture(int32_t textureID)
     Record(FormatString("DeleteTexture %d", textureID));
 }
 
-bool RecordingGfxDevice::ReadbackImage(ImageReference&, int x, int y, int width, int height, int, int)
+bool RecordingGfxDevice::ReadbackImage(ImageReference& image, int x, int y, int width, int height, int, int)
 {
     Record(FormatString("ReadbackImage %d %d %d %d", x, y, width, height));
-    return false;
+    if (!m_ReadbackSucceeds || !image.IsValid()) return false;
+    for (int row = 0; row < image.GetHeight(); ++row)
+        std::memset(image.GetRowPtr(row), 0, size_t(image.GetRowBytes()));
+    return true;
 }
 
 void RecordingGfxDevice::GrabIntoRenderTexture(RenderSurfaceBase*, RenderSurfaceBase*, int x, int y,

@@ -40,6 +40,8 @@ public:
 
     // Platform creation of render surfaces fails while set.
     void SetFailSurfaceCreation(bool fail) { m_FailSurfaceCreation = fail; }
+    // While set, ReadbackImage succeeds and reads zeros.
+    void SetReadbackSucceeds(bool succeeds) { m_ReadbackSucceeds = succeeds; }
     // The bytes of the last 2D upload to a texture ID, or null when it had none.
     const std::vector<uint8_t>* GetUploadedTexture2D(int32_t textureID) const;
     // The device's live buffers (created and not yet deleted).
@@ -200,6 +202,7 @@ private:
     bool m_Wireframe = false;
     bool m_ScissorEnabled = false;
     bool m_FailSurfaceCreation = false;
+    bool m_ReadbackSucceeds = false;
     size_t m_LiveBuffers = 0;
     std::map<int32_t, std::vector<uint8_t>> m_Texture2DUploads;
     bool m_Recording = true;

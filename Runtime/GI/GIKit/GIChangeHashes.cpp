@@ -24,8 +24,6 @@ constexpr uint32_t kEnvironmentHashConstant = 0xc02c18a;
 constexpr int kLightTypeDirectional = 1;
 constexpr int kLightTypeArea = 3;
 constexpr int kAreaLightMode = 2;
-constexpr int kAmbientModeSkybox = 0;
-constexpr int kAmbientModeGradient = 1;
 
 void AppendFloat(float value, Hash128& hash)
 {
@@ -47,13 +45,6 @@ void AppendInt(int32_t value, Hash128& hash)
 void AppendHash(const Hash128& piece, Hash128& hash)
 {
     SpookyHashAppend(piece.hashData.bytes, sizeof(piece.hashData.bytes), hash);
-}
-
-// The colour times the intensity, its red, green and blue made linear.
-ColorRGBAf ConvertedColor(const ColorRGBAf& colour, float intensity)
-{
-    return ColorRGBAf(GammaToLinearSpace(colour.r * intensity), GammaToLinearSpace(colour.g * intensity),
-                      GammaToLinearSpace(colour.b * intensity), colour.a * intensity);
 }
 
 int32_t LinearFlag()
@@ -84,6 +75,12 @@ Hash128& StartEntry(int32_t property, std::vector<Hash128>& entries)
     return entries.back();
 }
 } // namespace
+
+ColorRGBAf ConvertedAmbientColor(const ColorRGBAf& colour, float intensity)
+{
+    return ColorRGBAf(GammaToLinearSpace(colour.r * intensity), GammaToLinearSpace(colour.g * intensity),
+                      GammaToLinearSpace(colour.b * intensity), colour.a * intensity);
+}
 
 int32_t QuantiseGIValue(float value)
 {
@@ -168,12 +165,12 @@ Hash128 ComputeEnvironmentHash()
         hash = SkyboxHash(*settings, *skybox, intensity);
     else
     {
-        const ColorRGBAf sky = ConvertedColor(settings->m_AmbientSkyColor, intensity);
+        const ColorRGBAf sky = ConvertedAmbientColor(settings->m_AmbientSkyColor, intensity);
         if (settings->m_AmbientMode == kAmbientModeGradient)
         {
             AppendColor(sky, hash);
-            AppendColor(ConvertedColor(settings->m_AmbientEquatorColor, intensity), hash);
-            AppendColor(ConvertedColor(settings->m_AmbientGroundColor, intensity), hash);
+            AppendColor(ConvertedAmbientColor(settings->m_AmbientEquatorColor, intensity), hash);
+            AppendColor(ConvertedAmbientColor(settings->m_AmbientGroundColor, intensity), hash);
             AppendInt(LinearFlag(), hash);
         }
         else if (sky.r != 0.0f || sky.g != 0.0f || sky.b != 0.0f)

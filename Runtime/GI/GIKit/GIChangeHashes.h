@@ -6,6 +6,7 @@
 
 class Light;
 class Material;
+struct ColorRGBAf;
 
 // The 128-bit hashes by which the GI pipeline tells that lights or the environment changed since it
 // last sent them. Each chains SpookyHash pieces through the running value, starting from zero;
@@ -14,6 +15,15 @@ class Material;
 // A float as the hashes quantise it: v x 1000 + 0.5 truncated toward zero, saturated to 32 bits;
 // every non-finite value gives one sentinel.
 int32_t QuantiseGIValue(float value);
+// The render settings' ambient modes; any other is a flat colour.
+enum GIAmbientMode
+{
+    kAmbientModeSkybox = 0,
+    kAmbientModeGradient = 1,
+};
+
+// An ambient colour times the intensity, its red, green and blue made linear.
+ColorRGBAf ConvertedAmbientColor(const ColorRGBAf& colour, float intensity);
 // The quantised values, from zero.
 Hash128 HashQuantisedVector3(const float values[3]);
 Hash128 HashQuantisedMatrix(const float values[16]);

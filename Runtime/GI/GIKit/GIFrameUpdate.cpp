@@ -17,6 +17,8 @@ void GIKitRuntimeManager::RunFrameUpdate()
     if (m_UpdateManager == nullptr || m_UpdateManager->IsMaxUpdatesInFlight()) return;
 
     RenderPendingAlbedo();
+    UpdateEnvironment();
+    UpdateLights();
     PushWorkerProperties(false);
     for (const Hash128& system : m_AlbedoUpdateList.Sorted())
         if (!IssueAlbedoUpdate(system)) ErrorString("Failed to issue albedo update.");

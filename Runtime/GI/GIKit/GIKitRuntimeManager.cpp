@@ -253,6 +253,7 @@ void GIKitRuntimeManager::RecreateUpdateManager()
     ShutDownUpdateManager();
     m_LightSet.ClearAndFree();
     m_EnvironmentHash = Hash128();
+    m_EnvironmentCaptureFailed = false;
 
     m_WorkerThreadCount = ComputeGIWorkerThreadCount(m_ProcessorCount);
     HLRTThreadGroup* group = CreateHLRTThreadGroup(m_WorkerThreadCount);
@@ -296,6 +297,7 @@ void GIKitRuntimeManager::Reset()
     ReleaseAtlasRecords();
     m_LightSet.ClearAndFree();
     m_EnvironmentHash = Hash128();
+    m_EnvironmentCaptureFailed = false;
 }
 
 Hash128 GIKitRuntimeManager::FindDataHash(const Hash128& identifier) const

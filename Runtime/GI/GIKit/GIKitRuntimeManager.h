@@ -14,6 +14,7 @@
 
 class HLRTManager;
 struct GIAtlasTextureRecord;
+struct GILightDifferences;
 namespace gikit
 {
 class CpuSystem;
@@ -96,6 +97,12 @@ public:
     void RenderPendingAlbedo();
     // Renders the system's albedo and emission into its buffers and queues them to be sent.
     bool RenderSystemAlbedo(const Hash128& systemIdentifier);
+    // The scene's ambient environment to the kit when its hash changed (or a capture failed before);
+    // with none, the kit's environment goes. Either way every system is marked changed.
+    void UpdateEnvironment();
+    // The kit's lights brought in line with the scene's realtime lights: removals, then additions.
+    void UpdateLights();
+    void ApplyLightChanges(const GILightDifferences& differences);
     // Sends the worker properties when they changed, or at once when forced.
     void PushWorkerProperties(bool force);
     // Publishes a system's albedo and emission buffers and sends them to the kit; false when its
@@ -157,6 +164,7 @@ private:
     SortedHashVector<GIDataRecord> m_LoadedSystems;
     SortedHashVector<GIDataRecord> m_LoadedProbeSets;
     Hash128 m_EnvironmentHash;
+    bool m_EnvironmentCaptureFailed = false;
     int m_EnvironmentResolution = 8;
     float* m_EnvironmentBuffer = nullptr;
     size_t m_EnvironmentBufferSize = 0;

@@ -395,3 +395,6 @@ Camera* FindMainCamera();
 // The camera a stored reference names: none for 0, else the live object of that identifier, else
 // the one loaded from its file.
 Camera* PPtrToCamera(int instanceID);
+
+// The view matrix of cube face `face` (+X, -X, +Y, -Y, +Z, -Z) seen from `position`.
+Matrix4x4f CubeFaceViewMatrix(int face, const Vector3f& position);

@@ -539,6 +539,7 @@ const float kCubeFaceRotationRows[6][3][3] = {
     {{0, 0, -1}, {0, -1, 0}, {-1, 0, 0}}, {{0, 0, 1}, {0, -1, 0}, {1, 0, 0}},  {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}},
     {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},   {{1, 0, 0}, {0, -1, 0}, {0, 0, -1}}, {{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}},
 };
+} // namespace
 
 Matrix4x4f CubeFaceViewMatrix(int face, const Vector3f& position)
 {
@@ -548,7 +549,6 @@ Matrix4x4f CubeFaceViewMatrix(int face, const Vector3f& position)
                                                          Vector3f(r[2][0], r[2][1], r[2][2]));
     return rotation * Matrix4x4f::MakeTranslation(-position);
 }
-} // namespace
 
 bool Camera::RenderToCubemap(Texture* target, int faceMask, CustomCullingCallback* filter, void* userData)
 {

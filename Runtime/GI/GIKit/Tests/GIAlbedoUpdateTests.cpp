@@ -1,5 +1,5 @@
-// A system's albedo render: the renderer entries it takes from the scene mapping, and the images
-// painted from the renderers' colours over their lightmap rectangles.
+// A system's albedo render: the renderer entries it takes from the scene mapping, and what it does
+// without a graphics device (the images themselves are drawn on Mesa, GIMetaPassMesaTests.cpp).
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -8,7 +8,9 @@
 #include "Runtime/GI/GIKit/GIAlbedoUpdate.h"
 #include "Runtime/GI/GIKit/GIMetaPass.h"
 #include "Runtime/GI/GIKit/Tests/GITestSupport.h"
+#include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/Settings/Tests/LogEntryCapture.h"
 
 using namespace gi_test;
 
@@ -66,47 +68,27 @@ TEST_F(AlbedoTest, EntriesTakeTheSystemsRenderersWithTheirRectangles)
     EXPECT_TRUE(BuildAlbedoRendererEntries(mapping, Hash128(1, 2)).empty()) << "not mapped";
 }
 
-// Drawn at 8 x 4 and halved once: each texel whose centre lies in a renderer's rectangle takes its
-// colour; a renderer without a mesh paints nothing; nothing emits.
-TEST_F(AlbedoTest, TheImagesComeFromTheRenderersColours)
+// Without a device that draws, the albedo render says why and writes nothing; the emission
+// render writes nothing either.
+TEST_F(AlbedoTest, WithoutAGraphicsDeviceNothingIsRendered)
 {
     SceneSettingsScope settings(scene, false);
-    GIKitSceneMapping& mapping = settings.settings->m_GIKitSceneMapping;
-    const gikit::GeoGuid& instance = scene.systems[0].data.instances[0];
-    const uint8_t red[3] = {204, 51, 0}, blue[3] = {0, 102, 255};
-    const Vector4f leftHalf(0.5f, 1, 0, 0), rightHalf(0.5f, 1, 0.5f, 0), whole(1, 1, 0, 0);
-    ColouredRenderer left(ColorRGBAf(red[0] / 255.0f, red[1] / 255.0f, red[2] / 255.0f, 0.5f), 0, instance, mapping);
-    ColouredRenderer right(ColorRGBAf(blue[0] / 255.0f, blue[1] / 255.0f, blue[2] / 255.0f, 1), 0, instance, mapping);
-    ColouredRenderer meshless(ColorRGBAf(1, 1, 1, 1), 0, instance, mapping);
-    meshless.renderer->SetSharedMesh(PPtr<Mesh>());
-    ASSERT_EQ(meshless.renderer->GetCachedMesh(), nullptr);
-
+    ColouredRenderer renderer(ColorRGBAf(1, 0, 0, 1), 0, scene.systems[0].data.instances[0],
+                              settings.settings->m_GIKitSceneMapping);
     dynamic_array<GIAlbedoRendererEntry> entries(kMemTempAlloc);
-    const std::pair<const ColouredRenderer*, Vector4f> painted[] = {
-        {&left, leftHalf}, {&right, rightHalf}, {&meshless, whole}};
-    for (const auto& [renderer, rectangle] : painted)
-    {
-        GIAlbedoRendererEntry entry;
-        entry.renderer = renderer->renderer->GetInstanceID();
-        entry.scaleOffset = rectangle;
-        entries.push_back(entry);
-    }
+    GIAlbedoRendererEntry entry;
+    entry.renderer = renderer.renderer->GetInstanceID();
+    entries.push_back(entry);
+    GfxDevice* previous = HasGfxDevice() ? &GetGfxDevice() : nullptr;
+    SetGfxDevice(nullptr);
     std::vector<uint8_t> image(4 * 2 * 4, 0x77);
-    ASSERT_TRUE(RenderGIAlbedo(8, 4, entries, image.data(), 1, 1, kGIMetaAlbedo, 1, nullptr));
-    std::vector<uint8_t> expected;
-    for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 4; ++x)
-        {
-            // The texel's centre u = (x + 0.5) / 4 lies in [0, 0.5) or [0.5, 1); alpha is opaque.
-            const uint8_t* colour = (x + 0.5f) / 4 < 0.5f ? red : blue;
-            expected.insert(expected.end(), {colour[0], colour[1], colour[2], 255});
-        }
-    EXPECT_EQ(image, expected);
-
-    std::vector<uint8_t> emission(4 * 2 * 4, 0x77);
-    ASSERT_TRUE(RenderGIEmission(8, 4, entries, emission.data(), 1, 1, kGIMetaRealtimeEmission, 1, nullptr));
-    EXPECT_EQ(emission, std::vector<uint8_t>(4 * 2 * 4, 0));
-
-    EXPECT_FALSE(RenderGIAlbedo(8, 4, entries, nullptr, 1, 1, kGIMetaAlbedo, 1, nullptr));
-    EXPECT_FALSE(RenderGIAlbedo(1, 1, entries, image.data(), 1, 1, kGIMetaAlbedo, 1, nullptr)) << "halved to nothing";
+    {
+        LogEntryCapture log;
+        EXPECT_FALSE(RenderGIAlbedo(8, 4, entries, image.data(), 1, 1, kGIMetaAlbedo, 1, nullptr));
+        EXPECT_EQ(CountOf(log.messages(), "Error: Global Illumination requires a graphics device to render albedo."),
+                  1u);
+        EXPECT_FALSE(RenderGIEmission(8, 4, entries, image.data(), 1, 1, kGIMetaRealtimeEmission, 1, nullptr));
+    }
+    EXPECT_EQ(image, std::vector<uint8_t>(4 * 2 * 4, 0x77));
+    SetGfxDevice(previous);
 }

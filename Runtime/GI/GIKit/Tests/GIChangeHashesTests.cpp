@@ -49,76 +49,7 @@ float NaNWithPayload(uint32_t payload)
     return value;
 }
 
-// Render settings of the test's own in their slot; lights on game objects; both go at the end.
-class HashTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        EnsureGISceneEngine();
-        m_Previous = GetGlobalManagerSlot(kRenderSettings);
-        settings = MakeObject<RenderSettings>();
-        settings->m_AmbientIntensity = 1.0f;
-        settings->m_SkyboxMaterial.SetInstanceID(0);
-        SetGlobalManagerSlot(kRenderSettings, settings);
-    }
-    void TearDown() override
-    {
-        for (GameObject* gameObject : m_GameObjects)
-        {
-            while (gameObject->GetComponentCount() > 0)
-            {
-                Component* component = &gameObject->GetComponentAtIndex(gameObject->GetComponentCount() - 1);
-                if (Behaviour* behaviour = dynamic_cast<Behaviour*>(component)) behaviour->SetEnabled(false);
-                auto& container = gameObject->GetComponentContainerInternal();
-                container.erase(container.end() - 1);
-                component->CleanupBeforeDestroy();
-                Object::DeleteObjectNow(component);
-            }
-            Object::DeleteObjectNow(gameObject);
-        }
-        for (Material* material : m_Materials)
-            Object::DeleteObjectNow(material);
-        SetGlobalManagerSlot(kRenderSettings, m_Previous);
-        Object::DeleteObjectNow(settings);
-    }
-
-    Light* MakeLight(int type, int lightmapping, const Vector3f& position, const Quaternionf& rotation = Quaternionf(),
-                     bool active = true)
-    {
-        GameObject* gameObject = MakeObject<GameObject>();
-        Transform* transform = MakeObject<Transform>();
-        gameObject->AddComponentInternal(transform);
-        transform->SetPositionAndRotation(position, rotation);
-        Light* light = MakeObject<Light>();
-        light->Reset();
-        light->GetWritableLightData().m_Type = type;
-        light->GetWritableLightData().m_Lightmapping = lightmapping;
-        gameObject->AddComponentInternal(light);
-        m_GameObjects.push_back(gameObject);
-        if (active) gameObject->Activate();
-        light->AwakeAfterLoad(0);
-        return light;
-    }
-    static void Place(Light& light, const Vector3f& position, const Quaternionf& rotation)
-    {
-        dynamic_cast<Transform*>(light.GetGameObject().QueryTransform())->SetPositionAndRotation(position, rotation);
-        light.TransformChanged();
-    }
-    Material* MakeMaterial()
-    {
-        Material* material = MakeObject<Material>();
-        m_Materials.push_back(material);
-        return material;
-    }
-
-    RenderSettings* settings = nullptr;
-
-private:
-    Object* m_Previous = nullptr;
-    std::vector<GameObject*> m_GameObjects;
-    std::vector<Material*> m_Materials;
-};
+using HashTest = GISceneTest;
 
 const Quaternionf kQuarterTurnAboutY(0.0f, 0.70710678f, 0.0f, 0.70710678f);
 } // namespace

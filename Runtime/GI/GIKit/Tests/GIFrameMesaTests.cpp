@@ -1,7 +1,7 @@
 // Realtime GI from the player loop's GI entry to the graphics device: two systems of one atlas,
-// their albedo rendered from their renderers' colours and one instance's emission set, solved by
-// the kit over five frames and uploaded to OpenGL ES on Mesa (headless). The lightmap the
-// lightmap settings were handed is read back from the device; its texels are the solver's, as
+// their albedo drawn with their materials' meta pass and one instance's emission set, solved by
+// the kit under the scene's flat ambient colour over five frames and uploaded to OpenGL ES on
+// Mesa (headless). The lightmap the lightmap settings were handed is read back from the device; its texels are the solver's, as
 // the kit's README gives them, RGBM-encoded.
 #include <gtest/gtest.h>
 
@@ -14,50 +14,37 @@
 #include "Runtime/GI/GIKit/GIKitRuntimeManager.h"
 #include "Runtime/GI/GIKit/GIModule.h"
 #include "Runtime/GI/GIKit/HLRTManager.h"
+#include "Runtime/GI/GIKit/Tests/GIMetaShaders.h"
 #include "Runtime/GI/GIKit/Tests/GITestSupport.h"
+#include "Runtime/GraphicsDevice/OpenGLES/FramebufferGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/TextureGLES.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
-#include "Runtime/Textures/Tests/MesaTextureTarget.h"
-#include "Runtime/Textures/Tests/TextureTestSupport.h"
 
 using namespace gi_test;
 
 namespace
 {
-
-class GIFrameOnMesa : public TextureFixture
+class GIFrameOnMesa : public GIMesaSceneTest
 {
 protected:
-    void SetUp() override
+    // Level 0 of the device texture, row 0 first, read through a framebuffer of its own.
+    std::vector<uint8_t> ReadBack(int32_t deviceTexture, int width, int height)
     {
-        TextureFixture::SetUp();
-        EnsureGISceneEngine();
-        m_Target = std::make_unique<MesaTarget>(kAtlasSize, kAtlasSize);
-        if (m_Target->api == nullptr) SKIP_WITHOUT_GL_CONTEXT() << "no OpenGL ES 3 context on this machine";
-        m_Mesa = std::make_unique<MesaTextureDevice>(*m_Target->api);
-        SetGfxDevice(m_Mesa.get());
-    }
-    void TearDown() override
-    {
-        TextureFixture::TearDown();
-        m_Mesa.reset();
-        m_Target.reset();
-    }
-    // Each texel of level 0 of the device texture, row 0 first.
-    std::vector<uint8_t> ReadBack(int32_t deviceTexture)
-    {
-        m_Target->Draw("#version 300 es\n"
-                       "precision highp float;\n"
-                       "uniform highp sampler2D tex;\n"
-                       "out vec4 color;\n"
-                       "void main() { color = texelFetch(tex, ivec2(gl_FragCoord.xy), 0); }\n",
-                       m_Mesa->GLName(deviceTexture), kTexDim2D);
-        return m_Target->Read();
+        GLApiGLES& api = m_Mesa->device->GetApi();
+        GLint framebuffer = GLint(GenFramebuffer(api));
+        const GLint previous = GetBoundFramebuffer(api, 1);
+        BindFramebuffer(api, 1, framebuffer);
+        api.glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                                   GetGLTextureName(deviceTexture), 0);
+        std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
+        api.glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        BindFramebuffer(api, 1, previous);
+        DeleteFramebuffer(api, framebuffer, previous);
+        return pixels;
     }
 
     static constexpr int kAtlasSize = 8;
-    std::unique_ptr<MesaTarget> m_Target;
-    std::unique_ptr<MesaTextureDevice> m_Mesa;
 };
 } // namespace
 
@@ -87,17 +74,25 @@ TEST_F(GIFrameOnMesa, TwoSystemsOfOneAtlasReachTheDevicesLightmap)
                                a.instances[0], mapping);
     ColouredRenderer rendererB(ColorRGBAf(colourB[0] / 255.0f, colourB[1] / 255.0f, colourB[2] / 255.0f, 1), 1,
                                b.instances[0], mapping);
+    // Each drawn with a meta pass of its "_Color" over the whole of its system's image.
+    Shader* meta = LoadSceneShader(MetaShader("Test/Meta", ColourMetaProgram().c_str()));
+    ASSERT_NE(meta, nullptr);
+    for (ColouredRenderer* renderer : {&rendererA, &rendererB})
+    {
+        renderer->material->SetShader(meta);
+        renderer->renderer->SetSharedMesh(PPtr<Mesh>(MakeUnitLightmapQuad(*this)));
+    }
     mapping.RebuildRendererIndex();
 
     gi.LoadSceneData(folder.Path().c_str());
     HLRTManager* kit = gi.GetUpdateManager();
     ASSERT_NE(kit, nullptr);
-    // The frame does not capture the environment: the test hands the kit one of a flat colour.
-    const float environment[3] = {0.25f, 1.5f, 3.0f};
-    std::vector<float> faces;
-    for (int t = 0; t < 6 * 2 * 2; ++t)
-        faces.insert(faces.end(), {environment[0], environment[1], environment[2], 1.0f});
-    kit->UpdateEnvironment(gi.GetEnvironmentIdentifier(), 2, faces.data());
+    // A flat ambient colour, captured by the first frame: linear sky colour times intensity.
+    RenderSettingsScope ambient;
+    ambient.settings->m_AmbientMode = 3;
+    ambient.settings->m_AmbientSkyColor = ColorRGBAf(0.25f, 0.75f, 1.0f, 1.0f);
+    ambient.settings->m_AmbientIntensity = 2.0f;
+    const float environment[3] = {GammaToLinear(0.5f), GammaToLinear(1.5f), GammaToLinear(2.0f)};
 
     // The first frame renders and sends both systems' albedo; A's instance then emits.
     const ColorRGBAf emission(0.5f, 0.25f, 1.0f, 1.0f);
@@ -137,7 +132,8 @@ TEST_F(GIFrameOnMesa, TwoSystemsOfOneAtlasReachTheDevicesLightmap)
     const std::vector<float> none(3 * b.clusters.size(), 0.0f);
 
     ASSERT_EQ(settings.settings->m_RealtimeLightmaps.size(), 1u);
-    const std::vector<uint8_t> lightmap = ReadBack(settings.settings->m_RealtimeLightmaps[0].lightmap);
+    const std::vector<uint8_t> lightmap =
+        ReadBack(settings.settings->m_RealtimeLightmaps[0].lightmap, kAtlasSize, kAtlasSize);
     gikit_test::ExpectTexelsNear(RectangleOf(lightmap.data(), kAtlasSize, 0, 0, a.width, a.height),
                                  gikit_test::ExpectedOutput(a, 0, albedoOf(a, colourA), emissionA, nullptr,
                                                             environment, 1.0f),

@@ -10,13 +10,17 @@
 #include <vector>
 
 #include "Runtime/GraphicsDevice/BuiltinShaderParams.h"
+#include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/GI/GIKit/GIAtlasTextures.h"
 #include "Runtime/GI/GIKit/GITextures.h"
 #include "Runtime/GI/GIKit/GIWorkerThreadCount.h"
 #include "Runtime/GI/GIKit/RadiosityData.h"
 #include "Runtime/GI/GIKit/Tests/GIAtlasTest.h"
 #include "Runtime/Materials/PassRenderContext.h"
+#include "Runtime/Materials/Material.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Textures/RenderBufferManager.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Rendering/Loops/LightmapServices.h"
 #include "Runtime/Settings/Tests/LogEntryCapture.h"
 
@@ -30,8 +34,27 @@ protected:
     void SetUp() override
     {
         AtlasTest::SetUp();
+        // The albedo render draws into a pooled render texture and reads back zeros.
+        GetGraphicsCaps().hasRenderToTexture = true;
+        GetGraphicsCaps().supportsRenderTextureFormat[0] = true;
+        m_OwnsPool = GetRenderBufferManager() == nullptr;
+        if (m_OwnsPool) InitializeRenderBufferManager();
+        m_OwnsContext = GetPassRenderContext() == nullptr;
+        if (m_OwnsContext) InitPassRenderContext();
+        m_Device.SetReadbackSucceeds(true);
         Manager().GetPendingAlbedoRequests().Clear();
         Manager().GetAlbedoUpdateList().Clear();
+        // The environment brought in step first: these cases look at the albedo and texture steps.
+        Manager().UpdateEnvironment();
+        Commands();
+    }
+    void TearDown() override
+    {
+        RenderTexture::SetActive(nullptr);
+        if (m_OwnsPool) CleanupRenderBufferManager();
+        if (m_OwnsContext) CleanupPassRenderContext();
+        if (Material* fallback = Material::GetDefaultMaterial()) Object::DeleteObjectNow(fallback);
+        AtlasTest::TearDown();
     }
     Hash128 SystemA() const { return InputHashOf(scene.systems[0]); }
     Hash128 SystemB() const { return InputHashOf(scene.systems[1]); }
@@ -49,6 +72,10 @@ protected:
             count += call.rfind(prefix, 0) == 0;
         return count;
     }
+
+private:
+    bool m_OwnsPool = false;
+    bool m_OwnsContext = false;
 };
 
 // The frame beside the kit's worker thread.

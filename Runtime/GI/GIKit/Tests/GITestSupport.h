@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,11 +27,15 @@
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Rendering/Lights/GlobalLightList.h"
+#include "Runtime/Rendering/Lights/Light.h"
 #include "Runtime/Rendering/Lights/LightProbes.h"
 #include "Runtime/Rendering/Renderers/MeshRenderer.h"
+#include "Runtime/Rendering/Settings/RenderSettings.h"
 #include "Runtime/Serialize/Tests/ObjectModelEnvironment.h"
+#include "Runtime/Transform/Transform.h"
 #include "Runtime/Settings/LightmapSettings.h"
 #include "tools/gi_data_writer/GISceneWriter.h"
 
@@ -96,6 +101,34 @@ public:
 
     LightmapSettings* settings = nullptr;
     LightProbes* probes = nullptr;
+
+private:
+    Object* m_Previous = nullptr;
+};
+
+// Render settings of the test's own in their slot (no skybox, ambient intensity 1), given back and
+// destroyed at the end.
+class RenderSettingsScope
+{
+public:
+    RenderSettingsScope()
+    {
+        EnsureGITestEngine();
+        m_Previous = GetGlobalManagerSlot(kRenderSettings);
+        settings = MakeObject<RenderSettings>();
+        settings->m_AmbientIntensity = 1.0f;
+        settings->m_SkyboxMaterial.SetInstanceID(0);
+        SetGlobalManagerSlot(kRenderSettings, settings);
+    }
+    ~RenderSettingsScope()
+    {
+        SetGlobalManagerSlot(kRenderSettings, m_Previous);
+        Object::DeleteObjectNow(settings);
+    }
+    RenderSettingsScope(const RenderSettingsScope&) = delete;
+    RenderSettingsScope& operator=(const RenderSettingsScope&) = delete;
+
+    RenderSettings* settings = nullptr;
 
 private:
     Object* m_Previous = nullptr;
@@ -292,6 +325,73 @@ struct RecordingManager
     std::vector<std::string> Commands() { return TakeCommands(*manager.GetUpdateManager()); }
 
     GIKitRuntimeManager manager;
+};
+
+// Render settings of the test's own in their slot; lights on game objects; both go at the end.
+class GISceneTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureGISceneEngine();
+        m_RenderSettings = std::make_unique<RenderSettingsScope>();
+        settings = m_RenderSettings->settings;
+    }
+    void TearDown() override
+    {
+        for (GameObject* gameObject : m_GameObjects)
+        {
+            while (gameObject->GetComponentCount() > 0)
+            {
+                Component* component = &gameObject->GetComponentAtIndex(gameObject->GetComponentCount() - 1);
+                if (Behaviour* behaviour = dynamic_cast<Behaviour*>(component)) behaviour->SetEnabled(false);
+                auto& container = gameObject->GetComponentContainerInternal();
+                container.erase(container.end() - 1);
+                component->CleanupBeforeDestroy();
+                Object::DeleteObjectNow(component);
+            }
+            Object::DeleteObjectNow(gameObject);
+        }
+        for (Material* material : m_Materials)
+            Object::DeleteObjectNow(material);
+        m_RenderSettings.reset();
+    }
+
+    Light* MakeLight(int type, int lightmapping, const Vector3f& position, const Quaternionf& rotation = Quaternionf(),
+                     bool active = true)
+    {
+        GameObject* gameObject = MakeObject<GameObject>();
+        Transform* transform = MakeObject<Transform>();
+        gameObject->AddComponentInternal(transform);
+        transform->SetPositionAndRotation(position, rotation);
+        Light* light = MakeObject<Light>();
+        light->Reset();
+        light->GetWritableLightData().m_Type = type;
+        light->GetWritableLightData().m_Lightmapping = lightmapping;
+        gameObject->AddComponentInternal(light);
+        m_GameObjects.push_back(gameObject);
+        if (active) gameObject->Activate();
+        light->AwakeAfterLoad(0);
+        return light;
+    }
+    static void Place(Light& light, const Vector3f& position, const Quaternionf& rotation)
+    {
+        dynamic_cast<Transform*>(light.GetGameObject().QueryTransform())->SetPositionAndRotation(position, rotation);
+        light.TransformChanged();
+    }
+    Material* MakeMaterial()
+    {
+        Material* material = MakeObject<Material>();
+        m_Materials.push_back(material);
+        return material;
+    }
+
+    RenderSettings* settings = nullptr;
+
+private:
+    std::unique_ptr<RenderSettingsScope> m_RenderSettings;
+    std::vector<GameObject*> m_GameObjects;
+    std::vector<Material*> m_Materials;
 };
 
 // The texels of a rectangle of a texture's pixels (4 bytes a texel, rows `rowTexels` apart).

@@ -1,0 +1,159 @@
+// A system's albedo and emission images drawn with the materials' meta pass on the OpenGL ES
+// device over Mesa (headless): each renderer's second texture coordinates placed by its lightmap
+// scale-offset, its material's colours sampled as the test shader's formula gives them.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Runtime/GI/GIKit/GIMetaPass.h"
+#include "Runtime/GI/GIKit/Tests/GIMetaShaders.h"
+#include "Runtime/GI/GIKit/Tests/GITestSupport.h"
+#include "Runtime/Image/Image.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Settings/Tests/LogEntryCapture.h"
+#include "Runtime/Textures/Texture2D.h"
+
+using namespace gi_test;
+
+namespace
+{
+using RGBA = std::array<uint8_t, 4>;
+
+// 2 x 2 texels, row 0 at v = 0.
+const uint8_t kAlbedoTexels[2][2][4] = {{{200, 100, 50, 255}, {20, 220, 120, 255}},
+                                        {{0, 128, 255, 255}, {60, 180, 240, 255}}};
+
+class GIMetaPassOnMesa : public GIMesaSceneTest
+{
+protected:
+    void TearDown() override
+    {
+        for (Texture2D* texture : m_Textures)
+            Object::DeleteObjectNow(texture);
+        m_Textures.clear();
+        GIMesaSceneTest::TearDown();
+    }
+
+    Mesh* MakeUnitQuad() { return MakeUnitLightmapQuad(*this); }
+    Texture2D* MakeAlbedoTexture()
+    {
+        Texture2D* texture = NewObjectWithLabel<Texture2D>(kMemBaseObject, kMemBaseObject);
+        Object::AssignNewInstanceID(texture);
+        EXPECT_TRUE(texture->InitTexture(2, 2, kTexFormatRGBA32, 0, 1, -1, nullptr));
+        texture->SetFilterMode(0);
+        texture->SetWrapMode(1);
+        ImageReference level;
+        EXPECT_TRUE(texture->GetWriteImageReference(0, 0, level));
+        for (int y = 0; y < 2; ++y)
+            std::memcpy(level.GetRowPtr(y), &kAlbedoTexels[y][0][0], 8);
+        texture->Apply(false, false);
+        m_Textures.push_back(texture);
+        return texture;
+    }
+    GIAlbedoRendererEntry Entry(const MeshRenderer* renderer, const Vector4f& scaleOffset)
+    {
+        GIAlbedoRendererEntry entry;
+        entry.renderer = renderer->GetInstanceID();
+        entry.scaleOffset = scaleOffset;
+        return entry;
+    }
+    static RGBA TexelOf(const uint8_t* pixels, int width, int x, int y)
+    {
+        RGBA texel;
+        std::memcpy(texel.data(), pixels + 4 * (size_t(y) * size_t(width) + size_t(x)), 4);
+        return texel;
+    }
+    std::vector<Texture2D*> m_Textures;
+};
+} // namespace
+
+// An 8 x 8 render of one quad over (0.25 .. 0.75)^2: its 4 x 4 texels show the texture's 2 x 2
+// texels (point sampled), the rest is cleared to (0, 0, 0, 0).
+TEST_F(GIMetaPassOnMesa, AQuadsAlbedoTextureIsReadBackAtItsTexels)
+{
+    Shader* meta = LoadSceneShader(MetaShader("Test/Meta"));
+    ASSERT_NE(meta, nullptr);
+    ASSERT_TRUE(meta->IsSupported());
+    Material* material = MakeColorMaterial(meta, ColorRGBAf(1, 1, 1, 1));
+    material->SetTexture(ShaderPropertyID::GetID("_MainTex"), MakeAlbedoTexture());
+    MeshRenderer* quad = MakeMeshObject(MakeUnitQuad(), material, Vector3f(0, 0, 0));
+    dynamic_array<GIAlbedoRendererEntry> entries(kMemTempAlloc);
+    entries.push_back(Entry(quad, Vector4f(0.5f, 0.5f, 0.25f, 0.25f)));
+
+    Image image;
+    ASSERT_TRUE(RenderMetaPass(0, 8, 8, entries, kGIMetaAlbedo, image));
+    ASSERT_EQ(image.GetWidth(), 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+        {
+            const bool inside = x >= 2 && x < 6 && y >= 2 && y < 6;
+            RGBA expected = {0, 0, 0, 0};
+            if (inside)
+            {
+                const uint8_t* texel = kAlbedoTexels[(y - 2) / 2][(x - 2) / 2];
+                expected = {texel[0], texel[1], texel[2], 255};
+            }
+            EXPECT_EQ(TexelOf(image.GetImageData(), 8, x, y), expected) << x << ", " << y;
+        }
+    EXPECT_EQ(RenderTexture::GetActive(0), nullptr) << "no render texture left active";
+}
+
+// Drawn at 8 x 4, dilated once and halved: the left renderer's colour over the left half, the
+// right one's (a material without a meta pass, drawn with the default material) over the right;
+// a renderer without a mesh draws nothing. Emission (halved without dilation): only the
+// realtime-emissive material's.
+TEST_F(GIMetaPassOnMesa, AlbedoAndEmissionImagesOfASystem)
+{
+    InstallSceneScriptMapper();
+    Shader* meta = LoadSceneShader(MetaShader("Test/Meta", ColourMetaProgram().c_str()));
+    Shader* standard = AddHidden(MetaShader("Standard", ColourMetaProgram().c_str()), "Standard");
+    ASSERT_NE(standard, nullptr);
+    ASSERT_EQ(Material::GetDefaultMaterial()->GetShader(), standard);
+    Shader* plain = LoadSceneShader(PlainShader());
+    ASSERT_NE(meta, nullptr);
+    ASSERT_NE(plain, nullptr);
+    const uint8_t red[3] = {204, 51, 0}, glow[3] = {51, 102, 153};
+    Material* left = MakeColorMaterial(meta, ColorRGBAf(red[0] / 255.0f, red[1] / 255.0f, red[2] / 255.0f, 1));
+    left->SetColor(ShaderPropertyID::GetID("_EmissionColor"),
+                   ColorRGBAf(glow[0] / 255.0f, glow[1] / 255.0f, glow[2] / 255.0f, 1));
+    left->SetLightmapFlags(kGIRealtimeEmissive);
+    Material* right = MakeColorMaterial(plain, ColorRGBAf(0, 0, 1, 1));
+    right->SetLightmapFlags(kGIBakedEmissive);
+    MeshRenderer* a = MakeMeshObject(MakeUnitQuad(), left, Vector3f(0, 0, 0));
+    MeshRenderer* b = MakeMeshObject(MakeUnitQuad(), right, Vector3f(0, 0, 0));
+    MeshRenderer* meshless = MakeMeshObject(MakeUnitQuad(), left, Vector3f(0, 0, 0));
+    meshless->SetSharedMesh(PPtr<Mesh>());
+    dynamic_array<GIAlbedoRendererEntry> entries(kMemTempAlloc);
+    entries.push_back(Entry(a, Vector4f(0.5f, 1, 0, 0)));
+    entries.push_back(Entry(b, Vector4f(0.5f, 1, 0.5f, 0)));
+    entries.push_back(Entry(meshless, Vector4f(1, 1, 0, 0)));
+
+    std::vector<uint8_t> albedo(4 * 2 * 4, 0x77);
+    ASSERT_TRUE(RenderGIAlbedo(8, 4, entries, albedo.data(), 1, 1, kGIMetaAlbedo, 1, nullptr));
+    // The default material draws with "Standard": its "_Color" is the default white.
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+        {
+            const RGBA expected = x < 2 ? RGBA{red[0], red[1], red[2], 255} : RGBA{255, 255, 255, 255};
+            EXPECT_EQ(TexelOf(albedo.data(), 4, x, y), expected) << x << ", " << y;
+        }
+
+    std::vector<uint8_t> emission(4 * 2 * 4, 0x77);
+    ASSERT_TRUE(RenderGIEmission(8, 4, entries, emission.data(), 1, 0, kGIMetaRealtimeEmission, 1, nullptr));
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+        {
+            const RGBA expected = x < 2 ? RGBA{glow[0], glow[1], glow[2], 255} : RGBA{0, 0, 0, 0};
+            EXPECT_EQ(TexelOf(emission.data(), 4, x, y), expected) << x << ", " << y;
+        }
+    left->SetLightmapFlags(kGIRealtimeEmissive | kGIEmissionIsBlack);
+    ASSERT_TRUE(RenderGIEmission(8, 4, entries, emission.data(), 1, 0, kGIMetaRealtimeEmission, 1, nullptr));
+    EXPECT_EQ(emission, std::vector<uint8_t>(4 * 2 * 4, 0)) << "black emission is not drawn";
+
+    EXPECT_FALSE(RenderGIAlbedo(8, 4, entries, nullptr, 1, 1, kGIMetaAlbedo, 1, nullptr));
+    EXPECT_FALSE(RenderGIAlbedo(1, 1, entries, albedo.data(), 1, 1, kGIMetaAlbedo, 1, nullptr)) << "halved to nothing";
+    RestoreScriptMapper();
+}
