@@ -2,7 +2,9 @@
 // ground marker's check over the ground layer, and the halting state.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Managed/Game/Data/StateMessage.h"
@@ -162,5 +164,38 @@ TEST_F(UnitStates, TheHaltStateStopsTheMoverAfterEnteringItsBehaviours)
     EXPECT_EQ(UnitLog(), (Strings{"b0 message", "b0 enter"}));
     EXPECT_EQ(unit->get_Mover()->get_Mode(), 0);
     EXPECT_TRUE(unit->get_Mover()->get_Motion()->get_IsIdle());
+}
+} // namespace
+
+namespace
+{
+bool RaisesNullReference(const std::function<void()>& call)
+{
+    try
+    {
+        call();
+    }
+    catch (const qorvax::ManagedException& e)
+    {
+        return e.Get()->GetClass()->GetFullName() == std::string("System.NullReferenceException");
+    }
+    return false;
+}
+
+TEST_F(UnitStates, AStateWithoutAnOwnerAndAUnitNeverSetUpRaiseTheNullReferenceError)
+{
+    auto* orphan = qorvax::New<Game::CompositeState>(static_cast<Game::Unit*>(nullptr));
+    auto* halt = qorvax::New<Game::HaltState>(static_cast<Game::Unit*>(nullptr));
+    game_tests::TestUnit* bare = AddScript<game_tests::TestUnit>(NewGameObject("Bare"));
+    Frame(0.3);
+    const std::vector<std::pair<const char*, std::function<void()>>> calls = {
+        {"marker without owner", [orphan] { orphan->UpdateGroundMarker(); }},
+        {"halt without owner", [halt] { halt->Enter(nullptr); }},
+        {"change before setup", [bare] { bare->ChangeState(1, nullptr); }},
+        {"alive before setup", [bare] { Game::Unit::IsAlive(bare); }},
+        {"setup without a record", [bare] { bare->Setup(1, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f); }},
+    };
+    for (const auto& [name, call] : calls)
+        EXPECT_TRUE(RaisesNullReference(call)) << name;
 }
 } // namespace

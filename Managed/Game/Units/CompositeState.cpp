@@ -11,6 +11,13 @@ namespace Game
 {
 namespace
 {
+Unit* Checked(Unit* owner)
+{
+    if (owner == nullptr)
+        qorvax::RaiseNullReference("");
+    return owner;
+}
+
 UnitStateBase* Behaviour(CompositeState::BehaviourList* list, int32_t index)
 {
     UnitStateBase* behaviour = list->get_Item(index);
@@ -49,7 +56,7 @@ void CompositeState::UpdateGroundMarker()
     markerTimer += TovraEngine::Time::get_deltaTime();
     if (!(markerTimer > 0.2f))
         return;
-    UnitMover* mover = owner->GetMoverChecked();
+    UnitMover* mover = Checked(owner)->GetMoverChecked();
     const TovraEngine::Vector3 from = mover->GetPosition() + TovraEngine::Vector3{0.0f, 10.0f, 0.0f};
     const int32_t layer = TovraEngine::LayerMask::NameToLayer(qorvax::StringNew(Literals::kLayerGround));
     TovraEngine::Ray ray{};
@@ -71,6 +78,6 @@ void HaltState::Enter(qorvax::Object* argument)
 {
     StateBase::Enter(argument);
     EnterBehaviours();
-    owner->GetMoverChecked()->Halt();
+    Checked(owner)->GetMoverChecked()->Halt();
 }
 } // namespace Game

@@ -53,7 +53,7 @@ void Unit::Tick()
     if (stats == nullptr || stats->get_HitPoints()->get_Value() > 0)
         return;
     // The current code only: a kind without state 2 has the request ignored, and repeated.
-    if (stateMachine->get_CurrentStateCode() == UnitState::Dead)
+    if (CheckedMachine()->get_CurrentStateCode() == UnitState::Dead)
         return;
     ChangeState(UnitState::Dead, nullptr);
 }
@@ -61,10 +61,10 @@ void Unit::Tick()
 void Unit::SendToState(qorvax::Object* message)
 {
     if (message != nullptr)
-        stateMachine->SendToCurrentState(message);
+        CheckedMachine()->SendToCurrentState(message);
 }
 
-void Unit::ChangeState(int32_t code, qorvax::Object* argument) { stateMachine->ChangeState(code, argument); }
+void Unit::ChangeState(int32_t code, qorvax::Object* argument) { CheckedMachine()->ChangeState(code, argument); }
 
 void Unit::UpdateEffectsAndTally()
 {
