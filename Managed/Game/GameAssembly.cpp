@@ -44,6 +44,15 @@
 #include "Managed/Game/Screens/ItemTable.h"
 #include "Managed/Game/Screens/MovingPlatform.h"
 #include "Managed/Game/Screens/PlayArea.h"
+#include "Managed/Game/Screens/MeshUv4Baker.h"
+#include "Managed/Game/Screens/MessageTestButtons.h"
+#include "Managed/Game/Screens/ObjectFramingCamera.h"
+#include "Managed/Game/Screens/PageScroller.h"
+#include "Managed/Game/Screens/PrefToggleItem.h"
+#include "Managed/Game/Screens/ScreenAnchor.h"
+#include "Managed/Game/Screens/ScreenHeightScaler.h"
+#include "Managed/Game/Screens/ScreenPlacement.h"
+#include "Managed/Game/Screens/SnapScrollSelector.h"
 #include "Managed/Game/Screens/PopupManager.h"
 #include "Managed/Game/Screens/ResourceUtil.h"
 #include "Managed/Game/Screens/UIClosableScreen.h"
@@ -112,6 +121,23 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::TypedValue<int32_t>>();
     qorvax::ClassOf<Game::TypedValue<float>>();
     qorvax::ClassOf<Game::ResourceUtil>();
+    qorvax::ClassOf<Game::TransformUtil>();
+    qorvax::ClassOf<Game::ScreenWatcher>();
+    qorvax::ClassOf<Game::PooledObject>();
+    qorvax::ClassOf<Game::ObjectPool>();
+    // The screen base, its screens, popups and the fade.
+    qorvax::ClassOf<Game::UIScreen>();
+    qorvax::ClassOf<Game::UIPlainScreen>();
+    qorvax::ClassOf<Game::UIClosableScreen>();
+    qorvax::ClassOf<Game::UITimerScreen>();
+    qorvax::ClassOf<Game::UICountdownScreen>();
+    qorvax::ClassOf<Game::UIPopup>();
+    qorvax::ClassOf<Game::PopupManager>();
+    qorvax::ClassOf<Game::WaitingIndicator>();
+    qorvax::ClassOf<Game::UIFadeTransition>();
+    qorvax::ClassOf<Game::PerformanceOverlayScreen>();
+    qorvax::ClassOf<Game::SoundSource>();
+    qorvax::ClassOf<Game::SoundPlayer>();
     // The unit core, its parts and states, and the run controller's state.
     qorvax::ClassOf<Game::UnitStateBase>();
     qorvax::ClassOf<Game::CompositeState>();
@@ -180,23 +206,6 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::SendRoutine>();
     qorvax::ClassOf<Game::EightValueRequest>();
     qorvax::ClassOf<Game::FourValueRequest>();
-    qorvax::ClassOf<Game::TransformUtil>();
-    qorvax::ClassOf<Game::ScreenWatcher>();
-    qorvax::ClassOf<Game::PooledObject>();
-    qorvax::ClassOf<Game::ObjectPool>();
-    // The screen base, its screens, popups and the fade.
-    qorvax::ClassOf<Game::UIScreen>();
-    qorvax::ClassOf<Game::UIPlainScreen>();
-    qorvax::ClassOf<Game::UIClosableScreen>();
-    qorvax::ClassOf<Game::UITimerScreen>();
-    qorvax::ClassOf<Game::UICountdownScreen>();
-    qorvax::ClassOf<Game::UIPopup>();
-    qorvax::ClassOf<Game::PopupManager>();
-    qorvax::ClassOf<Game::WaitingIndicator>();
-    qorvax::ClassOf<Game::UIFadeTransition>();
-    qorvax::ClassOf<Game::PerformanceOverlayScreen>();
-    qorvax::ClassOf<Game::SoundSource>();
-    qorvax::ClassOf<Game::SoundPlayer>();
     // Data tables and their records.
     qorvax::ClassOf<Game::TableRows>();
     qorvax::ClassOf<Game::TableReading>();
@@ -268,6 +277,20 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::UIGameHud>();
     qorvax::ClassOf<Game::ShopPanel>();
     qorvax::ClassOf<Game::Spinner>();
+    // Presentation: framing, pages, the snap list, screen placement, world-space coordinates and
+    // the message test buttons.
+    qorvax::ClassOf<Game::ObjectFramingCamera>();
+    qorvax::ClassOf<Game::PageScrollerPlain>();
+    qorvax::ClassOf<Game::PageScroller>();
+    qorvax::ClassOf<Game::PageSlide>();
+    qorvax::ClassOf<Game::PrefToggleItem>();
+    qorvax::ClassOf<Game::SnapScrollSelector>();
+    qorvax::ClassOf<Game::ScreenPlacement>();
+    qorvax::ClassOf<Game::ScreenAnchor>();
+    qorvax::ClassOf<Game::ScreenHeightScaler>();
+    qorvax::ClassOf<Game::MeshUv4Baker>();
+    qorvax::ClassOf<Game::MessageTestButtons>();
+    qorvax::ClassOf<Game::MessageTestReceiver>();
 }
 } // namespace
 

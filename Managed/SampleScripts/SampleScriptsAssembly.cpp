@@ -19,6 +19,7 @@
 #include "Managed/SampleScripts/LegacyEmitterReporter.h"
 #include "Managed/SampleScripts/LifecycleLogger.h"
 #include "Managed/SampleScripts/MeshBuilder.h"
+#include "Managed/SampleScripts/NetSyncedMover.h"
 #include "Managed/SampleScripts/NoticeBoard.h"
 #include "Managed/SampleScripts/ObjectWorkshop.h"
 #include "Managed/SampleScripts/ParticleDriver.h"
@@ -47,6 +48,7 @@ namespace
 void DeclareSampleScriptsClasses()
 {
     qorvax::ClassOf<SampleScripts::LifecycleLogger>();
+    qorvax::ClassOf<SampleScripts::NetSyncedMover>();
     qorvax::ClassOf<SampleScripts::AnimationDriver>();
     qorvax::ClassOf<SampleScripts::FieldReporter>();
     qorvax::ClassOf<SampleScripts::TouchLogger>();
@@ -88,10 +90,17 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::ScoreReporter>();
     qorvax::ClassOf<SampleScripts::WallClockReporter>();
     qorvax::ClassOf<SampleScripts::TableReporter>();
+<<<<<<< HEAD
     qorvax::ClassOf<SampleScripts::SampleProgress>();
     qorvax::ClassOf<SampleScripts::SaveReporter>();
     qorvax::ClassOf<SampleScripts::ProgressReporter>();
     qorvax::ClassOf<SampleScripts::PopupOpener>();
+=======
+    qorvax::ClassOf<SampleScripts::PopupOpener>();
+    qorvax::ClassOf<SampleScripts::SampleProgress>();
+    qorvax::ClassOf<SampleScripts::SaveReporter>();
+    qorvax::ClassOf<SampleScripts::ProgressReporter>();
+>>>>>>> s29-progress
     qorvax::ClassOf<SampleScripts::MotionReporter>();
     qorvax::ClassOf<SampleScripts::MotionReportState>();
     qorvax::ClassOf<SampleScripts::WalkReportState>();

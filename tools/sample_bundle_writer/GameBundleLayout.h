@@ -13,7 +13,7 @@ namespace lit = Game::Literals;
 
 // ---- Scenes, in build order: "level0" (boot) first, so "sharedassets%d.assets" follow the same index.
 inline constexpr const char* kScenes[] = {lit::kSceneBoot,  lit::kSceneLoading, lit::kSceneMain, lit::kSceneStage1,
-                                          lit::kSceneLobby, lit::kSceneEntry,   lit::kSceneIntro};
+                                          lit::kSceneLobby, lit::kSceneEntry,   lit::kSceneIntro, lit::kScenePresentation};
 
 // ---- Tags and layers. Custom tags are numbered from the first user tag (20000) on, in this order.
 inline constexpr const char* kTags[] = {lit::kTagCanvasRoot};

@@ -589,6 +589,35 @@ SceneLayout StageScene()
              hudCanvas, EventSystem()}};
 }
 
+// The presentation components over three boards, two backdrops the camera frames and a floor with
+// world-space coordinates.
+SceneLayout PresentationScene()
+{
+    CameraLayout camera;
+    camera.orthographic = true;
+    camera.clear[0] = 0.1f;
+    ObjectLayout mainCamera =
+        Placed(Node("Main Camera", {camera, AudioListenerLayout{}, Script("Game.ObjectFramingCamera")},
+                    {Placed(Node("Backdrop Near", {MeshLayout{kQuad, kMarkerMaterial}}), {0, 0, 20}),
+                     Placed(Node("Backdrop Far", {MeshLayout{kQuad, kMarkerMaterial}}), {0, 0, 30})}),
+               {0, 0, -10});
+    mainCamera.tag = "MainCamera";
+    std::vector<ObjectLayout> boards;
+    std::vector<StoredValue> pages;
+    for (int i = 0; i < 3; ++i)
+    {
+        const std::string name = "Board " + std::to_string(i);
+        boards.push_back(Placed(Node(name, {MeshLayout{kQuad, kMarkerMaterial}}), {4.0f * float(i), 0, 0}, {}, {2, 2, 1}));
+        pages.push_back(ReferenceTo("Boards/" + name));
+    }
+    return {lit::kScenePresentation,
+            {mainCamera, Node("Boards", {}, std::move(boards)),
+             Node("Scroller", {Script("Game.PageScroller", {{"pageRoot", ReferenceTo("Boards")},
+                                                              {"pages", Items(pages)},
+                                                              {"spinSpeed", Number(0)}})}),
+             Placed(Node("Floor", {MeshLayout{kQuad, kMarkerMaterial}, Script("Game.MeshUv4Baker")}), {0, -3, 5}, {}, {20, 2, 1})}};
+}
+
 SceneLayout PlainScene(const char* name, const std::string& title)
 {
     return {name, {MenuCamera({0.15, 0.15, 0.2}), CanvasRoot("Canvas", {Label("Title", title, Rect(0, 200, 400, 60))}), EventSystem()}};
@@ -616,7 +645,8 @@ bool MakeGameContent(const std::string& firstScene, bool progressReport, BundleC
                                   StageScene(),
                                   PlainScene(lit::kSceneLobby, "Lobby"),
                                   PlainScene(lit::kSceneEntry, "Entry"),
-                                  PlainScene(lit::kSceneIntro, "Intro")};
+                                  PlainScene(lit::kSceneIntro, "Intro"),
+                                  PresentationScene()};
     for (const char* name : kScenes)
         for (const SceneLayout& scene : scenes)
             if (scene.name == name) out.scenes.push_back(scene);

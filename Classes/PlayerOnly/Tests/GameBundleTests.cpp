@@ -682,9 +682,10 @@ TEST(GameBundleContent, ScenesInBuildOrder)
         const char* first;
         std::vector<std::string> order;
     } cases[] = {
-        {"", {"level0", "Loading", "Main", "Stage1", "Lobby", "Entry", "Intro"}},
-        {"Stage1", {"Stage1", "level0", "Loading", "Main", "Lobby", "Entry", "Intro"}},
-        {"Intro", {"Intro", "level0", "Loading", "Main", "Stage1", "Lobby", "Entry"}},
+        {"", {"level0", "Loading", "Main", "Stage1", "Lobby", "Entry", "Intro", "Presentation"}},
+        {"Stage1", {"Stage1", "level0", "Loading", "Main", "Lobby", "Entry", "Intro", "Presentation"}},
+        {"Intro", {"Intro", "level0", "Loading", "Main", "Stage1", "Lobby", "Entry", "Presentation"}},
+        {"Presentation", {"Presentation", "level0", "Loading", "Main", "Stage1", "Lobby", "Entry", "Intro"}},
     };
     for (const auto& c : cases)
     {

@@ -1,5 +1,7 @@
 #include "Managed/Game/Data/WebRequestRunner.h"
 
+#include <initializer_list>
+
 #include "Kits/Qorvax/Format.h"
 #include "Managed/Game/Data/GameSettings.h"
 #include "Managed/Game/GameLiterals.h"
@@ -10,6 +12,14 @@ namespace Game
 {
 namespace
 {
+// The values into the fields, in order.
+void Store(std::initializer_list<int32_t*> fields, std::initializer_list<int32_t> values)
+{
+    const int32_t* value = values.begin();
+    for (int32_t* field : fields)
+        *field = *value++;
+}
+
 qorvax::String* Decimal(int32_t value)
 {
     return qorvax::StringNew(qorvax::FormatInt64(value));
@@ -66,14 +76,7 @@ void WebRequestRunner::TakeAnswer(TovraEngine::WWW* request, int32_t number)
 void EightValueRequest::Send(int32_t v1, int32_t v2, int32_t v3, int32_t v4, int32_t v5, int32_t v6, int32_t v7,
                              int32_t v8)
 {
-    Value1 = v1;
-    Value2 = v2;
-    Value3 = v3;
-    Value4 = v4;
-    Value5 = v5;
-    Value6 = v6;
-    Value7 = v7;
-    Value8 = v8;
+    Store({&Value1, &Value2, &Value3, &Value4, &Value5, &Value6, &Value7, &Value8}, {v1, v2, v3, v4, v5, v6, v7, v8});
     WebRequestRunner::Send(GameSettings::Get(Literals::kSettingEightValueUrl));
 }
 
@@ -86,12 +89,7 @@ void EightValueRequest::AddFields(TovraEngine::WebForm*& form)
 
 void FourValueRequest::Send(int32_t v1, int32_t v2, int32_t v3, int32_t v4, int32_t v5, int32_t v6)
 {
-    Value1 = v1;
-    Value2 = v2;
-    Value3 = v3;
-    Value4 = v4;
-    Value5 = v5;
-    Value6 = v6;
+    Store({&Value1, &Value2, &Value3, &Value4, &Value5, &Value6}, {v1, v2, v3, v4, v5, v6});
     WebRequestRunner::Send(GameSettings::Get(Literals::kSettingFourValueUrl));
 }
 

@@ -11,7 +11,7 @@
 
 #include "Managed/Game/GameLiterals.h"
 #include "Managed/Game/Screens/ScreenWatcher.h"
-#include "Managed/Game/Tests/GameTestWorld.h"
+#include "Managed/Game/Tests/SizedScreenWorld.h"
 #include "Managed/TovraEngine/Camera.h"
 #include "Managed/TovraEngine/Mesh.h"
 #include "Managed/TovraEngine/Renderer.h"
@@ -28,16 +28,7 @@ namespace
 namespace te = TovraEngine;
 using Game::ScreenWatcher;
 
-int g_Width = 400, g_Height = 200;
 std::vector<std::string> g_Heard;
-
-// The screen scripts read, of the test's size.
-class SizedScreen : public ScreenManager
-{
-public:
-    int GetWidth() override { return g_Width; }
-    int GetHeight() override { return g_Height; }
-};
 
 class SizeListener : public qorvax::Object
 {
@@ -63,40 +54,21 @@ te::Events::EventCallback<>* Handler(const char* name)
     return te::Events::NewEventCallback<>(listener, qorvax::ClassOf<SizeListener>()->GetMethod("Heard"));
 }
 
-class ScreenWatchers : public game_tests::GameWorld
+class ScreenWatchers : public game_tests::SizedScreenWorld
 {
 protected:
+    ScreenWatchers() : SizedScreenWorld(400, 200) {}
     void SetUp() override
     {
-        GameWorld::SetUp();
+        SizedScreenWorld::SetUp();
         OwnScriptOf<ScreenWatcher>();
-        g_Width = 400;
-        g_Height = 200;
         g_Heard.clear();
-        m_SavedScreen = GetScreenManagerPtr();
-        SetScreenManager(&m_ScriptScreen);
-        m_Screen.emplace([] { return g_Width; }, [] { return g_Height; });
     }
     void TearDown() override
     {
         if (ScreenWatcher* watcher = ScreenWatcher::get_Instance())
             te::Object::DestroyImmediate(watcher->get_gameObject());
-        GameWorld::TearDown();
-        m_Screen.reset();
-        SetScreenManager(m_SavedScreen);
-    }
-    // The main camera at the origin looking along +z.
-    te::Camera* MainCamera(bool orthographic)
-    {
-        Tovra::GameObject& gameObject =
-            *CreateGameObjectWithHideFlags("Main Camera", true, 0, "Transform", "Camera", nullptr);
-        m_Objects.push_back(gameObject.GetInstanceID());
-        gameObject.SetTag(kMainCameraTag);
-        auto* camera = static_cast<Camera*>(gameObject.QueryComponentExactClassID(Camera::kClassID));
-        camera->SetOrthographic(orthographic);
-        camera->SetOrthographicSize(5.0f);
-        camera->SetFieldOfView(60.0f);
-        return reinterpret_cast<te::Camera*>(GetOrCreateScriptingWrapper(camera));
+        SizedScreenWorld::TearDown();
     }
     // A renderer whose mesh spans the box from lo to hi.
     te::GameObject* Box(te::Vector3 lo, te::Vector3 hi)
@@ -112,11 +84,6 @@ protected:
         gameObject->AddComponent<te::MeshRenderer>();
         return gameObject;
     }
-
-private:
-    SizedScreen m_ScriptScreen;
-    ScreenManager* m_SavedScreen = nullptr;
-    std::optional<RecordedScreen> m_Screen;
 };
 
 TEST_F(ScreenWatchers, ASizeChangeIsRaisedOnceWithTheNewSizeStored)
@@ -131,14 +98,14 @@ TEST_F(ScreenWatchers, ASizeChangeIsRaisedOnceWithTheNewSizeStored)
     EXPECT_EQ(watcher->lastWidth, 400);
     EXPECT_EQ(watcher->lastHeight, 200);
     EXPECT_TRUE(g_Heard.empty());
-    g_Height = 300;
+    s_Height = 300;
     RunFrame();
     RunFrame();
     EXPECT_EQ(g_Heard, (std::vector<std::string>{"first 400x300", "second 400x300"}));
     g_Heard.clear();
     watcher->remove_ScreenSizeChanged(second);
     watcher->remove_ScreenSizeChanged(Handler("never added"));
-    g_Width = 500;
+    s_Width = 500;
     RunFrame();
     EXPECT_EQ(g_Heard, (std::vector<std::string>{"first 500x300"}));
 }
