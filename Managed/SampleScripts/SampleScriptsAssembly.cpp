@@ -90,17 +90,10 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::ScoreReporter>();
     qorvax::ClassOf<SampleScripts::WallClockReporter>();
     qorvax::ClassOf<SampleScripts::TableReporter>();
-<<<<<<< HEAD
-    qorvax::ClassOf<SampleScripts::SampleProgress>();
-    qorvax::ClassOf<SampleScripts::SaveReporter>();
-    qorvax::ClassOf<SampleScripts::ProgressReporter>();
-    qorvax::ClassOf<SampleScripts::PopupOpener>();
-=======
     qorvax::ClassOf<SampleScripts::PopupOpener>();
     qorvax::ClassOf<SampleScripts::SampleProgress>();
     qorvax::ClassOf<SampleScripts::SaveReporter>();
     qorvax::ClassOf<SampleScripts::ProgressReporter>();
->>>>>>> s29-progress
     qorvax::ClassOf<SampleScripts::MotionReporter>();
     qorvax::ClassOf<SampleScripts::MotionReportState>();
     qorvax::ClassOf<SampleScripts::WalkReportState>();
