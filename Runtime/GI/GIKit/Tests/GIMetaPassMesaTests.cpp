@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Settings/Tests/LogEntryCapture.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "tools/serialized_file_writer/SceneShaders.h"
 
 using namespace gi_test;
 
@@ -156,4 +158,45 @@ TEST_F(GIMetaPassOnMesa, AlbedoAndEmissionImagesOfASystem)
     EXPECT_FALSE(RenderGIAlbedo(8, 4, entries, nullptr, 1, 1, kGIMetaAlbedo, 1, nullptr));
     EXPECT_FALSE(RenderGIAlbedo(1, 1, entries, albedo.data(), 1, 1, kGIMetaAlbedo, 1, nullptr)) << "halved to nothing";
     RestoreScriptMapper();
+}
+
+// The sample Lambert shader's meta pass over a 4 x 4 target: albedo "_Color" clamped to 0.97 with
+// alpha 1; emission "_EmissionColor" as RGBM of range 97 with the multiplier byte rounded up.
+TEST_F(GIMetaPassOnMesa, TheSampleLambertMetaPassWritesClampedAlbedoAndRGBMEmission)
+{
+    Shader* lambert = LoadSceneShader(scene_shaders::LambertShader());
+    ASSERT_NE(lambert, nullptr);
+    ASSERT_TRUE(lambert->IsSupported());
+    const float colour[3] = {0.8f, 0.2f, 1.0f}, glow[3] = {2.5f, 1.0f, 0.5f};
+    Material* material = MakeColorMaterial(lambert, ColorRGBAf(colour[0], colour[1], colour[2], 1));
+    material->SetColor(ShaderPropertyID::GetID("_EmissionColor"), ColorRGBAf(glow[0], glow[1], glow[2], 1));
+    material->SetLightmapFlags(kGIRealtimeEmissive);
+    MeshRenderer* quad = MakeMeshObject(MakeUnitQuad(), material, Vector3f(0, 0, 0));
+    dynamic_array<GIAlbedoRendererEntry> entries(kMemTempAlloc);
+    entries.push_back(Entry(quad, Vector4f(1, 1, 0, 0)));
+
+    const auto byteOf = [](double v) { return int(std::lround(v * 255.0)); };
+    const double multiplier = std::ceil(glow[0] / 97.0 * 255.0) / 255.0;
+    const int expectedAlbedo[4] = {byteOf(colour[0]), byteOf(colour[1]), byteOf(0.97), 255};
+    const int expectedEmission[4] = {byteOf(glow[0] / (97.0 * multiplier)), byteOf(glow[1] / (97.0 * multiplier)),
+                                     byteOf(glow[2] / (97.0 * multiplier)), byteOf(multiplier)};
+    const struct
+    {
+        int emission;
+        int flags;
+        const int* expected;
+    } cases[] = {{0, kGIMetaAlbedo, expectedAlbedo}, {1, kGIMetaRealtimeEmission, expectedEmission}};
+    for (const auto& c : cases)
+    {
+        Image image;
+        ASSERT_TRUE(RenderMetaPass(c.emission, 4, 4, entries, c.flags, image)) << c.emission;
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+            {
+                const RGBA texel = TexelOf(image.GetImageData(), 4, x, y);
+                for (int k = 0; k < 4; ++k)
+                    EXPECT_NEAR(texel[size_t(k)], c.expected[k], 1) << "image " << c.emission << " at " << x << ", "
+                                                                    << y << " channel " << k;
+            }
+    }
 }
