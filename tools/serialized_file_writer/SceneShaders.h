@@ -346,6 +346,31 @@ inline metal_programs::Stage MetalCasterFragment(bool cube)
         "  float3 worldPos [[user(worldPos)]];\n");
 }
 
+// The meta pass's Metal programs (the GLSL one's formulas).
+inline metal_programs::Stage MetalMetaVertex()
+{
+    return metal_programs::ClipVertex(
+        {{4, "float4", "_glesMultiTexCoord1"}}, {{"float4", "tovra_DynamicLightmapST"}}, "",
+        "  float2 p = ((_mtl_i._glesMultiTexCoord1.xy * _mtl_u.tovra_DynamicLightmapST.xy) + _mtl_u.tovra_DynamicLightmapST.zw);\n"
+        "  _mtl_o.gl_Position = (_mtl_u.glstate_matrix_mvp * float4(p, 0.0, 1.0));\n");
+}
+
+inline metal_programs::Stage MetalMetaFragment()
+{
+    return metal_programs::Fragment(
+        {{"float4", "_Color"}, {"float4", "_EmissionColor"}, {"float4", "tovra_MetaFragmentControl"},
+         {"float", "tovra_MaxOutputValue"}},
+        "  float4 c = float4(0.0);\n"
+        "  if (_mtl_u.tovra_MetaFragmentControl.x > 0.5) {\n"
+        "    c = float4(clamp(_mtl_u._Color.xyz, 0.0, _mtl_u.tovra_MaxOutputValue), 1.0);\n"
+        "  } else if (_mtl_u.tovra_MetaFragmentControl.y > 0.5) {\n"
+        "    float3 e = max(_mtl_u._EmissionColor.xyz, float3(0.0));\n"
+        "    float m = (ceil((clamp((max(max(e.x, e.y), e.z) / 97.0), 0.0, 1.0) * 255.0)) / 255.0);\n"
+        "    c = (m > 0.0) ? float4(clamp((e / (97.0 * m)), 0.0, 1.0), m) : float4(0.0);\n"
+        "  }\n"
+        "  _mtl_o._glesFragData_0 = half4(c);\n");
+}
+
 // A GLSL ES 1.00 program of this file in GLSL ES 3.00, whose comparison samplers need no extension.
 inline std::string Glsl300(const std::string& program)
 {
@@ -476,7 +501,7 @@ inline ShaderAssetSource LambertShader()
                   "} Pass { Tags { \"LightMode\"=\"ShadowCaster\" }" +
                   ProgramSlots({{{}, 8}, {{"SHADOWS_CUBE"}, 9}, {{}, 21}}, {{{}, 1}, {{}, 22}, {{"SHADOWS_CUBE"}, 23}}) +
                   "} Pass { Tags { \"LightMode\"=\"Meta\" } Cull Off ZTest Always ZWrite Off" +
-                  ProgramSlots({{{}, 25}}, {{{}, 1}}) + "} } }";
+                  ProgramSlots({{{}, 25}, {{}, 26}}, {{{}, 1}, {{}, 27}}) + "} } }";
     const std::vector<std::string> native = {"SHADOWS_DEPTH", "SHADOWS_NATIVE"};
     source.entries = {GlslEntry(LambertBaseProgram(), true),
                       GlslEntry("", false),
@@ -503,7 +528,9 @@ inline ShaderAssetSource LambertShader()
                       metal_programs::Entry(MetalCasterFragment(false)),
                       metal_programs::Entry(MetalCasterFragment(true), {"SHADOWS_CUBE"}),
                       LightmapUVGlslEntry(LambertRealtimeGIProgram(), true, "DYNAMICLIGHTMAP_ON"),
-                      LightmapUVGlslEntry(LambertMetaProgram(), false)};
+                      LightmapUVGlslEntry(LambertMetaProgram(), false),
+                      metal_programs::Entry(MetalMetaVertex()),
+                      metal_programs::Entry(MetalMetaFragment())};
     return source;
 }
 
