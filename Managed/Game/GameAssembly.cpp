@@ -25,6 +25,7 @@
 #include "Managed/Game/Data/MathUtil.h"
 #include "Managed/Game/Data/NumberFormat.h"
 #include "Managed/Game/Data/PerformanceMonitor.h"
+#include "Managed/Game/Data/PerformanceOverlayScreen.h"
 #include "Managed/Game/Data/RecordLookups.h"
 #include "Managed/Game/Data/SceneFlow.h"
 #include "Managed/Game/Data/StateMessage.h"
@@ -38,10 +39,28 @@
 #include "Managed/Game/Screens/CameraFollowZoom.h"
 #include "Managed/Game/Screens/ItemTable.h"
 #include "Managed/Game/Screens/PlayArea.h"
+#include "Managed/Game/Screens/MeshUv4Baker.h"
+#include "Managed/Game/Screens/MessageTestButtons.h"
+#include "Managed/Game/Screens/ObjectFramingCamera.h"
+#include "Managed/Game/Screens/PageScroller.h"
+#include "Managed/Game/Screens/PrefToggleItem.h"
+#include "Managed/Game/Screens/ScreenAnchor.h"
+#include "Managed/Game/Screens/ScreenHeightScaler.h"
+#include "Managed/Game/Screens/ScreenPlacement.h"
+#include "Managed/Game/Screens/SnapScrollSelector.h"
+#include "Managed/Game/Screens/PopupManager.h"
 #include "Managed/Game/Screens/ResourceUtil.h"
+#include "Managed/Game/Screens/UIClosableScreen.h"
+#include "Managed/Game/Screens/UIFadeTransition.h"
+#include "Managed/Game/Screens/UIPopup.h"
+#include "Managed/Game/Screens/UIScreen.h"
+#include "Managed/Game/Screens/UITimerScreen.h"
+#include "Managed/Game/Screens/ScreenWatcher.h"
 #include "Managed/Game/Screens/ShopPanel.h"
+#include "Managed/Game/Screens/SoundPlayer.h"
 #include "Managed/Game/Screens/SmoothedValue.h"
 #include "Managed/Game/Screens/StraightMotion.h"
+#include "Managed/Game/Screens/TransformUtil.h"
 #include "Managed/Game/Screens/UIBootScreen.h"
 #include "Managed/Game/Screens/UIGameHud.h"
 #include "Managed/Game/Screens/UILoadingScene.h"
@@ -56,6 +75,7 @@
 #include "Managed/Game/Units/FollowerDataTable.h"
 #include "Managed/Game/Units/GameFlowRunner.h"
 #include "Managed/Game/Units/LevelState.h"
+#include "Managed/Game/Units/ObjectPool.h"
 #include "Managed/Game/Units/SampleHistory.h"
 #include "Managed/Game/Units/SampleWindow.h"
 #include "Managed/Game/Units/SpawnDirector.h"
@@ -87,6 +107,23 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::TypedValue<int32_t>>();
     qorvax::ClassOf<Game::TypedValue<float>>();
     qorvax::ClassOf<Game::ResourceUtil>();
+    qorvax::ClassOf<Game::TransformUtil>();
+    qorvax::ClassOf<Game::ScreenWatcher>();
+    qorvax::ClassOf<Game::PooledObject>();
+    qorvax::ClassOf<Game::ObjectPool>();
+    // The screen base, its screens, popups and the fade.
+    qorvax::ClassOf<Game::UIScreen>();
+    qorvax::ClassOf<Game::UIPlainScreen>();
+    qorvax::ClassOf<Game::UIClosableScreen>();
+    qorvax::ClassOf<Game::UITimerScreen>();
+    qorvax::ClassOf<Game::UICountdownScreen>();
+    qorvax::ClassOf<Game::UIPopup>();
+    qorvax::ClassOf<Game::PopupManager>();
+    qorvax::ClassOf<Game::WaitingIndicator>();
+    qorvax::ClassOf<Game::UIFadeTransition>();
+    qorvax::ClassOf<Game::PerformanceOverlayScreen>();
+    qorvax::ClassOf<Game::SoundSource>();
+    qorvax::ClassOf<Game::SoundPlayer>();
     // Text data, saves and sections.
     qorvax::ClassOf<Game::TextDataParser>();
     qorvax::ClassOf<Game::TextDataSerializer>();
@@ -182,6 +219,20 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::UIGameHud>();
     qorvax::ClassOf<Game::ShopPanel>();
     qorvax::ClassOf<Game::Spinner>();
+    // Presentation: framing, pages, the snap list, screen placement, world-space coordinates and
+    // the message test buttons.
+    qorvax::ClassOf<Game::ObjectFramingCamera>();
+    qorvax::ClassOf<Game::PageScrollerPlain>();
+    qorvax::ClassOf<Game::PageScroller>();
+    qorvax::ClassOf<Game::PageSlide>();
+    qorvax::ClassOf<Game::PrefToggleItem>();
+    qorvax::ClassOf<Game::SnapScrollSelector>();
+    qorvax::ClassOf<Game::ScreenPlacement>();
+    qorvax::ClassOf<Game::ScreenAnchor>();
+    qorvax::ClassOf<Game::ScreenHeightScaler>();
+    qorvax::ClassOf<Game::MeshUv4Baker>();
+    qorvax::ClassOf<Game::MessageTestButtons>();
+    qorvax::ClassOf<Game::MessageTestReceiver>();
 }
 } // namespace
 

@@ -8,7 +8,7 @@
 namespace Game::Literals
 {
 
-// ---- Scenes (build-settings order: boot, loading, main, first stage, lobby, entry, intro)
+// ---- Scenes (build-settings order: boot, loading, main, first stage, lobby, entry, intro, presentation)
 inline constexpr const char* kSceneBoot = "level0";
 inline constexpr const char* kSceneLoading = "Loading";
 inline constexpr const char* kSceneMain = "Main";
@@ -18,6 +18,8 @@ inline constexpr const char* kSceneStage1 = "Stage1";
 inline constexpr const char* kSceneLobby = "Lobby";
 inline constexpr const char* kSceneEntry = "Entry";
 inline constexpr const char* kSceneIntro = "Intro";
+// The presentation components' test scene, not on the run's path.
+inline constexpr const char* kScenePresentation = "Presentation";
 // The six fixed loads of SceneLoader, in order.
 inline constexpr const char* kSceneLoaderScenes[6] = {kSceneBoot, kSceneLoading, kSceneMain,
                                                       kSceneLobby, kSceneEntry,   kSceneIntro};
@@ -210,7 +212,8 @@ inline constexpr const char* kPrefRedeemed2 = "Redeemed2";
 inline constexpr const char* kPrefRewardedVideoShown = "RewardedVideoShown";
 // The page scroller's default key, shared with the model picker.
 inline constexpr const char* kPrefFrontPage = "FrontPage";
-inline constexpr const char* kPrefSnapPage = "SnapPage";
+// The plain page scroller's default key.
+inline constexpr const char* kPrefPlainFrontPage = "PlainFrontPage";
 inline constexpr const char* kPrefToggleItemSuffix = "_On";
 inline constexpr const char* kPrefLanguage = "Language";
 inline constexpr const char* kPrefColourShopMoney = "ColourShopMoney";
@@ -396,8 +399,9 @@ inline constexpr const char* kServiceStateTexts[2] = {"Ready", "Waiting"};
 inline constexpr const char* kServiceIdentifiers[2] = {"leaderboard", "achievements"};
 // The operation a texture toggle schedules after a click.
 inline constexpr const char* kTextureToggleRestore = "Unhighlight";
-// ResourceUtil.ResourcesRelativePath: the folder segment that starts a resource path, and the separator.
-inline constexpr const char* kResourcesSegment = "Resources";
+// ResourceUtil.ResourcesRelativePath: the folder segment that starts a resource path (lower case,
+// as the path is lower-cased before the comparison), and the separator.
+inline constexpr const char* kResourcesSegment = "resources";
 inline constexpr const char* kPathSeparator = "/";
 
 } // namespace Game::Literals

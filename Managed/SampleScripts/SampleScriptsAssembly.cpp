@@ -19,6 +19,7 @@
 #include "Managed/SampleScripts/LegacyEmitterReporter.h"
 #include "Managed/SampleScripts/LifecycleLogger.h"
 #include "Managed/SampleScripts/MeshBuilder.h"
+#include "Managed/SampleScripts/NetSyncedMover.h"
 #include "Managed/SampleScripts/NoticeBoard.h"
 #include "Managed/SampleScripts/ObjectWorkshop.h"
 #include "Managed/SampleScripts/ParticleDriver.h"
@@ -29,6 +30,7 @@
 #include "Managed/SampleScripts/ScoreReporter.h"
 #include "Managed/SampleScripts/SkinReporter.h"
 #include "Managed/SampleScripts/MotionReporter.h"
+#include "Managed/SampleScripts/PopupOpener.h"
 #include "Managed/SampleScripts/TableReporter.h"
 #include "Managed/SampleScripts/SoundPlayer.h"
 #include "Managed/SampleScripts/TextGeneratorProbe.h"
@@ -45,6 +47,7 @@ namespace
 void DeclareSampleScriptsClasses()
 {
     qorvax::ClassOf<SampleScripts::LifecycleLogger>();
+    qorvax::ClassOf<SampleScripts::NetSyncedMover>();
     qorvax::ClassOf<SampleScripts::AnimationDriver>();
     qorvax::ClassOf<SampleScripts::FieldReporter>();
     qorvax::ClassOf<SampleScripts::TouchLogger>();
@@ -86,6 +89,7 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::ScoreReporter>();
     qorvax::ClassOf<SampleScripts::WallClockReporter>();
     qorvax::ClassOf<SampleScripts::TableReporter>();
+    qorvax::ClassOf<SampleScripts::PopupOpener>();
     qorvax::ClassOf<SampleScripts::SampleProgress>();
     qorvax::ClassOf<SampleScripts::SaveReporter>();
     qorvax::ClassOf<SampleScripts::MotionReporter>();

@@ -3,6 +3,8 @@
 // a script method as a remote call. What they mean (addresses, ownership, packing) is native; the
 // managed side adds equality, hashing and defaults.
 #include "Kits/Qorvax/Qorvax.h"
+#include "Managed/TovraEngine/Object.h"
+#include "Managed/TovraEngine/ValueTypes.h"
 
 namespace TovraEngine
 {
@@ -11,16 +13,30 @@ struct NetworkPlayer
 {
     int32_t index;
 
+    // Players are made by the networking, never from an address.
+    void ctor(qorvax::String* ip, int32_t port);
     static NetworkPlayer get_unassigned() { return {-1}; }
     static bool op_Equality(NetworkPlayer a, NetworkPlayer b) { return a.index == b.index; }
     static bool op_Inequality(NetworkPlayer a, NetworkPlayer b) { return a.index != b.index; }
     bool Equals(qorvax::Object* other) const;
     int32_t GetHashCode() const { return index; }
     qorvax::String* ToString() const;
+    // The local peer's own values come from its socket, any other player's from the manager.
+    qorvax::String* get_ipAddress() const;
+    int32_t get_port() const;
+    qorvax::String* get_guid() const;
+    static qorvax::String* get_externalIP();
+    static int32_t get_externalPort();
 
     QORVAX_STRUCT(NetworkPlayer, "TovraEngine.dll", "TovraEngine", "NetworkPlayer")
     {
         c.Field("index", &NetworkPlayer::index);
+        c.Constructor(&NetworkPlayer::ctor);
+        c.Property("ipAddress", &NetworkPlayer::get_ipAddress);
+        c.Property("port", &NetworkPlayer::get_port);
+        c.Property("guid", &NetworkPlayer::get_guid);
+        c.Property("externalIP", &NetworkPlayer::get_externalIP);
+        c.Property("externalPort", &NetworkPlayer::get_externalPort);
         c.Property("unassigned", &NetworkPlayer::get_unassigned);
         c.Method("op_Equality", &NetworkPlayer::op_Equality);
         c.Method("op_Inequality", &NetworkPlayer::op_Inequality);
@@ -35,6 +51,14 @@ struct NetworkViewID
 {
     int32_t word0, word1, word2;
 
+    static NetworkViewID get_unassigned();
+    bool get_isMine() const;
+    NetworkPlayer get_owner() const;
+    qorvax::String* ToString() const;
+    static bool Internal_Compare(NetworkViewID a, NetworkViewID b);
+    static bool op_Equality(NetworkViewID a, NetworkViewID b) { return Internal_Compare(a, b); }
+    static bool op_Inequality(NetworkViewID a, NetworkViewID b) { return !Internal_Compare(a, b); }
+    bool Equals(qorvax::Object* other) const;
     int32_t GetHashCode() const { return word0 ^ word1 ^ word2; }
 
     QORVAX_STRUCT(NetworkViewID, "TovraEngine.dll", "TovraEngine", "NetworkViewID")
@@ -42,9 +66,19 @@ struct NetworkViewID
         c.Field("word0", &NetworkViewID::word0, qorvax::kFieldPrivate);
         c.Field("word1", &NetworkViewID::word1, qorvax::kFieldPrivate);
         c.Field("word2", &NetworkViewID::word2, qorvax::kFieldPrivate);
+        c.Property("unassigned", &NetworkViewID::get_unassigned);
+        c.Property("isMine", &NetworkViewID::get_isMine);
+        c.Property("owner", &NetworkViewID::get_owner);
+        c.Method("ToString", &NetworkViewID::ToString);
+        c.Method("Internal_Compare", &NetworkViewID::Internal_Compare);
+        c.Method("op_Equality", &NetworkViewID::op_Equality);
+        c.Method("op_Inequality", &NetworkViewID::op_Inequality);
+        c.Method("Equals", &NetworkViewID::Equals);
         c.Method("GetHashCode", &NetworkViewID::GetHashCode);
     }
 };
+
+class NetworkView;
 
 // What a remote call or a state update carries about its origin.
 struct NetworkMessageInfo
@@ -55,6 +89,9 @@ struct NetworkMessageInfo
 
     double get_timestamp() const { return timestamp; }
     NetworkPlayer get_sender() const { return sender; }
+    // Null, with an error logged, while the message names no view.
+    NetworkView* get_networkView() const;
+    NetworkView* NullNetworkView() const;
 
     QORVAX_STRUCT(NetworkMessageInfo, "TovraEngine.dll", "TovraEngine", "NetworkMessageInfo")
     {
@@ -63,9 +100,25 @@ struct NetworkMessageInfo
         c.Field("viewID", &NetworkMessageInfo::viewID, qorvax::kFieldPrivate);
         c.Property("timestamp", &NetworkMessageInfo::get_timestamp);
         c.Property("sender", &NetworkMessageInfo::get_sender);
+        c.Property("networkView", &NetworkMessageInfo::get_networkView);
+        c.Method("NullNetworkView", &NetworkMessageInfo::NullNetworkView);
     }
 };
 static_assert(sizeof(NetworkMessageInfo) == 24, "the native form is 24 bytes");
+
+// The component of a networked game object.
+class NetworkView : public Behaviour
+{
+public:
+    // Null, with an error logged by the networking, when no view has the ID.
+    static NetworkView* Find(NetworkViewID viewID);
+
+    QORVAX_CLASS(NetworkView, Behaviour, "TovraEngine.dll", "TovraEngine", "NetworkView")
+    {
+        c.Sealed();
+        c.Method("Find", &NetworkView::Find);
+    }
+};
 
 // The serializer handed to scripts during state synchronization; zero when not bound.
 class BitStream : public qorvax::Object
@@ -73,10 +126,45 @@ class BitStream : public qorvax::Object
 public:
     qorvax::IntPtr nativeStream;
 
+    // The maximum difference a float, vector or quaternion may drift by unsent.
+    static constexpr float kDefaultMaxDelta = 0.00001f;
+
+    void Serialize(bool& value);
+    void Serialize(char16_t& value);
+    void Serialize(int16_t& value);
+    void Serialize(int32_t& value);
+    void Serialize(float& value) { Serialize(value, kDefaultMaxDelta); }
+    void Serialize(float& value, float maxDelta);
+    void Serialize(Quaternion& value) { Serialize(value, kDefaultMaxDelta); }
+    void Serialize(Quaternion& value, float maxDelta);
+    void Serialize(Vector3& value) { Serialize(value, kDefaultMaxDelta); }
+    void Serialize(Vector3& value, float maxDelta);
+    void Serialize(NetworkPlayer& value);
+    void Serialize(NetworkViewID& value);
+    // Itself the internal call: a string read is bounded by the compressor and the bits left.
+    void Serialize(qorvax::String*& value);
+    bool get_isReading();
+    bool get_isWriting();
+
     QORVAX_CLASS(BitStream, qorvax::Object, "TovraEngine.dll", "TovraEngine", "BitStream")
     {
         c.Sealed();
         c.Field("nativeStream", &BitStream::nativeStream, qorvax::kFieldPrivate);
+        c.Method("Serialize", static_cast<void (BitStream::*)(bool&)>(&BitStream::Serialize));
+        c.Method("Serialize", static_cast<void (BitStream::*)(char16_t&)>(&BitStream::Serialize));
+        c.Method("Serialize", static_cast<void (BitStream::*)(int16_t&)>(&BitStream::Serialize));
+        c.Method("Serialize", static_cast<void (BitStream::*)(int32_t&)>(&BitStream::Serialize));
+        c.Method("Serialize", static_cast<void (BitStream::*)(float&)>(&BitStream::Serialize));
+        c.Method("Serialize", static_cast<void (BitStream::*)(float&, float)>(&BitStream::Serialize));
+        c.Method("Serialize", static_cast<void (BitStream::*)(Quaternion&)>(&BitStream::Serialize));
+        c.Method("Serialize", static_cast<void (BitStream::*)(Quaternion&, float)>(&BitStream::Serialize));
+        c.Method("Serialize", static_cast<void (BitStream::*)(Vector3&)>(&BitStream::Serialize));
+        c.Method("Serialize", static_cast<void (BitStream::*)(Vector3&, float)>(&BitStream::Serialize));
+        c.Method("Serialize", static_cast<void (BitStream::*)(NetworkPlayer&)>(&BitStream::Serialize));
+        c.Method("Serialize", static_cast<void (BitStream::*)(NetworkViewID&)>(&BitStream::Serialize));
+        c.Method("Serialize", static_cast<void (BitStream::*)(qorvax::String*&)>(&BitStream::Serialize));
+        c.Property("isReading", &BitStream::get_isReading);
+        c.Property("isWriting", &BitStream::get_isWriting);
     }
 };
 

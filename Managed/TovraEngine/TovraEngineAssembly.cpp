@@ -303,6 +303,7 @@ void DeclareTovraEngineClasses()
     qorvax::ClassOf<TovraEngine::NetworkPlayer>();
     qorvax::ClassOf<TovraEngine::NetworkViewID>();
     qorvax::ClassOf<TovraEngine::NetworkMessageInfo>();
+    qorvax::ClassOf<TovraEngine::NetworkView>();
     qorvax::ClassOf<TovraEngine::BitStream>();
     qorvax::ClassOf<TovraEngine::HostData>();
     qorvax::ClassOf<TovraEngine::RPC>();

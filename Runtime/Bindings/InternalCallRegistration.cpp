@@ -14,6 +14,7 @@
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Math/Vector4f.h"
+#include "Runtime/Networking/NetworkMessageInfo.h"
 #include "Runtime/Physics2D/Physics2DScriptingClasses.h"
 #include "Runtime/Qorvax/ScriptingWrapper.h"
 #include "Runtime/Serialize/SerializationTypes.h"

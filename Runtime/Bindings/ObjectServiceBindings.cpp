@@ -11,13 +11,20 @@ namespace
 {
 typedef bool (*MessageSender)(Tovra::GameObject&, const char*, ScriptingObjectPtr);
 
-// The options argument asks for a receiver; a message nobody takes is dropped silently all the same.
-void SendFromComponent(ScriptingObjectPtr self, ScriptingStringArg methodName, ScriptingObjectPtr value,
+// SendMessageOptions.RequireReceiver (0) reports a message that no script took; 1 drops it silently.
+constexpr int kRequireReceiver = 0;
+
+void Send(Tovra::GameObject& gameObject, const std::string& name, ScriptingObjectPtr value, int options, MessageSender send)
+{
+    if (!send(gameObject, name.c_str(), value) && options == kRequireReceiver)
+        ErrorStringWithInstanceID("SendMessage " + name + " has no receiver!", gameObject.GetInstanceID());
+}
+
+void SendFromComponent(ScriptingObjectPtr self, ScriptingStringArg methodName, ScriptingObjectPtr value, int options,
                        MessageSender send)
 {
     Tovra::GameObject* gameObject = ScriptingObjectToNativeOrRaise<Tovra::Component>(self)->GetGameObjectPtr();
-    const std::string name = methodName.ToUTF8();
-    if (gameObject != nullptr) send(*gameObject, name.c_str(), value);
+    if (gameObject != nullptr) Send(*gameObject, methodName.ToUTF8(), value, options, send);
 }
 
 void DestroyWithDelay(ScriptingObjectPtr object, float delay)
@@ -35,31 +42,26 @@ void DestroyWithDelay(ScriptingObjectPtr object, float delay)
 // internal call: TovraEngine.GameObject::SendMessage
 void GameObject_CUSTOM_SendMessage(ScriptingObjectPtr self, ScriptingStringArg methodName, ScriptingObjectPtr value, int options)
 {
-    (void)options;
     Tovra::GameObject* gameObject = ScriptingObjectToNativeOrRaise<Tovra::GameObject>(self);
-    const std::string name = methodName.ToUTF8();
-    SendScriptingMessage(*gameObject, name.c_str(), value);
+    Send(*gameObject, methodName.ToUTF8(), value, options, &SendScriptingMessage);
 }
 
 // internal call: TovraEngine.Component::SendMessage
 void Component_CUSTOM_SendMessage(ScriptingObjectPtr self, ScriptingStringArg methodName, ScriptingObjectPtr value, int options)
 {
-    (void)options;
-    SendFromComponent(self, methodName, value, &SendScriptingMessage);
+    SendFromComponent(self, methodName, value, options, &SendScriptingMessage);
 }
 
 // internal call: TovraEngine.Component::SendMessageUpwards
 void Component_CUSTOM_SendMessageUpwards(ScriptingObjectPtr self, ScriptingStringArg methodName, ScriptingObjectPtr value, int options)
 {
-    (void)options;
-    SendFromComponent(self, methodName, value, &SendScriptingMessageUpwards);
+    SendFromComponent(self, methodName, value, options, &SendScriptingMessageUpwards);
 }
 
 // internal call: TovraEngine.Component::BroadcastMessage
 void Component_CUSTOM_BroadcastMessage(ScriptingObjectPtr self, ScriptingStringArg methodName, ScriptingObjectPtr value, int options)
 {
-    (void)options;
-    SendFromComponent(self, methodName, value, &BroadcastScriptingMessage);
+    SendFromComponent(self, methodName, value, options, &BroadcastScriptingMessage);
 }
 
 // internal call: TovraEngine.Object::Destroy

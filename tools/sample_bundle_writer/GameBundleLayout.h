@@ -13,7 +13,7 @@ namespace lit = Game::Literals;
 
 // ---- Scenes, in build order: "level0" (boot) first, so "sharedassets%d.assets" follow the same index.
 inline constexpr const char* kScenes[] = {lit::kSceneBoot,  lit::kSceneLoading, lit::kSceneMain, lit::kSceneStage1,
-                                          lit::kSceneLobby, lit::kSceneEntry,   lit::kSceneIntro};
+                                          lit::kSceneLobby, lit::kSceneEntry,   lit::kSceneIntro, lit::kScenePresentation};
 
 // ---- Tags and layers. Custom tags are numbered from the first user tag (20000) on, in this order.
 inline constexpr const char* kTags[] = {lit::kTagCanvasRoot};
@@ -44,6 +44,9 @@ inline constexpr TextEntry kTexts[] = {
     {2, {"{0}억", "{0}億", "{0}×10⁸", "{0}亿"}},
     {3, {"{0}조", "{0}兆", "{0}×10¹²", "{0}兆"}},
     {4, {"{0}경", "{0}京", "{0}×10¹⁶", "{0}京"}},
+    // The popup's button labels: the confirming and the refusing one.
+    {6, {"Yes (ko)", "Yes (ja)", "Yes", "Yes (zh)"}},
+    {7, {"No (ko)", "No (ja)", "No", "No (zh)"}},
     {101, {"Creature One (ko)", "Creature One (ja)", "Creature One", "Creature One (zh)"}},
     {102, {"Creature Two (ko)", "Creature Two (ja)", "Creature Two", "Creature Two (zh)"}},
     {103, {"Creature Three (ko)", "Creature Three (ja)", "Creature Three", "Creature Three (zh)"}},
@@ -371,6 +374,26 @@ struct MotionReport
 };
 inline constexpr MotionReport kMotionReport = {
     {0, 0, 0}, 8.0f, {{3, 0, 4}, {3, 0, -2}, {-5, 2, -2}}, {2, 5, 1}, 60.0f, {3, 0, -2}, 123456789};
+
+// ---- The popup prefab ("UI/Popup") and the popup report of "Main" (SampleScripts.PopupOpener),
+// which opens a two-button popup in Start. Rectangles are (centre x, centre y, width, height) in
+// the canvas's reference units around its centre; colours are the images' own (opaque).
+struct PopupRect
+{
+    float x, y, width, height;
+};
+inline constexpr PopupRect kPopupPanel = {0, 0, 400, 240};
+inline constexpr PopupRect kPopupTitle = {0, 80, 360, 40};
+inline constexpr PopupRect kPopupMessage = {0, 20, 200, 40};
+inline constexpr PopupRect kPopupFirst = {-100, -70, 140, 50};
+inline constexpr PopupRect kPopupSecond = {100, -70, 140, 50};
+inline constexpr PopupRect kPopupSingle = {0, -70, 140, 50};
+inline constexpr float kPopupPanelColor[3] = {0.2f, 0.3f, 0.6f};
+inline constexpr float kPopupFirstColor[3] = {0.2f, 0.7f, 0.3f};
+inline constexpr float kPopupSecondColor[3] = {0.8f, 0.3f, 0.2f};
+inline constexpr float kPopupSingleColor[3] = {0.9f, 0.8f, 0.2f};
+inline constexpr const char* kPopupTitleText = "Sample popup";
+inline constexpr const char* kPopupMessageText = "Choose one";
 
 // ---- The settings text asset: "key=value" lines. The web addresses stay empty, so the player
 // sends nothing; the redeem codes are compared ordinally and never logged.

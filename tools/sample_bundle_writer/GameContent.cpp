@@ -225,6 +225,43 @@ ObjectLayout ScreenPrefab(const std::string& name, const std::string& title)
                  {Label("Title", title, Rect(0, 80, 360, 40)), Label("Message", "", Rect(0, 0, 360, 80))});
 }
 
+RectLayout RectOf(const PopupRect& r)
+{
+    return Rect(r.x, r.y, r.width, r.height);
+}
+
+std::vector<double> Opaque(const float (&rgb)[3])
+{
+    return {rgb[0], rgb[1], rgb[2], 1};
+}
+
+// The popup: an opaque panel with its title and message, the confirming and refusing buttons and
+// the single button of one-button mode, each an image of its own colour with a label.
+ObjectLayout PopupPrefab()
+{
+    const std::string root = "Popup";
+    auto ref = [&](const std::string& path, const char* className) { return ReferenceTo(root + "/" + path + "#" + className); };
+    auto button = [&](const std::string& name, const PopupRect& rect, const float (&rgb)[3]) {
+        return UI(name, RectOf(rect),
+                  {CanvasRendererLayout{}, ImageOf(Opaque(rgb)),
+                   Script(kButton, {{"m_TargetGraphic", ref(name, kImage)}})},
+                  {Label("Label", "", Stretched())});
+    };
+    return UI(root, RectOf(kPopupPanel),
+              {CanvasRendererLayout{}, ImageOf(Opaque(kPopupPanelColor)),
+               Script("Game.UIPopup", {{"firstButton", ref("First", kButton)},
+                                       {"secondButton", ref("Second", kButton)},
+                                       {"singleButton", ref("Single", kButton)},
+                                       {"titleText", ref("Title", kText)},
+                                       {"messageText", ref("Message", kText)},
+                                       {"firstButtonLabel", ref("First/Label", kText)},
+                                       {"singleButtonLabel", ref("Single/Label", kText)},
+                                       {"secondButtonLabel", ref("Second/Label", kText)}})},
+              {Label("Title", "", RectOf(kPopupTitle)), Label("Message", "", RectOf(kPopupMessage)),
+               button("First", kPopupFirst, kPopupFirstColor), button("Second", kPopupSecond, kPopupSecondColor),
+               button("Single", kPopupSingle, kPopupSingleColor)});
+}
+
 void AddPrefab(BundleContent& out, const std::string& path, ObjectLayout root)
 {
     out.prefabs.push_back({path, std::move(root)});
@@ -265,7 +302,7 @@ void AddPrefabs(BundleContent& out)
     for (const auto& [path, animated] : effects)
         AddPrefab(out, path, Effect(std::string(path).substr(std::string(path).rfind('/') + 1), animated));
     const std::pair<const char*, const char*> screens[] = {
-        {lit::kPrefabPopup, "Popup"},           {lit::kPrefabWaitingIndicator, "Please wait"},
+        {lit::kPrefabWaitingIndicator, "Please wait"},
         {lit::kPrefabCurrencyOfferPanel, "Offer"}, {lit::kPrefabGuidePanel, "Guide"},
         {lit::kPrefabTextPairRow, "Row"},       {lit::kPrefabItemSlotRow, "Slot"},
         {lit::kPrefabMakeItemRow, "Make"},      {lit::kPrefabMiniMapMarker, "Marker"},
@@ -273,6 +310,7 @@ void AddPrefabs(BundleContent& out)
     };
     for (const auto& [path, title] : screens)
         AddPrefab(out, path, ScreenPrefab(std::string(path).substr(std::string(path).rfind('/') + 1), title));
+    AddPrefab(out, lit::kPrefabPopup, PopupPrefab());
     for (int i = 0; i < 5; ++i)
         AddPrefab(out, kItems[i].model,
                   Node("Item Model " + std::to_string(i + 1), {MeshLayout{kCube, ItemMaterial(i)}}));
@@ -457,6 +495,8 @@ SceneLayout MainScene()
             {Node("Scene Flow", {Script("Game.SceneFlow", {{"menuScreen", ref(menu, "Game.UIMainMenu")},
                                                            {"levelSelectPanel", ref(shop, "Game.ShopPanel")}})}),
              Node("Table Report", {tableReporter}),
+             Node("Popup Report", {Script("SampleScripts.PopupOpener", {{"title", Text(kPopupTitleText)},
+                                                                         {"message", Text(kPopupMessageText)}})}),
              EventSystem(), CanvasRoot("Canvas", {menuScreen, shopScreen}),
              OnLayer(Node("Stage", {}, {Node("Focus"), Node("Carousel", {}, carousel)}), kPreviewLayer), stageCameraNode,
              Placed(Node("Sun", {LightLayout{}}), {0, 5, 0}, {50, -30, 0})}};
@@ -543,6 +583,35 @@ SceneLayout StageScene()
              hudCanvas, EventSystem()}};
 }
 
+// The presentation components over three boards, two backdrops the camera frames and a floor with
+// world-space coordinates.
+SceneLayout PresentationScene()
+{
+    CameraLayout camera;
+    camera.orthographic = true;
+    camera.clear[0] = 0.1f;
+    ObjectLayout mainCamera =
+        Placed(Node("Main Camera", {camera, AudioListenerLayout{}, Script("Game.ObjectFramingCamera")},
+                    {Placed(Node("Backdrop Near", {MeshLayout{kQuad, kMarkerMaterial}}), {0, 0, 20}),
+                     Placed(Node("Backdrop Far", {MeshLayout{kQuad, kMarkerMaterial}}), {0, 0, 30})}),
+               {0, 0, -10});
+    mainCamera.tag = "MainCamera";
+    std::vector<ObjectLayout> boards;
+    std::vector<StoredValue> pages;
+    for (int i = 0; i < 3; ++i)
+    {
+        const std::string name = "Board " + std::to_string(i);
+        boards.push_back(Placed(Node(name, {MeshLayout{kQuad, kMarkerMaterial}}), {4.0f * float(i), 0, 0}, {}, {2, 2, 1}));
+        pages.push_back(ReferenceTo("Boards/" + name));
+    }
+    return {lit::kScenePresentation,
+            {mainCamera, Node("Boards", {}, std::move(boards)),
+             Node("Scroller", {Script("Game.PageScroller", {{"pageRoot", ReferenceTo("Boards")},
+                                                              {"pages", Items(pages)},
+                                                              {"spinSpeed", Number(0)}})}),
+             Placed(Node("Floor", {MeshLayout{kQuad, kMarkerMaterial}, Script("Game.MeshUv4Baker")}), {0, -3, 5}, {}, {20, 2, 1})}};
+}
+
 SceneLayout PlainScene(const char* name, const std::string& title)
 {
     return {name, {MenuCamera({0.15, 0.15, 0.2}), CanvasRoot("Canvas", {Label("Title", title, Rect(0, 200, 400, 60))}), EventSystem()}};
@@ -570,7 +639,8 @@ bool MakeGameContent(const std::string& firstScene, BundleContent& out, std::str
                                   StageScene(),
                                   PlainScene(lit::kSceneLobby, "Lobby"),
                                   PlainScene(lit::kSceneEntry, "Entry"),
-                                  PlainScene(lit::kSceneIntro, "Intro")};
+                                  PlainScene(lit::kSceneIntro, "Intro"),
+                                  PresentationScene()};
     for (const char* name : kScenes)
         for (const SceneLayout& scene : scenes)
             if (scene.name == name) out.scenes.push_back(scene);

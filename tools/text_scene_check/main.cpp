@@ -13,9 +13,11 @@
 // the first N taps of its event script (with --typed or --typing-more, along its typing script) or
 // the first N stops of its road, optionally with one rule of the check broken; --ui-scene-events,
 // --ui-scene-typing and --ui-road-events print those scripts (UISceneCheck.h); --ui-fade checks a UI fade scene's screenshot against its script's times
-// (UIFadeCheck.h).
+// (UIFadeCheck.h); --game-popup-events, --game-popup and --game-popup-click print the sample game's
+// popup script and check its screenshots and its click (GamePopupCheck.h).
 // usage: text_scene_check [--canvas | --imgui | --ui-fade] SCREENSHOT LOG | --ui-scene SCREENSHOT [--taps N | --road N] [--typed | --typing-more] [--break RULE]
 //        | --ui-scene-events PREFIX | --ui-scene-typing PREFIX [--cancel] | --ui-road-events PREFIX
+//        | --game-popup-events PREFIX | --game-popup SCREENSHOT before|after | --game-popup-click WAV LOG
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +27,7 @@
 
 #include "tools/lit_scene_check/PixelCheck.h"
 #include "tools/text_scene_check/CanvasSceneCheck.h"
+#include "tools/text_scene_check/GamePopupCheck.h"
 #include "tools/text_scene_check/GlyphFace.h"
 #include "tools/text_scene_check/IMGUISceneCheck.h"
 #include "tools/text_scene_check/UIFadeCheck.h"
@@ -166,12 +169,17 @@ int main(int argc, char** argv)
         return 0;
     }
     if (argc == 4 && std::string(argv[1]) == "--ui-fade") return CheckUIFade(argv[2], argv[3]);
+    if (argc == 3 && std::string(argv[1]) == "--game-popup-events") return PrintGamePopupEvents(argv[2]);
+    if (argc == 4 && std::string(argv[1]) == "--game-popup")
+        return CheckGamePopupFrame(argv[2], std::string(argv[3]) == "after");
+    if (argc == 4 && std::string(argv[1]) == "--game-popup-click") return CheckGamePopupClick(argv[2], argv[3]);
     if (argc == 4 && std::string(argv[1]) == "--imgui")
         return CheckIMGUIScene(argv[2], argv[3]);
     if (argc != 3)
     {
         std::fprintf(stderr, "usage: text_scene_check [--canvas | --imgui | --ui-fade] SCREENSHOT LOG | --ui-scene SCREENSHOT [--taps N | --road N] [--typed | --typing-more] [--break RULE] | "
-                             "--ui-scene-events PREFIX | --ui-scene-typing PREFIX [--cancel] | --ui-road-events PREFIX\n");
+                             "--ui-scene-events PREFIX | --ui-scene-typing PREFIX [--cancel] | --ui-road-events PREFIX | "
+                             "--game-popup-events PREFIX | --game-popup SCREENSHOT before|after | --game-popup-click WAV LOG\n");
         return 2;
     }
     Face face;

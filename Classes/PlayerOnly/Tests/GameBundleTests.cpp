@@ -598,10 +598,12 @@ TEST(GameBundleRun, TagsLayersTextAssetsAndPrefabsReadBack)
     expected.push_back("tagged Canvas");
     for (const auto& [name, bytes] : ExpectedTables()) expected.push_back("text asset " + name + " holds its table");
     expected.push_back("settings hold every setting");
-    // The popup: three components and two children, each child with its own three.
-    expected.push_back("made Popup(Clone): TovraEngine.RectTransform,TovraEngine.CanvasRenderer,TovraEngine.UI.Image | "
+    // The popup: its panel and component, two texts and three buttons.
+    const std::string button = "=TovraEngine.RectTransform,TovraEngine.CanvasRenderer,TovraEngine.UI.Image,TovraEngine.UI.Button";
+    expected.push_back("made Popup(Clone): TovraEngine.RectTransform,TovraEngine.CanvasRenderer,TovraEngine.UI.Image,Game.UIPopup | "
                        "Title=TovraEngine.RectTransform,TovraEngine.CanvasRenderer,TovraEngine.UI.Text;"
-                       "Message=TovraEngine.RectTransform,TovraEngine.CanvasRenderer,TovraEngine.UI.Text");
+                       "Message=TovraEngine.RectTransform,TovraEngine.CanvasRenderer,TovraEngine.UI.Text;First" +
+                       button + ";Second" + button + ";Single" + button);
     // A creature: its controller and animation, its model and the children its effects attach to.
     std::string creature = "made Creature1(Clone): TovraEngine.Transform,TovraEngine.CharacterController,"
                            "TovraEngine.Animation | Model=TovraEngine.Transform,TovraEngine.MeshFilter,TovraEngine.MeshRenderer";
@@ -680,9 +682,10 @@ TEST(GameBundleContent, ScenesInBuildOrder)
         const char* first;
         std::vector<std::string> order;
     } cases[] = {
-        {"", {"level0", "Loading", "Main", "Stage1", "Lobby", "Entry", "Intro"}},
-        {"Stage1", {"Stage1", "level0", "Loading", "Main", "Lobby", "Entry", "Intro"}},
-        {"Intro", {"Intro", "level0", "Loading", "Main", "Stage1", "Lobby", "Entry"}},
+        {"", {"level0", "Loading", "Main", "Stage1", "Lobby", "Entry", "Intro", "Presentation"}},
+        {"Stage1", {"Stage1", "level0", "Loading", "Main", "Lobby", "Entry", "Intro", "Presentation"}},
+        {"Intro", {"Intro", "level0", "Loading", "Main", "Stage1", "Lobby", "Entry", "Presentation"}},
+        {"Presentation", {"Presentation", "level0", "Loading", "Main", "Stage1", "Lobby", "Entry", "Intro"}},
     };
     for (const auto& c : cases)
     {

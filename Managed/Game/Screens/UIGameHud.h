@@ -6,6 +6,7 @@
 #include "Managed/CanvasTweens/CanvasTween.h"
 #include "Managed/Game/Data/SceneSingleton.h"
 #include "Managed/Game/Screens/SmoothedValue.h"
+#include "Managed/Game/Screens/UIScreen.h"
 #include "Managed/TovraEngine.UI/Controls/Button.h"
 #include "Managed/TovraEngine.UI/Controls/Toggle.h"
 #include "Managed/TovraEngine.UI/Graphics/Graphic.h"
@@ -37,7 +38,7 @@ public:
     CanvasTweens::CanvasTween* scoreTween;
     TovraEngine::QorvaxBehaviour* sharePanel; // UISharePanel
     TovraEngine::UI::Toggle* subScreenToggle;
-    TovraEngine::QorvaxBehaviour* toggleScreen; // UIScreen
+    UIScreen* toggleScreen;
     SmoothedValue* progressValue;
     SmoothedValue* flashAlpha;
     float flashHoldTimer;

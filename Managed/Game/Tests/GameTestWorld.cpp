@@ -9,7 +9,9 @@
 #include "Managed/Game/GameLiterals.h"
 #include "Managed/TovraEngine/Tests/ManagedApiTestSupport.h"
 #include "Runtime/Loading/ResourceManager.h"
+#include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameManager.h"
+#include "Runtime/Qorvax/ScriptingObjectWrapper.h"
 #include "Runtime/Qorvax/TextAsset.h"
 
 namespace game_tests
@@ -77,21 +79,41 @@ void GameWorld::TearDown()
     std::filesystem::remove_all(m_Root);
 }
 
+void GameWorld::EndFrame()
+{
+    GetDelayedCallManager().Update(DelayedCallModeFrame);
+}
+
+TovraEngine::GameObject* GameWorld::Managed(Tovra::GameObject& gameObject)
+{
+    return reinterpret_cast<TovraEngine::GameObject*>(GetOrCreateScriptingWrapper(&gameObject));
+}
+
 void GameWorld::AddTextAsset(const std::string& path, const std::string& bytes)
 {
-    if (m_Resources == nullptr)
-    {
-        m_Resources = static_cast<ResourceManager*>(
-            Object::Produce(ResourceManager::kClassID, 0, kMemResource, kCreateObjectDefault));
-        SetGlobalManagerSlot(kResourceManager, m_Resources);
-    }
     auto* asset = static_cast<TextAsset*>(Object::Produce(TextAsset::kClassID, 0, kMemResource, kCreateObjectDefault));
     asset->SetScriptText(bytes);
     m_Objects.push_back(asset->GetInstanceID());
+    AddResource(path, *asset);
+}
+
+void GameWorld::AddResource(const std::string& path, ::Object& object)
+{
+    AddResourceTo(m_Resources, path, object);
+}
+
+void AddResourceTo(ResourceManager*& resources, const std::string& path, ::Object& object)
+{
+    if (resources == nullptr)
+    {
+        resources = static_cast<ResourceManager*>(
+            Object::Produce(ResourceManager::kClassID, 0, kMemResource, kCreateObjectDefault));
+        SetGlobalManagerSlot(kResourceManager, resources);
+    }
     std::string key = path;
     for (char& c : key)
         if (c >= 'A' && c <= 'Z')
             c = char(c - 'A' + 'a');
-    m_Resources->GetContainer().emplace(key.c_str(), PPtr<Object>(asset->GetInstanceID()));
+    resources->GetContainer().emplace(key.c_str(), PPtr<Object>(object.GetInstanceID()));
 }
 } // namespace game_tests

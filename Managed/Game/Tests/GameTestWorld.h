@@ -14,6 +14,7 @@
 #include "Runtime/Qorvax/ScriptingRuntimeCast.h"
 #include "Runtime/Qorvax/Tests/ScriptComponentTestSupport.h"
 
+class Object;
 class ResourceManager;
 
 namespace game_tests
@@ -29,6 +30,10 @@ template <class... T> struct DeclareForTests
     }
 };
 
+// Stores the object under the resource path (any letter case finds it) in the resource manager,
+// which is made and installed on the first call; the caller removes it.
+void AddResourceTo(ResourceManager*& resources, const std::string& path, ::Object& object);
+
 class GameWorld : public script_tests::ScriptWorld
 {
 protected:
@@ -43,8 +48,24 @@ public:
         QorvaxBehaviour& behaviour = LoadBehaviour(gameObject, &ScriptFor(scripting_detail::Engine(qorvax::ClassOf<T>())));
         return static_cast<T*>(scripting_detail::Kit(behaviour.GetInstance()));
     }
+    // A managed object whose engine object the world destroys at the end (objects scripts make).
+    template <class T> T* Tracked(T* object)
+    {
+        if (object != nullptr)
+            m_Objects.push_back(object->GetInstanceID());
+        return object;
+    }
+    // The frame's later delayed calls: what scripts destroyed during it goes.
+    void EndFrame();
+    // The managed side of a game object of the world.
+    static TovraEngine::GameObject* Managed(Tovra::GameObject& gameObject);
+    // The script asset of class T, owned by the world, for the components scripts add by type.
+    template <class T> void OwnScriptOf() { ScriptFor(scripting_detail::Engine(qorvax::ClassOf<T>())); }
     // A text asset with these bytes under the resource path.
     void AddTextAsset(const std::string& path, const std::string& bytes);
+    // Any engine object (a prefab's game object, a texture, a clip) under the resource path, after
+    // those added before it.
+    void AddResource(const std::string& path, ::Object& object);
 
     const std::filesystem::path& PersistentFolder() const { return m_Persistent; }
     const std::filesystem::path& ToolsFolder() const { return m_Tools; }

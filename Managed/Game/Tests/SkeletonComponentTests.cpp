@@ -117,7 +117,7 @@ const std::vector<SkeletonCase>& Cases()
           {"scoreTween", kTween},
           {"sharePanel", kScript},
           {"subScreenToggle", "TovraEngine.UI.Toggle"},
-          {"toggleScreen", kScript},
+          {"toggleScreen", "Game.UIScreen"},
           {"progressValue", "Game.SmoothedValue"},
           {"flashAlpha", "Game.SmoothedValue"},
           {"flashHoldTimer", "System.Single"},

@@ -1,17 +1,22 @@
 #include "Runtime/Networking/Tests/NetworkScriptWorld.h"
 
 #include <bit>
+#include <cmath>
 #include <map>
 
 #include "Kits/NetKit/BitStream.h"
+#include "Kits/NetKit/Clock.h"
+#include "Managed/SampleScripts/SampleScriptsAssembly.h"
 #include "Managed/TovraEngine/TovraEngineAssembly.h"
 #include "Runtime/Core/StringUtility.h"
+#include "Runtime/Networking/NetworkView.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/ObjectTransfer.h"
+#include "Runtime/Qorvax/InternalCallRegistration.h"
 #include "Runtime/Qorvax/QorvaxManager.h"
 #include "Runtime/Qorvax/QorvaxScript.h"
 #include "Runtime/Qorvax/ScriptingEngineSlots.h"
@@ -46,6 +51,7 @@ void DeclareNetworkTestClasses()
     qorvax::ClassOf<RPCReceiver>();
     qorvax::ClassOf<SecondReceiver>();
     qorvax::ClassOf<RPCRoutine>();
+    qorvax::ClassOf<ThrowingState>();
 }
 
 std::map<std::string, std::function<void(qorvax::Object*)>>& Hooks()
@@ -220,6 +226,13 @@ void RPCReceiver::OnNetworkInstantiate(TovraEngine::NetworkMessageInfo info)
     Hear(this, "OnNetworkInstantiate", "OnNetworkInstantiate " + Describe(info));
 }
 
+void ThrowingState::OnSerializeNetworkView(TovraEngine::BitStream* stream, TovraEngine::NetworkMessageInfo)
+{
+    int32_t value = 1;
+    stream->Serialize(value);
+    qorvax::RaiseInvalidOperation("the state cannot be serialized");
+}
+
 void SecondReceiver::Hit(int32_t value)
 {
     Hear(this, "Second.Hit", "Second.Hit " + std::to_string(value));
@@ -242,6 +255,8 @@ void NetworkScriptFixture::SetUp()
     {
         qorvax::Initialize("NetworkingTests");
         RegisterTovraEngineAssembly();
+        RegisterSampleScriptsAssembly();
+        RegisterAllInternalCalls();
         qorvax::RegisterAssemblyDefinition("NetworkTests.dll", &DeclareNetworkTestClasses);
         InstallScriptingEngineSlots();
         if (GetGlobalManagerSlot(kDelayedCallManager) == nullptr)
@@ -252,7 +267,7 @@ void NetworkScriptFixture::SetUp()
     (void)started;
     m_Scripting = static_cast<QorvaxManager*>(
         Object::Produce(QorvaxManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    m_Scripting->m_AssemblyNames = {"TovraEngine.dll", "NetworkTests.dll"};
+    m_Scripting->m_AssemblyNames = {"TovraEngine.dll", "NetworkTests.dll", "SampleScripts.dll"};
     SetGlobalManagerSlot(kQorvaxManager, m_Scripting);
     m_Scripting->AwakeAfterLoad(0);
     ScriptLines().clear();
@@ -307,6 +322,19 @@ TestNetworkView& NetworkScriptFixture::AddView(GameObject& gameObject, const Net
     view->viewID = id;
     view->group = group;
     gameObject.AddComponentNoAwake(view);
+    view->AwakeAfterLoad(0);
+    return *view;
+}
+
+NetworkView& NetworkScriptFixture::AddNetworkView(GameObject& gameObject, const NetworkViewID& id, int synchronization)
+{
+    auto* view =
+        static_cast<NetworkView*>(Object::Produce(NetworkView::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    view->SetPersistent(gameObject.IsPersistent());
+    gameObject.AddComponentNoAwake(view);
+    view->Reset();
+    view->SetStateSynchronization(synchronization);
+    view->SetViewID(id);
     view->AwakeAfterLoad(0);
     return *view;
 }
@@ -430,6 +458,62 @@ std::string WireBits::Text() const
     std::string text;
     for (uint32_t i = 0; i < bits; ++i)
         text += (bytes[i / 8] & (0x80u >> (i % 8))) != 0 ? '1' : '0';
+    return text;
+}
+
+void DeltaBits::DeltaFloat(float value, float previous, float maxDelta)
+{
+    const bool unchanged = std::fabs(value - previous) <= maxDelta;
+    Bit(!unchanged);
+    if (!unchanged) Float(value);
+}
+
+void DeltaBits::DeltaInt(int32_t value, int32_t previous)
+{
+    Bit(value != previous);
+    if (value != previous) Int32(value);
+}
+
+void DeltaBits::DeltaString(const std::string& value, const std::string& previous)
+{
+    Bit(value != previous);
+    if (value == previous) return;
+    Byte(uint8_t(value.size() >> 8));
+    Byte(uint8_t(value.size()));
+    for (char c : value)
+        Byte(uint8_t(c));
+}
+
+WireBits StateHeader(uint64_t milliseconds, uint8_t message, const NetworkViewID& id)
+{
+    WireBits bits;
+    bits.Byte(27);
+    for (int shift = 56; shift >= 0; shift -= 8)
+        bits.Byte(uint8_t(milliseconds >> shift));
+    bits.Byte(message);
+    if (id.IsSceneID())
+        bits.SceneID(id.levelPrefix, id.m_ID);
+    else
+        bits.AllocatedID(id.m_ID);
+    return bits;
+}
+
+bool WaitForState(ScriptedPeer& peer, ReceivedPacket& packet, uint32_t milliseconds)
+{
+    const uint64_t deadline = netkit::GetTimeMS() + milliseconds;
+    for (;;)
+    {
+        const uint64_t now = netkit::GetTimeMS();
+        if (now >= deadline || !peer.WaitFor(27, packet, uint32_t(deadline - now))) return false;
+        if (packet.bytes.size() > 9 && (packet.bytes[9] == 127 || packet.bytes[9] == 128)) return true;
+    }
+}
+
+std::string BitsAfterTime(const ReceivedPacket& packet)
+{
+    std::string text;
+    for (size_t i = 9 * 8; i < packet.bytes.size() * 8; ++i)
+        text += (packet.bytes[i / 8] & (0x80u >> (i % 8))) != 0 ? '1' : '0';
     return text;
 }
 

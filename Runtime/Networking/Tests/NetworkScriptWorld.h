@@ -15,6 +15,7 @@
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Qorvax/QorvaxBehaviour.h"
 
+class NetworkView;
 class QorvaxManager;
 
 namespace network_test
@@ -132,6 +133,18 @@ public:
     }
 };
 
+// A state script that writes a value, then throws.
+class ThrowingState : public TovraEngine::QorvaxBehaviour
+{
+public:
+    void OnSerializeNetworkView(TovraEngine::BitStream* stream, TovraEngine::NetworkMessageInfo info);
+
+    QORVAX_CLASS(ThrowingState, TovraEngine::QorvaxBehaviour, "NetworkTests.dll", "NetworkTests", "ThrowingState")
+    {
+        c.Method("OnSerializeNetworkView", &ThrowingState::OnSerializeNetworkView);
+    }
+};
+
 // Adds the view class to the class list, before the classes are registered.
 void RegisterTestNetworkView();
 
@@ -145,6 +158,8 @@ protected:
 
     GameObject& NewGameObject(const char* name, bool persistent = false);
     TestNetworkView& AddView(GameObject& gameObject, const NetworkViewID& id, int group = 0);
+    // The engine's own view component, observing the game object's transform.
+    NetworkView& AddNetworkView(GameObject& gameObject, const NetworkViewID& id, int synchronization);
     template <class Script> QorvaxBehaviour& AddScript(GameObject& gameObject)
     {
         return AddScriptOfClass(gameObject, qorvax::ClassOf<Script>());
@@ -180,6 +195,24 @@ struct WireBits
     std::vector<uint8_t> bytes;
     uint32_t bits = 0;
 };
+
+// Values as a writing packer with delta sends them against its previous state, written by the
+// tests from the rule: unchanged (within the maximum difference) is one 0 bit, else a 1 bit and the
+// value; a string travels as its 16-bit length and bytes.
+struct DeltaBits : WireBits
+{
+    void DeltaFloat(float value, float previous, float maxDelta = 0.00001f);
+    void DeltaInt(int32_t value, int32_t previous);
+    void DeltaString(const std::string& value, const std::string& previous);
+};
+
+// A state message as a peer sends it: 27, the time, the message byte, the view ID; the state goes
+// after it.
+WireBits StateHeader(uint64_t milliseconds, uint8_t message, const NetworkViewID& id);
+// The next state message (127 or 128) a scripted peer receives; false when none comes in time.
+bool WaitForState(ScriptedPeer& peer, ReceivedPacket& packet, uint32_t milliseconds);
+// The bits of a received packet after its time stamp (from the message byte on).
+std::string BitsAfterTime(const ReceivedPacket& packet);
 
 // The payload of "__RPCNetworkInstantiate", written by the test from its layout.
 WireBits InstantiatePayload(int32_t group, const GUID& guid, uint8_t component, const float position[3],

@@ -1,0 +1,244 @@
+#include "tools/text_scene_check/GamePopupCheck.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tools/lit_scene_check/PixelCheck.h"
+#include "tools/sample_bundle_writer/GameBundleLayout.h"
+
+namespace
+{
+namespace gb = game_bundle;
+using pixel_check::C;
+
+constexpr int kWidth = 400, kHeight = 300;
+// The canvas scaler's factor: the screen's width over the reference width.
+constexpr double kScale = kWidth / double(gb::kReferenceResolution[0]);
+// The device's screen in points, which touches are given in.
+constexpr double kScreenPoints[2] = {375, 667};
+constexpr double kShotBefore = 0.5, kTapBegan = 1.0, kTapEnded = 1.1, kShotAfter = 1.5;
+// Pixels kept clear of a rectangle's edges, where coverage blends.
+constexpr int kEdge = 2;
+
+struct Box
+{
+    int x0, y0, x1, y1; // pixels from the lower left, x1 and y1 past the end
+    bool Contains(int x, int y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+    Box Inset(int by) const { return {x0 + by, y0 + by, x1 - by, y1 - by}; }
+};
+
+// A rectangle of the canvas (centre and size in reference units around its centre) in pixels.
+Box Pixels(const gb::PopupRect& r)
+{
+    const double cx = kWidth / 2.0 + r.x * kScale, cy = kHeight / 2.0 + r.y * kScale;
+    const double hw = r.width * kScale / 2.0, hh = r.height * kScale / 2.0;
+    return {int(std::lround(cx - hw)), int(std::lround(cy - hh)), int(std::lround(cx + hw)), int(std::lround(cy + hh))};
+}
+
+C Colour(const float (&rgb)[3])
+{
+    return {rgb[0], rgb[1], rgb[2]};
+}
+
+// The middle of a button, where its label's glyphs may be: a third of its width each side.
+Box LabelArea(const Box& button)
+{
+    const int w = (button.x1 - button.x0) / 3, h = (button.y1 - button.y0) / 4;
+    return {button.x0 + w, button.y0 + h, button.x1 - w, button.y1 - h};
+}
+
+// Pixels of the box a fifth darker than the colour over the three channels: the dark text drawn.
+int TextPixels(const pixel_check::Frame& frame, const Box& box, C around)
+{
+    int dark = 0;
+    for (int y = box.y0; y < box.y1; ++y)
+        for (int x = box.x0; x < box.x1; ++x)
+        {
+            const C c = frame.At(x, y);
+            if (c.r + c.g + c.b < around.r + around.g + around.b - 0.6) ++dark;
+        }
+    return dark;
+}
+
+// A menu button of "Main" (GameContent.cpp's layout: panels at x -200 and 200, buttons 240 x 60).
+gb::PopupRect MenuButton(float panelX, float y)
+{
+    return {panelX, y, 240, 60};
+}
+} // namespace
+
+int PrintGamePopupEvents(const char* prefix)
+{
+    const Box first = Pixels(gb::kPopupFirst);
+    const double x = (first.x0 + first.x1) / 2.0 / kWidth * kScreenPoints[0];
+    const double y = (kHeight - (first.y0 + first.y1) / 2.0) / kHeight * kScreenPoints[1];
+    std::printf("%.3f screenshot %s.before.png\n", kShotBefore, prefix);
+    std::printf("%.3f touch began %.4f %.4f\n", kTapBegan, x, y);
+    std::printf("%.3f touch ended %.4f %.4f\n", kTapEnded, x, y);
+    std::printf("%.3f screenshot %s.after.png\n", kShotAfter, prefix);
+    return 0;
+}
+
+int CheckGamePopupFrame(const char* screenshot, bool afterTap)
+{
+    pixel_check::Frame frame;
+    frame.program = "game_popup_check";
+    if (!frame.Read(screenshot, kWidth, kHeight)) return 1;
+    pixel_check::Tally tally;
+    tally.program = "game_popup_check";
+    const Box panel = Pixels(gb::kPopupPanel), title = Pixels(gb::kPopupTitle), message = Pixels(gb::kPopupMessage);
+    const Box first = Pixels(gb::kPopupFirst), second = Pixels(gb::kPopupSecond);
+    if (!afterTap)
+    {
+        // The panel shows its colour wherever no text or shown button lies; the single button's
+        // place too, as mode 1 hides it.
+        const C panelColour = Colour(gb::kPopupPanelColor);
+        for (int y = panel.y0 + kEdge; y < panel.y1 - kEdge; ++y)
+            for (int x = panel.x0 + kEdge; x < panel.x1 - kEdge; ++x)
+            {
+                bool covered = false;
+                for (const Box& part : {title, message, first, second})
+                    covered = covered || part.Inset(-kEdge).Contains(x, y);
+                if (!covered) tally.Expect(frame, x, y, panelColour, "panel");
+            }
+        struct Shown
+        {
+            Box box;
+            C colour;
+            const char* what;
+        };
+        for (const Shown& shown : {Shown{first, Colour(gb::kPopupFirstColor), "confirming button"},
+                                   Shown{second, Colour(gb::kPopupSecondColor), "refusing button"}})
+        {
+            const Box inside = shown.box.Inset(kEdge), label = LabelArea(shown.box);
+            const char* what = shown.what;
+            for (int y = inside.y0; y < inside.y1; ++y)
+                for (int x = inside.x0; x < inside.x1; ++x)
+                    if (!label.Contains(x, y)) tally.Expect(frame, x, y, shown.colour, what);
+            ++tally.checked;
+            if (TextPixels(frame, label, shown.colour) == 0)
+            {
+                ++tally.failed;
+                std::fprintf(stderr, "game_popup_check: %s shows no label\n", what);
+            }
+        }
+        for (const auto& [box, what] : {std::pair{title, "title"}, std::pair{message, "message"}})
+        {
+            ++tally.checked;
+            if (TextPixels(frame, box, panelColour) < 20)
+            {
+                ++tally.failed;
+                std::fprintf(stderr, "game_popup_check: the %s shows no text\n", what);
+            }
+        }
+    }
+    else
+    {
+        // The menu's Guide (left panel) and Video (right panel) buttons where the popup covered them,
+        // away from their labels, and the stage camera's clear colour along the panel's top, above
+        // the carousel.
+        const C button = {0.9, 0.9, 0.9};
+        for (const gb::PopupRect& rect : {MenuButton(-200, 40), MenuButton(200, 10)})
+        {
+            const Box menu = Pixels(rect).Inset(kEdge), label = LabelArea(Pixels(rect));
+            for (int y = std::max(menu.y0, panel.y0); y < std::min(menu.y1, panel.y1); ++y)
+                for (int x = std::max(menu.x0, panel.x0); x < std::min(menu.x1, panel.x1); ++x)
+                    if (!label.Contains(x, y)) tally.Expect(frame, x, y, button, "menu button");
+        }
+        for (int y = panel.y1 - 10; y < panel.y1 - kEdge; ++y)
+            for (int x = title.x0 + 60; x < title.x1 - 60; ++x) tally.Expect(frame, x, y, {0.3, 0.5, 0.7}, "stage");
+    }
+    return tally.Report();
+}
+
+int CheckGamePopupClick(const char* wavPath, const char* logPath)
+{
+    std::ifstream in(wavPath, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto u32 = [&](size_t at) {
+        uint32_t v;
+        std::memcpy(&v, bytes.data() + at, 4);
+        return v;
+    };
+    auto u16 = [&](size_t at) {
+        uint16_t v;
+        std::memcpy(&v, bytes.data() + at, 2);
+        return v;
+    };
+    int channels = 0;
+    uint32_t rate = 0;
+    std::vector<float> samples;
+    for (size_t at = 12; bytes.size() >= 12 && at + 8 <= bytes.size();)
+    {
+        const uint32_t size = u32(at + 4);
+        if (size > bytes.size() - at - 8) break;
+        if (std::memcmp(bytes.data() + at, "fmt ", 4) == 0 && size >= 16 && u16(at + 8) == 3 && u16(at + 22) == 32)
+        {
+            channels = u16(at + 10);
+            rate = u32(at + 12);
+        }
+        if (std::memcmp(bytes.data() + at, "data", 4) == 0)
+        {
+            samples.resize(size / 4);
+            std::memcpy(samples.data(), bytes.data() + at + 8, samples.size() * 4);
+        }
+        at += 8 + size + (size & 1);
+    }
+    if (channels != 2 || rate == 0 || samples.empty())
+    {
+        std::fprintf(stderr, "game_popup_check: %s is no stereo float mix\n", wavPath);
+        return 1;
+    }
+    std::ifstream log(logPath);
+    int update = -1;
+    for (std::string line; std::getline(log, line);)
+        if (std::sscanf(line.c_str(), "PopupOpener: confirmed at update %d", &update) == 1) break;
+    if (update < 0)
+    {
+        std::fprintf(stderr, "game_popup_check: the log has no confirmation\n");
+        return 1;
+    }
+    // The kit mixes the whole blocks of 1024 frames the clock has passed at each update (the
+    // player's frames are 1/30 s), its first two updates mixing nothing: a sound started in an
+    // update begins at a block boundary between the mixed ends of the two updates before it.
+    const uint64_t interval = rate / 30, block = 1024;
+    auto blocks = [&](int updates) { const uint64_t f = interval * uint64_t(updates); return f - f % block; };
+    const size_t frames = samples.size() / 2;
+    size_t firstSound = frames, lastSound = 0;
+    float peak = 0;
+    for (size_t f = 0; f < frames; ++f)
+        for (int c = 0; c < 2; ++c)
+        {
+            const float s = std::fabs(samples[2 * f + size_t(c)]);
+            if (s > 1e-6f)
+            {
+                firstSound = std::min(firstSound, f);
+                lastSound = f;
+            }
+            peak = std::max(peak, s);
+        }
+    const uint64_t earliest = blocks(update - 1 - 2), latest = blocks(update - 2) + block;
+    // The click: 0.5 at its crests, each side at the centre pan's cos(pi / 4); its length at the
+    // mix's rate.
+    const double clickSeconds = double(gb::kSounds[0].frames) / gb::kSoundFrequency;
+    const double length = double(lastSound + 1 - firstSound) / rate;
+    const float loudest = float(0.5 * std::cos(M_PI / 4.0));
+    const bool startOk = firstSound % block == 0 && firstSound >= earliest && firstSound <= latest;
+    std::printf("game_popup_check: the click sounds from %.4f s to %.4f s, peak %.4f\n", double(firstSound) / rate,
+                double(lastSound + 1) / rate, double(peak));
+    if (!startOk || std::fabs(length - clickSeconds) > 2.0 / gb::kSoundFrequency || peak > loudest * 1.02f ||
+        peak < loudest * 0.9f)
+    {
+        std::fprintf(stderr, "game_popup_check: expected the click from a block between frames %llu and %llu for %.4f s, peak %.4f\n",
+                     (unsigned long long)earliest, (unsigned long long)latest, clickSeconds, double(loudest));
+        return 1;
+    }
+    std::printf("game_popup_check: the click starts at update %d's block\n", update);
+    return 0;
+}
