@@ -1,8 +1,9 @@
 #pragma once
 // The shaders of the first lit scene, GLSL ES programs in the stored form (ShaderAssetWriter):
 // "Tovra/Lambert" (a "ForwardBase" pass: albedo x (ambient + main light colour x max(0, N.L) x
-// shadow), in a realtime lightmap with the lightmap in place of the ambient; a "ForwardAdd" pass adding albedo x light colour x max(0, N.L) x attenuation x shadow
-// per extra light; a "ShadowCaster" pass; a "Meta" pass of its albedo and emission; the shadow factor is 1 without shadow keywords),
+// shadow), in a realtime lightmap the lightmap in place of the ambient; a "ForwardAdd" pass adding
+// albedo x light colour x max(0, N.L) x attenuation x shadow per extra light; a "ShadowCaster"
+// pass; a "Meta" pass of its albedo and emission; the shadow factor is 1 without shadow keywords),
 // "Tovra/LambertTextured" (both lit passes with the albedo "_Color" x "_MainTex" at the first
 // texture coordinates), "Tovra/Transparent" (the colour blended by its alpha) and "Tovra/SkyboxFaces" (six passes, one
 // flat colour per cube face). Each GLSL ES program has a Metal one beside it (MetalPrograms.h):
