@@ -5,6 +5,10 @@
 #include "Managed/Game/Data/CompositeStat.h"
 #include "Managed/Game/Data/CounterSection.h"
 #include "Managed/Game/Data/DataFile.h"
+#include "Managed/Game/Data/FixedDataFiles.h"
+#include "Managed/Game/Data/GameSettings.h"
+#include "Managed/Game/Data/WebAccount.h"
+#include "Managed/Game/Data/WebRequestRunner.h"
 #include "Managed/Game/Data/FloatGauge.h"
 #include "Managed/Game/Data/IdListSection.h"
 #include "Managed/Game/Data/IntGauge.h"
@@ -73,6 +77,10 @@
 #include "Managed/Game/Units/ByteCursor.h"
 #include "Managed/Game/Units/CreatureTable.h"
 #include "Managed/Game/Units/FollowerDataTable.h"
+#include "Managed/Game/Units/GameConst.h"
+#include "Managed/Game/Units/GameDataHub.h"
+#include "Managed/Game/Units/ProgressRoutines.h"
+#include "Managed/Game/Units/ProgressService.h"
 #include "Managed/Game/Units/GameFlowRunner.h"
 #include "Managed/Game/Units/LevelState.h"
 #include "Managed/Game/Units/ObjectPool.h"
@@ -148,6 +156,29 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::NoticeIntervalHolder>();
     qorvax::ClassOf<Game::AmountNotice>();
     qorvax::ClassOf<Game::AmountNoticeQueue>();
+    // Progress, the data hub, the progress service and its saved parts, the web service client.
+    qorvax::ClassOf<Game::PlayerData>();
+    qorvax::ClassOf<Game::CreatureSave>();
+    qorvax::ClassOf<Game::HubDataD>();
+    qorvax::ClassOf<Game::GameDataHub>();
+    qorvax::ClassOf<Game::GameSettings>();
+    qorvax::ClassOf<Game::GameConst>();
+    qorvax::ClassOf<Game::SlotA>();
+    qorvax::ClassOf<Game::PlayerSlot>();
+    qorvax::ClassOf<Game::ItemSlot>();
+    qorvax::ClassOf<Game::SlotD>();
+    qorvax::ClassOf<Game::ProgressService>();
+    qorvax::ClassOf<Game::SaveRoutine>();
+    qorvax::ClassOf<Game::ReloadAllRoutine>();
+    qorvax::ClassOf<Game::GrantCurrencyRoutine>();
+    qorvax::ClassOf<Game::BuyRoutine>();
+    qorvax::ClassOf<Game::WebAnswer>();
+    qorvax::ClassOf<Game::WebAccount>();
+    qorvax::ClassOf<Game::LoginRoutine>();
+    qorvax::ClassOf<Game::WebRequestRunner>();
+    qorvax::ClassOf<Game::SendRoutine>();
+    qorvax::ClassOf<Game::EightValueRequest>();
+    qorvax::ClassOf<Game::FourValueRequest>();
     // Data tables and their records.
     qorvax::ClassOf<Game::TableRows>();
     qorvax::ClassOf<Game::TableReading>();
