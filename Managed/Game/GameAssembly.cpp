@@ -46,6 +46,7 @@
 #include "Managed/Game/Screens/ArcMotion.h"
 #include "Managed/Game/Screens/CameraFollowZoom.h"
 #include "Managed/Game/Screens/ItemTable.h"
+#include "Managed/Game/Screens/MovingPlatform.h"
 #include "Managed/Game/Screens/PlayArea.h"
 #include "Managed/Game/Screens/MeshUv4Baker.h"
 #include "Managed/Game/Screens/MessageTestButtons.h"
@@ -96,6 +97,11 @@
 #include "Managed/Game/Units/StateBase.h"
 #include "Managed/Game/Units/ThreeIntTable.h"
 #include "Managed/Game/Units/UnitKindKey.h"
+#include "Managed/Game/Units/CompositeState.h"
+#include "Managed/Game/Units/GameFlow.h"
+#include "Managed/Game/Units/HeadingMotion.h"
+#include "Managed/Game/Units/PlayerCreature.h"
+#include "Managed/Game/Units/Unit.h"
 
 namespace
 {
@@ -137,6 +143,27 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::PerformanceOverlayScreen>();
     qorvax::ClassOf<Game::SoundSource>();
     qorvax::ClassOf<Game::SoundPlayer>();
+    // The unit core, its parts and states, and the run controller's state.
+    qorvax::ClassOf<Game::UnitStateBase>();
+    qorvax::ClassOf<Game::CompositeState>();
+    qorvax::ClassOf<Game::HaltState>();
+    qorvax::ClassOf<Game::UnitStateMachine>();
+    qorvax::ClassOf<Game::UnitMover>();
+    qorvax::ClassOf<Game::HeadingMotion>();
+    qorvax::ClassOf<Game::UnitView>();
+    qorvax::ClassOf<Game::StatusEffect>();
+    qorvax::ClassOf<Game::UnitBrain>();
+    qorvax::ClassOf<Game::UnitTargeting>();
+    qorvax::ClassOf<Game::UnitStats>();
+    qorvax::ClassOf<Game::UnitAnimatorBase>();
+    qorvax::ClassOf<Game::UnitAnimator>();
+    qorvax::ClassOf<Game::UnitTallyEntry>();
+    qorvax::ClassOf<Game::UnitTally>();
+    qorvax::ClassOf<Game::Unit>();
+    qorvax::ClassOf<Game::CreatureProfile>();
+    qorvax::ClassOf<Game::PlayerCreature>();
+    qorvax::ClassOf<Game::GameFlow>();
+    qorvax::ClassOf<Game::MovingPlatform>();
     // Text data, saves and sections.
     qorvax::ClassOf<Game::TextDataParser>();
     qorvax::ClassOf<Game::TextDataSerializer>();
