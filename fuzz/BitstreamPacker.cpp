@@ -1,6 +1,6 @@
 // The packer reading hostile bit streams against hostile previous-state records: every read must
-// stay inside both buffers, strings never pass the compressor's limit, and integers and strings
-// written back with delta must read back unchanged.
+// stay inside both buffers, strings never pass the compressor's limit, and integers, strings and
+// view IDs written back with delta must read back unchanged.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -67,6 +67,26 @@ void RoundTripString(const Parts& parts, const std::string& value)
         std::memcmp(read.data(), written.data(), read.size()) != 0)
         __builtin_trap();
 }
+// A view ID as the wire gives them (a scene ID, or an allocated one without a prefix), written
+// with delta against the record, reads back as itself. A record's words may hold any other.
+void RoundTripViewID(const Parts& parts, const NetworkViewID& value)
+{
+    const bool asRead =
+        value.m_Type == kSceneViewID || (value.m_Type == kAllocatedViewID && value.levelPrefix == 0);
+    if (!asRead || !value.IsEncodable()) return;
+    netkit::BitStream stream;
+    dynamic_array<uint8_t> written(kMemDynamicArray);
+    BitstreamPacker writer(stream, &written, parts.previous, int(parts.previousSize), false);
+    NetworkViewID sent = value;
+    writer.SerializeViewID(sent);
+    dynamic_array<uint8_t> read(kMemDynamicArray);
+    BitstreamPacker reader(stream, &read, parts.previous, int(parts.previousSize), true);
+    NetworkViewID back(1, 2, 3);
+    reader.SerializeViewID(back);
+    if (!reader.GetSuccess() || back != value || read.size() != written.size() ||
+        std::memcmp(read.data(), written.data(), read.size()) != 0)
+        __builtin_trap();
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -80,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (size_t i = 0; i < parts.opCount; ++i)
     {
         BitstreamPacker& packer = (parts.ops[i] & 0x80) ? plain : delta;
-        switch (parts.ops[i] % 12)
+        switch (parts.ops[i] % 13)
         {
         case 0:
         {
@@ -149,6 +169,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         {
             Quaternionf value;
             packer.SerializeQuaternion(value, 0.25f);
+            break;
+        }
+        case 11:
+        {
+            NetworkViewID value;
+            packer.SerializeViewID(value);
+            RoundTripViewID(parts, value);
             break;
         }
         default:

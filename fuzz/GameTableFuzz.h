@@ -3,7 +3,9 @@
 // file: it reads what it can (a damaged file raises a managed error and keeps the records before
 // it), and whatever it read must write out and read back to the very same bytes. The row reader
 // takes the bytes as one text row, zero bytes splitting it into alternating column names and
-// cells; a row that will not do raises a managed error and nothing else.
+// cells; a row that will not do raises a managed error and nothing else. A table names its file
+// callbacks when they are not ReadAll and WriteAll; a table without a row form fuzzes its file
+// reader alone (FuzzTableFile).
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -23,33 +25,34 @@ inline qorvax::BinaryReader* ReaderOver(const uint8_t* data, size_t size)
     return qorvax::New<qorvax::BinaryReader>(static_cast<qorvax::Stream*>(stream));
 }
 
-template <class Table> std::string FileOf(Table* table)
+template <class Table, auto Write = &Table::WriteAll> std::string FileOf(Table* table)
 {
     auto* buffer = qorvax::New<qorvax::MemoryStream>();
     buffer->ctor();
-    table->WriteAll(qorvax::New<qorvax::BinaryWriter>(static_cast<qorvax::Stream*>(buffer)));
+    (table->*Write)(qorvax::New<qorvax::BinaryWriter>(static_cast<qorvax::Stream*>(buffer)));
     qorvax::Array<uint8_t>* bytes = buffer->ToArray();
     return std::string(bytes->begin(), bytes->end());
 }
 
-template <class Table> void ReadFile(const uint8_t* data, size_t size)
+template <class Table, auto Read = &Table::ReadAll, auto Write = &Table::WriteAll>
+void ReadFile(const uint8_t* data, size_t size)
 {
     auto* table = qorvax::New<Table>();
     try
     {
-        table->ReadAll(ReaderOver(data, size));
+        (table->*Read)(ReaderOver(data, size));
     }
     catch (const qorvax::ManagedException&)
     {
     }
-    const std::string written = FileOf(table);
+    const std::string written = FileOf<Table, Write>(table);
     auto* again = qorvax::New<Table>();
-    again->ReadAll(ReaderOver(reinterpret_cast<const uint8_t*>(written.data()), written.size()));
-    if (FileOf(again) != written)
+    (again->*Read)(ReaderOver(reinterpret_cast<const uint8_t*>(written.data()), written.size()));
+    if (FileOf<Table, Write>(again) != written)
         std::abort();
 }
 
-template <class Table> void ReadRow(const uint8_t* data, size_t size)
+template <class Table, auto Write = &Table::WriteAll> void ReadRow(const uint8_t* data, size_t size)
 {
     auto* row = qorvax::New<Game::TextMap>();
     const std::string bytes(reinterpret_cast<const char*>(data), size);
@@ -74,19 +77,29 @@ template <class Table> void ReadRow(const uint8_t* data, size_t size)
     try
     {
         auto* table = qorvax::New<Table>(rows);
-        FileOf(table);
+        FileOf<Table, Write>(table);
     }
     catch (const qorvax::ManagedException&)
     {
     }
 }
 
-template <class Table> int FuzzTable(const uint8_t* data, size_t size)
+template <class Table, auto Read = &Table::ReadAll, auto Write = &Table::WriteAll>
+int FuzzTable(const uint8_t* data, size_t size)
+{
+    if (!qorvax::IsInitialized())
+        qorvax::Initialize("Fuzz");
+    ReadFile<Table, Read, Write>(data, size);
+    ReadRow<Table, Write>(data, size);
+    qorvax::SafePoint();
+    return 0;
+}
+
+template <class Table> int FuzzTableFile(const uint8_t* data, size_t size)
 {
     if (!qorvax::IsInitialized())
         qorvax::Initialize("Fuzz");
     ReadFile<Table>(data, size);
-    ReadRow<Table>(data, size);
     qorvax::SafePoint();
     return 0;
 }

@@ -66,6 +66,21 @@ std::string Fixed(double value, int decimals, bool grouping)
     return text;
 }
 
+// Whole numbers in the fixed and number formats digit for digit: through a double, those past 2^53
+// would come out rounded.
+std::string FixedInteger(int64_t value, int decimals, bool grouping)
+{
+    const uint64_t magnitude = value < 0 ? uint64_t(-(value + 1)) + 1 : uint64_t(value);
+    std::string text = std::to_string(magnitude);
+    if (grouping)
+        text = Group(text);
+    if (decimals > 0)
+        text += '.' + std::string(size_t(decimals), '0');
+    if (value < 0)
+        text.insert(text.begin(), '-');
+    return text;
+}
+
 std::string General(double value, int precision)
 {
     if (std::isnan(value))
@@ -188,6 +203,10 @@ std::string FormatInt64(int64_t value, std::string_view format)
     }
     case 'G':
         return std::to_string(value);
+    case 'F':
+        return FixedInteger(value, precision < 0 ? 2 : precision, false);
+    case 'N':
+        return FixedInteger(value, precision < 0 ? 2 : precision, true);
     default:
         return FormatDouble(static_cast<double>(value), format, 15);
     }

@@ -1,6 +1,7 @@
 #include "Kits/UIKit/Sandbox.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 
 namespace uikit
@@ -40,12 +41,21 @@ std::vector<std::string> NSSearchPathForDirectoriesInDomains(NSSearchPathDirecto
     if ((domain & NSUserDomainMask) == 0)
         return {};
     std::string home = expandTilde ? NSHomeDirectory() : std::string("~");
+    std::string folder;
     switch (directory)
     {
-    case NSLibraryDirectory: return {home + "/Library"};
-    case NSDocumentDirectory: return {home + "/Documents"};
-    case NSCachesDirectory: return {home + "/Library/Caches"};
+    case NSLibraryDirectory: folder = home + "/Library"; break;
+    case NSDocumentDirectory: folder = home + "/Documents"; break;
+    case NSCachesDirectory: folder = home + "/Library/Caches"; break;
+    default: return {};
     }
-    return {};
+    // The system makes an application's folders when it installs it, so the first file written
+    // into a fresh home finds its folder there.
+    if (expandTilde)
+    {
+        std::error_code ignored;
+        std::filesystem::create_directories(folder, ignored);
+    }
+    return {folder};
 }
 } // namespace uikit

@@ -4,7 +4,8 @@
 
 // The application's sandbox: one home folder (the environment variable "TOVRA_SANDBOX_HOME",
 // else "~/.tovra-sandbox") holding the bundle "Tovra.app", "Documents" and "Library" with its
-// "Caches" and "Preferences". Tests point it elsewhere.
+// "Caches" and "Preferences". A folder asked for by its full path exists, as an installed
+// application's do. Tests point it elsewhere.
 namespace uikit
 {
 void SetSandboxHome(const std::string& home);

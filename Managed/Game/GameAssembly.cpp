@@ -1,32 +1,66 @@
 #include "Managed/Game/GameAssembly.h"
 
+#include "Managed/Game/Data/AmountNoticeQueue.h"
 #include "Managed/Game/Data/BinaryTableIO.h"
+#include "Managed/Game/Data/CompositeStat.h"
+#include "Managed/Game/Data/CounterSection.h"
+#include "Managed/Game/Data/DataFile.h"
+#include "Managed/Game/Data/FloatGauge.h"
+#include "Managed/Game/Data/IdListSection.h"
+#include "Managed/Game/Data/IntGauge.h"
+#include "Managed/Game/Data/ItemInstance.h"
+#include "Managed/Game/Data/OrderedListSection.h"
+#include "Managed/Game/Data/SaveFile.h"
+#include "Managed/Game/Data/TextDataParser.h"
+#include "Managed/Game/Data/TextDataSerializer.h"
 #include "Managed/Game/Data/CompositeRecordTable.h"
+#include "Managed/Game/Data/DataTableRegistry.h"
 #include "Managed/Game/Data/ConstantTable.h"
+#include "Managed/Game/Data/DirectionUtil.h"
 #include "Managed/Game/Data/ItemListTable.h"
 #include "Managed/Game/Data/LabelledValueTable.h"
+#include "Managed/Game/Data/LanguagePreference.h"
+#include "Managed/Game/Data/LanguageUtil.h"
 #include "Managed/Game/Data/LevelTable.h"
+#include "Managed/Game/Data/MathUtil.h"
+#include "Managed/Game/Data/NumberFormat.h"
+#include "Managed/Game/Data/PerformanceMonitor.h"
 #include "Managed/Game/Data/RecordLookups.h"
 #include "Managed/Game/Data/SceneFlow.h"
+#include "Managed/Game/Data/StateMessage.h"
+#include "Managed/Game/Data/TextTable.h"
+#include "Managed/Game/Data/TimeUtil.h"
 #include "Managed/Game/Data/TypedValue.h"
+#include "Managed/Game/Data/UnitMotion.h"
 #include "Managed/Game/Data/ValueReader.h"
 #include "Managed/Game/Data/XmlTableIO.h"
+#include "Managed/Game/Screens/ArcMotion.h"
 #include "Managed/Game/Screens/CameraFollowZoom.h"
 #include "Managed/Game/Screens/ItemTable.h"
 #include "Managed/Game/Screens/PlayArea.h"
 #include "Managed/Game/Screens/ResourceUtil.h"
 #include "Managed/Game/Screens/ShopPanel.h"
+#include "Managed/Game/Screens/SmoothedValue.h"
+#include "Managed/Game/Screens/StraightMotion.h"
 #include "Managed/Game/Screens/UIBootScreen.h"
 #include "Managed/Game/Screens/UIGameHud.h"
 #include "Managed/Game/Screens/UILoadingScene.h"
 #include "Managed/Game/Screens/UIMainMenu.h"
+#include "Managed/Game/Screens/WaypointMotion.h"
 #include "Managed/Game/Tween/TweenComponent.h"
 #include "Managed/Game/Units/AffinityMath.h"
+#include "Managed/Game/Units/RewardRandom.h"
+#include "Managed/Game/Units/UnitKindEnums.h"
 #include "Managed/Game/Units/ByteCursor.h"
 #include "Managed/Game/Units/CreatureTable.h"
 #include "Managed/Game/Units/FollowerDataTable.h"
 #include "Managed/Game/Units/GameFlowRunner.h"
+#include "Managed/Game/Units/LevelState.h"
+#include "Managed/Game/Units/SampleHistory.h"
+#include "Managed/Game/Units/SampleWindow.h"
 #include "Managed/Game/Units/SpawnDirector.h"
+#include "Managed/Game/Units/Spinner.h"
+#include "Managed/Game/Units/StateBase.h"
 #include "Managed/Game/Units/ThreeIntTable.h"
 #include "Managed/Game/Units/UnitKindKey.h"
 
@@ -53,6 +87,30 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::TypedValue<int32_t>>();
     qorvax::ClassOf<Game::TypedValue<float>>();
     qorvax::ClassOf<Game::ResourceUtil>();
+    // Text data, saves and sections.
+    qorvax::ClassOf<Game::TextDataParser>();
+    qorvax::ClassOf<Game::TextDataSerializer>();
+    qorvax::ClassOf<Game::TextDataSerializerCopy>();
+    qorvax::ClassOf<Game::SaveFile>();
+    qorvax::ClassOf<Game::SavedPart>();
+    qorvax::ClassOf<Game::DataFile>();
+    qorvax::ClassOf<Game::DataSection>();
+    qorvax::ClassOf<Game::IdEntry>();
+    qorvax::ClassOf<Game::IdListSection>();
+    qorvax::ClassOf<Game::CounterSection>();
+    qorvax::ClassOf<Game::ValueEntry>();
+    qorvax::ClassOf<Game::CompanionCounter>();
+    qorvax::ClassOf<Game::OrderedListSection>();
+    qorvax::ClassOf<Game::ItemInstanceValues>();
+    qorvax::ClassOf<Game::ItemExtra>();
+    qorvax::ClassOf<Game::ItemInstance>();
+    qorvax::ClassOf<Game::CompositeStat>();
+    qorvax::ClassOf<Game::FloatGauge>();
+    qorvax::ClassOf<Game::IntGauge>();
+    qorvax::ClassOf<Game::NoticeScreen>();
+    qorvax::ClassOf<Game::NoticeIntervalHolder>();
+    qorvax::ClassOf<Game::AmountNotice>();
+    qorvax::ClassOf<Game::AmountNoticeQueue>();
     // Data tables and their records.
     qorvax::ClassOf<Game::TableRows>();
     qorvax::ClassOf<Game::TableReading>();
@@ -74,8 +132,44 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::CreatureTable>();
     qorvax::ClassOf<Game::ThreeIntTable>();
     qorvax::ClassOf<Game::FollowerDataTable>();
+    qorvax::ClassOf<Game::TextTable>();
+    qorvax::ClassOf<Game::DataTableRegistry>();
+    qorvax::ClassOf<Game::RewardRandom>();
+    qorvax::ClassOf<Game::SpawnEntry>();
+    qorvax::ClassOf<Game::SpawnTable>();
+    qorvax::ClassOf<Game::ActorKindTable>();
+    qorvax::ClassOf<Game::SpawnSlotRecord>();
+    qorvax::ClassOf<Game::SpawnPointSetTable>();
+    qorvax::ClassOf<Game::ScanSubject>();
+    qorvax::ClassOf<Game::UnitKindTier>();
+    qorvax::ClassOf<Game::UnitKindStyle>();
+    qorvax::ClassOf<Game::UnitKindTable>();
+    qorvax::ClassOf<Game::UnitKindRef>();
+    qorvax::ClassOf<Game::ActionEntryGroup>();
+    qorvax::ClassOf<Game::UnitActionTable>();
+    qorvax::ClassOf<Game::LanguageUtil>();
+    qorvax::ClassOf<Game::LanguagePreference>();
+    qorvax::ClassOf<Game::PerformanceMonitor>();
     qorvax::ClassOf<Game::ByteCursor>();
     qorvax::ClassOf<Game::AffinityMath>();
+    // States, messages, motions and the small helpers.
+    qorvax::ClassOf<Game::StateBase>();
+    qorvax::ClassOf<Game::StateMessage>();
+    qorvax::ClassOf<Game::MoveEndedMessage>();
+    qorvax::ClassOf<Game::ClipFinishedMessage>();
+    qorvax::ClassOf<Game::EffectFinishedMessage>();
+    qorvax::ClassOf<Game::UnitMotion>();
+    qorvax::ClassOf<Game::StraightMotion>();
+    qorvax::ClassOf<Game::ArcMotion>();
+    qorvax::ClassOf<Game::WaypointMotion>();
+    qorvax::ClassOf<Game::DirectionUtil>();
+    qorvax::ClassOf<Game::MathUtil>();
+    qorvax::ClassOf<Game::TimeUtil>();
+    qorvax::ClassOf<Game::NumberFormat>();
+    qorvax::ClassOf<Game::LevelState>();
+    qorvax::ClassOf<Game::SampleWindow>();
+    qorvax::ClassOf<Game::SampleHistory>();
+    qorvax::ClassOf<Game::SmoothedValue>();
     // The components of the skeleton scenes.
     qorvax::ClassOf<Game::SceneFlow>();
     qorvax::ClassOf<Game::GameFlowRunner>();
@@ -87,6 +181,7 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::UIMainMenu>();
     qorvax::ClassOf<Game::UIGameHud>();
     qorvax::ClassOf<Game::ShopPanel>();
+    qorvax::ClassOf<Game::Spinner>();
 }
 } // namespace
 

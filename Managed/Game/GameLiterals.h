@@ -159,11 +159,43 @@ inline constexpr const char* kColumnSpeed = "speed";
 inline constexpr const char* kColumnRadiusFactor = "radiusFactor";
 inline constexpr const char* kColumnReachFactor = "reachFactor";
 inline constexpr const char* kColumnText2 = "text2";
+// Texts 1 to 4 of unit kind records and of the text table's entries (Korean, Japanese, default,
+// Chinese) take the same four columns.
+inline constexpr const char* kColumnText3 = "text3";
+inline constexpr const char* kColumnText4 = "text4";
 // CreatureRecord: its fields, and the two pair-key patterns filled with the skill's number (1 to 3).
 inline constexpr const char* kColumnSizeMargin = "sizeMargin";
 inline constexpr const char* kColumnListIndex = "listIndex";
 inline constexpr const char* kColumnSkillFirstPattern = "skillFirst{0}";
 inline constexpr const char* kColumnSkillSecondPattern = "skillSecond{0}";
+// SpawnTableRow: entry n (1 to 20) takes the column names followed by n; its weight takes the
+// composite record's numbered weight column.
+inline constexpr const char* kColumnSpawnRecordPrefix = "recordId";
+inline constexpr const char* kColumnSpawnKindPrefix = "kind";
+// ActorKindRecord (valueB and valueD take the lettered columns; its value, the run score, takes the
+// key of PlayerData's counterE), and its key pairs 1 to 3: the prefixes followed by the number.
+inline constexpr const char* kColumnActorKind = "actorKind";
+inline constexpr const char* kColumnPatternCode = "patternCode";
+inline constexpr const char* kColumnTraitCode = "traitCode";
+inline constexpr const char* kColumnEffectCode = "effectCode";
+inline constexpr const char* kColumnSpawnTableId = "spawnTableId";
+inline constexpr const char* kColumnAppearanceId = "appearanceId";
+inline constexpr const char* kColumnPairFirstPrefix = "pairFirst";
+inline constexpr const char* kColumnPairSecondPrefix = "pairSecond";
+// UnitKindRecord (its name text id takes the shared column, its texts texts 1 to 4); its extra
+// values 1 and 2: the prefix followed by the number.
+inline constexpr const char* kColumnPrimaryKey = "primaryKey";
+inline constexpr const char* kColumnSecondaryKey = "secondaryKey";
+inline constexpr const char* kColumnDescriptionTextId = "descriptionTextId";
+inline constexpr const char* kColumnValue1 = "value1";
+inline constexpr const char* kColumnValue4 = "value4";
+inline constexpr const char* kColumnValue5 = "value5";
+inline constexpr const char* kColumnValue6 = "value6";
+inline constexpr const char* kColumnValue7 = "value7";
+inline constexpr const char* kColumnValue8 = "value8";
+inline constexpr const char* kColumnValue9 = "value9";
+inline constexpr const char* kColumnValue10 = "value10";
+inline constexpr const char* kColumnExtraValuePrefix = "extraValue";
 // ThreeIntRecord (its first value is the id).
 inline constexpr const char* kColumnSecond = "second";
 inline constexpr const char* kColumnThird = "third";
@@ -329,6 +361,8 @@ inline constexpr const char* kDriverPositionKeyword = "POSITIONED_ON";
 
 // ---- Texts the screens show (formats follow the runtime's composite format)
 inline constexpr const char* kTextPlaceholderPrefix = "#";
+// Where a unit word of the grouped amounts (text table entries 1 to 4) takes its group's value.
+inline constexpr const char* kTextValuePlaceholder = "{0}";
 inline constexpr const char* kFormatNumber = "{0:N0}";
 inline constexpr const char* kFormatScreenTime = "{0:F1}";
 inline constexpr const char* kFormatHudTime = "{0:00}:{1:00}:{2:00}";

@@ -24,9 +24,12 @@
 #include "Managed/SampleScripts/ParticleDriver.h"
 #include "Managed/SampleScripts/PathMover.h"
 #include "Managed/SampleScripts/Ray2DReporter.h"
+#include "Managed/SampleScripts/SaveReporter.h"
 #include "Managed/SampleScripts/SceneHopper.h"
 #include "Managed/SampleScripts/ScoreReporter.h"
 #include "Managed/SampleScripts/SkinReporter.h"
+#include "Managed/SampleScripts/MotionReporter.h"
+#include "Managed/SampleScripts/TableReporter.h"
 #include "Managed/SampleScripts/SoundPlayer.h"
 #include "Managed/SampleScripts/TextGeneratorProbe.h"
 #include "Managed/SampleScripts/TextSetter.h"
@@ -82,6 +85,14 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::web_fetcher::FetchRoutine>();
     qorvax::ClassOf<SampleScripts::ScoreReporter>();
     qorvax::ClassOf<SampleScripts::WallClockReporter>();
+    qorvax::ClassOf<SampleScripts::TableReporter>();
+    qorvax::ClassOf<SampleScripts::SampleProgress>();
+    qorvax::ClassOf<SampleScripts::SaveReporter>();
+    qorvax::ClassOf<SampleScripts::MotionReporter>();
+    qorvax::ClassOf<SampleScripts::MotionReportState>();
+    qorvax::ClassOf<SampleScripts::WalkReportState>();
+    qorvax::ClassOf<SampleScripts::GlideReportState>();
+    qorvax::ClassOf<SampleScripts::FlyReportState>();
 }
 } // namespace
 

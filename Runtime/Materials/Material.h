@@ -117,6 +117,9 @@ public:
     void DisableKeyword(const std::string& name);
     bool IsKeywordEnabled(const std::string& name) const;
     const std::string& GetShaderKeywords() const { return m_ShaderKeywords; }
+    // Global illumination's flags: bit 0 realtime emissive, bit 1 baked emissive, bit 2 black emission.
+    uint32_t GetLightmapFlags() const { return m_LightmapFlags; }
+    void SetLightmapFlags(uint32_t flags) { m_LightmapFlags = flags; }
 
     int GetPassCount() const;
     const ChannelAssigns* SetPass(int pass, PassRenderContext& context, int subShader);

@@ -79,8 +79,15 @@ void NetworkManager::ProcessPacket(netkit::Packet& packet)
     case netkit::kMessagePong:
         Log(kNetworkLogAlways, FormatString("Received pong from %s", sender.c_str()));
         break;
+    case kStateUpdateMessage:
+    case kInitialStateMessage:
+        ReceiveStateUpdate(packet);
+        break;
     case kSetPlayerIDMessage:
         SetPlayerID(packet, offset);
+        break;
+    case kRemoveRPCsMessage:
+        ReceiveRemoveRPCs(packet, offset);
         break;
     case kClientInitMessage:
         InitializeNewClient(packet, offset);
@@ -89,6 +96,60 @@ void NetworkManager::ProcessPacket(netkit::Packet& packet)
         Log(kNetworkLogError, FormatString("Unhandled message %d from %s", int(identifier), sender.c_str()));
         break;
     }
+}
+
+void NetworkManager::ReceiveStateUpdate(const netkit::Packet& packet)
+{
+    const netkit::SystemAddress& sender = packet.systemAddress;
+    CopyPacketToStream(packet, 0);
+    uint8_t identifier = 0;
+    m_Stream.Read(identifier);
+    NetworkMessageInfo info;
+    if (identifier == netkit::kMessageTimestamp)
+    {
+        uint64_t milliseconds = 0;
+        if (m_Stream.Read(milliseconds)) info.timestamp = double(milliseconds) / 1000.0;
+        m_Stream.Read(identifier);
+    }
+    NetworkViewID viewID;
+    if (!viewID.Read(m_Stream)) viewID = NetworkViewID();
+    info.sender = GetPlayerID(sender);
+    info.viewID = viewID;
+
+    INetworkView* view = FindView(viewID);
+    if (view == nullptr)
+    {
+        Log(kNetworkLogError, FormatString("Received state update for view id' %s' but the NetworkView doesn't exist",
+                                           viewID.ToString().c_str()));
+        return;
+    }
+    const Component* component = view->GetViewComponent();
+    const int context = component != nullptr ? component->GetInstanceID() : 0;
+    if (!GetReceivingGroupEnabled(sender, view->GetGroup()))
+    {
+        Log(kNetworkLogInfo,
+            FormatString("Received state update for view '%s' and ignored it because the channel %d is disabled.\n",
+                         viewID.ToString().c_str(), view->GetGroup()),
+            context);
+        return;
+    }
+    if (m_PeerType == kNetworkClient)
+    {
+        if (view->GetOwnerAddress().binaryAddress != 0)
+        {
+            Log(kNetworkLogError, "State update for an object this players owns has been received. Packet was ignored.");
+            return;
+        }
+        // With the proxy the server address is the proxy's.
+        if (sender != m_ServerAddress)
+        {
+            Log(kNetworkLogError, FormatString("State update was received from someone else than the server. Packet was "
+                                               "ignored. Sender was %s",
+                                               sender.ToString().c_str()));
+            return;
+        }
+    }
+    view->Unpack(m_Stream, info, identifier);
 }
 
 void NetworkManager::FailedToConnect(int error)
@@ -262,6 +323,7 @@ void NetworkManager::RegisterNewClient(const netkit::Packet& packet, const netki
         Log(kNetworkLogInfo, FormatString("Sent initalization to player %d", playerID));
     else
         Log(kNetworkLogPlainError, "Failed to send initialization message to new client");
+    SendRPCBuffer(record);
     Broadcast(kPlayerConnected, playerID);
 }
 

@@ -5,11 +5,13 @@
 #include "Kits/NetKit/Clock.h"
 #include "Kits/NetKit/Peer.h"
 #include "Runtime/Core/StringUtility.h"
+#include "Runtime/Networking/NetworkViewRPC.h"
 #include "Runtime/Networking/NetworkWallClock.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Objects/ObjectTransfer.h"
+#include "Runtime/Qorvax/QorvaxScriptCache.h"
 #include "Runtime/Settings/InputManager.h"
 #include "Runtime/Settings/TimeManager.h"
 
@@ -32,9 +34,25 @@ void NetworkManager::RegisterInClassRegistry()
     REGISTER_CLASS_RECORD(NetworkManager, GlobalGameManager, &ProduceHelper<NetworkManager>, false);
 }
 
+void NetworkManager::InitializeClass()
+{
+    SetRPCMethodCallback(&RegisterRPCName);
+}
+
+void NetworkManager::CleanupClass()
+{
+    SetRPCMethodCallback(nullptr);
+}
+
 NetworkManager::NetworkManager(MemoryLabel label) : GlobalGameManager(label)
 {
     m_Peer = netkit::CreatePeer();
+    m_Peer->RegisterAsRemoteProcedureCall("__RPCNetworkInstantiate", &RPCNetworkInstantiate);
+    m_Peer->RegisterAsRemoteProcedureCall("__RPCReceiveViewIDBatch", &RPCReceiveViewIDBatch);
+    m_Peer->RegisterAsRemoteProcedureCall("__RPCRequestViewIDBatch", &RPCRequestViewIDBatch);
+    m_Peer->RegisterAsRemoteProcedureCall("__RPCNetworkDestroy", &RPCNetworkDestroy);
+    // Script classes cached before the manager existed named their RPCs already.
+    RegisterKnownRPCNames(*this);
     m_Peer->SetOccasionalPing(true);
     Disconnect(0, true);
     m_FacilitatorAddress = netkit::SystemAddress(0, kDefaultFacilitatorPort);
@@ -52,6 +70,7 @@ void NetworkManager::CleanupBeforeDestroy()
     if (m_Peer != nullptr) netkit::DestroyPeer(m_Peer);
     m_Peer = nullptr;
     m_Pings.ReleaseQueued();
+    m_RPCBuffer.clear();
     m_SynchronizedViews.clear();
     m_NonSynchronizedViews.clear();
     m_AllViews.clear();
@@ -108,6 +127,7 @@ void NetworkManager::BeginNATConnect()
 void NetworkManager::NetworkUpdate()
 {
     if (m_Peer == nullptr) return;
+    if (HasUnregisteredRPCNames()) RegisterKnownRPCNames(*this);
     m_CurrentPacket = m_MessageQueueRunning ? m_Peer->Receive() : nullptr;
 
     if (m_NATConnectPending &&

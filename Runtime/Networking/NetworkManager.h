@@ -4,11 +4,13 @@
 // dispatches them, turns connection events into script messages broadcast to every active game
 // object, keeps the connected players and sends the network views' state at the send rate.
 #include <cstdint>
+#include <list>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "Kits/NetKit/BitStream.h"
+#include "Kits/NetKit/Identifiers.h"
 #include "Kits/NetKit/Packet.h"
 #include "Kits/NetKit/SystemAddress.h"
 #include "Runtime/Core/Guid.h"
@@ -19,6 +21,7 @@
 #include "Runtime/Networking/INetworkView.h"
 #include "Runtime/Networking/NetworkLog.h"
 #include "Runtime/Networking/NetworkPlayerRecord.h"
+#include "Runtime/Networking/NetworkViewID.h"
 #include "Runtime/Networking/PingQueue.h"
 #include "Runtime/Networking/ViewIDBatchAllocator.h"
 #include "Runtime/Serialize/SerializedMap.h"
@@ -26,7 +29,8 @@
 namespace netkit
 {
 class Peer;
-}
+struct RPCParameters;
+} // namespace netkit
 struct MessageIdentifier;
 
 enum NetworkPeerType
@@ -44,6 +48,24 @@ enum NetworkConnectResult
     kNetworkConnectRefused = -3,
 };
 
+// One call the server keeps for players that join later.
+struct BufferedRPC
+{
+    std::string name;
+    // All zero when the call names no view (a network instantiation).
+    NetworkViewID viewID;
+    int32_t playerID = -1;
+    int32_t group = 0;
+    // The call's parameter bytes (its used bits rounded up to whole bytes).
+    netkit::BitStream parameters;
+};
+
+enum
+{
+    // Buffered calls one player may have kept at once; beyond them a call is refused, and logged.
+    kMaxBufferedRPCsPerPlayer = 1024,
+};
+
 class NetworkManager : public GlobalGameManager
 {
     DECLARE_OBJECT_CLASS(NetworkManager, GlobalGameManager, 149, "NetworkManager")
@@ -58,6 +80,9 @@ public:
 
     explicit NetworkManager(MemoryLabel label);
     ~NetworkManager() override;
+    // Installs the scripting bridge's hook for the names of script RPCs.
+    static void InitializeClass();
+    static void CleanupClass();
 
     void CleanupBeforeDestroy() override;
     void AwakeAfterLoad(int mode) override;
@@ -92,6 +117,9 @@ public:
     bool GetReceivingGroupEnabled(const netkit::SystemAddress& address, int group) const;
     // False, with an information entry, when the address has no record.
     bool GetSendingGroupEnabled(const netkit::SystemAddress& address, int group) const;
+    // Turns a group's bit of a player's masks on or off (false when no record has the ID).
+    bool SetReceivingEnabled(int playerID, int group, bool enabled);
+    bool SetSendingEnabled(int playerID, int group, bool enabled);
     void RemovePlayer(const netkit::SystemAddress& address);
     // The lowest free scope index, taken; every view owes its player the initial state again.
     int AllocateInitializationIndex();
@@ -109,6 +137,49 @@ public:
     int32_t GetViewIDBatchShare() const;
     ViewIDBatchAllocator& GetViewIDAllocator() { return m_ViewIDAllocator; }
     int GetMinimumViewIDs() const { return m_MinimumViewIDs; }
+
+    // View IDs. A client takes single IDs from the batches the server gave it and asks for another
+    // batch while fewer than the minimum remain; a server takes them from batches it records for
+    // itself. The unassigned ID, with an error logged, when none is left.
+    NetworkViewID AllocateViewID();
+    // Sends the server a request for one more batch; false, logged, when it cannot be sent.
+    bool RequestViewIDBatch();
+    // The view with exactly this ID among the synchronizing views, then the others; null, with an
+    // error logged, when there is none or the ID is the unassigned one.
+    INetworkView* FindView(const NetworkViewID& id) const;
+    // The player that owns a view ID, and whether that is this peer.
+    int GetOwnerOfViewID(const NetworkViewID& id) const;
+    bool IsViewIDMine(const NetworkViewID& id) const;
+    void SetLevelPrefix(int prefix) { m_LevelPrefix = prefix; }
+
+    // Remote procedures.
+    bool RegisterRPC(const char* name, void (*handler)(netkit::RPCParameters*));
+    // The call to every player but the one at `excluded` whose sending-enabled groups hold `group`
+    // and who is not leaving; a proxied player through the proxy.
+    void SendToAllButOne(const char* name, const netkit::BitStream& parameters, netkit::PacketPriority priority,
+                         const netkit::SystemAddress& excluded, const uint64_t* timestamp, int group);
+    // What a server does with an arrived call by its mode: modes 1, 2, 5 and 6 go on to the other
+    // players, modes 4 to 7 into the buffer. A client does nothing.
+    void PerformRPCRelay(const char* name, int mode, const NetworkViewID& viewID, int group, uint64_t timestamp,
+                         const netkit::SystemAddress& sender, const netkit::BitStream& parameters);
+    // The call to one connected player; 0, logged, when it is not connected or the kit refuses.
+    int PerformRPCSpecificTarget(const char* name, const netkit::BitStream& parameters, int playerID);
+    // A call kept for later players; refused, logged, beyond kMaxBufferedRPCsPerPlayer of the player.
+    bool AddRPC(const std::string& name, int playerID, const NetworkViewID& viewID, int group,
+                const netkit::BitStream& parameters);
+    // Every buffered call, oldest first, to the player, whatever its groups.
+    void SendRPCBuffer(const NetworkPlayerRecord& player);
+    // On a client a request to the server (message 130); else the matching buffered calls go:
+    // those of `playerID` (any player for -1), of the view (any for the unassigned ID), of a group
+    // whose bit `groupMask` holds.
+    void RemoveRPCs(int playerID, const NetworkViewID& viewID, uint32_t groupMask);
+    const std::list<BufferedRPC>& GetRPCBuffer() const { return m_RPCBuffer; }
+
+    // A network instantiation's payload (from the stream's start): the prefab its GUID names is
+    // copied at the payload's place, its views take the payload's IDs depth first before it wakes,
+    // and its scripts hear "OnNetworkInstantiate". The copy's instance ID; 0, logged, when the
+    // payload made nothing.
+    int Instantiate(netkit::BitStream& payload, const netkit::SystemAddress& sender, uint64_t timestamp);
 
     // View lists; a view linked elsewhere leaves that list first.
     void AddSynchronizedView(INetworkView& view) { m_SynchronizedViews.push_back(view.GetManagerLink()); }
@@ -194,6 +265,17 @@ private:
     void RegisterNewClient(const netkit::Packet& packet, const netkit::SystemAddress& address, bool proxied);
     void SetPlayerID(const netkit::Packet& packet, uint32_t offset);
     void FailedToConnect(int error);
+    void ReceiveRemoveRPCs(const netkit::Packet& packet, uint32_t offset);
+    void ReceiveStateUpdate(const netkit::Packet& packet);
+    void RemoveMatchingRPCs(int playerID, const NetworkViewID& viewID, uint32_t groupMask);
+    bool SendRPCToPlayer(const char* name, const netkit::BitStream& parameters, netkit::PacketPriority priority,
+                         const NetworkPlayerRecord& player, const uint64_t* timestamp);
+    int CountBufferedRPCsOf(int playerID) const;
+    // The engine's own procedures.
+    static void RPCNetworkInstantiate(netkit::RPCParameters* parameters);
+    static void RPCReceiveViewIDBatch(netkit::RPCParameters* parameters);
+    static void RPCRequestViewIDBatch(netkit::RPCParameters* parameters);
+    static void RPCNetworkDestroy(netkit::RPCParameters* parameters);
     void ClearPlayersOnServerLoss();
     void SendStateRound();
     void RebuildPrefabToAsset();
@@ -214,6 +296,7 @@ private:
     netkit::BitStream m_Stream;
     netkit::SystemAddress m_ServerAddress;
     std::string m_ServerPassword;
+    std::list<BufferedRPC> m_RPCBuffer;
     List<INetworkView> m_SynchronizedViews;
     List<INetworkView> m_NonSynchronizedViews;
     List<INetworkView> m_AllViews;

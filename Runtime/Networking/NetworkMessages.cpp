@@ -61,6 +61,21 @@ bool ReadSetPlayerID(netkit::BitStream& stream, SetPlayerIDMessage& message, std
     return true;
 }
 
+bool WriteRemoveRPCs(netkit::BitStream& stream, int32_t playerID, const NetworkViewID& viewID, uint32_t groupMask)
+{
+    if (!viewID.IsEncodable()) return false;
+    stream.Write(uint8_t(kRemoveRPCsMessage));
+    stream.Write(playerID);
+    viewID.Write(stream);
+    stream.Write(groupMask);
+    return true;
+}
+
+bool ReadRemoveRPCs(netkit::BitStream& stream, int32_t& playerID, NetworkViewID& viewID, uint32_t& groupMask)
+{
+    return stream.Read(playerID) && viewID.Read(stream) && stream.Read(groupMask);
+}
+
 void WriteClientInit(netkit::BitStream& stream)
 {
     stream.Write(uint8_t(kClientInitMessage));

@@ -8,6 +8,7 @@
 
 #include "Kits/NetKit/BitStream.h"
 #include "Kits/NetKit/SystemAddress.h"
+#include "Runtime/Networking/NetworkViewID.h"
 
 enum NetworkMessageIdentifier : uint8_t
 {
@@ -50,6 +51,12 @@ void WriteSetPlayerID(netkit::BitStream& stream, const SetPlayerIDMessage& messa
 // message is shorter than its layout, promises more batches than it holds, or names a batch size
 // or batch numbers whose view IDs could not travel.
 bool ReadSetPlayerID(netkit::BitStream& stream, SetPlayerIDMessage& message, std::string& error);
+
+// Message 130: the player (-1 for all), the view (the unassigned ID for all) and the group mask of
+// the buffered calls to remove. False, nothing written, for a view ID the wire cannot carry.
+bool WriteRemoveRPCs(netkit::BitStream& stream, int32_t playerID, const NetworkViewID& viewID, uint32_t groupMask);
+// From the stream's read position, just behind the identifier.
+bool ReadRemoveRPCs(netkit::BitStream& stream, int32_t& playerID, NetworkViewID& viewID, uint32_t& groupMask);
 
 void WriteClientInit(netkit::BitStream& stream);
 bool ReadClientInit(netkit::BitStream& stream, int32_t& protocolVersion);

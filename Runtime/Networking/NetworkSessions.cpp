@@ -138,6 +138,7 @@ void NetworkManager::Disconnect(int blockMilliseconds, bool fullReset)
     m_PlayerID = -1;
     m_LastSendTime = -1.0;
     m_NATConnectPending = false;
+    m_RPCBuffer.clear();
     std::vector<bool>().swap(m_InitIndices);
     m_AllViews.ForEach([](INetworkView& view) { view.ResetForDisconnect(); });
 }
@@ -184,6 +185,30 @@ bool NetworkManager::GetSendingGroupEnabled(const netkit::SystemAddress& address
         return false;
     }
     return IsGroupEnabled(player->sendingEnabledGroups, group);
+}
+
+namespace
+{
+bool SetGroupBit(uint32_t& mask, int group, bool enabled)
+{
+    if (group < 0 || group >= 32) return false;
+    mask = enabled ? mask | (1u << group) : mask & ~(1u << group);
+    return true;
+}
+} // namespace
+
+bool NetworkManager::SetReceivingEnabled(int playerID, int group, bool enabled)
+{
+    for (NetworkPlayerRecord& player : m_Players)
+        if (player.playerID == playerID) return SetGroupBit(player.receivingEnabledGroups, group, enabled);
+    return false;
+}
+
+bool NetworkManager::SetSendingEnabled(int playerID, int group, bool enabled)
+{
+    for (NetworkPlayerRecord& player : m_Players)
+        if (player.playerID == playerID) return SetGroupBit(player.sendingEnabledGroups, group, enabled);
+    return false;
 }
 
 void NetworkManager::RemovePlayer(const netkit::SystemAddress& address)

@@ -1,5 +1,7 @@
 #include "Runtime/Networking/ViewIDBatchAllocator.h"
 
+#include <algorithm>
+
 ViewIDBatchAllocator::ViewIDBatchAllocator()
 {
     Initialize(kDefaultViewIDBatchSize, kDefaultMinimumViewIDs, 0, -1);
@@ -39,8 +41,46 @@ int32_t ViewIDBatchAllocator::AllocateBatch(int32_t owner, int32_t maxBatchesPer
 
 bool ViewIDBatchAllocator::AddBatch(int32_t batch)
 {
-    if (batch < 0 || m_BatchSize <= 0 || (int64_t(batch) + 1) * m_BatchSize > kMaxAllocatedViewIDs) return false;
+    if (!UseServerBatch(batch)) return false;
     m_OwnBatches.push_back(batch);
+    return true;
+}
+
+bool ViewIDBatchAllocator::UseServerBatch(int32_t batch)
+{
+    if (batch < 0 || m_BatchSize <= 0 || (int64_t(batch) + 1) * m_BatchSize > kMaxAllocatedViewIDs) return false;
     m_FreeRanges.emplace_back(batch * m_BatchSize, m_BatchSize);
     return true;
+}
+
+int32_t ViewIDBatchAllocator::FindOwner(uint32_t number, uint32_t type) const
+{
+    if (type != 0) return m_ServerPlayer;
+    if (m_BatchSize <= 0) return -1;
+    const uint32_t batch = number / uint32_t(m_BatchSize);
+    if (m_OwnBatches.empty()) return batch < m_BatchOwners.size() ? m_BatchOwners[batch] : -1;
+    return std::find(m_OwnBatches.begin(), m_OwnBatches.end(), int32_t(batch)) != m_OwnBatches.end()
+               ? m_OwnPlayer
+               : m_ServerPlayer;
+}
+
+int32_t ViewIDBatchAllocator::AllocateViewID()
+{
+    while (!m_FreeRanges.empty())
+    {
+        std::pair<int32_t, int32_t>& range = m_FreeRanges.front();
+        const int32_t id = range.first;
+        ++range.first;
+        if (--range.second <= 0) m_FreeRanges.erase(m_FreeRanges.begin());
+        if (id != 0) return id;
+    }
+    return -1;
+}
+
+int64_t ViewIDBatchAllocator::GetAvailableViewIDs() const
+{
+    int64_t count = 0;
+    for (const auto& range : m_FreeRanges)
+        count += range.second - (range.first == 0 ? 1 : 0);
+    return count;
 }

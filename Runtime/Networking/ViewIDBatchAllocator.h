@@ -30,6 +30,27 @@ public:
     // Client side: a batch the server granted; its IDs become free. False, nothing kept, for a
     // batch whose IDs could not travel.
     bool AddBatch(int32_t batch);
+    // Server side: the IDs of a batch the server recorded for itself become free; the owner table
+    // keeps answering who owns them. False for a batch whose IDs could not travel.
+    bool UseServerBatch(int32_t batch);
+
+    // The player owning an allocated ID's batch (-1 for a batch nobody got) on the peer that hands
+    // batches out; on a client this player for its own batches and the server for any other. A
+    // scene ID (a type other than 0) belongs to the server.
+    int32_t FindOwner(uint32_t number, uint32_t type) const;
+
+    // The next free ID of the oldest range, or -1 when none is left. ID 0 of batch 0 is passed
+    // over: with type 0 and no prefix it is the unassigned ID.
+    int32_t AllocateViewID();
+    int64_t GetAvailableViewIDs() const;
+
+    // Batch requests sent and not yet answered.
+    void AddPendingRequest() { ++m_PendingRequests; }
+    // An answer never takes the count below 0 (a batch the server sent unasked).
+    void AnswerPendingRequest()
+    {
+        if (m_PendingRequests > 0) --m_PendingRequests;
+    }
 
     int32_t GetBatchSize() const { return m_BatchSize; }
     int32_t GetMinimumAvailable() const { return m_MinimumAvailable; }

@@ -183,6 +183,16 @@ Object* CloneObject(Object& source)
 Object* InstantiateObject(Object& source, const Vector3f& position, const Quaternionf& rotation)
 {
     TempRemapTable remap(kMemTempAlloc);
+    Object* copy = InstantiateObjectAsleep(source, position, rotation, remap);
+    if (copy == nullptr)
+        return nullptr;
+    AwakeClonedObjects(remap);
+    return copy;
+}
+
+Object* InstantiateObjectAsleep(Object& source, const Vector3f& position, const Quaternionf& rotation,
+                                TempRemapTable& remap)
+{
     Object* copy = CloneObjectImpl(source, remap);
     if (copy == nullptr)
         return nullptr;
@@ -201,6 +211,5 @@ Object* InstantiateObject(Object& source, const Vector3f& position, const Quater
         transform->SetPosition(position);
         transform->SetRotationNormalized(rotation);
     }
-    AwakeClonedObjects(remap);
     return copy;
 }

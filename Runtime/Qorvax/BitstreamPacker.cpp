@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Kits/NetKit/StringCompressor.h"
+#include "Runtime/Core/Log.h"
 
 BitstreamPacker::BitstreamPacker(netkit::BitStream& stream, bool reading)
     : m_BitStream(stream), m_Reading(reading ? 1 : 0)
@@ -168,6 +169,71 @@ void BitstreamPacker::SerializeQuaternion(Quaternionf& value, float maxDelta)
     SerializeFloat(value.y, maxDelta);
     SerializeFloat(value.z, maxDelta);
     SerializeFloat(value.w, maxDelta);
+}
+
+static_assert(sizeof(NetworkViewID) == 12, "a view ID takes 12 bytes of the state record");
+
+namespace
+{
+NetworkViewID SendableViewID(const NetworkViewID& value)
+{
+    if (value.IsEncodable()) return value;
+    ErrorString(("The view ID " + value.ToString() +
+                 " cannot be sent: its number or level prefix is beyond what the wire carries; the unassigned "
+                 "ID goes in its place.")
+                    .c_str());
+    return NetworkViewID();
+}
+} // namespace
+
+void BitstreamPacker::SerializeViewID(NetworkViewID& value)
+{
+    if (!HasDeltaState())
+    {
+        if (m_Reading)
+        {
+            NetworkViewID read;
+            if (read.Read(m_BitStream))
+                value = read;
+            else
+                m_Success = 0;
+        }
+        else
+        {
+            SendableViewID(value).Write(m_BitStream);
+            m_Changed = 1;
+        }
+        return;
+    }
+
+    const NetworkViewID previous = ReadPrevious<NetworkViewID>();
+    if (m_Reading)
+    {
+        bool changed = false;
+        NetworkViewID result = previous;
+        if (!m_BitStream.ReadBit(changed))
+            m_Success = 0;
+        else if (changed && !result.Read(m_BitStream))
+        {
+            m_Success = 0;
+            result = previous;
+        }
+        value = result;
+        AppendState(value);
+        return;
+    }
+    const NetworkViewID sent = SendableViewID(value);
+    if (sent == previous)
+    {
+        m_BitStream.Write0();
+    }
+    else
+    {
+        m_BitStream.Write1();
+        sent.Write(m_BitStream);
+        m_Changed = 1;
+    }
+    AppendState(sent);
 }
 
 void BitstreamPacker::SerializeString(std::string& value)

@@ -9,6 +9,7 @@
 #include "Runtime/Core/dynamic_array.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Runtime/Networking/NetworkViewID.h"
 
 class BitstreamPacker
 {
@@ -31,6 +32,10 @@ public:
     void SerializeVector3(Vector3f& value, float maxDelta);
     // x, y, z, w, each as a float.
     void SerializeQuaternion(Quaternionf& value, float maxDelta);
+    // In its wire form; recorded as its three words (level prefix, number, type). An ID the wire
+    // cannot carry is logged and sent, and recorded, as the unassigned ID, which keeps the stream
+    // whole.
+    void SerializeViewID(NetworkViewID& value);
     // Through the kit's string compressor (at most 4096 bytes) in every mode. A string that cannot
     // be read becomes empty, or with delta keeps its previous text; either way the success flag
     // stays as it was. With delta the string is recorded in the new state once.

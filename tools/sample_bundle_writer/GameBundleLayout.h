@@ -38,6 +38,12 @@ struct TextEntry
     const char* texts[4];
 };
 inline constexpr TextEntry kTexts[] = {
+    {0, {"Tovra (ko)", "Tovra (ja)", "Tovra", "Tovra (zh)"}},
+    // The unit words of large amounts (10^4, 10^8, 10^12, 10^16), each around its group's value.
+    {1, {"{0}만", "{0}万", "{0}×10⁴", "{0}万"}},
+    {2, {"{0}억", "{0}億", "{0}×10⁸", "{0}亿"}},
+    {3, {"{0}조", "{0}兆", "{0}×10¹²", "{0}兆"}},
+    {4, {"{0}경", "{0}京", "{0}×10¹⁶", "{0}京"}},
     {101, {"Creature One (ko)", "Creature One (ja)", "Creature One", "Creature One (zh)"}},
     {102, {"Creature Two (ko)", "Creature Two (ja)", "Creature Two", "Creature Two (zh)"}},
     {103, {"Creature Three (ko)", "Creature Three (ja)", "Creature Three", "Creature Three (zh)"}},
@@ -338,6 +344,33 @@ struct LabelledValueRow
     int32_t id, value, labelTextId;
 };
 inline constexpr LabelledValueRow kLabelledValues[] = {{1, 100, 702}};
+
+// ---- The table report of "Main" (SampleScripts.TableReporter): the record of each table it logs
+// after the registry has loaded them, and two text ids, one with an entry and one without.
+struct TableReport
+{
+    int32_t creatureId, actionId, actorKindId, textId, spawnRowId, followerId, stageId, spawnPointSetId, itemId,
+        constantId, level, unitKindPrimaryKey, unitKindSecondaryKey, itemListId, labelledValueId, missingTextId;
+};
+inline constexpr TableReport kTableReport = {2, 11, kHunterId, 0, kCoinRow, 1, 1, 1, 4, 101, 2, 1, 3, 1, 1, 9999};
+
+// ---- The motion report of "Stage1" (SampleScripts.MotionReporter): its object starts at `start`
+// and walks the legs on the ground plane (the third point's height is dropped), gaining the
+// experience of each leg on arrival (two a level: the second gain raises one level, not two; the
+// third passes the table's last level), then flies an arc to the flight target, fast enough to
+// land on one of the arc's ten points each frame; and the amount it writes in the device's language.
+struct MotionReport
+{
+    float start[3];
+    float walkSpeed;
+    float points[3][3];
+    int32_t gains[3];
+    float flightSpeed;
+    float flightTarget[3];
+    int64_t amount;
+};
+inline constexpr MotionReport kMotionReport = {
+    {0, 0, 0}, 8.0f, {{3, 0, 4}, {3, 0, -2}, {-5, 2, -2}}, {2, 5, 1}, 60.0f, {3, 0, -2}, 123456789};
 
 // ---- The settings text asset: "key=value" lines. The web addresses stay empty, so the player
 // sends nothing; the redeem codes are compared ordinally and never logged.

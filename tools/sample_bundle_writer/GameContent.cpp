@@ -442,9 +442,21 @@ SceneLayout MainScene()
     stageCamera.clear[2] = 0.7f;
     ObjectLayout stageCameraNode = Placed(Node("Stage Camera", {stageCamera, AudioListenerLayout{}}), {0, 1.5f, -8}, {8, 0, 0});
     stageCameraNode.tag = "MainCamera";
+    const TableReport& report = kTableReport;
+    ComponentLayout tableReporter = Script(
+        "SampleScripts.TableReporter",
+        {{"creatureId", Number(report.creatureId)},           {"actionId", Number(report.actionId)},
+         {"actorKindId", Number(report.actorKindId)},         {"textId", Number(report.textId)},
+         {"spawnRowId", Number(report.spawnRowId)},           {"followerId", Number(report.followerId)},
+         {"stageId", Number(report.stageId)},                 {"spawnPointSetId", Number(report.spawnPointSetId)},
+         {"itemId", Number(report.itemId)},                   {"constantId", Number(report.constantId)},
+         {"level", Number(report.level)},                     {"unitKindPrimaryKey", Number(report.unitKindPrimaryKey)},
+         {"unitKindSecondaryKey", Number(report.unitKindSecondaryKey)}, {"itemListId", Number(report.itemListId)},
+         {"labelledValueId", Number(report.labelledValueId)}, {"missingTextId", Number(report.missingTextId)}});
     return {lit::kSceneMain,
             {Node("Scene Flow", {Script("Game.SceneFlow", {{"menuScreen", ref(menu, "Game.UIMainMenu")},
                                                            {"levelSelectPanel", ref(shop, "Game.ShopPanel")}})}),
+             Node("Table Report", {tableReporter}),
              EventSystem(), CanvasRoot("Canvas", {menuScreen, shopScreen}),
              OnLayer(Node("Stage", {}, {Node("Focus"), Node("Carousel", {}, carousel)}), kPreviewLayer), stageCameraNode,
              Placed(Node("Sun", {LightLayout{}}), {0, 5, 0}, {50, -30, 0})}};
@@ -498,8 +510,21 @@ SceneLayout StageScene()
                                     {"lastScoreText", ref(hud + "/Last Score", kText)},
                                     {"currencyText", ref(hud + "/Currency", kText)},
                                     {"marker", ReferenceTo(hud + "/Marker")}})});
+    const MotionReport& motion = kMotionReport;
+    auto vector = [](const float (&v)[3]) { return Numbers({v[0], v[1], v[2]}); };
+    std::vector<StoredValue> legs, gains;
+    for (const auto& point : motion.points) legs.push_back(vector(point));
+    for (int32_t gain : motion.gains) gains.push_back(Number(gain));
+    ComponentLayout motionReporter = Script("SampleScripts.MotionReporter",
+                                            {{"walkSpeed", Number(motion.walkSpeed)},
+                                             {"points", Items(legs)},
+                                             {"gains", Items(gains)},
+                                             {"flightSpeed", Number(motion.flightSpeed)},
+                                             {"flightTarget", vector(motion.flightTarget)},
+                                             {"amount", Number(double(motion.amount))}});
     return {lit::kSceneStage1,
             {Node("Scene Flow", {Script("Game.SceneFlow", {{"levelScreen", ref(hud, "Game.UIGameHud")}})}),
+             Placed(Node("Motion Report", {motionReporter}), {motion.start[0], motion.start[1], motion.start[2]}),
              Node("Game Flow", {Script("Game.GameFlowRunner")}),
              Node("Spawn Director", {Script("Game.SpawnDirector")}, {Node("Creature Spawner"), Node("Slot Spawner")}),
              Node("Play Area", {area, Script("Game.PlayArea", {{"area", ref("Play Area", "BoxCollider")}})}, markers),

@@ -7,9 +7,10 @@
 
 #include "tools/sample_bundle_writer/BundleContent.h"
 
-// The assemblies a game bundle lists, in load order.
+// The assemblies a game bundle lists, in load order (the sample scripts for the main scene's table
+// report).
 inline constexpr const char* kGameAssemblies[] = {"TovraEngine.dll", "TovraEngine.UI.dll", "CanvasTweens.dll",
-                                                  "Game.dll"};
+                                                  "Game.dll", "SampleScripts.dll"};
 
 // With a first scene named, that scene is "level0" of the build list (the others follow in their
 // order); false with a reason for a name the game has no scene of.

@@ -69,6 +69,7 @@ int WriteGameBundle(const char* bundle, const std::string& firstScene, bool type
     RegisterTovraEngineUIAssembly();
     RegisterCanvasTweensAssembly();
     RegisterGameAssembly();
+    RegisterSampleScriptsAssembly();
     static const char* const runtimeArguments[] = {""};
     const std::string managed = JoinPath(JoinPath(bundle, "Data"), "Managed");
     QorvaxInitializeRuntime(managed.c_str(), managed.c_str(), 1, runtimeArguments);

@@ -1,6 +1,6 @@
 // The game's tables end to end: in the started player on the sample game's bundle, every table
-// with a class of its own loads its built-in asset through its resource constructor and, saved
-// into the tools output folder, writes the asset's very bytes back.
+// loads its built-in asset through its resource constructor and, saved into the tools output
+// folder, writes the asset's very bytes back.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,10 +17,16 @@
 #include "Managed/Game/Data/ItemListTable.h"
 #include "Managed/Game/Data/LabelledValueTable.h"
 #include "Managed/Game/Data/LevelTable.h"
+#include "Managed/Game/Data/TextTable.h"
 #include "Managed/Game/GameLiterals.h"
 #include "Managed/Game/Screens/ItemTable.h"
 #include "Managed/Game/Units/CreatureTable.h"
+#include "Managed/Game/Units/ActorKindTable.h"
 #include "Managed/Game/Units/FollowerDataTable.h"
+#include "Managed/Game/Units/SpawnPointSetTable.h"
+#include "Managed/Game/Units/SpawnTable.h"
+#include "Managed/Game/Units/UnitActionTable.h"
+#include "Managed/Game/Units/UnitKindTable.h"
 #include "Managed/TovraEngine/AsyncRequests.h"
 #include "tools/sample_bundle_writer/GameTables.h"
 
@@ -43,11 +49,17 @@ template <class Table> bool LoadAndSave(qorvax::String* resource)
 
 const TableRun kTableRuns[] = {
     {lit::kTableCreature, &LoadAndSave<Game::CreatureTable>},
+    {lit::kTableAction, &LoadAndSave<Game::UnitActionTable>},
+    {lit::kTableActorKind, &LoadAndSave<Game::ActorKindTable>},
+    {lit::kTableText, &LoadAndSave<Game::TextTable>},
+    {lit::kTableSpawn, &LoadAndSave<Game::SpawnTable>},
     {lit::kTableFollower, &LoadAndSave<Game::FollowerDataTable>},
     {lit::kTableStage, &LoadAndSave<Game::CompositeRecordTable>},
+    {lit::kTableSpawnPoint, &LoadAndSave<Game::SpawnPointSetTable>},
     {lit::kTableItem, &LoadAndSave<Game::ItemTable>},
     {lit::kTableConstant, &LoadAndSave<Game::ConstantTable>},
     {lit::kTableLevel, &LoadAndSave<Game::LevelTable>},
+    {lit::kTableUnitKind, &LoadAndSave<Game::UnitKindTable>},
     {lit::kTableItemList, &LoadAndSave<Game::ItemListTable>},
     {lit::kTableLabelledValue, &LoadAndSave<Game::LabelledValueTable>},
 };

@@ -8,10 +8,12 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <sstream>
 
 #include "Classes/TovraAppController.h"
 #include "Kits/UIKit/NSBundle.h"
 #include "Kits/UIKit/RunLoop.h"
+#include "Kits/UIKit/UIDevice.h"
 #include "Kits/UIKit/UIApplication.h"
 #include "Runtime/Core/PathUtility.h"
 #include "Runtime/Player/Lifecycle/Tests/ChildProcessOutput.h"
@@ -87,6 +89,16 @@ void CheckLine(const char* format, ...)
     va_end(args);
 }
 
+std::string FormattedLine(const char* format, ...)
+{
+    char text[512];
+    std::va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return text;
+}
+
 int RunPlayerCheckChild(const char* check, const char* bundle)
 {
     auto found = Checks().find(check);
@@ -120,6 +132,28 @@ std::vector<std::string> PlayerRunResult::ChecksStartingWith(const std::string& 
     for (const std::string& check : checks)
         if (check.rfind(prefix, 0) == 0) out.push_back(check.substr(prefix.size()));
     return out;
+}
+
+std::vector<std::string> PlayerRunResult::LinesStartingWith(const std::string& prefix) const
+{
+    std::vector<std::string> out;
+    std::istringstream stream(output);
+    for (std::string line; std::getline(stream, line);)
+        if (line.rfind(prefix, 0) == 0) out.push_back(line.substr(prefix.size()));
+    return out;
+}
+
+namespace
+{
+// The language the child's device reports: set by the parent for one run.
+const char* const kRunLanguageVariable = "TOVRA_TEST_PREFERRED_LANGUAGE";
+} // namespace
+
+void PreferTheRunsLanguage()
+{
+    uikit::DeviceProfile profile = uikit::GetDeviceProfile();
+    if (const char* language = std::getenv(kRunLanguageVariable)) profile.preferredLanguages = {language};
+    uikit::SetDeviceProfile(profile);
 }
 
 PlayerRunFolder::PlayerRunFolder()
@@ -162,10 +196,12 @@ bool PlayerRunFolder::WriteGameBundle(const std::string& firstScene, bool typeTr
         error = m_Path.empty() ? "no folder for the run" : "TOVRA_SERIALIZED_FILE_WRITER names no program";
         return false;
     }
-    if (!MakeGameContent(firstScene, content, error) || !WriteBundleContent(content, Bundle(), typeTrees, error))
+    if (!MakeGameContent(firstScene, content, error) ||
+        !WriteBundleContent(content, Bundle(), typeTrees, error))
         return false;
     const std::string command = Quoted(builtinWriter) + " --builtin-resources " +
-                                Quoted(JoinPath(JoinPath(Bundle(), "Data"), "tovra default resources")) + " > /dev/null";
+                                Quoted(JoinPath(JoinPath(Bundle(), "Data"), "tovra default resources")) +
+                                " > /dev/null";
     if (std::system(command.c_str()) != 0)
     {
         error = "could not write the built-in resources file";
@@ -176,7 +212,17 @@ bool PlayerRunFolder::WriteGameBundle(const std::string& firstScene, bool typeTr
 
 PlayerRunResult PlayerRunFolder::Run(const std::string& check) const
 {
-    const std::string command = std::string(kPlayerCheckVariable) + "=" + Quoted(check) + " " +
+    return RunWith(check, "");
+}
+
+PlayerRunResult PlayerRunFolder::RunInLanguage(const std::string& check, const char* language) const
+{
+    return RunWith(check, std::string(kRunLanguageVariable) + "=" + Quoted(language) + " ");
+}
+
+PlayerRunResult PlayerRunFolder::RunWith(const std::string& check, const std::string& environment) const
+{
+    const std::string command = environment + kPlayerCheckVariable + "=" + Quoted(check) + " " +
                                 kPlayerBundleVariable + "=" + Quoted(Bundle()) +
                                 " TOVRA_SANDBOX_HOME=" + Quoted(JoinPath(m_Path, "home")) + " /proc/" +
                                 std::to_string(getpid()) + "/exe";

@@ -26,6 +26,8 @@ struct PlayerCheckRegistrar
 
 // Prints "check: " and the formatted text as one line.
 void CheckLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The formatted text, for the parent to build the lines it expects.
+std::string FormattedLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // The environment variables that make the program the child.
 inline const char* const kPlayerCheckVariable = "TOVRA_PLAYER_CHECK";
@@ -45,6 +47,9 @@ struct PlayerRunResult
     bool HasCheck(const std::string& line) const;
     // The checks that start with the prefix, the prefix removed.
     std::vector<std::string> ChecksStartingWith(const std::string& prefix) const;
+    // The lines of the whole output that start with the prefix (a script's own prints), the prefix
+    // removed.
+    std::vector<std::string> LinesStartingWith(const std::string& prefix) const;
 };
 
 // A folder of its own for each case, removed at the end: the bundle and the sandbox home where
@@ -66,10 +71,19 @@ public:
     bool WriteGameBundle(const std::string& firstScene, bool typeTrees, std::string& error) const;
     // Runs the check as the player on the bundle.
     PlayerRunResult Run(const std::string& check) const;
+    // The same on a device whose preferred language is the given code, for a check that calls
+    // PreferTheRunsLanguage before the launch.
+    PlayerRunResult RunInLanguage(const std::string& check, const char* language) const;
 
 private:
+    // With "NAME=value " settings of the child's environment before the command.
+    PlayerRunResult RunWith(const std::string& check, const std::string& environment) const;
+
     std::string m_Path;
 };
+
+// The child side of RunInLanguage: the device's preferred language becomes the run's.
+void PreferTheRunsLanguage();
 
 // The managed classes of the cases' scripts ("PlayerTests.dll").
 void RegisterPlayerTestScriptsAssembly();

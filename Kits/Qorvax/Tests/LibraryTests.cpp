@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <filesystem>
 
 namespace
@@ -117,6 +119,19 @@ TEST(QorvaxText, CompositeAndInvariantFormatting)
     EXPECT_EQ(FormatDouble(0.1f, {}, 7), "0.1");
     EXPECT_EQ(FormatInt64(255, "X4"), "00FF");
     EXPECT_EQ(FormatInt64(-42, "D5"), "-00042");
+    // Whole numbers keep every digit, also past the 53 bits a double holds.
+    const struct
+    {
+        int64_t value;
+        const char* format;
+        const char* text;
+    } integers[] = {
+        {9007199254740993, "N0", "9,007,199,254,740,993"}, {INT64_MIN, "N0", "-9,223,372,036,854,775,808"},
+        {INT64_MAX, "F0", "9223372036854775807"},          {-1234, "N", "-1,234.00"},
+        {7, "F3", "7.000"},                                {0, "N0", "0"},
+    };
+    for (const auto& c : integers)
+        EXPECT_EQ(FormatInt64(c.value, c.format), c.text) << c.format;
     EXPECT_EQ(RaisedClass([] { FormatInt64(1, "Q"); }), "FormatException");
 }
 

@@ -81,6 +81,33 @@ TEST(UserDefaults, ADamagedFileIsSetAsideAndTheStoreStartsEmpty)
     EXPECT_EQ(ReadAll(path + ".damaged"), "<plist><dict><key>a</key>");
 }
 
+// An installed application finds its folders made: the first file of a fresh home can be written.
+TEST(Sandbox, TheFoldersOfAFreshHomeExistOnceAskedFor)
+{
+    TemporarySandbox sandbox;
+    const struct
+    {
+        uikit::NSSearchPathDirectory directory;
+        const char* folder;
+    } cases[] = {{uikit::NSDocumentDirectory, "/Documents"},
+                 {uikit::NSLibraryDirectory, "/Library"},
+                 {uikit::NSCachesDirectory, "/Library/Caches"}};
+    for (const auto& c : cases)
+    {
+        const std::string expected = sandbox.Home() + c.folder;
+        EXPECT_FALSE(std::filesystem::exists(expected)) << c.folder;
+        const std::vector<std::string> found =
+            uikit::NSSearchPathForDirectoriesInDomains(c.directory, uikit::NSUserDomainMask, true);
+        ASSERT_EQ(found, std::vector<std::string>{expected});
+        EXPECT_TRUE(std::filesystem::is_directory(expected)) << c.folder;
+        EXPECT_TRUE(std::ofstream(expected + "/first").good()) << c.folder;
+    }
+    // The unexpanded form names the folder and makes nothing.
+    EXPECT_EQ(uikit::NSSearchPathForDirectoriesInDomains(uikit::NSDocumentDirectory, uikit::NSUserDomainMask, false),
+              std::vector<std::string>{"~/Documents"});
+    EXPECT_FALSE(std::filesystem::exists("~"));
+}
+
 TEST(Bundle, InfoPlistAndDataAssetNames)
 {
     TemporarySandbox sandbox;

@@ -4,9 +4,10 @@
 // 32-bit record count, then the records back to back in ascending id order, each in its own
 // binary form; it reads from a built-in text asset and writes into the tools output folder.
 //
-// A record class gives `ctor(BinaryReader*)` (reads exactly one record), `ctor(TextMap*)` (builds
-// one from a text row, raising when the row will not do), `Write(BinaryWriter*)`, `get_Id()` and
-// `kRecordName`; the tables of the game derive from the instance over their record.
+// A record class gives `ctor(BinaryReader*)` (reads exactly one record), `Write(BinaryWriter*)`,
+// `get_Id()` and `kRecordName`, and, when its table can be built from text rows, `ctor(TextMap*)`
+// (builds one from a text row, raising when the row will not do); the tables of the game derive
+// from the instance over their record.
 #include "Kits/Qorvax/IO.h"
 #include "Kits/Qorvax/Qorvax.h"
 #include "Kits/Qorvax/SortedDictionary.h"
@@ -21,6 +22,8 @@ template <class Record> class KeyedTable : public qorvax::Object
 {
 public:
     using RecordMap = qorvax::SortedDictionary<int32_t, Record*>;
+    static constexpr bool kBuiltFromRows = requires(Record* record, TextMap* row) { record->ctor(row); };
+
     RecordMap* records;
 
     void ctor() { records = qorvax::New<RecordMap>(); }
@@ -75,7 +78,8 @@ public:
         c.Field("records", &KeyedTable::records);
         c.Constructor(static_cast<void (KeyedTable::*)()>(&KeyedTable::ctor));
         c.Method(".ctor", static_cast<void (KeyedTable::*)(qorvax::String*)>(&KeyedTable::ctor));
-        c.Method(".ctor", static_cast<void (KeyedTable::*)(TextRows*)>(&KeyedTable::ctor));
+        if constexpr (kBuiltFromRows)
+            c.Method(".ctor", static_cast<void (KeyedTable::*)(TextRows*)>(&KeyedTable::ctor));
         c.Method("Add", &KeyedTable::Add);
         c.Method("Get", &KeyedTable::Get);
         c.Property("Records", &KeyedTable::get_Records);
@@ -85,12 +89,13 @@ public:
     }
 
 protected:
-    // The three constructors of a table class deriving from this one (they are not inherited).
+    // The constructors of a table class deriving from this one (they are not inherited).
     template <class Table, class Builder> static void DeclareConstructors(Builder& c)
     {
         c.Constructor(static_cast<void (Table::*)()>(&Table::ctor));
         c.Method(".ctor", static_cast<void (Table::*)(qorvax::String*)>(&Table::ctor));
-        c.Method(".ctor", static_cast<void (Table::*)(TextRows*)>(&Table::ctor));
+        if constexpr (kBuiltFromRows)
+            c.Method(".ctor", static_cast<void (Table::*)(TextRows*)>(&Table::ctor));
     }
 };
 } // namespace Game

@@ -1,14 +1,18 @@
 #include "Managed/Game/Data/RecordLookups.h"
 
+#include "Managed/Game/Data/DataTableRegistry.h"
+
 namespace Game
 {
-qorvax::String* RecordLookups::Text(int32_t)
+qorvax::String* RecordLookups::Text(int32_t textId)
 {
-    return qorvax::StringLiteral("");
+    TextTable* texts = DataTableRegistry::get_Instance()->get_TextTable();
+    return texts != nullptr ? texts->GetText(textId) : qorvax::StringLiteral("");
 }
 
-ItemRecord* RecordLookups::Item(int32_t)
+ItemRecord* RecordLookups::Item(int32_t itemId)
 {
-    return nullptr;
+    ItemTable* items = DataTableRegistry::get_Instance()->get_ItemTable();
+    return items != nullptr ? items->Get(itemId) : nullptr;
 }
 } // namespace Game

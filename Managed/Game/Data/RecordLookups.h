@@ -1,8 +1,8 @@
 #pragma once
 // What records look up in the registry's other tables: the text of a text id (every record's
-// localized name and label) and the item record of an item id (an item list's entries). The game
-// has no table registry yet, so there is no text table and no item table to ask: every text is the
-// empty text and every item none, as for a registry that holds neither.
+// localized name and label) and the item record of an item id (an item list's entries). While the
+// registry holds no text table every text is the empty text; without an item table every item is
+// none.
 #include "Kits/Qorvax/Qorvax.h"
 
 namespace Game
@@ -12,6 +12,7 @@ class ItemRecord;
 class RecordLookups : public qorvax::Object
 {
 public:
+    // TextTable.GetText of the registry's text table.
     static qorvax::String* Text(int32_t textId);
     static ItemRecord* Item(int32_t itemId);
 

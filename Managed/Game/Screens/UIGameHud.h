@@ -1,10 +1,11 @@
 #pragma once
 // The in-game HUD, a scene singleton of the level scene. Its stored fields so far; its behaviour
 // comes with the HUD. Fields of classes not built yet hold the script base until those classes
-// land; the two smoothed values come with their class.
+// land.
 #include "Kits/Qorvax/Qorvax.h"
 #include "Managed/CanvasTweens/CanvasTween.h"
 #include "Managed/Game/Data/SceneSingleton.h"
+#include "Managed/Game/Screens/SmoothedValue.h"
 #include "Managed/TovraEngine.UI/Controls/Button.h"
 #include "Managed/TovraEngine.UI/Controls/Toggle.h"
 #include "Managed/TovraEngine.UI/Graphics/Graphic.h"
@@ -37,6 +38,8 @@ public:
     TovraEngine::QorvaxBehaviour* sharePanel; // UISharePanel
     TovraEngine::UI::Toggle* subScreenToggle;
     TovraEngine::QorvaxBehaviour* toggleScreen; // UIScreen
+    SmoothedValue* progressValue;
+    SmoothedValue* flashAlpha;
     float flashHoldTimer;
     bool flashRising;
     // -100 so that the first frame always writes the texts.
@@ -45,6 +48,8 @@ public:
 
     void ctor()
     {
+        progressValue = qorvax::New<SmoothedValue>();
+        flashAlpha = qorvax::New<SmoothedValue>();
         flashRising = true;
         shownCurrency = -100;
         shownLastScore = -100;
@@ -72,6 +77,8 @@ public:
         c.Field("sharePanel", &UIGameHud::sharePanel);
         c.Field("subScreenToggle", &UIGameHud::subScreenToggle);
         c.Field("toggleScreen", &UIGameHud::toggleScreen);
+        c.Field("progressValue", &UIGameHud::progressValue);
+        c.Field("flashAlpha", &UIGameHud::flashAlpha);
         c.Field("flashHoldTimer", &UIGameHud::flashHoldTimer);
         c.Field("flashRising", &UIGameHud::flashRising);
         c.Field("shownCurrency", &UIGameHud::shownCurrency);

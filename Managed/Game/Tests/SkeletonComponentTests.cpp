@@ -118,6 +118,8 @@ const std::vector<SkeletonCase>& Cases()
           {"sharePanel", kScript},
           {"subScreenToggle", "TovraEngine.UI.Toggle"},
           {"toggleScreen", kScript},
+          {"progressValue", "Game.SmoothedValue"},
+          {"flashAlpha", "Game.SmoothedValue"},
           {"flashHoldTimer", "System.Single"},
           {"flashRising", "System.Boolean"},
           {"shownCurrency", "System.Int64"},
@@ -197,6 +199,9 @@ TEST_F(SkeletonComponents, ConstructorsSetTheDescribedDefaults)
     EXPECT_EQ(menu->transitionTimer, 0.0f);
     auto* hud = qorvax::New<Game::UIGameHud>();
     EXPECT_TRUE(hud->flashRising);
+    ASSERT_NE(hud->progressValue, nullptr);
+    ASSERT_NE(hud->flashAlpha, nullptr);
+    EXPECT_NE(hud->progressValue, hud->flashAlpha);
     EXPECT_EQ(hud->flashHoldTimer, 0.0f);
     EXPECT_EQ(hud->shownCurrency, -100);
     EXPECT_EQ(hud->shownLastScore, -100);

@@ -1,9 +1,7 @@
 #include "Managed/Game/Units/CreatureRecord.h"
 
-#include "Managed/Game/Data/TableReading.h"
 #include "Managed/Game/Data/TableRows.h"
 #include "Managed/Game/GameLiterals.h"
-#include "Managed/Game/Units/UnitKindKey.h"
 
 namespace Game
 {
@@ -15,12 +13,6 @@ qorvax::String* SkillColumn(const char* pattern, int32_t skill)
 }
 } // namespace
 
-void CreatureRecord::AddSkill(int32_t first, int32_t second)
-{
-    if (first != 0 && second != 0)
-        extras->Add(qorvax::New<UnitKindKey>(first, second));
-}
-
 void CreatureRecord::ctor(qorvax::BinaryReader* reader)
 {
     UnitDataRecord::ctor(reader);
@@ -29,12 +21,7 @@ void CreatureRecord::ctor(qorvax::BinaryReader* reader)
     valueA = reader->ReadInt32();
     valueB = reader->ReadInt32();
     listIndex = reader->ReadInt32();
-    const int32_t count = TableReading::ReadListCount(reader, 8, "CreatureRecord skills");
-    for (int32_t i = 0; i < count; ++i)
-    {
-        const int32_t first = reader->ReadInt32();
-        AddSkill(first, reader->ReadInt32());
-    }
+    ReadKindKeys(reader, "CreatureRecord skills");
 }
 
 void CreatureRecord::ctor(TextMap* row)
@@ -49,7 +36,7 @@ void CreatureRecord::ctor(TextMap* row)
     for (int32_t skill = 1; skill <= 3; ++skill)
     {
         const int32_t first = TableRows::RequiredInt32(row, SkillColumn(kColumnSkillFirstPattern, skill), kRecordName);
-        AddSkill(first, TableRows::RequiredInt32(row, SkillColumn(kColumnSkillSecondPattern, skill), kRecordName));
+        AddKindKey(first, TableRows::RequiredInt32(row, SkillColumn(kColumnSkillSecondPattern, skill), kRecordName));
     }
 }
 
@@ -60,12 +47,6 @@ void CreatureRecord::Write(qorvax::BinaryWriter* writer)
     writer->WriteInt32(valueA);
     writer->WriteInt32(valueB);
     writer->WriteInt32(listIndex);
-    writer->WriteInt32(extras->get_Count());
-    for (qorvax::Object* extra : *extras)
-    {
-        UnitKindKey* key = qorvax::DownCast<UnitKindKey>(extra);
-        writer->WriteInt32(key->first);
-        writer->WriteInt32(key->second);
-    }
+    WriteKindKeys(writer);
 }
 } // namespace Game

@@ -45,8 +45,5 @@ public:
         c.Property("Price", &CreatureRecord::get_Price);
         c.Property("Position", &CreatureRecord::get_Position);
     }
-
-private:
-    void AddSkill(int32_t first, int32_t second);
 };
 } // namespace Game

@@ -1,8 +1,10 @@
 #include "Managed/Game/Units/UnitDataRecord.h"
 
 #include "Managed/Game/Data/RecordLookups.h"
+#include "Managed/Game/Data/TableReading.h"
 #include "Managed/Game/Data/TableRows.h"
 #include "Managed/Game/GameLiterals.h"
+#include "Managed/Game/Units/UnitKindKey.h"
 
 namespace Game
 {
@@ -61,6 +63,33 @@ void UnitDataRecord::Write(qorvax::BinaryWriter* writer)
     writer->WriteSingle(radiusFactor);
     writer->WriteSingle(reachFactor);
     writer->WriteString(text2);
+}
+
+void UnitDataRecord::AddKindKey(int32_t first, int32_t second)
+{
+    if (first != 0 && second != 0)
+        extras->Add(qorvax::New<UnitKindKey>(first, second));
+}
+
+void UnitDataRecord::ReadKindKeys(qorvax::BinaryReader* reader, const char* list)
+{
+    const int32_t count = TableReading::ReadListCount(reader, 8, list);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const int32_t first = reader->ReadInt32();
+        AddKindKey(first, reader->ReadInt32());
+    }
+}
+
+void UnitDataRecord::WriteKindKeys(qorvax::BinaryWriter* writer)
+{
+    writer->WriteInt32(extras->get_Count());
+    for (qorvax::Object* extra : *extras)
+    {
+        UnitKindKey* key = qorvax::DownCast<UnitKindKey>(extra);
+        writer->WriteInt32(key->first);
+        writer->WriteInt32(key->second);
+    }
 }
 
 qorvax::String* UnitDataRecord::get_LocalizedName()

@@ -61,6 +61,13 @@ public:
         c.Property("LocalizedName", &UnitDataRecord::get_LocalizedName);
     }
 
+protected:
+    // The unit kind key pairs creature and actor kind records keep in the extras: a pair with a
+    // zero half is no pair and is not kept; on file, a count, then each pair's two Int32.
+    void AddKindKey(int32_t first, int32_t second);
+    void ReadKindKeys(qorvax::BinaryReader* reader, const char* list);
+    void WriteKindKeys(qorvax::BinaryWriter* writer);
+
 private:
     void SetDefaults();
 };

@@ -256,7 +256,8 @@ void GIKitRuntimeManager::RecreateUpdateManager()
 
     m_WorkerThreadCount = ComputeGIWorkerThreadCount(m_ProcessorCount);
     HLRTThreadGroup* group = CreateHLRTThreadGroup(m_WorkerThreadCount);
-    m_UpdateManager = group != nullptr ? CreateHLRTManager(MakeHLRTManagerProperties(&m_TextureAllocator, group)) : nullptr;
+    m_UpdateManager =
+        group != nullptr ? CreateHLRTManager(MakeHLRTManagerProperties(&m_TextureAllocator, group), this) : nullptr;
     if (m_UpdateManager == nullptr)
     {
         if (group != nullptr) group->Release();

@@ -88,11 +88,18 @@ public:
     void SyncWithCache(const dynamic_array<ProbeSetIndex>& records);
     void RemoveAllSystemsAndProbeSets(bool unload);
 
-    // The per-frame update of the player loop.
+    // The per-frame update of the player loop: realtime GI's changes go to the kit, one update is
+    // asked for, and the output textures the kit rewrote are uploaded.
     void RunFrameUpdate();
+    // Renders every pending system's albedo and emission (a system that cannot be rendered is
+    // dropped) and empties the pending requests.
+    void RenderPendingAlbedo();
+    // Renders the system's albedo and emission into its buffers and queues them to be sent.
+    bool RenderSystemAlbedo(const Hash128& systemIdentifier);
     // Sends the worker properties when they changed, or at once when forced.
     void PushWorkerProperties(bool force);
-    // Sends a system's albedo and emission buffers to the kit; false when its data lacks them.
+    // Publishes a system's albedo and emission buffers and sends them to the kit; false when its
+    // data lacks them or the kit refused to publish one (logged; the other is sent all the same).
     bool IssueAlbedoUpdate(const Hash128& systemIdentifier);
 
     HLRTManager* GetUpdateManager() const { return m_UpdateManager; }
@@ -125,6 +132,9 @@ private:
     void RemoveAllProbeSetsFromKit();
     void ShutDownUpdateManager();
     void ReleaseAtlasRecords();
+    // The records no system writes into any more go with their textures, after a flush has let
+    // the kit carry out every removal queued before.
+    void ReleaseUnusedAtlasRecords();
     // The probe output leaves the light probes that were handed it.
     void DetachProbeOutput();
 

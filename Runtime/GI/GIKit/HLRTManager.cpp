@@ -2,22 +2,24 @@
 
 #include <new>
 
+#include "Runtime/GI/GIKit/AtlasedSystem.h"
+
 namespace
 {
 // The tags the kit's allocator sees for the manager's own blocks.
 const char* const kSourceTag = "Runtime/GI/GIKit/HLRTManager";
 } // namespace
 
-HLRTManager* CreateHLRTManager(const gikit::UpdateManagerProperties& properties)
+HLRTManager* CreateHLRTManager(const gikit::UpdateManagerProperties& properties, GIKitRuntimeManager* owner)
 {
     // Aligned for the object (the kit takes blocks of any alignment it is asked for).
     void* block =
         gikit::Allocate(sizeof(HLRTManager), alignof(HLRTManager), kSourceTag, 9, "HLRTManager (properties)");
-    return block != nullptr ? new (block) HLRTManager(properties) : nullptr;
+    return block != nullptr ? new (block) HLRTManager(properties, owner) : nullptr;
 }
 
-HLRTManager::HLRTManager(const gikit::UpdateManagerProperties& properties)
-    : gikit::MultithreadCpuUpdateManager(properties, nullptr)
+HLRTManager::HLRTManager(const gikit::UpdateManagerProperties& properties, GIKitRuntimeManager* owner)
+    : gikit::MultithreadCpuUpdateManager(properties, nullptr), m_Owner(owner)
 {
 }
 
@@ -36,10 +38,8 @@ void HLRTManager::Update()
 
 gikit::CpuSystem* HLRTManager::CreateSystem(const gikit::SystemData& data)
 {
-    // The engine's atlased systems take this place once they exist; a plain kit system until then.
-    void* block =
-        gikit::Allocate(sizeof(gikit::CpuSystem), alignof(gikit::CpuSystem), kSourceTag, 33, "AtlasedSystem");
-    return block != nullptr ? new (block) gikit::CpuSystem(data) : nullptr;
+    void* block = gikit::Allocate(sizeof(AtlasedSystem), alignof(AtlasedSystem), kSourceTag, 33, "AtlasedSystem");
+    return block != nullptr ? new (block) AtlasedSystem(data, m_Owner) : nullptr;
 }
 
 gikit::UpdateManagerProperties MakeHLRTManagerProperties(gikit::IGpuTextureAllocator* textureAllocator,

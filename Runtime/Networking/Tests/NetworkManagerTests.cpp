@@ -38,13 +38,7 @@ protected:
     // A server with one joined scripted client.
     std::unique_ptr<ScriptedPeer> ServerWithPlayer()
     {
-        const uint16_t port = StartServer();
-        auto client = std::make_unique<ScriptedPeer>(1);
-        client->SetPump([this] { m_Manager->NetworkUpdate(); });
-        EXPECT_TRUE(client->ConnectTo(port));
-        EXPECT_TRUE(client->Send(ClientInitBytes(1), client->Remote()));
-        ReceivedPacket reply;
-        EXPECT_TRUE(client->WaitFor(129, reply));
+        auto client = JoinServer(StartServer());
         EXPECT_TRUE(PumpUntil([this] { return m_Manager->GetPlayerCount() == 1; }));
         return client;
     }

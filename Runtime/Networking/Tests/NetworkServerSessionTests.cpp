@@ -15,12 +15,7 @@ namespace
 class ServerSession : public NetworkManagerFixture
 {
 protected:
-    std::unique_ptr<ScriptedPeer> Client()
-    {
-        auto client = std::make_unique<ScriptedPeer>(1);
-        client->SetPump([this] { m_Manager->NetworkUpdate(); });
-        return client;
-    }
+    std::unique_ptr<ScriptedPeer> Client() { return NewScriptedPeer(1); }
 
     // A client that connects and introduces itself; its 129 goes to `reply`.
     std::unique_ptr<ScriptedPeer> JoinedClient(uint16_t port, ReceivedPacket& reply)

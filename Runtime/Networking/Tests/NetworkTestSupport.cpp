@@ -1,19 +1,23 @@
 #include "Runtime/Networking/Tests/NetworkTestSupport.h"
 
+#include "Runtime/Networking/Tests/NetworkScriptWorld.h"
+
+#include <atomic>
 #include <cmath>
 
 #include "Kits/NetKit/Clock.h"
 #include "Kits/NetKit/Peer.h"
+#include "Kits/NetKit/RPCFrame.h"
 #include "Platform/iOS/PlatformLayer.h"
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
-#include "Runtime/Serialize/Tests/ObjectModelEnvironment.h"
 #include "Runtime/Settings/InputManager.h"
 #include "Runtime/Settings/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
@@ -24,8 +28,9 @@ namespace
 {
 std::vector<std::pair<int, std::string>> s_LogEntries;
 // Ticks of 2^-20 seconds: whole binary fractions of a second are exact in the time manager's
-// seconds, so a test can put a state round exactly on its interval.
-int64_t s_ClockTicks = 0;
+// seconds, so a test can put a state round exactly on its interval. Engine threads (the batch
+// deletion's waits) read it too.
+std::atomic<int64_t> s_ClockTicks{0};
 const uint32_t kTicksPerSecondShift = 20;
 std::function<void(const HeardMessage&)> s_HeardHook;
 // Any day will do: the wall clock only counts seconds from here.
@@ -52,7 +57,7 @@ int SwallowConsole(int, const char*, va_list)
 
 uint64_t VirtualTicks()
 {
-    return uint64_t(s_ClockTicks);
+    return uint64_t(s_ClockTicks.load());
 }
 
 bool BinaryFractionTimebase(uint32_t* numerator, uint32_t* denominator)
@@ -64,7 +69,7 @@ bool BinaryFractionTimebase(uint32_t* numerator, uint32_t* denominator)
 
 bool VirtualWallClock(int64_t* utcTicks, int64_t* localOffsetTicks)
 {
-    *utcTicks = kWallClockStart + s_ClockTicks * 10000000 / (int64_t(1) << kTicksPerSecondShift);
+    *utcTicks = kWallClockStart + s_ClockTicks.load() * 10000000 / (int64_t(1) << kTicksPerSecondShift);
     *localOffsetTicks = 0;
     return true;
 }
@@ -87,7 +92,9 @@ void EnsureNetworkTestEngine()
     static bool started = false;
     if (started) return;
     started = true;
-    EnsureClassRegistry();
+    RegisterGeneratedClassList();
+    RegisterTestNetworkView();
+    RegisterAllClasses();
     CreateFileSystem();
     CreateMessageRegistry();
     InitializeGlobalManagerSlots();
@@ -185,6 +192,14 @@ std::vector<uint8_t> ClientInitBytes(int32_t version)
     return bytes;
 }
 
+std::unique_ptr<netkit::Packet> RPCPacket(const char* name, const netkit::BitStream& parameters,
+                                          const netkit::SystemAddress& sender, const uint64_t* timestamp)
+{
+    netkit::BitStream frame;
+    EXPECT_TRUE(netkit::WriteRPCFrame(frame, name, &parameters, timestamp));
+    return netkit::Packet::Make(frame.GetData(), frame.GetNumberOfBytesUsed(), sender, netkit::PeerGUID{42});
+}
+
 std::vector<uint8_t> SetPlayerIDBytes(int32_t serverPlayer, int32_t player, int32_t batchSize,
                                       const std::vector<int32_t>& batches)
 {
@@ -262,6 +277,35 @@ uint16_t NetworkManagerFixture::StartServer(int connections, const std::string& 
 {
     EXPECT_TRUE(m_Manager->InitializeServer(connections, 0, password));
     return m_Manager->GetInternalAddress().port;
+}
+
+std::unique_ptr<ScriptedPeer> NetworkManagerFixture::NewScriptedPeer(uint32_t maxConnections)
+{
+    auto peer = std::make_unique<ScriptedPeer>(maxConnections);
+    peer->SetPump([this] { m_Manager->NetworkUpdate(); });
+    return peer;
+}
+
+std::unique_ptr<ScriptedPeer> NetworkManagerFixture::JoinServer(uint16_t port, std::vector<uint8_t>* init)
+{
+    auto client = NewScriptedPeer(1);
+    EXPECT_TRUE(client->ConnectTo(port));
+    EXPECT_TRUE(client->Send(ClientInitBytes(1), client->Remote()));
+    ReceivedPacket reply;
+    EXPECT_TRUE(client->WaitFor(129, reply));
+    if (init != nullptr) *init = reply.bytes;
+    return client;
+}
+
+std::unique_ptr<ScriptedPeer> NetworkManagerFixture::ServeManagerAsClient()
+{
+    auto server = NewScriptedPeer(2);
+    EXPECT_EQ(m_Manager->Connect("127.0.0.1", server->Port(), ""), kNetworkConnectStarted);
+    ReceivedPacket init;
+    EXPECT_TRUE(server->WaitFor(131, init));
+    EXPECT_TRUE(server->Send(SetPlayerIDBytes(0, 7, 50, {4, 5}), server->Remote()));
+    EXPECT_TRUE(PumpUntil([this] { return m_Manager->IsClient(); }));
+    return server;
 }
 
 } // namespace network_test

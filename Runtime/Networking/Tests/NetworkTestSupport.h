@@ -6,11 +6,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Runtime/Networking/INetworkView.h"
 #include "Runtime/Networking/NetworkManager.h"
+#include "Runtime/Networking/Tests/ScriptedPeer.h"
 
 class InputManager;
 class TimeManager;
@@ -67,8 +69,18 @@ public:
         calls.push_back("scope " + std::to_string(index) + (inScope ? " in" : " out"));
     }
     void ResetForDisconnect() override { calls.push_back("reset"); }
+    NetworkViewID GetViewID() const override { return viewID; }
+    void SetViewID(const NetworkViewID& id) override { viewID = id; }
+    void Unpack(netkit::BitStream&, const NetworkMessageInfo& info, int message) override
+    {
+        calls.push_back("unpack " + std::to_string(message));
+        unpacked.push_back(info);
+    }
+    Tovra::Component* GetViewComponent() override { return nullptr; }
 
     int group = 0;
+    NetworkViewID viewID;
+    std::vector<NetworkMessageInfo> unpacked;
     netkit::SystemAddress owner = netkit::SystemAddress(0, 0);
     std::vector<std::pair<netkit::SystemAddress, bool>> sends;
     std::vector<std::string> calls;
@@ -78,6 +90,9 @@ public:
 void AppendInt32(std::vector<uint8_t>& bytes, int32_t value);
 int32_t ReadInt32(const uint8_t* bytes);
 std::vector<uint8_t> ClientInitBytes(int32_t version);
+// An RPC as the kit hands it over, for ProcessPacket.
+std::unique_ptr<netkit::Packet> RPCPacket(const char* name, const netkit::BitStream& parameters,
+                                          const netkit::SystemAddress& sender, const uint64_t* timestamp = nullptr);
 std::vector<uint8_t> SetPlayerIDBytes(int32_t serverPlayer, int32_t player, int32_t batchSize,
                                       const std::vector<int32_t>& batches);
 
@@ -97,6 +112,14 @@ protected:
     void AdvanceClocks(double seconds);
     // The manager as a server on a free loopback port; answers the port.
     uint16_t StartServer(int connections = 4, const std::string& password = std::string());
+    // A scripted peer whose waits run the manager's update.
+    std::unique_ptr<ScriptedPeer> NewScriptedPeer(uint32_t maxConnections);
+    // A scripted client that joined the manager's server on `port`: connected, introduced (131)
+    // and answered; the answer's bytes (129) go to `init`.
+    std::unique_ptr<ScriptedPeer> JoinServer(uint16_t port, std::vector<uint8_t>* init = nullptr);
+    // A scripted server the manager reached as a client; it made the manager player 7 with
+    // batches 4 and 5 of 50 IDs.
+    std::unique_ptr<ScriptedPeer> ServeManagerAsClient();
 
     NetworkManager* m_Manager = nullptr;
     TimeManager* m_Time = nullptr;

@@ -28,7 +28,39 @@ bool ScriptedPeer::ConnectTo(uint16_t port, const std::string& password)
     return true;
 }
 
+bool ScriptedPeer::SendRPC(const char* name, const netkit::BitStream& parameters, const uint64_t* timestamp)
+{
+    return m_Peer->RPC(name, &parameters, netkit::kHighPriority, netkit::kReliableOrdered, 0, m_Remote, false,
+                       timestamp);
+}
+
 bool ScriptedPeer::WaitFor(uint8_t identifier, ReceivedPacket& packet, uint32_t milliseconds)
+{
+    return WaitForPacket([identifier](const netkit::Packet& received)
+                         { return received.length > 0 && received.data[0] == identifier; },
+                         packet, milliseconds);
+}
+
+bool ScriptedPeer::WaitForRPC(netkit::RPCFrame& frame, std::vector<uint8_t>& parameters, uint32_t milliseconds)
+{
+    ReceivedPacket packet;
+    const auto isRPC = [](const netkit::Packet& received)
+    {
+        if (received.length == 0) return false;
+        const uint32_t at = received.data[0] == netkit::kMessageTimestamp ? netkit::kTimestampPrefixSize : 0;
+        return received.length > at && received.data[at] == netkit::kMessageRPC;
+    };
+    if (!WaitForPacket(isRPC, packet, milliseconds)) return false;
+    std::string error;
+    if (!netkit::ReadRPCFrame(packet.bytes.data(), uint32_t(packet.bytes.size()), frame, error)) return false;
+    parameters.assign(frame.parameters, frame.parameters + (frame.parameterBits + 7) / 8);
+    // The frame points into the packet, which goes with this call.
+    frame.parameters = nullptr;
+    return true;
+}
+
+bool ScriptedPeer::WaitForPacket(const std::function<bool(const netkit::Packet&)>& wanted, ReceivedPacket& packet,
+                                 uint32_t milliseconds)
 {
     const uint64_t deadline = netkit::GetTimeMS() + milliseconds;
     for (;;)
@@ -38,7 +70,7 @@ bool ScriptedPeer::WaitFor(uint8_t identifier, ReceivedPacket& packet, uint32_t 
         {
             const uint8_t first = received->length > 0 ? received->data[0] : 0;
             if (first == netkit::kMessageNewIncomingConnection) m_Remote = received->systemAddress;
-            if (first != identifier)
+            if (!wanted(*received))
             {
                 m_Skipped.push_back(first);
                 m_Peer->DeallocatePacket(received);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Kits/NetKit/Peer.h"
+#include "Kits/NetKit/RPCFrame.h"
 
 namespace network_test
 {
@@ -39,13 +40,21 @@ public:
     bool ConnectTo(uint16_t port, const std::string& password = std::string());
     // The next packet with this identifier (byte 0); the ones before it are kept in `Skipped`.
     bool WaitFor(uint8_t identifier, ReceivedPacket& packet, uint32_t milliseconds = 5000);
+    // The next RPC (identifier 11, or 11 behind a timestamp prefix), read into `frame`; its
+    // parameter bytes are copied into `parameters`.
+    bool WaitForRPC(netkit::RPCFrame& frame, std::vector<uint8_t>& parameters, uint32_t milliseconds = 5000);
     bool Send(const std::vector<uint8_t>& bytes, const netkit::SystemAddress& target);
+    // A call of `name` on the engine, reliable and ordered, with or without a timestamp.
+    bool SendRPC(const char* name, const netkit::BitStream& parameters, const uint64_t* timestamp = nullptr);
     // The address of the one system connected here (the engine).
     netkit::SystemAddress Remote() const { return m_Remote; }
     const std::vector<uint8_t>& Skipped() const { return m_Skipped; }
     void Close() { m_Peer->Shutdown(200); }
 
 private:
+    bool WaitForPacket(const std::function<bool(const netkit::Packet&)>& wanted, ReceivedPacket& packet,
+                       uint32_t milliseconds);
+
     netkit::Peer* m_Peer;
     std::function<void()> m_Pump;
     netkit::SystemAddress m_Remote;

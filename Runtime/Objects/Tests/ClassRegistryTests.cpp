@@ -29,6 +29,7 @@ const ExpectedClass kExpectedClasses[] = {
     {11, "AudioManager", 6, false},
     {12, "LegacyParticleAnimator", 2, false},
     {13, "InputManager", 6, false},
+    {15, "EllipsoidParticleEmitter", 88, false},
     {18, "EditorExtension", 0, false},
     {19, "Physics2DSettings", 6, false},
     {20, "Camera", 8, false},
@@ -80,6 +81,7 @@ const ExpectedClass kExpectedClasses[] = {
     {131, "GUITexture", 133, false},
     {132, "GUIText", 133, false},
     {133, "GUIElement", 8, true},
+    {134, "PhysicMaterial", 130, false},
     {136, "CapsuleCollider", 56, false},
     {137, "SkinnedMeshRenderer", 25, false},
     {141, "BuildSettings", 6, false},
@@ -92,6 +94,8 @@ const ExpectedClass kExpectedClasses[] = {
     {155, "MasterServerInterface", 6, false},
     {157, "LightmapSettings", 3, false},
     {180, "AudioBehaviour", 8, true},
+    {182, "WindZone", 8, false},
+    {183, "Cloth", 8, false},
     {184, "ProcKitArchive", 130, false},
     {185, "ProceduralMaterial", 21, false},
     {186, "ProceduralTexture", 27, false},
@@ -130,7 +134,7 @@ bool ExpectedDerives(int derived, int base)
 
 TEST(ClassRegistry, EveryClassHasItsIdentifierNameBaseAndAbstractFlag)
 {
-    ASSERT_EQ(std::size(kExpectedClasses), 91u);
+    ASSERT_EQ(std::size(kExpectedClasses), 95u);
     for (const ExpectedClass& expected : kExpectedClasses)
     {
         SCOPED_TRACE(expected.name);
@@ -148,7 +152,7 @@ TEST(ClassRegistry, EveryClassHasItsIdentifierNameBaseAndAbstractFlag)
     // Nothing else is registered.
     dynamic_array<int> all(kMemTempAlloc);
     Object::CollectDerivedClassIDs(0, all, 0);
-    EXPECT_EQ(all.size(), 91u);
+    EXPECT_EQ(all.size(), 95u);
 }
 
 TEST(ClassRegistry, DerivationBitsMatchTheBaseChainsForEveryPair)

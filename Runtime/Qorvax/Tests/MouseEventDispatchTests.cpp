@@ -4,15 +4,16 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Managed/TovraEngine/SendMouseEvents.h"
-#include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Player/MouseEventDispatch.h"
 #include "Runtime/Player/PlayerLoopServices.h"
+#include "Runtime/Qorvax/Tests/RecordedScreen.h"
 #include "Runtime/Qorvax/Tests/ScriptComponentTestSupport.h"
 #include "Runtime/Rendering/Camera/Camera.h"
 #include "Runtime/Rendering/Camera/RenderManager.h"
@@ -94,13 +95,7 @@ protected:
     void SetUp() override
     {
         ScriptWorld::SetUp();
-        PlayerLoopServices& services = GetPlayerLoopServices();
-        m_SavedWidth = services.getScreenWidth;
-        m_SavedHeight = services.getScreenHeight;
-        services.getScreenWidth = [] { return 400; };
-        services.getScreenHeight = [] { return 200; };
-        SetGfxDevice(&m_Device);
-        CreateRenderManager();
+        m_Screen.emplace([] { return 400; }, [] { return 200; });
         m_OwnsRegistry = GetGUIElementRegistry() == nullptr;
         GUILayer::InitializeClass();
         m_SavedInput = GetGlobalManagerSlot(kInputManager);
@@ -121,11 +116,7 @@ protected:
         SetGlobalManagerSlot(kInputManager, m_SavedInput);
         DeleteObjectWithLabel(m_Input, kMemBaseObject);
         if (m_OwnsRegistry) GUILayer::CleanupClass();
-        DestroyRenderManager();
-        SetGfxDevice(nullptr);
-        PlayerLoopServices& services = GetPlayerLoopServices();
-        services.getScreenWidth = m_SavedWidth;
-        services.getScreenHeight = m_SavedHeight;
+        m_Screen.reset();
     }
 
     static void ForgetHits()
@@ -192,14 +183,12 @@ protected:
         return TakeCalls();
     }
 
-    RecordingGfxDevice m_Device{kGfxRendererOpenGLES3x};
+    std::optional<RecordedScreen> m_Screen;
     MouseRaycastDouble m_Raycast;
     MousePhysics2DDouble m_Physics2D;
     InputManager* m_Input = nullptr;
     Object* m_SavedInput = nullptr;
     bool m_OwnsRegistry = false;
-    int (*m_SavedWidth)() = nullptr;
-    int (*m_SavedHeight)() = nullptr;
     Camera* m_Camera = nullptr;
     Tovra::GameObject* m_A = nullptr;
     Tovra::GameObject* m_B = nullptr;

@@ -48,6 +48,7 @@ public:
     void SetIntensity(float intensity);
     float GetIntensity() const { return m_Data->m_Intensity; }
     float GetBounceIntensity() const { return m_BounceIntensity; }
+    void SetBounceIntensity(float intensity) { m_BounceIntensity = intensity; }
     void RefreshLight();
     void SyncHalo();
     void SyncFlare();

@@ -31,14 +31,6 @@ struct ManagerTest : ::testing::Test
     GIScene scene = GIDataWriter::SampleGIScene();
     GIFolder folder{scene};
 };
-
-
-float GammaToLinear(float x)
-{
-    if (x <= 0.04045f) return x / 12.92f;
-    if (x < 1.0f) return std::pow((x + 0.055f) / 1.055f, 2.4f);
-    return x == 1.0f ? 1.0f : std::pow(x, 2.2f);
-}
 } // namespace
 
 TEST(GISceneFolder, ComesFromTheScenesPath)
@@ -147,11 +139,9 @@ TEST_F(ManagerTest, ASceneAddsItsSystemsAndProbeSetToTheKit)
     EXPECT_EQ(settings.probes->GetRealtimeProbeData(), &manager.GetProbeOutput());
     EXPECT_EQ(manager.GetDataCache().GetLoadedSystems().Size(), 2u);
     EXPECT_TRUE(manager.GetDataCache().GetPendingSystems().Empty());
-    // No output textures exist for the atlases yet.
-    EXPECT_EQ(CountOf(log.messages(), "GI output for inputsystem: " + Hash128ToHexString(InputHashOf(scene.systems[0])) +
-                                          " (" + Hash128ToHexString(scene.systems[0].radiositySystemHash) +
-                                          ") is missing."),
-              1u);
+    // Each atlas has its output textures: nothing is missing.
+    EXPECT_TRUE(log.messages().empty()) << ::testing::PrintToString(log.messages());
+    EXPECT_EQ(manager.GetAtlasTextures().size(), 2u);
     EXPECT_EQ(settings.settings->m_RealtimeLightmaps.size(), 2u);
 }
 
@@ -302,43 +292,53 @@ TEST_F(ManagerTest, PublishingHandsEachAtlasItsTexturesOrTheDefault)
         settings.settings->m_GISettings.m_EnableRealtimeLightmaps = false;
         GIKitRuntimeManager manager;
         manager.LoadSceneData(folder.Path().c_str());
-        Texture2D* irradiance = MakeObject<Texture2D>();
-        Texture2D* directionality = MakeObject<Texture2D>();
-        ASSERT_NE(irradiance->GetTextureID(), 0);
-        GIAtlasTextureRecord* record = NewObjectWithLabel<GIAtlasTextureRecord>(kMemGI);
-        record->textures[0] = irradiance->GetInstanceID();
-        record->textures[2] = directionality->GetInstanceID();
-        record->useCount = 0;
-        manager.GetAtlasTextures()[scene.atlases[0].hash] = record;
-
-        LogEntryCapture log;
-        manager.PublishRealtimeLightmaps();
+        ASSERT_EQ(manager.GetAtlasTextures().size(), 2u);
+        const GIAtlasTextureRecord& first = *manager.GetAtlasTextures().at(scene.atlases[0].hash);
+        const GIAtlasTextureRecord& second = *manager.GetAtlasTextures().at(scene.atlases[1].hash);
+        const auto deviceTextureOf = [](int32_t instanceID)
+        {
+            const Texture* texture = dynamic_cast<const Texture*>(FindInstanceIDInMap(instanceID));
+            return texture != nullptr ? texture->GetTextureID() : 0;
+        };
         const int32_t fallback = GetDefaultTextureID(kTexDim2D);
         ASSERT_NE(fallback, 0);
         const auto& published = settings.settings->m_RealtimeLightmaps;
         ASSERT_EQ(published.size(), 2u);
-        EXPECT_EQ(published[0].lightmap, irradiance->GetTextureID());
-        EXPECT_EQ(published[0].directionality, directionality->GetTextureID());
-        EXPECT_EQ(published[0].normal, fallback);
-        EXPECT_EQ(published[1].lightmap, fallback);
+        // System A has output 1 too: its atlas has all three textures; system B's only the first.
+        EXPECT_EQ(published[0].lightmap, deviceTextureOf(first.textures[0]));
+        EXPECT_EQ(published[0].directionality, deviceTextureOf(first.textures[2]));
+        EXPECT_EQ(published[0].normal, deviceTextureOf(first.textures[1]));
+        EXPECT_EQ(published[1].lightmap, deviceTextureOf(second.textures[0]));
         EXPECT_EQ(published[1].directionality, fallback);
+        EXPECT_EQ(published[1].normal, fallback);
+        for (int32_t texture : {published[0].lightmap, published[0].directionality, published[0].normal,
+                                published[1].lightmap})
+            EXPECT_NE(texture, fallback);
+
+        // A texture destroyed from outside: the default texture and the warning.
+        Object::DeleteObjectNow(FindInstanceIDInMap(second.textures[0]));
+        LogEntryCapture log;
+        manager.PublishRealtimeLightmaps();
+        EXPECT_EQ(published[1].lightmap, fallback);
         const std::string missing = "GI output for inputsystem: " + Hash128ToHexString(InputHashOf(scene.systems[1])) +
                                     " (" + Hash128ToHexString(scene.systems[1].radiositySystemHash) + ") is missing.";
         EXPECT_EQ(log.messages(), std::vector<std::string>{missing});
+        ASSERT_FALSE(log.entries().empty());
         EXPECT_EQ(log.entries()[0].mode, int(kLogModeWarning));
 
-        // A reset releases the record with its textures; one still in use keeps them.
+        // A reset releases the records with their textures; one still in use keeps them.
         GIAtlasTextureRecord* used = NewObjectWithLabel<GIAtlasTextureRecord>(kMemGI);
         Texture2D* kept = MakeObject<Texture2D>();
         used->textures[1] = kept->GetInstanceID();
-        manager.GetAtlasTextures()[scene.atlases[1].hash] = used;
-        const int irradianceID = irradiance->GetInstanceID(), keptID = kept->GetInstanceID();
+        manager.GetAtlasTextures()[Hash128(7, 7)] = used;
+        const int released = first.textures[0], keptID = kept->GetInstanceID();
         log.clear();
         manager.Reset();
-        EXPECT_EQ(FindInstanceIDInMap(irradianceID), nullptr);
+        EXPECT_EQ(FindInstanceIDInMap(released), nullptr);
         EXPECT_NE(FindInstanceIDInMap(keptID), nullptr);
         EXPECT_EQ(log.messages(),
                   std::vector<std::string>{"Attempting to release atlas texture that is in use. Cannot release texture."});
+        EXPECT_EQ(manager.GetAtlasTextures().size(), 1u);
         EXPECT_TRUE(manager.GetSystems().empty());
         EXPECT_EQ(manager.GetDataCache().GetSystemEntryCount(), 0u);
         used->useCount = 0;

@@ -67,18 +67,6 @@ private:
     BuildSettings* m_Build = nullptr;
 };
 
-void EnsureSceneEngine()
-{
-    EnsureGITestEngine();
-    static bool started = [] {
-        CreateMessageRegistry();
-        InitializeAllClasses();
-        BuildMessageHandlerTable();
-        return true;
-    }();
-    (void)started;
-}
-
 RuntimeScene* Load(const char* path, int buildIndex, int mode)
 {
     const std::string level = "level" + std::to_string(buildIndex);
@@ -89,7 +77,7 @@ RuntimeScene* Load(const char* path, int buildIndex, int mode)
 
 TEST(GISceneLoadConcurrency, AScenesGIFollowsItsCopiesThroughLoadsAndUnloads)
 {
-    EnsureSceneEngine();
+    EnsureGISceneEngine();
     ASSERT_TRUE(HasGIManager());
     SceneData data;
     InitPathNamePersistentManager();
@@ -157,9 +145,8 @@ TEST(GISceneLoadConcurrency, AScenesGIFollowsItsCopiesThroughLoadsAndUnloads)
     EXPECT_EQ(cache.GetProbeSetEntryCount(), 0u);
     EXPECT_EQ(manager.GetProbeOutput().size(), 0u);
 
-    // Nothing went wrong on the way but the missing output textures of the atlases.
-    for (const CapturedLogEntry& entry : log.entries())
-        EXPECT_NE(entry.message.find("GI output for inputsystem"), std::string::npos) << entry.message;
+    // Nothing went wrong on the way: every atlas had its output textures.
+    EXPECT_TRUE(log.messages().empty()) << ::testing::PrintToString(log.messages());
 
     GetPreloadManager().WaitForAllAsyncOperationsToComplete();
     scenes.UnloadAllLoadedScenes();

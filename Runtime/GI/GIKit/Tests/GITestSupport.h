@@ -5,19 +5,31 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "Kits/GIKit/Commands.h"
 #include "Kits/GIKit/UpdateManager.h"
 #include "Runtime/Core/Hash128.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/Tests/TempDirectory.h"
 #include "Runtime/GI/GIKit/GIKitRuntimeManager.h"
 #include "Runtime/GI/GIKit/HLRTManager.h"
+#include "Runtime/GraphicsDevice/ShaderPropertyID.h"
+#include "Runtime/Materials/Material.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Rendering/Lights/GlobalLightList.h"
 #include "Runtime/Rendering/Lights/LightProbes.h"
+#include "Runtime/Rendering/Renderers/MeshRenderer.h"
 #include "Runtime/Serialize/Tests/ObjectModelEnvironment.h"
 #include "Runtime/Settings/LightmapSettings.h"
 #include "tools/gi_data_writer/GISceneWriter.h"
@@ -35,6 +47,17 @@ inline void EnsureGITestEngine()
         return true;
     }();
     (void)slots;
+}
+
+// The classes started as the player starts them: what scenes, lights and renderers need.
+inline void EnsureGISceneEngine()
+{
+    EnsureGITestEngine();
+    // Started once, by this or by the texture tests' set-up (the light list is made with the classes).
+    if (GetGlobalLightListPtr() != nullptr) return;
+    CreateMessageRegistry();
+    InitializeAllClasses();
+    BuildMessageHandlerTable();
 }
 
 // Made as loading makes them, destroyed with the holder.
@@ -78,6 +101,43 @@ private:
     Object* m_Previous = nullptr;
 };
 
+// A mesh renderer drawn with one material of the colour, in the scene mapping as the one renderer
+// of the system of `systemIndex`, showing the instance given over its lightmap rectangle.
+struct ColouredRenderer
+{
+    ColouredRenderer(const ColorRGBAf& colour, int systemIndex, const gikit::GeoGuid& instance,
+                     GIKitSceneMapping& mapping, const Vector4f& lightmapST = Vector4f(1, 1, 0, 0))
+    {
+        mesh = MakeObject<Mesh>();
+        material = MakeObject<Material>();
+        material->GetSavedProperties().m_Colors[ShaderPropertyID::GetID("_Color").index] = colour;
+        renderer = MakeObject<MeshRenderer>();
+        renderer->SetSharedMesh(PPtr<Mesh>(mesh));
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(PPtr<Material>(material), 0);
+        GIKitRendererInformation record;
+        record.renderer.SetInstanceID(renderer->GetInstanceID());
+        record.systemId = systemIndex;
+        record.dynamicLightmapSTInSystem = lightmapST;
+        std::memcpy(record.instanceHash.hashData.bytes, &instance, 16);
+        mapping.m_Systems[size_t(systemIndex)].rendererIndex = uint32_t(mapping.m_Renderers.size());
+        mapping.m_Systems[size_t(systemIndex)].rendererSize = 1;
+        mapping.m_Renderers.push_back(record);
+    }
+    ~ColouredRenderer()
+    {
+        Object::DeleteObjectNow(renderer);
+        Object::DeleteObjectNow(material);
+        Object::DeleteObjectNow(mesh);
+    }
+    ColouredRenderer(const ColouredRenderer&) = delete;
+    ColouredRenderer& operator=(const ColouredRenderer&) = delete;
+
+    Mesh* mesh = nullptr;
+    Material* material = nullptr;
+    MeshRenderer* renderer = nullptr;
+};
+
 // The scene's GI files in a folder of their own, removed at the end.
 class GIFolder
 {
@@ -102,6 +162,26 @@ public:
 private:
     TempDirectory m_Directory;
 };
+
+// The sample scene with both systems in its first atlas of 8 x 8 texels: A (4 x 2) at (0, 0), B
+// (2 x 2) at (5, 3).
+inline GIScene OneAtlasScene()
+{
+    GIScene scene = GIDataWriter::SampleGIScene();
+    scene.systems[1].atlasIndex = 0;
+    scene.systems[1].atlasOffsetX = 5;
+    scene.systems[1].atlasOffsetY = 3;
+    scene.atlases.resize(1);
+    return scene;
+}
+
+// The sRGB curve a colour is made linear with.
+inline float GammaToLinear(float x)
+{
+    if (x <= 0.04045f) return x / 12.92f;
+    if (x < 1.0f) return std::pow((x + 0.055f) / 1.055f, 2.4f);
+    return x == 1.0f ? 1.0f : std::pow(x, 2.2f);
+}
 
 inline Hash128 InputHashOf(const GIDataWriter::SceneSystem& system)
 {
@@ -161,6 +241,41 @@ inline std::vector<std::string> TakeCommands(gikit::MultithreadCpuUpdateManager&
     return out;
 }
 
+// Keeps the kit's worker inside one command while it lives: what is queued behind it (an update)
+// waits. A frame's upload then never meets the update the frame asked for still writing.
+class WorkerHold
+{
+public:
+    explicit WorkerHold(gikit::MultithreadCpuUpdateManager& kit) { kit.IssueCommand<HoldCommand>(this); }
+    ~WorkerHold()
+    {
+        m_Released = true;
+        while (!m_Left.load())
+            std::this_thread::yield();
+    }
+    WorkerHold(const WorkerHold&) = delete;
+    WorkerHold& operator=(const WorkerHold&) = delete;
+
+private:
+    class HoldCommand final : public gikit::Command
+    {
+    public:
+        explicit HoldCommand(WorkerHold* hold) : m_Hold(hold) {}
+        void Execute(gikit::UpdateWorker&) override
+        {
+            while (!m_Hold->m_Released.load())
+                std::this_thread::yield();
+            m_Hold->m_Left = true;
+        }
+
+    private:
+        WorkerHold* m_Hold;
+    };
+
+    std::atomic<bool> m_Released{false};
+    std::atomic<bool> m_Left{false};
+};
+
 // A runtime manager of the test's own with its update manager made and recording.
 struct RecordingManager
 {
@@ -178,6 +293,16 @@ struct RecordingManager
 
     GIKitRuntimeManager manager;
 };
+
+// The texels of a rectangle of a texture's pixels (4 bytes a texel, rows `rowTexels` apart).
+inline std::vector<uint8_t> RectangleOf(const uint8_t* pixels, int rowTexels, int x, int y, int width, int height)
+{
+    std::vector<uint8_t> texels;
+    for (int row = y; row < y + height; ++row)
+        texels.insert(texels.end(), pixels + 4 * (size_t(row) * size_t(rowTexels) + size_t(x)),
+                      pixels + 4 * (size_t(row) * size_t(rowTexels) + size_t(x + width)));
+    return texels;
+}
 
 inline size_t CountOf(const std::vector<std::string>& messages, const std::string& text)
 {

@@ -1,0 +1,40 @@
+#include "Managed/Game/Units/UnitAction.h"
+
+#include "Managed/Game/Data/TableReading.h"
+#include "Managed/Game/Data/TableRows.h"
+
+namespace Game
+{
+void UnitAction::ctor(int32_t actionId)
+{
+    id = actionId;
+    duration = 0.0f;
+    primary = qorvax::New<ActionEntry>(ActionEntry::kKindPrimary);
+    entries = qorvax::New<qorvax::List<ActionEntry*>>();
+}
+
+void UnitAction::ctor(qorvax::BinaryReader* reader)
+{
+    entries = qorvax::New<qorvax::List<ActionEntry*>>();
+    id = reader->ReadInt32();
+    duration = reader->ReadSingle();
+    const int32_t primaryKind = reader->ReadInt32();
+    primary = qorvax::New<ActionEntry>(primaryKind, reader);
+    const int32_t count = TableReading::ReadListCount(reader, ActionEntry::kLeastEntryBytes, "UnitAction entries");
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const int32_t kind = reader->ReadInt32();
+        entries->Add(ActionEntry::ReadOfKind(kind, reader));
+    }
+}
+
+void UnitAction::Write(qorvax::BinaryWriter* writer)
+{
+    writer->WriteInt32(id);
+    writer->WriteSingle(duration);
+    TableRows::Require(primary)->Write(writer);
+    writer->WriteInt32(entries->get_Count());
+    for (ActionEntry* entry : *entries)
+        entry->Write(writer);
+}
+} // namespace Game

@@ -1,0 +1,8 @@
+// The file and row readers of the actor kind table over arbitrary bytes (fuzz/GameTableFuzz.h).
+#include "fuzz/GameTableFuzz.h"
+#include "Managed/Game/Units/ActorKindTable.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    return game_table_fuzz::FuzzTable<Game::ActorKindTable>(data, size);
+}
