@@ -77,12 +77,9 @@ inline std::string FirstDrawRecordDifference(const DrawRecord& a, const DrawReco
 {
     using namespace draw_record_detail;
     if (!a.decodeFault.empty() || !b.decodeFault.empty()) return "not decoded: " + a.decodeFault + b.decodeFault;
-    auto differs = [](const char* what, const std::string& x, const std::string& y) {
-        return x == y ? std::string() : std::string(what) + ": " + x + " / " + y;
-    };
     std::string found;
     auto check = [&](const char* what, const std::string& x, const std::string& y) {
-        if (found.empty()) found = differs(what, x, y);
+        if (found.empty() && x != y) found = std::string(what) + ": " + x + " / " + y;
     };
     check("target", std::to_string(a.targetWidth) + "x" + std::to_string(a.targetHeight) + (a.backBuffer ? " back" : ""),
           std::to_string(b.targetWidth) + "x" + std::to_string(b.targetHeight) + (b.backBuffer ? " back" : ""));
@@ -91,11 +88,8 @@ inline std::string FirstDrawRecordDifference(const DrawRecord& a, const DrawReco
     check("primitive", std::to_string(int(a.primitive)), std::to_string(int(b.primitive)));
     for (const auto* side : {&a, &b})
         for (const auto& [channel, values] : side->channels)
-        {
-            const auto& other = side == &a ? b.channels : a.channels;
-            const auto found2 = other.find(channel);
-            if (found2 == other.end()) check("channel", std::to_string(channel), "missing");
-        }
+            if ((side == &a ? b.channels : a.channels).count(channel) == 0)
+                check("channel", std::to_string(channel), "missing");
     for (const auto& [channel, values] : a.channels)
     {
         const auto other = b.channels.find(channel);
@@ -104,10 +98,7 @@ inline std::string FirstDrawRecordDifference(const DrawRecord& a, const DrawReco
     }
     for (const auto* side : {&a, &b})
         for (const auto& [name, values] : side->properties)
-        {
-            const auto& other = side == &a ? b.properties : a.properties;
-            if (other.find(name) == other.end()) check("property", name, "missing");
-        }
+            if ((side == &a ? b.properties : a.properties).count(name) == 0) check("property", name, "missing");
     for (const auto& [name, values] : a.properties)
     {
         const auto other = b.properties.find(name);
