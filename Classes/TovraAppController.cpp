@@ -11,6 +11,7 @@
 #include "Classes/Tovra/MoviePlaybackHost.h"
 #include "Classes/Tovra/Sensors.h"
 #include "Classes/Tovra/TovraADBanner.h"
+#include "Classes/UI/SplashScreen.h"
 #include "EngineShell/Notifications.h"
 #include "EngineShell/PlayerEntryPoints.h"
 #include "EngineShell/ScreenManagerIPhone.h"
@@ -83,6 +84,8 @@ void ShutdownEngineOnce()
 void FinishEngineShutdown()
 {
     if (!PlayerIsShutDown()) return;
+    // Still up when the start failed before the first frame.
+    HideSplashScreen();
     ReleaseShellAdViews();
     uikit::UIApplication::sharedApplication().Reset();
     uikit::NSUserDefaults::resetStandardUserDefaults();

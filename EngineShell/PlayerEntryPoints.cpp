@@ -58,10 +58,25 @@ uint8_t gDisplaysUpdated = 0;
 uint8_t gApplicationPause = 0;
 uint8_t gApplicationResume = 0;
 
-[[noreturn]] void FailStartUp(const char* what)
+enum class StartedSoFar
+{
+    kNothing,          // the managed runtime did not start
+    kRuntimeAndEngine, // the runtime started and the engine's start-up ran, whatever it left behind
+};
+
+// A failed start ends the process with status 1. What the start set going (the managed runtime's
+// threads, the engine's deletion, read and worker threads, the objects already loaded) is shut down
+// first, as at termination: a thread still running while static objects are destroyed would meet
+// them half destroyed. The final clean-up follows at exit, once the shell's own objects are gone.
+[[noreturn]] void FailStartUp(const char* what, StartedSoFar started)
 {
     ConsolePrintf("   %s\n", what);
     std::fflush(stdout);
+    if (started == StartedSoFar::kRuntimeAndEngine)
+    {
+        PlayerShutdown();
+        std::fflush(stdout);
+    }
     std::exit(1);
 }
 
@@ -150,7 +165,7 @@ void PlayerStartNoGraphics(const char* bundlePath)
     const std::string managed = JoinPath(data, "Managed");
     static const char* const runtimeArguments[] = {""};
     if (!QorvaxInitializeRuntime(managed.c_str(), managed.c_str(), 1, runtimeArguments))
-        FailStartUp("QORVAX intialization failed");
+        FailStartUp("QORVAX intialization failed", StartedSoFar::kNothing);
     // Scripts' files: the saved progress, and what tools ask the game to write back (never the
     // bundle), in the folder the TOVRA_TOOLS_OUTPUT setting names.
     QorvaxAddFileRoot(GetPersistentDataPath().c_str());
@@ -163,7 +178,8 @@ void PlayerStartNoGraphics(const char* bundlePath)
         GetFileSystem().Mount(gAssetCatalog);
     }
     gShutDown = false;
-    if (!PlayerInitEngineNoGraphics(data.c_str(), bundlePath)) FailStartUp("engine intialization failed");
+    if (!PlayerInitEngineNoGraphics(data.c_str(), bundlePath))
+        FailStartUp("engine intialization failed", StartedSoFar::kRuntimeAndEngine);
     if (ScreenManager* screen = GetScreenManagerPtr()) ApplyOrientationPlayerSettings(*screen);
 }
 
@@ -198,9 +214,9 @@ bool PlayerHasGLExtension(const char* name)
 void StartEngineGraphics()
 {
     gDevice = CreateGfxDevice(0);
-    if (gDevice == nullptr) FailStartUp("gfx device intialization failed");
+    if (gDevice == nullptr) FailStartUp("gfx device intialization failed", StartedSoFar::kRuntimeAndEngine);
     if (GetPlayerShellCallbacks().gfxInited != nullptr) GetPlayerShellCallbacks().gfxInited();
-    if (!PlayerInitEngineGraphics()) FailStartUp("gfx intialization failed");
+    if (!PlayerInitEngineGraphics()) FailStartUp("gfx intialization failed", StartedSoFar::kRuntimeAndEngine);
     if (GetPlayerShellCallbacks().startMotionSensors != nullptr) GetPlayerShellCallbacks().startMotionSensors();
     ResetInputForGraphics();
 }

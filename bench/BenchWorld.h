@@ -17,6 +17,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Rendering/Renderers/Renderer.h"
+#include "Runtime/Settings/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
 
 namespace bench_world
@@ -32,6 +33,18 @@ inline void StartEngineClasses(void (*registerClasses)() = nullptr)
     InitializeGlobalManagerSlots();
     InitializeAllClasses();
     BuildMessageHandlerTable();
+}
+
+// The time manager in its slot with its clocks reset and a first update, as frames that take
+// their time from it need.
+inline TimeManager& StartTimeManager()
+{
+    auto* time = static_cast<TimeManager*>(Object::Produce(TimeManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    time->Reset();
+    SetGlobalManagerSlot(kTimeManager, time);
+    time->ResetClocks(true);
+    time->Update();
+    return *time;
 }
 
 // An inactive game object with a transform at the position.

@@ -1,18 +1,18 @@
 // The game's frame on two cores: a recorded run played by the player as on the device (the
 // shell's launch, the display link on the run loop's virtual clock, an event file's touches and
 // lifecycle lines delivered as they fall due) at a rendering size of 750x1334 over Mesa, in a
-// child process pinned to two cores (taskset -c 0,1). Each frame of the play segment is timed
-// from the start of the shell's frame to the end of the rasteriser's work for it (glFinish), and
-// split into scripts (Update, FixedUpdate, LateUpdate, the delayed calls and coroutines),
-// physics (3D and 2D steps, cloth), animation (animators and legacy animations, skinning),
-// particles, UI (canvas layout and batching, the canvas overlay, the immediate-mode GUI) and
-// rendering (cameras, culling, draws, present), the rest as "other". Prints the median and
+// child process pinned to two cores (taskset -c 0,1, or those given). Each frame of the play
+// segment is timed from the start of the shell's frame to the end of the rasteriser's work for
+// it (glFinish), and split into scripts (Update, FixedUpdate, LateUpdate, the delayed calls and
+// coroutines), physics (3D and 2D steps, cloth), animation (animators and legacy animations,
+// skinning), particles, UI (canvas layout and batching, the canvas overlay, the immediate-mode
+// GUI) and rendering (cameras, culling, draws, present), the rest as "other". Prints the median and
 // the 95th percentile of each. Target: a median frame of at most 16.7 ms (60 frames a second).
 //
 // The run is an input: the bundle the sample bundle writer makes from `--bundle "ARGS"`, an
-// optional `--events FILE` and `--sensors FILE`, and the frames (`--warm-up N`, then `--frames
-// N` timed). Until the game's recorded run exists the default is the cube-grid scene of 1,000
-// lit cubes with no events.
+// optional `--events FILE` and `--sensors FILE`, the frames (`--warm-up N`, then `--frames N`
+// timed) and the two cores (`--cores A,B`, default 0,1). Until the game's recorded run exists
+// the default is the cube-grid scene of 1,000 lit cubes with no events.
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -56,6 +56,8 @@ struct RunInput
     std::string sensors;
     long warmUpFrames = 30;
     long frames = 300;
+    // The two processors the child is pinned to (taskset's list form); a shared machine picks idle ones.
+    std::string cores = "0,1";
 };
 
 enum Part
@@ -272,9 +274,9 @@ int PlayRun(int argc, char** argv)
         return 1;
     }
     PrintLoadAverage("after the run");
-    std::printf("%zu frames of %s rendered at %dx%d after %ld to warm up, on cores 0 and 1:\n",
+    std::printf("%zu frames of %s rendered at %dx%d after %ld to warm up, on cores %s:\n",
                 g_FrameSeconds.size(), g_Run.bundleArguments.c_str(), g_RenderedWidth, g_RenderedHeight,
-                g_Run.warmUpFrames);
+                g_Run.warmUpFrames, g_Run.cores.c_str());
     std::printf("  %-10s median %7.3f ms, 95th percentile %7.3f ms\n", "frame", 1e3 * Percentile(g_FrameSeconds, 0.5),
                 1e3 * Percentile(g_FrameSeconds, 0.95));
     for (int p = 0; p < kPartCount; ++p)
@@ -290,15 +292,23 @@ int PlayRun(int argc, char** argv)
 int Usage()
 {
     std::fprintf(stderr, "usage: bench_GameFrame [--bundle \"WRITER ARGUMENTS\"] [--events FILE] [--sensors FILE] "
-                         "[--warm-up N] [--frames N]\n");
+                         "[--warm-up N] [--frames N] [--cores A,B]\n");
     return 2;
+}
+
+// Two processor numbers, "A,B", and nothing else.
+bool TwoCores(const char* list)
+{
+    int first = -1, second = -1, end = 0;
+    return std::sscanf(list, "%d,%d%n", &first, &second, &end) == 2 && list[end] == '\0' && first >= 0 &&
+           second >= 0 && first != second;
 }
 
 // The same program pinned to two cores, as the child that plays the run.
 int RunPinnedChild(const std::vector<std::string>& arguments)
 {
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::vector<std::string> command = {"taskset", "-c", "0,1", self, "--play"};
+    std::vector<std::string> command = {"taskset", "-c", g_Run.cores, self, "--play"};
     command.insert(command.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& part : command) argv.push_back(part.data());
@@ -333,6 +343,8 @@ int main(int argc, char** argv)
             g_Run.warmUpFrames = std::atol(argv[++i]);
         else if (arg == "--frames" && hasValue)
             g_Run.frames = std::atol(argv[++i]);
+        else if (arg == "--cores" && hasValue && TwoCores(argv[i + 1]))
+            g_Run.cores = argv[++i];
         else
             return Usage();
         arguments.push_back(arg);

@@ -32,6 +32,8 @@
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Particles/BillboardGeometry.h"
+#include "Runtime/Particles/Modules/EmissionModule.h"
+#include "Runtime/Particles/Modules/SubModule.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Physics/PhysicsManager.h"
@@ -97,6 +99,14 @@ struct ParticleScene
     // The plain loop's arrays and its order.
     std::vector<uint32_t> order;
     std::vector<float> keys;
+    // The record's falling system, its death sub-emitter and the plane it bounces off.
+    GameObject* fallObject = nullptr;
+    ParticleSystem* fall = nullptr;
+    ParticleSystemRenderer* fallRenderer = nullptr;
+    GameObject* subObject = nullptr;
+    ParticleSystem* sub = nullptr;
+    ParticleSystemRenderer* subRenderer = nullptr;
+    GameObject* planeObject = nullptr;
 
     bool Start()
     {
@@ -164,6 +174,104 @@ struct ParticleScene
         keys.resize(kParticles);
         ResetOrder();
         return true;
+    }
+
+    // A stopped system with no emission, drawn as the timed system is.
+    ParticleSystem& MakeSystem(GameObject*& object, ParticleSystemRenderer*& drawer)
+    {
+        object = &bench_world::MakeGameObject(Vector3f::zero);
+        ParticleSystem& made = AddComponent<ParticleSystem>(*object);
+        made.GetReadOnlyState().playOnAwake = false;
+        drawer = &AddComponent<ParticleSystemRenderer>(*object);
+        object->Activate();
+        InitialModule& initial = made.GetInitialModule();
+        initial.gravityModifier = 0.0f;
+        initial.maxNumParticles = kParticles * 2;
+        made.GetShapeModule().enabled = false;
+        made.GetEmissionModule().enabled = false;
+        ParticleSystemRendererData& data = drawer->GetWritableData();
+        data.m_SortMode = kParticleSortDistance;
+        data.m_MaxParticleSize = 10.0f;
+        static ShaderPropertyID mainTex;
+        ShaderPropertyID::Init(mainTex, "_MainTex");
+        drawer->GetOrCreatePropertyBlock().SetTextureFromID(mainTex, texture->GetTextureID(), kTexDim2D);
+        return made;
+    }
+
+    // The record's systems: the start particles above a plane at y = 0, falling onto it, each
+    // living 3 s from an age spread over its life (about 550 deaths a frame); each death bursts
+    // two particles of 0.3 s from the sub-emitter.
+    void StartRecord()
+    {
+        fall = &MakeSystem(fallObject, fallRenderer);
+        sub = &MakeSystem(subObject, subRenderer);
+        sub->GetInitialModule().startLifetime.scalar = 0.3f;
+        sub->GetInitialModule().startLifetime.RebuildPolynomial();
+        sub->GetInitialModule().startSize.scalar = kSize;
+        sub->GetInitialModule().startSize.RebuildPolynomial();
+        EmissionModule& burst = sub->GetEmissionModule();
+        burst.enabled = true;
+        burst.rate.scalar = 0.0f;
+        burst.rate.RebuildPolynomial();
+        burst.m_BurstCount = 1;
+        burst.time[0] = 0.0f;
+        burst.cnt[0] = burst.cntmax[0] = 2;
+        planeObject = &bench_world::MakeGameObject(Vector3f::zero);
+        planeObject->Activate();
+        CollisionModule& collision = fall->GetCollisionModule();
+        collision.type = 0;
+        collision.planes[0] = PPtr<Transform>(static_cast<Transform*>(planeObject->QueryComponentExactClassID(Transform::kClassID)));
+        fall->GetSubModule().subEmitterDeath = PPtr<ParticleSystem>(sub);
+        fall->Play(true);
+    }
+
+    // The falling system holds the record's start particles again, the sub-emitter none; the
+    // collision and death sub-emitter modules on or off.
+    void RefillRecord(bool modulesOn)
+    {
+        fall->GetCollisionModule().enabled = modulesOn;
+        fall->GetSubModule().enabled = modulesOn;
+        sub->GetParticles().Resize(0);
+        ParticleSystemParticles& ps = fall->GetParticles();
+        ps.Resize(0);
+        const size_t first = fall->AddParticles(ps, start.size());
+        fall->GetInitialModule().Start(fall->GetReadOnlyState(), fall->GetState(), ps, Matrix4x4f(), first, 0.0f);
+        for (size_t i = 0; i < start.size(); ++i)
+        {
+            const Vector3f& p = start[i].position;
+            ps.position[i] = Vector3f(p.x, 0.02f + std::fabs(p.y), p.z);
+            ps.velocity[i] = Vector3f(0.0f, -1.0f, 0.0f);
+            ps.size[i] = kSize;
+            ps.rotation[i] = 0.0f;
+            ps.color[i] = start[i].color;
+            ps.invStartLifetime[i] = 1.0f / 3.0f;
+            ps.agePercent[i] = 100.0f * float(i) / float(start.size());
+        }
+    }
+
+    // One frame of kFrameTime: the frame update of every system, then both drawn.
+    void RecordFrame()
+    {
+        TimeManager& time = GetTimeManager();
+        time.SetTimeScale(kFrameTime / 0.02f);
+        time.OnPauseStateChanged();
+        time.Update();
+        ParticleSystem::BeginUpdateAll();
+        ParticleSystem::EndUpdateAll();
+        BeginFrame();
+        BaseRenderer* list[2] = {fallRenderer, subRenderer};
+        ParticleSystemRenderer::PrepareForDrawing(list, 2, *camera);
+        BatchEntry entries[2] = {};
+        entries[0].renderer = fallRenderer;
+        entries[1].renderer = subRenderer;
+        for (BatchEntry& entry : entries)
+        {
+            BatchRenderingArgs batch = {};
+            batch.entries = &entry;
+            batch.count = 1;
+            static_cast<ParticleSystemRenderer*>(entry.renderer)->RenderMultiple(batch, channels);
+        }
+        mesa->device->FinishRendering();
     }
 
     void ResetOrder()
@@ -308,8 +416,26 @@ void BM_PlainVertexLoop(benchmark::State& state)
     for (auto _ : state) g_Scene->PlainFrame();
 }
 
+// The record: kRecordFrames frames of the falling system from its start particles, with its
+// collision and death sub-emitter modules on (1) or off (0).
+void BM_SimulatedAndDrawn(benchmark::State& state)
+{
+    const bool modulesOn = state.range(0) != 0;
+    size_t subParticles = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        g_Scene->RefillRecord(modulesOn);
+        state.ResumeTiming();
+        for (int frame = 0; frame < kRecordFrames; ++frame) g_Scene->RecordFrame();
+        subParticles = g_Scene->sub->GetParticles().GetParticleCount();
+    }
+    state.counters["subParticles"] = double(subParticles);
+}
+
 BENCHMARK(BM_RendererDrawsParticles)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlainVertexLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SimulatedAndDrawn)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The share of pixels the two frames leave alike, and how many the particles changed.
 bool BothDrawTheSamePixels()
@@ -357,7 +483,13 @@ int main(int argc, char** argv)
         std::printf("the renderer and the plain loop draw different pixels: nothing timed\n");
         return 1;
     }
+    // The record's frames take their time from the time manager, as the player's do.
+    bench_world::StartTimeManager();
+    scene.StartRecord();
     const bool ran = RunBenchmarksAndPrintRatios(
-        argc, argv, {{"BM_RendererDrawsParticles", "BM_PlainVertexLoop", 1.5, "(100,000 sorted billboards)"}});
+        argc, argv, {{"BM_RendererDrawsParticles", "BM_PlainVertexLoop", 1.5, "(100,000 sorted billboards)"}},
+        {{"BM_SimulatedAndDrawn/1", "BM_SimulatedAndDrawn/0",
+          "(30 frames of 100,000 falling particles simulated and drawn, with plane collision and a death "
+          "sub-emitter / without)"}});
     return ran ? 0 : 1;
 }

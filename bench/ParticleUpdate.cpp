@@ -17,6 +17,7 @@
 #include "Runtime/Settings/TimeManager.h"
 #include "Runtime/Threads/JobSystem.h"
 #include "Runtime/Transform/Transform.h"
+#include "bench/BenchWorld.h"
 #include "bench/RatioReporter.h"
 
 namespace
@@ -193,22 +194,12 @@ BENCHMARK(BM_HundredSystemsOnJobs)->Unit(benchmark::kMillisecond)->UseRealTime()
 // Start-up as far as particles need it: classes, messages, the time manager and the job system.
 void StartParticles()
 {
-    RegisterGeneratedClassList();
-    RegisterAllClasses();
-    CreateMessageRegistry();
-    InitializeGlobalManagerSlots();
-    InitializeAllClasses();
-    BuildMessageHandlerTable();
+    bench_world::StartEngineClasses();
     // Nothing here collides; gravity then comes from its default.
     PhysicsManager::CleanupClass();
     if (!JobSystemExists())
         CreateJobSystem();
-    TimeManager* time =
-        static_cast<TimeManager*>(Object::Produce(TimeManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    time->Reset();
-    SetGlobalManagerSlot(kTimeManager, time);
-    time->ResetClocks(true);
-    time->Update();
+    bench_world::StartTimeManager();
 }
 } // namespace
 

@@ -1,7 +1,7 @@
-// An input field edited by arbitrary key events (codes, characters, modifiers) from the GUI's queue
-// and arbitrary on-screen keyboard texts, under the content type, line type and limit the first
-// bytes choose: whatever arrives, the text keeps to its validation's characters and its limit,
-// the caret and selection stay within the text, and nothing crashes.
+// An input field edited by arbitrary key events (codes, characters, modifiers) from the GUI's queue,
+// arbitrary on-screen keyboard texts and texts a script sets, under the content type, line type and
+// limit the first bytes choose: whatever arrives, the text keeps to its validation's characters and
+// its limit, the caret and selection stay within the text, and nothing crashes.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -160,6 +160,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             field->m_AllowInput = true;
             GetGUIEventManager().QueueEvent(event);
             field->OnUpdateSelected(eventData);
+        }
+        else if ((tag & 3) == 3)
+        {
+            // A script replaces the text, whatever the caret and the selection were.
+            const size_t units = std::min<size_t>(tag >> 2, (size - at) / 2);
+            std::u16string text;
+            for (size_t i = 0; i < units; ++i) text += char16_t(data[at + 2 * i] | (data[at + 2 * i + 1] << 8));
+            at += 2 * units;
+            field->set_text(qorvax::StringNew(std::u16string_view(text)));
         }
         else
         {

@@ -4,10 +4,11 @@
 // image's UV rectangle and texture, the persistent calls of the cull-state event raised both ways,
 // the repairs loading makes to an image's fill and a text's sizes, the values enabling brings into
 // range, the scroll view's edge correction, and the dropdown's shown option and value event.
-// Nothing reads past the data and nothing crashes.
+// Stored bools come out 0 or 1; nothing reads past the data and nothing crashes.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "Managed/TovraEngine.UI/Controls/Dropdown.h"
 #include "Managed/TovraEngine.UI/Controls/ScrollRect.h"
@@ -51,6 +52,14 @@ const MaskingCaches& StartMaskingRuntimeOnce()
                                       UIScriptCacheOf<ui::ScrollRect>(),
                                       UIScriptCacheOf<ui::Dropdown>()};
     return caches;
+}
+
+// A stored bool reads as 0 or 1 whatever byte the data holds.
+void RequireStoredBool(const bool& value)
+{
+    uint8_t raw = 0;
+    std::memcpy(&raw, &value, 1);
+    if (raw > 1) std::abort();
 }
 
 template <class T> T* ReadStored(const uint8_t* data, size_t size, QorvaxScriptCache* cache)
@@ -111,6 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         // Enabling clamps the stored value silently: never NaN, inside an ordered range.
         ui::Slider* slider = ReadStored<ui::Slider>(data + 1, size - 1, caches.slider);
+        RequireStoredBool(slider->m_WholeNumbers);
+        RequireStoredBool(slider->m_Interactable);
         slider->SetValue(slider->m_Value, false);
         const float value = slider->get_value();
         if (std::isnan(value) && !std::isnan(slider->get_minValue())) std::abort();
@@ -133,6 +144,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 7:
     {
         ui::ScrollRect* scroll = ReadStored<ui::ScrollRect>(data + 1, size - 1, caches.scrollRect);
+        RequireStoredBool(scroll->m_Horizontal);
+        RequireStoredBool(scroll->m_Vertical);
+        RequireStoredBool(scroll->m_Inertia);
         (void)scroll->BoundsCorrection(TovraEngine::Vector2{1, -1});
         (void)ui::ScrollRect::ElasticPull(scroll->get_elasticity(), scroll->get_scrollSensitivity());
         (void)TovraEngine::Object::op_Equality(scroll->get_content(), nullptr);

@@ -223,7 +223,12 @@ void WebConnection::OnData(const uint8_t* bytes, uint32_t length, uint32_t expec
     if (StatusHelper::IsRedirectStatus(status)) return;
     if (m_Download == nullptr) return;
     m_Download->OnContentLength(expectedLength);
-    m_Download->ReceiveData(bytes, length);
+    if (m_Download->ReceiveData(bytes, length) == length) return;
+    // The body cannot be held whole: the transfer stops and ends as the platform's failure for a
+    // resource past the largest size, never as a success with a shortened body.
+    OnError(int(network::NSURLErrorDataLengthExceedsMaximum), "resource exceeds maximum size");
+    WWWConnectionAbort(m_Delegate);
+    OnComplete();
 }
 
 void WebConnection::OnComplete()

@@ -1,7 +1,11 @@
 #include "Classes/Tovra/iPhoneWWW.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "Classes/Tovra/WWWConnection.h"
 #include "Classes/Tovra/WWWTransferCallbacks.h"
+#include "Kits/UIKit/NSBundle.h"
 #include "Platform/iOS/PlatformTime.h"
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -116,8 +120,19 @@ bool iPhoneWWW::IsTransferDone()
 
 namespace
 {
+// The largest response body a request holds, in bytes, from the application's Info.plist
+// ("TovraDownloadBodyLimit"); absent or not above 0, the default.
+void ApplyDownloadBodyLimit()
+{
+    const auto* limit = uikit::As<uikit::NSNumber>(
+        uikit::NSBundle::mainBundle().objectForInfoDictionaryKey("TovraDownloadBodyLimit"));
+    const int64_t bytes = limit != nullptr ? limit->longLongValue() : 0;
+    SetDownloadBodyLimit(bytes > 0 ? uint32_t(std::min<int64_t>(bytes, UINT32_MAX)) : 0);
+}
+
 void InstallWebTransport(void*)
 {
+    ApplyDownloadBodyLimit();
     SetWWWTransferCallbacks(&GetWebConnectionCallbacks());
     SetWWWTransportFactory(&iPhoneWWW::Create);
 }
@@ -128,6 +143,7 @@ void UninstallWebTransport(void*)
     // Requests still alive (a script's, never disposed) keep their transfers: those end here.
     WWWConnectionShutdown();
     SetWWWTransferCallbacks(nullptr);
+    SetDownloadBodyLimit(0);
 }
 
 InitCleanupRegistrar gWebTransportRegistrar(&InstallWebTransport, &UninstallWebTransport);

@@ -94,6 +94,8 @@ std::string RealmOf(const std::string& authenticate)
     return authenticate.substr(at, end == std::string::npos ? std::string::npos : end - at);
 }
 
+const NSError kBadServerResponse{NSURLErrorBadServerResponse, "The server returned a response the client cannot read."};
+
 NSError ErrorForCurl(CURLcode code)
 {
     switch (code)
@@ -158,6 +160,8 @@ struct NSURLConnection::Transfer : NSURLAuthenticationChallengeSender
     std::string head;
     Outcome outcome = Outcome::Delivered;
     NSMutableURLRequestRef next;
+    // Set once a response head went to the delegate.
+    bool responded = false;
     Answer answer = Answer::None;
     NSURLCredential credential;
     int64_t uploaded = 0;
@@ -247,8 +251,20 @@ struct NSURLConnection::Transfer : NSURLAuthenticationChallengeSender
         }
         if (connection.isCancelled())
             return false;
+        responded = true;
         delegate.didReceiveResponse(connection, response);
         return !connection.isCancelled();
+    }
+
+    // What the library reports when the answer's head could not be read, in the URL-loading
+    // system's terms: a status line that is none (taken for an old protocol the request never
+    // asked for) and a header line past the library's bound (reported as memory) are bad responses.
+    NSError ErrorForResult(CURLcode result) const
+    {
+        const bool unreadableHead = !responded && (result == CURLE_UNSUPPORTED_PROTOCOL ||
+                                                   result == CURLE_WEIRD_SERVER_REPLY ||
+                                                   result == CURLE_OUT_OF_MEMORY);
+        return unreadableHead ? kBadServerResponse : ErrorForCurl(result);
     }
 
     static size_t OnHeader(char* bytes, size_t size, size_t count, void* self)
@@ -466,13 +482,13 @@ void NSURLConnection::Run()
             fail({NSURLErrorUserCancelledAuthentication, "The operation couldn't be completed. (NSURLErrorDomain error -1012.)"});
             break;
         case Transfer::Outcome::BadResponse:
-            fail({NSURLErrorBadServerResponse, "The server returned a response the client cannot read."});
+            fail(kBadServerResponse);
             break;
         case Transfer::Outcome::Stopped:
             break;
         case Transfer::Outcome::Delivered:
             if (result != CURLE_OK)
-                fail(ErrorForCurl(result));
+                fail(transfer.ErrorForResult(result));
             else if (!isCancelled())
                 delegate->connectionDidFinishLoading(*this);
             break;

@@ -54,24 +54,33 @@ std::string Encoding::Encode(std::u16string_view text) const
     return bytes;
 }
 
-std::u16string Encoding::Decode(std::string_view bytes) const
+size_t Encoding::DecodedLength(std::string_view bytes) const
 {
-    if (m_CodePage == kUTF8) return Utf8ToUtf16(bytes);
-    std::u16string text;
+    if (m_CodePage == kUTF16LE || m_CodePage == kUTF16BE) return bytes.size() / 2 + bytes.size() % 2;
+    return bytes.size();
+}
+
+void Encoding::DecodeSingleOrWide(std::string_view bytes, char16_t* out) const
+{
     if (m_CodePage == kUTF16LE || m_CodePage == kUTF16BE)
     {
-        text.reserve(bytes.size() / 2 + 1);
         for (size_t i = 0; i + 1 < bytes.size(); i += 2)
         {
             const uint8_t first = uint8_t(bytes[i]), second = uint8_t(bytes[i + 1]);
-            text += m_CodePage == kUTF16LE ? char16_t(first | second << 8) : char16_t(second | first << 8);
+            *out++ = m_CodePage == kUTF16LE ? char16_t(first | second << 8) : char16_t(second | first << 8);
         }
-        if (bytes.size() % 2 != 0) text += u'\uFFFD';
-        return text;
+        if (bytes.size() % 2 != 0) *out = u'\uFFFD';
+        return;
     }
-    text.reserve(bytes.size());
     for (char byte : bytes)
-        text += m_CodePage == kASCII && uint8_t(byte) > 0x7F ? u'?' : char16_t(uint8_t(byte));
+        *out++ = m_CodePage == kASCII && uint8_t(byte) > 0x7F ? u'?' : char16_t(uint8_t(byte));
+}
+
+std::u16string Encoding::Decode(std::string_view bytes) const
+{
+    if (m_CodePage == kUTF8) return Utf8ToUtf16(bytes);
+    std::u16string text(DecodedLength(bytes), u'\0');
+    DecodeSingleOrWide(bytes, text.data());
     return text;
 }
 
@@ -83,12 +92,16 @@ Array<uint8_t>* Encoding::GetBytes(String* text)
     return array;
 }
 
+// Decoded straight into the new string: a long text (a downloaded body) is held once as bytes and
+// once as text, never in a copy between.
 String* Encoding::GetString(Array<uint8_t>* bytes)
 {
     if (bytes == nullptr) RaiseArgumentNull("bytes");
-    const std::u16string text =
-        Decode(std::string_view(reinterpret_cast<const char*>(bytes->Data()), size_t(bytes->Length())));
-    return StringNew(std::u16string_view(text));
+    const std::string_view view(reinterpret_cast<const char*>(bytes->Data()), size_t(bytes->Length()));
+    if (m_CodePage == kUTF8) return StringNewLength(view.data(), view.size());
+    String* text = StringAllocate(int32_t(DecodedLength(view)));
+    DecodeSingleOrWide(view, text->GetMutableChars());
+    return text;
 }
 
 String* Encoding::get_WebName()

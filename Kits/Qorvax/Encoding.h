@@ -44,5 +44,11 @@ public:
         c.Method("get_Unicode", &Encoding::get_Unicode);
         c.Method("GetEncoding", &Encoding::GetEncoding);
     }
+
+private:
+    // The code pages other than UTF-8: their length in UTF-16 units, and their decoding into room
+    // for that many.
+    size_t DecodedLength(std::string_view bytes) const;
+    void DecodeSingleOrWide(std::string_view bytes, char16_t* out) const;
 };
 } // namespace qorvax

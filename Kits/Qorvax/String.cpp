@@ -97,6 +97,77 @@ String* StringNew(const char* utf8)
 
 namespace
 {
+// Decodes UTF-8, handing each UTF-16 unit to `emit`; malformed bytes become U+FFFD.
+template <class Emit>
+void DecodeUtf8(std::string_view text, Emit&& emit)
+{
+    size_t i = 0;
+    while (i < text.size())
+    {
+        auto b = static_cast<unsigned char>(text[i]);
+        uint32_t c;
+        size_t extra;
+        if (b < 0x80)
+        {
+            c = b;
+            extra = 0;
+        }
+        else if ((b & 0xE0) == 0xC0)
+        {
+            c = b & 0x1F;
+            extra = 1;
+        }
+        else if ((b & 0xF0) == 0xE0)
+        {
+            c = b & 0x0F;
+            extra = 2;
+        }
+        else if ((b & 0xF8) == 0xF0)
+        {
+            c = b & 0x07;
+            extra = 3;
+        }
+        else
+        {
+            emit(u'\xFFFD');
+            ++i;
+            continue;
+        }
+        if (extra && i + extra >= text.size())
+        {
+            emit(u'\xFFFD');
+            break;
+        }
+        bool ok = true;
+        for (size_t k = 1; k <= extra; ++k)
+        {
+            auto n = static_cast<unsigned char>(text[i + k]);
+            if ((n & 0xC0) != 0x80)
+            {
+                ok = false;
+                break;
+            }
+            c = (c << 6) | (n & 0x3F);
+        }
+        if (!ok)
+        {
+            emit(u'\xFFFD');
+            ++i;
+            continue;
+        }
+        i += extra + 1;
+        if (c >= 0x10000)
+        {
+            c -= 0x10000;
+            emit(static_cast<char16_t>(0xD800 + (c >> 10)));
+            emit(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+        }
+        else
+            emit(static_cast<char16_t>(c));
+    }
+}
+
+
 // Whole words at a time, the last one overlapping the one before: no byte-by-byte loop even for
 // short text.
 bool IsAscii(const char* bytes, size_t count)
@@ -133,13 +204,25 @@ bool IsAscii(const char* bytes, size_t count)
 
 String* StringNewLength(const char* utf8, size_t byteCount)
 {
-    // Plain ASCII (nearly every engine text) widens straight into the new string.
-    if (byteCount > size_t(INT32_MAX) || !IsAscii(utf8, byteCount))
-        return StringNew(std::u16string_view(Utf8ToUtf16(std::string_view(utf8, byteCount))));
-    String* text = StringAllocate(static_cast<int32_t>(byteCount));
+    // Plain ASCII (nearly every engine text) widens straight into the new string; other text is
+    // measured first and then decoded into it, so no copy of a long text lies in between.
+    const std::string_view bytes(utf8, byteCount);
+    const bool ascii = IsAscii(utf8, byteCount);
+    size_t units = byteCount;
+    if (!ascii)
+    {
+        units = 0;
+        DecodeUtf8(bytes, [&units](char16_t) { ++units; });
+    }
+    if (units > size_t(INT32_MAX))
+        RaiseArgumentOutOfRange("length");
+    String* text = StringAllocate(static_cast<int32_t>(units));
     char16_t* chars = text->GetMutableChars();
-    for (size_t i = 0; i < byteCount; ++i)
-        chars[i] = static_cast<unsigned char>(utf8[i]);
+    if (ascii)
+        for (size_t i = 0; i < byteCount; ++i)
+            chars[i] = static_cast<unsigned char>(utf8[i]);
+    else
+        DecodeUtf8(bytes, [&chars](char16_t unit) { *chars++ = unit; });
     return text;
 }
 
@@ -207,70 +290,7 @@ std::u16string Utf8ToUtf16(std::string_view text)
 {
     std::u16string out;
     out.reserve(text.size());
-    size_t i = 0;
-    while (i < text.size())
-    {
-        auto b = static_cast<unsigned char>(text[i]);
-        uint32_t c;
-        size_t extra;
-        if (b < 0x80)
-        {
-            c = b;
-            extra = 0;
-        }
-        else if ((b & 0xE0) == 0xC0)
-        {
-            c = b & 0x1F;
-            extra = 1;
-        }
-        else if ((b & 0xF0) == 0xE0)
-        {
-            c = b & 0x0F;
-            extra = 2;
-        }
-        else if ((b & 0xF8) == 0xF0)
-        {
-            c = b & 0x07;
-            extra = 3;
-        }
-        else
-        {
-            out += u'\xFFFD';
-            ++i;
-            continue;
-        }
-        if (extra && i + extra >= text.size())
-        {
-            out += u'\xFFFD';
-            break;
-        }
-        bool ok = true;
-        for (size_t k = 1; k <= extra; ++k)
-        {
-            auto n = static_cast<unsigned char>(text[i + k]);
-            if ((n & 0xC0) != 0x80)
-            {
-                ok = false;
-                break;
-            }
-            c = (c << 6) | (n & 0x3F);
-        }
-        if (!ok)
-        {
-            out += u'\xFFFD';
-            ++i;
-            continue;
-        }
-        i += extra + 1;
-        if (c >= 0x10000)
-        {
-            c -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (c >> 10));
-            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-        }
-        else
-            out += static_cast<char16_t>(c);
-    }
+    DecodeUtf8(text, [&out](char16_t unit) { out += unit; });
     return out;
 }
 

@@ -96,7 +96,7 @@ void NSUserDefaults::Load()
         // A damaged store is set aside for inspection instead of being overwritten by the next save.
         std::string aside = m_Path + ".damaged";
         bool moved = rename(m_Path.c_str(), aside.c_str()) == 0;
-        NSLog("user defaults %s are damaged (%s); %s, starting empty", m_Path.c_str(),
+        ReportFault("user defaults %s are damaged (%s); %s, starting empty", m_Path.c_str(),
               error.empty() ? "not a dictionary" : error.c_str(), moved ? ("kept as " + aside).c_str() : "left in place");
         return;
     }

@@ -23,7 +23,9 @@ void NSLog(const char* format, ...)
     va_end(args);
 }
 
-void NSLogv(const char* format, va_list args)
+namespace
+{
+std::string FormatLine(const char* format, va_list args)
 {
     va_list copy;
     va_copy(copy, args);
@@ -32,12 +34,31 @@ void NSLogv(const char* format, va_list args)
     std::string line(length > 0 ? size_t(length) : 0, '\0');
     if (length > 0)
         vsnprintf(line.data(), line.size() + 1, format, args);
+    return line;
+}
 
+void WriteLine(const std::string& line, bool alsoToStandardError)
+{
     std::lock_guard<std::mutex> lock(gLogLock);
     if (gSink)
         gSink(line);
-    else
+    if (!gSink || alsoToStandardError)
         fprintf(stderr, "%s\n", line.c_str());
+}
+} // namespace
+
+void NSLogv(const char* format, va_list args)
+{
+    WriteLine(FormatLine(format, args), false);
+}
+
+void ReportFault(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const std::string line = FormatLine(format, args);
+    va_end(args);
+    WriteLine(line, true);
 }
 
 void SetSystemLogSink(std::function<void(const std::string&)> sink)
@@ -58,7 +79,7 @@ void HandleFailedAssertion(const char* condition, const char* file, int line)
         gAssertionHandler(condition, file, line);
         return;
     }
-    NSLog("*** Assertion failure: %s (%s:%d)", condition, file, line);
+    ReportFault("*** Assertion failure: %s (%s:%d)", condition, file, line);
     abort();
 }
 } // namespace uikit

@@ -10,6 +10,10 @@ void NSLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void NSLogv(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
 // Null restores plain standard error.
 void SetSystemLogSink(std::function<void(const std::string& line)> sink);
+// A fault the application's own output must show as well (a failed assertion, a store found
+// damaged): it goes to the system log and, when that log is not standard error, to standard error
+// too, since a run without a system log to read would otherwise hide it.
+void ReportFault(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // The assertion handler: a failed kit assertion reports here, then the handler decides (the
 // default logs and aborts).

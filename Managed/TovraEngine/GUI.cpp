@@ -99,6 +99,13 @@ GUISkin* GUI::get_skin()
     return s_Skin;
 }
 
+GUISkin* GUI::RequireSkin()
+{
+    GUISkin* skin = get_skin();
+    if (skin == nullptr) qorvax::RaiseNullReference("Object reference not set to an instance of an object");
+    return skin;
+}
+
 void GUI::set_skin(GUISkin* value)
 {
     GUIUtility::RequireGUIPass();
@@ -153,7 +160,7 @@ void GUI::set_tooltip(qorvax::String* value)
 
 void GUI::Label(Rect rect, qorvax::String* text)
 {
-    LabelContent(rect, GUIContent::Scratch(text), get_skin()->get_label());
+    LabelContent(rect, GUIContent::Scratch(text), RequireSkin()->get_label());
 }
 
 void GUI::LabelWithStyle(Rect rect, qorvax::String* text, GUIStyle* style)
@@ -172,7 +179,7 @@ void GUI::LabelContent(Rect rect, GUIContent* content, GUIStyle* style)
 
 bool GUI::Button(Rect rect, qorvax::String* text)
 {
-    return ButtonContent(rect, GUIContent::Scratch(text), get_skin()->get_button());
+    return ButtonContent(rect, GUIContent::Scratch(text), RequireSkin()->get_button());
 }
 
 bool GUI::ButtonContent(Rect rect, GUIContent* content, GUIStyle* style)
@@ -283,7 +290,7 @@ bool GUI::CalcTextureRects(Rect rect, int32_t scaleMode, float imageAspect, Rect
 void GUI::FindStyles(GUIStyle*& style, GUIStyle*& first, GUIStyle*& middle, GUIStyle*& last,
                      qorvax::String* firstSuffix, qorvax::String* middleSuffix, qorvax::String* lastSuffix)
 {
-    if (style == nullptr) style = get_skin()->get_button();
+    if (style == nullptr) style = RequireSkin()->get_button();
     qorvax::String* name = style->get_name();
     middle = StyleOrNull(Concat(name, middleSuffix));
     if (middle == nullptr) middle = style;
@@ -304,7 +311,7 @@ int32_t GUI::ButtonRow(Rect rect, int32_t selected, qorvax::Array<GUIContent*>* 
 int32_t GUI::ButtonGrid(Rect rect, int32_t selected, qorvax::Array<GUIContent*>* contents, int32_t columns,
                         GUIStyle* style)
 {
-    if (style == nullptr) style = get_skin()->get_button();
+    if (style == nullptr) style = RequireSkin()->get_button();
     return DoButtonGrid(rect, selected, contents, columns, style, style, style, style);
 }
 
@@ -487,7 +494,7 @@ Rect GUI::Window(int32_t id, Rect rect, WindowFunction* func, qorvax::String* te
                "TovraEngine.GUI/WindowFunction,TovraEngine.GUIContent,TovraEngine.GUIStyle,TovraEngine.GUISkin,"
                "System.Boolean,TovraEngine.Rect&)");
     GUIUtility::RequireGUIPass();
-    GUISkin* skin = get_skin();
+    GUISkin* skin = RequireSkin();
     Rect result{};
     s_Call(id, &rect, func, GUIContent::Scratch(text), skin->get_window(), skin, true, &result);
     return result;

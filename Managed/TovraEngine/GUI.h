@@ -43,6 +43,9 @@ public:
     static int32_t s_ClipGroupHint;
 
     static GUISkin* get_skin();
+    // The skin a control draws with: without one (built-in resources that hold none) the control
+    // raises the null-reference error a script would meet on the null skin.
+    static GUISkin* RequireSkin();
     static void set_skin(GUISkin* value);
     static Color get_color();
     static void set_color(Color value);

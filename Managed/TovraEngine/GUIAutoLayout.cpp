@@ -36,7 +36,7 @@ GUILayoutContainer* OpenLine(bool vertical, GUIStyle* style, GUILayoutConstraint
 
 void GUIAutoLayout::Label(qorvax::String* text, GUILayoutConstraints* constraints)
 {
-    LabelWithStyle(text, GUI::get_skin()->get_label(), constraints);
+    LabelWithStyle(text, GUI::RequireSkin()->get_label(), constraints);
 }
 
 void GUIAutoLayout::LabelWithStyle(qorvax::String* text, GUIStyle* style, GUILayoutConstraints* constraints)
@@ -47,14 +47,14 @@ void GUIAutoLayout::LabelWithStyle(qorvax::String* text, GUIStyle* style, GUILay
 
 bool GUIAutoLayout::Button(qorvax::String* text, GUILayoutConstraints* constraints)
 {
-    GUIStyle* style = GUI::get_skin()->get_button();
+    GUIStyle* style = GUI::RequireSkin()->get_button();
     GUIContent* content = GUIContent::Scratch(text);
     return GUI::ButtonContent(GUILayoutUtility::GetRect(content, style, constraints), content, style);
 }
 
 bool GUIAutoLayout::Toggle(bool value, qorvax::String* text, GUILayoutConstraints* constraints)
 {
-    GUIStyle* style = GUI::get_skin()->get_toggle();
+    GUIStyle* style = GUI::RequireSkin()->get_toggle();
     GUIContent* content = GUIContent::Scratch(text);
     return GUI::Toggle(GUILayoutUtility::GetRect(content, style, constraints), value, content, style);
 }
@@ -62,7 +62,7 @@ bool GUIAutoLayout::Toggle(bool value, qorvax::String* text, GUILayoutConstraint
 int32_t GUIAutoLayout::ButtonRow(int32_t selected, qorvax::Array<qorvax::String*>* texts,
                                  GUILayoutConstraints* constraints)
 {
-    GUIStyle* style = GUI::get_skin()->get_button();
+    GUIStyle* style = GUI::RequireSkin()->get_button();
     qorvax::Array<GUIContent*>* contents = GUIContent::ScratchArray(texts);
     GUIStyle *first = nullptr, *middle = nullptr, *last = nullptr;
     GUI::FindStyles(style, first, middle, last, qorvax::StringNew("left"), qorvax::StringNew("mid"),
@@ -94,7 +94,7 @@ int32_t GUIAutoLayout::ButtonRow(int32_t selected, qorvax::Array<qorvax::String*
 int32_t GUIAutoLayout::ButtonGrid(int32_t selected, qorvax::Array<qorvax::String*>* texts, int32_t columns,
                                   GUILayoutConstraints* constraints)
 {
-    GUIStyle* style = GUI::get_skin()->get_button();
+    GUIStyle* style = GUI::RequireSkin()->get_button();
     qorvax::Array<GUIContent*>* contents = GUIContent::ScratchArray(texts);
     const Rect rect = GUIGridCell::GetRect(contents, columns, style, constraints);
     return GUI::ButtonGrid(rect, selected, contents, columns, style);

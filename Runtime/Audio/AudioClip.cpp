@@ -1,10 +1,14 @@
 #include "Runtime/Audio/AudioClip.h"
 
+#include <cmath>
+
 #include "Kits/AudioKit/Channel.h"
 #include "Runtime/Audio/AudioClipLegacyData.h"
 #include "Runtime/Audio/AudioKitCheck.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/sound/SoundManager.h"
+#include "Runtime/Core/Log.h"
+#include "Runtime/Core/StringUtility.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/ObjectTransfer.h"
@@ -138,4 +142,19 @@ SoundChannel AudioClip::CreateChannel(bool paused, uint64_t startTime)
 float AudioClip::GetLength() const
 {
     return m_Length;
+}
+
+bool AudioClip::IsStoredLengthValid(float length)
+{
+    return std::isfinite(length) && length >= 0.0f;
+}
+
+void AudioClip::RefuseStoredLength()
+{
+    ErrorStringWithInstanceID(FormatString("The audio clip '%s' stores the length %g, which is no length: it is not "
+                                           "loaded",
+                                           GetName(), double(m_Length)),
+                              GetInstanceID());
+    m_Length = 0.0f;
+    m_Resource = StreamedResource();
 }

@@ -61,6 +61,10 @@ public:
 
 private:
     SoundHandle CreateLegacySound();
+    // A stored length is finite and not negative.
+    static bool IsStoredLengthValid(float length);
+    // Logs the stored length and leaves the clip without a length or a resource.
+    void RefuseStoredLength();
 
     AudioClipLegacyData* m_LegacyData = nullptr;
     // Made on the loading thread, not yet the manager's.
@@ -77,6 +81,8 @@ template <class TransferFunction> void AudioClip::Transfer(TransferFunction& tra
     transfer.Transfer(m_Frequency, "m_Frequency");
     transfer.Transfer(m_BitsPerSample, "m_BitsPerSample");
     transfer.Transfer(m_Length, "m_Length");
+    // A length that is no length (damaged data) refuses the clip: it keeps no resource to load.
+    const bool refused = TransferFunction::IsReading() && !IsStoredLengthValid(m_Length);
     transfer.Transfer(m_IsTrackerFormat, "m_IsTrackerFormat");
     transfer.Align();
     transfer.Transfer(m_SubsoundIndex, "m_SubsoundIndex");
@@ -89,4 +95,5 @@ template <class TransferFunction> void AudioClip::Transfer(TransferFunction& tra
     transfer.Transfer(compressionFormat, "m_CompressionFormat");
     m_CompressionFormat = compressionFormat;
     transfer.Align();
+    if (refused) RefuseStoredLength();
 }

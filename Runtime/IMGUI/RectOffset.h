@@ -9,8 +9,9 @@ struct RectOffset
     int top = 0;
     int bottom = 0;
 
-    int GetHorizontal() const { return left + right; }
-    int GetVertical() const { return top + bottom; }
+    // Sums wrap as the scripts' integer sums do: stored distances may be anything.
+    int GetHorizontal() const { return int(unsigned(left) + unsigned(right)); }
+    int GetVertical() const { return int(unsigned(top) + unsigned(bottom)); }
 
     bool operator==(const RectOffset& o) const
     {

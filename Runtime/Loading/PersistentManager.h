@@ -77,7 +77,7 @@ public:
     int LocalSerializedObjectIdentifierToInstanceID(SInt32 fileID, SInt64 pathID);
     void InstanceIDToLocalSerializedObjectIdentifier(int instanceID, SInt32& fileID, SInt64& pathID);
     int GetClassIDOfInstance(int instanceID);
-    int GetClassIDInFile(const std::string& path, SInt64 localIdentifier);
+    int GetClassIDInFile(const std::string& path, SInt64 localIdentifier) override;
     bool IsObjectAvailable(int instanceID) override;
     void GetAllFileIDs(const std::string& path, std::vector<SInt64>& out);
     void GetAllFileIDsAndClassIDs(const std::string& path, std::vector<SInt64>& fileIDs,

@@ -35,6 +35,9 @@ const char* CheckSubMeshRange(const SharedMeshData& data, const SubMesh& subMesh
     if ((subMesh.firstByte & 1) != 0 || end > data.m_IndexBuffer.size())
         return "Sub-mesh index range lies outside the index buffer";
     const uint32_t vertexCount = data.GetVertexCount();
+    // The draw's vertex range reaches the device as it is stored.
+    if (uint64_t(subMesh.firstVertex) + uint64_t(subMesh.vertexCount) > vertexCount)
+        return "Sub-mesh vertex range lies outside the vertex data";
     uint16_t index;
     for (uint32_t i = 0; i < subMesh.indexCount; ++i)
     {

@@ -281,6 +281,14 @@ void VertexData::Transfer(TransferFunction& transfer)
             m_LoadFailed = true;
             return;
         }
+        // Vertices no channel holds are a count no byte backs, and readers size per-vertex data
+        // (skins, shapes) by it.
+        if (m_DataSize == 0 && m_VertexCount != 0)
+        {
+            ErrorString(FormatString("Vertex data lists %u vertices but no channel holds them: it keeps none",
+                                     m_VertexCount));
+            m_VertexCount = 0;
+        }
         m_DataSize = dataSize;
         if (dataSize != 0)
             AllocateBlock(dataSize);

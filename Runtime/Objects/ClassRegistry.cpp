@@ -35,6 +35,9 @@ enum : size_t
 
 IDsByName* gIDsByName = nullptr;
 RecordsByID* gRecordsByID = nullptr;
+// The records of the identifiers below kClassIDCount by identifier (null: none), so that the
+// lookups of every object made or read skip the map's walk; map nodes do not move.
+dynamic_array<const ClassRecord*>* gRecordsByIndex = nullptr;
 BitSet* gRegisteredBits = nullptr;
 BitSet* gDerivationBits = nullptr;
 CallbackTable* gCallbackTable = nullptr;
@@ -74,6 +77,11 @@ void InitializeClassRegistryTables()
         gIDsByName = NewObjectWithLabel<IDsByName>(kMemBaseObject);
     if (gRecordsByID == nullptr)
         gRecordsByID = NewObjectWithLabel<RecordsByID>(kMemBaseObject);
+    if (gRecordsByIndex == nullptr)
+    {
+        gRecordsByIndex = NewObjectWithLabel<dynamic_array<const ClassRecord*>>(kMemBaseObject, kMemBaseObject);
+        gRecordsByIndex->resize_initialized(kClassIDCount, nullptr);
+    }
     if (gRegisteredBits == nullptr)
         gRegisteredBits = NewObjectWithLabel<BitSet>(kMemBaseObject, kMemBaseObject);
     if (gDerivationBits == nullptr)
@@ -84,6 +92,7 @@ void CleanupClassRegistryTables()
 {
     FreeTable(gIDsByName);
     FreeTable(gRecordsByID);
+    FreeTable(gRecordsByIndex);
     FreeTable(gRegisteredBits);
     FreeTable(gDerivationBits);
 }
@@ -100,7 +109,8 @@ void Object::InsertClassRecord(int classID, int baseClassID, const char* name, i
     record.className = name;
     record.size = size;
     record.isAbstract = isAbstract;
-    gRecordsByID->insert(std::make_pair(classID, record));
+    const ClassRecord& inserted = gRecordsByID->insert(std::make_pair(classID, record)).first->second;
+    if (classID >= 0 && classID < kClassIDCount && gRecordsByIndex != nullptr) (*gRecordsByIndex)[classID] = &inserted;
     gIDsByName->insert(std::make_pair(name, classID));
 }
 
@@ -108,6 +118,7 @@ const ClassRecord* Object::FindClassRecord(int classID)
 {
     if (gRecordsByID == nullptr)
         return nullptr;
+    if (classID >= 0 && classID < kClassIDCount && gRecordsByIndex != nullptr) return (*gRecordsByIndex)[classID];
     RecordsByID::const_iterator found = gRecordsByID->find(classID);
     return found == gRecordsByID->end() ? nullptr : &found->second;
 }

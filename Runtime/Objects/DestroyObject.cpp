@@ -81,24 +81,41 @@ std::string ScriptsDependingOn(GameObject& gameObject, Component& component)
     return dependents;
 }
 
+// Every transform of the game object: one, except where damaged data left it a second one that the
+// repair of its stored transform brought back (or a prefab kept both); each may have a parent and
+// children of its own.
+template <class Visit>
+void ForEachTransform(GameObject& gameObject, Visit visit)
+{
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        const int classID = gameObject.GetComponentClassIDAtIndex(i);
+        if (classID == kTransformClassID || classID == kRectTransformClassID)
+            visit(gameObject.GetComponentAtIndex(i));
+    }
+}
+
 template <class Visit>
 void ForEachChild(GameObject& gameObject, Visit visit)
 {
     TransformHierarchyInterface* hierarchy = GetTransformHierarchyInterface();
-    Component* transform = gameObject.QueryTransform();
-    if (hierarchy == nullptr || transform == nullptr)
+    if (hierarchy == nullptr)
         return;
-    for (int i = 0; i < hierarchy->GetChildCount(*transform); ++i)
-        if (Component* child = hierarchy->GetChild(*transform, i))
-            if (GameObject* owner = child->GetGameObjectPtr())
-                visit(*owner);
+    ForEachTransform(gameObject,
+                     [&](Component& transform)
+                     {
+                         for (int i = 0; i < hierarchy->GetChildCount(transform); ++i)
+                             if (Component* child = hierarchy->GetChild(transform, i))
+                                 if (GameObject* owner = child->GetGameObjectPtr(); owner != nullptr && owner != &gameObject)
+                                     visit(*owner);
+                     });
 }
 
+// A transform left in its parent's list would point at freed memory once its batch is processed.
 void Detach(GameObject& gameObject)
 {
-    TransformHierarchyInterface* hierarchy = GetTransformHierarchyInterface();
-    if (Component* transform = gameObject.QueryTransform(); hierarchy != nullptr && transform != nullptr)
-        hierarchy->RemoveFromParent(*transform);
+    if (TransformHierarchyInterface* hierarchy = GetTransformHierarchyInterface())
+        ForEachTransform(gameObject, [&](Component& transform) { hierarchy->RemoveFromParent(transform); });
 }
 
 int PrepareForDestroy(GameObject& gameObject)

@@ -24,11 +24,23 @@ const char* const kSlotClassNames[kManagerCount] = {
 
 PreloadDataAssetsFunction gPreloadDataAssets = nullptr;
 
-Object* LoadFileObject(const char* fileName, int localIdentifier)
+// The object stored at the identifier, when the file stores one of the class there. Nothing is read
+// otherwise: a file standing in another's place (a level for the managers) would wake its objects,
+// and what they load, before the engine is ready for them.
+Object* LoadFileObject(const char* fileName, int localIdentifier, int classID)
 {
     PersistentManagerInterface* persistent = GetPersistentManagerInterface();
     if (persistent == nullptr)
         return nullptr;
+    const int stored = persistent->GetClassIDInFile(fileName, localIdentifier);
+    if (stored != -1 && stored != classID && !Object::IsDerivedFrom(stored, classID))
+    {
+        ErrorString(FormatString("%s stores a %s at path ID %d, where the %s belongs: it is not loaded", fileName,
+                                 Object::GetClassNameForID(stored), localIdentifier,
+                                 Object::GetClassNameForID(classID))
+                        .c_str());
+        return nullptr;
+    }
     return PPtrToObject(persistent->GetInstanceIDInFile(fileName, localIdentifier));
 }
 // A manager the file lacks (data of a build that did not store it) starts with its defaults. A
@@ -119,9 +131,9 @@ void LoadGlobalGameManagersNoGraphics(EngineString& error, const char* fileName)
                                  kGraphicsSettings, kQualitySettings, kRuntimeInitializeOnLoadManager};
     for (int slot : kSlots)
     {
-        Object* manager = LoadFileObject(fileName, slot + 1);
-        gManagers.managers[slot] = manager;
         const int classID = gManagers.classIDs[slot];
+        Object* manager = LoadFileObject(fileName, slot + 1, classID);
+        gManagers.managers[slot] = manager;
         if (manager == nullptr || !Object::IsDerivedFrom(manager->GetClassID(), classID))
         {
             error.assign(FormatString("Failed to load %s (internal index #%i).\r\nMost likely data file is corrupted, "
@@ -141,11 +153,11 @@ void LoadGlobalGameManagerAssets(EngineString& error, const char* managersFileNa
     {
         if ((slotMask & (1u << slot)) == 0 || gManagers.classIDs[slot] == -1)
             continue;
-        gManagers.managers[slot] = LoadFileObject(managersFileName, slot + 1);
+        gManagers.managers[slot] = LoadFileObject(managersFileName, slot + 1, gManagers.classIDs[slot]);
         if (gManagers.managers[slot] == nullptr) gManagers.managers[slot] = CreateDefaultManager(slot);
     }
 
-    Object* preloadData = LoadFileObject(assetsFileName, 1);
+    Object* preloadData = LoadFileObject(assetsFileName, 1, kPreloadDataClassID);
     if (preloadData == nullptr || preloadData->GetClassID() != kPreloadDataClassID)
     {
         error.assign("PreloadData is missing. It should always be there.");

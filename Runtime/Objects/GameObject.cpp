@@ -366,7 +366,8 @@ void GameObject::DispatchMessage(const MessageIdentifier& message, MessageData& 
     for (size_t i = 0; i < m_Component.size(); ++i)
     {
         const int classID = m_Component[i].classID;
-        if (registry.HasMessage(classID, message.messageID))
+        // An entry the repair after loading has not reached yet may still be empty.
+        if (m_Component[i].component != nullptr && registry.HasMessage(classID, message.messageID))
             registry.GetForwarder(classID)->Dispatch(m_Component[i].component, message.messageID, data);
     }
 }
@@ -539,6 +540,32 @@ void GameObject::WillDestroyGameObject()
 }
 
 // ---- Repair of loaded data ----
+
+void GameObject::TakeStoredComponents(const dynamic_array<StoredComponentPair>& stored, UInt32 transferFlags)
+{
+    const bool threaded = (transferFlags & kTransferLoadingThread) != 0;
+    m_Component.clear();
+    m_Component.reserve(stored.size());
+    for (const StoredComponentPair& entry : stored)
+    {
+        const int instanceID = entry.component.ToInstanceID(transferFlags);
+        Component* component = dynamic_cast<Component*>(InstanceIDToObjectWhileLoading(instanceID, threaded));
+        if (component != nullptr)
+        {
+            m_Component.push_back(ComponentPair{entry.classID, component});
+            continue;
+        }
+        // Entries of this identifier are dropped without a word, as the repair after loading does.
+        if (entry.classID == 17)
+            continue;
+        const FileReference& where = entry.component.where;
+        ErrorStringWithInstanceID(FormatString("Game object '%s': its component entry of class %d ('%s') at path ID "
+                                               "%lld in file %d resolves to no component and is dropped",
+                                               GetName(), entry.classID, Object::GetClassNameForID(entry.classID),
+                                               (long long)where.pathID, where.fileID),
+                                  GetInstanceID());
+    }
+}
 
 void GameObject::CheckConsistency()
 {

@@ -83,6 +83,22 @@ struct ComponentPair
     }
 };
 
+// A component entry as a file stores it: the reference is resolved once the whole game object is
+// read, so an entry that names no component can be dropped with the game object's name.
+struct StoredComponentPair
+{
+    int classID = 0;
+    StoredFileReference<Tovra::Component> component;
+
+    static const char* GetTypeString() { return "pair"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(classID, "first");
+        transfer.Transfer(component, "second", 0);
+    }
+};
+
 // Membership of a game object in one of the two circular lists of active game objects.
 struct GameObjectListNode
 {
@@ -213,6 +229,9 @@ private:
     void ActivateAwakeRecursivelyInternal(int deactivationMode, dynamic_array<int>& awakeQueue);
     void RelinkActiveList();
     void RemoveComponentFromList(int index);
+    // The entries read from a file become the component list; one whose reference resolves to no
+    // component is dropped and logged.
+    void TakeStoredComponents(const dynamic_array<StoredComponentPair>& stored, UInt32 transferFlags);
 
     Container m_Component;
     uint32_t m_Layer;
@@ -231,12 +250,19 @@ void GameObject::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.SetVersion(4);
-    if ((transfer.GetFlags() & kTransferCopyObject) == 0)
+    const bool listed = (transfer.GetFlags() & kTransferCopyObject) == 0;
+    const bool fromFile = TransferFunction::IsReading() && (transfer.GetFlags() & kTransferFileReferences) != 0;
+    dynamic_array<StoredComponentPair> stored(kMemTempAlloc);
+    if (listed && fromFile)
+        transfer.TransferArray(stored, "m_Component", kComponentMetaFlags);
+    else if (listed)
         transfer.TransferArray(m_Component, "m_Component", kComponentMetaFlags);
     transfer.Transfer(m_Layer, "m_Layer");
     TransferSharedString(transfer, m_Name, "m_Name", 0);
     transfer.Transfer(m_Tag, "m_Tag");
     transfer.Transfer(m_IsActive, "m_IsActive");
+    if (listed && fromFile)
+        TakeStoredComponents(stored, transfer.GetFlags());
     // Before version 4 an asset's switch was not meaningful: prefabs load active.
     if (transfer.IsStoredVersionAtMost(3) && IsPersistent())
         m_IsActive = true;

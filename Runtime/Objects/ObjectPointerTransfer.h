@@ -18,3 +18,20 @@ void TransferObjectPointer(TransferFunction& transfer, T*& pointer, const char* 
     const bool threaded = (transfer.GetFlags() & kTransferLoadingThread) != 0;
     pointer = dynamic_cast<T*>(InstanceIDToObjectWhileLoading(reference.GetInstanceID(), threaded));
 }
+
+// A reference exactly as a file stores it, for lists whose entries are resolved only once their
+// object is read whole: an entry that names nothing can then be reported by where it points.
+template <class T>
+struct StoredFileReference
+{
+    FileReference where;
+
+    static const char* GetTypeString() { return PPtr<T>::GetTypeString(); }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(where.fileID, "m_FileID", 1);
+        transfer.Transfer(where.pathID, "m_PathID", 1);
+    }
+    int ToInstanceID(UInt32 transferFlags) const { return FileReferenceToInstanceID(where, transferFlags); }
+};

@@ -63,6 +63,11 @@ int PersistentManagerInterface::GetInstanceIDInFile(const std::string&, SInt64)
     return 0;
 }
 
+int PersistentManagerInterface::GetClassIDInFile(const std::string&, SInt64)
+{
+    return -1;
+}
+
 void PersistentManagerInterface::LoadObjectsThreaded(const int*, int, LoadProgress&)
 {
 }

@@ -36,6 +36,9 @@ public:
     virtual bool ReloadFromDisk(Object& object);
     // The identifier of an object of a file, assigned on first request; 0 when nothing is persistent.
     virtual int GetInstanceIDInFile(const std::string& path, SInt64 localIdentifier);
+    // The class the file stores at the identifier, without reading the object; -1 when it stores
+    // none there (or nothing is persistent).
+    virtual int GetClassIDInFile(const std::string& path, SInt64 localIdentifier);
     // Reads the listed objects into the activation queue (not yet integrated).
     virtual void LoadObjectsThreaded(const int* instanceIDs, int count, LoadProgress& progress);
     // Reads every object of the file and integrates everything waiting; 0 on success.

@@ -48,6 +48,12 @@ bool AppendSubMeshTriangles(Mesh& mesh, uint32_t subMesh, uint32_t vertexCount, 
         LogMeshError(mesh, FormatString("Failed getting triangles. Submesh %u has no indices.", subMesh));
         return false;
     }
+    // A stored range may reach past the buffer that holds its indices.
+    if (uint64_t(range.firstByte) + uint64_t(range.indexCount) * 2 > mesh.GetSharedMeshData().m_IndexBuffer.size())
+    {
+        LogMeshError(mesh, FormatString("Failed getting triangles. Submesh %u reaches past the mesh's indices.", subMesh));
+        return false;
+    }
     const size_t first = indices.size();
     if (range.topology == kMeshTopologyTriangles)
     {

@@ -209,11 +209,33 @@ void QorvaxBehaviour::BindLoadedScript(QorvaxScript& script)
     RebuildInstance(script.GetClass(), nullptr, &script);
 }
 
+void QorvaxBehaviour::SetStoredScript(PPtr<QorvaxScript> script, bool loadingThread)
+{
+    if (!loadingThread)
+    {
+        SetScript(script);
+        return;
+    }
+    if (script.GetInstanceID() == m_Script.GetInstanceID())
+    {
+        ReportMissingScript();
+        return;
+    }
+    m_Script = script;
+    QorvaxScript* resolved = dynamic_cast<QorvaxScript*>(InstanceIDToObjectWhileLoading(script.GetInstanceID(), true));
+    Rebind(resolved != nullptr ? resolved->GetClass() : nullptr, nullptr, resolved);
+}
+
 void QorvaxBehaviour::Rebind(ScriptingClassPtr klass, ScriptingObjectPtr instance)
+{
+    Rebind(klass, instance, PPtrToQorvaxScript(m_Script.GetInstanceID()));
+}
+
+void QorvaxBehaviour::Rebind(ScriptingClassPtr klass, ScriptingObjectPtr instance, QorvaxScript* script)
 {
     const bool registered = IsActiveAndEnabled();
     if (registered) RemoveFromManager();
-    RebuildInstance(klass, instance, PPtrToQorvaxScript(m_Script.GetInstanceID()));
+    RebuildInstance(klass, instance, script);
     if (registered) AddToManager();
 }
 

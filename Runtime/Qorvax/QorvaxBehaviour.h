@@ -57,6 +57,10 @@ class QorvaxBehaviour : public Behaviour
     PPtr<QorvaxScript> GetScript() const { return m_Script; }
 
     void SetScript(PPtr<QorvaxScript> script, ScriptingObjectPtr instance = nullptr);
+    // The script a read found stored. On the loading thread it is resolved through the loader's
+    // threaded lookup only: a stored reference to an object of the same file that is not yet
+    // integrated (damaged data naming a game object, say) must not be loaded or integrated there.
+    void SetStoredScript(PPtr<QorvaxScript> script, bool loadingThread);
     // A behaviour the loader produces takes its script (already read and bound to its class) before
     // its own data is read, so that references read before that data find its managed instance.
     void BindLoadedScript(QorvaxScript& script);
@@ -123,6 +127,7 @@ private:
     friend void QorvaxBehaviourDelayedStart(Object* object, void* userData);
 
     void Rebind(ScriptingClassPtr klass, ScriptingObjectPtr instance);
+    void Rebind(ScriptingClassPtr klass, ScriptingObjectPtr instance, QorvaxScript* script);
     void ReportMissingScript();
     // False when the behaviour was destroyed meanwhile; `this` must not be touched then.
     bool CallAwake();
@@ -188,7 +193,7 @@ template <class TransferFunction> void QorvaxBehaviour::Transfer(TransferFunctio
     transfer.Transfer(m_Name, "m_Name", kMetaHideInEditor);
     transfer.Align();
     if constexpr (TransferFunction::IsReading())
-        SetScript(script);
+        SetStoredScript(script, (transfer.GetFlags() & kTransferLoadingThread) != 0);
     else if constexpr (requires { TransferFunction::IsRemapPPtrTransfer(); })
     {
         if (transfer.GetWriteBack()) SetScript(script);

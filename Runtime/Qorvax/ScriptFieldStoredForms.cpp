@@ -327,6 +327,8 @@ template <int Slot> void ReadStoredArray(const FieldCommandData& data, CommandEx
     ReadStoredVector(transfer, buffer, refused);
     transfer.EndTransfer();
     if (context.arraySlot == nullptr || refused) return;
+    if constexpr (Slot == kScriptSlotByte)
+        if (data.metaFlags & kScriptBooleanMetaFlag) StoreBooleansAsZeroOrOne(buffer.data(), buffer.size());
     ScriptingArraySlot& slot = *context.arraySlot;
     if constexpr (std::is_same_v<T, PPtrBase>)
         CopyNativeArrayToScriptingArray(buffer, slot, ScriptingReferenceLookup{data.klass, transfer.GetFlags()});

@@ -306,6 +306,9 @@ template <class Reader, int Slot> void ReadField(const FieldCommandData& data, C
         {
             transfer.GetCursor().Read(context.FieldAddress(data), sizeof(T));
             if constexpr (sizeof(T) < 4) transfer.Align();
+            if constexpr (Slot == kScriptSlotByte)
+                if (data.metaFlags & kScriptBooleanMetaFlag)
+                    StoreBooleansAsZeroOrOne(static_cast<uint8_t*>(context.FieldAddress(data)), 1);
             return;
         }
     }
@@ -313,6 +316,8 @@ template <class Reader, int Slot> void ReadField(const FieldCommandData& data, C
     ReadElement(transfer, value);
     if constexpr (kIsBitwiseScriptingElement<T> && sizeof(T) < 4) transfer.Align();
     if (context.base == nullptr) return;
+    if constexpr (Slot == kScriptSlotByte)
+        if (data.metaFlags & kScriptBooleanMetaFlag) StoreBooleansAsZeroOrOne(&value, 1);
     if constexpr (kIsBitwiseScriptingElement<T>) std::memcpy(context.FieldAddress(data), &value, sizeof(T));
     else if constexpr (std::is_same_v<T, std::string>) ObjectField(data, context) = ScriptingStringNew(value.c_str());
     else if constexpr (std::is_same_v<T, PPtrBase>)
@@ -343,6 +348,10 @@ template <class Reader, int Slot> void ReadArray(const FieldCommandData& data, C
             if (count != 0)
                 transfer.GetCursor().Read(ScriptingArrayElementAddress(slot.array, 0, sizeof(T)), count * sizeof(T));
             if constexpr (sizeof(T) < 4) transfer.Align();
+            if constexpr (Slot == kScriptSlotByte)
+                if (count != 0 && (data.metaFlags & kScriptBooleanMetaFlag))
+                    StoreBooleansAsZeroOrOne(
+                        static_cast<uint8_t*>(ScriptingArrayElementAddress(slot.array, 0, sizeof(T))), count);
             return;
         }
     }
@@ -361,6 +370,8 @@ template <class Reader, int Slot> void ReadArray(const FieldCommandData& data, C
         if constexpr (kIsRawFieldValue<T> && sizeof(T) < 4) transfer.Align();
     }
     if (context.arraySlot == nullptr) return;
+    if constexpr (Slot == kScriptSlotByte)
+        if (data.metaFlags & kScriptBooleanMetaFlag) StoreBooleansAsZeroOrOne(buffer.data(), buffer.size());
     ScriptingArraySlot& slot = *context.arraySlot;
     if constexpr (std::is_same_v<T, PPtrBase>)
         CopyNativeArrayToScriptingArray(buffer, slot, ScriptingReferenceLookup{data.klass, transfer.GetFlags()});

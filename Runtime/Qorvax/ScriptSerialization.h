@@ -88,6 +88,13 @@ enum : uint32_t
     kScriptCharMetaFlag = 0x2000000,
 };
 
+// A managed bool holds 0 or 1 and nothing else; stored bytes of a bool field are read as that.
+inline void StoreBooleansAsZeroOrOne(uint8_t* bytes, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        bytes[i] = bytes[i] != 0 ? 1 : 0;
+}
+
 // The bytes before a managed object's first field, and the type code of one-dimensional arrays
 // (both checked against the runtime's own).
 constexpr intptr_t kScriptObjectHeaderSize = 16;

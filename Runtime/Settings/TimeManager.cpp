@@ -4,6 +4,7 @@
 
 #include "Platform/iOS/PlatformTime.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/StringUtility.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/ObjectTransfer.h"
 
@@ -66,6 +67,12 @@ void TimeManager::CheckConsistency()
         step = 10.0f;
     if (!(m_MaximumAllowedTimestep >= step))
         m_MaximumAllowedTimestep = step;
+    // A stored scale past the setter's range would have one frame run fixed steps without end.
+    if (!(m_TimeScale >= 0.0f && m_TimeScale <= 100.0f))
+    {
+        ErrorString(FormatString("The stored time scale %g is not between 0 and 100: 1 is used", double(m_TimeScale)));
+        m_TimeScale = 1.0f;
+    }
 }
 
 void TimeManager::ResetClocks(bool playing)

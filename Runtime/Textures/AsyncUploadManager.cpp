@@ -1,10 +1,12 @@
 #include "Runtime/Textures/AsyncUploadManager.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
 
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/StringUtility.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/TextureFormat.h"
@@ -218,12 +220,22 @@ void AsyncUploadManager::ResizeStaging(int bufferSizeMB)
     // Only an empty ring moves: finished requests still queued for upload live in it.
     if (m_Ring != nullptr && (m_WriteOffset.load() != m_ReadOffset.load() || m_WrapCount.load() != 0))
         return;
-    const size_t target = std::max(size_t(std::max(bufferSizeMB, 0)) * kMegabyte, m_RequestedRingSize);
+    // The setting comes from the stored quality levels: a damaged one may ask for more than any
+    // ring could hold, while a request's staging is a 32-bit size.
+    const int settingMB = std::clamp(bufferSizeMB, 0, kMaxStagingMegabytes);
+    const size_t target = std::max(size_t(settingMB) * kMegabyte, m_RequestedRingSize);
     if (m_Ring != nullptr && m_RingSize >= target)
         return;
+    const size_t capacity = RoundUpToPowerOfTwo(std::max<size_t>(target, 16));
+    uint8_t* ring = static_cast<uint8_t*>(std::aligned_alloc(16, capacity));
+    if (ring == nullptr)
+    {
+        ErrorString(FormatString("The texture upload staging ring of %zu bytes cannot be allocated", capacity));
+        return;
+    }
     std::free(m_Ring);
-    m_Capacity = RoundUpToPowerOfTwo(std::max<size_t>(target, 16));
-    m_Ring = static_cast<uint8_t*>(std::aligned_alloc(16, m_Capacity));
+    m_Capacity = capacity;
+    m_Ring = ring;
     m_RingSize = target;
     m_PeakRingSize = std::max(m_PeakRingSize, m_RingSize);
     m_WriteOffset.store(0);

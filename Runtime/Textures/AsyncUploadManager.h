@@ -58,6 +58,8 @@ class AsyncUploadManager
 public:
     static constexpr int kSlotCount = 32;
     static constexpr size_t kMegabyte = 1048576;
+    // The largest staging ring a quality level's setting can ask for.
+    static constexpr int kMaxStagingMegabytes = 2048;
 
     AsyncUploadManager();
     ~AsyncUploadManager();

@@ -2,7 +2,9 @@
 
 #include <cassert>
 
+#include "Runtime/Core/Log.h"
 #include "Runtime/Core/SlotCensus.h"
+#include "Runtime/Core/StringUtility.h"
 #include "Runtime/Loading/EngineLifecycleServices.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Player/PlayerLoopServices.h"
@@ -178,8 +180,16 @@ void ApplyOrientationPlayerSettings(ScreenManager& manager)
     const int setting = settings != nullptr ? settings->defaultScreenOrientation : 0;
     if (setting == 4)
         manager.RequestOrientation(5);
-    else
+    else if (setting >= 0 && setting < 4)
         manager.RequestDefaultOrientation(setting);
+    else
+    {
+        // Requesting nothing would leave the shell without an orientation to show.
+        ErrorString(FormatString("The player settings' defaultScreenOrientation %d is not one of 0 to 4: portrait is "
+                                 "used",
+                                 setting));
+        manager.RequestOrientation(1);
+    }
 }
 
 // The slot census (Runtime/Core/SlotCensus.h).

@@ -733,18 +733,18 @@ template <class TransferFunction> void Texture2D::TransferRead(TransferFunction&
 
     UInt32 byteCount = 0;
     transfer.TransferTypelessData(byteCount, "image data");
-    const bool allocate = valid && (byteCount != 0 || m_IsReadable || (transfer.GetFlags() & 1) != 0);
+    // Stored bytes that are not the images the shape names are refused before a block is sized
+    // from the shape: a damaged size would otherwise ask for gigabytes the file never held.
+    const bool bytesFit = byteCount == 0 || uint64_t(byteCount) == uint64_t(imageSize) * uint64_t(imageCount);
+    if (valid && !bytesFit) ErrorStringWithInstanceID("Texture data size does not match its image size", GetInstanceID());
+    const bool allocate =
+        valid && bytesFit && (byteCount != 0 || m_IsReadable || (transfer.GetFlags() & 1) != 0);
     if (allocate)
         m_TexData = new SharedTextureData(BlockLabel(), width, height, format, imageSize, imageCount, mipCount, true,
                                           true);
     SetTexelSize(1.0f / float(std::max(m_GLWidth, 1)), 1.0f / float(std::max(m_GLHeight, 1)));
     UpdatePowerOfTwoAndClamp();
 
-    if (m_TexData != nullptr && byteCount != 0 && byteCount != m_TexData->GetTotalImageBytes())
-    {
-        ErrorStringWithInstanceID("Texture data size does not match its image size", GetInstanceID());
-        DropTextureData();
-    }
     transfer.TransferTypelessDataBytes(byteCount, m_TexData != nullptr ? m_TexData->GetData() : nullptr);
     if (transfer.NeedsByteSwap() && m_TexData != nullptr)
     {

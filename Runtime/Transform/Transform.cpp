@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/StringUtility.h"
 #include "Runtime/Objects/ClassRegistry.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
 #include "Runtime/Objects/ObjectTransfer.h"
@@ -1044,6 +1045,16 @@ bool Transform::IsOnFatherLoop() const
         onLoop = onLoop->m_Father;
     } while (onLoop != slow);
     return false;
+}
+
+void Transform::ReportUnresolvedChild(const FileReference& where) const
+{
+    const GameObject* gameObject = GetGameObjectPtr();
+    ErrorStringWithInstanceID(FormatString("Transform of '%s': its child at path ID %lld in file %d resolves to no "
+                                           "transform and is dropped",
+                                           gameObject != nullptr ? gameObject->GetName() : "",
+                                           (long long)where.pathID, where.fileID),
+                              GetInstanceID());
 }
 
 void Transform::CheckConsistency()

@@ -165,6 +165,7 @@ protected:
 private:
     template <class TransferFunction>
     void TransferChildren(TransferFunction& transfer);
+    void ReportUnresolvedChild(const FileReference& where) const;
     Matrix4x4f GetLocalMatrix() const;
     Quaternionf GetParentRotation() const;
     Vector3f InverseTransformPointFromParent(const Vector3f& point) const;
@@ -188,11 +189,29 @@ private:
 void LinkTransformToSceneRoots(SceneRootList& scene, Transform& transform);
 
 // The children are stored as references; when the transfer stored other identifiers (reading,
-// remapping) the list is resolved again. A child that cannot be found becomes null, which the
-// repair after loading removes with its message.
+// remapping) the list is resolved again. A child read from a file that resolves to no transform is
+// dropped there with its path ID; any other that cannot be found becomes null, which the repair
+// after loading removes with its message.
 template <class TransferFunction>
 void Transform::TransferChildren(TransferFunction& transfer)
 {
+    const bool threaded = (transfer.GetFlags() & kTransferLoadingThread) != 0;
+    if (TransferFunction::IsReading() && (transfer.GetFlags() & kTransferFileReferences) != 0)
+    {
+        dynamic_array<StoredFileReference<Transform>> stored(kMemTempAlloc);
+        transfer.TransferArray(stored, "m_Children", kChildrenMetaFlags);
+        m_Children.clear();
+        m_Children.reserve(stored.size());
+        for (const StoredFileReference<Transform>& reference : stored)
+        {
+            const int instanceID = reference.ToInstanceID(transfer.GetFlags());
+            if (Transform* child = dynamic_cast<Transform*>(InstanceIDToObjectWhileLoading(instanceID, threaded)))
+                m_Children.push_back(child);
+            else
+                ReportUnresolvedChild(reference.where);
+        }
+        return;
+    }
     dynamic_array<PPtr<Transform>> references(kMemTempAlloc);
     references.reserve(m_Children.size());
     for (Transform* child : m_Children)
@@ -204,7 +223,6 @@ void Transform::TransferChildren(TransferFunction& transfer)
         changed = references[i].GetInstanceID() != (m_Children[i] ? m_Children[i]->GetInstanceID() : 0);
     if (!changed)
         return;
-    const bool threaded = (transfer.GetFlags() & kTransferLoadingThread) != 0;
     m_Children.resize_uninitialized(references.size());
     for (size_t i = 0; i < references.size(); ++i)
         m_Children[i] =

@@ -10,9 +10,26 @@ void DownloadHandler::Release()
     if (m_RefCount.fetch_sub(1, std::memory_order_seq_cst) == 1) DeleteObjectWithLabel(this, kMemWebRequest);
 }
 
+namespace
+{
+std::atomic<uint32_t> gDownloadBodyLimit{kDefaultDownloadBodyLimit};
+} // namespace
+
+void SetDownloadBodyLimit(uint32_t bytes)
+{
+    const uint32_t largest = uint32_t(dynamic_array<uint8_t>::kMaxCapacity);
+    gDownloadBodyLimit.store(bytes == 0 ? kDefaultDownloadBodyLimit : std::min(bytes, largest),
+                             std::memory_order_relaxed);
+}
+
+uint32_t GetDownloadBodyLimit()
+{
+    return gDownloadBodyLimit.load(std::memory_order_relaxed);
+}
+
 uint32_t DownloadHandlerBuffer::ReceiveData(const void* bytes, uint32_t length)
 {
-    if (length == 0 || uint64_t(m_Data.size()) + length > dynamic_array<uint8_t>::kMaxCapacity) return 0;
+    if (length == 0 || uint64_t(m_Data.size()) + length > m_BodyLimit) return 0;
     // One copy of the block, growing as an insert would (the capacity is the progress's measure).
     const size_t at = m_Data.size();
     m_Data.resize_uninitialized(at + length, dynamic_array<uint8_t>::kGrowDouble);
@@ -24,7 +41,7 @@ uint32_t DownloadHandlerBuffer::ReceiveData(const void* bytes, uint32_t length)
 
 void DownloadHandlerBuffer::OnContentLength(uint32_t length)
 {
-    m_Data.reserve(std::min(length, kMaxReservedLength));
+    m_Data.reserve(std::min({length, kMaxReservedLength, m_BodyLimit}));
     m_Capacity.store(uint32_t(m_Data.capacity()), std::memory_order_relaxed);
 }
 

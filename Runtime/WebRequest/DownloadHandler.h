@@ -39,7 +39,13 @@ protected:
     std::atomic<int32_t> m_ReceivedTotal{0};
 };
 
-// The body in one growing byte array.
+// The largest body a download buffer takes: 256 MiB unless the player's setting says otherwise
+// (Classes/Tovra reads it). 0 restores the default; more than a byte array holds is held to that.
+constexpr uint32_t kDefaultDownloadBodyLimit = 256u << 20;
+void SetDownloadBodyLimit(uint32_t bytes);
+uint32_t GetDownloadBodyLimit();
+
+// The body in one growing byte array, up to its limit.
 class DownloadHandlerBuffer : public DownloadHandler
 {
 public:
@@ -47,9 +53,10 @@ public:
     // server's word, the bytes are what arrived.
     static constexpr uint32_t kMaxReservedLength = 64u << 20;
 
-    DownloadHandlerBuffer() = default;
+    // The limit is the player's setting when the request starts.
+    DownloadHandlerBuffer() : m_BodyLimit(GetDownloadBodyLimit()) {}
 
-    // Takes nothing once the body would pass the array's largest size.
+    // Takes nothing once the body would pass its limit: the caller fails the transfer.
     uint32_t ReceiveData(const void* bytes, uint32_t length) override;
     void OnContentLength(uint32_t length) override;
     void OnComplete() override { SetDone(); }
@@ -58,7 +65,10 @@ public:
     uint32_t GetReceivedSize() override { return uint32_t(m_ReceivedTotal.load(std::memory_order_relaxed)); }
     float GetProgress() override;
 
+    uint32_t GetBodyLimit() const { return m_BodyLimit; }
+
 private:
+    uint32_t m_BodyLimit;
     dynamic_array<uint8_t> m_Data = dynamic_array<uint8_t>(kMemWebRequest);
     // The array's capacity as other threads may read it while the array grows.
     std::atomic<uint32_t> m_Capacity{0};

@@ -122,8 +122,15 @@ const WWWTestCertificates& WWWTestCertificates::Get()
     return certificates;
 }
 
+WWWLoopbackServer::WWWLoopbackServer(Streamer streamer) : m_Streamer(std::move(streamer))
+{
+    m_Listen = ListenOnLoopback(m_Port);
+    m_Acceptor = std::thread([this] { Accept(); });
+}
+
 WWWLoopbackServer::WWWLoopbackServer(Handler handler, const std::string& certPEM, const std::string& keyPEM)
-    : m_Handler(std::move(handler))
+    : m_Streamer([handler = std::move(handler)](const Request& request, const Write& write,
+                                                const std::atomic<bool>& stopping) { write(handler(request, stopping)); })
 {
     if (!certPEM.empty())
     {
@@ -222,9 +229,10 @@ void WWWLoopbackServer::Serve(int fd)
             int n = tls ? SSL_write(tls, text.data() + sent, int(text.size() - sent))
                         : int(send(fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL));
             if (n <= 0)
-                return;
+                return false;
             sent += size_t(n);
         }
+        return true;
     };
     std::string input;
     char buffer[4096];
@@ -276,7 +284,7 @@ void WWWLoopbackServer::Serve(int fd)
             std::lock_guard<std::mutex> lock(m_Lock);
             m_Requests.push_back(request);
         }
-        sendAll(m_Handler(request, m_Stopping));
+        m_Streamer(request, sendAll, m_Stopping);
     }
     if (tls)
     {

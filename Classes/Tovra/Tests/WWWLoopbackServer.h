@@ -35,8 +35,13 @@ public:
     // Answers the whole response text. `stopping` turns true when the server shuts down, so a
     // handler that holds a request can give up.
     using Handler = std::function<std::string(const Request&, const std::atomic<bool>& stopping)>;
+    // Writes the response piece by piece through `write`, which answers false once the client
+    // has gone (so an endless body can end).
+    using Write = std::function<bool(const std::string&)>;
+    using Streamer = std::function<void(const Request&, const Write& write, const std::atomic<bool>& stopping)>;
 
     explicit WWWLoopbackServer(Handler handler, const std::string& certPEM = {}, const std::string& keyPEM = {});
+    explicit WWWLoopbackServer(Streamer streamer);
     ~WWWLoopbackServer();
 
     std::string URL(const std::string& target, const std::string& userInfo = {}) const;
@@ -51,7 +56,7 @@ private:
     void Accept();
     void Serve(int fd);
 
-    Handler m_Handler;
+    Streamer m_Streamer;
     SSL_CTX* m_TLS = nullptr;
     int m_Listen = -1;
     int m_Port = 0;

@@ -155,6 +155,74 @@ TEST_F(PlayerWebRequest, AnErrorStatusKeepsItsBodyAndAnUnannouncedLengthLeavesNo
     chunked->Release();
 }
 
+// A body past the limit fails the request with the platform's error for a resource beyond the
+// largest size and stops the transfer, whether its length was announced or it never ends: never a
+// success with a shortened body, never the whole of an endless one held.
+TEST_F(PlayerWebRequest, ABodyPastTheLimitFailsTheRequestAndEndsTheTransfer)
+{
+    const size_t limit = size_t(1) << 20;
+    for (const bool announced : {true, false})
+    {
+        SCOPED_TRACE(announced ? "announced length" : "endless");
+        std::atomic<bool> serverDone{false};
+        WWWLoopbackServer server(
+            [&](const WWWLoopbackServer::Request&, const WWWLoopbackServer::Write& write,
+                const std::atomic<bool>& stopping)
+            {
+                const size_t total = 4 * limit;
+                std::string head = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n";
+                if (announced) head += "Content-Length: " + std::to_string(total) + "\r\n";
+                const std::string block(64 * 1024, 'e');
+                bool open = write(head + "\r\n");
+                for (size_t sent = 0; open && !stopping && (!announced || sent < total); sent += block.size())
+                    open = write(block);
+                serverDone = true;
+            });
+        SetDownloadBodyLimit(uint32_t(limit));
+        WWW* request = CreateWWW(server.URL("/body").c_str(), nullptr, -1, {});
+        SetDownloadBodyLimit(0);
+        ASSERT_TRUE(WaitDone(*request));
+        ASSERT_NE(nullptr, request->GetError());
+        EXPECT_STREQ("resource exceeds maximum size", request->GetError());
+        EXPECT_EQ(-1103, static_cast<iPhoneWWW*>(request)->GetStatusCode());
+        EXPECT_LE(request->GetSize(), limit);
+        EXPECT_GT(request->GetSize(), 0u) << "the bytes before the refused block stay readable";
+        // The client has gone: the server's writes fail and it stops.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!serverDone && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        EXPECT_TRUE(serverDone.load());
+        request->Release();
+    }
+}
+
+// Answers the transport cannot read are reported as bad responses, whatever the HTTP library
+// calls them: a status line that is no status line, a header line past any sane length.
+TEST_F(PlayerWebRequest, UnreadableAnswersAreBadResponses)
+{
+    const struct
+    {
+        const char* name;
+        std::string answer;
+    } cases[] = {
+        {"garbage status line", "GARBAGE 42 nonsense\r\nContent-Length: 2\r\n\r\nok"},
+        {"status line without a code", "HTTP/1.1 OK\r\nContent-Length: 2\r\n\r\nok"},
+        {"header line of a megabyte",
+         "HTTP/1.1 200 OK\r\nX-Long: " + std::string(1 << 20, 'x') + "\r\nContent-Length: 2\r\n\r\nok"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WWWLoopbackServer server([&](const WWWLoopbackServer::Request&, const std::atomic<bool>&) { return c.answer; });
+        WWW* request = CreateWWW(server.URL("/odd").c_str(), nullptr, -1, {});
+        ASSERT_TRUE(WaitDone(*request));
+        ASSERT_NE(nullptr, request->GetError());
+        EXPECT_STREQ("The server returned a response the client cannot read.", request->GetError());
+        EXPECT_EQ(-1011, static_cast<iPhoneWWW*>(request)->GetStatusCode());
+        request->Release();
+    }
+}
+
 TEST_F(PlayerWebRequest, ARefusedConnectionEndsWithAnError)
 {
     const std::string url = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/";

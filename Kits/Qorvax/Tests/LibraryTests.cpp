@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <filesystem>
@@ -93,6 +94,39 @@ TEST(QorvaxText, EncodingsByNameAndWhatTheyCannotHold)
     EXPECT_EQ(std::u16string(Encoding::get_ASCII()->GetString(Encoding::get_UTF8()->GetBytes(StringNew("\xC3\xA9")))->View()), u"??");
     EXPECT_EQ(RaisedClass([] { Encoding::GetEncoding(StringNew("klingon-8")); }), "ArgumentException");
     EXPECT_EQ(RaisedClass([] { Encoding::GetEncoding(nullptr); }), "ArgumentNullException");
+}
+
+// Bytes decoded straight into their string (no text copy between) keep every rule: damaged
+// sequences become U+FFFD, characters past the basic plane a surrogate pair, and the string's
+// length is its units.
+TEST(QorvaxText, DecodingStraightIntoTheStringKeepsEveryRule)
+{
+    const struct
+    {
+        const char* name;
+        const char* encoding;
+        std::string bytes;
+        std::u16string decoded;
+    } cases[] = {
+        {"cut two-byte sequence", "utf-8", "a\xC3", u"a\uFFFD"},
+        {"stray continuation", "utf-8", "\x80" "z", u"\uFFFDz"},
+        {"lead byte without continuation", "utf-8", "\xC3(", u"\uFFFD("},
+        {"byte no sequence starts with", "utf-8", "\xFF", u"\uFFFD"},
+        {"four-byte character", "utf-8", "\xF0\x9F\x98\x80!", u"\xD83D\xDE00!"},
+        {"empty", "utf-8", "", u""},
+        {"odd UTF-16 byte", "utf-16", std::string("a\0b", 3), u"a\uFFFD"},
+        {"ASCII above 127", "us-ascii", "\xE9" "a", u"?a"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Array<uint8_t>* bytes = NewArray<uint8_t>(intptr_t(c.bytes.size()));
+        std::copy(c.bytes.begin(), c.bytes.end(), bytes->Data());
+        String* text = Encoding::GetEncoding(StringNew(c.encoding))->GetString(bytes);
+        EXPECT_EQ(std::u16string(text->View()), c.decoded);
+        EXPECT_EQ(text->GetLength(), int32_t(c.decoded.size()));
+        EXPECT_EQ(text->GetChars()[text->GetLength()], u'\0');
+    }
 }
 
 TEST(QorvaxText, CompositeAndInvariantFormatting)

@@ -255,6 +255,16 @@ TEST_F(RunLoopTest, EventScriptsFromAFileAndTheAssertionHandler)
     UIKIT_ASSERT(m_Order.empty());
     EXPECT_EQ(failed, "m_Order.empty()");
     SetAssertionHandler(nullptr);
+
+    // Without a handler the failure ends the program, saying why on standard error even when the
+    // system log goes elsewhere.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            SetSystemLogSink([](const std::string&) {});
+            HandleFailedAssertion("orientation != 0", "Shell.cpp", 41);
+        },
+        "\\*\\*\\* Assertion failure: orientation != 0 \\(Shell\\.cpp:41\\)");
 }
 
 TEST_F(RunLoopTest, NotificationEventsReachTheDelegate)

@@ -73,11 +73,15 @@ TEST(UserDefaults, ADamagedFileIsSetAsideAndTheStoreStartsEmpty)
     ASSERT_TRUE(WriteFileReplacing(path, "<plist><dict><key>a</key>"));
     std::vector<std::string> log;
     SetSystemLogSink([&](const std::string& line) { log.push_back(line); });
+    // The notice reaches standard error too: a headless run has no system log to read.
+    testing::internal::CaptureStderr();
     NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
+    const std::string standardError = testing::internal::GetCapturedStderr();
     SetSystemLogSink(nullptr);
     EXPECT_EQ(defaults.objectForKey("a"), nullptr);
     ASSERT_EQ(log.size(), 1u);
     EXPECT_NE(log[0].find("damaged"), std::string::npos);
+    EXPECT_EQ(standardError, log[0] + "\n");
     EXPECT_EQ(ReadAll(path + ".damaged"), "<plist><dict><key>a</key>");
 }
 

@@ -226,6 +226,8 @@ private:
     template <class Builder> static void Describe(Builder& c);
     static int32_t CompositionLength();
     int32_t ClampToText(int32_t value);
+    // After the text changed: both ends of the selection within it.
+    void ClampCaretAndSelection();
     int32_t TextLength() { return qorvax::StringLength(m_Text); }
     // Stores a setting; when it changed, a field with a preset becomes custom (the line type keeps
     // the presets that leave it alone).

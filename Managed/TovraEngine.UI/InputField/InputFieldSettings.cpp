@@ -301,9 +301,17 @@ void InputField::set_text(qorvax::String* value)
         m_Text = m_CharacterLimit > 0 && valueLength > m_CharacterLimit ? qorvax::StringSubstring(value, 0, m_CharacterLimit)
                                                                          : value;
     if (m_Keyboard != nullptr) m_Keyboard->set_text(m_Text);
-    if (m_CaretPosition > TextLength()) m_CaretPosition = m_SelectionPosition = TextLength();
+    ClampCaretAndSelection();
     RaiseValueChanged();
     RefreshLabel();
+}
+
+void InputField::ClampCaretAndSelection()
+{
+    if (m_CaretPosition > TextLength()) m_CaretPosition = m_SelectionPosition = TextLength();
+    // The selection's far end may lie past a shorter text while the caret does not.
+    m_CaretPosition = ClampToText(m_CaretPosition);
+    m_SelectionPosition = ClampToText(m_SelectionPosition);
 }
 
 void InputField::RaiseValueChanged()

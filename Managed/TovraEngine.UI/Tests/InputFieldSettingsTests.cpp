@@ -229,6 +229,34 @@ TEST_F(Fields, ReplacingTheTextCutsItToTheLimitAndValidatesEachCharacter)
     EXPECT_EQ(probe->calls, 4);
 }
 
+// A new text keeps both ends of the selection within it, whichever end lay further out.
+TEST_F(Fields, ReplacingTheTextKeepsTheCaretAndTheSelectionWithinIt)
+{
+    ui::InputField* field = NewField(0, 0, 100, 20);
+    const struct
+    {
+        int32_t caret, selection;
+        const char* text;
+        int32_t caretAfter, selectionAfter;
+    } cases[] = {
+        {0, 2, "", 0, 0},     // the selection past an emptied text
+        {1, 4, "ab", 1, 2},   // the selection alone past the end
+        {4, 1, "ab", 2, 2},   // the caret past the end takes both to the end
+        {1, 2, "abc", 1, 2},  // both within: kept
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        field->set_text(qorvax::StringNew("abcd"));
+        field->m_CaretPosition = c.caret;
+        field->m_SelectionPosition = c.selection;
+        field->set_text(qorvax::StringNew(c.text));
+        EXPECT_EQ(field->m_CaretPosition, c.caretAfter);
+        EXPECT_EQ(field->m_SelectionPosition, c.selectionAfter);
+    }
+    TakeHeard();
+}
+
 TEST_F(Fields, APasswordStoresItsCharactersAndShowsAsterisksIncludingTheComposition)
 {
     ui::InputField* field = NewField(0, 0, 200, 20);

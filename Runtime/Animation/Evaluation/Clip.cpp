@@ -14,6 +14,9 @@ const char* FindClipDataError(const Clip& clip)
     if (dense.m_FrameCount < 0 || uint64_t(dense.m_FrameCount) * dense.m_CurveCount != dense.m_SampleArraySize ||
         (dense.m_SampleArraySize != 0 && dense.m_SampleArray.IsNull()))
         return "its sample array does not hold frames times curves values";
+    // Without a frame no sample backs the count, and a sampler's output is sized by it.
+    if (dense.m_FrameCount == 0 && dense.m_CurveCount != 0)
+        return "its dense curves have no frame of samples";
     if (clip.m_ConstantClip.m_DataSize != 0 && clip.m_ConstantClip.m_Data.IsNull())
         return "its constant values are missing";
     if (uint64_t(clip.m_StreamedClip.m_CurveCount) + dense.m_CurveCount + clip.m_ConstantClip.m_DataSize > INT32_MAX)

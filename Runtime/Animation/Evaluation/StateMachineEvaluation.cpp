@@ -39,11 +39,20 @@ struct Evaluation
     {
         return output.m_MotionSetMixers != nullptr ? constant.m_MotionSetCount : 0;
     }
+    // Null for a motion set no layer plays (a damaged record): it is an empty motion, never
+    // connected, weighted or read.
     Playable* Mixer(uint32_t motionSet) const { return output.m_MotionSetMixers[motionSet]; }
     Playable* Motion(uint32_t motionSet, Side side) const
     {
         Playable* mixer = Mixer(motionSet);
         return mixer != nullptr ? mixer->GetInput(side) : nullptr;
+    }
+    // The motion set whose mixer tells whether a side's motion exists: the first one played.
+    int FirstPlayedMotionSet() const
+    {
+        for (uint32_t k = 0; k < MotionSetCount(); ++k)
+            if (Mixer(k) != nullptr) return int(k);
+        return -1;
     }
     const StateConstant& State(uint32_t index) const { return *constant.m_StateConstantArray[index]; }
     bool Continues() const
@@ -195,6 +204,7 @@ void CreateStatePlayables(Evaluation& ev, uint32_t stateIndex, Side side)
     for (uint32_t k = 0; k < ev.MotionSetCount(); ++k)
     {
         Playable* mixer = ev.Mixer(k);
+        if (mixer == nullptr) continue;
         Playable* motion = CreateStateMotionPlayable(ev, state, k);
         if (side == kNextSide && mixer->GetInputCount() > kNextSide) DestroyInput(ev, mixer, kNextSide);
         ConnectAt(mixer, motion, side);
@@ -504,6 +514,7 @@ void InterruptCurrentMotion(Evaluation& ev)
     for (uint32_t k = 0; k < ev.MotionSetCount(); ++k)
     {
         Playable* mixer = ev.Mixer(k);
+        if (mixer == nullptr) continue;
         DestroyInput(ev, mixer, kCurrentSide);
         ConnectAt(mixer, ev.input.m_Playables->CreatePosePlayable(true), kCurrentSide);
     }
@@ -538,7 +549,8 @@ void AdvanceTransition(Evaluation& ev, const TransitionConstant* running, bool s
     StateMachineMemory& memory = ev.memory;
     const StateMachineInput& input = ev.input;
     const bool startedNow = started || requestStarted;
-    Playable* first = ev.MotionSetCount() > 0 ? ev.Mixer(0) : nullptr;
+    const int played = ev.FirstPlayedMotionSet();
+    Playable* first = played >= 0 ? ev.Mixer(uint32_t(played)) : nullptr;
     if (startedNow ||
         (first != nullptr && (first->GetInputCount() < 2 || first->GetInput(kNextSide) == nullptr)))
         CreateStatePlayables(ev, memory.m_NextStateIndex, kNextSide);
@@ -576,8 +588,11 @@ void AdvanceTransition(Evaluation& ev, const TransitionConstant* running, bool s
             w = 0.0f;
             if (k < memory.m_MotionSetCount) autoWeights[k] = 1.0f - p;
         }
-        ev.Mixer(k)->SetInputWeight(kCurrentSide, 1.0f - w);
-        ev.Mixer(k)->SetInputWeight(kNextSide, w);
+        if (Playable* mixer = ev.Mixer(k))
+        {
+            mixer->SetInputWeight(kCurrentSide, 1.0f - w);
+            mixer->SetInputWeight(kNextSide, w);
+        }
     }
     if (memory.m_TransitionTime >= 1.0f) CompleteTransition(ev);
 }
@@ -679,7 +694,7 @@ void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachi
         for (uint32_t k = 0; k < ev.MotionSetCount(); ++k)
         {
             Playable* mixer = ev.Mixer(k);
-            if (mixer->GetInputCount() < 2) continue;
+            if (mixer == nullptr || mixer->GetInputCount() < 2) continue;
             DestroyInput(ev, mixer, kCurrentSide);
             Playable* next = mixer->GetInput(kNextSide);
             Playable::Disconnect(mixer, kNextSide);
@@ -688,10 +703,11 @@ void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachi
         memory.m_SwapPending = false;
     }
 
-    if (ev.MotionSetCount() > 0 && ev.Motion(0, kCurrentSide) == nullptr)
+    const int played = ev.FirstPlayedMotionSet();
+    if (played >= 0 && ev.Motion(uint32_t(played), kCurrentSide) == nullptr)
         CreateStatePlayables(ev, memory.m_CurrentStateIndex, kCurrentSide);
     for (uint32_t k = 0; k < ev.MotionSetCount(); ++k)
-        ev.Mixer(k)->SetInputWeight(kCurrentSide, 1.0f);
+        if (Playable* mixer = ev.Mixer(k)) mixer->SetInputWeight(kCurrentSide, 1.0f);
 
     const float currentTimeBefore = memory.m_CurrentStatePreviousTime;
     if (!memory.m_InInterruptedTransition) EvaluateState(ev, memory.m_CurrentStateIndex, kCurrentSide, false);

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,37 @@ TEST(AudioClipStoredForm, EightItemsInOrderAndBack)
     EXPECT_TRUE(read.m_IsTrackerFormat && read.m_PreloadAudioData && read.m_LoadInBackground && read.m_Legacy3D);
     EXPECT_EQ(read.m_Resource, clip.m_Resource);
     EXPECT_EQ(read.m_CompressionFormat, 1);
+}
+
+// A stored length that is no length refuses the clip at load: logged, no length, nothing to load.
+TEST(AudioClipStoredForm, ALengthThatIsNoLengthRefusesTheClip)
+{
+    sample_audio::ToneClip toneClip;
+    toneClip.name = "odd";
+    for (const float length : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                               -std::numeric_limits<float>::infinity(), -0.25f})
+    {
+        SCOPED_TRACE(length);
+        AudioClip written(kMemBaseObject);
+        sample_audio::DescribeClip(written, toneClip, "odd.resource", 0, 64);
+        written.m_Length = length;
+        const std::vector<UInt8> bytes = WriteStoredForm(written);
+        AudioClip read(kMemBaseObject);
+        LogCapture log;
+        EXPECT_EQ(ReadStoredForm(read, bytes), bytes.size());
+        EXPECT_EQ(log.Count("The audio clip 'odd' stores the length"), 1);
+        EXPECT_EQ(log.Count("which is no length: it is not loaded"), 1);
+        EXPECT_EQ(read.GetLength(), 0.0f);
+        EXPECT_TRUE(read.m_Resource.m_Source.empty());
+    }
+    AudioClip written(kMemBaseObject);
+    sample_audio::DescribeClip(written, toneClip, "odd.resource", 0, 64);
+    written.m_Length = 0.0f;
+    AudioClip read(kMemBaseObject);
+    LogCapture log;
+    ReadStoredForm(read, WriteStoredForm(written));
+    EXPECT_EQ(log.Total(), 0u) << "a length of 0 is a length";
+    EXPECT_EQ(read.m_Resource.m_Source, "odd.resource");
 }
 
 class AudioClipTest : public SoundTest

@@ -214,6 +214,28 @@ TEST_F(ManagedGUIPass, TextureRectanglesByScaleMode)
     EXPECT_FALSE(te::GUI::CalcTextureRects(MakeRect(0, 0, 10, 10), 3, 1.0f, screen, source));
 }
 
+// Without a skin (built-in resources that hold none) a control drawn in the skin raises the
+// null-reference error a script would meet on the null skin, inside the script's pass.
+TEST_F(ManagedGUIPass, ControlsDrawnInTheSkinRaiseTheNullReferenceErrorWithoutOne)
+{
+    std::vector<std::string> raised;
+    OnEveryPass([&](int type)
+    {
+        if (type != kInputEventMouseDown) return;
+        te::GUISkin* saved = te::GUI::s_Skin;
+        te::GUI::s_Skin = nullptr;
+        const std::vector<std::function<void()>> controls = {
+            [] { te::GUI::Label(MakeRect(0, 0, 10, 10), qorvax::StringNew("label")); },
+            [] { te::GUI::Button(MakeRect(0, 0, 10, 10), qorvax::StringNew("button")); },
+            [] { te::GUIAutoLayout::Button(qorvax::StringNew("laid out"), nullptr); },
+        };
+        for (const auto& control : controls) raised.push_back(RaisedClass(control));
+        te::GUI::s_Skin = saved;
+    });
+    Send(kInputEventMouseDown);
+    EXPECT_EQ(raised, (std::vector<std::string>(3, "System.NullReferenceException")));
+}
+
 TEST_F(ManagedGUIPass, ButtonGridCellsAndTheirHitTest)
 {
     auto* style = qorvax::New<te::GUIStyle>();

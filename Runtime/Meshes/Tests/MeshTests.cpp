@@ -90,6 +90,17 @@ TEST_F(MeshFixture, SubMeshRangesAndIndicesAreCheckedBeforeConversion)
     EXPECT_EQ(outOfBuffer->GetSubMesh(0).triangleFormIndexCount, 0u);
     EXPECT_EQ(log.Count("Sub-mesh index range lies outside the index buffer"), 1);
 
+    // A vertex range past the vertices (a damaged count) is refused too: the device draws it as stored.
+    Mesh* vertexRange = MakeMesh(3, {0, 1, 2});
+    SubMesh farVertices = vertexRange->GetSubMesh(0);
+    farVertices.vertexCount = 0x7FFFFFFF;
+    vertexRange->SetSubMeshes(&farVertices, 1);
+    EXPECT_FALSE(vertexRange->IsSubMeshDrawable(0));
+    farVertices.vertexCount = 3;
+    farVertices.firstVertex = 1;
+    vertexRange->SetSubMeshes(&farVertices, 1);
+    EXPECT_FALSE(vertexRange->IsSubMeshDrawable(0));
+
     SubMesh outside;
     outside.firstByte = 100;
     outOfBuffer->SetSubMeshes(&outside, 1);

@@ -404,6 +404,18 @@ TEST(VertexDataStoredForm, BlockShorterThanTheLayoutFailsTheLoad)
     EXPECT_EQ(data.GetDataPtr(), nullptr);
     EXPECT_EQ(data.GetVertexCount(), 0u);
 
+    // Vertices without a channel to hold them are a count no byte backs: none are kept.
+    {
+        LogCapture countOnly;
+        const dynamic_array<UInt8> unbacked =
+            StoredVertexData(0, 0x3FFFFFFF, {{}, {}, {}, {}, {}, {}, {}, {}}, 0);
+        VertexData noChannels;
+        EXPECT_EQ(ReadBinary(unbacked, noChannels), unbacked.size());
+        EXPECT_EQ(countOnly.Count("Vertex data lists 1073741823 vertices but no channel holds them: it keeps none"),
+                  1);
+        EXPECT_EQ(noChannels.GetVertexCount(), 0u);
+    }
+
     // A count that would wrap 32 bits cannot slip past the check.
     const dynamic_array<UInt8> huge =
         StoredVertexData(1, 0x40000000, {{0, 0, 0, 4}, {}, {}, {}, {}, {}, {}, {}}, 16);

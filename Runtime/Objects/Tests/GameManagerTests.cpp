@@ -110,22 +110,45 @@ TEST_F(GameManagerFixture, FirstPassLoadsTheSixManagers)
     EXPECT_EQ(GetGlobalManagerSlot(kTagManager), nullptr);
 }
 
+// An object of another class where a manager belongs (a level in the managers' place) is not
+// loaded at all: reading it would wake what it refers to before the engine is ready for it.
 TEST_F(GameManagerFixture, FirstPassFailsOnAManagerOfTheWrongClass)
 {
     Put<FakeManager>(kManagersFile, 1, 129);
-    Object* wrong = Put<FakeManager>(kManagersFile, 2, 78); // a TagManager where the InputManager belongs
+    Put<FakeManager>(kManagersFile, 2, 78); // a TagManager where the InputManager belongs
     EngineString error;
-    LoadGlobalGameManagersNoGraphics(error, kManagersFile);
+    {
+        LogCapture log;
+        LoadGlobalGameManagersNoGraphics(error, kManagersFile);
+        EXPECT_EQ(log.Count("globalgamemanagers stores a TagManager at path ID 2, where the InputManager belongs: it "
+                            "is not loaded"),
+                  1);
+    }
     EXPECT_EQ(error, "Failed to load InputManager (internal index #1).\r\nMost likely data file is corrupted, or "
                      "built with mismatching\r\neditor and platform support versions.");
-    EXPECT_EQ(GetGlobalManagerSlot(kInputManager), wrong);
+    EXPECT_EQ(GetGlobalManagerSlot(kInputManager), nullptr);
     EXPECT_EQ(GetGlobalManagerSlot(kBuildSettings), nullptr);
 
-    // The second pass does not test classes.
+    // The second pass gives the slot its defaults instead.
     Put<FakePreloadData>(kAssetsFile, 1);
+    LogCapture log;
     LoadGlobalGameManagerAssets(error, kManagersFile, kAssetsFile, 0x7FFFFF);
     EXPECT_TRUE(error.empty());
-    EXPECT_EQ(GetGlobalManagerSlot(kInputManager), wrong);
+    EXPECT_EQ(log.Count("globalgamemanagers stores a TagManager at path ID 2, where the InputManager belongs: it is "
+                        "not loaded"),
+              1);
+    Object* input = GetGlobalManagerSlot(kInputManager);
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(input->GetClassID(), 13);
+
+    // An assets file whose first object is no preload list is refused before it is read.
+    m_Persistent.fileObjects.erase(std::make_pair(std::string(kAssetsFile), int64_t(1)));
+    Put<FakeManager>(kAssetsFile, 1, 78);
+    LoadGlobalGameManagerAssets(error, kManagersFile, kAssetsFile, 0);
+    EXPECT_EQ(error, "PreloadData is missing. It should always be there.");
+    EXPECT_EQ(log.Count("globalgamemanagers.assets stores a TagManager at path ID 1, where the PreloadData belongs: "
+                        "it is not loaded"),
+              1);
 }
 
 TEST_F(GameManagerFixture, FirstPassFailsOnAMissingManager)

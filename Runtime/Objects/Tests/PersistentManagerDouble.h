@@ -49,6 +49,12 @@ public:
         auto found = fileObjects.find(std::make_pair(path, int64_t(localIdentifier)));
         return found == fileObjects.end() ? 0 : found->second;
     }
+    // The class of the object the file holds there, as its object table would say.
+    int GetClassIDInFile(const std::string& path, SInt64 localIdentifier) override
+    {
+        const Object* object = FindInstanceIDInMap(GetInstanceIDInFile(path, localIdentifier));
+        return object != nullptr ? object->GetClassID() : -1;
+    }
     void LoadObjectsThreaded(const int* instanceIDs, int count, LoadProgress&) override
     {
         loadedLists.emplace_back(instanceIDs, instanceIDs + count);

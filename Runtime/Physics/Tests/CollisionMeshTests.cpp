@@ -144,6 +144,16 @@ TEST_F(CollisionMeshTest, MeshesWithoutUsableTrianglesAreRefusedWithTheirMessage
         }
         EXPECT_EQ(CreateCollisionMesh(mesh, false, Matrix4x4f(), 0), nullptr);
     }
+    // A stored range past its index buffer (damaged data) is refused before a triangle is read.
+    {
+        Mesh& past = MakeMesh("Past", quad, {0, 1, 2});
+        SubMesh longer = past.GetSubMesh(0);
+        longer.indexCount = 3000;
+        past.SetSubMeshes(&longer, 1);
+        LogCapture log;
+        EXPECT_FALSE(Extract(past));
+        EXPECT_EQ(CountContaining(log, "Failed getting triangles. Submesh 0 reaches past the mesh's indices."), 1);
+    }
     // Without vertices there is nothing to say.
     Mesh& bare = MakeMesh("Bare", {}, {});
     LogCapture log;

@@ -70,6 +70,14 @@ TEST_F(RectOffsetBindings, SidesSumsAndAddReadTheNativeOffset)
     const te::Rect shrunk = offset->Add({0, 0, 10, 10});
     EXPECT_EQ(std::vector<float>({shrunk.m_XMin, shrunk.m_YMin, shrunk.m_Width, shrunk.m_Height}),
               std::vector<float>({1, 7, 12, 8}));
+
+    // Stored sides may be anything: the sums wrap as a script's integer sums do.
+    offset->set_top(4);
+    offset->set_bottom(2147483647);
+    offset->set_left(-2147483647 - 1);
+    offset->set_right(-1);
+    EXPECT_EQ(offset->get_vertical(), -2147483647 + 2);
+    EXPECT_EQ(offset->get_horizontal(), 2147483647);
     offset->Finalize();
 }
 

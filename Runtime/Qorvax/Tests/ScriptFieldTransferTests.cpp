@@ -1116,6 +1116,62 @@ TEST_F(ScriptFieldTransfer, OtherByteOrderBytesByHand)
     EXPECT_EQ(copy->wide, 1);
 }
 
+// A managed bool holds 0 or 1: stored bytes of any other value (a damaged file's) read as 1, through
+// every reader, in a field, an array and a list alike.
+TEST_F(ScriptFieldTransfer, StoredBoolsReadAsZeroOrOneWhateverTheByte)
+{
+    const StreamBuilder data = StreamBuilder()
+                                   .Raw({100})
+                                   .Align()
+                                   .Value(int32_t(3))
+                                   .Raw({0, 98, 1})
+                                   .Align()
+                                   .Value(int32_t(2))
+                                   .Raw({255, 0})
+                                   .Align()
+                                   .Value(int32_t(77));
+    auto rawByte = [](const bool& value)
+    {
+        uint8_t raw = 0;
+        std::memcpy(&raw, &value, 1);
+        return raw;
+    };
+    auto check = [&](StoredFlags* script)
+    {
+        EXPECT_EQ(rawByte(script->flag), 1);
+        ASSERT_NE(script->flags, nullptr);
+        ASSERT_EQ(script->flags->Length(), 3);
+        EXPECT_EQ(rawByte((*script->flags)[0]), 0);
+        EXPECT_EQ(rawByte((*script->flags)[1]), 1);
+        EXPECT_EQ(rawByte((*script->flags)[2]), 1);
+        ASSERT_NE(script->flagList, nullptr);
+        ASSERT_EQ(script->flagList->get_Count(), 2);
+        EXPECT_EQ(rawByte(script->flagList->get_Item(0)), 1);
+        EXPECT_EQ(rawByte(script->flagList->get_Item(1)), 0);
+        EXPECT_EQ(script->last, 77);
+    };
+    {
+        SCOPED_TRACE("binary reader");
+        StoredFlags* script = MakeObject<StoredFlags>();
+        EXPECT_EQ(ReadScript(script, data.bytes), data.bytes.size());
+        check(script);
+    }
+    TypeTree tree;
+    BuildScriptTree(MakeObject<StoredFlags>(), tree);
+    {
+        SCOPED_TRACE("other byte order");
+        StoredFlags* script = MakeObject<StoredFlags>();
+        EXPECT_EQ(ReadSwapped(script, OtherByteOrder(tree, data.bytes)), data.bytes.size());
+        check(script);
+    }
+    {
+        SCOPED_TRACE("stored tree");
+        StoredFlags* script = MakeObject<StoredFlags>();
+        ReadUnderTree(script, tree, data.bytes);
+        check(script);
+    }
+}
+
 TEST_F(ScriptFieldTransfer, OlderLayoutFieldsAreFoundByNameAndConvertedWhereAConverterExists)
 {
     RegisterBuiltinTypeConverters();

@@ -4,6 +4,8 @@
 // the same file and in a second file the load pulls in.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -68,10 +70,12 @@ private:
 };
 
 // Writes the objects placed in path to the destination; a script component names its script as a player build's
-// writer records it, unless the file is to have no script table (older writers).
+// writer records it, unless the file is to have no script table (older writers). `damage`, when
+// given, may change an object's stored bytes (by its instance identifier) before they are stored.
+using StoredBytesDamage = std::function<void(int instanceID, dynamic_array<UInt8>& bytes)>;
 bool WritePlacedFile(const std::map<int, Placement>& placements, const std::string& path,
                      const std::vector<std::string>& externals, const std::string& destination,
-                     bool scriptTable = true)
+                     bool scriptTable = true, const StoredBytesDamage& damage = nullptr)
 {
     PlacedReferences references(placements, path, externals);
     SerializedFileWriter writer;
@@ -91,6 +95,7 @@ bool WritePlacedFile(const std::map<int, Placement>& placements, const std::stri
         transfer.SetupWrite(cache);
         object->TransferBinaryWrite(transfer);
         transfer.CompleteWriting();
+        if (damage) damage(instanceID, bytes);
 
         SInt16 scriptType = -1;
         auto* behaviour = dynamic_cast<QorvaxBehaviour*>(object);
@@ -376,5 +381,50 @@ TEST_F(ScriptReferenceLoad, AScriptThatCannotBeHadLeavesItsComponentsMissingItAn
 
     DestroyObjectWithChecks(PPtrToObject(ids[0]), true);
     GetPersistentManager().UnloadFile(scene, false);
+}
+// A damaged script component whose stored script names a game object of its own file (its table
+// still names the real script). The read resolves it only through the loader's threaded lookup:
+// the game object is not integrated ahead of its file (it would join the world of the scene being
+// left and be destroyed with it while components of the new scene point at it).
+TEST_F(ScriptReferenceLoad, AStoredScriptNamingAGameObjectLoadsNothingAheadOfItsFile)
+{
+    const TempDirectory folder("ScriptReferenceGameObject");
+    ASSERT_FALSE(folder.Path().empty());
+    const std::string scripts = "scripts.assets";
+    const std::string scene = "level0";
+    KeepFilesIn(folder, {scripts, scene});
+    QorvaxScript& script = ScriptFor(bridge_tests::ClassPtr<Linked>());
+    m_Placements[script.GetInstanceID()] = {scripts, 1};
+    Tovra::GameObject& root = Placed("Root", scene, 1);
+    const int damaged = LoadBehaviour(root, &script).GetInstanceID();
+    m_Placements[damaged] = {scene, 3};
+    ASSERT_TRUE(WritePlacedFile(m_Placements, scripts, {}, folder / scripts));
+    ASSERT_TRUE(WritePlacedFile(m_Placements, scene, {scripts}, folder / scene, true,
+                                [&](int instanceID, dynamic_array<UInt8>& bytes)
+                                {
+                                    if (instanceID != damaged) return;
+                                    // m_GameObject, m_Enabled and its padding, then m_Script.
+                                    const SInt32 fileID = 0;
+                                    const SInt64 pathID = 1;
+                                    std::memcpy(bytes.data() + 16, &fileID, 4);
+                                    std::memcpy(bytes.data() + 20, &pathID, 8);
+                                }));
+
+    PersistentManager& manager = GetPersistentManager();
+    ASSERT_EQ(manager.LoadFileCompletely(scripts), 0);
+    std::vector<SInt64> localIDs = {1, 2, 3};
+    std::vector<int> ids(3);
+    LoadProgress progress;
+    ASSERT_EQ(manager.LoadFileCompletelyThreaded(scene, localIDs.data(), ids.data(), 3, true, progress), 0);
+    EXPECT_EQ(FindInstanceIDInMap(ids[0]), nullptr) << "the game object is not integrated before its file";
+    manager.AwakeThreadedObjects();
+    Object* loadedRoot = FindInstanceIDInMap(ids[0]);
+    ASSERT_NE(loadedRoot, nullptr);
+    EXPECT_EQ(LinkedInstance(FindInstanceIDInMap(ids[2])), nullptr) << "a game object is no script";
+
+    DestroyObjectWithChecks(loadedRoot, true);
+    DestroyObjectWithChecks(PPtrToObject(manager.GetInstanceIDInFile(scripts, 1)), true);
+    manager.UnloadFile(scene, false);
+    manager.UnloadFile(scripts, false);
 }
 } // namespace reference_load_tests

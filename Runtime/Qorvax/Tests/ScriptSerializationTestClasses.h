@@ -745,6 +745,24 @@ public:
     }
 };
 
+// Bools as a field, an array and a list, read from whatever bytes a damaged file holds for them.
+class StoredFlags : public TovraEngine::QorvaxBehaviour
+{
+public:
+    bool flag;
+    qorvax::Array<bool>* flags;
+    qorvax::List<bool>* flagList;
+    int32_t last;
+    QORVAX_CLASS(StoredFlags, TovraEngine::QorvaxBehaviour, "FieldTransferTests.dll", "FieldTransferTests",
+                 "StoredFlags")
+    {
+        c.Field("flag", &StoredFlags::flag);
+        c.Field("flags", &StoredFlags::flags);
+        c.Field("flagList", &StoredFlags::flagList);
+        c.Field("last", &StoredFlags::last);
+    }
+};
+
 class NewLayout : public TovraEngine::QorvaxBehaviour, public TovraEngine::ISerializationCallbackReceiver
 {
 public:

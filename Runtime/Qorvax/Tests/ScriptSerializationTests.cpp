@@ -37,6 +37,7 @@ void DeclareFieldTransferTestClasses()
 {
     qorvax::ClassOf<AllSlots>();
     qorvax::ClassOf<Layouts>();
+    qorvax::ClassOf<StoredFlags>();
     qorvax::ClassOf<CollectingScript>();
     qorvax::ClassOf<Linked>();
     qorvax::ClassOf<OldLayout>();

@@ -271,6 +271,43 @@ TEST_F(TimeManagerTimeline, LoadedSettingsAreRepaired)
     }
 }
 
+// A stored time scale the setter would refuse (damaged settings) is repaired at load with a message:
+// one frame would otherwise run fixed steps without end.
+TEST_F(TimeManagerTimeline, ALoadedTimeScaleOutOfRangeBecomesOne)
+{
+    std::vector<std::string> logged;
+    gLogged = &logged;
+    GetGlobalCallbacks().logMessage.Register(&CaptureLog);
+    struct Case
+    {
+        float stored, expected;
+        bool refused;
+    };
+    const Case cases[] = {{1e30f, 1.0f, true},
+                          {-2.0f, 1.0f, true},
+                          {std::numeric_limits<float>::quiet_NaN(), 1.0f, true},
+                          {100.0f, 100.0f, false},
+                          {0.0f, 0.0f, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.stored);
+        const float stored[3] = {0.02f, 0.25f, c.stored};
+        dynamic_array<UInt8> bytes(kMemTempAlloc);
+        bytes.assign(reinterpret_cast<const UInt8*>(stored), reinterpret_cast<const UInt8*>(stored) + sizeof stored);
+        MemoryCacheReader reader(bytes);
+        BinaryReadTransfer transfer;
+        transfer.SetupRead(reader, 0, bytes.size());
+        m_Time->TransferBinaryRead(transfer);
+        logged.clear();
+        m_Time->CheckConsistency();
+        EXPECT_EQ(m_Time->GetTimeScale(), c.expected);
+        EXPECT_EQ(logged.size(), c.refused ? 1u : 0u);
+        if (c.refused && !logged.empty()) EXPECT_NE(logged[0].find("is not between 0 and 100: 1 is used"), std::string::npos);
+    }
+    GetGlobalCallbacks().logMessage.Unregister(&CaptureLog);
+    gLogged = nullptr;
+}
+
 TEST(TimeManager, InverseDeltaRule)
 {
     EXPECT_EQ(ComputeInverseDelta(0.0f), 1.0f);

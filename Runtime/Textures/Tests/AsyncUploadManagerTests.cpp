@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <thread>
 
 #include "Runtime/Core/StringUtility.h"
@@ -149,6 +150,18 @@ TEST_F(AsyncUploadTest, StagingRingWrapsAndResetsTheReadOffsetAtTheWrapPoint)
     EXPECT_EQ(manager.AllocateStaging(500 * K), base + 200 * K);
     manager.ReleaseStaging(500 * K);
     EXPECT_EQ(manager.GetReadOffset(), manager.GetWriteOffset());
+}
+
+// The quality level's buffer size is stored data: beyond any ring a request could need it is held
+// to 2048 megabytes, and a negative one asks for nothing.
+TEST_F(AsyncUploadTest, StagingRingFollowsTheSettingWithinItsBound)
+{
+    AsyncUploadManager& manager = *GetAsyncUploadManager();
+    manager.ResizeStaging(-5);
+    EXPECT_EQ(manager.GetRingSize(), 0u);
+    manager.ResizeStaging(std::numeric_limits<int>::max());
+    ASSERT_NE(manager.GetRingBase(), nullptr);
+    EXPECT_EQ(manager.GetRingSize(), size_t(2048) * 1048576);
 }
 
 TEST_F(AsyncUploadTest, QueuedReadsUploadTheFileBytesInOrder)

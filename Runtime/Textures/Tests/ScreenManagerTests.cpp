@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "Runtime/Loading/EngineLifecycleServices.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Player/PlayerLoopServices.h"
+#include "Runtime/Serialize/Tests/LogCapture.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Textures/LowerResBlitTexture.h"
 #include "Runtime/Textures/Tests/RenderTextureTestSupport.h"
@@ -79,18 +81,27 @@ TEST(ScreenManager, OrientationsFollowThePlayerSettings)
     screen.EnableOrientationsFromPlayerSettings();
     EXPECT_EQ(screen.GetEnabledOrientations(), kOrientationLandscapeRightBit);
 
+    // A value outside the setting's range (from damaged settings) falls back to portrait, said once:
+    // requesting nothing would leave the shell no orientation to show.
     struct Case
     {
         int setting, requested;
+        bool refused;
     };
-    const Case cases[] = {{0, 1}, {1, 2}, {2, 4}, {3, 3}, {4, 5}, {9, 0}};
+    const Case cases[] = {{0, 1, false}, {1, 2, false}, {2, 4, false},     {3, 3, false},
+                          {4, 5, false}, {9, 1, true},  {-1, 1, true}, {0x7fffffff, 1, true}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.setting);
         FixedSizeScreenManager fresh(800, 600);
         settings.defaultScreenOrientation = c.setting;
+        serialize_test::LogCapture log;
         ApplyOrientationPlayerSettings(fresh);
         EXPECT_EQ(fresh.GetRequestedOrientation(), c.requested);
+        const std::string refusal = "The player settings' defaultScreenOrientation " + std::to_string(c.setting) +
+                                    " is not one of 0 to 4: portrait is used";
+        EXPECT_EQ(log.Count(refusal), c.refused ? 1 : 0);
+        EXPECT_EQ(log.Total(), c.refused ? 1u : 0u);
     }
 }
 

@@ -198,6 +198,9 @@ TEST_F(TextureFixture, DamagedShapesLeaveTheTextureWithoutPixels)
         {"fewer bytes than the images", 4, 32, 1, 16, "Texture data size does not match its image size"},
         {"more bytes than the images", 4, 32, 1, 48, "Texture data size does not match its image size"},
         {"image count beyond the bytes", 4, 32, 6, 32, "Texture data size does not match its image size"},
+        // Refused before a block is sized from it: the bytes are what the file holds.
+        {"image size of gigabytes over a few bytes", 4, 0x7FFFFFF0, 1, 32,
+         "Texture data size does not match its image size"},
         {"side above 16384", 20000, 32, 1, 32, "Texture has out of range width / height"},
         {"negative image size", 4, -32, 1, 32, "Texture has out of range width / height"},
     };

@@ -172,6 +172,7 @@ struct NameTransfer
 {
     std::vector<std::string> names;
     int flags = int(Transform::kTransferSkipHierarchy) | int(kTransferCopyObject);
+    static constexpr bool IsReading() { return false; }
     int GetFlags() const { return flags; }
     template <class T>
     void Transfer(T&, const char* name, int = 0)

@@ -99,6 +99,38 @@ TEST(DownloadHandlerBuffer, AnAnnouncedLengthReservesAtMostTheLimit)
     download->Release();
 }
 
+// The body's bound is the setting when the buffer is made: a block that would pass it is not taken
+// at all, and the bytes before it stay as they were.
+TEST(DownloadHandlerBuffer, ABlockPastTheBodyLimitIsRefusedWhole)
+{
+    EXPECT_EQ(256u << 20, GetDownloadBodyLimit());
+    SetDownloadBodyLimit(16);
+    DownloadHandlerBuffer* download = NewObjectWithLabel<DownloadHandlerBuffer>(kMemWebRequest);
+    SetDownloadBodyLimit(0);
+    EXPECT_EQ(256u << 20, GetDownloadBodyLimit());
+    EXPECT_EQ(16u, download->GetBodyLimit());
+
+    download->OnContentLength(1000);
+    EXPECT_EQ(16u, download->GetExpectedLength()) << "nothing is reserved past the limit";
+    struct Step
+    {
+        uint32_t length, taken, held;
+    };
+    for (const Step& step : {Step{10, 10, 10}, Step{7, 0, 10}, Step{6, 6, 16}, Step{1, 0, 16}})
+    {
+        SCOPED_TRACE(step.length);
+        EXPECT_EQ(step.taken, download->ReceiveData(kTenBytes, step.length));
+        EXPECT_EQ(step.held, download->GetReceivedSize());
+    }
+    EXPECT_EQ(0, std::memcmp(download->GetData() + 10, kTenBytes, 6));
+    download->Release();
+
+    // More than a byte array can hold is held to that.
+    SetDownloadBodyLimit(0xFFFFFFFFu);
+    EXPECT_EQ(0x7FFFFFFFu, GetDownloadBodyLimit());
+    SetDownloadBodyLimit(0);
+}
+
 TEST(WebRequestHandlers, TheLastReleaseDestroys)
 {
     UploadHandlerRaw* upload = NewUpload(kTenBytes, 10);

@@ -177,6 +177,12 @@ TEST(CurveFormat, ClipDataThatDisagreesWithItsCountsIsRefused)
         {"stream ends inside a frame", [](Clip& c) { c.m_StreamedClip.m_DataSize -= 1; }},
         {"samples fewer than frames times curves", [](Clip& c) { c.m_DenseClip.m_FrameCount = 4; }},
         {"negative frame count", [](Clip& c) { c.m_DenseClip.m_FrameCount = -3; }},
+        // Frames times curves is 0 whatever the count: nothing backs a billion curves.
+        {"dense curves without a frame", [](Clip& c) {
+             c.m_DenseClip.m_FrameCount = 0;
+             c.m_DenseClip.m_CurveCount = 0x3F800000;
+             c.m_DenseClip.m_SampleArraySize = 0;
+         }},
         {"samples missing", [](Clip& c) { c.m_DenseClip.m_SampleArray = nullptr; }},
         {"constants missing", [](Clip& c) { c.m_ConstantClip.m_Data = nullptr; }},
         {"binding values missing", [](Clip& c) { c.m_Binding->m_ValueArray = nullptr; }},

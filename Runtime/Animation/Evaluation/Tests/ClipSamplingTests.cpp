@@ -165,11 +165,12 @@ TEST(ClipSampling, ConstantOnlyAndEmptyClips)
         EXPECT_EQ(sampler.allocator.Allocations(), 2u);                   // the two records only
     }
 
-    // Dense curves without frames hold no value; they read 0.
+    // Dense curves without frames hold no value: no sample backs their count, so a loaded clip
+    // never has them (the sampler's output is sized by the count); sampled all the same, they read 0.
     TestMuscleClip frameless;
     frameless.denseCurves = 2;
     frameless.Build();
-    ASSERT_EQ(FindClipDataError(frameless.clip), nullptr);
+    EXPECT_STREQ(FindClipDataError(frameless.clip), "its dense curves have no frame of samples");
     Sampler sampler(frameless.clip, 2);
     sampler.output->m_Values[0] = sampler.output->m_Values[1] = 9.0f;
     EvaluateClip(frameless.clip, *sampler.memory, 0.5f, *sampler.output);

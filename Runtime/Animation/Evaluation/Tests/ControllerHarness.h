@@ -74,6 +74,8 @@ public:
     StateMachineMemory& Machine(uint32_t u) { return *memory->m_StateMachineMemory[u]; }
     StateMachineOutput& Output(uint32_t u) { return *workspace->m_StateMachineOutput[u]; }
     Playable* Mixer(uint32_t u, uint32_t k = 0) { return m_Mixers[u][k]; }
+    // As for a motion set that no layer plays: the machine's output holds no mixer for it.
+    void DropMixer(uint32_t u, uint32_t k) { m_Mixers[u][k] = nullptr; }
     // The side's state mixer (0 current, 1 next) of a machine's motion set, or null.
     Playable* Motion(uint32_t u, int side, uint32_t k = 0) { return Mixer(u, k)->GetInput(side); }
     StateClipFields* Clip(uint32_t u, int side, int leaf, uint32_t k = 0)

@@ -417,6 +417,33 @@ TEST(StateMachineEvaluation, AStateMachineWithoutStatesOnlyClearsItsAutoWeights)
     EXPECT_EQ(h.Motion(0, 0), nullptr);
 }
 
+// A motion set no layer plays (a damaged record's) has no mixer: it evaluates as an empty motion
+// through the start, a transition and its swap, while the played set goes on as usual.
+TEST(StateMachineEvaluation, AMotionSetWithoutAMixerIsAnEmptyMotion)
+{
+    MachineDesc machine;
+    machine.motionSets = 2;
+    machine.states = {ClipState(kA, 0, {Exit(0.1f)}), ClipState(kB, 1)};
+    for (StateDesc& state : machine.states)
+        state.trees.push_back(state.trees[0]);
+    for (const uint32_t missing : {0u, 1u})
+    {
+        SCOPED_TRACE(missing);
+        ControllerHarness h(OneMachine(machine), {1.0f, 1.0f});
+        h.DropMixer(0, missing);
+        const uint32_t played = 1 - missing;
+        bool entered = false;
+        for (int step = 0; step < 12; ++step)
+        {
+            ASSERT_TRUE(h.Step(0.1f));
+            entered = entered || h.Machine(0).m_CurrentStateIndex == 1;
+        }
+        EXPECT_TRUE(entered) << "the transition ran to its end";
+        ASSERT_NE(h.Motion(0, 0, played), nullptr);
+        EXPECT_NE(h.Clip(0, 0, 0, played), nullptr);
+    }
+}
+
 TEST(StateMachineEvaluation, FindsStatesByAnyOfTheirIdentifiers)
 {
     pravik::memory::ChainedAllocator arena;

@@ -1,5 +1,7 @@
 #include "Runtime/Player/Lifecycle/Tests/PlayerScenarios.h"
 
+#include <dirent.h>
+
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -497,6 +499,28 @@ int RunPhysics2DScene(const std::string& bundle)
     return 0;
 }
 
+// The threads of this process, as the system lists them.
+int CountProcessThreads()
+{
+    int count = 0;
+    if (DIR* tasks = opendir("/proc/self/task"))
+    {
+        while (const dirent* entry = readdir(tasks))
+            count += entry->d_name[0] != '.';
+        closedir(tasks);
+    }
+    return count;
+}
+
+int gThreadsBeforeStart = 0;
+
+// Runs first when the process exits, before static objects are destroyed: any thread the start
+// left running would meet them half destroyed.
+void ReportThreadsAtExit()
+{
+    std::printf("threads before the start %d, at exit %d\n", gThreadsBeforeStart, CountProcessThreads());
+    std::fflush(stdout);
+}
 } // namespace
 
 // The shell's own start through its entry points: a failure ends the process with status 1.
@@ -504,6 +528,8 @@ int RunEntryPointStart(const char* bundleFolder)
 {
     static const char* const arguments[] = {"tovra-player"};
     PlayerInitWithCommandLine(1, arguments);
+    gThreadsBeforeStart = CountProcessThreads();
+    std::atexit(&ReportThreadsAtExit);
     PlayerStartNoGraphics(bundleFolder);
     std::printf("started without graphics\n");
     return 0;

@@ -117,13 +117,44 @@ TEST_F(PlayerStartupTest, EmptyDataFolderFailsBeforeAnyManagerLoads)
     EXPECT_EQ(run.output.find("Initialize engine version"), std::string::npos);
 }
 
+// A start that fails has stopped every thread it started (the managed runtime's, the deletion and
+// read threads, the workers) before the process exits: one still running would meet the static
+// objects while they are destroyed.
 TEST_F(PlayerStartupTest, EntryPointStartFailsWithStatusOneAndItsLine)
 {
-    ASSERT_TRUE(CreateDirectoryAtPath(DataFolder().c_str()));
-    const PlayerRun run = Run(0, "entry-points");
-    EXPECT_EQ(run.exitCode, 1) << run.output;
-    EXPECT_EQ(run.Count("   engine intialization failed"), 1) << run.output;
-    EXPECT_EQ(run.Count("started without graphics"), 0) << run.output;
+    struct Case
+    {
+        const char* name;
+        bool writeData;
+        double keptFraction; // of the global managers' file, when the data is written
+    };
+    const Case cases[] = {{"empty data folder", false, 1.0}, {"global managers cut short", true, 0.3}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::system(("rm -rf '" + DataFolder() + "'").c_str());
+        if (c.writeData)
+        {
+            WriteData(ContentWithBehaviours());
+            const std::string managers = JoinPath(DataFolder(), "globalgamemanagers");
+            std::string bytes;
+            ASSERT_TRUE(ReadStringFromFile(&bytes, managers.c_str()));
+            bytes.resize(size_t(double(bytes.size()) * c.keptFraction));
+            ASSERT_TRUE(WriteBytesToFile(bytes.data(), bytes.size(), managers.c_str()));
+        }
+        else
+            ASSERT_TRUE(CreateDirectoryAtPath(DataFolder().c_str()));
+        const PlayerRun run = Run(0, "entry-points");
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        EXPECT_EQ(run.Count("   engine intialization failed"), 1) << run.output;
+        EXPECT_EQ(run.Count("started without graphics"), 0) << run.output;
+        int before = -1;
+        int atExit = -1;
+        for (const std::string& line : run.lines)
+            std::sscanf(line.c_str(), "threads before the start %d, at exit %d", &before, &atExit);
+        ASSERT_GT(before, 0) << run.output;
+        EXPECT_EQ(atExit, before) << run.output;
+    }
 }
 
 TEST_F(PlayerStartupTest, ManagerOfTheWrongClassFailsTheSettingsLoad)
