@@ -11,6 +11,23 @@
 #include "Runtime/GraphicsDevice/GfxStateDescriptions.h"
 #include "Runtime/Math/Rect.h"
 
+// A texture a draw samples, by the property the programs name it with.
+struct DrawRecordTexture
+{
+    int width = 0;
+    int height = 0;
+    // The pixel layout by name ("RGBA8", "RGBA8 sRGB", "RGBA16F", ...), alike on both devices.
+    std::string format;
+    // Level 0 as RGBA8, row 0 first (the row texture coordinate v = 0 reads); empty with texelsRead false when the texture could not
+    // be read back, and then compared by size, format and sampler only.
+    std::vector<uint8_t> texels;
+    bool texelsRead = false;
+    // Engine terms: 0 point, 1 bilinear, 2 trilinear; wrap 0 repeat, 1 clamp, 2 mirror, 3 mirror once.
+    int filter = 0;
+    int wrapU = 0;
+    int wrapV = 0;
+};
+
 struct DrawRecord
 {
     // The target: its size, whether it is the back buffer, and the colour it was cleared to when the
@@ -27,9 +44,14 @@ struct DrawRecord
     // Every constant both stages' programs read, by name, as floats.
     std::map<std::string, std::vector<float>> properties;
 
+    std::map<std::string, DrawRecordTexture> textures;
+
     GfxBlendState blend;
     bool blendEnabled = false;
     GfxDepthState depth;
+    // Engine compare and operation codes; left at their defaults while the test is off.
+    GfxStencilState stencil;
+    int stencilRef = 0;
     CullMode cull = kCullOff;
     // Measured from the bottom of the target.
     RectT<int> viewport;
@@ -71,6 +93,15 @@ inline std::string Rect(const RectT<int>& r)
            std::to_string(r.height);
 }
 } // namespace draw_record_detail
+
+// The textures of a record whose texels could not be read, compared by size, format and sampler.
+inline std::string UnreadDrawRecordTextures(const DrawRecord& r)
+{
+    std::string names;
+    for (const auto& [name, texture] : r.textures)
+        if (!texture.texelsRead) names += (names.empty() ? "" : " ") + name;
+    return names;
+}
 
 // The first field in which two records differ, named with both values; empty when they are equal.
 inline std::string FirstDrawRecordDifference(const DrawRecord& a, const DrawRecord& b, float relativeTolerance = 1e-5f)
@@ -115,6 +146,38 @@ inline std::string FirstDrawRecordDifference(const DrawRecord& a, const DrawReco
     check("blend", blend(a), blend(b));
     check("depth", std::to_string(a.depth.depthFunc) + (a.depth.depthWrite ? " write" : ""),
           std::to_string(b.depth.depthFunc) + (b.depth.depthWrite ? " write" : ""));
+    for (const auto* side : {&a, &b})
+        for (const auto& [name, texture] : side->textures)
+            if ((side == &a ? b.textures : a.textures).count(name) == 0) check("texture", name, "missing");
+    auto sampled = [](const DrawRecordTexture& t) {
+        return std::to_string(t.width) + "x" + std::to_string(t.height) + " " + t.format + " filter " +
+               std::to_string(t.filter) + " wrap " + std::to_string(t.wrapU) + " " + std::to_string(t.wrapV);
+    };
+    for (const auto& [name, texture] : a.textures)
+    {
+        const auto other = b.textures.find(name);
+        if (other == b.textures.end()) continue;
+        check(name.c_str(), sampled(texture), sampled(other->second));
+        if (texture.texelsRead && other->second.texelsRead && texture.texels != other->second.texels)
+        {
+            size_t at = 0;
+            while (at < texture.texels.size() && at < other->second.texels.size() &&
+                   texture.texels[at] == other->second.texels[at])
+                ++at;
+            check((name + " texels").c_str(), "byte " + std::to_string(at), "differs");
+        }
+    }
+    auto stencil = [](const DrawRecord& r) {
+        const GfxStencilState& s = r.stencil;
+        if (!s.stencilEnable) return std::string("off");
+        std::string text = "ref " + std::to_string(r.stencilRef) + " read " + std::to_string(s.readMask) + " write " +
+                           std::to_string(s.writeMask);
+        for (int v : {s.stencilFuncFront, s.stencilPassOpFront, s.stencilFailOpFront, s.stencilZFailOpFront,
+                      s.stencilFuncBack, s.stencilPassOpBack, s.stencilFailOpBack, s.stencilZFailOpBack})
+            text += " " + std::to_string(v);
+        return text;
+    };
+    check("stencil", stencil(a), stencil(b));
     check("cull", std::to_string(int(a.cull)), std::to_string(int(b.cull)));
     check("viewport", Rect(a.viewport), Rect(b.viewport));
     check("scissor", Rect(a.scissor), Rect(b.scissor));

@@ -280,6 +280,116 @@ private:
         return -1;
     }
 
+    static int EngineStencilOp(GLint operation)
+    {
+        switch (operation)
+        {
+        case GL_KEEP: return 0;
+        case GL_ZERO: return 1;
+        case GL_REPLACE: return 2;
+        case GL_INCR: return 3;
+        case GL_DECR: return 4;
+        case GL_INVERT: return 5;
+        case GL_INCR_WRAP: return 6;
+        case GL_DECR_WRAP: return 7;
+        }
+        return -1;
+    }
+
+    static std::string FormatName(GLint internalFormat)
+    {
+        switch (internalFormat)
+        {
+        case GL_RGBA: case GL_RGBA8: return "RGBA8";
+        case GL_SRGB8_ALPHA8: return "RGBA8 sRGB";
+        case GL_RGB: case GL_RGB8: return "RGB8";
+        case GL_R8: return "R8";
+        case GL_ALPHA: return "A8";
+        case GL_RGB565: return "RGB565";
+        case GL_RGBA4: return "RGBA4";
+        case GL_RGB5_A1: return "RGB5A1";
+        case GL_RGBA16F: return "RGBA16F";
+        case GL_RGBA32F: return "RGBA32F";
+        case GL_RGB10_A2: return "RGB10A2";
+        case GL_R11F_G11F_B10F: return "RG11B10F";
+        case GL_COMPRESSED_RGB8_ETC2: return "ETC2 RGB8";
+        case GL_COMPRESSED_RGBA8_ETC2_EAC: return "ETC2 RGBA8";
+        }
+        return "GL format " + std::to_string(internalFormat);
+    }
+
+    static int EngineWrap(GLint wrap)
+    {
+        return wrap == GL_REPEAT ? 0 : wrap == GL_CLAMP_TO_EDGE ? 1 : wrap == GL_MIRRORED_REPEAT ? 2 : -1;
+    }
+
+    // The texture on a unit: size, format and sampling from the driver, level 0 read through a
+    // framebuffer of its own (a texture that cannot be attached is left unread).
+    static DrawRecordTexture ReadTexture(GLuint unit, GLenum samplerType)
+    {
+        GLApiGLES& gl = *GetCurrentGLApi();
+        DrawRecordTexture texture;
+        const GLenum target = samplerType == GL_SAMPLER_CUBE ? GL_TEXTURE_CUBE_MAP
+                              : samplerType == GL_SAMPLER_3D  ? GL_TEXTURE_3D
+                              : samplerType == GL_SAMPLER_2D_ARRAY ? GL_TEXTURE_2D_ARRAY
+                                                                   : GL_TEXTURE_2D;
+        const GLenum binding = target == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_BINDING_CUBE_MAP
+                               : target == GL_TEXTURE_3D     ? GL_TEXTURE_BINDING_3D
+                               : target == GL_TEXTURE_2D_ARRAY ? GL_TEXTURE_BINDING_2D_ARRAY
+                                                               : GL_TEXTURE_BINDING_2D;
+        const GLint previousUnit = Int(GL_ACTIVE_TEXTURE);
+        gl.glActiveTexture(GL_TEXTURE0 + unit);
+        const GLuint name = GLuint(Int(binding));
+        const GLuint sampler = GLuint(Int(GL_SAMPLER_BINDING));
+        const GLenum levelTarget = target == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_CUBE_MAP_POSITIVE_X : target;
+        auto level = Proc<PFNGLGETTEXLEVELPARAMETERIVPROC>("glGetTexLevelParameteriv");
+        GLint internalFormat = 0;
+        level(levelTarget, 0, GL_TEXTURE_WIDTH, &texture.width);
+        level(levelTarget, 0, GL_TEXTURE_HEIGHT, &texture.height);
+        level(levelTarget, 0, GL_TEXTURE_INTERNAL_FORMAT, &internalFormat);
+        texture.format = FormatName(internalFormat);
+        GLint minFilter = 0, magFilter = 0, wrapS = 0, wrapT = 0;
+        if (sampler != 0)
+        {
+            auto parameter = Proc<PFNGLGETSAMPLERPARAMETERIVPROC>("glGetSamplerParameteriv");
+            parameter(sampler, GL_TEXTURE_MIN_FILTER, &minFilter);
+            parameter(sampler, GL_TEXTURE_MAG_FILTER, &magFilter);
+            parameter(sampler, GL_TEXTURE_WRAP_S, &wrapS);
+            parameter(sampler, GL_TEXTURE_WRAP_T, &wrapT);
+        }
+        else
+        {
+            gl.glGetTexParameteriv(target, GL_TEXTURE_MIN_FILTER, &minFilter);
+            gl.glGetTexParameteriv(target, GL_TEXTURE_MAG_FILTER, &magFilter);
+            gl.glGetTexParameteriv(target, GL_TEXTURE_WRAP_S, &wrapS);
+            gl.glGetTexParameteriv(target, GL_TEXTURE_WRAP_T, &wrapT);
+        }
+        texture.filter = magFilter == GL_NEAREST ? 0 : minFilter == GL_LINEAR_MIPMAP_LINEAR ? 2 : 1;
+        texture.wrapU = EngineWrap(wrapS);
+        texture.wrapV = EngineWrap(wrapT);
+        gl.glActiveTexture(GLenum(previousUnit));
+
+        if (name == 0 || texture.width <= 0 || texture.height <= 0) return texture;
+        const GLint previousRead = Int(GL_READ_FRAMEBUFFER_BINDING);
+        GLuint framebuffer = 0;
+        Proc<PFNGLGENFRAMEBUFFERSPROC>("glGenFramebuffers")(1, &framebuffer);
+        gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+        gl.glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, levelTarget, name, 0);
+        if (gl.glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
+        {
+            texture.texels.resize(size_t(texture.width) * size_t(texture.height) * 4);
+            const GLint previousAlignment = Int(GL_PACK_ALIGNMENT);
+            auto store = Proc<PFNGLPIXELSTOREIPROC>("glPixelStorei");
+            store(GL_PACK_ALIGNMENT, 1);
+            gl.glReadPixels(0, 0, texture.width, texture.height, GL_RGBA, GL_UNSIGNED_BYTE, texture.texels.data());
+            store(GL_PACK_ALIGNMENT, previousAlignment);
+            texture.texelsRead = true;
+        }
+        gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(previousRead));
+        Proc<PFNGLDELETEFRAMEBUFFERSPROC>("glDeleteFramebuffers")(1, &framebuffer);
+        return texture;
+    }
+
     static bool EnginePrimitive(GLenum mode, GfxPrimitiveType& primitive)
     {
         switch (mode)
@@ -467,9 +577,15 @@ private:
             case GL_FLOAT_VEC3: case GL_INT_VEC3: case GL_BOOL_VEC3: components = 3; break;
             case GL_FLOAT_VEC4: case GL_INT_VEC4: case GL_BOOL_VEC4: components = 4; break;
             case GL_FLOAT_MAT4: components = 16; break;
-            default: break; // samplers and the rest are textures, read with them
+            case GL_SAMPLER_2D: case GL_SAMPLER_CUBE: case GL_SAMPLER_3D: case GL_SAMPLER_2D_ARRAY:
+            case GL_SAMPLER_2D_SHADOW: {
+                GLint unit = 0;
+                gl.glGetUniformiv(program, location, &unit);
+                record.textures[key] = ReadTexture(GLuint(unit), type);
+                continue;
             }
-            if (components == 0) continue;
+            default: fault = "uniform " + key + " of an unknown type"; return record;
+            }
             // An array of vectors reads as its first four, as the Metal side reads sixteen floats.
             const size_t elements = components == 16 ? 1 : size_t(size) > 1 ? 4 : 1;
             std::vector<float> values;
@@ -510,6 +626,22 @@ private:
         {
             record.depth.depthFunc = uint8_t(EngineCompare(Int(GL_DEPTH_FUNC)));
             record.depth.depthWrite = Int(GL_DEPTH_WRITEMASK) != 0;
+        }
+        if (gl.glIsEnabled(GL_STENCIL_TEST))
+        {
+            GfxStencilState& st = record.stencil;
+            st.stencilEnable = true;
+            st.readMask = uint8_t(Int(GL_STENCIL_VALUE_MASK));
+            st.writeMask = uint8_t(Int(GL_STENCIL_WRITEMASK));
+            st.stencilFuncFront = uint8_t(EngineCompare(Int(GL_STENCIL_FUNC)));
+            st.stencilPassOpFront = uint8_t(EngineStencilOp(Int(GL_STENCIL_PASS_DEPTH_PASS)));
+            st.stencilFailOpFront = uint8_t(EngineStencilOp(Int(GL_STENCIL_FAIL)));
+            st.stencilZFailOpFront = uint8_t(EngineStencilOp(Int(GL_STENCIL_PASS_DEPTH_FAIL)));
+            st.stencilFuncBack = uint8_t(EngineCompare(Int(GL_STENCIL_BACK_FUNC)));
+            st.stencilPassOpBack = uint8_t(EngineStencilOp(Int(GL_STENCIL_BACK_PASS_DEPTH_PASS)));
+            st.stencilFailOpBack = uint8_t(EngineStencilOp(Int(GL_STENCIL_BACK_FAIL)));
+            st.stencilZFailOpBack = uint8_t(EngineStencilOp(Int(GL_STENCIL_BACK_PASS_DEPTH_FAIL)));
+            record.stencilRef = Int(GL_STENCIL_REF);
         }
         record.cull = !gl.glIsEnabled(GL_CULL_FACE)       ? kCullOff
                       : Int(GL_CULL_FACE_MODE) == GL_FRONT ? kCullFront

@@ -24,9 +24,11 @@ void main() { gl_Position = glstate_matrix_mvp * _glesVertex; tint = _glesColor;
 #ifdef FRAGMENT
 precision mediump float;
 uniform vec4 _Color;
+uniform sampler2D _MainTex;
+uniform sampler2D _DetailTex;
 in vec4 tint;
 out vec4 c;
-void main() { c = tint * _Color; }
+void main() { c = tint * _Color * texture(_MainTex, vec2(0.5)) * texture(_DetailTex, vec2(0.5)); }
 #endif
 )";
 
@@ -57,6 +59,19 @@ TEST_F(GLESDrawTapTest, AQuadIsRecordedAsTheEngineSetItUp)
     depth.depthFunc = 4;
     GfxRasterState raster;
     raster.cullMode = kCullBack;
+    GfxStencilState stencil;
+    stencil.stencilEnable = true;
+    stencil.readMask = 0x0F;
+    stencil.writeMask = 0xF0;
+    stencil.stencilFuncFront = 3;
+    stencil.stencilPassOpFront = 2;
+    stencil.stencilFailOpFront = 6;
+    stencil.stencilZFailOpFront = 5;
+    stencil.stencilFuncBack = 7;
+    stencil.stencilPassOpBack = 3;
+    stencil.stencilFailOpBack = 1;
+    stencil.stencilZFailOpBack = 7;
+    device.SetStencilState(device.CreateStencilState(stencil), 9);
     device.SetBlendState(device.CreateBlendState(blend));
     device.SetDepthState(device.CreateDepthState(depth));
     device.SetRasterState(device.CreateRasterState(raster));
@@ -67,8 +82,27 @@ TEST_F(GLESDrawTapTest, AQuadIsRecordedAsTheEngineSetItUp)
     ASSERT_TRUE(program->IsSupported());
     GpuProgram* programs[kShaderStageCount] = {program};
     const GpuProgramParameters* parameters[kShaderStageCount] = {output.FindParameters()};
+    // 2x2 RGBA8 texels, bilinear and clamped; one 4x4 block of compressed texels, which no
+    // framebuffer takes for reading, point-sampled and repeated.
+    const uint8_t texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 0, 128};
+    const int32_t mainTexture = device.CreateTextureID();
+    device.UploadTexture2D(mainTexture, 2, texels, sizeof texels, 2, 2, 4, 1, 0, 0, 0);
+    device.SetTextureParams(mainTexture, 2, 1, 1, 0, 0.0f, false, 0, 2);
+    const uint8_t block[8] = {};
+    const int32_t detailTexture = device.CreateTextureID();
+    device.UploadTexture2D(detailTexture, 2, block, sizeof block, 4, 4, 45, 1, 0, 0, 0);
+    device.SetTextureParams(detailTexture, 2, 0, 0, 0, 0.0f, false, 0, 2);
+    auto unitOf = [&](const char* name) {
+        for (const auto& t : parameters[0]->GetTextureParams())
+            if (t.name == ShaderPropertyID::GetID(name)) return int(t.index);
+        ADD_FAILURE() << name;
+        return 0;
+    };
     ValueStreamBuilder values(*parameters[0]);
-    const uint8_t* streams[kShaderStageCount] = {values.Value("_Color", {0.25f, 0.5f, 0.75f, 1.0f}).Finish()};
+    const uint8_t* streams[kShaderStageCount] = {values.Value("_Color", {0.25f, 0.5f, 0.75f, 1.0f})
+                                                     .Texture(mainTexture, unitOf("_MainTex"))
+                                                     .Texture(detailTexture, unitOf("_DetailTex"))
+                                                     .Finish()};
     device.SetShadersThreadable(programs, parameters, streams);
 
     const float corners[4][3] = {{0, 0, 0.5f}, {1, 0, 0.5f}, {1, 1, 0.5f}, {0, 1, 0.5f}};
@@ -96,6 +130,8 @@ TEST_F(GLESDrawTapTest, AQuadIsRecordedAsTheEngineSetItUp)
     device.DeleteBuffer(vertexBuffer);
     device.DeleteBuffer(indexBuffer);
     device.DestroyGpuProgram(program);
+    device.DeleteTexture(mainTexture);
+    device.DeleteTexture(detailTexture);
     SetGfxDevice(nullptr);
 
     ASSERT_EQ(tap.records.size(), 1u);
@@ -134,5 +170,32 @@ TEST_F(GLESDrawTapTest, AQuadIsRecordedAsTheEngineSetItUp)
     EXPECT_TRUE(r.depth.depthWrite);
     EXPECT_EQ(r.cull, kCullBack);
     EXPECT_EQ(r.viewport, RectT<int>(10, 0, 60, 30));
+
+    ASSERT_EQ(r.textures.size(), 2u);
+    const DrawRecordTexture& main = r.textures.at("_MainTex");
+    EXPECT_EQ(main.width, 2);
+    EXPECT_EQ(main.height, 2);
+    EXPECT_EQ(main.format, "RGBA8");
+    EXPECT_TRUE(main.texelsRead);
+    EXPECT_EQ(main.texels, std::vector<uint8_t>(texels, texels + 16)) << "uploaded rows in their order";
+    EXPECT_EQ(main.filter, 1);
+    EXPECT_EQ(main.wrapU, 1);
+    EXPECT_EQ(main.wrapV, 1);
+    const DrawRecordTexture& detail = r.textures.at("_DetailTex");
+    EXPECT_EQ(detail.width, 4);
+    EXPECT_EQ(detail.format, "ETC2 RGB8");
+    EXPECT_FALSE(detail.texelsRead);
+    EXPECT_EQ(detail.filter, 0);
+    EXPECT_EQ(detail.wrapU, 0);
+    EXPECT_EQ(UnreadDrawRecordTextures(r), "_DetailTex");
+
+    EXPECT_TRUE(r.stencil.stencilEnable);
+    EXPECT_EQ(r.stencilRef, 9);
+    EXPECT_EQ(int(r.stencil.readMask), 0x0F);
+    EXPECT_EQ(int(r.stencil.writeMask), 0xF0);
+    const int faces[8] = {r.stencil.stencilFuncFront, r.stencil.stencilPassOpFront, r.stencil.stencilFailOpFront,
+                          r.stencil.stencilZFailOpFront, r.stencil.stencilFuncBack, r.stencil.stencilPassOpBack,
+                          r.stencil.stencilFailOpBack, r.stencil.stencilZFailOpBack};
+    EXPECT_EQ(std::vector<int>(faces, faces + 8), (std::vector<int>{3, 2, 6, 5, 7, 3, 1, 7}));
 }
 } // namespace

@@ -106,6 +106,109 @@ TEST_F(MetalDrawRecordTest, AQuadIsRecordedAsTheEngineSetItUp)
     EXPECT_EQ(r.viewport, RectT<int>(1, 0, 6, 3)) << "measured from the bottom, as it was set";
 }
 
+// The texture a fragment program samples, read back by name with its sampling, and the stencil
+// test in engine codes.
+TEST_F(MetalDrawRecordTest, ATexturedDrawRecordsItsTextureAndStencil)
+{
+    MetalTestProgram textured;
+    MetalProgramLayout layout;
+    layout.constantSize = 16;
+    layout.values = {{"_Color", 0, 0, 4}};
+    layout.textures = {{"_MainTex", 0}};
+    const char text[] = "fragment half4 xlatMtlMain(constant float4& c [[buffer(0)]], texture2d<half> t [[texture(0)]], "
+                        "sampler s [[sampler(0)]]) { return half4(c) * t.sample(s, float2(0.5)); }\n";
+    ASSERT_TRUE(textured.Make(*m_Device, 24, text, layout)->IsSupported());
+    const uint8_t texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 0, 128};
+    const int32_t id = m_Device->CreateTextureID();
+    m_Device->UploadTexture2D(id, 2, texels, sizeof texels, 2, 2, 4, 1, 0, 0, 0);
+    m_Device->SetTextureParams(id, 2, 1, 1, 0, 0.0f, false, 0, 2);
+    GfxStencilState stencil;
+    stencil.stencilEnable = true;
+    stencil.readMask = 0x0F;
+    stencil.writeMask = 0xF0;
+    stencil.stencilFuncFront = 3;
+    stencil.stencilPassOpFront = 2;
+    stencil.stencilFailOpFront = 6;
+    stencil.stencilZFailOpFront = 5;
+    stencil.stencilFuncBack = 7;
+    stencil.stencilPassOpBack = 3;
+    stencil.stencilFailOpBack = 1;
+    stencil.stencilZFailOpBack = 7;
+
+    MetalProgramDirectory programs = Programs();
+    programs[static_cast<const GpuProgramMetal*>(textured.program)->GetFunction().get()] = {
+        static_cast<const GpuProgramMetal*>(textured.program), textured.Parameters()};
+    std::vector<DrawRecord> records;
+    mtl::SetMTLDrawObserver([&](const mtl::MTLDrawRecord& draw) {
+        records.push_back(MetalDrawRecordOf(draw, programs, [](const mtl::MTLTexture&) { return true; }));
+    });
+    m_Shell.StartFrame();
+    SetStates();
+    m_Device->SetStencilState(m_Device->CreateStencilState(stencil), 9);
+    Bind(nullptr, textured.program, nullptr, textured.Parameters());
+    const GfxTextureBinding binding = {id, 0, 0};
+    m_Device->SetTextures(kShaderStageFragment, 1, &binding);
+    DrawQuad();
+    EndFrame();
+    mtl::SetMTLDrawObserver(nullptr);
+    m_Device->DestroyGpuProgram(textured.program);
+    textured.program = nullptr;
+    m_Device->DeleteTexture(id);
+
+    ASSERT_EQ(records.size(), 1u);
+    const DrawRecord& r = records[0];
+    ASSERT_EQ(r.decodeFault, "");
+    ASSERT_EQ(r.textures.count("_MainTex"), 1u);
+    const DrawRecordTexture& t = r.textures.at("_MainTex");
+    EXPECT_EQ(t.width, 2);
+    EXPECT_EQ(t.height, 2);
+    EXPECT_EQ(t.format, "RGBA8");
+    EXPECT_TRUE(t.texelsRead);
+    EXPECT_EQ(t.texels, std::vector<uint8_t>(texels, texels + 16)) << "uploaded rows in their order";
+    EXPECT_EQ(t.filter, 1);
+    EXPECT_EQ(t.wrapU, 1);
+    EXPECT_EQ(t.wrapV, 1);
+    EXPECT_EQ(UnreadDrawRecordTextures(r), "");
+
+    EXPECT_TRUE(r.stencil.stencilEnable);
+    EXPECT_EQ(r.stencilRef, 9);
+    EXPECT_EQ(int(r.stencil.readMask), 0x0F);
+    EXPECT_EQ(int(r.stencil.writeMask), 0xF0);
+    const int faces[8] = {r.stencil.stencilFuncFront, r.stencil.stencilPassOpFront, r.stencil.stencilFailOpFront,
+                          r.stencil.stencilZFailOpFront, r.stencil.stencilFuncBack, r.stencil.stencilPassOpBack,
+                          r.stencil.stencilFailOpBack, r.stencil.stencilZFailOpBack};
+    EXPECT_EQ(std::vector<int>(faces, faces + 8), (std::vector<int>{3, 2, 6, 5, 7, 3, 1, 7}));
+
+    // Changed texels, sampling or stencil tell the record apart, each by its field.
+    struct Case
+    {
+        const char* what;
+        std::function<void(DrawRecord&)> change;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"a texel", [](DrawRecord& x) { x.textures["_MainTex"].texels[5] ^= 1; }, "_MainTex texels"},
+        {"the filter", [](DrawRecord& x) { x.textures["_MainTex"].filter = 0; }, "_MainTex"},
+        {"the wrap", [](DrawRecord& x) { x.textures["_MainTex"].wrapV = 0; }, "_MainTex"},
+        {"a missing texture", [](DrawRecord& x) { x.textures.clear(); }, "texture"},
+        {"a stencil operation", [](DrawRecord& x) { x.stencil.stencilZFailOpBack = 6; }, "stencil"},
+        {"the stencil reference", [](DrawRecord& x) { x.stencilRef = 8; }, "stencil"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        DrawRecord changed = r;
+        c.change(changed);
+        const std::string difference = FirstDrawRecordDifference(r, changed);
+        EXPECT_EQ(difference.rfind(c.named, 0), 0u) << difference;
+    }
+    DrawRecord unread = r;
+    unread.textures["_MainTex"].texelsRead = false;
+    unread.textures["_MainTex"].texels.clear();
+    EXPECT_EQ(FirstDrawRecordDifference(r, unread), "") << "an unread texture compared by size, format and sampler";
+    EXPECT_EQ(UnreadDrawRecordTextures(unread), "_MainTex");
+}
+
 // Each change a faulty device could make to a draw is told apart from the draw as it was, and named.
 TEST_F(MetalDrawRecordTest, TheComparisonNamesEveryChangedField)
 {

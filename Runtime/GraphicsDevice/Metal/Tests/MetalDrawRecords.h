@@ -2,6 +2,7 @@
 // The Metal device's draws as the kit's draw observer hands them over, turned into draw records:
 // the programs known by their Metal functions, constants read from the stage areas by the
 // programs' own parameters, state turned back into the engine's codes by tables of this file.
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -127,6 +128,109 @@ inline bool ReadConstants(const GpuProgramParameters& parameters, const mtl::MTL
             return false;
     return true;
 }
+inline std::string FormatName(uint32_t format)
+{
+    switch (format)
+    {
+    case mtl::MTLPixelFormatRGBA8Unorm: case mtl::MTLPixelFormatBGRA8Unorm: return "RGBA8";
+    case mtl::MTLPixelFormatRGBA8Unorm_sRGB: case mtl::MTLPixelFormatBGRA8Unorm_sRGB: return "RGBA8 sRGB";
+    case mtl::MTLPixelFormatR8Unorm: return "R8";
+    case mtl::MTLPixelFormatA8Unorm: return "A8";
+    case mtl::MTLPixelFormatB5G6R5Unorm: return "RGB565";
+    case mtl::MTLPixelFormatABGR4Unorm: return "RGBA4";
+    case mtl::MTLPixelFormatA1BGR5Unorm: return "RGB5A1";
+    case mtl::MTLPixelFormatRGBA16Float: return "RGBA16F";
+    case mtl::MTLPixelFormatRGBA32Float: return "RGBA32F";
+    case mtl::MTLPixelFormatRGB10A2Unorm: return "RGB10A2";
+    case mtl::MTLPixelFormatRG11B10Float: return "RG11B10F";
+    case mtl::MTLPixelFormatETC2_RGB8: return "ETC2 RGB8";
+    case mtl::MTLPixelFormatEAC_RGBA8: return "ETC2 RGBA8";
+    }
+    return "Metal format " + std::to_string(format);
+}
+
+inline int EngineWrap(mtl::MTLSamplerAddressMode mode)
+{
+    switch (mode)
+    {
+    case mtl::MTLSamplerAddressModeRepeat: return 0;
+    case mtl::MTLSamplerAddressModeClampToEdge: return 1;
+    case mtl::MTLSamplerAddressModeMirrorRepeat: return 2;
+    case mtl::MTLSamplerAddressModeMirrorClampToEdge: return 3;
+    default: return -1;
+    }
+}
+
+// A sampled texture: level 0 read as RGBA8, its rows in the order texture coordinates address
+// them on both devices (row 0 at v = 0), for the 8-bit four-channel formats; any other is left unread and compared by size, format and sampler.
+inline DrawRecordTexture ReadTexture(const mtl::MTLTexture& texture, const mtl::MTLSamplerState* sampler)
+{
+    DrawRecordTexture read;
+    read.width = int(texture.levelWidth(0));
+    read.height = int(texture.levelHeight(0));
+    read.format = FormatName(texture.pixelFormat());
+    if (sampler != nullptr)
+    {
+        const mtl::MTLSamplerDescriptor& d = sampler->descriptor();
+        read.filter = d.magFilter == mtl::MTLSamplerMinMagFilterNearest ? 0 : d.mipFilter == mtl::MTLSamplerMipFilterLinear ? 2 : 1;
+        read.wrapU = EngineWrap(d.sAddressMode);
+        read.wrapV = EngineWrap(d.tAddressMode);
+    }
+    const uint32_t format = texture.pixelFormat();
+    const bool rgba = format == mtl::MTLPixelFormatRGBA8Unorm || format == mtl::MTLPixelFormatRGBA8Unorm_sRGB;
+    const bool bgra = format == mtl::MTLPixelFormatBGRA8Unorm || format == mtl::MTLPixelFormatBGRA8Unorm_sRGB;
+    if (texture.textureType() != mtl::MTLTextureType2D || (!rgba && !bgra) || read.width <= 0 || read.height <= 0)
+        return read;
+    read.texels.resize(size_t(read.width) * size_t(read.height) * 4);
+    texture.getBytes(read.texels.data(), size_t(read.width) * 4,
+                     mtl::MTLRegionMake2D(0, 0, uint32_t(read.width), uint32_t(read.height)), 0);
+    if (bgra)
+        for (size_t i = 0; i < read.texels.size(); i += 4) std::swap(read.texels[i], read.texels[i + 2]);
+    read.texelsRead = true;
+    return read;
+}
+
+inline bool ReadTextures(const GpuProgramParameters& parameters, const std::map<uint32_t, mtl::MTLTextureRef>& textures,
+                         const std::map<uint32_t, mtl::MTLSamplerStateRef>& samplers,
+                         std::map<std::string, DrawRecordTexture>& read, std::string& fault)
+{
+    for (const GpuProgramParameters::TextureParameter& p : parameters.GetTextureParams())
+    {
+        const auto texture = textures.find(uint32_t(p.index));
+        if (texture == textures.end() || texture->second == nullptr)
+        {
+            fault = std::string("texture ") + ShaderPropertyID::GetName(p.name) + " not bound";
+            return false;
+        }
+        const auto sampler = samplers.find(uint32_t(std::clamp(p.samplerIndex, 0, 15)));
+        read[ShaderPropertyID::GetName(p.name)] =
+            ReadTexture(*texture->second, sampler != samplers.end() ? sampler->second.get() : nullptr);
+    }
+    return true;
+}
+
+inline void ReadStencil(const mtl::MTLDepthStencilDescriptor& d, uint32_t reference, DrawRecord& record)
+{
+    const mtl::MTLStencilDescriptor* front = d.frontFaceStencil.get();
+    const mtl::MTLStencilDescriptor* back = d.backFaceStencil.get();
+    if (front == nullptr && back == nullptr) return;
+    GfxStencilState& st = record.stencil;
+    st.stencilEnable = true;
+    const mtl::MTLStencilDescriptor kept;
+    if (front == nullptr) front = &kept;
+    if (back == nullptr) back = &kept;
+    st.readMask = uint8_t(front->readMask);
+    st.writeMask = uint8_t(front->writeMask);
+    st.stencilFuncFront = uint8_t(EngineCompare(front->stencilCompareFunction));
+    st.stencilPassOpFront = uint8_t(front->depthStencilPassOperation);
+    st.stencilFailOpFront = uint8_t(front->stencilFailureOperation);
+    st.stencilZFailOpFront = uint8_t(front->depthFailureOperation);
+    st.stencilFuncBack = uint8_t(EngineCompare(back->stencilCompareFunction));
+    st.stencilPassOpBack = uint8_t(back->depthStencilPassOperation);
+    st.stencilFailOpBack = uint8_t(back->stencilFailureOperation);
+    st.stencilZFailOpBack = uint8_t(back->depthFailureOperation);
+    record.stencilRef = int(reference);
+}
 } // namespace metal_draw_record_detail
 
 // The record of one observed draw; isBackBuffer tells the back buffer's textures.
@@ -191,6 +295,9 @@ inline DrawRecord MetalDrawRecordOf(const mtl::MTLDrawRecord& draw, const MetalP
                        fragmentArea != draw.fragmentBuffers.end() ? &fragmentArea->second : nullptr, record.properties,
                        fault))
         return record;
+    if (!ReadTextures(*vertex->second.parameters, draw.vertexTextures, draw.vertexSamplers, record.textures, fault) ||
+        !ReadTextures(*fragment->second.parameters, draw.fragmentTextures, draw.fragmentSamplers, record.textures, fault))
+        return record;
 
     if (const auto& blend = pipeline.colorAttachments[0]; blend != nullptr && blend->blendingEnabled)
     {
@@ -209,6 +316,7 @@ inline DrawRecord MetalDrawRecordOf(const mtl::MTLDrawRecord& draw, const MetalP
     {
         record.depth.depthFunc = uint8_t(EngineCompare(draw.depthStencil->descriptor().depthCompareFunction));
         record.depth.depthWrite = draw.depthStencil->descriptor().depthWriteEnabled;
+        ReadStencil(draw.depthStencil->descriptor(), draw.stencilReference, record);
     }
     record.cull = draw.cullMode == mtl::MTLCullModeFront  ? kCullFront
                   : draw.cullMode == mtl::MTLCullModeBack ? kCullBack
