@@ -4,6 +4,7 @@
 
 #include "Runtime/GraphicsDevice/GpuProgram.h"
 #include "Runtime/GraphicsDevice/GpuProgramParameters.h"
+#include "Runtime/GraphicsDevice/Metal/Tests/DrawRecordSamples.h"
 #include "Runtime/GraphicsDevice/Metal/Tests/GLESDrawTap.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/Tests/MesaDeviceFixture.h"
@@ -59,19 +60,7 @@ TEST_F(GLESDrawTapTest, AQuadIsRecordedAsTheEngineSetItUp)
     depth.depthFunc = 4;
     GfxRasterState raster;
     raster.cullMode = kCullBack;
-    GfxStencilState stencil;
-    stencil.stencilEnable = true;
-    stencil.readMask = 0x0F;
-    stencil.writeMask = 0xF0;
-    stencil.stencilFuncFront = 3;
-    stencil.stencilPassOpFront = 2;
-    stencil.stencilFailOpFront = 6;
-    stencil.stencilZFailOpFront = 5;
-    stencil.stencilFuncBack = 7;
-    stencil.stencilPassOpBack = 3;
-    stencil.stencilFailOpBack = 1;
-    stencil.stencilZFailOpBack = 7;
-    device.SetStencilState(device.CreateStencilState(stencil), 9);
+    device.SetStencilState(device.CreateStencilState(SampleStencilState()), kSampleStencilRef);
     device.SetBlendState(device.CreateBlendState(blend));
     device.SetDepthState(device.CreateDepthState(depth));
     device.SetRasterState(device.CreateRasterState(raster));
@@ -84,9 +73,8 @@ TEST_F(GLESDrawTapTest, AQuadIsRecordedAsTheEngineSetItUp)
     const GpuProgramParameters* parameters[kShaderStageCount] = {output.FindParameters()};
     // 2x2 RGBA8 texels, bilinear and clamped; one 4x4 block of compressed texels, which no
     // framebuffer takes for reading, point-sampled and repeated.
-    const uint8_t texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 0, 128};
     const int32_t mainTexture = device.CreateTextureID();
-    device.UploadTexture2D(mainTexture, 2, texels, sizeof texels, 2, 2, 4, 1, 0, 0, 0);
+    device.UploadTexture2D(mainTexture, 2, kSampleTexels, sizeof kSampleTexels, 2, 2, 4, 1, 0, 0, 0);
     device.SetTextureParams(mainTexture, 2, 1, 1, 0, 0.0f, false, 0, 2);
     const uint8_t block[8] = {};
     const int32_t detailTexture = device.CreateTextureID();
@@ -173,14 +161,7 @@ TEST_F(GLESDrawTapTest, AQuadIsRecordedAsTheEngineSetItUp)
 
     ASSERT_EQ(r.textures.size(), 2u);
     const DrawRecordTexture& main = r.textures.at("_MainTex");
-    EXPECT_EQ(main.width, 2);
-    EXPECT_EQ(main.height, 2);
-    EXPECT_EQ(main.format, "RGBA8");
-    EXPECT_TRUE(main.texelsRead);
-    EXPECT_EQ(main.texels, std::vector<uint8_t>(texels, texels + 16)) << "uploaded rows in their order";
-    EXPECT_EQ(main.filter, 1);
-    EXPECT_EQ(main.wrapU, 1);
-    EXPECT_EQ(main.wrapV, 1);
+    ExpectSampleTexture(main);
     const DrawRecordTexture& detail = r.textures.at("_DetailTex");
     EXPECT_EQ(detail.width, 4);
     EXPECT_EQ(detail.format, "ETC2 RGB8");
@@ -189,13 +170,6 @@ TEST_F(GLESDrawTapTest, AQuadIsRecordedAsTheEngineSetItUp)
     EXPECT_EQ(detail.wrapU, 0);
     EXPECT_EQ(UnreadDrawRecordTextures(r), "_DetailTex");
 
-    EXPECT_TRUE(r.stencil.stencilEnable);
-    EXPECT_EQ(r.stencilRef, 9);
-    EXPECT_EQ(int(r.stencil.readMask), 0x0F);
-    EXPECT_EQ(int(r.stencil.writeMask), 0xF0);
-    const int faces[8] = {r.stencil.stencilFuncFront, r.stencil.stencilPassOpFront, r.stencil.stencilFailOpFront,
-                          r.stencil.stencilZFailOpFront, r.stencil.stencilFuncBack, r.stencil.stencilPassOpBack,
-                          r.stencil.stencilFailOpBack, r.stencil.stencilZFailOpBack};
-    EXPECT_EQ(std::vector<int>(faces, faces + 8), (std::vector<int>{3, 2, 6, 5, 7, 3, 1, 7}));
+    ExpectSampleStencil(r);
 }
 } // namespace

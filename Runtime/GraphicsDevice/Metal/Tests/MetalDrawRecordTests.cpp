@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/GraphicsDevice/Metal/Tests/DrawRecordSamples.h"
 #include "Runtime/GraphicsDevice/Metal/Tests/MetalDrawRecords.h"
 #include "Runtime/GraphicsDevice/Metal/Tests/MetalDrawTestSupport.h"
 
@@ -11,6 +12,27 @@
 // observer as the engine set it up, and the comparison telling a changed record from an equal one.
 namespace
 {
+// A change a faulty device could make to a record, and the field the comparison must name first.
+struct Case
+{
+    const char* what;
+    std::function<void(DrawRecord&)> change;
+    const char* named;
+};
+
+template <size_t N>
+void ExpectEachChangeNamed(const DrawRecord& original, const Case (&cases)[N])
+{
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        DrawRecord changed = original;
+        c.change(changed);
+        const std::string difference = FirstDrawRecordDifference(original, changed);
+        EXPECT_EQ(difference.rfind(c.named, 0), 0u) << difference;
+    }
+}
+
 class MetalDrawRecordTest : public MetalDrawFixture
 {
 protected:
@@ -118,22 +140,9 @@ TEST_F(MetalDrawRecordTest, ATexturedDrawRecordsItsTextureAndStencil)
     const char text[] = "fragment half4 xlatMtlMain(constant float4& c [[buffer(0)]], texture2d<half> t [[texture(0)]], "
                         "sampler s [[sampler(0)]]) { return half4(c) * t.sample(s, float2(0.5)); }\n";
     ASSERT_TRUE(textured.Make(*m_Device, 24, text, layout)->IsSupported());
-    const uint8_t texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 0, 128};
     const int32_t id = m_Device->CreateTextureID();
-    m_Device->UploadTexture2D(id, 2, texels, sizeof texels, 2, 2, 4, 1, 0, 0, 0);
+    m_Device->UploadTexture2D(id, 2, kSampleTexels, sizeof kSampleTexels, 2, 2, 4, 1, 0, 0, 0);
     m_Device->SetTextureParams(id, 2, 1, 1, 0, 0.0f, false, 0, 2);
-    GfxStencilState stencil;
-    stencil.stencilEnable = true;
-    stencil.readMask = 0x0F;
-    stencil.writeMask = 0xF0;
-    stencil.stencilFuncFront = 3;
-    stencil.stencilPassOpFront = 2;
-    stencil.stencilFailOpFront = 6;
-    stencil.stencilZFailOpFront = 5;
-    stencil.stencilFuncBack = 7;
-    stencil.stencilPassOpBack = 3;
-    stencil.stencilFailOpBack = 1;
-    stencil.stencilZFailOpBack = 7;
 
     MetalProgramDirectory programs = Programs();
     programs[static_cast<const GpuProgramMetal*>(textured.program)->GetFunction().get()] = {
@@ -144,7 +153,7 @@ TEST_F(MetalDrawRecordTest, ATexturedDrawRecordsItsTextureAndStencil)
     });
     m_Shell.StartFrame();
     SetStates();
-    m_Device->SetStencilState(m_Device->CreateStencilState(stencil), 9);
+    m_Device->SetStencilState(m_Device->CreateStencilState(SampleStencilState()), kSampleStencilRef);
     Bind(nullptr, textured.program, nullptr, textured.Parameters());
     const GfxTextureBinding binding = {id, 0, 0};
     m_Device->SetTextures(kShaderStageFragment, 1, &binding);
@@ -160,32 +169,12 @@ TEST_F(MetalDrawRecordTest, ATexturedDrawRecordsItsTextureAndStencil)
     ASSERT_EQ(r.decodeFault, "");
     ASSERT_EQ(r.textures.count("_MainTex"), 1u);
     const DrawRecordTexture& t = r.textures.at("_MainTex");
-    EXPECT_EQ(t.width, 2);
-    EXPECT_EQ(t.height, 2);
-    EXPECT_EQ(t.format, "RGBA8");
-    EXPECT_TRUE(t.texelsRead);
-    EXPECT_EQ(t.texels, std::vector<uint8_t>(texels, texels + 16)) << "uploaded rows in their order";
-    EXPECT_EQ(t.filter, 1);
-    EXPECT_EQ(t.wrapU, 1);
-    EXPECT_EQ(t.wrapV, 1);
+    ExpectSampleTexture(t);
     EXPECT_EQ(UnreadDrawRecordTextures(r), "");
 
-    EXPECT_TRUE(r.stencil.stencilEnable);
-    EXPECT_EQ(r.stencilRef, 9);
-    EXPECT_EQ(int(r.stencil.readMask), 0x0F);
-    EXPECT_EQ(int(r.stencil.writeMask), 0xF0);
-    const int faces[8] = {r.stencil.stencilFuncFront, r.stencil.stencilPassOpFront, r.stencil.stencilFailOpFront,
-                          r.stencil.stencilZFailOpFront, r.stencil.stencilFuncBack, r.stencil.stencilPassOpBack,
-                          r.stencil.stencilFailOpBack, r.stencil.stencilZFailOpBack};
-    EXPECT_EQ(std::vector<int>(faces, faces + 8), (std::vector<int>{3, 2, 6, 5, 7, 3, 1, 7}));
+    ExpectSampleStencil(r);
 
     // Changed texels, sampling or stencil tell the record apart, each by its field.
-    struct Case
-    {
-        const char* what;
-        std::function<void(DrawRecord&)> change;
-        const char* named;
-    };
     const Case cases[] = {
         {"a texel", [](DrawRecord& x) { x.textures["_MainTex"].texels[5] ^= 1; }, "_MainTex texels"},
         {"the filter", [](DrawRecord& x) { x.textures["_MainTex"].filter = 0; }, "_MainTex"},
@@ -194,14 +183,7 @@ TEST_F(MetalDrawRecordTest, ATexturedDrawRecordsItsTextureAndStencil)
         {"a stencil operation", [](DrawRecord& x) { x.stencil.stencilZFailOpBack = 6; }, "stencil"},
         {"the stencil reference", [](DrawRecord& x) { x.stencilRef = 8; }, "stencil"},
     };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.what);
-        DrawRecord changed = r;
-        c.change(changed);
-        const std::string difference = FirstDrawRecordDifference(r, changed);
-        EXPECT_EQ(difference.rfind(c.named, 0), 0u) << difference;
-    }
+    ExpectEachChangeNamed(r, cases);
     DrawRecord unread = r;
     unread.textures["_MainTex"].texelsRead = false;
     unread.textures["_MainTex"].texels.clear();
@@ -219,12 +201,6 @@ TEST_F(MetalDrawRecordTest, TheComparisonNamesEveryChangedField)
     ASSERT_EQ(FirstDrawRecordDifference(original, DrawFrame()[0]), "")
         << "a second frame records the same: its first clear is again the load action";
 
-    struct Case
-    {
-        const char* what;
-        std::function<void(DrawRecord&)> change;
-        const char* named;
-    };
     const Case cases[] = {
         {"a blend factor", [](DrawRecord& r) { r.blend.dstBlend = 6; }, "blend"},
         {"a constant as a half would hold it", [](DrawRecord& r) { r.properties["_Color"][0] = HalfToFloat(0x3401); }, "_Color"},
@@ -245,14 +221,7 @@ TEST_F(MetalDrawRecordTest, TheComparisonNamesEveryChangedField)
         {"the target", [](DrawRecord& r) { r.backBuffer = false; }, "target"},
         {"an undecodable draw", [](DrawRecord& r) { r.decodeFault = "a pipeline of unknown programs"; }, "not decoded"},
     };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.what);
-        DrawRecord changed = original;
-        c.change(changed);
-        const std::string difference = FirstDrawRecordDifference(original, changed);
-        EXPECT_EQ(difference.rfind(c.named, 0), 0u) << difference;
-    }
+    ExpectEachChangeNamed(original, cases);
     DrawRecord withinTolerance = original;
     withinTolerance.properties["glstate_matrix_mvp"][12] *= 1.000001f;
     EXPECT_EQ(FirstDrawRecordDifference(original, withinTolerance), "") << "matrices within 1e-5 relative";
