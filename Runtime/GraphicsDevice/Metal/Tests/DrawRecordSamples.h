@@ -1,6 +1,6 @@
 #pragma once
-// What the draw-record tests of both devices set up alike: a 2x2 RGBA8 texture and a stencil test
-// with every field away from its default, and the check that a record holds that stencil test.
+// What the draw-record tests of both devices set up alike (a 2x2 RGBA8 texture, a stencil test with
+// every field away from its default, blend, depth and cull) and the checks that a record holds it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -52,4 +52,19 @@ inline void ExpectSampleTexture(const DrawRecordTexture& t)
     EXPECT_EQ(t.filter, 1);
     EXPECT_EQ(t.wrapU, 1);
     EXPECT_EQ(t.wrapV, 1);
+}
+
+// The state both devices' record tests draw under: blend SrcAlpha/OneMinusSrcAlpha on every
+// channel, depth LessEqual with writes, back faces culled.
+inline void ExpectSampleBlendDepthCull(const DrawRecord& r)
+{
+    EXPECT_TRUE(r.blendEnabled);
+    EXPECT_EQ(int(r.blend.srcBlend), 5);
+    EXPECT_EQ(int(r.blend.dstBlend), 10);
+    EXPECT_EQ(int(r.blend.srcBlendAlpha), 5);
+    EXPECT_EQ(int(r.blend.dstBlendAlpha), 10);
+    EXPECT_EQ(int(r.blend.renderTargetWriteMask), 15);
+    EXPECT_EQ(int(r.depth.depthFunc), 4);
+    EXPECT_TRUE(r.depth.depthWrite);
+    EXPECT_EQ(r.cull, kCullBack);
 }

@@ -148,15 +148,7 @@ TEST_F(GLESDrawTapTest, AQuadIsRecordedAsTheEngineSetItUp)
     const std::vector<float> mvp = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 2, 3, 0, 1};
     EXPECT_EQ(r.properties.at("glstate_matrix_mvp"), mvp);
 
-    EXPECT_TRUE(r.blendEnabled);
-    EXPECT_EQ(int(r.blend.srcBlend), 5);
-    EXPECT_EQ(int(r.blend.dstBlend), 10);
-    EXPECT_EQ(int(r.blend.srcBlendAlpha), 5);
-    EXPECT_EQ(int(r.blend.dstBlendAlpha), 10);
-    EXPECT_EQ(int(r.blend.renderTargetWriteMask), 15);
-    EXPECT_EQ(int(r.depth.depthFunc), 4);
-    EXPECT_TRUE(r.depth.depthWrite);
-    EXPECT_EQ(r.cull, kCullBack);
+    ExpectSampleBlendDepthCull(r);
     EXPECT_EQ(r.viewport, RectT<int>(10, 0, 60, 30));
 
     ASSERT_EQ(r.textures.size(), 2u);

@@ -117,14 +117,7 @@ TEST_F(MetalDrawRecordTest, AQuadIsRecordedAsTheEngineSetItUp)
     const std::vector<float> world = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 2, 3, 0, 1};
     EXPECT_EQ(r.properties.at("_Object2World"), world);
 
-    EXPECT_TRUE(r.blendEnabled);
-    EXPECT_EQ(int(r.blend.srcBlend), 5);
-    EXPECT_EQ(int(r.blend.dstBlend), 10);
-    EXPECT_EQ(int(r.blend.srcBlendAlpha), 5);
-    EXPECT_EQ(int(r.blend.dstBlendAlpha), 10);
-    EXPECT_EQ(int(r.depth.depthFunc), 4);
-    EXPECT_TRUE(r.depth.depthWrite);
-    EXPECT_EQ(r.cull, kCullBack);
+    ExpectSampleBlendDepthCull(r);
     EXPECT_EQ(r.viewport, RectT<int>(1, 0, 6, 3)) << "measured from the bottom, as it was set";
 }
 
