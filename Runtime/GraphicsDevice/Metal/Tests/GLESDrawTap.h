@@ -369,7 +369,9 @@ private:
         texture.wrapV = EngineWrap(wrapT);
         gl.glActiveTexture(GLenum(previousUnit));
 
-        if (name == 0 || texture.width <= 0 || texture.height <= 0) return texture;
+        // Only 2D levels attach through glFramebufferTexture2D; volumes and arrays stay unread.
+        if (name == 0 || texture.width <= 0 || texture.height <= 0 || (target != GL_TEXTURE_2D && target != GL_TEXTURE_CUBE_MAP))
+            return texture;
         const GLint previousRead = Int(GL_READ_FRAMEBUFFER_BINDING);
         GLuint framebuffer = 0;
         Proc<PFNGLGENFRAMEBUFFERSPROC>("glGenFramebuffers")(1, &framebuffer);
