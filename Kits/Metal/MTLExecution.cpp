@@ -1,6 +1,7 @@
 #include "Kits/Metal/MTLExecution.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -61,7 +62,15 @@ void Fill(MTLTexture& texture, int level, int slice, int depthPlane, const float
     const size_t size = GetMTLPixelFormatLayout(texture.pixelFormat())->bytesPerBlock;
     uint8_t pixel[16] = {};
     if (!EncodeMTLPixel(texture.pixelFormat(), value, pixel)) return;
-    for (size_t i = 0; i < pixels; ++i) std::copy(pixel, pixel + size, plane + i * size);
+    if (pixels == 0) return;
+    // The plane doubles its filled part until it is full: a screen-sized clear each frame stays cheap.
+    std::memcpy(plane, pixel, size);
+    for (size_t filled = 1; filled < pixels;)
+    {
+        const size_t count = std::min(filled, pixels - filled);
+        std::memcpy(plane + filled * size, plane, count * size);
+        filled += count;
+    }
 }
 
 void Marker(MTLTexture& texture, int level, int slice, int depthPlane, Attachment kind)
@@ -83,8 +92,16 @@ void Resolve(MTLTexture& source, const MTLRenderPassAttachmentDescriptor& attach
     if (from == nullptr || to == nullptr || target.sampleCount() != 1 || targetPixels * samples != sourcePixels) return;
     const size_t fromSize = GetMTLPixelFormatLayout(source.pixelFormat())->bytesPerBlock;
     const size_t toSize = GetMTLPixelFormatLayout(target.pixelFormat())->bytesPerBlock;
+    const size_t sampleBytes = samples * fromSize;
     for (size_t pixel = 0; pixel < targetPixels; ++pixel)
     {
+        // A pixel whose samples repeat the previous pixel's resolves to the same bytes.
+        const uint8_t* samplesAt = from + pixel * sampleBytes;
+        if (pixel > 0 && std::memcmp(samplesAt, samplesAt - sampleBytes, sampleBytes) == 0)
+        {
+            std::memcpy(to + pixel * toSize, to + (pixel - 1) * toSize, toSize);
+            continue;
+        }
         float sum[4] = {};
         for (size_t s = 0; s < samples; ++s)
         {

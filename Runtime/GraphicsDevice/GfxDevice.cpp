@@ -672,6 +672,10 @@ void GfxDevice::NotifyComputeProgram(ComputeProgram*) {}
 
 void GfxDevice::DispatchComputeProgram(ComputeProgram*, int, int, int) {}
 
+void GfxDevice::BindComputeProgram(ComputeProgram*) {}
+
+void GfxDevice::DrawFromComputeBuffer(ComputeProgram*, GfxPrimitiveType, uint32_t, uint32_t) {}
+
 void GfxDevice::DrawNullGeometry(GfxPrimitiveType, int, int) {}
 
 void GfxDevice::DrawNullGeometryIndirect(GfxPrimitiveType, uint32_t, uint32_t) {}

@@ -375,6 +375,13 @@ public:
     virtual void NotifyComputeProgram(ComputeProgram* program);
     virtual void DispatchComputeProgram(ComputeProgram* program, int threadGroupsX, int threadGroupsY,
                                         int threadGroupsZ);
+    // Neither does anything on the OpenGL ES and Metal devices (a dispatch binds its own program);
+    // the threaded client carries both to its real device.
+    virtual void BindComputeProgram(ComputeProgram* program);
+    // A procedural draw of the topology with the program, its arguments in a compute buffer at a
+    // byte offset.
+    virtual void DrawFromComputeBuffer(ComputeProgram* program, GfxPrimitiveType topology, uint32_t bufferID,
+                                       uint32_t offset);
     virtual void DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount);
     virtual void DrawNullGeometryIndirect(GfxPrimitiveType topology, uint32_t argumentBufferID,
                                           uint32_t offset);

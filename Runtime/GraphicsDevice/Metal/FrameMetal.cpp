@@ -22,6 +22,10 @@ void MetalStartFrame(RenderSurfaceBase* color, RenderSurfaceBase* depth)
     setup.cubemapFace = -1;
     TakePendingSurfaceActions(setup);
     device->SetRenderTargets(setup);
+    // The last frame's present left the back buffer current with its pass ended: unchanged targets
+    // keep that pass, so the new frame's pass is made pending here, and its first clear is again
+    // the load action rather than a quad over the new drawable.
+    if (state.passState == kMetalPassEnded) ApplyRenderTargetSetupMetal(setup);
     device->GetConstBufferRing().StartRingFrame();
 }
 

@@ -54,6 +54,7 @@ public:
     void EndFrame() override { m_InsideFrame = false; }
     void PresentFrame() override;
     bool IsValidState() override { return true; }
+    // Never waits: only read-backs wait for the GPU. A Metal device is never lost.
     void FinishRendering() override {}
     void ResetDevice() override {}
 
@@ -142,6 +143,7 @@ public:
     void UploadTexture3D(int32_t textureID, const uint8_t* data, size_t dataSize, int width, int height, int depth,
                          int format, int mipCount, uint32_t uploadFlags) override;
     void DeleteTexture(int32_t textureID) override;
+    bool HasAsyncTextureUpload() override { return true; }
     // Only a texture this device already knows (registered or made under some ID) is taken: a raw
     // pointer from elsewhere cannot be checked to be a Metal texture.
     void RegisterNativeTexture(int32_t textureID, void* nativeTexture) override;

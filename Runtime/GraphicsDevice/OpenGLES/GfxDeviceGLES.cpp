@@ -115,6 +115,11 @@ GfxDeviceGLES::~GfxDeviceGLES()
 
 bool GfxDeviceGLES::Init(int apiLevel)
 {
+    return Init(apiLevel, GetDefaultGLProcLookup());
+}
+
+bool GfxDeviceGLES::Init(int apiLevel, const GLProcLookup& lookup)
+{
     // 1, 2.
     m_Level = apiLevel;
     InitShellRendering(apiLevel == kGLLevelES2 ? 2 : 3);
@@ -141,7 +146,7 @@ bool GfxDeviceGLES::Init(int apiLevel)
     m_ContextMap = std::make_unique<ContextMapGLES>();
     m_State.contextMap = m_ContextMap.get();
     GLContextLevel level = apiLevel;
-    m_Api.InitGLApi(level);
+    m_Api.InitGLApi(level, lookup);
     m_Level = level;
     if (m_Api.GetGLString(2).empty())
     {
@@ -1035,7 +1040,7 @@ void GfxDeviceGLES::DrawNullGeometry(GfxPrimitiveType topology, int vertexCount,
     DrawArrays(m_Api, topology, 0, vertexCount, instanceCount);
 }
 
-GfxDeviceGLES* CreateGfxDeviceGLES(int rendererCode)
+GfxDeviceGLES* CreateGfxDeviceGLES(int rendererCode, const GLProcLookup& lookup)
 {
     GLContextLevel level = 0;
     if (rendererCode == kGfxRendererOpenGLES20)
@@ -1048,7 +1053,7 @@ GfxDeviceGLES* CreateGfxDeviceGLES(int rendererCode)
         level = api >= 2 && api <= 5 ? api - 1 : kGLLevelES31AEP;
     }
     GfxDeviceGLES* device = NewObjectWithLabel<GfxDeviceGLES>(kMemGfxDevice);
-    if (!device->Init(level))
+    if (!device->Init(level, lookup))
     {
         DeleteObjectWithLabel(device, kMemGfxDevice);
         return nullptr;

@@ -22,6 +22,8 @@ public:
 
     // False when no GL context could be made current (the shell has none to give).
     bool Init(int apiLevel) override;
+    // The same with the GL entry points taken from lookup (a test's draw tap).
+    bool Init(int apiLevel, const GLProcLookup& lookup);
 
     void InvalidateState() override;
     void PrepareForExternalCall() override;
@@ -232,4 +234,4 @@ private:
 };
 
 // The device for renderer code 8 (ES 2), 11 (ES 3) or 17 (desktop core); null when it cannot start.
-GfxDeviceGLES* CreateGfxDeviceGLES(int rendererCode);
+GfxDeviceGLES* CreateGfxDeviceGLES(int rendererCode, const GLProcLookup& lookup = GetDefaultGLProcLookup());

@@ -301,6 +301,9 @@ public:
     void UpdateComputeResources(const ComputeResourceBindings& resources) override;
     void DispatchComputeProgram(ComputeProgram* program, int threadGroupsX, int threadGroupsY,
                                 int threadGroupsZ) override;
+    void BindComputeProgram(ComputeProgram* program) override;
+    void DrawFromComputeBuffer(ComputeProgram* program, GfxPrimitiveType topology, uint32_t bufferID,
+                               uint32_t offset) override;
     // Null for an identifier the client did not give out (or already destroyed).
     ThreadedComputeConstantBuffer* FindComputeConstantBuffer(uint32_t bufferID) const;
 

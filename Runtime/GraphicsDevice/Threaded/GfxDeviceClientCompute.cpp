@@ -318,3 +318,29 @@ void GfxDeviceClient::DispatchComputeProgram(ComputeProgram* program, int thread
            int32_t(threadGroupsX), int32_t(threadGroupsY), int32_t(threadGroupsZ));
     Submit();
 }
+
+void GfxDeviceClient::BindComputeProgram(ComputeProgram* program)
+{
+    if (program == nullptr) return;
+    if (!m_Serialize)
+    {
+        if (m_RealDevice != nullptr) m_RealDevice->BindComputeProgram(RealProgramOf(program));
+        return;
+    }
+    Record(kGfxCmd_BindComputeProgram, static_cast<ThreadedComputeProgram*>(program));
+}
+
+void GfxDeviceClient::DrawFromComputeBuffer(ComputeProgram* program, GfxPrimitiveType topology, uint32_t bufferID,
+                                            uint32_t offset)
+{
+    if (program == nullptr) return;
+    if (!m_Serialize)
+    {
+        if (m_RealDevice != nullptr)
+            m_RealDevice->DrawFromComputeBuffer(RealProgramOf(program), topology, bufferID, offset);
+        return;
+    }
+    Record(kGfxCmd_DrawFromComputeBuffer, static_cast<ThreadedComputeProgram*>(program), int32_t(topology),
+           bufferID, offset);
+    Submit();
+}

@@ -204,6 +204,19 @@ bool GfxDeviceWorker::RunComputeCommand(StreamRingBuffer& stream, int32_t comman
         stream.ReleaseReadData();
         return true;
     }
+    case kGfxCmd_BindComputeProgram:
+        if (!ReadCommandFields(stream, program)) break;
+        device.BindComputeProgram(RealProgramOf(program));
+        return true;
+    case kGfxCmd_DrawFromComputeBuffer:
+    {
+        int32_t topology = 0;
+        uint32_t offset = 0;
+        if (!ReadCommandFields(stream, program, topology, bufferID, offset)) break;
+        device.DrawFromComputeBuffer(RealProgramOf(program), GfxPrimitiveType(topology), bufferID, offset);
+        stream.ReleaseReadData();
+        return true;
+    }
     default:
         return false;
     }

@@ -152,6 +152,25 @@ TEST_F(GfxDeviceMetalFrameTest, ClearsBecomeLoadActionsOnlyBeforeThePassOpens)
     m_Shell.EndFrame();
 }
 
+// The present leaves the back buffer current with its pass ended; the next frame starts on the
+// same targets, yet its pass waits again, so its first clear is the load action and no quad.
+TEST_F(GfxDeviceMetalFrameTest, EachFrameStartsWithThePassPending)
+{
+    GfxDeviceMetal& device = m_Shell.Device();
+    for (int frame = 1; frame <= 3; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        m_Shell.StartFrame();
+        EXPECT_EQ(State().passState, kMetalPassPending);
+        device.Clear(1, ColorRGBAf(0.5f, 0.25f, 0.0f, 1.0f), 1.0f, 0);
+        ASSERT_NE(OpenPass().colorAttachments[0], nullptr);
+        EXPECT_EQ(OpenPass().colorAttachments[0]->loadAction, mtl::MTLLoadActionClear);
+        EXPECT_EQ(OpenPass().colorAttachments[0]->texture, m_Shell.colour.mainTexture) << "this frame's drawable";
+        EXPECT_TRUE(s_QuadClears.empty());
+        m_Shell.EndFrame();
+    }
+}
+
 TEST_F(GfxDeviceMetalFrameTest, SetUpsOfTheSameTargetsKeepThePass)
 {
     GfxDeviceMetal& device = m_Shell.Device();

@@ -31,6 +31,8 @@ struct MetalProgramLayout
     std::vector<Value> values;
     // Built-in matrices ("glstate_matrix_mvp" ...) at their offsets.
     std::vector<std::pair<std::string, int32_t>> builtins;
+    // 2D textures by name at their texture index, sampled by the sampler of the same index.
+    std::vector<std::pair<std::string, int32_t>> textures;
 };
 
 // A program made as the shader code makes one: its parameters and inputs first, then the device's.
@@ -56,6 +58,8 @@ struct MetalTestProgram
             }
             for (const auto& [name, offset] : layout.builtins)
                 parameters.AddMatrixParam(name.c_str(), offset, 4, 4, 0, 0, nullptr);
+            for (const auto& [name, index] : layout.textures)
+                parameters.AddTextureParam(name.c_str(), index, index, 2, nullptr);
         }
         parameters.MakeReady();
         output.shaderName = "Test/Shader";

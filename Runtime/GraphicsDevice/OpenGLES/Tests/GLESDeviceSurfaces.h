@@ -11,8 +11,9 @@
 class GLESDeviceSurfaces
 {
 public:
-    explicit GLESDeviceSurfaces(int rendererCode = kGfxRendererOpenGLES3x)
-        : device(CreateGfxDeviceGLES(rendererCode))
+    explicit GLESDeviceSurfaces(int rendererCode = kGfxRendererOpenGLES3x,
+                                const GLProcLookup& lookup = GetDefaultGLProcLookup())
+        : device(CreateGfxDeviceGLES(rendererCode, lookup))
     {
     }
     ~GLESDeviceSurfaces()

@@ -43,6 +43,19 @@ public:
             "DispatchComputeProgram %s %d %d %d",
             program == (programs.empty() ? nullptr : programs.back().get()) ? "last" : "other", x, y, z));
     }
+    void BindComputeProgram(ComputeProgram* program) override
+    {
+        Record(FormatString("BindComputeProgram %s", Which(program)));
+    }
+    void DrawFromComputeBuffer(ComputeProgram* program, GfxPrimitiveType topology, uint32_t bufferID,
+                               uint32_t offset) override
+    {
+        Record(FormatString("DrawFromComputeBuffer %s %d %u %u", Which(program), int(topology), bufferID, offset));
+    }
+    const char* Which(const ComputeProgram* program) const
+    {
+        return program == (programs.empty() ? nullptr : programs.back().get()) ? "last" : "other";
+    }
     void CreateComputeConstantBuffers(int count, const uint32_t* sizes, uint32_t* outIDs) override
     {
         for (int i = 0; i < count; ++i)
@@ -136,6 +149,44 @@ TEST_F(ThreadedComputeConcurrency, HandlesCarryTheRealObjects)
     EXPECT_EQ(calls, expected);
 }
 
+// A program binding and a draw from a compute buffer, recorded before the worker made the program,
+// reach the device with the real program and their arguments; without a program nothing travels.
+TEST_F(ThreadedComputeConcurrency, ProgramBindingsAndComputeBufferDrawsCarryTheRealProgram)
+{
+    const std::string code = "kernel";
+    ComputeProgram* program =
+        m_Client->CreateComputeProgram(reinterpret_cast<const uint8_t*>(code.data()), code.size());
+    ASSERT_NE(program, nullptr);
+    m_Client->BindComputeProgram(program);
+    m_Client->DrawFromComputeBuffer(program, kPrimitiveLines, 7, 48);
+    m_Client->BindComputeProgram(nullptr);
+    m_Client->DrawFromComputeBuffer(nullptr, kPrimitiveTriangles, 7, 0);
+    m_Client->DestroyComputeProgram(program);
+
+    const std::vector<std::string> expected = {
+        "CreateComputeProgram kernel", "BindComputeProgram last",
+        FormatString("DrawFromComputeBuffer last %d 7 48", int(kPrimitiveLines)), "DestroyComputeProgram last"};
+    std::vector<std::string> calls;
+    for (const std::string& call : CallsAfterFinish())
+        if (call.find("Compute") != std::string::npos) calls.push_back(call);
+    EXPECT_EQ(calls, expected);
+}
+
+// Forwarded without a worker, the same calls reach the device at once with the real program.
+TEST(GfxDeviceClientForwarding, ProgramBindingsAndComputeBufferDrawsReachTheDeviceAtOnce)
+{
+    ComputeRecordingDevice* device = NewObjectWithLabel<ComputeRecordingDevice>(kMemGfxDevice);
+    GfxDeviceClient client(false, 0);
+    ASSERT_TRUE(client.StartWorker(device));
+    const std::string code = "kernel";
+    ComputeProgram* program = client.CreateComputeProgram(reinterpret_cast<const uint8_t*>(code.data()), code.size());
+    client.BindComputeProgram(program);
+    client.DrawFromComputeBuffer(program, kPrimitiveTriangles, 3, 12);
+    client.DestroyComputeProgram(program);
+    EXPECT_EQ(device->CountCalls("BindComputeProgram last"), 1u);
+    EXPECT_EQ(device->CountCalls(FormatString("DrawFromComputeBuffer last %d 3 12", int(kPrimitiveTriangles))), 1u);
+}
+
 // Calls that have nothing to do record nothing: the next command is the one after them.
 TEST(GfxDeviceClientStream, EmptyComputeCallsRecordNothing)
 {
@@ -144,6 +195,8 @@ TEST(GfxDeviceClientStream, EmptyComputeCallsRecordNothing)
     s.client.UpdateComputeResources(ComputeResourceBindings());
     s.client.DispatchComputeProgram(nullptr, 1, 1, 1);
     s.client.DestroyComputeBuffer(0);
+    s.client.BindComputeProgram(nullptr);
+    s.client.DrawFromComputeBuffer(nullptr, kPrimitiveTriangles, 1, 0);
     s.client.SetWireframe(true);
     EXPECT_EQ(s.NextCommand(), kGfxCmd_SetWireframe);
 }
