@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Kits/NetKit/TableDatabase.h"
+#include "Kits/NetKit/TableDatabaseClient.h"
 
 using namespace netkit;
 
@@ -75,5 +76,44 @@ TEST(NetKitTableDatabase, OversizedCountsAndBadTagsAreRefused)
         BitStream stream(c.bytes.data(), c.bytes.size(), true);
         Table read;
         EXPECT_FALSE(ReadTable(stream, read)) << c.what;
+    }
+}
+
+TEST(NetKitTableDatabase, RequestsRoundTripAndCutsFail)
+{
+    TableRequest update;
+    update.kind = kMessageDatabaseUpdateRow;
+    update.version[0] = 2;
+    update.tableName = "Arena";
+    update.updateMode = 1;
+    update.hasRowID = true;
+    update.rowID = 41;
+    update.cells.resize(2);
+    update.cells[0].SetNumber(9);
+    update.cells[1].SetText("name");
+    TableRequest removal;
+    removal.kind = kMessageDatabaseRemoveRow;
+    removal.tableName = "Arena";
+    removal.rowID = 5;
+    TableRequest query;
+    query.tableName = "Arena";
+    query.version[0] = 2;
+    for (const TableRequest* request : {&update, &removal, &query})
+    {
+        BitStream whole;
+        WriteTableRequest(whole, *request);
+        TableRequest read;
+        ASSERT_TRUE(ReadTableRequest(whole, read));
+        EXPECT_EQ(read.kind, request->kind);
+        EXPECT_EQ(read.tableName, "Arena");
+        EXPECT_EQ(read.version[0], request->version[0]);
+        EXPECT_EQ(read.rowID, request->rowID);
+        ASSERT_EQ(read.cells.size(), request->cells.size());
+        for (size_t c = 0; c < read.cells.size(); ++c) EXPECT_TRUE(read.cells[c] == request->cells[c]);
+        for (uint32_t bytes = 0; bytes < whole.GetNumberOfBytesUsed(); ++bytes)
+        {
+            BitStream cut(whole.GetData(), bytes, true);
+            EXPECT_FALSE(ReadTableRequest(cut, read)) << int(request->kind) << " cut at " << bytes;
+        }
     }
 }
