@@ -5,6 +5,10 @@
 #include "Managed/Game/Data/CompositeStat.h"
 #include "Managed/Game/Data/CounterSection.h"
 #include "Managed/Game/Data/DataFile.h"
+#include "Managed/Game/Data/FixedDataFiles.h"
+#include "Managed/Game/Data/GameSettings.h"
+#include "Managed/Game/Data/WebAccount.h"
+#include "Managed/Game/Data/WebRequestRunner.h"
 #include "Managed/Game/Data/FloatGauge.h"
 #include "Managed/Game/Data/IdListSection.h"
 #include "Managed/Game/Data/IntGauge.h"
@@ -38,6 +42,7 @@
 #include "Managed/Game/Screens/ArcMotion.h"
 #include "Managed/Game/Screens/CameraFollowZoom.h"
 #include "Managed/Game/Screens/ItemTable.h"
+#include "Managed/Game/Screens/MovingPlatform.h"
 #include "Managed/Game/Screens/PlayArea.h"
 #include "Managed/Game/Screens/MeshUv4Baker.h"
 #include "Managed/Game/Screens/MessageTestButtons.h"
@@ -73,6 +78,10 @@
 #include "Managed/Game/Units/ByteCursor.h"
 #include "Managed/Game/Units/CreatureTable.h"
 #include "Managed/Game/Units/FollowerDataTable.h"
+#include "Managed/Game/Units/GameConst.h"
+#include "Managed/Game/Units/GameDataHub.h"
+#include "Managed/Game/Units/ProgressRoutines.h"
+#include "Managed/Game/Units/ProgressService.h"
 #include "Managed/Game/Units/GameFlowRunner.h"
 #include "Managed/Game/Units/LevelState.h"
 #include "Managed/Game/Units/ObjectPool.h"
@@ -83,6 +92,11 @@
 #include "Managed/Game/Units/StateBase.h"
 #include "Managed/Game/Units/ThreeIntTable.h"
 #include "Managed/Game/Units/UnitKindKey.h"
+#include "Managed/Game/Units/CompositeState.h"
+#include "Managed/Game/Units/GameFlow.h"
+#include "Managed/Game/Units/HeadingMotion.h"
+#include "Managed/Game/Units/PlayerCreature.h"
+#include "Managed/Game/Units/Unit.h"
 
 namespace
 {
@@ -124,6 +138,27 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::PerformanceOverlayScreen>();
     qorvax::ClassOf<Game::SoundSource>();
     qorvax::ClassOf<Game::SoundPlayer>();
+    // The unit core, its parts and states, and the run controller's state.
+    qorvax::ClassOf<Game::UnitStateBase>();
+    qorvax::ClassOf<Game::CompositeState>();
+    qorvax::ClassOf<Game::HaltState>();
+    qorvax::ClassOf<Game::UnitStateMachine>();
+    qorvax::ClassOf<Game::UnitMover>();
+    qorvax::ClassOf<Game::HeadingMotion>();
+    qorvax::ClassOf<Game::UnitView>();
+    qorvax::ClassOf<Game::StatusEffect>();
+    qorvax::ClassOf<Game::UnitBrain>();
+    qorvax::ClassOf<Game::UnitTargeting>();
+    qorvax::ClassOf<Game::UnitStats>();
+    qorvax::ClassOf<Game::UnitAnimatorBase>();
+    qorvax::ClassOf<Game::UnitAnimator>();
+    qorvax::ClassOf<Game::UnitTallyEntry>();
+    qorvax::ClassOf<Game::UnitTally>();
+    qorvax::ClassOf<Game::Unit>();
+    qorvax::ClassOf<Game::CreatureProfile>();
+    qorvax::ClassOf<Game::PlayerCreature>();
+    qorvax::ClassOf<Game::GameFlow>();
+    qorvax::ClassOf<Game::MovingPlatform>();
     // Text data, saves and sections.
     qorvax::ClassOf<Game::TextDataParser>();
     qorvax::ClassOf<Game::TextDataSerializer>();
@@ -148,6 +183,29 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::NoticeIntervalHolder>();
     qorvax::ClassOf<Game::AmountNotice>();
     qorvax::ClassOf<Game::AmountNoticeQueue>();
+    // Progress, the data hub, the progress service and its saved parts, the web service client.
+    qorvax::ClassOf<Game::PlayerData>();
+    qorvax::ClassOf<Game::CreatureSave>();
+    qorvax::ClassOf<Game::HubDataD>();
+    qorvax::ClassOf<Game::GameDataHub>();
+    qorvax::ClassOf<Game::GameSettings>();
+    qorvax::ClassOf<Game::GameConst>();
+    qorvax::ClassOf<Game::SlotA>();
+    qorvax::ClassOf<Game::PlayerSlot>();
+    qorvax::ClassOf<Game::ItemSlot>();
+    qorvax::ClassOf<Game::SlotD>();
+    qorvax::ClassOf<Game::ProgressService>();
+    qorvax::ClassOf<Game::SaveRoutine>();
+    qorvax::ClassOf<Game::ReloadAllRoutine>();
+    qorvax::ClassOf<Game::GrantCurrencyRoutine>();
+    qorvax::ClassOf<Game::BuyRoutine>();
+    qorvax::ClassOf<Game::WebAnswer>();
+    qorvax::ClassOf<Game::WebAccount>();
+    qorvax::ClassOf<Game::LoginRoutine>();
+    qorvax::ClassOf<Game::WebRequestRunner>();
+    qorvax::ClassOf<Game::SendRoutine>();
+    qorvax::ClassOf<Game::EightValueRequest>();
+    qorvax::ClassOf<Game::FourValueRequest>();
     // Data tables and their records.
     qorvax::ClassOf<Game::TableRows>();
     qorvax::ClassOf<Game::TableReading>();

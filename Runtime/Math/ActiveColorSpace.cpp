@@ -3,9 +3,11 @@
 static int s_CachedActiveColorSpace = -1;
 static ActiveColorSpaceSource s_ActiveColorSpaceSource = nullptr;
 
-void SetActiveColorSpaceSource(ActiveColorSpaceSource source)
+ActiveColorSpaceSource SetActiveColorSpaceSource(ActiveColorSpaceSource source)
 {
+    const ActiveColorSpaceSource previous = s_ActiveColorSpaceSource;
     s_ActiveColorSpaceSource = source;
+    return previous;
 }
 
 int GetActiveColorSpace()

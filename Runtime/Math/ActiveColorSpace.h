@@ -7,6 +7,6 @@ int GetActiveColorSpace();
 int GetCachedActiveColorSpace();
 
 // Where the colour space comes from: false while there are no player settings, else their answer.
-// The settings install it as the program loads.
+// The settings install it as the program loads; the one it replaces comes back.
 using ActiveColorSpaceSource = bool (*)(int& colorSpace);
-void SetActiveColorSpaceSource(ActiveColorSpaceSource source);
+ActiveColorSpaceSource SetActiveColorSpaceSource(ActiveColorSpaceSource source);

@@ -44,6 +44,8 @@ inline constexpr TextEntry kTexts[] = {
     {2, {"{0}억", "{0}億", "{0}×10⁸", "{0}亿"}},
     {3, {"{0}조", "{0}兆", "{0}×10¹²", "{0}兆"}},
     {4, {"{0}경", "{0}京", "{0}×10¹⁶", "{0}京"}},
+    // The message of a currency grant (text 4 is also the second counter's grant message).
+    {5, {"{0} coins (ko)", "{0} coins (ja)", "{0} coins", "{0} coins (zh)"}},
     // The popup's button labels: the confirming and the refusing one.
     {6, {"Yes (ko)", "Yes (ja)", "Yes", "Yes (zh)"}},
     {7, {"No (ko)", "No (ja)", "No", "No (zh)"}},
@@ -374,6 +376,15 @@ struct MotionReport
 };
 inline constexpr MotionReport kMotionReport = {
     {0, 0, 0}, 8.0f, {{3, 0, 4}, {3, 0, -2}, {-5, 2, -2}}, {2, 5, 1}, 60.0f, {3, 0, -2}, 123456789};
+
+// ---- The progress report of "Main" (SampleScripts.ProgressReporter, with --progress-report):
+// the grant it asks of the progress service while the player owns no currency.
+struct ProgressReport
+{
+    int32_t kind;
+    int32_t amount;
+};
+inline constexpr ProgressReport kProgressReport = {1, 120};
 
 // ---- The popup prefab ("UI/Popup") and the popup report of "Main" (SampleScripts.PopupOpener),
 // which opens a two-button popup in Start. Rectangles are (centre x, centre y, width, height) in

@@ -408,7 +408,7 @@ SceneLayout LoadingScene()
              CanvasRoot("Canvas", {panel}), EventSystem()}};
 }
 
-SceneLayout MainScene()
+SceneLayout MainScene(bool progressReport)
 {
     const std::string menu = "Canvas/Menu", shop = "Canvas/Shop";
     auto ref = [](const std::string& path, const char* className) { return ReferenceTo(path + "#" + className); };
@@ -491,15 +491,21 @@ SceneLayout MainScene()
          {"level", Number(report.level)},                     {"unitKindPrimaryKey", Number(report.unitKindPrimaryKey)},
          {"unitKindSecondaryKey", Number(report.unitKindSecondaryKey)}, {"itemListId", Number(report.itemListId)},
          {"labelledValueId", Number(report.labelledValueId)}, {"missingTextId", Number(report.missingTextId)}});
-    return {lit::kSceneMain,
-            {Node("Scene Flow", {Script("Game.SceneFlow", {{"menuScreen", ref(menu, "Game.UIMainMenu")},
-                                                           {"levelSelectPanel", ref(shop, "Game.ShopPanel")}})}),
-             Node("Table Report", {tableReporter}),
-             Node("Popup Report", {Script("SampleScripts.PopupOpener", {{"title", Text(kPopupTitleText)},
-                                                                         {"message", Text(kPopupMessageText)}})}),
-             EventSystem(), CanvasRoot("Canvas", {menuScreen, shopScreen}),
-             OnLayer(Node("Stage", {}, {Node("Focus"), Node("Carousel", {}, carousel)}), kPreviewLayer), stageCameraNode,
-             Placed(Node("Sun", {LightLayout{}}), {0, 5, 0}, {50, -30, 0})}};
+    SceneLayout scene = {
+        lit::kSceneMain,
+        {Node("Scene Flow", {Script("Game.SceneFlow", {{"menuScreen", ref(menu, "Game.UIMainMenu")},
+                                                       {"levelSelectPanel", ref(shop, "Game.ShopPanel")}})}),
+         Node("Table Report", {tableReporter}),
+         Node("Popup Report", {Script("SampleScripts.PopupOpener", {{"title", Text(kPopupTitleText)},
+                                                                     {"message", Text(kPopupMessageText)}})}),
+         EventSystem(), CanvasRoot("Canvas", {menuScreen, shopScreen}),
+         OnLayer(Node("Stage", {}, {Node("Focus"), Node("Carousel", {}, carousel)}), kPreviewLayer), stageCameraNode,
+         Placed(Node("Sun", {LightLayout{}}), {0, 5, 0}, {50, -30, 0})}};
+    if (progressReport)
+        scene.roots.push_back(Node("Progress Report", {Script("SampleScripts.ProgressReporter",
+                                                                {{"grantKind", Number(kProgressReport.kind)},
+                                                                 {"grantAmount", Number(kProgressReport.amount)}})}));
+    return scene;
 }
 
 SceneLayout StageScene()
@@ -625,7 +631,7 @@ std::string GameSettingsText()
     return text;
 }
 
-bool MakeGameContent(const std::string& firstScene, BundleContent& out, std::string& error)
+bool MakeGameContent(const std::string& firstScene, bool progressReport, BundleContent& out, std::string& error)
 {
     out = BundleContent();
     out.assemblies.assign(std::begin(kGameAssemblies), std::end(kGameAssemblies));
@@ -635,7 +641,7 @@ bool MakeGameContent(const std::string& firstScene, BundleContent& out, std::str
     AddPrefabs(out);
     const SceneLayout scenes[] = {BootScene(),
                                   LoadingScene(),
-                                  MainScene(),
+                                  MainScene(progressReport),
                                   StageScene(),
                                   PlainScene(lit::kSceneLobby, "Lobby"),
                                   PlainScene(lit::kSceneEntry, "Entry"),

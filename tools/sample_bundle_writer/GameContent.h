@@ -13,8 +13,10 @@ inline constexpr const char* kGameAssemblies[] = {"TovraEngine.dll", "TovraEngin
                                                   "Game.dll", "SampleScripts.dll"};
 
 // With a first scene named, that scene is "level0" of the build list (the others follow in their
-// order); false with a reason for a name the game has no scene of.
-bool MakeGameContent(const std::string& firstScene, content::BundleContent& out, std::string& error);
+// order); false with a reason for a name the game has no scene of. With the progress report,
+// "Main" also holds the sample script ProgressReporter.
+bool MakeGameContent(const std::string& firstScene, bool progressReport, content::BundleContent& out,
+                     std::string& error);
 
 // The settings text asset: one "key=value" line per setting.
 std::string GameSettingsText();

@@ -1,8 +1,9 @@
 #pragma once
 // The shaders of the first lit scene, GLSL ES programs in the stored form (ShaderAssetWriter):
 // "Tovra/Lambert" (a "ForwardBase" pass: albedo x (ambient + main light colour x max(0, N.L) x
-// shadow); a "ForwardAdd" pass adding albedo x light colour x max(0, N.L) x attenuation x shadow
-// per extra light; a "ShadowCaster" pass; the shadow factor is 1 without shadow keywords),
+// shadow), in a realtime lightmap the lightmap in place of the ambient; a "ForwardAdd" pass adding
+// albedo x light colour x max(0, N.L) x attenuation x shadow per extra light; a "ShadowCaster"
+// pass; a "Meta" pass of its albedo and emission; the shadow factor is 1 without shadow keywords),
 // "Tovra/LambertTextured" (both lit passes with the albedo "_Color" x "_MainTex" at the first
 // texture coordinates), "Tovra/Transparent" (the colour blended by its alpha) and "Tovra/SkyboxFaces" (six passes, one
 // flat colour per cube face). Each GLSL ES program has a Metal one beside it (MetalPrograms.h):
@@ -346,6 +347,31 @@ inline metal_programs::Stage MetalCasterFragment(bool cube)
         "  float3 worldPos [[user(worldPos)]];\n");
 }
 
+// The meta pass's Metal programs (the GLSL one's formulas).
+inline metal_programs::Stage MetalMetaVertex()
+{
+    return metal_programs::ClipVertex(
+        {{4, "float4", "_glesMultiTexCoord1"}}, {{"float4", "tovra_DynamicLightmapST"}}, "",
+        "  float2 p = ((_mtl_i._glesMultiTexCoord1.xy * _mtl_u.tovra_DynamicLightmapST.xy) + _mtl_u.tovra_DynamicLightmapST.zw);\n"
+        "  _mtl_o.gl_Position = (_mtl_u.glstate_matrix_mvp * float4(p, 0.0, 1.0));\n");
+}
+
+inline metal_programs::Stage MetalMetaFragment()
+{
+    return metal_programs::Fragment(
+        {{"float4", "_Color"}, {"float4", "_EmissionColor"}, {"float4", "tovra_MetaFragmentControl"},
+         {"float", "tovra_MaxOutputValue"}},
+        "  float4 c = float4(0.0);\n"
+        "  if (_mtl_u.tovra_MetaFragmentControl.x > 0.5) {\n"
+        "    c = float4(clamp(_mtl_u._Color.xyz, 0.0, _mtl_u.tovra_MaxOutputValue), 1.0);\n"
+        "  } else if (_mtl_u.tovra_MetaFragmentControl.y > 0.5) {\n"
+        "    float3 e = max(_mtl_u._EmissionColor.xyz, float3(0.0));\n"
+        "    float m = (ceil((clamp((max(max(e.x, e.y), e.z) / 97.0), 0.0, 1.0) * 255.0)) / 255.0);\n"
+        "    c = (m > 0.0) ? float4(clamp((e / (97.0 * m)), 0.0, 1.0), m) : float4(0.0);\n"
+        "  }\n"
+        "  _mtl_o._glesFragData_0 = half4(c);\n");
+}
+
 // A GLSL ES 1.00 program of this file in GLSL ES 3.00, whose comparison samplers need no extension.
 inline std::string Glsl300(const std::string& program)
 {
@@ -367,22 +393,116 @@ inline std::string Glsl300(const std::string& program)
     return "#version 300 es\n" + vertex + fragment;
 }
 
+// The "ForwardBase" program of a renderer in a realtime lightmap (DYNAMICLIGHTMAP_ON): albedo x
+// main light x max(0, N.L) plus the lightmap texel at the second texture coordinates through
+// "tovra_DynamicLightmapST", RGBM-decoded as (r, g, b) x (x a)^y by "tovra_DynamicLightmap_HDR"
+// (the lightmap holds the ambient, the bounced light and the emission already).
+inline std::string LambertRealtimeGIProgram()
+{
+    return "#ifdef VERTEX\n"
+           "attribute vec4 _glesVertex;\n"
+           "attribute vec3 _glesNormal;\n"
+           "attribute vec4 _glesMultiTexCoord1;\n"
+           "uniform highp mat4 glstate_matrix_mvp;\n"
+           "uniform highp mat4 _Object2World;\n"
+           "uniform highp vec4 tovra_DynamicLightmapST;\n"
+           "varying highp vec3 worldNormal;\n"
+           "varying highp vec2 lightmapUV;\n"
+           "void main() {\n"
+           "  gl_Position = glstate_matrix_mvp * _glesVertex;\n"
+           "  worldNormal = (_Object2World * vec4(_glesNormal, 0.0)).xyz;\n"
+           "  lightmapUV = _glesMultiTexCoord1.xy * tovra_DynamicLightmapST.xy + tovra_DynamicLightmapST.zw;\n"
+           "}\n"
+           "#endif\n"
+           "#ifdef FRAGMENT\n"
+           "precision highp float;\n"
+           "uniform vec4 _Color;\n"
+           "uniform vec4 _WorldSpaceLightPos0;\n"
+           "uniform vec4 _LightColor0;\n"
+           "uniform sampler2D tovra_DynamicLightmap;\n"
+           "uniform vec4 tovra_DynamicLightmap_HDR;\n"
+           "varying vec3 worldNormal;\n"
+           "varying vec2 lightmapUV;\n"
+           "void main() {\n"
+           "  vec3 n = normalize(worldNormal);\n"
+           "  float d = max(0.0, dot(n, normalize(_WorldSpaceLightPos0.xyz)));\n"
+           "  vec4 rgbm = texture2D(tovra_DynamicLightmap, lightmapUV);\n"
+           "  vec3 gi = pow(tovra_DynamicLightmap_HDR.x * rgbm.a * rgbm.rgb, vec3(tovra_DynamicLightmap_HDR.y));\n"
+           "  gl_FragColor = vec4(_Color.rgb * _LightColor0.rgb * d + gi, 1.0);\n"
+           "}\n"
+           "#endif\n";
+}
+
+// The meta pass: the second texture coordinates through "tovra_DynamicLightmapST" fill the GI
+// target. "tovra_MetaFragmentControl".x asks for the albedo ("_Color" clamped to
+// "tovra_MaxOutputValue", alpha 1), else y for the emission ("_EmissionColor" as RGBM of range 97,
+// the multiplier rounded up to a whole byte so that it never clips).
+inline std::string LambertMetaProgram()
+{
+    return "#ifdef VERTEX\n"
+           "attribute vec4 _glesVertex;\n"
+           "attribute vec4 _glesMultiTexCoord1;\n"
+           "uniform highp mat4 glstate_matrix_mvp;\n"
+           "uniform highp vec4 tovra_DynamicLightmapST;\n"
+           "void main() {\n"
+           "  vec2 p = _glesMultiTexCoord1.xy * tovra_DynamicLightmapST.xy + tovra_DynamicLightmapST.zw;\n"
+           "  gl_Position = glstate_matrix_mvp * vec4(p, 0.0, 1.0);\n"
+           "}\n"
+           "#endif\n"
+           "#ifdef FRAGMENT\n"
+           "precision highp float;\n"
+           "uniform vec4 _Color;\n"
+           "uniform vec4 _EmissionColor;\n"
+           "uniform vec4 tovra_MetaFragmentControl;\n"
+           "uniform float tovra_MaxOutputValue;\n"
+           "void main() {\n"
+           "  if (tovra_MetaFragmentControl.x > 0.5) {\n"
+           "    gl_FragColor = vec4(clamp(_Color.rgb, 0.0, tovra_MaxOutputValue), 1.0);\n"
+           "  } else if (tovra_MetaFragmentControl.y > 0.5) {\n"
+           "    vec3 e = max(_EmissionColor.rgb, vec3(0.0));\n"
+           "    float m = ceil(clamp(max(max(e.r, e.g), e.b) / 97.0, 0.0, 1.0) * 255.0) / 255.0;\n"
+           "    gl_FragColor = m > 0.0 ? vec4(clamp(e / (97.0 * m), 0.0, 1.0), m) : vec4(0.0);\n"
+           "  } else {\n"
+           "    gl_FragColor = vec4(0.0);\n"
+           "  }\n"
+           "}\n"
+           "#endif\n";
+}
+
+// Positions and the second texture coordinates (the realtime lightmap's), with normals when asked.
+inline std::vector<uint8_t> LightmapUVGlslEntry(const std::string& glsl, bool normals, const char* keyword = nullptr)
+{
+    ShaderLang::ParserSubProgram record;
+    record.gpuProgramType = 5;
+    record.programData.assign(glsl.begin(), glsl.end());
+    if (keyword != nullptr)
+        record.SetKeywords({keyword});
+    record.bindings.Bind(0, 0, false, nullptr);
+    if (normals)
+        record.bindings.Bind(1, 2, false, nullptr);
+    record.bindings.Bind(kShaderChannelTexCoord1, kVertexCompTexCoord0 + 1, false, nullptr);
+    return WriteCompiledSubProgram(record);
+}
+
 // Receives shadows in both passes (depth maps, read or compared by a comparison sampler,
 // point-light cube maps and the screen-space texture) and casts them with its "ShadowCaster" pass.
 inline ShaderAssetSource LambertShader()
 {
     ShaderAssetSource source;
     source.name = "Tovra/Lambert";
-    source.text = "Shader \"Tovra/Lambert\" { Properties { _Color (\"Color\", Color) = (1,1,1,1) } "
+    source.text = "Shader \"Tovra/Lambert\" { Properties { _Color (\"Color\", Color) = (1,1,1,1) "
+                  "_EmissionColor (\"Emission\", Color) = (0,0,0,1) } "
                   "SubShader { Tags { \"RenderType\"=\"Opaque\" } "
                   "Pass { Tags { \"LightMode\"=\"ForwardBase\" } Cull Back" +
-                  ProgramSlots({{{}, 0}, {{"SHADOWS_DEPTH"}, 4}, {{"SHADOWS_SCREEN"}, 5}, {{"SHADOWS_DEPTH", "SHADOWS_NATIVE"}, 10}, {{}, 12}},
+                  ProgramSlots({{{}, 0}, {{"SHADOWS_DEPTH"}, 4}, {{"SHADOWS_SCREEN"}, 5}, {{"SHADOWS_DEPTH", "SHADOWS_NATIVE"}, 10}, {{"DYNAMICLIGHTMAP_ON"}, 24}, {{}, 12}},
                                {{{}, 1}, {{}, 13}, {{"SHADOWS_DEPTH"}, 14}, {{"SHADOWS_SCREEN"}, 15}, {{"SHADOWS_DEPTH", "SHADOWS_NATIVE"}, 16}}) +
                   "} Pass { Tags { \"LightMode\"=\"ForwardAdd\" } Cull Back ZWrite Off Blend One One" +
                   ProgramSlots({{{}, 2}, {{"SHADOWS_DEPTH"}, 6}, {{"SHADOWS_CUBE"}, 7}, {{"SHADOWS_DEPTH", "SHADOWS_NATIVE"}, 11}, {{}, 12}},
                                {{{}, 3}, {{}, 17}, {{"SHADOWS_DEPTH"}, 18}, {{"SHADOWS_CUBE"}, 19}, {{"SHADOWS_DEPTH", "SHADOWS_NATIVE"}, 20}}) +
                   "} Pass { Tags { \"LightMode\"=\"ShadowCaster\" }" +
-                  ProgramSlots({{{}, 8}, {{"SHADOWS_CUBE"}, 9}, {{}, 21}}, {{{}, 1}, {{}, 22}, {{"SHADOWS_CUBE"}, 23}}) + "} } }";
+                  ProgramSlots({{{}, 8}, {{"SHADOWS_CUBE"}, 9}, {{}, 21}}, {{{}, 1}, {{}, 22}, {{"SHADOWS_CUBE"}, 23}}) +
+                  "} Pass { Tags { \"LightMode\"=\"Meta\" } Cull Off ZTest Always ZWrite Off" +
+                  ProgramSlots({{{}, 25}, {{}, 26}}, {{{}, 1}, {{}, 27}}) + "} } }";
     const std::vector<std::string> native = {"SHADOWS_DEPTH", "SHADOWS_NATIVE"};
     source.entries = {GlslEntry(LambertBaseProgram(), true),
                       GlslEntry("", false),
@@ -407,7 +527,11 @@ inline ShaderAssetSource LambertShader()
                       metal_programs::Entry(MetalLitFragment(true, kMetalShadowNative), native),
                       metal_programs::Entry(MetalCasterVertex()),
                       metal_programs::Entry(MetalCasterFragment(false)),
-                      metal_programs::Entry(MetalCasterFragment(true), {"SHADOWS_CUBE"})};
+                      metal_programs::Entry(MetalCasterFragment(true), {"SHADOWS_CUBE"}),
+                      LightmapUVGlslEntry(LambertRealtimeGIProgram(), true, "DYNAMICLIGHTMAP_ON"),
+                      LightmapUVGlslEntry(LambertMetaProgram(), false),
+                      metal_programs::Entry(MetalMetaVertex()),
+                      metal_programs::Entry(MetalMetaFragment())};
     return source;
 }
 

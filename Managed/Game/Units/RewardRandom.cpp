@@ -8,6 +8,11 @@
 
 namespace Game
 {
+void RewardRandom::RerollAmount()
+{
+    Amount = TovraEngine::Random::RangeInt(5, 10);
+}
+
 int32_t RewardRandom::PickWeighted(qorvax::List<int32_t>* weights)
 {
     if (weights == nullptr)

@@ -1,9 +1,11 @@
 // A system's albedo and emission images drawn with the materials' meta pass on the OpenGL ES
 // device over Mesa (headless): each renderer's second texture coordinates placed by its lightmap
-// scale-offset, its material's colours sampled as the test shader's formula gives them.
+// scale-offset, its material's colours sampled as the test shader's formula gives them. Also the
+// sample Lambert shader's passes for realtime GI: its meta pass and its realtime-lightmap variant.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,8 +15,11 @@
 #include "Runtime/GI/GIKit/Tests/GITestSupport.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Math/ActiveColorSpace.h"
+#include "Runtime/Rendering/Camera/Tests/ExpectedShading.h"
 #include "Runtime/Settings/Tests/LogEntryCapture.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "tools/serialized_file_writer/SceneShaders.h"
 
 using namespace gi_test;
 
@@ -156,4 +161,114 @@ TEST_F(GIMetaPassOnMesa, AlbedoAndEmissionImagesOfASystem)
     EXPECT_FALSE(RenderGIAlbedo(8, 4, entries, nullptr, 1, 1, kGIMetaAlbedo, 1, nullptr));
     EXPECT_FALSE(RenderGIAlbedo(1, 1, entries, albedo.data(), 1, 1, kGIMetaAlbedo, 1, nullptr)) << "halved to nothing";
     RestoreScriptMapper();
+}
+
+// The sample Lambert shader's meta pass over a 4 x 4 target: albedo "_Color" clamped to 0.97 with
+// alpha 1; emission "_EmissionColor" as RGBM of range 97 with the multiplier byte rounded up.
+TEST_F(GIMetaPassOnMesa, TheSampleLambertMetaPassWritesClampedAlbedoAndRGBMEmission)
+{
+    Shader* lambert = LoadSceneShader(scene_shaders::LambertShader());
+    ASSERT_NE(lambert, nullptr);
+    ASSERT_TRUE(lambert->IsSupported());
+    const float colour[3] = {0.8f, 0.2f, 1.0f}, glow[3] = {2.5f, 1.0f, 0.5f};
+    Material* material = MakeColorMaterial(lambert, ColorRGBAf(colour[0], colour[1], colour[2], 1));
+    material->SetColor(ShaderPropertyID::GetID("_EmissionColor"), ColorRGBAf(glow[0], glow[1], glow[2], 1));
+    material->SetLightmapFlags(kGIRealtimeEmissive);
+    MeshRenderer* quad = MakeMeshObject(MakeUnitQuad(), material, Vector3f(0, 0, 0));
+    dynamic_array<GIAlbedoRendererEntry> entries(kMemTempAlloc);
+    entries.push_back(Entry(quad, Vector4f(1, 1, 0, 0)));
+
+    const auto byteOf = [](double v) { return int(std::lround(v * 255.0)); };
+    const double multiplier = std::ceil(glow[0] / 97.0 * 255.0) / 255.0;
+    const int expectedAlbedo[4] = {byteOf(colour[0]), byteOf(colour[1]), byteOf(0.97), 255};
+    const int expectedEmission[4] = {byteOf(glow[0] / (97.0 * multiplier)), byteOf(glow[1] / (97.0 * multiplier)),
+                                     byteOf(glow[2] / (97.0 * multiplier)), byteOf(multiplier)};
+    const struct
+    {
+        int emission;
+        int flags;
+        const int* expected;
+    } cases[] = {{0, kGIMetaAlbedo, expectedAlbedo}, {1, kGIMetaRealtimeEmission, expectedEmission}};
+    for (const auto& c : cases)
+    {
+        Image image;
+        ASSERT_TRUE(RenderMetaPass(c.emission, 4, 4, entries, c.flags, image)) << c.emission;
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+            {
+                const RGBA texel = TexelOf(image.GetImageData(), 4, x, y);
+                for (int k = 0; k < 4; ++k)
+                    EXPECT_NEAR(texel[size_t(k)], c.expected[k], 1) << "image " << c.emission << " at " << x << ", "
+                                                                    << y << " channel " << k;
+            }
+    }
+}
+
+// A quad in realtime lightmap 0 drawn by the camera with the sample Lambert shader and no light:
+// each quarter of it shows its point-sampled lightmap texel, (r, g, b) / 255 x 5 x a / 255, raised
+// to 1 / 2.2 in the gamma colour space (the target stores what the shader writes in both).
+TEST_F(GIMetaPassOnMesa, TheSampleLambertShaderShowsTheRealtimeLightmapDecoded)
+{
+    Shader* lambert = LoadSceneShader(scene_shaders::LambertShader());
+    ASSERT_NE(lambert, nullptr);
+    const uint8_t rgbm[2][2][4] = {{{200, 100, 50, 40}, {20, 220, 120, 12}}, {{255, 0, 128, 51}, {60, 180, 240, 90}}};
+    Texture2D* lightmap = MakeAlbedoTexture();
+    ImageReference level;
+    ASSERT_TRUE(lightmap->GetWriteImageReference(0, 0, level));
+    for (int y = 0; y < 2; ++y)
+        std::memcpy(level.GetRowPtr(y), &rgbm[y][0][0], 8);
+    lightmap->Apply(false, false);
+    SceneSettingsScope lightmaps(GIScene{}, false);
+    lightmaps.settings->m_RealtimeLightmaps.push_back({lightmap->GetTextureID(), 0, 0});
+    RenderSettingsScope ambient;
+    ambient.settings->m_AmbientSkyColor = ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f);
+
+    Material* material = MakeColorMaterial(lambert, ColorRGBAf(0.8f, 0.6f, 0.4f, 1));
+    // Wound clockwise as the camera sees it (the forward pass culls back faces).
+    const Vector3f corners[4] = {Vector3f(0, 0, 0), Vector3f(0, 1, 0), Vector3f(1, 1, 0), Vector3f(1, 0, 0)};
+    Mesh* mesh = MakeQuadMesh(corners, Vector3f(0, 0, -1));
+    const float uv[8] = {0, 0, 0, 1, 1, 1, 1, 0};
+    mesh->SetUv(1, uv, 2, 4);
+    MeshRenderer* quad = MakeMeshObject(mesh, material, Vector3f(0, 0, 0));
+    quad->m_LightmapIndexDynamic = 0;
+    quad->m_LightmapTilingOffsetDynamic = Vector4f(1, 1, 0, 0);
+    RenderTexture* target = MakeTarget(64, 64);
+    Camera* camera = MakeSceneCamera(Vector3f(0.5f, 0.5f, -2.0f));
+    camera->SetTargetTexture(target->GetInstanceID());
+    camera->SetClearFlags(Camera::kClearSolidColor);
+    camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+
+    // The player settings' colour space (0 gamma, 1 linear) and the exponent of the decode.
+    static int s_ColorSpace = 0;
+    const ActiveColorSpaceSource previous = SetActiveColorSpaceSource([](int& colorSpace) {
+        colorSpace = s_ColorSpace;
+        return true;
+    });
+    const struct
+    {
+        int colorSpace;
+        double exponent;
+    } spaces[] = {{0, 1.0 / 2.2}, {1, 1.0}};
+    for (const auto& space : spaces)
+    {
+        s_ColorSpace = space.colorSpace;
+        camera->StandaloneRender(Camera::kRenderFlagSetTarget, nullptr, "");
+        for (int v = 0; v < 2; ++v)
+            for (int u = 0; u < 2; ++u)
+            {
+                const uint8_t* texel = rgbm[v][u];
+                const double scale = 5.0 * texel[3] / 255.0;
+                const ShadedColor expected{std::pow(texel[0] / 255.0 * scale, space.exponent),
+                                           std::pow(texel[1] / 255.0 * scale, space.exponent),
+                                           std::pow(texel[2] / 255.0 * scale, space.exponent)};
+                const Vector3f s =
+                    camera->WorldToScreenPoint(Vector3f(0.25f + 0.5f * float(u), 0.25f + 0.5f * float(v), 0));
+                ExpectShadedColorNear(ReadShadedPixel(GetGfxDevice(), target, int(s.x), int(s.y)), Stored(expected),
+                                      2.0 / 255.0,
+                                      ("colour space " + std::to_string(space.colorSpace) + ", texel " +
+                                       std::to_string(u) + ", " + std::to_string(v))
+                                          .c_str());
+            }
+    }
+    SetActiveColorSpaceSource(previous);
 }

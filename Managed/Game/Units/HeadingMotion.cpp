@@ -1,0 +1,14 @@
+#include "Managed/Game/Units/HeadingMotion.h"
+
+#include "Managed/TovraEngine/Time.h"
+
+namespace Game
+{
+void HeadingMotion::Step()
+{
+    if (idle)
+        return;
+    facing = heading * (get_EffectiveSpeed() * TovraEngine::Time::get_deltaTime());
+    position = position + facing;
+}
+} // namespace Game
