@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (host.port == 0 || host.gameType != "Arena") __builtin_trap();
             if (host.gameName.size() > netkit::kMaxCellBytes || host.hostLabel.size() > netkit::kMaxCellBytes)
                 __builtin_trap();
-            if (host.ipAddresses.size() > netkit::kMaxCellBytes / kIPAddressSlotSize) __builtin_trap();
+            if (host.ipAddresses.size() > size_t(netkit::kMaxCellBytes) / size_t(kIPAddressSlotSize)) __builtin_trap();
             for (const std::string& address : host.ipAddresses)
                 if (address.empty() || address.size() > kIPAddressSlotSize) __builtin_trap();
         }
