@@ -12,6 +12,7 @@
 #include "Runtime/Objects/GameObjectUtility.h"
 
 using namespace network_test;
+using namespace networking_test;
 
 namespace
 {
