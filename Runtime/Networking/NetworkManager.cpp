@@ -5,6 +5,7 @@
 #include "Kits/NetKit/Clock.h"
 #include "Kits/NetKit/Peer.h"
 #include "Runtime/Core/StringUtility.h"
+#include "Runtime/Networking/MasterServerInterface.h"
 #include "Runtime/Networking/NetworkViewRPC.h"
 #include "Runtime/Networking/NetworkWallClock.h"
 #include "Runtime/Objects/ClassRegistry.h"
@@ -142,7 +143,11 @@ void NetworkManager::NetworkUpdate()
 
     while (m_CurrentPacket != nullptr)
     {
-        ProcessPacket(*m_CurrentPacket);
+        MasterServerInterface* masterServer = GetMasterServerInterfacePtr();
+        if (masterServer != nullptr && m_CurrentPacket->systemAddress == masterServer->GetMasterServerAddress())
+            masterServer->ProcessPacket(*m_CurrentPacket);
+        else
+            ProcessPacket(*m_CurrentPacket);
         // A handler may have disconnected: the packet is still the manager's to give back.
         m_Peer->DeallocatePacket(m_CurrentPacket);
         m_CurrentPacket = m_MessageQueueRunning ? m_Peer->Receive() : nullptr;

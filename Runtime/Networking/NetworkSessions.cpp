@@ -3,6 +3,7 @@
 
 #include "Kits/NetKit/Peer.h"
 #include "Runtime/Core/StringUtility.h"
+#include "Runtime/Networking/MasterServerInterface.h"
 #include "Runtime/Networking/NetworkManager.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
 
@@ -121,7 +122,10 @@ NetworkConnectResult NetworkManager::Connect(const std::string& host, int port, 
 
 void NetworkManager::Disconnect(int blockMilliseconds, bool fullReset)
 {
+    MasterServerInterface* masterServer = GetMasterServerInterfacePtr();
+    if (masterServer != nullptr) masterServer->UnregisterHost();
     m_Peer->Shutdown(uint32_t(std::max(blockMilliseconds, 0)));
+    if (masterServer != nullptr) masterServer->ShutdownQueryPeer();
     if (m_PeerType == kNetworkServer || m_PeerType == kNetworkClient)
         Broadcast(kDisconnectedFromServer, kDisconnectionNotification);
     // The kit has no security layer to turn off: only the password goes.

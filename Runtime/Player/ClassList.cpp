@@ -19,6 +19,7 @@
 #include "Runtime/Loading/ResourceManager.h"
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Networking/MasterServerInterface.h"
 #include "Runtime/Networking/NetworkManager.h"
 #include "Runtime/Networking/NetworkView.h"
 #include "Runtime/Objects/Behaviour.h"
@@ -92,87 +93,6 @@
 
 namespace
 {
-struct ListedClass
-{
-    int classID;
-    const char* name;
-    int baseClassID;
-    bool isAbstract;
-};
-
-const ListedClass kListedClasses[] = {
-    {4, "Transform", 2, false},
-    {5, "TimeManager", 6, false},           
-    {8, "Behaviour", 2, true},              
-    {11, "AudioManager", 6, false},         {13, "InputManager", 6, false},
-    {19, "Physics2DSettings", 6, false},    {20, "Camera", 8, false},
-    {21, "Material", 130, false},           {23, "MeshRenderer", 25, false},
-    {25, "Renderer", 2, true},              {27, "Texture", 130, true},
-    {28, "Texture2D", 27, false},           {29, "SceneSettings", 3, false},
-    {30, "GraphicsSettings", 6, false},     {33, "MeshFilter", 2, false},
-    {43, "Mesh", 130, false},               {47, "QualitySettings", 6, false},
-    {48, "Shader", 49, false},              {49, "TextAsset", 130, false},
-    {53, "Collider2D", 8, true},            {54, "Rigidbody", 2, false},
-    {58, "CircleCollider2D", 53, false},    {64, "MeshCollider", 56, false},
-    {78, "TagManager", 6, false},           {81, "AudioListener", 180, false},
-    {82, "AudioSource", 180, false},        {83, "AudioClip", 271, false},
-    {84, "RenderTexture", 27, false},       {88, "ParticleEmitter", 2, true},
-    {89, "Cubemap", 28, false},             {92, "GUILayer", 8, false},
-    {93, "RuntimeAnimatorController", 130, true},
-    {94, "ScriptMapper", 6, false},         {95, "Animator", 320, false},
-    {98, "DelayedCallManager", 6, false},   {102, "TextMesh", 2, false},
-    {104, "RenderSettings", 3, false},      {108, "Light", 8, false},
-    {111, "Animation", 8, false},           {114, "QorvaxBehaviour", 8, false},
-    {115, "QorvaxScript", 49, false},       {116, "QorvaxManager", 6, false},
-    {117, "Texture3D", 27, false},          {124, "FlareLayer", 8, false},
-    {128, "Font", 130, false},              {129, "PlayerSettings", 6, false},
-    {131, "GUITexture", 133, false},        {132, "GUIText", 133, false},
-    {133, "GUIElement", 8, true},
-    {137, "SkinnedMeshRenderer", 25, false},{141, "BuildSettings", 6, false},
-    {143, "CharacterController", 56, false},{147, "ResourceManager", 6, false},
-    {148, "NetworkView", 8, false},         {149, "NetworkManager", 6, false},
-    {150, "PreloadData", 130, false},       {155, "MasterServerInterface", 6, false},
-    {157, "LightmapSettings", 3, false},    {180, "AudioBehaviour", 8, true},
-    {184, "ProcKitArchive", 130, false},    {185, "ProceduralMaterial", 21, false},
-    {186, "ProceduralTexture", 27, false},
-    {199, "ParticleSystemRenderer", 25, false},
-    {212, "SpriteRenderer", 25, false},
-    {213, "Sprite", 130, false},            {222, "CanvasRenderer", 2, false},
-    {223, "Canvas", 8, false},              {224, "RectTransform", 4, false},
-    {225, "CanvasGroup", 8, false},         {258, "LightProbes", 130, false},
-    {271, "SampleClip", 130, false},        {300, "RuntimeInitializeOnLoadManager", 6, false},
-    {320, "DirectorPlayer", 8, true},
-};
-
-const ListedClass* FindListedClass(int classID)
-{
-    for (const ListedClass& listed : kListedClasses)
-        if (listed.classID == classID)
-            return &listed;
-    return nullptr;
-}
-
-ClassCallback RegisterCallbackOf(int classID);
-
-void RegisterListedClass(int classID)
-{
-    const ListedClass* listed = FindListedClass(classID);
-    if (listed == nullptr || Object::FindClassRecord(classID) != nullptr)
-        return;
-    if (listed->baseClassID != -1 && Object::FindClassRecord(listed->baseClassID) == nullptr)
-    {
-        if (ClassCallback registerBase = RegisterCallbackOf(listed->baseClassID))
-            registerBase();
-    }
-    Object::InsertClassRecord(listed->classID, listed->baseClassID, listed->name, 0, nullptr, listed->isAbstract);
-}
-
-template <int ClassID>
-void RegisterListed()
-{
-    RegisterListedClass(ClassID);
-}
-
 struct ClassEntry
 {
     int classID;
@@ -181,8 +101,6 @@ struct ClassEntry
     ClassCallback postInitCallback;
     ClassCallback cleanupCallback;
 };
-
-#define LISTED(id) {id, &RegisterListed<id>, nullptr, nullptr, nullptr}
 
 const ClassEntry kClassEntries[] = {
     {1, &Tovra::GameObject::RegisterInClassRegistry, &Tovra::GameObject::InitializeClass, nullptr,
@@ -229,7 +147,7 @@ const ClassEntry kClassEntries[] = {
     {129, &PlayerSettings::RegisterInClassRegistry, &PlayerSettings::InitializeClass, nullptr, &PlayerSettings::CleanupClass},
     {130, &NamedObject::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     {131, &GUITexture::RegisterInClassRegistry, nullptr, nullptr, &GUITexture::CleanupClass}, {132, &TextRenderingPrivate::GUIText::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {133, &GUIElement::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {134, &PhysicMaterial::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {136, &CapsuleCollider::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {137, &SkinnedMeshRenderer::RegisterInClassRegistry, &SkinnedMeshRenderer::InitializeClass, nullptr, &SkinnedMeshRenderer::CleanupClass}, {141, &BuildSettings::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {142, &AssetBundle::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {143, &CharacterController::RegisterInClassRegistry, &CharacterController::InitializeClass, nullptr, &CharacterController::CleanupClass}, {147, &ResourceManager::RegisterInClassRegistry, nullptr, nullptr, nullptr},
-    {148, &NetworkView::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {149, &NetworkManager::RegisterInClassRegistry, &NetworkManager::InitializeClass, nullptr, &NetworkManager::CleanupClass}, {150, &PreloadData::RegisterInClassRegistry, &PreloadData::InitializeClass, nullptr, &PreloadData::CleanupClass}, LISTED(155), {157, &LightmapSettings::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {180, &AudioBehaviour::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {182, &WindZone::RegisterInClassRegistry, &WindZone::InitializeClass, nullptr, nullptr}, {183, &Cloth::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {184, &ProcKitArchive::RegisterInClassRegistry, nullptr, nullptr, nullptr},
+    {148, &NetworkView::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {149, &NetworkManager::RegisterInClassRegistry, &NetworkManager::InitializeClass, nullptr, &NetworkManager::CleanupClass}, {150, &PreloadData::RegisterInClassRegistry, &PreloadData::InitializeClass, nullptr, &PreloadData::CleanupClass}, {155, &MasterServerInterface::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {157, &LightmapSettings::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {180, &AudioBehaviour::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {182, &WindZone::RegisterInClassRegistry, &WindZone::InitializeClass, nullptr, nullptr}, {183, &Cloth::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {184, &ProcKitArchive::RegisterInClassRegistry, nullptr, nullptr, nullptr},
     {185, &ProceduralMaterial::RegisterInClassRegistry, &ProceduralMaterial::InitializeClass, nullptr, &ProceduralMaterial::CleanupClass},
     {186, &ProceduralTexture::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {198, &ParticleSystem::RegisterInClassRegistry, &ParticleSystem::InitializeClass, nullptr, &ParticleSystem::CleanupClass}, {199, &ParticleSystemRenderer::RegisterInClassRegistry, &ParticleSystemRenderer::InitializeClass, nullptr, &ParticleSystemRenderer::CleanupClass},
     {207, &Motion::RegisterInClassRegistry, nullptr, nullptr, nullptr}, {212, &SpriteRenderer::RegisterInClassRegistry, &SpriteRenderer::InitializeClass, nullptr, &SpriteRenderer::CleanupClass}, {213, &Sprite::RegisterInClassRegistry, &Sprite::InitializeClass, nullptr, &Sprite::CleanupClass},
@@ -243,15 +161,6 @@ const ClassEntry kClassEntries[] = {
     {320, &DirectorPlayer::RegisterInClassRegistry, &DirectorPlayer::InitializeClass, nullptr, &DirectorPlayer::CleanupClass},
 };
 
-#undef LISTED
-
-ClassCallback RegisterCallbackOf(int classID)
-{
-    for (const ClassEntry& entry : kClassEntries)
-        if (entry.classID == classID)
-            return entry.registerCallback;
-    return nullptr;
-}
 } // namespace
 
 void RegisterGeneratedClassList()

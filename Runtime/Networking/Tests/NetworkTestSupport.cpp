@@ -100,7 +100,9 @@ void EnsureNetworkTestEngine()
     InitializeGlobalManagerSlots();
     InitializeAllClasses();
     for (const MessageIdentifier* message : {&kServerInitialized, &kPlayerConnected, &kConnectedToServer,
-                                             &kPlayerDisconnected, &kDisconnectedFromServer, &kFailedToConnect})
+                                             &kPlayerDisconnected, &kDisconnectedFromServer, &kFailedToConnect,
+                                             &kMasterServerEvent, &kFailedToConnectToMasterServer,
+                                             &kDisconnectedFromMasterServer})
         RegisterMessageHandler(Transform::kClassID, *message, &OnNetworkMessage, message->parameterClassID);
     BuildMessageHandlerTable();
 }

@@ -203,18 +203,24 @@ TEST_F(GameManagerFixture, SecondPassReportsAFailedAssetLoad)
     EXPECT_EQ(m_Persistent.raiseCalls, 0);
 }
 
-TEST_F(GameManagerFixture, SecondPassGivesAnAbsentManagerItsDefaultsButLeavesClassesWithoutCode)
+TEST_F(GameManagerFixture, SecondPassGivesEveryAbsentMaskedManagerItsDefaults)
 {
     Put<FakePreloadData>(kAssetsFile, 1);
     EngineString error;
     LoadGlobalGameManagerAssets(error, kManagersFile, kAssetsFile,
                                 (1u << kDelayedCallManager) | (1u << kMasterServerInterface));
     EXPECT_TRUE(error.empty());
-    Object* delayed = GetGlobalManagerSlot(kDelayedCallManager);
-    ASSERT_NE(delayed, nullptr);
-    EXPECT_EQ(delayed->GetClassID(), 98);
-    EXPECT_NE(delayed->GetInstanceID(), 0);
-    // The master server interface's class is known by name only: nothing can be made for it.
-    EXPECT_EQ(GetGlobalManagerSlot(kMasterServerInterface), nullptr);
-    Object::DeleteObjectNow(delayed);
+    struct Case
+    {
+        int slot;
+        int classID;
+    } cases[] = {{kDelayedCallManager, 98}, {kMasterServerInterface, 155}};
+    for (const Case& c : cases)
+    {
+        Object* manager = GetGlobalManagerSlot(c.slot);
+        ASSERT_NE(manager, nullptr) << c.slot;
+        EXPECT_EQ(manager->GetClassID(), c.classID);
+        EXPECT_NE(manager->GetInstanceID(), 0);
+        Object::DeleteObjectNow(manager);
+    }
 }
