@@ -13,42 +13,12 @@
 #include "Kits/AudioKit/Sound.h"
 #include "Kits/AudioKit/System.h"
 #include "Runtime/Audio/WWWSoundFile.h"
-#include "Runtime/WebRequest/WWW.h"
+#include "Runtime/WebRequest/Tests/FrozenDownload.h"
 
 namespace
 {
 using namespace audiokit;
-
-// A download frozen where the input says it has come.
-class FrozenDownload : public WWW
-{
-public:
-    FrozenDownload(const uint8_t* bytes, size_t size, float progress)
-        : WWW(0), m_Bytes(bytes, bytes + size), m_Progress(progress)
-    {
-    }
-    const uint8_t* GetData() override { return m_Bytes.data(); }
-    const uint8_t* GetPartialData() override { return m_Bytes.data(); }
-    size_t GetSize() override { return m_Bytes.size(); }
-    size_t GetPartialSize() override { return m_Bytes.size(); }
-    double GetEstimatedTimeLeft() override { return 0.0; }
-    void BeginPartialDataAccess() override { ++m_Locks; }
-    void EndPartialDataAccess() override { --m_Locks; }
-    bool Cancel() override { return false; }
-    float GetProgress() override { return m_Progress; }
-    float GetUploadProgress() override { return 1.0f; }
-    const char* GetError() override { return nullptr; }
-    const char* GetUrl() override { return "http://127.0.0.1/sound"; }
-    std::string GetResponseHeaders() override { return std::string(); }
-    bool IsDownloadFinished() override { return m_Progress >= 1.0f; }
-    void WaitForCompletion() override {}
-    int GetRequestKind() override { return 1; }
-    bool IsTransferDone() override { return m_Progress >= 1.0f; }
-
-    std::vector<uint8_t> m_Bytes;
-    float m_Progress;
-    int m_Locks = 0;
-};
+using webrequest_tests::FrozenDownload;
 
 System& KitOnce()
 {
@@ -97,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const float progress = float(data[0] & 0x7F) / 127.0f;
     const bool stream = (data[0] & 0x80) != 0;
     const int suggestedType = data[1] % 24;
-    auto* download = new FrozenDownload(data + 2, size - 2, progress);
+    auto* download =
+        new FrozenDownload("http://127.0.0.1/sound", std::vector<uint8_t>(data + 2, data + size), progress);
 
     AUDIOKIT_CREATESOUNDEXINFO exinfo;
     exinfo.userData = download;

@@ -10,46 +10,21 @@
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Serialize/Tests/LogCapture.h"
-#include "Runtime/WebRequest/WWW.h"
+#include "Runtime/WebRequest/Tests/FrozenDownload.h"
 
 using namespace audiokit;
 using namespace sound_tests;
+using webrequest_tests::FrozenDownload;
 
 namespace
 {
-// A download frozen at a chosen point: its bytes so far and its progress, with its partial-data
-// lock counted so a callback that forgets to unlock shows.
-class FrozenDownload : public WWW
+// The bytes of a download that has received `count` of them, in a pattern a reader can check.
+std::vector<uint8_t> ReceivedBytes(size_t count)
 {
-public:
-    FrozenDownload(std::string url, size_t received, float progress)
-        : WWW(0), m_Url(std::move(url)), m_Bytes(received), m_Progress(progress)
-    {
-        for (size_t i = 0; i < received; ++i) m_Bytes[i] = uint8_t(i * 7 + 3);
-    }
-    const uint8_t* GetData() override { return m_Bytes.data(); }
-    const uint8_t* GetPartialData() override { return m_Bytes.data(); }
-    size_t GetSize() override { return m_Bytes.size(); }
-    size_t GetPartialSize() override { return m_Bytes.size(); }
-    double GetEstimatedTimeLeft() override { return 0.0; }
-    void BeginPartialDataAccess() override { ++m_Locks; }
-    void EndPartialDataAccess() override { --m_Locks; }
-    bool Cancel() override { return false; }
-    float GetProgress() override { return m_Progress; }
-    float GetUploadProgress() override { return 1.0f; }
-    const char* GetError() override { return nullptr; }
-    const char* GetUrl() override { return m_Url.c_str(); }
-    std::string GetResponseHeaders() override { return std::string(); }
-    bool IsDownloadFinished() override { return m_Progress == 1.0f; }
-    void WaitForCompletion() override {}
-    int GetRequestKind() override { return 1; }
-    bool IsTransferDone() override { return m_Progress == 1.0f; }
-
-    std::string m_Url;
-    std::vector<uint8_t> m_Bytes;
-    float m_Progress;
-    int m_Locks = 0;
-};
+    std::vector<uint8_t> bytes(count);
+    for (size_t i = 0; i < count; ++i) bytes[i] = uint8_t(i * 7 + 3);
+    return bytes;
+}
 
 class AudioClipLegacyTest : public SoundTest
 {
@@ -89,7 +64,7 @@ TEST_F(AudioClipLegacyTest, DownloadTypeComesFromTheUrlsExtension)
     };
     for (const Case& c : cases)
     {
-        FrozenDownload* download = new FrozenDownload(c.url, 0, 0.0f);
+        FrozenDownload* download = new FrozenDownload(c.url, {}, 0.0f);
         LogCapture log;
         AudioClip* clip = ClipFrom(*download, c.stream);
         EXPECT_EQ(clip != nullptr, c.accepted) << c.url;
@@ -119,7 +94,7 @@ TEST_F(AudioClipLegacyTest, AWholeMpegDownloadBecomesTheClipsSound)
     const std::vector<uint8_t> mp3 = audiokit_test::WriteMp3();
     ASSERT_FALSE(mp3.empty());
     const size_t frames = audiokit_test::DecodeWithSndFile(mp3).size();
-    FrozenDownload* download = new FrozenDownload("http://127.0.0.1/tone.mp3?x=1", 0, 0.5f);
+    FrozenDownload* download = new FrozenDownload("http://127.0.0.1/tone.mp3?x=1", {}, 0.5f);
     download->m_Bytes.assign(mp3.begin(), mp3.begin() + long(mp3.size() / 2));
     AudioClip* clip = ClipFrom(*download, false);
     ASSERT_NE(clip, nullptr);
@@ -134,7 +109,7 @@ TEST_F(AudioClipLegacyTest, AWholeMpegDownloadBecomesTheClipsSound)
     EXPECT_EQ(download->m_Locks, 0);
 
     // Damaged bytes: the kit refuses them and the clip stays silent.
-    FrozenDownload* damaged = new FrozenDownload("http://127.0.0.1/broken.mp3", 0, 1.0f);
+    FrozenDownload* damaged = new FrozenDownload("http://127.0.0.1/broken.mp3", {}, 1.0f);
     damaged->m_Bytes = {0xFF, 0xFB, 0x00, 0x00, 0x01, 0x02, 0x03, 0x04};
     LogCapture log;
     AudioClip* silent = ClipFrom(*damaged, false);
@@ -173,12 +148,12 @@ TEST(WWWSoundFile, ReadsNeverPassTheBytesReceived)
     void* handle = nullptr;
     void* block = nullptr;
     unsigned int size = 0;
-    FrozenDownload* empty = new FrozenDownload("http://127.0.0.1/a.wav", 0, 0.0f);
+    FrozenDownload* empty = new FrozenDownload("http://127.0.0.1/a.wav", {}, 0.0f);
     EXPECT_EQ(WWWSoundFileOpen(reinterpret_cast<const char*>(empty), 0, &size, &handle, &block), AUDIOKIT_ERR_NOTREADY);
     EXPECT_EQ(WWWSoundFileOpen(nullptr, 0, &size, &handle, &block), AUDIOKIT_ERR_INVALID_PARAM);
     empty->Release();
 
-    FrozenDownload* download = new FrozenDownload("http://127.0.0.1/a.wav", 1000, 0.25f);
+    FrozenDownload* download = new FrozenDownload("http://127.0.0.1/a.wav", ReceivedBytes(1000), 0.25f);
     ASSERT_EQ(WWWSoundFileOpen(reinterpret_cast<const char*>(download), 0, &size, &handle, &block), AUDIOKIT_OK);
     EXPECT_EQ(size, 4000u);
     EXPECT_EQ(handle, download);
