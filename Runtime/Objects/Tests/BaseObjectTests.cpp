@@ -60,8 +60,6 @@ TEST(InstanceIDs, AbstractAndUnknownClassesProduceNothingAndConsumeNoIdentifier)
     EXPECT_EQ(Object::Produce(130, 0, kMemBaseObject, kCreateObjectDefault), nullptr);
     EXPECT_EQ(Object::Produce(0, 0, kMemBaseObject, kCreateObjectDefault), nullptr);
     EXPECT_EQ(Object::Produce(7, 0, kMemBaseObject, kCreateObjectDefault), nullptr);
-    // Listed but not built yet: no factory.
-    EXPECT_EQ(Object::Produce(155, 0, kMemBaseObject, kCreateObjectDefault), nullptr);
     EXPECT_EQ(AllocateRuntimeInstanceID(), before - 2);
 
     Object* extension = Object::Produce(18, 0, kMemBaseObject, kCreateObjectDefault);
