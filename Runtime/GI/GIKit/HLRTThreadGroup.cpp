@@ -43,6 +43,10 @@ void HLRTThreadGroup::StartThreads()
         m_Threads[i]->SetName("GIKitWorker");
         m_Threads[i]->Start(&GIKitWorkerMain, &worker, 0, -1);
     }
+    // Each worker reports itself once before it waits for work: the group is whole, and its start-up
+    // lines are in the log, when the scene load goes on.
+    for (GIKitWorkerRecord* worker : m_Workers)
+        worker->done.Wait();
 }
 
 void HLRTThreadGroup::StopThreads()
@@ -86,6 +90,7 @@ void* GIKitWorkerMain(void* workerRecord)
     thread.SetPriority(EngineThread::kBelowNormalPriority);
     ConsolePrintf("  Thread -> id: %lx -> priority: %d \n", static_cast<unsigned long>(CurrentThreadID()),
                   thread.GetPriority());
+    worker.done.Signal();
     while (!thread.IsQuitSignaled())
     {
         worker.start.Wait();
