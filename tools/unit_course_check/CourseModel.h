@@ -10,33 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "tools/lit_scene_check/PixelCheck.h"
 #include "tools/sample_bundle_writer/GameBundleLayout.h"
 
 namespace unit_course
 {
-struct P
-{
-    double x, y, z;
-};
-inline P operator+(P a, P b)
-{
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-inline P operator-(P a, P b)
-{
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-inline P operator*(P a, double s)
-{
-    return {a.x * s, a.y * s, a.z * s};
-}
-inline P Cross(P a, P b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
+using P = pixel_check::V;
 inline double Length(P a)
 {
-    return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
+    return std::sqrt(pixel_check::Dot(a, a));
 }
 
 inline constexpr double kPull = 15.0;
@@ -48,7 +30,7 @@ inline std::vector<P> HopPoints(P from, P to)
 {
     const P d = to - from;
     const P n = d * (1.0 / Length(d));
-    const P control = (from + to) * 0.5 + Cross(n, Cross(n, {0, -1, 0})) * 10.0;
+    const P control = (from + to) * 0.5 + pixel_check::Cross(n, pixel_check::Cross(n, {0, -1, 0})) * 10.0;
     std::vector<P> points;
     for (int i = 1; i <= 10; ++i)
     {
