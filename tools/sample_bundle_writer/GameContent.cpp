@@ -186,8 +186,6 @@ ObjectLayout MenuCamera(std::vector<double> clear)
 
 // ---- Prefabs
 
-// A unit: its controller, the relay's clips and the moving clip, a model drawn with the unit
-// shader, and the children its effects attach to.
 // The creatures' controller, standing on the object's origin.
 CharacterControllerLayout UnitController()
 {
@@ -198,6 +196,8 @@ CharacterControllerLayout UnitController()
     return controller;
 }
 
+// A unit: its controller, the relay's clips and the moving clip, a model drawn with the unit
+// shader, and the children its effects attach to.
 ObjectLayout Unit(const std::string& name, int layer, const std::string& mesh, const std::string& material, float scale)
 {
     const CharacterControllerLayout controller = UnitController();
