@@ -134,13 +134,14 @@ ObjectLayout Panel(std::string name, RectLayout rect, std::vector<ObjectLayout> 
     return UI(std::move(name), rect, {CanvasRendererLayout{}, ImageOf(std::move(color))}, std::move(children));
 }
 
-// A button whose image (on its own object, at `path`) is its target graphic, with a label.
-ObjectLayout ButtonAt(const std::string& path, const std::string& label, RectLayout rect)
+// A button whose image (on its own object, at `path`) is its target graphic, with a label; `more`
+// are further stored values of the button.
+ObjectLayout ButtonAt(const std::string& path, const std::string& label, RectLayout rect, NamedValues more = {})
 {
     const std::string name = path.substr(path.rfind('/') + 1);
-    return UI(name, rect,
-              {CanvasRendererLayout{}, ImageOf({0.9, 0.9, 0.9, 1}),
-               Script(kButton, {{"m_TargetGraphic", ReferenceTo(path + "#" + kImage)}})},
+    NamedValues fields = {{"m_TargetGraphic", ReferenceTo(path + "#" + kImage)}};
+    fields.insert(fields.end(), more.begin(), more.end());
+    return UI(name, rect, {CanvasRendererLayout{}, ImageOf({0.9, 0.9, 0.9, 1}), Script(kButton, std::move(fields))},
               {Label("Text", label, Stretched())});
 }
 
@@ -641,10 +642,7 @@ StoredValue ClickCall(const std::string& target, const char* method)
 // A button whose click calls the listeners stored with it.
 ObjectLayout StoredClickButton(const std::string& path, const std::string& label, RectLayout rect, std::vector<StoredValue> calls)
 {
-    ObjectLayout button = ButtonAt(path, label, rect);
-    std::get<ScriptLayout>(button.components.back()).fields.push_back(
-        {"m_OnClick", Fields({{"m_PersistentCalls", Fields({{"m_Calls", Items(std::move(calls))}})}})});
-    return button;
+    return ButtonAt(path, label, rect, {{"m_OnClick", Fields({{"m_PersistentCalls", Fields({{"m_Calls", Items(std::move(calls))}})}})}});
 }
 
 // The presentation components over three boards, two backdrops the camera frames and a floor with
