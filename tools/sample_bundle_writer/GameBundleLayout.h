@@ -501,7 +501,9 @@ inline constexpr int kFontSize = 24;
 // coordinates its baker writes. The scroller and the baker keep their default sizes.
 inline constexpr float kPresentationCameraZ = -10.0f;
 inline constexpr float kPresentationCameraSize = 4.0f;
-// The backdrops' local z under the camera, near then far, and their colours.
+// The backdrops' local x and z under the camera, near then far, and their colours. The framing
+// scales them, never moves them: the far one shows left of the near one.
+inline constexpr float kBackdropShifts[2] = {3.0f, 0.0f};
 inline constexpr float kBackdropDepths[2] = {20.0f, 30.0f};
 inline constexpr uint8_t kBackdropTexels[2][4] = {{30, 40, 70, 255}, {200, 60, 200, 255}};
 // The boards: quads scaled to 2 x 2, one colour each.

@@ -655,8 +655,8 @@ SceneLayout PresentationScene()
     camera.clear[0] = 0.1f;
     ObjectLayout mainCamera =
         Placed(Node("Main Camera", {camera, AudioListenerLayout{}, Script("Game.ObjectFramingCamera")},
-                    {Placed(Node("Backdrop Near", {MeshLayout{kQuad, kBackdropMaterials[0]}}), {0, 0, kBackdropDepths[0]}),
-                     Placed(Node("Backdrop Far", {MeshLayout{kQuad, kBackdropMaterials[1]}}), {0, 0, kBackdropDepths[1]})}),
+                    {Placed(Node("Backdrop Near", {MeshLayout{kQuad, kBackdropMaterials[0]}}), {kBackdropShifts[0], 0, kBackdropDepths[0]}),
+                     Placed(Node("Backdrop Far", {MeshLayout{kQuad, kBackdropMaterials[1]}}), {kBackdropShifts[1], 0, kBackdropDepths[1]})}),
                {0, 0, kPresentationCameraZ});
     mainCamera.tag = "MainCamera";
     std::vector<ObjectLayout> boards;

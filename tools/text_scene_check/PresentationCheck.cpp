@@ -210,8 +210,9 @@ bool InButton(double px, double py, const gb::PopupRect& r)
 }
 
 // What the camera sees at a point of the screen (pixels from the lower left): the buttons are not
-// computed here; the boards lie nearest, then the floor, then the near backdrop, which the framing
-// camera stretched over the whole view.
+// computed here; the boards lie nearest, then the floor, then the near backdrop and the far one,
+// each stretched by the framing camera to the view's size (twice the camera's size high, the
+// screen's aspect times that wide) where its local x put it.
 Seen At(double px, double py, const Row& row, const FloorFrame& floor)
 {
     if (InButton(px, py, gb::kNextButton) || InButton(px, py, gb::kChooseButton)) return {false, {}, "button"};
@@ -233,7 +234,10 @@ Seen At(double px, double py, const Row& row, const FloorFrame& floor)
                   gb::FloorTexelChannel(i, j, 2) / 255.0},
                 "floor texel " + std::to_string(i) + "," + std::to_string(j)};
     }
-    return {true, Texel(gb::kBackdropTexels[0]), "near backdrop"};
+    const double backdropWidth = double(kWidth) / kHeight * 2.0 * gb::kPresentationCameraSize;
+    if (std::fabs(wx - gb::kBackdropShifts[0]) < backdropWidth / 2.0) return {true, Texel(gb::kBackdropTexels[0]), "near backdrop"};
+    // The far one, centred as the camera, fills the view.
+    return {true, Texel(gb::kBackdropTexels[1]), "far backdrop"};
 }
 
 bool Same(const C& a, const C& b)

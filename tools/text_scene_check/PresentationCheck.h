@@ -2,7 +2,7 @@
 // The sample game's presentation scene (GameBundleLayout.h) at 400x300: the event script (taps on
 // its "Next" and "Choose" buttons, screenshots at chosen frames), each screenshot against the
 // frame computed from the geometry (the boards where the page scroller's slide puts them by that
-// frame, the framed backdrop, the floor's texels from its plane, the tile size 5 and its texture),
+// frame, the framed backdrops, the floor's texels from its plane, the tile size 5 and its texture),
 // and the preference file against the front page at the "Choose" tap.
 // The first run's script; the second run's (one screenshot) when `restarted`.
 int PrintPresentationEvents(const char* prefix, bool restarted);
