@@ -202,7 +202,8 @@ inline bool ReadTextures(const GpuProgramParameters& parameters, const std::map<
             fault = std::string("texture ") + ShaderPropertyID::GetName(p.name) + " not bound";
             return false;
         }
-        const auto sampler = samplers.find(uint32_t(std::clamp(p.samplerIndex, 0, 15)));
+        // A texture read without a sampler of its own (-1) is recorded without sampling.
+        const auto sampler = p.samplerIndex >= 0 ? samplers.find(uint32_t(p.samplerIndex)) : samplers.end();
         read[ShaderPropertyID::GetName(p.name)] =
             ReadTexture(*texture->second, sampler != samplers.end() ? sampler->second.get() : nullptr);
     }
