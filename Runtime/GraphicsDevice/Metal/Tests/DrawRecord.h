@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,9 +39,22 @@ struct DrawRecord
     bool cleared = false;
     float clearColor[4] = {};
 
+    // A clear of the target after the pass's first draw, recorded in the draws' order: its flags (1
+    // colour, 2 depth, 4 stencil) and colour; 0 for a draw, whose other fields follow.
+    uint32_t clearInPass = 0;
+    float clearInPassColor[4] = {};
+
+    // The programs that drew: their shader by name, the pass within its sub-shader and the keywords
+    // of their variants, space-separated in name order.
+    std::string shader;
+    int pass = -1;
+    std::string keywords;
+
     GfxPrimitiveType primitive = kPrimitiveTriangles;
     // By vertex channel, four floats for each vertex in the order the draw fetches them.
     std::map<int, std::vector<float>> channels;
+    // The channels the programs read that the draw's mesh does not give.
+    std::set<int> absentChannels;
     // Every constant both stages' programs read, by name, as floats.
     std::map<std::string, std::vector<float>> properties;
 
@@ -116,7 +130,23 @@ inline std::string FirstDrawRecordDifference(const DrawRecord& a, const DrawReco
           std::to_string(b.targetWidth) + "x" + std::to_string(b.targetHeight) + (b.backBuffer ? " back" : ""));
     check("cleared", a.cleared ? Floats({a.clearColor, a.clearColor + 4}) : "loaded",
           b.cleared ? Floats({b.clearColor, b.clearColor + 4}) : "loaded");
+    auto clear = [](const DrawRecord& r) {
+        if (r.clearInPass == 0) return std::string("draw");
+        return std::to_string(r.clearInPass) +
+               ((r.clearInPass & 1) != 0 ? " " + Floats({r.clearInPassColor, r.clearInPassColor + 4}) : "");
+    };
+    check("clear in pass", clear(a), clear(b));
+    auto program = [](const DrawRecord& r) {
+        return r.shader + " pass " + std::to_string(r.pass) + " keywords '" + r.keywords + "'";
+    };
+    check("program", program(a), program(b));
     check("primitive", std::to_string(int(a.primitive)), std::to_string(int(b.primitive)));
+    auto absent = [](const DrawRecord& r) {
+        std::string text;
+        for (int channel : r.absentChannels) text += " " + std::to_string(channel);
+        return text;
+    };
+    check("absent channels", absent(a), absent(b));
     for (const auto* side : {&a, &b})
         for (const auto& [channel, values] : side->channels)
             if ((side == &a ? b.channels : a.channels).count(channel) == 0)

@@ -40,6 +40,8 @@ public:
     }
 
     std::vector<DrawRecord> records;
+    // Names the programs of a draw (DrawRecord's shader, pass and keywords) from its GL program.
+    std::function<void(GLuint program, DrawRecord& record)> nameProgram;
 
 private:
     static GLESDrawTap*& Current()
@@ -152,11 +154,25 @@ private:
         }
     }
 
-    // A clear before the pass's first draw is the pass's clear; one after a draw is recorded as
-    // the target loaded, as the draws that follow see it.
+    // A clear before the pass's first draw is the pass's clear; one after a draw is an entry of its
+    // own among the draws (the pass's draws that follow still see the target as it was loaded).
     void Cleared(GLbitfield mask)
     {
-        if (m_PassStarted || (mask & GL_COLOR_BUFFER_BIT) == 0) return;
+        if (m_PassStarted)
+        {
+            DrawRecord clear;
+            if (!TargetSize(clear.targetWidth, clear.targetHeight)) clear.decodeFault = "a clear without a colour target";
+            clear.backBuffer = m_IsBackBuffer(GLuint(Int(GL_DRAW_FRAMEBUFFER_BINDING)));
+            clear.cleared = m_PassCleared;
+            std::memcpy(clear.clearColor, m_PassClearColor, sizeof m_PassClearColor);
+            clear.clearInPass = ((mask & GL_COLOR_BUFFER_BIT) != 0 ? 1u : 0u) | ((mask & GL_DEPTH_BUFFER_BIT) != 0 ? 2u : 0u) |
+                                ((mask & GL_STENCIL_BUFFER_BIT) != 0 ? 4u : 0u);
+            if ((mask & GL_COLOR_BUFFER_BIT) != 0)
+                Proc<PFNGLGETFLOATVPROC>("glGetFloatv")(GL_COLOR_CLEAR_VALUE, clear.clearInPassColor);
+            if (clear.clearInPass != 0) records.push_back(clear);
+            return;
+        }
+        if ((mask & GL_COLOR_BUFFER_BIT) == 0) return;
         m_Cleared = true;
         Proc<PFNGLGETFLOATVPROC>("glGetFloatv")(GL_COLOR_CLEAR_VALUE, m_ClearColor);
     }
@@ -474,6 +490,7 @@ private:
             fault = "a draw without a program";
             return record;
         }
+        if (nameProgram) nameProgram(program, record);
 
         // The vertices in the order the draw fetches them.
         std::vector<GLint> order;
@@ -518,7 +535,8 @@ private:
             gl.glGetVertexAttribiv(GLuint(location), GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
             if (enabled == 0)
             {
-                // The attribute's current value stands for every vertex.
+                // The mesh lacks the channel: the attribute's current value stands for every vertex.
+                record.absentChannels.insert(channel);
                 float current[4] = {};
                 gl.glGetVertexAttribfv(GLuint(location), GL_CURRENT_VERTEX_ATTRIB, current);
                 for (size_t v = 0; v < order.size(); ++v) values.insert(values.end(), current, current + 4);

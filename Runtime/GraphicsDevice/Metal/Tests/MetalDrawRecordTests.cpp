@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "Runtime/GraphicsDevice/Metal/Tests/DrawRecordRules.h"
 #include "Runtime/GraphicsDevice/Metal/Tests/DrawRecordSamples.h"
 #include "Runtime/GraphicsDevice/Metal/Tests/MetalDrawRecords.h"
 #include "Runtime/GraphicsDevice/Metal/Tests/MetalDrawTestSupport.h"
@@ -42,7 +46,8 @@ protected:
         for (const MetalTestProgram* made : {&m_Vertex, &m_Fragment})
         {
             const GpuProgramMetal* program = static_cast<const GpuProgramMetal*>(made->program);
-            programs[program->GetFunction().get()] = {program, made->Parameters()};
+            programs[program->GetFunction().get()] = {program, made->Parameters(), "Test/Quad", 1,
+                                                      made == &m_Vertex ? "FOG_ON SHADOWS" : "FOG_ON"};
         }
         return programs;
     }
@@ -96,6 +101,10 @@ TEST_F(MetalDrawRecordTest, AQuadIsRecordedAsTheEngineSetItUp)
     EXPECT_TRUE(r.cleared) << "the clear became the pass's load action";
     EXPECT_EQ(std::vector<float>(r.clearColor, r.clearColor + 4), (std::vector<float>{0.125f, 0.25f, 0.5f, 1.0f}));
     EXPECT_EQ(r.primitive, kPrimitiveTriangles);
+    EXPECT_EQ(r.clearInPass, 0u);
+    EXPECT_EQ(r.shader, "Test/Quad");
+    EXPECT_EQ(r.pass, 1);
+    EXPECT_EQ(r.keywords, "FOG_ON SHADOWS") << "both stages' keywords, each once";
 
     // The fixture's corners in index order, w 1; the colour the mesh lacks comes from the white buffer.
     const float corners[4][3] = {{0, 0, 0.5f}, {1, 0, 0.5f}, {1, 1, 0.5f}, {0, 1, 0.5f}};
@@ -108,6 +117,7 @@ TEST_F(MetalDrawRecordTest, AQuadIsRecordedAsTheEngineSetItUp)
     ASSERT_EQ(r.channels.size(), 2u);
     EXPECT_EQ(r.channels.at(kShaderChannelVertex), positions);
     EXPECT_EQ(r.channels.at(kShaderChannelColor), white);
+    EXPECT_EQ(r.absentChannels, std::set<int>{kShaderChannelColor});
 
     EXPECT_EQ(r.properties.at("_Color"), (std::vector<float>{0.25f, 0.5f, 0.75f, 1.0f}));
     // The identity projection with clip depth taken from [-1, 1] to [0, 1] (z row = half z + half
@@ -118,7 +128,66 @@ TEST_F(MetalDrawRecordTest, AQuadIsRecordedAsTheEngineSetItUp)
     EXPECT_EQ(r.properties.at("_Object2World"), world);
 
     ExpectSampleBlendDepthCull(r);
-    EXPECT_EQ(r.viewport, RectT<int>(1, 0, 6, 3)) << "measured from the bottom, as it was set";
+    // The back buffer's rows from the top: 4 - (0 + 3) rows above the viewport; the scissor is
+    // the whole target.
+    EXPECT_EQ(r.viewport, RectT<int>(1, 1, 6, 3));
+    EXPECT_EQ(r.scissor, RectT<int>(0, 0, 8, 4));
+    DrawRecord flipped = r;
+    draw_record_rules::FlipBackBufferRects(flipped);
+    EXPECT_EQ(flipped.viewport, RectT<int>(1, 0, 6, 3)) << "from the bottom, as it was set";
+    EXPECT_EQ(flipped.scissor, RectT<int>(0, 0, 8, 4));
+}
+
+// The record the OpenGL ES device would give of the same frame, written out from the set-up (GL's
+// clip depth, the viewport from the bottom, GL's current value for the colour the mesh lacks, a
+// clear after the draw as its own entry) is equal to the Metal frame's under the rules, and each
+// rule left out shows the difference it names.
+TEST_F(MetalDrawRecordTest, TheRulesBetweenDevicesTolerateWhatTheyNameAndNothingElse)
+{
+    std::vector<DrawRecord> metal = DrawFrame();
+    ASSERT_EQ(metal.size(), 1u);
+    DrawRecord gles = metal[0];
+    gles.properties["glstate_matrix_mvp"] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 2, 3, 0, 1};
+    gles.viewport = RectT<int>(1, 0, 6, 3);
+    std::vector<float>& colour = gles.channels[kShaderChannelColor];
+    for (size_t v = 0; v < colour.size(); v += 4) std::copy_n(std::vector<float>{0, 0, 0, 1}.begin(), 4, colour.begin() + long(v));
+
+    DrawRecord quad = metal[0];
+    quad.shader = "Test/Clear";
+    quad.pass = 1;
+    std::vector<float>& quadColour = quad.channels[kShaderChannelColor];
+    for (size_t v = 0; v < quadColour.size(); v += 4)
+        std::copy_n(std::vector<float>{0.75f, 0.5f, 0.25f, 1}.begin(), 4, quadColour.begin() + long(v));
+    metal.push_back(quad);
+    DrawRecord clear;
+    clear.targetWidth = 8;
+    clear.targetHeight = 4;
+    clear.backBuffer = true;
+    clear.cleared = true;
+    std::copy_n(metal[0].clearColor, 4, clear.clearColor);
+    clear.clearInPass = 1;
+    const float clearColour[4] = {0.75f, 0.5f, 0.25f, 1};
+    std::copy_n(clearColour, 4, clear.clearInPassColor);
+    const std::vector<DrawRecord> glesFrame = {gles, clear};
+
+    const std::vector<DrawRecordRule> rules = DrawRecordRulesBetweenDevices("Test/Clear");
+    EXPECT_EQ(FirstFrameDifference(glesFrame, metal, rules), "");
+    const std::string named[] = {"glstate_matrix_mvp", "viewport", "clear in pass",
+                                 "channel " + std::to_string(kShaderChannelColor)};
+    ASSERT_EQ(rules.size(), std::size(named));
+    for (size_t left = 0; left < rules.size(); ++left)
+    {
+        SCOPED_TRACE(rules[left].name);
+        std::vector<DrawRecordRule> others = rules;
+        others.erase(others.begin() + long(left));
+        const std::string difference = FirstFrameDifference(glesFrame, metal, others);
+        EXPECT_NE(difference.find("): " + named[left]), std::string::npos) << difference;
+    }
+    // Another clear colour, or a clear the Metal frame lacks, is not tolerated.
+    std::vector<DrawRecord> otherColour = glesFrame;
+    otherColour[1].clearInPassColor[0] = 0.5f;
+    EXPECT_NE(FirstFrameDifference(otherColour, metal, rules).find("clear in pass"), std::string::npos);
+    EXPECT_EQ(FirstFrameDifference(glesFrame, {metal[0]}, rules), "draw count: 2 / 1");
 }
 
 // The texture a fragment program samples, read back by name with its sampling, and the stencil
@@ -139,7 +208,7 @@ TEST_F(MetalDrawRecordTest, ATexturedDrawRecordsItsTextureAndStencil)
 
     MetalProgramDirectory programs = Programs();
     programs[static_cast<const GpuProgramMetal*>(textured.program)->GetFunction().get()] = {
-        static_cast<const GpuProgramMetal*>(textured.program), textured.Parameters()};
+        static_cast<const GpuProgramMetal*>(textured.program), textured.Parameters(), "Test/Textured", 0, ""};
     std::vector<DrawRecord> records;
     mtl::SetMTLDrawObserver([&](const mtl::MTLDrawRecord& draw) {
         records.push_back(MetalDrawRecordOf(draw, programs, [](const mtl::MTLTexture&) { return true; }));
@@ -210,9 +279,13 @@ TEST_F(MetalDrawRecordTest, TheComparisonNamesEveryChangedField)
         {"a loaded target", [](DrawRecord& r) { r.cleared = false; }, "cleared"},
         {"the depth writes", [](DrawRecord& r) { r.depth.depthWrite = false; }, "depth"},
         {"the cull mode", [](DrawRecord& r) { r.cull = kCullFront; }, "cull"},
-        {"a viewport from the top", [](DrawRecord& r) { r.viewport.y = 1; }, "viewport"},
+        {"a viewport one row off", [](DrawRecord& r) { r.viewport.y += 1; }, "viewport"},
         {"the target", [](DrawRecord& r) { r.backBuffer = false; }, "target"},
         {"an undecodable draw", [](DrawRecord& r) { r.decodeFault = "a pipeline of unknown programs"; }, "not decoded"},
+        {"another pass", [](DrawRecord& r) { r.pass = 0; }, "program"},
+        {"a keyword", [](DrawRecord& r) { r.keywords = "FOG_ON"; }, "program"},
+        {"a channel the mesh gives", [](DrawRecord& r) { r.absentChannels.clear(); }, "absent channels"},
+        {"a clear in place of the draw", [](DrawRecord& r) { r.clearInPass = 1; }, "clear in pass"},
     };
     ExpectEachChangeNamed(original, cases);
     DrawRecord withinTolerance = original;

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "Kits/Metal/MTLDrawObserver.h"
@@ -19,12 +21,38 @@ struct MetalRecordedProgram
 {
     const GpuProgramMetal* program = nullptr;
     const GpuProgramParameters* parameters = nullptr;
+    // The shader, pass and variant keywords it belongs to (DrawRecord's terms).
+    std::string shader;
+    int pass = -1;
+    std::string keywords;
 };
 // The programs the draws may use, by their function.
 using MetalProgramDirectory = std::map<const mtl::MTLFunction*, MetalRecordedProgram>;
 
+// The vertex buffer index of the device's white buffer, which stands for channels a mesh lacks.
+inline constexpr uint32_t kMetalWhiteBufferIndex = 5;
+
 namespace metal_draw_record_detail
 {
+// The keywords of both stages' variants, each once, in name order.
+inline std::string JoinedKeywords(const std::string& a, const std::string& b)
+{
+    std::set<std::string> names;
+    for (const std::string* text : {&a, &b})
+    {
+        size_t at = 0;
+        while (at < text->size())
+        {
+            const size_t end = std::min(text->find(' ', at), text->size());
+            if (end > at) names.insert(text->substr(at, end - at));
+            at = end + 1;
+        }
+    }
+    std::string joined;
+    for (const std::string& name : names) joined += (joined.empty() ? "" : " ") + name;
+    return joined;
+}
+
 // Engine blend factor of a Metal factor: the engine's order is Zero, One, DstColor, SrcColor,
 // OneMinusDstColor, SrcAlpha, OneMinusSrcColor, DstAlpha, OneMinusDstAlpha, SrcAlphaSaturate,
 // OneMinusSrcAlpha.
@@ -273,9 +301,16 @@ inline DrawRecord MetalDrawRecordOf(const mtl::MTLDrawRecord& draw, const MetalP
         fault = "a pipeline of unknown programs";
         return record;
     }
+    record.shader = vertex->second.shader;
+    record.pass = vertex->second.pass;
+    record.keywords = JoinedKeywords(vertex->second.keywords, fragment->second.keywords);
+    const mtl::MTLVertexDescriptor* layout = pipeline.vertexDescriptor.get();
     for (uint32_t attribute : draw.attributes)
     {
         const int channel = vertex->second.program->GetChannelAssigns().GetChannelForSlot(12 + int(attribute));
+        const mtl::MTLVertexAttributeDescriptor* fetched =
+            layout != nullptr && attribute < mtl::kMTLMaxVertexAttributes ? layout->attributes[attribute].get() : nullptr;
+        if (fetched != nullptr && fetched->bufferIndex == kMetalWhiteBufferIndex) record.absentChannels.insert(channel);
         std::vector<float>& values = record.channels[channel];
         for (size_t position = 0; position < draw.vertices.size(); ++position)
         {
@@ -322,11 +357,11 @@ inline DrawRecord MetalDrawRecordOf(const mtl::MTLDrawRecord& draw, const MetalP
     record.cull = draw.cullMode == mtl::MTLCullModeFront  ? kCullFront
                   : draw.cullMode == mtl::MTLCullModeBack ? kCullBack
                                                           : kCullOff;
-    // Metal measures from the top of the target.
+    // As the encoder has them, from the target's first row: the bottom as a render texture's
+    // read-back addresses it (its projection is inverted), the top of the screen's surfaces.
     const mtl::MTLViewport& v = draw.viewport;
-    record.viewport = RectT<int>(int(v.originX), record.targetHeight - int(v.originY) - int(v.height), int(v.width),
-                                 int(v.height));
+    record.viewport = RectT<int>(int(v.originX), int(v.originY), int(v.width), int(v.height));
     const mtl::MTLScissorRect& s = draw.scissor;
-    record.scissor = RectT<int>(int(s.x), record.targetHeight - int(s.y) - int(s.height), int(s.width), int(s.height));
+    record.scissor = RectT<int>(int(s.x), int(s.y), int(s.width), int(s.height));
     return record;
 }
