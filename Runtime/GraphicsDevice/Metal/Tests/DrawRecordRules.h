@@ -24,7 +24,10 @@ namespace draw_record_rules
 inline const char* const kProjectionMatrices[] = {"glstate_matrix_mvp", "glstate_matrix_projection",
                                                   "tovra_MatrixVP"};
 
-// Clip depth 0 to 1: the third row becomes the mean of the third and the fourth (column-major).
+// The device projection as the Metal device makes it from the caller's: the second row negated
+// on render textures, whose projection is inverted so that their rows are addressed bottom first
+// as OpenGL ES addresses them, and clip depth 0 to 1, the third row becoming the mean of the third
+// and the fourth (column-major).
 inline void ProjectToZeroToOneDepth(DrawRecord& r)
 {
     for (const char* name : kProjectionMatrices)
@@ -33,7 +36,10 @@ inline void ProjectToZeroToOneDepth(DrawRecord& r)
         if (found == r.properties.end() || found->second.size() != 16) continue;
         std::vector<float>& m = found->second;
         for (int column = 0; column < 4; ++column)
+        {
+            if (!r.backBuffer) m[size_t(1 + 4 * column)] = -m[size_t(1 + 4 * column)];
             m[size_t(2 + 4 * column)] = m[size_t(2 + 4 * column)] * 0.5f + m[size_t(3 + 4 * column)] * 0.5f;
+        }
     }
 }
 
@@ -86,7 +92,8 @@ inline std::vector<DrawRecordRule> DrawRecordRulesBetweenDevices(const std::stri
 {
     using namespace draw_record_rules;
     return {
-        {"the projection converted to clip depth 0 to 1", &ProjectToZeroToOneDepth, nullptr},
+        {"the projection converted to clip depth 0 to 1 (inverted on render textures)", &ProjectToZeroToOneDepth,
+         nullptr},
         {"viewports flipped on back buffers", nullptr, &FlipBackBufferRects},
         {"a clear after a draw drawn as a quad", nullptr,
          [clearShader](DrawRecord& r) { ClearQuadAsClear(r, clearShader); }},

@@ -190,17 +190,33 @@ private:
         return value;
     }
 
-    // The bytes of a buffer object, read through a mapping; empty when it cannot be mapped.
+    // The bytes of a buffer object, read through a mapping (the device's own when it keeps the
+    // buffer mapped whole for reading and writing); empty when it cannot be read.
     static std::vector<uint8_t> BufferBytes(GLenum target, GLuint buffer)
     {
         GLApiGLES& gl = *GetCurrentGLApi();
         const GLenum binding = target == GL_ARRAY_BUFFER ? GL_ARRAY_BUFFER_BINDING : GL_ELEMENT_ARRAY_BUFFER_BINDING;
         const GLint previous = Int(binding);
         gl.glBindBuffer(target, buffer);
-        GLint size = 0;
-        Proc<PFNGLGETBUFFERPARAMETERIVPROC>("glGetBufferParameteriv")(target, GL_BUFFER_SIZE, &size);
+        auto parameter = [&](GLenum name) {
+            GLint value = 0;
+            Proc<PFNGLGETBUFFERPARAMETERIVPROC>("glGetBufferParameteriv")(target, name, &value);
+            return value;
+        };
+        const GLint size = parameter(GL_BUFFER_SIZE);
         std::vector<uint8_t> bytes;
-        if (size > 0)
+        if (size > 0 && parameter(GL_BUFFER_MAPPED) != 0)
+        {
+            void* mapped = nullptr;
+            Proc<PFNGLGETBUFFERPOINTERVPROC>("glGetBufferPointerv")(target, GL_BUFFER_MAP_POINTER, &mapped);
+            GLint64 offset = -1, length = 0;
+            auto parameter64 = Proc<PFNGLGETBUFFERPARAMETERI64VPROC>("glGetBufferParameteri64v");
+            parameter64(target, GL_BUFFER_MAP_OFFSET, &offset);
+            parameter64(target, GL_BUFFER_MAP_LENGTH, &length);
+            if (mapped != nullptr && offset == 0 && length == size && (parameter(GL_BUFFER_ACCESS_FLAGS) & GL_MAP_READ_BIT) != 0)
+                bytes.assign(static_cast<const uint8_t*>(mapped), static_cast<const uint8_t*>(mapped) + size);
+        }
+        else if (size > 0)
             if (const void* mapped = gl.glMapBufferRange(target, 0, size, GL_MAP_READ_BIT))
             {
                 bytes.assign(static_cast<const uint8_t*>(mapped), static_cast<const uint8_t*>(mapped) + size);

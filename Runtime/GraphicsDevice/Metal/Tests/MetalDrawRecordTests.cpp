@@ -4,11 +4,13 @@
 #include <functional>
 #include <iterator>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Runtime/GraphicsDevice/Metal/Tests/DrawRecordRules.h"
 #include "Runtime/GraphicsDevice/Metal/Tests/DrawRecordSamples.h"
+#include "Runtime/GraphicsDevice/Metal/Tests/DrawRecordText.h"
 #include "Runtime/GraphicsDevice/Metal/Tests/MetalDrawRecords.h"
 #include "Runtime/GraphicsDevice/Metal/Tests/MetalDrawTestSupport.h"
 
@@ -291,5 +293,61 @@ TEST_F(MetalDrawRecordTest, TheComparisonNamesEveryChangedField)
     DrawRecord withinTolerance = original;
     withinTolerance.properties["glstate_matrix_mvp"][12] *= 1.000001f;
     EXPECT_EQ(FirstDrawRecordDifference(original, withinTolerance), "") << "matrices within 1e-5 relative";
+}
+// Records written as text read back exactly, whatever their fields hold; text that is not a
+// record, or is cut short, is refused rather than read as one.
+TEST_F(MetalDrawRecordTest, RecordsReadBackFromTheirTextExactly)
+{
+    DrawRecord r = DrawFrame()[0];
+    r.properties["a tiny value"] = {1e-38f, -0.0f, 3.0e38f, 0.1f};
+    DrawRecordTexture& t = r.textures["_Main Tex"];
+    t.width = 2;
+    t.height = 2;
+    t.format = "RGBA8 sRGB";
+    t.texels.assign(kSampleTexels, kSampleTexels + 16);
+    t.texelsRead = true;
+    t.filter = 2;
+    t.wrapU = 3;
+    r.stencil = SampleStencilState();
+    r.stencilRef = kSampleStencilRef;
+    r.keywords = "FOG_ON SHADOWS";
+    DrawRecord clear;
+    clear.clearInPass = 5;
+    clear.clearInPassColor[3] = 0.5f;
+    clear.decodeFault = "a clear without a colour target";
+
+    std::stringstream text;
+    WriteDrawRecord(text, r);
+    WriteDrawRecord(text, clear);
+    std::vector<DrawRecord> read;
+    ASSERT_TRUE(ReadDrawRecords(text, read));
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(FirstDrawRecordDifference(r, read[0], 0.0f), "");
+    EXPECT_EQ(read[0].properties, r.properties) << "every float exactly";
+    EXPECT_EQ(read[0].channels, r.channels);
+    EXPECT_EQ(read[0].absentChannels, r.absentChannels);
+    EXPECT_EQ(read[0].textures.at("_Main Tex").texels, t.texels);
+    EXPECT_EQ(read[1].clearInPass, 5u);
+    EXPECT_EQ(read[1].clearInPassColor[3], 0.5f);
+    EXPECT_EQ(read[1].decodeFault, clear.decodeFault);
+
+    const std::string whole = text.str();
+    const struct
+    {
+        const char* what;
+        std::string text;
+    } damaged[] = {
+        {"cut short", whole.substr(0, whole.size() / 2)},
+        {"a word for a number", "8 4 one " + whole.substr(6)},
+        {"a text longer than what follows", "8 4 1 1 0x0p+0 0x0p+0 0x0p+0 0x0p+0 0 0x0p+0 0x0p+0 0x0p+0 0x0p+0 99:Test"},
+        {"a count beyond any record", "8 4 1 1 0x0p+0 0x0p+0 0x0p+0 0x0p+0 0 0x0p+0 0x0p+0 0x0p+0 0x0p+0 0: 0 0: 0 "
+                                      "9999999999"},
+    };
+    for (const auto& d : damaged)
+    {
+        SCOPED_TRACE(d.what);
+        std::stringstream in(d.text);
+        EXPECT_FALSE(ReadDrawRecords(in, read));
+    }
 }
 } // namespace

@@ -259,6 +259,16 @@ inline void ReadStencil(const mtl::MTLDepthStencilDescriptor& d, uint32_t refere
     st.stencilFailOpBack = uint8_t(back->stencilFailureOperation);
     st.stencilZFailOpBack = uint8_t(back->depthFailureOperation);
     record.stencilRef = int(reference);
+    // Faces that always pass and keep every value test nothing: the engine's stencil off, which
+    // the device sends as such faces while a target has stencil.
+    const bool inert = st.stencilFuncFront == 8 && st.stencilFuncBack == 8 && st.stencilPassOpFront == 0 &&
+                       st.stencilFailOpFront == 0 && st.stencilZFailOpFront == 0 && st.stencilPassOpBack == 0 &&
+                       st.stencilFailOpBack == 0 && st.stencilZFailOpBack == 0;
+    if (inert)
+    {
+        st = GfxStencilState();
+        record.stencilRef = 0;
+    }
 }
 } // namespace metal_draw_record_detail
 
