@@ -100,6 +100,8 @@ void ReportClearShader()
 
 // The OpenGL ES side: the player's device takes the tap's lookup.
 std::unique_ptr<GLESDrawTap> gTap;
+// The programs seen this frame by their GL name.
+std::map<GLuint, NamedVariant> gGLPrograms;
 
 void TapTheGLESDevice()
 {
@@ -109,16 +111,20 @@ void TapTheGLESDevice()
         return device != nullptr && GLint(framebuffer) == device->GetFramebuffer().GetDefaultFramebufferName();
     });
     gTap->nameProgram = [](GLuint name, DrawRecord& record) {
-        for (const auto& [program, variant] : LoadedVariants())
-            if (const auto* gles = dynamic_cast<const GlslGpuProgramGLES*>(program);
-                gles != nullptr && GLuint(gles->GetGLProgram()) == name)
-            {
-                record.shader = variant.shader;
-                record.pass = variant.pass;
-                record.keywords = variant.keywords;
-                return;
-            }
-        record.decodeFault = "a GL program of no loaded shader";
+        // Variants make their programs at first use: a name not seen yet has the directory read again.
+        if (gGLPrograms.count(name) == 0)
+            for (const auto& [program, variant] : LoadedVariants())
+                if (const auto* gles = dynamic_cast<const GlslGpuProgramGLES*>(program))
+                    gGLPrograms[GLuint(gles->GetGLProgram())] = variant;
+        const auto found = gGLPrograms.find(name);
+        if (found == gGLPrograms.end())
+        {
+            record.decodeFault = "a GL program of no loaded shader";
+            return;
+        }
+        record.shader = found->second.shader;
+        record.pass = found->second.pass;
+        record.keywords = found->second.keywords;
     };
     SetFactoryGLProcLookup(&GLESDrawTap::Lookup());
 }
@@ -128,6 +134,7 @@ bool WriteGLESFrame(int frame)
     if (frame == 1) ReportClearShader();
     gFrame = std::move(gTap->records);
     gTap->records.clear();
+    gGLPrograms.clear();
     WriteFrame("gles", frame);
     if (frame < kFrames) return false;
     SetFactoryGLProcLookup(nullptr);
@@ -137,22 +144,27 @@ bool WriteGLESFrame(int frame)
 const PlayerCheckRegistrar gGLESCheck({"gles-draw-records", &TapTheGLESDevice, &WriteGLESFrame});
 
 // The Metal side: the kit's observer, called as each frame's command buffer executes at its commit.
+// The programs seen this frame by their function.
+MetalProgramDirectory gMetalPrograms;
+
 void ObserveTheMetalDevice()
 {
     mtl::SetMTLDrawObserver([](const mtl::MTLDrawRecord& draw) {
         // The shell's copy of the frame onto the drawable is the present, which OpenGL ES makes
         // without the device.
-        if (draw.pipeline != nullptr && draw.pipeline->descriptor().label == "Final Blit") return;
-        MetalProgramDirectory programs;
-        for (const auto& [program, variant] : LoadedVariants())
-        {
-            const auto* metal = dynamic_cast<const GpuProgramMetal*>(program);
-            if (metal != nullptr)
-                programs[metal->GetFunction().get()] = {metal, variant.parameters, variant.shader, variant.pass,
-                                                    variant.keywords};
-        }
+        // A draw without a pipeline is recorded as one that cannot be decoded.
+        const mtl::MTLRenderPipelineDescriptor* pipeline =
+            draw.pipeline != nullptr ? &draw.pipeline->descriptor() : nullptr;
+        if (pipeline != nullptr && pipeline->label == "Final Blit") return;
+        if (pipeline != nullptr && (gMetalPrograms.count(pipeline->vertexFunction.get()) == 0 ||
+                                    gMetalPrograms.count(pipeline->fragmentFunction.get()) == 0))
+            for (const auto& [program, variant] : LoadedVariants())
+                if (const auto* metal = dynamic_cast<const GpuProgramMetal*>(program))
+                    gMetalPrograms[metal->GetFunction().get()] = {metal, variant.parameters, variant.shader,
+                                                                  variant.pass, variant.keywords};
         const mtl::MTLTexture* backBuffer = GetMetalDeviceState().backBufferColor.mainTexture.get();
-        gFrame.push_back(MetalDrawRecordOf(draw, programs, [&](const mtl::MTLTexture& t) { return &t == backBuffer; }));
+        gFrame.push_back(
+            MetalDrawRecordOf(draw, gMetalPrograms, [&](const mtl::MTLTexture& t) { return &t == backBuffer; }));
     });
 }
 
@@ -160,6 +172,7 @@ bool WriteMetalFrame(int frame)
 {
     if (frame == 1) ReportClearShader();
     WriteFrame("metal", frame);
+    gMetalPrograms.clear();
     if (frame < kFrames) return false;
     mtl::SetMTLDrawObserver(nullptr);
     const std::vector<std::string> misuse = mtl::MetalMisuseReports();
