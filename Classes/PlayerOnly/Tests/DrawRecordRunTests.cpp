@@ -206,7 +206,10 @@ protected:
         EXPECT_EQ(run.exitCode, 0) << run.output;
         for (int frame = 1; frame <= kFrames; ++frame)
             m_Frames[device].push_back(ReadFrame(RecordsPath(folder.Bundle(), device, frame)));
-        if (apis.front() == 16) EXPECT_TRUE(run.HasCheck("metal validation: 0 ")) << run.output;
+        if (apis.front() == 16)
+        {
+            EXPECT_TRUE(run.HasCheck("metal validation: 0 ")) << run.output;
+        }
         const std::vector<std::string> clear = run.ChecksStartingWith("clear shader ");
         return clear.empty() ? "?" : clear.front();
     }
@@ -310,7 +313,11 @@ TEST_F(DrawRecordRunTest, TheLitScenesFirstFramesDrawAlikeOnBothDevices)
         // first, opaque, point-filtered.
         std::vector<uint8_t> quadTexels;
         for (const auto& row : lit_scene::kQuadTexels)
-            for (const auto& texel : row) quadTexels.insert(quadTexels.end(), {texel[0], texel[1], texel[2], 255});
+            for (const auto& texel : row)
+            {
+                for (uint8_t channel : texel) quadTexels.push_back(channel);
+                quadTexels.push_back(255);
+            }
         const auto textured = std::find_if(metal.begin(), metal.end(),
                                            [](const DrawRecord& r) { return r.shader == "Tovra/LambertTextured"; });
         ASSERT_NE(textured, metal.end());

@@ -65,9 +65,14 @@ inline void ClearQuadAsClear(DrawRecord& r, const std::string& clearShader)
     DrawRecord clear;
     clear.targetWidth = r.targetWidth;
     clear.targetHeight = r.targetHeight;
+    clear.targetFormat = r.targetFormat;
     clear.backBuffer = r.backBuffer;
     clear.cleared = r.cleared;
     std::copy(r.clearColor, r.clearColor + 4, clear.clearColor);
+    clear.depthCleared = r.depthCleared;
+    clear.clearDepth = r.clearDepth;
+    clear.stencilCleared = r.stencilCleared;
+    clear.clearStencil = r.clearStencil;
     clear.clearInPass = uint32_t(r.pass) & 7u;
     const auto colour = r.channels.find(kShaderChannelColor);
     if (colour != r.channels.end() && colour->second.size() >= 4)

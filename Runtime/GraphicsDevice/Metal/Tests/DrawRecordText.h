@@ -118,8 +118,9 @@ private:
 inline void WriteDrawRecord(std::ostream& out, const DrawRecord& r)
 {
     draw_record_text::Writer w(out);
-    w.Int(r.targetWidth).Int(r.targetHeight).Int(r.backBuffer).Int(r.cleared);
+    w.Int(r.targetWidth).Int(r.targetHeight).Text(r.targetFormat).Int(r.backBuffer).Int(r.cleared);
     for (float c : r.clearColor) w.Float(c);
+    w.Int(r.depthCleared).Float(r.clearDepth).Int(r.stencilCleared).Int(r.clearStencil);
     w.Int(r.clearInPass);
     for (float c : r.clearInPassColor) w.Float(c);
     w.Text(r.shader).Int(r.pass).Text(r.keywords).Int(int(r.primitive));
@@ -156,9 +157,14 @@ inline bool ReadDrawRecord(std::istream& in, DrawRecord& r)
     r = DrawRecord();
     r.targetWidth = int(rd.Int());
     r.targetHeight = int(rd.Int());
+    r.targetFormat = rd.Text();
     r.backBuffer = rd.Int() != 0;
     r.cleared = rd.Int() != 0;
     for (float& c : r.clearColor) c = rd.Float();
+    r.depthCleared = rd.Int() != 0;
+    r.clearDepth = rd.Float();
+    r.stencilCleared = rd.Int() != 0;
+    r.clearStencil = int(rd.Int());
     r.clearInPass = uint32_t(rd.Int());
     for (float& c : r.clearInPassColor) c = rd.Float();
     r.shader = rd.Text();

@@ -54,7 +54,7 @@ TEST_F(GLESDrawTapTest, AQuadIsRecordedAsTheEngineSetItUp)
 
     device.BeginFrame();
     device.SetViewport(RectT<int>(10, 0, 60, 30));
-    device.Clear(kGfxClearAll, ColorRGBAf(0.125f, 0.25f, 0.5f, 1.0f), 1.0f, 0);
+    device.Clear(kGfxClearAll, ColorRGBAf(0.125f, 0.25f, 0.5f, 1.0f), 0.75f, 5);
     GfxBlendState blend;
     blend.srcBlend = blend.srcBlendAlpha = 5;
     blend.dstBlend = blend.dstBlendAlpha = 10;
@@ -145,6 +145,10 @@ TEST_F(GLESDrawTapTest, AQuadIsRecordedAsTheEngineSetItUp)
     EXPECT_TRUE(r.backBuffer);
     EXPECT_TRUE(r.cleared);
     EXPECT_EQ(std::vector<float>(r.clearColor, r.clearColor + 4), (std::vector<float>{0.125f, 0.25f, 0.5f, 1.0f}));
+    EXPECT_TRUE(r.depthCleared);
+    EXPECT_EQ(r.clearDepth, 0.75f);
+    EXPECT_TRUE(r.stencilCleared);
+    EXPECT_EQ(r.clearStencil, 5);
     EXPECT_EQ(r.primitive, kPrimitiveTriangles);
 
     std::vector<float> positions;

@@ -101,6 +101,8 @@ TEST_F(MetalDrawRecordTest, AQuadIsRecordedAsTheEngineSetItUp)
     EXPECT_EQ(r.targetHeight, 4);
     EXPECT_TRUE(r.backBuffer);
     EXPECT_TRUE(r.cleared) << "the clear became the pass's load action";
+    EXPECT_FALSE(r.depthCleared) << "a colour clear";
+    EXPECT_FALSE(r.stencilCleared);
     EXPECT_EQ(std::vector<float>(r.clearColor, r.clearColor + 4), (std::vector<float>{0.125f, 0.25f, 0.5f, 1.0f}));
     EXPECT_EQ(r.primitive, kPrimitiveTriangles);
     EXPECT_EQ(r.clearInPass, 0u);
@@ -164,6 +166,7 @@ TEST_F(MetalDrawRecordTest, TheRulesBetweenDevicesTolerateWhatTheyNameAndNothing
     DrawRecord clear;
     clear.targetWidth = 8;
     clear.targetHeight = 4;
+    clear.targetFormat = metal[0].targetFormat;
     clear.backBuffer = true;
     clear.cleared = true;
     std::copy_n(metal[0].clearColor, 4, clear.clearColor);
@@ -279,6 +282,7 @@ TEST_F(MetalDrawRecordTest, TheComparisonNamesEveryChangedField)
         {"a missing property", [](DrawRecord& r) { r.properties.erase("_Object2World"); }, "property"},
         {"the clear colour", [](DrawRecord& r) { r.clearColor[2] = 0.5f + 1.0f / 255; }, "cleared"},
         {"a loaded target", [](DrawRecord& r) { r.cleared = false; }, "cleared"},
+        {"a cleared depth", [](DrawRecord& r) { r.depthCleared = true; }, "cleared"},
         {"the depth writes", [](DrawRecord& r) { r.depth.depthWrite = false; }, "depth"},
         {"the cull mode", [](DrawRecord& r) { r.cull = kCullFront; }, "cull"},
         {"a viewport one row off", [](DrawRecord& r) { r.viewport.y += 1; }, "viewport"},
@@ -290,6 +294,15 @@ TEST_F(MetalDrawRecordTest, TheComparisonNamesEveryChangedField)
         {"a clear in place of the draw", [](DrawRecord& r) { r.clearInPass = 1; }, "clear in pass"},
     };
     ExpectEachChangeNamed(original, cases);
+    // A render texture's format is compared; the back buffer's is the screen's own.
+    DrawRecord texture = original;
+    texture.backBuffer = false;
+    DrawRecord otherFormat = texture;
+    otherFormat.targetFormat = "RGBA16F";
+    EXPECT_EQ(FirstDrawRecordDifference(texture, otherFormat).rfind("target", 0), 0u);
+    DrawRecord screenFormat = original;
+    screenFormat.targetFormat = "RGBA16F";
+    EXPECT_EQ(FirstDrawRecordDifference(original, screenFormat), "");
     DrawRecord withinTolerance = original;
     withinTolerance.properties["glstate_matrix_mvp"][12] *= 1.000001f;
     EXPECT_EQ(FirstDrawRecordDifference(original, withinTolerance), "") << "matrices within 1e-5 relative";

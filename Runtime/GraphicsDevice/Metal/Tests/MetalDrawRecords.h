@@ -289,8 +289,21 @@ inline DrawRecord MetalDrawRecordOf(const mtl::MTLDrawRecord& draw, const MetalP
     const mtl::MTLTexture& target = *colour->texture;
     record.targetWidth = int(target.levelWidth(colour->level));
     record.targetHeight = int(target.levelHeight(colour->level));
+    record.targetFormat = FormatName(target.pixelFormat());
     record.backBuffer = isBackBuffer(target);
     record.cleared = colour->loadAction == mtl::MTLLoadActionClear;
+    if (const mtl::MTLRenderPassDepthAttachmentDescriptor* depth = draw.pass->depthAttachment.get();
+        depth != nullptr && depth->texture != nullptr && depth->loadAction == mtl::MTLLoadActionClear)
+    {
+        record.depthCleared = true;
+        record.clearDepth = float(depth->clearDepth);
+    }
+    if (const mtl::MTLRenderPassStencilAttachmentDescriptor* stencil = draw.pass->stencilAttachment.get();
+        stencil != nullptr && stencil->texture != nullptr && stencil->loadAction == mtl::MTLLoadActionClear)
+    {
+        record.stencilCleared = true;
+        record.clearStencil = int(stencil->clearStencil);
+    }
     if (record.cleared)
     {
         const mtl::MTLClearColor& c = colour->clearColor;
