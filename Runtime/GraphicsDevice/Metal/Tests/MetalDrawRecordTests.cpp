@@ -78,6 +78,8 @@ protected:
         m_Device->SetBlendState(m_Device->CreateBlendState(blend));
         m_Device->SetDepthState(m_Device->CreateDepthState(depth));
         m_Device->SetRasterState(m_Device->CreateRasterState(raster));
+        // The engine's stencil off, as every pass sets it.
+        m_Device->SetStencilState(m_Device->CreateStencilState(GfxStencilState()), 0);
         m_Device->SetViewport(RectT<int>(1, 0, 6, 3));
         // A view matrix resets the world matrix: the world comes last.
         m_Device->SetViewMatrix(Matrix4x4f());
@@ -132,6 +134,7 @@ TEST_F(MetalDrawRecordTest, AQuadIsRecordedAsTheEngineSetItUp)
     EXPECT_EQ(r.properties.at("_Object2World"), world);
 
     ExpectSampleBlendDepthCull(r);
+    EXPECT_FALSE(r.stencil.stencilEnable) << "faces that always pass and keep every value read as no test";
     // The back buffer's rows from the top: 4 - (0 + 3) rows above the viewport; the scissor is
     // the whole target.
     EXPECT_EQ(r.viewport, RectT<int>(1, 1, 6, 3));
