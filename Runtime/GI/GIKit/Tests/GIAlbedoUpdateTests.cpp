@@ -9,6 +9,7 @@
 #include "Runtime/GI/GIKit/GIMetaPass.h"
 #include "Runtime/GI/GIKit/Tests/GITestSupport.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Settings/Tests/LogEntryCapture.h"
 
@@ -68,8 +69,8 @@ TEST_F(AlbedoTest, EntriesTakeTheSystemsRenderersWithTheirRectangles)
     EXPECT_TRUE(BuildAlbedoRendererEntries(mapping, Hash128(1, 2)).empty()) << "not mapped";
 }
 
-// Without a device that draws, the albedo render says why and writes nothing; the emission
-// render writes nothing either.
+// Without a device, or with the null device, the albedo render logs its error and writes nothing;
+// without a device the emission render writes nothing either.
 TEST_F(AlbedoTest, WithoutAGraphicsDeviceNothingIsRendered)
 {
     SceneSettingsScope settings(scene, false);
@@ -80,15 +81,21 @@ TEST_F(AlbedoTest, WithoutAGraphicsDeviceNothingIsRendered)
     entry.renderer = renderer.renderer->GetInstanceID();
     entries.push_back(entry);
     GfxDevice* previous = HasGfxDevice() ? &GetGfxDevice() : nullptr;
-    SetGfxDevice(nullptr);
-    std::vector<uint8_t> image(4 * 2 * 4, 0x77);
+    RecordingGfxDevice nullDevice(kGfxRendererNull);
+    for (GfxDevice* device : {static_cast<GfxDevice*>(nullptr), static_cast<GfxDevice*>(&nullDevice)})
     {
-        LogEntryCapture log;
-        EXPECT_FALSE(RenderGIAlbedo(8, 4, entries, image.data(), 1, 1, kGIMetaAlbedo, 1, nullptr));
-        EXPECT_EQ(CountOf(log.messages(), "Error: Global Illumination requires a graphics device to render albedo."),
-                  1u);
-        EXPECT_FALSE(RenderGIEmission(8, 4, entries, image.data(), 1, 1, kGIMetaRealtimeEmission, 1, nullptr));
+        SCOPED_TRACE(device == nullptr ? "no device" : "the null device");
+        SetGfxDevice(device);
+        std::vector<uint8_t> image(4 * 2 * 4, 0x77);
+        {
+            LogEntryCapture log;
+            EXPECT_FALSE(RenderGIAlbedo(8, 4, entries, image.data(), 1, 1, kGIMetaAlbedo, 1, nullptr));
+            EXPECT_EQ(CountOf(log.messages(), "Error: Global Illumination requires a graphics device to render albedo."),
+                      1u);
+            if (device == nullptr)
+                EXPECT_FALSE(RenderGIEmission(8, 4, entries, image.data(), 1, 1, kGIMetaRealtimeEmission, 1, nullptr));
+        }
+        EXPECT_EQ(image, std::vector<uint8_t>(4 * 2 * 4, 0x77));
     }
-    EXPECT_EQ(image, std::vector<uint8_t>(4 * 2 * 4, 0x77));
     SetGfxDevice(previous);
 }
