@@ -25,6 +25,8 @@ struct Camera
         return {(v.x / v.z / (tanHalf * aspect) + 1.0) * 0.5 * lit_scene::kTargetWidth,
                 (v.y / v.z / tanHalf + 1.0) * 0.5 * lit_scene::kTargetHeight, v.z};
     }
+    // Pixels per world unit across the view at that depth.
+    double PixelsPerUnit(double depth) const { return 0.5 * lit_scene::kTargetHeight / (depth * tanHalf); }
     void PixelOf(V world, int& x, int& y) const
     {
         const V screen = ScreenPoint(world);
@@ -75,13 +77,13 @@ struct Surface
 };
 
 // An upright rectangle whose normal is -z turned by `yaw` degrees about y.
-Surface Upright(const std::string& name, V corner, double width, double height, double yaw, C albedo)
+inline Surface Upright(const std::string& name, V corner, double width, double height, double yaw, C albedo)
 {
     return {name, corner, RotateY({width, 0, 0}, yaw), {0, height, 0}, albedo};
 }
 
 // The surface seen first through the pixel's centre, with the point seen; null for the sky.
-const Surface* SeenThrough(const std::vector<Surface>& surfaces, const Camera& camera, int x, int y, V& point)
+inline const Surface* SeenThrough(const std::vector<Surface>& surfaces, const Camera& camera, int x, int y, V& point)
 {
     const V ray = camera.RayThrough(x, y);
     const Surface* nearest = nullptr;

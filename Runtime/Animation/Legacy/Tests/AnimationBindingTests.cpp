@@ -10,9 +10,9 @@
 #include "Runtime/Animation/Bindings/AnimatedPropertyBinder.h"
 #include "Runtime/Rendering/Lights/Light.h"
 #include "Runtime/Rendering/Lights/LightPropertyBinding.h"
+#include "Runtime/Rendering/Animation/Tests/RecordingGIKit.h"
 #include "Runtime/Rendering/Renderers/MeshRenderer.h"
 #include "Runtime/Serialize/Tests/LogCapture.h"
-#include "Runtime/Settings/ModuleInterfaces.h"
 #include "Runtime/Transform/Transform.h"
 
 using namespace legacy_tests;
@@ -151,20 +151,7 @@ TEST_F(LegacyBindingWorld, MaterialAttributesWriteTheirComponentOfTheirSlot)
 // colour, only for a renderer in a realtime lightmap.
 TEST_F(LegacyBindingWorld, AnimatedEmissionOfARendererInARealtimeLightmapReachesRealtimeGI)
 {
-    class RecordingGIKit final : public IGIKit
-    {
-    public:
-        bool UpdateRendererEmission(BaseRenderer* renderer, const ColorRGBAf& colour) override
-        {
-            calls.push_back({renderer, colour});
-            return true;
-        }
-        bool UpdateRendererMaterials(int32_t) override { return false; }
-        void SceneLoaded(int) override {}
-        void LoadSceneData(const char*) override {}
-        void UpdateAllMaterials() override {}
-        std::vector<std::pair<BaseRenderer*, ColorRGBAf>> calls;
-    } gi;
+    RecordingGIKit gi;
     IGIKit* const previous = GetGIKitRuntimeManager();
     SetGIKitRuntimeManager(&gi);
     struct Case
