@@ -118,7 +118,7 @@ C MetaEmission(C e)
     return {channel(e.r), channel(e.g), channel(e.b)};
 }
 
-// A lightmapped surface: its layout, its shape, its material's colour and whether it emits.
+// A lightmapped surface: its layout, its shape (with its material's colour) and whether it emits.
 struct LightmappedSurface
 {
     const gi_scene::Surface* layout;
@@ -303,7 +303,8 @@ int main(int argc, char** argv)
             std::printf("gi_scene_check: %s: %s probed at %d pixels in %d of its %zu clusters\n", captures[i],
                         layout.name, coverage[k].pixels, clustersSeen, coverage[k].clusterPixels.size());
             // The quads show every cluster; the ground, seen at a slant, at least two.
-            const int wanted = k == 0 ? 2 : int(coverage[k].clusterPixels.size());
+            const bool ground = std::string(layout.name) == "Ground";
+            const int wanted = ground ? 2 : int(coverage[k].clusterPixels.size());
             if (clustersSeen < wanted)
             {
                 ++tally.failed;

@@ -11,6 +11,10 @@
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/Rendering/Lights/Light.h"
+#include "Runtime/Rendering/Renderers/MeshRenderer.h"
+#include "Runtime/Rendering/Renderers/SkinnedMeshRenderer.h"
+#include "Runtime/Rendering/Sprites/SpriteRenderer.h"
 #include "Runtime/Settings/Tests/LogEntryCapture.h"
 
 using namespace gi_test;
@@ -67,6 +71,29 @@ TEST_F(AlbedoTest, EntriesTakeTheSystemsRenderersWithTheirRectangles)
 
     EXPECT_TRUE(BuildAlbedoRendererEntries(mapping, InputHashOf(scene.systems[1])).empty()) << "no renderers";
     EXPECT_TRUE(BuildAlbedoRendererEntries(mapping, Hash128(1, 2)).empty()) << "not mapped";
+}
+
+// Only a renderer of exactly the mesh renderer class takes part in the meta pass: a skinned mesh
+// or sprite renderer, a light and an unknown identifier give none.
+TEST_F(AlbedoTest, OnlyMeshRenderersAreFoundForTheMetaPass)
+{
+    const struct
+    {
+        int classID;
+        bool found;
+    } cases[] = {{MeshRenderer::kClassID, true},
+                 {SkinnedMeshRenderer::kClassID, false},
+                 {SpriteRenderer::kClassID, false},
+                 {Light::kClassID, false}};
+    for (const auto& c : cases)
+    {
+        Object* object = Object::Produce(c.classID, 0, kMemBaseObject, kCreateObjectDefault);
+        ASSERT_NE(object, nullptr) << c.classID;
+        EXPECT_EQ(FindMeshRenderer(object->GetInstanceID()) != nullptr, c.found) << c.classID;
+        Object::DeleteObjectNow(object);
+    }
+    EXPECT_EQ(FindMeshRenderer(0), nullptr);
+    EXPECT_EQ(FindMeshRenderer(-123457), nullptr);
 }
 
 // Without a device, or with the null device, the albedo render logs its error and writes nothing;
