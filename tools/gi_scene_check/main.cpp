@@ -7,7 +7,7 @@
 // - each cluster's albedo is what the sample Lambert shader's meta pass writes for its material
 //   (the colour clamped to 0.97, in bytes), its emission the meta pass's RGBM of range 97 for the
 //   emissive material, or after the change the script's colour taken to linear;
-// - its irradiance is the flat ambient taken to linear plus the sun and the lamp as realtime GI
+// - its irradiance is the flat ambient (times its intensity) taken to linear plus the sun and the lamp as realtime GI
 //   lights (colour x intensity x bounce taken to linear; the lamp through the engine's falloff
 //   table), at the cluster's centre and facing;
 // - the lightmap texel is albedo x irradiance x the indirect output scale + emission, RGBM with
@@ -77,7 +77,7 @@ V TowardsSun() { return SunDirection(lit_scene::kSunPitch, lit_scene::kSunYaw); 
 C Irradiance(V p, V n)
 {
     using namespace lit_scene;
-    const C ambient = Linear(FromLayout(kAmbient));
+    const C ambient = Linear(FromLayout(kAmbient) * double(gi_scene::kAmbientIntensity));
     const C sun = Linear(FromLayout(kSunColor)) * std::max(0.0, Dot(n, TowardsSun()));
     const V v = FromLayout(kLampPosition) - p;
     const double distance = std::sqrt(Dot(v, v));

@@ -43,8 +43,10 @@ inline constexpr Surface kSurfaces[] = {
 };
 inline constexpr int kClusterSide = 2;
 
-// The scene's GI settings: realtime lightmaps on, the kit's output scaled by this.
+// The scene's GI settings: realtime lightmaps on, the kit's output scaled by this. The flat
+// ambient's intensity, so that the environment shows in the lightmaps beside the sun.
 inline constexpr float kIndirectOutputScale = 0.25f;
+inline constexpr float kAmbientIntensity = 3.0f;
 
 // The emissive quad: its Lambert material is realtime emissive with this "_EmissionColor". The
 // sample script EmissionChanger on it plays its Animation's clip kGlowClip in its kGlowFrame-th

@@ -697,7 +697,7 @@ bool AddLitScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& ne
     Material* skyMaterial = material(sky, "Sky", ColorRGBAf(1, 1, 1, 1));
     settings->m_AmbientMode = 3;
     settings->m_AmbientSkyColor = ToColor(lit_scene::kAmbient);
-    settings->m_AmbientIntensity = 1.0f;
+    settings->m_AmbientIntensity = giFolder.empty() ? 1.0f : gi_scene::kAmbientIntensity;
     settings->m_SkyboxMaterial.SetInstanceID(skyMaterial->GetInstanceID());
     file.Add(*settings, next++);
 
