@@ -102,6 +102,8 @@
 #include "Managed/Game/Units/HeadingMotion.h"
 #include "Managed/Game/Units/PlayerCreature.h"
 #include "Managed/Game/Units/Unit.h"
+#include "Managed/Game/Units/UnitSpawner.h"
+#include "Managed/Game/Units/UnitLayer.h"
 
 namespace
 {
@@ -163,6 +165,12 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::CreatureProfile>();
     qorvax::ClassOf<Game::PlayerCreature>();
     qorvax::ClassOf<Game::GameFlow>();
+    qorvax::ClassOf<Game::UnitLayer>();
+    qorvax::ClassOf<Game::ActorSpawnSettings>();
+    qorvax::ClassOf<Game::FollowerSpawnSettings>();
+    qorvax::ClassOf<Game::UnitFactory>();
+    qorvax::ClassOf<Game::PlainUnitFactory>();
+    qorvax::ClassOf<Game::UnitSpawner>();
     qorvax::ClassOf<Game::MovingPlatform>();
     // Text data, saves and sections.
     qorvax::ClassOf<Game::TextDataParser>();
