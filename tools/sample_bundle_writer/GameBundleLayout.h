@@ -377,6 +377,30 @@ struct MotionReport
 inline constexpr MotionReport kMotionReport = {
     {0, 0, 0}, 8.0f, {{3, 0, 4}, {3, 0, -2}, {-5, 2, -2}}, {2, 5, 1}, 60.0f, {3, 0, -2}, 123456789};
 
+// ---- The effect report of "Stage1" (SampleScripts.UnitEffectReport, with --effect-report): the
+// prey record's unit, spawned through the unit spawner at `position` (clear of the HUD and of the
+// scene's other units in the main camera's view) from a prefab of its own, of view size `size`,
+// wears item `itemId` (wear slot 3: the "Neck" child), has a speed boost of `boostBonus` for
+// `boostSeconds` (its visual on the "Base" child), then a hold of `holdSeconds`, then takes the
+// item off. Its prefab: a unit's controller and clips, a cube body of edge `bodyEdge` standing on
+// the origin, and the two children at `neck` and `base`, the neck above the body so the worn cube
+// (an item model: edge 1) covers it from above, the base to the side.
+struct UnitEffectReport
+{
+    int32_t actorId;
+    const char* prefab;
+    float position[3];
+    float size;
+    int32_t itemId;
+    float boostBonus, boostSeconds, holdSeconds;
+    float bodyEdge;
+    float neck[3], base[3];
+};
+inline constexpr UnitEffectReport kUnitEffectReport = {
+    kPreyId, "Samples/EffectReportUnit", {5.5f, 0.0f, -3.0f}, 1.0f, 2, 5.0f, 3.0f, 1.0f, 0.6f, {0, 0.8f, 0}, {-3.0f, 0.2f, 0}};
+// The item models' cube edge.
+inline constexpr float kItemModelEdge = 1.0f;
+
 // ---- The progress report of "Main" (SampleScripts.ProgressReporter, with --progress-report):
 // the grant it asks of the progress service while the player owns no currency.
 struct ProgressReport
@@ -469,6 +493,7 @@ inline constexpr float kUnitFade = 1.0f;
 inline constexpr uint8_t kCreatureTexels[3][4] = {{220, 120, 40, 255}, {60, 160, 220, 255}, {160, 60, 200, 255}};
 inline constexpr uint8_t kActorTexels[4] = {120, 200, 90, 255};
 inline constexpr uint8_t kItemTexels[4] = {240, 210, 60, 255};
+inline constexpr uint8_t kGroundTexels[4] = {90, 140, 70, 255};
 
 // ---- Values the scenes' game components store.
 // The boot scene's screen starts its wait at 0 s; the scene changes after 3 s (UIBootScreen).

@@ -204,6 +204,26 @@ ObjectLayout Unit(const std::string& name, int layer, const std::string& mesh, c
     return Placed(OnLayer(Node(name, {controller, animation}, std::move(children)), layer), {}, {}, {scale, scale, scale});
 }
 
+// The effect report's unit: a low cube body, the relay's clips, the neck above the body and the
+// base beside it.
+ObjectLayout EffectReportUnit()
+{
+    const UnitEffectReport& report = kUnitEffectReport;
+    CharacterControllerLayout controller;
+    controller.radius = kControllerRadius;
+    controller.height = kControllerHeight;
+    controller.center = {0, kControllerHeight * 0.5f, 0};
+    AnimationLayout animation;
+    animation.clips.assign(std::begin(kUnitClipNames), std::end(kUnitClipNames));
+    const float edge = report.bodyEdge;
+    auto at = [](const float (&v)[3]) { return Vec3{v[0], v[1], v[2]}; };
+    std::vector<ObjectLayout> children = {
+        Placed(Node("Model", {MeshLayout{kCube, kActorMaterial}}), {0, edge * 0.5f, 0}, {}, {edge, edge, edge}),
+        Placed(Node(lit::kAttachmentNames[8]), at(report.neck)), Placed(Node(lit::kAttachmentNames[13]), at(report.base))};
+    for (ObjectLayout& child : children) child.layer = kActorLayer;
+    return OnLayer(Node("EffectReportUnit", {controller, animation}, std::move(children)), kActorLayer);
+}
+
 ObjectLayout Marker(const std::string& name)
 {
     return Node(name, {}, {Placed(Node("Quad", {MeshLayout{kQuad, kMarkerMaterial}}), {0, 0.01f, 0}, {90, 0, 0})});
@@ -311,9 +331,11 @@ void AddPrefabs(BundleContent& out)
     for (const auto& [path, title] : screens)
         AddPrefab(out, path, ScreenPrefab(std::string(path).substr(std::string(path).rfind('/') + 1), title));
     AddPrefab(out, lit::kPrefabPopup, PopupPrefab());
+    AddPrefab(out, kUnitEffectReport.prefab, EffectReportUnit());
     for (int i = 0; i < 5; ++i)
         AddPrefab(out, kItems[i].model,
-                  Node("Item Model " + std::to_string(i + 1), {MeshLayout{kCube, ItemMaterial(i)}}));
+                  Placed(Node("Item Model " + std::to_string(i + 1), {MeshLayout{kCube, ItemMaterial(i)}}), {}, {},
+                         {kItemModelEdge, kItemModelEdge, kItemModelEdge}));
 }
 
 // ---- Assets
@@ -341,10 +363,9 @@ MaterialAsset UnitMaterial(std::string name, std::string texture)
 void AddAssets(BundleContent& out)
 {
     static const uint8_t kWhiteTexel[4] = {255, 255, 255, 255};
-    static const uint8_t kGroundTexel[4] = {90, 140, 70, 255};
     static const uint8_t kMarkerTexel[4] = {250, 250, 250, 160};
     out.textures.push_back(Texture(kWhite, 1, kWhiteTexel));
-    out.textures.push_back(Texture("Ground Texture", 2, kGroundTexel));
+    out.textures.push_back(Texture("Ground Texture", 2, kGroundTexels));
     out.textures.push_back(Texture("Marker Texture", 2, kMarkerTexel));
     out.textures.push_back(Texture("Actor Texture", 2, kActorTexels));
     out.shaders.push_back({lit::kShaderUnit, unit_shader::Source(lit::kShaderUnit)});
@@ -508,7 +529,7 @@ SceneLayout MainScene(bool progressReport)
     return scene;
 }
 
-SceneLayout StageScene()
+SceneLayout StageScene(bool effectReport)
 {
     const std::string hud = "HUD Canvas";
     auto ref = [](const std::string& path, const char* className) { return ReferenceTo(path + "#" + className); };
@@ -568,7 +589,7 @@ SceneLayout StageScene()
                                              {"flightSpeed", Number(motion.flightSpeed)},
                                              {"flightTarget", vector(motion.flightTarget)},
                                              {"amount", Number(double(motion.amount))}});
-    return {lit::kSceneStage1,
+    SceneLayout scene = {lit::kSceneStage1,
             {Node("Scene Flow", {Script("Game.SceneFlow", {{"levelScreen", ref(hud, "Game.UIGameHud")}})}),
              Placed(Node("Motion Report", {motionReporter}), {motion.start[0], motion.start[1], motion.start[2]}),
              Node("Game Flow", {Script("Game.GameFlowRunner")}),
@@ -587,6 +608,20 @@ SceneLayout StageScene()
                     {kRemovalZonePosition[0], kRemovalZonePosition[1], kRemovalZonePosition[2]}, {},
                     {kRemovalZoneSize[0], kRemovalZoneSize[1], kRemovalZoneSize[2]}),
              hudCanvas, EventSystem()}};
+    if (effectReport)
+    {
+        const UnitEffectReport& report = kUnitEffectReport;
+        scene.roots.push_back(Node("Effect Report", {Script("SampleScripts.UnitEffectReport",
+                                                             {{"actorId", Number(report.actorId)},
+                                                              {"prefab", Text(report.prefab)},
+                                                              {"position", vector(report.position)},
+                                                              {"size", Number(report.size)},
+                                                              {"itemId", Number(report.itemId)},
+                                                              {"boostBonus", Number(report.boostBonus)},
+                                                              {"boostSeconds", Number(report.boostSeconds)},
+                                                              {"holdSeconds", Number(report.holdSeconds)}})}));
+    }
+    return scene;
 }
 
 // The presentation components over three boards, two backdrops the camera frames and a floor with
@@ -631,7 +666,8 @@ std::string GameSettingsText()
     return text;
 }
 
-bool MakeGameContent(const std::string& firstScene, bool progressReport, BundleContent& out, std::string& error)
+bool MakeGameContent(const std::string& firstScene, bool progressReport, BundleContent& out, std::string& error,
+                     bool effectReport)
 {
     out = BundleContent();
     out.assemblies.assign(std::begin(kGameAssemblies), std::end(kGameAssemblies));
@@ -642,7 +678,7 @@ bool MakeGameContent(const std::string& firstScene, bool progressReport, BundleC
     const SceneLayout scenes[] = {BootScene(),
                                   LoadingScene(),
                                   MainScene(progressReport),
-                                  StageScene(),
+                                  StageScene(effectReport),
                                   PlainScene(lit::kSceneLobby, "Lobby"),
                                   PlainScene(lit::kSceneEntry, "Entry"),
                                   PlainScene(lit::kSceneIntro, "Intro"),
