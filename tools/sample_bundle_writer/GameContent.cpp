@@ -188,12 +188,19 @@ ObjectLayout MenuCamera(std::vector<double> clear)
 
 // A unit: its controller, the relay's clips and the moving clip, a model drawn with the unit
 // shader, and the children its effects attach to.
-ObjectLayout Unit(const std::string& name, int layer, const std::string& mesh, const std::string& material, float scale)
+// The creatures' controller, standing on the object's origin.
+CharacterControllerLayout UnitController()
 {
     CharacterControllerLayout controller;
     controller.radius = kControllerRadius;
     controller.height = kControllerHeight;
     controller.center = {0, kControllerHeight * 0.5f, 0};
+    return controller;
+}
+
+ObjectLayout Unit(const std::string& name, int layer, const std::string& mesh, const std::string& material, float scale)
+{
+    const CharacterControllerLayout controller = UnitController();
     AnimationLayout animation;
     animation.clips.assign(std::begin(kUnitClipNames), std::end(kUnitClipNames));
     std::vector<ObjectLayout> children = {Placed(Node("Model", {MeshLayout{mesh, material}}), {0, 0.5f, 0})};
@@ -209,10 +216,6 @@ ObjectLayout Unit(const std::string& name, int layer, const std::string& mesh, c
 ObjectLayout EffectReportUnit()
 {
     const UnitEffectReport& report = kUnitEffectReport;
-    CharacterControllerLayout controller;
-    controller.radius = kControllerRadius;
-    controller.height = kControllerHeight;
-    controller.center = {0, kControllerHeight * 0.5f, 0};
     AnimationLayout animation;
     animation.clips.assign(std::begin(kUnitClipNames), std::end(kUnitClipNames));
     const float edge = report.bodyEdge;
@@ -221,7 +224,7 @@ ObjectLayout EffectReportUnit()
         Placed(Node("Model", {MeshLayout{kCube, kActorMaterial}}), {0, edge * 0.5f, 0}, {}, {edge, edge, edge}),
         Placed(Node(lit::kAttachmentNames[8]), at(report.neck)), Placed(Node(lit::kAttachmentNames[13]), at(report.base))};
     for (ObjectLayout& child : children) child.layer = kActorLayer;
-    return OnLayer(Node("EffectReportUnit", {controller, animation}, std::move(children)), kActorLayer);
+    return OnLayer(Node("EffectReportUnit", {UnitController(), animation}, std::move(children)), kActorLayer);
 }
 
 ObjectLayout Marker(const std::string& name)
