@@ -58,6 +58,7 @@
 #include "Managed/Game/Screens/ScreenPlacement.h"
 #include "Managed/Game/Screens/SnapScrollSelector.h"
 #include "Managed/Game/Screens/PopupManager.h"
+#include "Managed/Game/Screens/RaycastUtil.h"
 #include "Managed/Game/Screens/ResourceUtil.h"
 #include "Managed/Game/Screens/RewardedAdTimer.h"
 #include "Managed/Game/Screens/UIClosableScreen.h"
@@ -102,6 +103,12 @@
 #include "Managed/Game/Units/HeadingMotion.h"
 #include "Managed/Game/Units/PlayerCreature.h"
 #include "Managed/Game/Units/Unit.h"
+#include "Managed/Game/Units/UnitSpawner.h"
+#include "Managed/Game/Units/AppearanceData.h"
+#include "Managed/Game/Units/NamedObjectSpawner.h"
+#include "Managed/Game/Units/StatusEffects.h"
+#include "Managed/Game/Units/UnitActionRelay.h"
+#include "Managed/Game/Units/UnitLayer.h"
 
 namespace
 {
@@ -126,6 +133,7 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::TypedValue<int32_t>>();
     qorvax::ClassOf<Game::TypedValue<float>>();
     qorvax::ClassOf<Game::ResourceUtil>();
+    qorvax::ClassOf<Game::RaycastUtil>();
     qorvax::ClassOf<Game::TransformUtil>();
     qorvax::ClassOf<Game::ScreenWatcher>();
     qorvax::ClassOf<Game::PooledObject>();
@@ -150,7 +158,10 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::UnitStateMachine>();
     qorvax::ClassOf<Game::UnitMover>();
     qorvax::ClassOf<Game::HeadingMotion>();
+    qorvax::ClassOf<Game::EquipSlot>();
+    qorvax::ClassOf<Game::UnitViewBase>();
     qorvax::ClassOf<Game::UnitView>();
+    qorvax::ClassOf<Game::AppearanceData>();
     qorvax::ClassOf<Game::StatusEffect>();
     qorvax::ClassOf<Game::UnitBrain>();
     qorvax::ClassOf<Game::UnitTargeting>();
@@ -163,6 +174,23 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::CreatureProfile>();
     qorvax::ClassOf<Game::PlayerCreature>();
     qorvax::ClassOf<Game::GameFlow>();
+    qorvax::ClassOf<Game::UnitLayer>();
+    qorvax::ClassOf<Game::ActorSpawnSettings>();
+    qorvax::ClassOf<Game::FollowerSpawnSettings>();
+    qorvax::ClassOf<Game::UnitFactory>();
+    qorvax::ClassOf<Game::PlainUnitFactory>();
+    qorvax::ClassOf<Game::UnitSpawner>();
+    qorvax::ClassOf<Game::SpawnedEffect>();
+    qorvax::ClassOf<Game::UnitAttachedEffect>();
+    qorvax::ClassOf<Game::NamedObjectSpawner>();
+    qorvax::ClassOf<Game::UnitActionRelay>();
+    qorvax::ClassOf<Game::HoldEffect>();
+    qorvax::ClassOf<Game::InvertControlsEffect>();
+    qorvax::ClassOf<Game::SlowAllEffect>();
+    qorvax::ClassOf<Game::SpeedBoostEffect>();
+    qorvax::ClassOf<Game::ErraticSpeedEffect>();
+    qorvax::ClassOf<Game::PanelEffect>();
+    qorvax::ClassOf<Game::SizeBoostEffect>();
     qorvax::ClassOf<Game::MovingPlatform>();
     // Text data, saves and sections.
     qorvax::ClassOf<Game::TextDataParser>();
