@@ -106,3 +106,32 @@ TEST_F(NativeServicesTest, WithoutAListenerOrAServiceCompletionsAreLoggedNotLost
     services.ReportScore("board", 5, 17);
     EXPECT_EQ(messages, (std::vector<Message>{{"Listener", "OnSignInFinished", "0"}, {"Listener", "OnScoreReported", "0"}}));
 }
+
+TEST_F(NativeServicesTest, TheDialogAnswersItsListenerWithTheScriptedChoiceOnce)
+{
+    services.SetNextDialogChoice(false);
+    services.ShowDialog("", "Allow?", "Yes", "No", "Prompt");
+    services.ShowDialog("", "Allow?", "Yes", "No", "Prompt");
+    EXPECT_EQ(messages, (std::vector<Message>{{"Prompt", "OnDialogResult", "0"}, {"Prompt", "OnDialogResult", "1"}}));
+    EXPECT_EQ(services.Calls().back(), "dialog '': 'Allow?' [Yes|No] to Prompt");
+    messages.clear();
+    services.ShowDialog("", "Allow?", "Yes", "No", "");
+    EXPECT_TRUE(messages.empty());
+    EXPECT_FALSE(logged.empty());
+}
+
+TEST_F(NativeServicesTest, PermissionsEventsAndTheMobileServicesAreRecordedWithoutEffect)
+{
+    EXPECT_FALSE(services.QueryPermission(60));
+    services.RequestPermissions({60});
+    services.RequestPermissions({});
+    services.ReportEvent("buy", "42");
+    services.StartMobileServices();
+    services.SendMobileEvent("gift", std::string("7"));
+    services.SendMobileEvent("rate", std::nullopt);
+    EXPECT_EQ(services.Calls(), (std::vector<std::string>{"query permission 60", "request permissions 60",
+                                                          "request permissions", "report event buy '42'",
+                                                          "start mobile services", "mobile event gift '7'",
+                                                          "mobile event rate none"}));
+    EXPECT_TRUE(messages.empty());
+}

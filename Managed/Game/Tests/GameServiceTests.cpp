@@ -305,4 +305,13 @@ TEST_F(GameServiceWorld, GameCenterCompletionsArriveAsMessagesAndAdvanceTheQueue
     EXPECT_EQ(plugin.Calls().back(), std::string("alert ") + lit::kSignInFailedTitle + ": " + lit::kSignInFailedMessage);
     platform->OnAchievementsLoaded(qorvax::StringNew("1\nbroken\n100\tach.zero"));
     EXPECT_TRUE(m_Manager->IsAchievementComplete(0));
+    platform->OnAchievementsLoaded(qorvax::StringNew("1\n50\tach.one"));
+    // A report marks its achievement only when it succeeded and names it whole.
+    for (const char* damagedOrFailed : {"1", "1\t100", "1\t100\t", "0\t100\tach.one", "yes\t100\tach.one"})
+    {
+        platform->OnAchievementReported(qorvax::StringNew(damagedOrFailed));
+        EXPECT_FALSE(m_Manager->IsAchievementComplete(1)) << damagedOrFailed;
+    }
+    platform->OnAchievementReported(qorvax::StringNew("1\t100\tach.one"));
+    EXPECT_TRUE(m_Manager->IsAchievementComplete(1));
 }

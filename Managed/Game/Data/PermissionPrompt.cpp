@@ -1,0 +1,44 @@
+#include "Managed/Game/Data/PermissionPrompt.h"
+
+#include "Kits/NativeServices/CompletionText.h"
+#include "Managed/Game/Data/NativePlugin.h"
+#include "Managed/Game/Data/RecordLookups.h"
+#include "Managed/Game/GameLiterals.h"
+#include "Managed/TovraEngine/Debug.h"
+
+namespace Game
+{
+namespace te = TovraEngine;
+
+PermissionPrompt* PermissionPrompt::get_Instance()
+{
+    if (te::Object::op_Equality(s_Instance, nullptr))
+    {
+        auto* holder = qorvax::New<te::GameObject>(qorvax::StringLiteral(Literals::kObjectPermissionPrompt));
+        s_Instance = holder->AddComponent<PermissionPrompt>();
+        te::Object::DontDestroyOnLoad(holder);
+    }
+    return s_Instance;
+}
+
+void PermissionPrompt::Prompt()
+{
+    nativeservices::NativeServices& plugin = NativePlugin();
+    // The answer does not change what is asked.
+    plugin.QueryPermission(kPermissionCode);
+    plugin.ShowDialog("", qorvax::StringToUTF8(RecordLookups::Text(1)), qorvax::StringToUTF8(RecordLookups::Text(2)),
+                      qorvax::StringToUTF8(RecordLookups::Text(3)), qorvax::StringToUTF8(get_gameObject()->get_name()));
+}
+
+void PermissionPrompt::OnDialogResult(qorvax::String* text)
+{
+    bool firstButton = false;
+    if (!nativeservices::ReadFlag(qorvax::StringToUTF8(text), firstButton))
+    {
+        te::Debug::LogError(qorvax::StringLiteral("PermissionPrompt: a damaged dialog answer; nothing is requested"));
+        return;
+    }
+    if (!firstButton)
+        NativePlugin().RequestPermissions({kPermissionCode});
+}
+} // namespace Game
