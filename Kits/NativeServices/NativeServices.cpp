@@ -9,6 +9,7 @@
 #include "Kits/GameKit/GKLeaderboard.h"
 #include "Kits/GameKit/GKPlayer.h"
 #include "Kits/NativeServices/CompletionText.h"
+#include "Kits/UIKit/RunLoop.h"
 #include "Kits/UIKit/Sandbox.h"
 #include "Kits/UIKit/SystemLog.h"
 
@@ -56,12 +57,20 @@ NativeServices& NativeServices::Shared()
 
 void NativeServices::Post(const char* method, const std::string& text)
 {
-    if (!m_Sink || m_Listener.empty())
+    PostTo(m_Listener, method, text);
+}
+
+void NativeServices::PostTo(const std::string& listener, const char* method, const std::string& text)
+{
+    if (!m_Sink || listener.empty())
     {
         uikit::NSLog("native services: %s has no listener", method);
         return;
     }
-    m_Sink(m_Listener, method, text);
+    // As the platform's own answers do, completions come on a later turn of the main run loop:
+    // never inside the call that started them, nor inside the delivery of an earlier one.
+    uikit::NSRunLoop::mainRunLoop().DispatchAsync(
+        [sink = m_Sink, listener, method = std::string(method), text] { sink(listener, method, text); });
 }
 
 void NativeServices::Subscribe(const std::string& listenerObject)
@@ -157,12 +166,7 @@ void NativeServices::ShowDialog(const std::string& title, const std::string& mes
     Record("dialog '" + title + "': '" + message + "' [" + firstButton + "|" + secondButton + "] to " + listenerObject);
     const bool choice = m_NextDialogChoice;
     m_NextDialogChoice = true;
-    if (!m_Sink || listenerObject.empty())
-    {
-        uikit::NSLog("native services: %s has no listener", kDialogResult);
-        return;
-    }
-    m_Sink(listenerObject, kDialogResult, WriteFlag(choice));
+    PostTo(listenerObject, kDialogResult, WriteFlag(choice));
 }
 
 bool NativeServices::QueryPermission(int code)

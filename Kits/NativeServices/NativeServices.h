@@ -2,8 +2,8 @@
 // The native-services plug-in: Game Center over the installed game service (Kits/GameKit), the
 // native alert and dialog, platform permissions, sharing, event reports and the mobile-services
 // manager. Completions go out as messages "call METHOD of the object named LISTENER with
-// TEXT" through the sink the host installs (the player's native-to-script queue, delivered in a
-// later frame), never from inside the call that started them. Every call is recorded.
+// TEXT" through the sink the host installs (the player's native-to-script queue), on a later turn
+// of the main run loop than the call that started them. Every call is recorded.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -83,6 +83,7 @@ public:
 
 private:
     void Post(const char* method, const std::string& text);
+    void PostTo(const std::string& listener, const char* method, const std::string& text);
     void Record(std::string call) { m_Calls.push_back(std::move(call)); }
 
     MessageSink m_Sink;

@@ -12,6 +12,7 @@
 
 #include "Classes/Tovra/NativeToScriptMessages.h"
 #include "Kits/NativeServices/NativeServices.h"
+#include "Kits/UIKit/RunLoop.h"
 #include "Managed/Game/Data/DataTableRegistry.h"
 #include "Managed/Game/Data/MobileServicesManager.h"
 #include "Managed/Game/Data/PermissionPrompt.h"
@@ -45,6 +46,7 @@ protected:
             if (te::Object::op_Inequality(made, nullptr))
                 te::Object::DestroyImmediate(static_cast<te::Component*>(made)->get_gameObject());
         Plugin().Reset();
+        uikit::NSRunLoop::mainRunLoop().Reset(std::make_shared<uikit::VirtualClock>());
         GameWorld::TearDown();
     }
     static nativeservices::NativeServices& Plugin() { return nativeservices::NativeServices::Shared(); }
@@ -90,6 +92,9 @@ TEST_F(NativePluginWorld, ThePromptAsksWithTexts1To3AndOnlyTheSecondButtonReques
         Plugin().SetNextDialogChoice(c.firstButton);
         m_Prompt->Prompt();
         EXPECT_EQ(NewCalls(), (Strings{"query permission 60", dialog}));
+        DeliverQueuedMessages();
+        EXPECT_TRUE(NewCalls().empty()) << "the answer is not queued inside the call";
+        uikit::NSRunLoop::mainRunLoop().RunOneTurn();
         DeliverQueuedMessages();
         EXPECT_EQ(NewCalls(), c.answered) << "the answer arrives a frame later";
     }
