@@ -1,21 +1,14 @@
 #include "Managed/Game/Data/MobileServicesManager.h"
 
 #include "Managed/Game/Data/NativePlugin.h"
+#include "Managed/Game/Data/PersistentInstance.h"
 #include "Managed/Game/GameLiterals.h"
 
 namespace Game
 {
-namespace te = TovraEngine;
-
 MobileServicesManager* MobileServicesManager::get_Instance()
 {
-    if (te::Object::op_Equality(s_Instance, nullptr))
-    {
-        auto* holder = qorvax::New<te::GameObject>(qorvax::StringLiteral(Literals::kObjectMobileServices));
-        s_Instance = holder->AddComponent<MobileServicesManager>();
-        te::Object::DontDestroyOnLoad(holder);
-    }
-    return s_Instance;
+    return PersistentInstance(s_Instance, Literals::kObjectMobileServices);
 }
 
 void MobileServicesManager::Start()

@@ -2,6 +2,7 @@
 
 #include "Kits/NativeServices/CompletionText.h"
 #include "Managed/Game/Data/NativePlugin.h"
+#include "Managed/Game/Data/PersistentInstance.h"
 #include "Managed/Game/Data/RecordLookups.h"
 #include "Managed/Game/GameLiterals.h"
 #include "Managed/TovraEngine/Debug.h"
@@ -12,13 +13,7 @@ namespace te = TovraEngine;
 
 PermissionPrompt* PermissionPrompt::get_Instance()
 {
-    if (te::Object::op_Equality(s_Instance, nullptr))
-    {
-        auto* holder = qorvax::New<te::GameObject>(qorvax::StringLiteral(Literals::kObjectPermissionPrompt));
-        s_Instance = holder->AddComponent<PermissionPrompt>();
-        te::Object::DontDestroyOnLoad(holder);
-    }
-    return s_Instance;
+    return PersistentInstance(s_Instance, Literals::kObjectPermissionPrompt);
 }
 
 void PermissionPrompt::Prompt()
