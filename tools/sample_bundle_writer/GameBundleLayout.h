@@ -515,4 +515,36 @@ inline constexpr float kStageCameraFieldOfView = 40.0f;
 inline constexpr float kReferenceResolution[2] = {800.0f, 600.0f};
 inline constexpr int kFontSize = 24;
 
+// ---- The presentation test scene ("Presentation"), seen head-on along +z by an orthographic
+// camera that frames its two backdrops; three boards on a page scroller that does not spin, slid
+// by the "Next" button (its stored listener calls ShowNext) and chosen by the "Choose" button
+// (SaveChoice); and a floor tilted back about x, drawn by the world-tiled shader from the fourth
+// coordinates its baker writes. The scroller and the baker keep their default sizes.
+inline constexpr float kPresentationCameraZ = -10.0f;
+inline constexpr float kPresentationCameraSize = 4.0f;
+// The backdrops' local x and z under the camera, near then far, and their colours. The framing
+// scales them, never moves them: the far one shows left of the near one.
+inline constexpr float kBackdropShifts[2] = {3.0f, 0.0f};
+inline constexpr float kBackdropDepths[2] = {20.0f, 30.0f};
+inline constexpr uint8_t kBackdropTexels[2][4] = {{30, 40, 70, 255}, {200, 60, 200, 255}};
+// The boards: quads scaled to 2 x 2, one colour each.
+inline constexpr int kBoardCount = 3;
+inline constexpr float kBoardSize = 2.0f;
+inline constexpr uint8_t kBoardTexels[kBoardCount][4] = {{230, 80, 60, 255}, {70, 210, 120, 255}, {240, 230, 40, 255}};
+inline constexpr float kPresentationSlideDuration = 1.0f;
+// The floor: a quad at this centre, turned this many degrees about x (its top edge away from the
+// camera), scaled, and its texture of 4 x 4 texels (bottom row first; texel (i, j) is
+// (50 + 50 i, 50 + 50 j, 220 - 30 (i + j))), repeated and read without filtering.
+inline constexpr float kFloorCentre[3] = {0.0f, -3.5f, 4.0f};
+inline constexpr float kFloorTilt = 60.0f;
+inline constexpr float kFloorScale[3] = {20.0f, 4.0f, 1.0f};
+inline constexpr int kFloorTextureSize = 4;
+inline constexpr uint8_t FloorTexelChannel(int i, int j, int channel)
+{
+    return uint8_t(channel == 0 ? 50 + 50 * i : channel == 1 ? 50 + 50 * j : channel == 2 ? 220 - 30 * (i + j) : 255);
+}
+// The buttons, as the popup's rectangles, grey with a dark label.
+inline constexpr PopupRect kNextButton = {300, 250, 160, 60};
+inline constexpr PopupRect kChooseButton = {-300, 250, 160, 60};
+
 } // namespace game_bundle
