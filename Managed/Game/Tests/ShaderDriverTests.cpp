@@ -5,13 +5,12 @@
 
 #include <algorithm>
 #include <map>
-#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "Managed/Game/GameLiterals.h"
-#include "Managed/Game/Tests/GameTestWorld.h"
+#include "Managed/Game/Tests/MaterialTestWorld.h"
 #include "Managed/Game/Units/RendererMaterialPair.h"
 #include "Managed/Game/Units/ShaderOrientationDriver.h"
 #include "Managed/Game/Units/ShaderPositionDriver.h"
@@ -20,12 +19,6 @@
 #include "Managed/TovraEngine/Renderer.h"
 #include "Managed/TovraEngine/Texture.h"
 #include "Managed/TovraEngine/Transform.h"
-#include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
-#include "Runtime/GraphicsDevice/GraphicsCaps.h"
-#include "Runtime/Objects/GameManager.h"
-#include "Runtime/Shaders/ScriptMapper.h"
-#include "Runtime/Qorvax/ScriptingObjectWrapper.h"
-#include "Runtime/Shaders/Shader.h"
 
 namespace
 {
@@ -105,35 +98,17 @@ FORWARDS void RecordDisable(te::Material* m, qorvax::String* k)
     g_Originals.disable(m, k);
 }
 
-::Object* NativeOf(qorvax::Object* managed)
-{
-    return ScriptingObjectGetCachedPtr(reinterpret_cast<ScriptingObjectPtr>(managed));
-}
-
 template <class F> F Original(const char* signature)
 {
     return reinterpret_cast<F>(const_cast<void*>(qorvax::ResolveInternalCall(signature)));
 }
 
-// A shader text with the named float, colour, vector and texture properties.
-std::string ShaderText(const std::string& name)
-{
-    return "Shader \"" + name +
-           "\" { Properties { _FloatA (\"a\", Float) = 0 _FloatB (\"b\", Float) = 0 _FloatC (\"c\", Float) = 0 "
-           "_FloatD (\"d\", Float) = 0 _ColorA (\"A\", Color) = (0,0,0,0) _ColorB (\"B\", Color) = (0,0,0,0) "
-           "_ColorC (\"C\", Color) = (0,0,0,0) _ColorD (\"D\", Color) = (0,0,0,0) "
-           "_ForwardAxis (\"f\", Vector) = (0,0,0,0) _RightAxis (\"r\", Vector) = (0,0,0,0) "
-           "_UpAxis (\"u\", Vector) = (0,0,0,0) _DriverPosition (\"p\", Vector) = (0,0,0,0) "
-           "_DriverFloat (\"v\", Float) = 0 _DriverTex (\"t\", 2D) = \"white\" {} } "
-           "SubShader { Pass { Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } } } }";
-}
-
-class ShaderDrivers : public game_tests::GameWorld
+class ShaderDrivers : public game_tests::MaterialWorld
 {
 protected:
     void SetUp() override
     {
-        GameWorld::SetUp();
+        MaterialWorld::SetUp();
         static const bool recorders = []
         {
             g_Originals = {Original<SetFloatFn>(kSetFloat), Original<SetColorFn>(kSetColor),
@@ -151,58 +126,9 @@ protected:
                                      "_ColorD", "_ForwardAxis", "_RightAxis", "_UpAxis", "_DriverPosition",
                                      "_DriverFloat", "_DriverTex"})
             PropertyNames()[te::Shader::PropertyToID(qorvax::StringNew(property))] = property;
-        m_SavedApiLevel = GetGraphicsCaps().apiLevel;
-        GetGraphicsCaps().apiLevel = 9;
-        SetGfxDevice(&m_Device);
-        m_SavedMapper = GetGlobalManagerSlot(kScriptMapper);
-        m_Mapper = static_cast<ScriptMapper*>(
-            Object::Produce(ScriptMapper::kClassID, 0, kMemResource, kCreateObjectDefault));
-        SetGlobalManagerSlot(kScriptMapper, m_Mapper);
         g_Writes.clear();
     }
-    void TearDown() override
-    {
-        GameWorld::TearDown();
-        for (::Object* object : m_Assets)
-            ::Object::DeleteObjectNow(object);
-        SetGlobalManagerSlot(kScriptMapper, m_SavedMapper);
-        ::Object::DeleteObjectNow(m_Mapper);
-        SetGfxDevice(nullptr);
-        GetGraphicsCaps().apiLevel = m_SavedApiLevel;
-    }
-
-    te::Shader* NewShader(const std::string& name)
-    {
-        auto* shader = static_cast<::Shader*>(::Object::Produce(::Shader::kClassID, 0, kMemShader, kCreateObjectDefault));
-        shader->SetScriptText(ShaderText(name));
-        m_Mapper->AddShader(shader, name);
-        m_Assets.push_back(shader);
-        return te::Shader::Find(qorvax::StringNew(name.c_str()));
-    }
-    te::Material* NewMaterial(te::Shader* shader)
-    {
-        auto* material = qorvax::New<te::Material>();
-        material->ctorWithShader(shader);
-        m_Assets.push_back(NativeOf(material));
-        return material;
-    }
-    // A renderer on a new object with these shared materials.
-    te::Renderer* NewRenderer(std::vector<te::Material*> materials)
-    {
-        auto* gameObject = Tracked(qorvax::New<te::GameObject>(qorvax::StringNew("Shown")));
-        te::Renderer* renderer = gameObject->AddComponent<te::MeshRenderer>();
-        auto* array = qorvax::NewArray<te::Material*>(int32_t(materials.size()));
-        for (size_t i = 0; i < materials.size(); ++i)
-            (*array)[int32_t(i)] = materials[i];
-        renderer->set_materials(array);
-        return renderer;
-    }
-    template <class T> T* Driver()
-    {
-        auto* gameObject = Tracked(qorvax::New<te::GameObject>(qorvax::StringNew("Driver")));
-        OwnScriptOf<T>();
-        return gameObject->template AddComponent<T>();
-    }
+    template <class T> T* Driver() { return NewScript<T>("Driver"); }
     static std::vector<std::string> WritesTo(te::Material* material)
     {
         std::vector<std::string> out;
@@ -218,12 +144,6 @@ protected:
             out.push_back(list->get_Item(i));
         return out;
     }
-
-    RecordingGfxDevice m_Device{kGfxRendererOpenGLES3x};
-    int m_SavedApiLevel = 0;
-    ::Object* m_SavedMapper = nullptr;
-    ScriptMapper* m_Mapper = nullptr;
-    std::vector<::Object*> m_Assets;
 };
 
 TEST_F(ShaderDrivers, RefreshCollectsEachMaterialOfShadersHoldingBothFragmentsOnce)
@@ -282,9 +202,7 @@ TEST_F(ShaderDrivers, AMaterialDestroyedAfterCollectionIsSkipped)
     NewRenderer({gone, kept});
     auto* driver = Driver<Game::ShaderSettingsDriver>();
     driver->Start();
-    ::Object* native = NativeOf(gone);
-    m_Assets.erase(std::find(m_Assets.begin(), m_Assets.end(), native));
-    ::Object::DeleteObjectNow(native);
+    DeleteNow(gone);
     g_Writes.clear();
     driver->floatA = 7.0f;
     driver->Apply();
@@ -342,7 +260,7 @@ TEST_F(ShaderDrivers, PositionWithoutATextureWritesPositionFloatAndKeywordButNoT
     driver->Apply();
     EXPECT_TRUE(g_Writes.empty());
     auto* texture = qorvax::New<te::Texture2D>(4, 4, te::TextureFormat::RGBA32, false);
-    m_Assets.push_back(NativeOf(texture));
+    Own(texture);
     driver->texture = texture;
     driver->Apply();
     EXPECT_EQ(WritesTo(material), (std::vector<std::string>{"texture _DriverTex"}));
