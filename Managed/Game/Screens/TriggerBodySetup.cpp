@@ -1,6 +1,7 @@
 #include "Managed/Game/Screens/TriggerBodySetup.h"
 
 #include "Managed/Game/GameLiterals.h"
+#include "Managed/TovraEngine/Debug.h"
 #include "Managed/TovraEngine/Physics.h"
 
 namespace Game
@@ -14,6 +15,12 @@ void TriggerBodySetup::Start()
     te::GameObject* gameObject = get_gameObject();
     if (te::Object::op_Equality(gameObject->GetComponent<te::Rigidbody>(), nullptr))
         gameObject->AddComponent<te::Rigidbody>()->set_isKinematic(true);
-    gameObject->set_layer(te::LayerMask::NameToLayer(qorvax::StringNew(Literals::kLayerTrigger)));
+    const int32_t layer = te::LayerMask::NameToLayer(qorvax::StringNew(Literals::kLayerTrigger));
+    if (layer < 0)
+    {
+        te::Debug::LogError(qorvax::StringNew("TriggerBodySetup: the trigger layer is not defined; the layer is kept"));
+        return;
+    }
+    gameObject->set_layer(layer);
 }
 } // namespace Game
