@@ -58,6 +58,7 @@
 #include "Managed/Game/Screens/ScreenPlacement.h"
 #include "Managed/Game/Screens/SnapScrollSelector.h"
 #include "Managed/Game/Screens/PopupManager.h"
+#include "Managed/Game/Screens/RaycastUtil.h"
 #include "Managed/Game/Screens/ResourceUtil.h"
 #include "Managed/Game/Screens/RewardedAdTimer.h"
 #include "Managed/Game/Screens/UIClosableScreen.h"
@@ -102,6 +103,8 @@
 #include "Managed/Game/Units/HeadingMotion.h"
 #include "Managed/Game/Units/PlayerCreature.h"
 #include "Managed/Game/Units/Unit.h"
+#include "Managed/Game/Units/UnitSpawner.h"
+#include "Managed/Game/Units/UnitLayer.h"
 
 #include "Managed/Game/Screens/AttackDescription.h"
 #include "Managed/Game/Screens/Projectile.h"
@@ -145,6 +148,7 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::TypedValue<int32_t>>();
     qorvax::ClassOf<Game::TypedValue<float>>();
     qorvax::ClassOf<Game::ResourceUtil>();
+    qorvax::ClassOf<Game::RaycastUtil>();
     qorvax::ClassOf<Game::TransformUtil>();
     qorvax::ClassOf<Game::ScreenWatcher>();
     qorvax::ClassOf<Game::PooledObject>();
@@ -182,6 +186,12 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::CreatureProfile>();
     qorvax::ClassOf<Game::PlayerCreature>();
     qorvax::ClassOf<Game::GameFlow>();
+    qorvax::ClassOf<Game::UnitLayer>();
+    qorvax::ClassOf<Game::ActorSpawnSettings>();
+    qorvax::ClassOf<Game::FollowerSpawnSettings>();
+    qorvax::ClassOf<Game::UnitFactory>();
+    qorvax::ClassOf<Game::PlainUnitFactory>();
+    qorvax::ClassOf<Game::UnitSpawner>();
     qorvax::ClassOf<Game::MovingPlatform>();
     // Text data, saves and sections.
     qorvax::ClassOf<Game::TextDataParser>();

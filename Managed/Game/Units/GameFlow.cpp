@@ -5,10 +5,17 @@
 #include "Managed/Game/Data/DataTableRegistry.h"
 #include "Managed/Game/Units/GameDataHub.h"
 #include "Managed/Game/Units/PlayerCreature.h"
+#include "Managed/Game/Units/UnitSpawner.h"
 #include "Managed/TovraEngine/Debug.h"
 
 namespace Game
 {
+void GameFlow::SetPaused(bool value)
+{
+    paused = value;
+    UnitSpawner::get_Instance()->SetPaused(value);
+}
+
 void GameFlow::StartRun()
 {
     pendingIds->Clear();
