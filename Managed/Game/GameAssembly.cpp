@@ -124,6 +124,7 @@
 #include "Managed/Game/Units/ShaderSettingsDriver.h"
 #include "Managed/Game/Units/TextMeshPanel.h"
 #include "Managed/Game/Units/TextureToggle.h"
+#include "Managed/Game/Units/UnitRemovalZone.h"
 
 namespace
 {
@@ -371,6 +372,7 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::TimedEffect>();
     qorvax::ClassOf<Game::TriggerRelay>();
     qorvax::ClassOf<Game::TriggerBodySetup>();
+    qorvax::ClassOf<Game::UnitRemovalZone>();
 }
 } // namespace
 
