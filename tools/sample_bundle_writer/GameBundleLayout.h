@@ -473,6 +473,16 @@ inline constexpr uint8_t kItemTexels[4] = {240, 210, 60, 255};
 // ---- Values the scenes' game components store.
 // The boot scene's screen starts its wait at 0 s; the scene changes after 3 s (UIBootScreen).
 inline constexpr float kBootElapsed = 0.0f;
+// ---- The attack report of "Stage1" (SampleScripts.AttackReporter): a prey with a unit box
+// starts beside the removal zone and is pushed inside it at a fixed step.
+struct AttackReport
+{
+    float preyStart[3];
+    int32_t pushStep;
+    float pushTo[3];
+};
+inline constexpr AttackReport kAttackReport = {{10.0f, 0.5f, 18.0f}, 30, {10.0f, 0.5f, 22.0f}};
+
 // The camera rig of "Stage1": the camera's offset from the player and its first size.
 inline constexpr float kCameraOffset[3] = {0.0f, 20.0f, -0.01f};
 inline constexpr float kCameraTargetSize = 6.0f;

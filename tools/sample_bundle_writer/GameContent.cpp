@@ -568,6 +568,10 @@ SceneLayout StageScene()
                                              {"flightSpeed", Number(motion.flightSpeed)},
                                              {"flightTarget", vector(motion.flightTarget)},
                                              {"amount", Number(double(motion.amount))}});
+    const AttackReport& attack = kAttackReport;
+    ComponentLayout attackReporter = Script("SampleScripts.AttackReporter", {{"prey", ReferenceTo("Prey")},
+                                                                             {"pushStep", Number(attack.pushStep)},
+                                                                             {"pushTo", vector(attack.pushTo)}});
     return {lit::kSceneStage1,
             {Node("Scene Flow", {Script("Game.SceneFlow", {{"levelScreen", ref(hud, "Game.UIGameHud")}})}),
              Placed(Node("Motion Report", {motionReporter}), {motion.start[0], motion.start[1], motion.start[2]}),
@@ -583,10 +587,12 @@ SceneLayout StageScene()
                            {"aimOffset", Numbers({kCameraAimOffset[0], kCameraAimOffset[1], kCameraAimOffset[2]})}})},
                   {mainCamera}),
              Placed(Node("Sun", {LightLayout{}}), {0, 10, 0}, {50, -30, 0}),
-             Placed(OnLayer(Node("Removal Zone", {zone}), kTriggerLayer),
+             Placed(OnLayer(Node("Removal Zone", {zone, Script("Game.UnitRemovalZone")}), kTriggerLayer),
                     {kRemovalZonePosition[0], kRemovalZonePosition[1], kRemovalZonePosition[2]}, {},
                     {kRemovalZoneSize[0], kRemovalZoneSize[1], kRemovalZoneSize[2]}),
-             hudCanvas, EventSystem()}};
+             Placed(OnLayer(Node("Prey", {BoxColliderLayout{}, MeshLayout{kSphere, kActorMaterial}}), kActorLayer),
+                    {attack.preyStart[0], attack.preyStart[1], attack.preyStart[2]}),
+             Node("Attack Report", {attackReporter}), hudCanvas, EventSystem()}};
 }
 
 // The presentation components over three boards, two backdrops the camera frames and a floor with
