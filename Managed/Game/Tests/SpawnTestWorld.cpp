@@ -8,6 +8,7 @@
 #include "Managed/Game/Units/CreatureTable.h"
 #include "Managed/Game/Units/FollowerDataTable.h"
 #include "Managed/Game/Units/GameFlow.h"
+#include "Managed/Game/Units/NamedObjectSpawner.h"
 #include "Managed/Game/Units/UnitSpawner.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Settings/TagManager.h"
@@ -64,6 +65,8 @@ void SpawnWorld::SetUp()
     UnitWorld::SetUp();
     OwnScriptOf<TestUnit>();
     OwnScriptOf<TestCreature>();
+    OwnScriptOf<Game::SpawnedEffect>();
+    OwnScriptOf<Game::UnitAttachedEffect>();
     auto* tags = static_cast<TagManager*>(GetGlobalManagerSlot(kTagManager));
     tags->RegisterDefaultLayer(kCreatureLayer, Game::Literals::kLayerCreature);
     tags->RegisterDefaultLayer(kActorLayer, Game::Literals::kLayerActor);
@@ -123,6 +126,11 @@ void SpawnWorld::ResetSpawners()
     spawner->mainGroup->Clear();
     spawner->groupB->Clear();
     spawner->groupA->Clear();
+    Game::NamedObjectSpawner* effects = Game::NamedObjectSpawner::get_Instance();
+    if (!te::Object::op_Equality(effects->root, nullptr))
+        te::Object::DestroyImmediate(effects->root);
+    effects->root = nullptr;
+    effects->effects->Clear();
 }
 
 Tovra::GameObject& SpawnWorld::StorePrefab(const char* path, bool animated)
@@ -131,7 +139,7 @@ Tovra::GameObject& SpawnWorld::StorePrefab(const char* path, bool animated)
     Tovra::GameObject& marker = NewGameObject(path);
     static_cast<Transform*>(marker.QueryTransform())->SetParent(static_cast<Transform*>(prefab.QueryTransform()));
     if (animated)
-        AddLegacyAnimation(prefab, Game::Literals::kClipRun);
+        AddLegacyAnimation(prefab, {Game::Literals::kClipRun});
     AddResource(path, prefab);
     return prefab;
 }

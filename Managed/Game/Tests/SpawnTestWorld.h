@@ -66,7 +66,7 @@ public:
     Game::Unit* SpawnActor(int32_t id, TovraEngine::Vector3 at);
     Game::Unit* SpawnFollower(int32_t id, TovraEngine::Vector3 at);
     Game::Unit* SpawnCreature(int32_t id, TovraEngine::Vector3 at);
-    // Destroys what the test spawned and the spawners' roots, then empties them.
+    // Destroys what the test spawned and both spawners' roots, then empties them.
     void ResetSpawners();
 
 private:

@@ -52,7 +52,7 @@ protected:
     TestUnit* AnimatedUnit(const char* clipName)
     {
         Tovra::GameObject& gameObject = NewGameObject("Animated");
-        AddLegacyAnimation(gameObject, clipName);
+        AddLegacyAnimation(gameObject, {clipName});
         TestUnit* unit = AddScript<TestUnit>(gameObject);
         unit->Init(DefaultRecord(), nullptr, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f);
         unit->Tick();

@@ -146,23 +146,27 @@ TestUnit* UnitWorld::MakeUnit(const char* name, TovraEngine::Vector3 at, bool wi
     return unit;
 }
 
-void UnitWorld::AddLegacyAnimation(Tovra::GameObject& gameObject, const char* clipName)
+void UnitWorld::AddLegacyAnimation(Tovra::GameObject& gameObject, std::vector<const char*> clipNames)
 {
-    auto* clip =
-        static_cast<AnimationClip*>(Object::Produce(AnimationClip::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    m_Clips.push_back(clip);
-    clip->SetName(clipName);
-    clip->m_Legacy = true;
-    FloatCurve curve;
-    curve.attribute = "m_Value";
-    curve.curve.AddKey(Keyframe(0.0f, 0.0f));
-    curve.curve.AddKey(Keyframe(1.0f, 1.0f));
-    clip->m_FloatCurves.push_back(curve);
-    clip->AwakeAfterLoad(0);
     auto* animation =
         static_cast<Animation*>(Object::Produce(Animation::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    animation->m_Animations.push_back(PPtr<AnimationClip>(clip));
-    animation->m_Animation = PPtr<AnimationClip>(clip);
+    for (const char* clipName : clipNames)
+    {
+        auto* clip = static_cast<AnimationClip*>(
+            Object::Produce(AnimationClip::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        m_Clips.push_back(clip);
+        clip->SetName(clipName);
+        clip->m_Legacy = true;
+        FloatCurve curve;
+        curve.attribute = "m_Value";
+        curve.curve.AddKey(Keyframe(0.0f, 0.0f));
+        curve.curve.AddKey(Keyframe(1.0f, 1.0f));
+        clip->m_FloatCurves.push_back(curve);
+        clip->AwakeAfterLoad(0);
+        animation->m_Animations.push_back(PPtr<AnimationClip>(clip));
+        if (animation->m_Animation.GetInstanceID() == 0)
+            animation->m_Animation = PPtr<AnimationClip>(clip);
+    }
     animation->m_PlayAutomatically = false;
     gameObject.AddComponentNoAwake(animation);
     animation->AwakeAfterLoad(1);

@@ -87,9 +87,9 @@ public:
     static Game::UnitDataRecord* DefaultRecord();
     // A flat box whose top is at height `top`, 200 wide, on the layer.
     void MakeGround(float top, int layer = kGroundLayer);
-    // A legacy animation on the object holding a one-second clip of the name (not played
-    // automatically); the world destroys the clip at the end.
-    void AddLegacyAnimation(Tovra::GameObject& gameObject, const char* clipName);
+    // A legacy animation on the object holding a one-second clip of each name (not played
+    // automatically); the world destroys the clips at the end.
+    void AddLegacyAnimation(Tovra::GameObject& gameObject, std::vector<const char*> clipNames);
     // One frame of the seconds, then the unit's engine message.
     void Frame(double seconds) { m_Clock->Frame(seconds); }
 
