@@ -111,6 +111,8 @@
 #include "Managed/Game/Units/UnitLayer.h"
 
 #include "Managed/Game/Screens/AttackDescription.h"
+#include "Managed/Game/Screens/EffectFollower.h"
+#include "Managed/Game/Screens/EffectSpawner.h"
 #include "Managed/Game/Screens/Projectile.h"
 #include "Managed/Game/Screens/TimedEffect.h"
 #include "Managed/Game/Screens/TriggerBodySetup.h"
@@ -128,6 +130,7 @@
 #include "Managed/Game/Units/ShaderSettingsDriver.h"
 #include "Managed/Game/Units/TextMeshPanel.h"
 #include "Managed/Game/Units/TextureToggle.h"
+#include "Managed/Game/Units/UnitProjectile.h"
 #include "Managed/Game/Units/UnitRemovalZone.h"
 
 namespace
@@ -391,6 +394,9 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::TriggerRelay>();
     qorvax::ClassOf<Game::TriggerBodySetup>();
     qorvax::ClassOf<Game::UnitRemovalZone>();
+    qorvax::ClassOf<Game::UnitProjectile>();
+    qorvax::ClassOf<Game::EffectFollower>();
+    qorvax::ClassOf<Game::EffectSpawner>();
 }
 } // namespace
 

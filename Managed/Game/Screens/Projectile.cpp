@@ -1,6 +1,8 @@
 #include "Managed/Game/Screens/Projectile.h"
 
+#include "Managed/Game/Screens/SoundPlayer.h"
 #include "Managed/Game/Screens/TriggerRelay.h"
+#include "Managed/Game/Units/NamedObjectSpawner.h"
 #include "Managed/TovraEngine/Debug.h"
 #include "Managed/TovraEngine/Transform.h"
 
@@ -20,7 +22,8 @@ bool Projectile::GetSideFlag(int32_t index)
 
 void Projectile::AttachRelays()
 {
-    qorvax::Array<te::Collider*>* colliders = GetComponentsInChildren<te::Collider>();
+    // Inactive ones too: a spawned effect switches its prefab on only at its next frame.
+    qorvax::Array<te::Collider*>* colliders = GetComponentsInChildren<te::Collider>(true);
     const qorvax::Method* handler = qorvax::ClassOf<Projectile>()->GetMethod("OnHit", 2);
     for (int32_t i = 0; colliders != nullptr && i < colliders->Length(); ++i)
     {
@@ -60,4 +63,23 @@ void Projectile::DestroySelf()
 }
 
 void Projectile::OnHit(te::Collider*, int32_t) {}
+
+void Projectile::PlayHitEffects(AttackDescription::HitEffectList* entries, te::Transform* at)
+{
+    if (entries == nullptr)
+        qorvax::RaiseNullReference("Projectile.PlayHitEffects: no hit-effect list");
+    const te::Vector3 position = at->get_position();
+    const float scale = at->get_localScale().x;
+    for (int32_t i = 0; i < entries->get_Count(); ++i)
+    {
+        HitEffect* entry = entries->get_Item(i);
+        if (entry == nullptr)
+            continue;
+        if (entry->kind == HitEffect::kKindEffect)
+            NamedObjectSpawner::get_Instance()->Spawn(position.x, position.y, position.z, 0.0f, 0.0f, 0.0f, 1.0f,
+                                                      entry->name, scale, 1);
+        else if (entry->kind == HitEffect::kKindSound)
+            SoundPlayer::get_Instance()->PlaySound(entry->name, {0.0f, 0.0f, 0.0f}, entry->soundFlag);
+    }
+}
 } // namespace Game

@@ -38,6 +38,12 @@ public:
     // The trigger handler the relays call, with the phase of the contact (0, 1, 2).
     virtual void OnHit(TovraEngine::Collider* other, int32_t phase);
 
+    // The entries in order: kind 0 spawns the named effect at the transform's position with its
+    // local x scale (removed once it has played), kind 1 plays the named sound with the entry's
+    // flag, other kinds are skipped. A null list raises the null-reference error before anything
+    // plays.
+    static void PlayHitEffects(AttackDescription::HitEffectList* entries, TovraEngine::Transform* at);
+
     void InvokeHookA() { AttachRelays(); }
     void InvokeHookB() { Update(); }
     void InvokeHookC() { DestroySelf(); }
@@ -58,6 +64,7 @@ public:
         c.Method("InvokeHookA", &Projectile::InvokeHookA);
         c.Method("InvokeHookB", &Projectile::InvokeHookB);
         c.Method("InvokeHookC", &Projectile::InvokeHookC);
+        c.Method("PlayHitEffects", &Projectile::PlayHitEffects);
     }
 };
 } // namespace Game

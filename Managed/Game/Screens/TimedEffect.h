@@ -21,6 +21,8 @@ public:
     }
     void Start() { AttachRelays(); }
     void Update() override;
+    // Plays the entries at this effect's position and local x scale.
+    void PlayEffects(AttackDescription::HitEffectList* entries) { PlayHitEffects(entries, get_transform()); }
 
     QORVAX_CLASS(TimedEffect, Projectile, "Game.dll", "Game", "TimedEffect")
     {
@@ -30,6 +32,7 @@ public:
         c.Constructor(&TimedEffect::ctor);
         c.Method("Start", &TimedEffect::Start);
         c.VirtualMethod("Update", &TimedEffect::Update);
+        c.Method("PlayEffects", &TimedEffect::PlayEffects);
     }
 };
 } // namespace Game
