@@ -101,6 +101,7 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::GlideReportState>();
     qorvax::ClassOf<SampleScripts::FlyReportState>();
     qorvax::ClassOf<SampleScripts::SampleUnit>();
+    qorvax::ClassOf<SampleScripts::SampleCreature>();
     qorvax::ClassOf<SampleScripts::AttackReporter>();
 }
 } // namespace
