@@ -83,6 +83,12 @@ void AttackReporter::FixedUpdate()
 void AttackReporter::Update()
 {
     ++frames;
+    // A hit plays its sound in a fixed step of this frame, before this update.
+    if (shot != nullptr && !hitHeard && SoundPlaying(hitSound))
+    {
+        hitHeard = true;
+        Report("hit sound starts in frame %d", frames);
+    }
     if (frames != fireFrame)
         return;
     auto* attack = qorvax::New<Game::AttackDescription>();

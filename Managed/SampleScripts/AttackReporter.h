@@ -6,7 +6,8 @@
 // actor and `creature` the creature, the hunter's target, and at frame `fireFrame` has the effect
 // spawner fire the attack (`projectilePrefab` from the hunter's point `pointName` at
 // `attackSpeed`, hit sound `hitSound`) at the creature; it prints the shot's position and yaw each
-// frame and, when it has gone, whether the hit sound plays.
+// frame, the frame in whose update the hit sound is first heard playing, and, when the shot has
+// gone, whether the hit sound plays.
 #include "Kits/Qorvax/Qorvax.h"
 #include "Managed/Game/Units/UnitProjectile.h"
 #include "Managed/SampleScripts/SampleCreature.h"
@@ -36,6 +37,7 @@ public:
     SampleUnit* hunterUnit;
     Game::UnitProjectile* shot;
     bool shotReported;
+    bool hitHeard;
 
     void Start();
     void FixedUpdate();
@@ -62,6 +64,7 @@ public:
         c.Field("hunterUnit", &AttackReporter::hunterUnit, qorvax::kFieldPrivate);
         c.Field("shot", &AttackReporter::shot, qorvax::kFieldPrivate);
         c.Field("shotReported", &AttackReporter::shotReported, qorvax::kFieldPrivate);
+        c.Field("hitHeard", &AttackReporter::hitHeard, qorvax::kFieldPrivate);
         c.Method("Start", &AttackReporter::Start);
         c.Method("FixedUpdate", &AttackReporter::FixedUpdate);
         c.Method("Update", &AttackReporter::Update);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -109,7 +110,9 @@ TEST(GameAttackRun, APreyPushedIntoTheZoneGoesAtTheNextFixedStepAndAShotFliesThe
     // The trigger meets the creature's box before the arc's end: the shot goes early, with the sound.
     EXPECT_GE(flown, 5u);
     EXPECT_LT(flown, arc.size());
-    ASSERT_EQ(shot.size(), flown + 2) << run.output;
-    EXPECT_EQ(shot.back(), FormattedLine("shot gone at frame %d; hit sound playing", a.fireFrame + 1 + int(flown)));
+    const int gone = a.fireFrame + 1 + int(flown);
+    const std::vector<std::string> end = {FormattedLine("hit sound starts in frame %d", gone),
+                                          FormattedLine("shot gone at frame %d; hit sound playing", gone)};
+    EXPECT_EQ(std::vector<std::string>(shot.begin() + std::ptrdiff_t(flown) + 1, shot.end()), end) << run.output;
     EXPECT_EQ(run.output.find("(Filename: "), std::string::npos) << run.output;
 }
