@@ -10,6 +10,7 @@
 #include "Managed/SampleScripts/FadeSequence.h"
 #include "Managed/SampleScripts/AttackReporter.h"
 #include "Managed/SampleScripts/FallReporter.h"
+#include "Managed/SampleScripts/EmissionChanger.h"
 #include "Managed/SampleScripts/EventListener.h"
 #include "Managed/SampleScripts/EventRaiser.h"
 #include "Managed/SampleScripts/FieldReporter.h"
@@ -41,6 +42,7 @@
 #include "Managed/SampleScripts/TouchLogger.h"
 #include "Managed/SampleScripts/TransformDriver.h"
 #include "Managed/SampleScripts/TweenStopper.h"
+#include "Managed/SampleScripts/UnitCourse.h"
 #include "Managed/SampleScripts/WallClockReporter.h"
 #include "Managed/SampleScripts/WebFetcher.h"
 
@@ -103,6 +105,11 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::SampleUnit>();
     qorvax::ClassOf<SampleScripts::SampleCreature>();
     qorvax::ClassOf<SampleScripts::AttackReporter>();
+    qorvax::ClassOf<SampleScripts::EmissionChanger>();
+    qorvax::ClassOf<SampleScripts::UnitCourse>();
+    qorvax::ClassOf<SampleScripts::CourseUnit>();
+    qorvax::ClassOf<SampleScripts::CourseWaitState>();
+    qorvax::ClassOf<SampleScripts::CourseWalkState>();
 }
 } // namespace
 
