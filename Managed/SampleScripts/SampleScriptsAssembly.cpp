@@ -33,6 +33,7 @@
 #include "Managed/SampleScripts/ScoreReporter.h"
 #include "Managed/SampleScripts/SkinReporter.h"
 #include "Managed/SampleScripts/MotionReporter.h"
+#include "Managed/SampleScripts/UnitEffectReport.h"
 #include "Managed/SampleScripts/PopupOpener.h"
 #include "Managed/SampleScripts/TableReporter.h"
 #include "Managed/SampleScripts/SoundPlayer.h"
@@ -99,6 +100,10 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::ProgressReporter>();
     qorvax::ClassOf<SampleScripts::MotionReporter>();
     qorvax::ClassOf<SampleScripts::MotionReportState>();
+    qorvax::ClassOf<SampleScripts::EffectReportPhase>();
+    qorvax::ClassOf<SampleScripts::UnitEffectReport>();
+    qorvax::ClassOf<SampleScripts::ReportUnit>();
+    qorvax::ClassOf<SampleScripts::ReportUnitFactory>();
     qorvax::ClassOf<SampleScripts::WalkReportState>();
     qorvax::ClassOf<SampleScripts::GlideReportState>();
     qorvax::ClassOf<SampleScripts::FlyReportState>();

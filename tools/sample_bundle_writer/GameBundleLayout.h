@@ -397,6 +397,30 @@ struct UnitCourse
 inline constexpr UnitCourse kUnitCourse = {
     {-2, 1.2f, -1}, 4.3f, {2, 3, -1}, {{2, 0, 2}, {-1, 1, 2}, {-1, 0, 0}}, {3, 0, 0}, 0.08f, 1.0f};
 
+// ---- The effect report of "Stage1" (SampleScripts.UnitEffectReport, with --effect-report): the
+// prey record's unit, spawned through the unit spawner at `position` (clear of the HUD and of the
+// scene's other units in the main camera's view) from a prefab of its own, of view size `size`,
+// wears item `itemId` (wear slot 3: the "Neck" child), has a speed boost of `boostBonus` for
+// `boostSeconds` (its visual on the "Base" child), then a hold of `holdSeconds`, then takes the
+// item off. Its prefab: a unit's controller and clips, a cube body of edge `bodyEdge` standing on
+// the origin, and the two children at `neck` and `base`, the neck above the body so the worn cube
+// (an item model: edge 1) covers it from above, the base to the side.
+struct UnitEffectReport
+{
+    int32_t actorId;
+    const char* prefab;
+    float position[3];
+    float size;
+    int32_t itemId;
+    float boostBonus, boostSeconds, holdSeconds;
+    float bodyEdge;
+    float neck[3], base[3];
+};
+inline constexpr UnitEffectReport kUnitEffectReport = {
+    kPreyId, "Samples/EffectReportUnit", {5.5f, 0.0f, -3.0f}, 1.0f, 2, 5.0f, 3.0f, 1.0f, 0.6f, {0, 0.8f, 0}, {-3.0f, 0.2f, 0}};
+// The item models' cube edge.
+inline constexpr float kItemModelEdge = 1.0f;
+
 // ---- The progress report of "Main" (SampleScripts.ProgressReporter, with --progress-report):
 // the grant it asks of the progress service while the player owns no currency.
 struct ProgressReport

@@ -219,6 +219,22 @@ ObjectLayout Unit(const std::string& name, int layer, const std::string& mesh, c
     return Placed(OnLayer(Node(name, {controller, animation}, std::move(children)), layer), {}, {}, {scale, scale, scale});
 }
 
+// The effect report's unit: a low cube body, the relay's clips, the neck above the body and the
+// base beside it.
+ObjectLayout EffectReportUnit()
+{
+    const UnitEffectReport& report = kUnitEffectReport;
+    AnimationLayout animation;
+    animation.clips.assign(std::begin(kUnitClipNames), std::end(kUnitClipNames));
+    const float edge = report.bodyEdge;
+    auto at = [](const float (&v)[3]) { return Vec3{v[0], v[1], v[2]}; };
+    std::vector<ObjectLayout> children = {
+        Placed(Node("Model", {MeshLayout{kCube, kActorMaterial}}), {0, edge * 0.5f, 0}, {}, {edge, edge, edge}),
+        Placed(Node(lit::kAttachmentNames[8]), at(report.neck)), Placed(Node(lit::kAttachmentNames[13]), at(report.base))};
+    for (ObjectLayout& child : children) child.layer = kActorLayer;
+    return OnLayer(Node("EffectReportUnit", {UnitController(), animation}, std::move(children)), kActorLayer);
+}
+
 ObjectLayout Marker(const std::string& name)
 {
     return Node(name, {}, {Placed(Node("Quad", {MeshLayout{kQuad, kMarkerMaterial}}), {0, 0.01f, 0}, {90, 0, 0})});
@@ -332,9 +348,11 @@ void AddPrefabs(BundleContent& out)
     for (const auto& [path, title] : screens)
         AddPrefab(out, path, ScreenPrefab(std::string(path).substr(std::string(path).rfind('/') + 1), title));
     AddPrefab(out, lit::kPrefabPopup, PopupPrefab());
+    AddPrefab(out, kUnitEffectReport.prefab, EffectReportUnit());
     for (int i = 0; i < 5; ++i)
         AddPrefab(out, kItems[i].model,
-                  Node("Item Model " + std::to_string(i + 1), {MeshLayout{kCube, ItemMaterial(i)}}));
+                  Placed(Node("Item Model " + std::to_string(i + 1), {MeshLayout{kCube, ItemMaterial(i)}}), {}, {},
+                         {kItemModelEdge, kItemModelEdge, kItemModelEdge}));
 }
 
 // ---- Assets
@@ -578,7 +596,7 @@ ObjectLayout UnitCourseNode()
     return Placed(Node("Unit Course", {body, script}, {model}), {course.start[0], course.start[1], course.start[2]});
 }
 
-SceneLayout StageScene()
+SceneLayout StageScene(bool effectReport)
 {
     const std::string hud = "HUD Canvas";
     auto ref = [](const std::string& path, const char* className) { return ReferenceTo(path + "#" + className); };
@@ -652,7 +670,7 @@ SceneLayout StageScene()
                                              {"hitSound", Text(kSoundAction)}});
     BoxColliderLayout creatureBox;
     creatureBox.size = {attack.creatureBox, attack.creatureBox, attack.creatureBox};
-    return {lit::kSceneStage1,
+    SceneLayout scene = {lit::kSceneStage1,
             {Node("Scene Flow", {Script("Game.SceneFlow", {{"levelScreen", ref(hud, "Game.UIGameHud")}})}),
              Placed(Node("Motion Report", {motionReporter}), {motion.start[0], motion.start[1], motion.start[2]}),
              UnitCourseNode(),
@@ -681,6 +699,20 @@ SceneLayout StageScene()
              Placed(OnLayer(Node("Creature", {creatureBox}), kCreatureLayer),
                     {attack.creatureAt[0], attack.creatureAt[1], attack.creatureAt[2]}),
              Node("Attack Report", {attackReporter}), hudCanvas, EventSystem()}};
+    if (effectReport)
+    {
+        const UnitEffectReport& report = kUnitEffectReport;
+        scene.roots.push_back(Node("Effect Report", {Script("SampleScripts.UnitEffectReport",
+                                                             {{"actorId", Number(report.actorId)},
+                                                              {"prefab", Text(report.prefab)},
+                                                              {"position", vector(report.position)},
+                                                              {"size", Number(report.size)},
+                                                              {"itemId", Number(report.itemId)},
+                                                              {"boostBonus", Number(report.boostBonus)},
+                                                              {"boostSeconds", Number(report.boostSeconds)},
+                                                              {"holdSeconds", Number(report.holdSeconds)}})}));
+    }
+    return scene;
 }
 
 // A stored listener of a button's click: the method of the target component, without argument,
@@ -752,7 +784,8 @@ std::string GameSettingsText()
     return text;
 }
 
-bool MakeGameContent(const std::string& firstScene, bool progressReport, BundleContent& out, std::string& error)
+bool MakeGameContent(const std::string& firstScene, bool progressReport, BundleContent& out, std::string& error,
+                     bool effectReport)
 {
     out = BundleContent();
     out.assemblies.assign(std::begin(kGameAssemblies), std::end(kGameAssemblies));
@@ -763,7 +796,7 @@ bool MakeGameContent(const std::string& firstScene, bool progressReport, BundleC
     const SceneLayout scenes[] = {BootScene(),
                                   LoadingScene(),
                                   MainScene(progressReport),
-                                  StageScene(),
+                                  StageScene(effectReport),
                                   PlainScene(lit::kSceneLobby, "Lobby"),
                                   PlainScene(lit::kSceneEntry, "Entry"),
                                   PlainScene(lit::kSceneIntro, "Intro"),
