@@ -2,9 +2,8 @@
 // A player-creature kind for the sample scenes: it keeps the record it is given and stands in a
 // halt state, so a sample script can put the creature on an object of its scene.
 #include "Kits/Qorvax/Qorvax.h"
-#include "Managed/Game/Units/CompositeState.h"
 #include "Managed/Game/Units/PlayerCreature.h"
-#include "Managed/Game/Units/UnitState.h"
+#include "Managed/SampleScripts/SampleUnit.h"
 
 namespace SampleScripts
 {
@@ -14,13 +13,7 @@ public:
     bool Init(Game::UnitDataRecord* record, qorvax::Object*, float px, float py, float pz, float rx, float ry,
               float rz, float rw) override
     {
-        data = record;
-        if (record == nullptr)
-            return false;
-        Setup(1, px, py, pz, rx, ry, rz, rw);
-        stateMachine->AddState(Game::UnitState::Idle, qorvax::New<Game::HaltState>(static_cast<Game::Unit*>(this)));
-        ChangeState(Game::UnitState::Idle, nullptr);
-        return true;
+        return InitStanding(this, record, px, py, pz, rx, ry, rz, rw);
     }
 
     QORVAX_CLASS(SampleCreature, Game::PlayerCreature, "SampleScripts.dll", "SampleScripts", "SampleCreature")

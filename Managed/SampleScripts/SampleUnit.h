@@ -9,19 +9,26 @@
 
 namespace SampleScripts
 {
+// The sample kinds' Init: the record kept, the unit set up, standing in a halt state.
+inline bool InitStanding(Game::Unit* unit, Game::UnitDataRecord* record, float px, float py, float pz, float rx,
+                         float ry, float rz, float rw)
+{
+    unit->data = record;
+    if (record == nullptr)
+        return false;
+    unit->Setup(1, px, py, pz, rx, ry, rz, rw);
+    unit->stateMachine->AddState(Game::UnitState::Idle, qorvax::New<Game::HaltState>(unit));
+    unit->ChangeState(Game::UnitState::Idle, nullptr);
+    return true;
+}
+
 class SampleUnit : public Game::Unit
 {
 public:
     bool Init(Game::UnitDataRecord* record, qorvax::Object*, float px, float py, float pz, float rx, float ry,
               float rz, float rw) override
     {
-        data = record;
-        if (record == nullptr)
-            return false;
-        Setup(1, px, py, pz, rx, ry, rz, rw);
-        stateMachine->AddState(Game::UnitState::Idle, qorvax::New<Game::HaltState>(static_cast<Game::Unit*>(this)));
-        ChangeState(Game::UnitState::Idle, nullptr);
-        return true;
+        return InitStanding(this, record, px, py, pz, rx, ry, rz, rw);
     }
 
     QORVAX_CLASS(SampleUnit, Game::Unit, "SampleScripts.dll", "SampleScripts", "SampleUnit")
