@@ -25,6 +25,7 @@
 #include "Managed/TovraEngine/Camera.h"
 #include "Managed/TovraEngine/TextRendering.h"
 #include "Managed/TovraEngine/Texture.h"
+#include "Managed/TovraEngine/Tests/ManagedApiTestSupport.h"
 #include "Managed/TovraEngine/Transform.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Loading/RuntimeSceneManager.h"
@@ -300,6 +301,20 @@ TEST_F(SceneHelpers, GridSnapRoundsHalvesToEvenOnTheChosenAxesOnlyOutsidePlay)
     snap->Update();
     EXPECT_EQ(snap->get_transform()->get_localPosition().x, 0.74f);
     SetApplicationPlaying(wasPlaying);
+}
+
+TEST_F(SceneHelpers, AToggleWithoutARendererLogsAndStillCallsBack)
+{
+    auto* toggle = NewScript<Game::TextureToggle>("Bare");
+    toggle->clickSound = qorvax::New<te::AudioClip>();
+    toggle->Start();
+    toggle->add_onClick(qorvax::NewAction<>(nullptr, qorvax::ClassOf<ClickCounter>()->GetMethod("Count")));
+    managed_api_tests::ManagedApiLogRecorder log;
+    toggle->OnClick();
+    EXPECT_EQ(g_Clicks, 1);
+    EXPECT_EQ(g_OneShots, (std::vector<te::AudioClip*>{toggle->clickSound}));
+    ASSERT_EQ(log.Entries().size(), 1u);
+    EXPECT_NE(log.Entries()[0].message.find("no renderer"), std::string::npos);
 }
 
 TEST_F(SceneHelpers, TheRendererSwitchFlipsAndTheDepthCameraAsksForDepth)

@@ -2,6 +2,7 @@
 
 #include "Managed/Game/GameLiterals.h"
 #include "Managed/TovraEngine/Camera.h"
+#include "Managed/TovraEngine/Debug.h"
 #include "Managed/TovraEngine/Input.h"
 #include "Managed/TovraEngine/Mathf.h"
 #include "Managed/TovraEngine/Material.h"
@@ -57,13 +58,17 @@ void TextureToggle::Update()
 
 void TextureToggle::OnClick()
 {
+    // Start gives the object its audio source; a click before it is silent.
     te::AudioSource* source = GetComponent<te::AudioSource>();
+    const bool audible = !te::Object::op_Equality(source, nullptr);
     if (isOn)
     {
-        source->PlayOneShot(onSound);
+        if (audible)
+            source->PlayOneShot(onSound);
         return;
     }
-    source->PlayOneShot(clickSound);
+    if (audible)
+        source->PlayOneShot(clickSound);
     Show(pressedTexture);
     qorvax::DelegateInvoke(onClick, nullptr);
     qorvax::String* restore = qorvax::StringNew(Literals::kTextureToggleRestore);
@@ -112,6 +117,12 @@ void TextureToggle::Unhighlight()
 
 void TextureToggle::Show(te::Texture* texture)
 {
-    GetComponent<te::Renderer>()->get_material()->set_mainTexture(texture);
+    te::Renderer* renderer = GetComponent<te::Renderer>();
+    if (te::Object::op_Equality(renderer, nullptr))
+    {
+        te::Debug::LogError(qorvax::StringNew("TextureToggle: the object has no renderer to show a texture on"));
+        return;
+    }
+    renderer->get_material()->set_mainTexture(texture);
 }
 } // namespace Game
