@@ -17,8 +17,8 @@ namespace te = TovraEngine;
 
 namespace
 {
-void Report(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void Report(const char* format, ...)
+void AttackLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void AttackLine(const char* format, ...)
 {
     std::printf("AttackReporter: ");
     va_list arguments;
@@ -71,12 +71,12 @@ void AttackReporter::FixedUpdate()
     if (fixedSteps == pushStep)
     {
         prey->get_transform()->set_position(pushTo);
-        Report("prey pushed into the zone at fixed step %d", fixedSteps);
+        AttackLine("prey pushed into the zone at fixed step %d", fixedSteps);
     }
     if (!preyReported && Game::UnitSpawner::get_Instance()->GetUnit(preyId) == nullptr)
     {
         preyReported = true;
-        Report("prey removed at fixed step %d", fixedSteps);
+        AttackLine("prey removed at fixed step %d", fixedSteps);
     }
 }
 
@@ -87,7 +87,7 @@ void AttackReporter::Update()
     if (shot != nullptr && !hitHeard && SoundPlaying(hitSound))
     {
         hitHeard = true;
-        Report("hit sound starts in frame %d", frames);
+        AttackLine("hit sound starts in frame %d", frames);
     }
     if (frames != fireFrame)
         return;
@@ -100,11 +100,11 @@ void AttackReporter::Update()
     shot = Game::EffectSpawner::get_Instance()->SpawnProjectile(hunterUnit, attack, to.x, to.y, to.z);
     if (shot == nullptr)
     {
-        Report("nothing fired at frame %d", frames);
+        AttackLine("nothing fired at frame %d", frames);
         return;
     }
     const te::Vector3 from = shot->get_transform()->get_position();
-    Report("fired at frame %d from (%.4f, %.4f, %.4f)", frames, from.x, from.y, from.z);
+    AttackLine("fired at frame %d from (%.4f, %.4f, %.4f)", frames, from.x, from.y, from.z);
 }
 
 void AttackReporter::LateUpdate()
@@ -114,11 +114,11 @@ void AttackReporter::LateUpdate()
     if (te::Object::op_Equality(shot, nullptr))
     {
         shotReported = true;
-        Report("shot gone at frame %d; hit sound %s", frames, SoundPlaying(hitSound) ? "playing" : "silent");
+        AttackLine("shot gone at frame %d; hit sound %s", frames, SoundPlaying(hitSound) ? "playing" : "silent");
         return;
     }
     te::Transform* transform = shot->get_transform();
     const te::Vector3 at = transform->get_position();
-    Report("shot at frame %d: (%.4f, %.4f, %.4f) yaw %.2f", frames, at.x, at.y, at.z, transform->get_eulerAngles().y);
+    AttackLine("shot at frame %d: (%.4f, %.4f, %.4f) yaw %.2f", frames, at.x, at.y, at.z, transform->get_eulerAngles().y);
 }
 } // namespace SampleScripts
