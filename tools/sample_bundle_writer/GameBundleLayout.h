@@ -377,26 +377,6 @@ struct MotionReport
 inline constexpr MotionReport kMotionReport = {
     {0, 0, 0}, 8.0f, {{3, 0, 4}, {3, 0, -2}, {-5, 2, -2}}, {2, 5, 1}, 60.0f, {3, 0, -2}, 123456789};
 
-// ---- The unit course of "Stage1" (SampleScripts.UnitCourse): its object, with a character
-// controller and a cube model of the first creature's material, starts at `start`, above the
-// ground, so that the mover's downward pull brings it down; the unit it makes goes at `speed` to
-// `point` (the mover drops the height), along `path` and into a hop to `hopTarget`. No leg is a
-// whole number of the frames' steps, so every arrival falls clearly in one frame.
-struct UnitCourse
-{
-    float start[3];
-    float speed;
-    float point[3];
-    float path[3][3];
-    float hopTarget[3];
-    // The controller's skin: the gap it keeps to the ground.
-    float skinWidth;
-    // The cube model's edge, its centre half an edge above the object.
-    float modelSize;
-};
-inline constexpr UnitCourse kUnitCourse = {
-    {-2, 1.2f, -1}, 4.3f, {2, 3, -1}, {{2, 0, 2}, {-1, 1, 2}, {-1, 0, 0}}, {3, 0, 0}, 0.08f, 1.0f};
-
 // ---- The effect report of "Stage1" (SampleScripts.UnitEffectReport, with --effect-report): the
 // prey record's unit, spawned through the unit spawner at `position` (clear of the HUD and of the
 // scene's other units in the main camera's view) from a prefab of its own, of view size `size`,
@@ -417,9 +397,29 @@ struct UnitEffectReport
     float neck[3], base[3];
 };
 inline constexpr UnitEffectReport kUnitEffectReport = {
-    kPreyId, "Samples/EffectReportUnit", {5.5f, 0.0f, -3.0f}, 1.0f, 2, 5.0f, 3.0f, 1.0f, 0.6f, {0, 0.8f, 0}, {-3.0f, 0.2f, 0}};
+    kPreyId, "Samples/EffectReportUnit", {6.0f, 0.0f, -4.0f}, 1.0f, 2, 5.0f, 3.0f, 1.0f, 0.6f, {0, 0.8f, 0}, {-3.0f, 0.2f, 0}};
 // The item models' cube edge.
 inline constexpr float kItemModelEdge = 1.0f;
+
+// ---- The unit course of "Stage1" (SampleScripts.UnitCourse): its object, with a character
+// controller and a cube model of the first creature's material, starts at `start`, above the
+// ground, so that the mover's downward pull brings it down; the unit it makes goes at `speed` to
+// `point` (the mover drops the height), along `path` and into a hop to `hopTarget`. No leg is a
+// whole number of the frames' steps, so every arrival falls clearly in one frame.
+struct UnitCourse
+{
+    float start[3];
+    float speed;
+    float point[3];
+    float path[3][3];
+    float hopTarget[3];
+    // The controller's skin: the gap it keeps to the ground.
+    float skinWidth;
+    // The cube model's edge, its centre half an edge above the object.
+    float modelSize;
+};
+inline constexpr UnitCourse kUnitCourse = {
+    {-2, 1.2f, -1}, 4.3f, {2, 3, -1}, {{2, 0, 2}, {-1, 1, 2}, {-1, 0, 0}}, {3, 0, 0}, 0.08f, 1.0f};
 
 // ---- The progress report of "Main" (SampleScripts.ProgressReporter, with --progress-report):
 // the grant it asks of the progress service while the player owns no currency.

@@ -673,6 +673,7 @@ SceneLayout StageScene(bool effectReport)
     SceneLayout scene = {lit::kSceneStage1,
             {Node("Scene Flow", {Script("Game.SceneFlow", {{"levelScreen", ref(hud, "Game.UIGameHud")}})}),
              Placed(Node("Motion Report", {motionReporter}), {motion.start[0], motion.start[1], motion.start[2]}),
+             UnitCourseNode(),
              Node("Game Flow", {Script("Game.GameFlowRunner")}),
              Node("Spawn Director", {Script("Game.SpawnDirector")}, {Node("Creature Spawner"), Node("Slot Spawner")}),
              Node("Play Area", {area, Script("Game.PlayArea", {{"area", ref("Play Area", "BoxCollider")}})}, markers),
@@ -698,10 +699,6 @@ SceneLayout StageScene(bool effectReport)
              Placed(OnLayer(Node("Creature", {creatureBox}), kCreatureLayer),
                     {attack.creatureAt[0], attack.creatureAt[1], attack.creatureAt[2]}),
              Node("Attack Report", {attackReporter}), hudCanvas, EventSystem()}};
-    // The effect report's frames from above show its own unit alone: the unit course's cube would
-    // cross them.
-    if (!effectReport)
-        scene.roots.push_back(UnitCourseNode());
     if (effectReport)
     {
         const UnitEffectReport& report = kUnitEffectReport;

@@ -36,8 +36,9 @@ constexpr double kEdgePixels = 2.0;
 constexpr double kParticleReach = 2.3;
 // The least particle pixels that show the visual.
 constexpr int kLeastParticlePixels = 4;
-// How far around the unit the view is compared, in world units.
-constexpr double kAround = 4.0;
+// How far around the unit the view is compared, in world units (and as far as the particles reach
+// around their point).
+constexpr double kAround = 2.0;
 
 enum class Phase
 {
@@ -156,7 +157,9 @@ int CheckFrame(const Model& model, const char* path, int width, int height)
         for (int column = 0; column < width; ++column)
         {
             const double x = view.X(column), z = view.Z(row);
-            if (std::fabs(x - ux) > kAround || std::fabs(z - uz) > kAround) continue;
+            const double bx = x - (ux + r.base[0] * s), bz = z - (uz + r.base[2] * s);
+            const bool nearBase = std::sqrt(bx * bx + bz * bz) < kParticleReach * s;
+            if ((std::fabs(x - ux) > kAround || std::fabs(z - uz) > kAround) && !nearBase) continue;
             const std::string where = Line("(%.2f, %.2f)", x, z);
             if (model.worn)
             {
@@ -167,8 +170,6 @@ int CheckFrame(const Model& model, const char* path, int width, int height)
             const Square own = InSquare(x, z, ux, uz, 0.5 * r.bodyEdge * s, band);
             if (own == Square::Inside) tally.Expect(frame, column, row, body, "the body at " + where);
             if (own != Square::Outside) continue;
-            const double bx = x - (ux + r.base[0] * s), bz = z - (uz + r.base[2] * s);
-            const bool nearBase = std::sqrt(bx * bx + bz * bz) < kParticleReach * s;
             if (holdVisual && nearBase) continue;
             if (boostVisual && nearBase)
             {
