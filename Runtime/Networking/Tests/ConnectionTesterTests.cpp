@@ -101,6 +101,17 @@ TEST_F(ConnectionTesterFixture, WithoutATesterHostTheTestFailsAtOnce)
     EXPECT_EQ(m_Manager->GetConnectionTester(), nullptr);
 }
 
+TEST_F(ConnectionTesterFixture, ATesterHostNameIsLookedUpThroughTheKitKeepingThePort)
+{
+    m_Manager->SetConnectionTesterAddress(netkit::SystemAddress(0, m_Tester.Address().port));
+    m_Manager->SetConnectionTesterHostName("localhost");
+    EXPECT_EQ(m_Manager->TestConnection(true), -1);
+    EXPECT_EQ(m_Manager->GetConnectionTesterAddress(), m_Tester.Address());
+    ASSERT_TRUE(RunToStatus());
+    EXPECT_EQ(m_Manager->GetConnectionTesterStatus(), 2);
+    EXPECT_EQ(m_Log.CountErrors(""), 0);
+}
+
 TEST(ConnectionTesterReports, ReportsWithoutACodeOrWithAnUnknownOneAreErrors)
 {
     const struct
