@@ -229,6 +229,9 @@ void NetworkManager::ConnectionLost(const netkit::Packet& packet, uint8_t identi
     if ((server && (sender == m_MasterServerAddress || sender == m_PreviousFacilitatorAddress)) ||
         sender == m_ConnectionTesterAddress)
         return;
+    // A client keeps its facilitator connection beside its server's: losing it is no server leaving.
+    if (m_PeerType == kNetworkClient && (sender == m_FacilitatorAddress || sender == m_PreviousFacilitatorAddress))
+        return;
 
     if (server && sender == m_FacilitatorAddress)
     {

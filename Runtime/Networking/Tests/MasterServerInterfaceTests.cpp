@@ -300,5 +300,14 @@ TEST_F(MasterServerFixture, AClientFindsARegisteredNATServerAndPunchesThroughToI
     EXPECT_EQ(CountHeard("OnPlayerConnected"), 1);
     EXPECT_EQ(CountHeard("OnConnectedToServer"), 1);
     EXPECT_EQ(CountHeard("OnFailedToConnect"), 0);
+
+    // The facilitator going away ends neither session: the server reconnects, the client keeps its
+    // server.
+    facilitator.Peer().Shutdown(200);
+    ASSERT_TRUE(run([this] { return m_Log.CountLogs("Connection lost to NAT facilitator, reconnecting.\n") == 1; }));
+    PumpFor(300, everything);
+    EXPECT_TRUE(client->IsClient());
+    EXPECT_EQ(client->GetPlayerCount(), 1);
+    EXPECT_EQ(CountHeard("OnDisconnectedFromServer"), 0);
     Object::DeleteObjectNow(client);
 }
