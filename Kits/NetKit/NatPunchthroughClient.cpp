@@ -111,7 +111,8 @@ void NatPunchthroughClient::Finish(size_t index, bool succeeded)
         outcome.Write(uint8_t(kMessageNATPunchthroughFailed));
         outcome.WriteBit(meeting.initiator);
     }
-    Deliver(Packet::Make(outcome.GetData(), outcome.GetNumberOfBytesUsed(), meeting.remoteAddress, meeting.remote));
+    Deliver(Packet::Make(outcome.GetData(), outcome.GetNumberOfBytesUsed(), meeting.remoteAddress,
+                         meeting.remote));
 }
 
 void NatPunchthroughClient::Update()

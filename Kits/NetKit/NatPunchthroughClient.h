@@ -45,7 +45,6 @@ public:
 
     // The facilitator whose go-aheads count.
     void SetFacilitator(const SystemAddress& facilitator) { m_Facilitator = facilitator; }
-    const SystemAddress& GetFacilitator() const { return m_Facilitator; }
     // Asks `facilitator` (which becomes the one in use) for a meeting with `target`. False when
     // not attached or the request cannot be sent.
     bool OpenNAT(const PeerGUID& target, const SystemAddress& facilitator);

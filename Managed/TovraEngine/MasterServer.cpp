@@ -11,7 +11,8 @@ qorvax::String* MasterServer::get_ipAddress()
 
 void MasterServer::set_ipAddress(qorvax::String* value)
 {
-    static qorvax::InternalCall<void(qorvax::String*)> s_Call("TovraEngine.MasterServer::set_ipAddress(string)");
+    static qorvax::InternalCall<void(qorvax::String*)> s_Call(
+        "TovraEngine.MasterServer::set_ipAddress(string)");
     s_Call(value);
 }
 
@@ -53,13 +54,15 @@ void MasterServer::set_dedicatedServer(bool value)
 
 void MasterServer::QueryHostList(qorvax::String* gameType)
 {
-    static qorvax::InternalCall<void(qorvax::String*)> s_Call("TovraEngine.MasterServer::QueryHostList(string)");
+    static qorvax::InternalCall<void(qorvax::String*)> s_Call(
+        "TovraEngine.MasterServer::QueryHostList(string)");
     s_Call(gameType);
 }
 
 qorvax::Array<HostData*>* MasterServer::PollHostList()
 {
-    static qorvax::InternalCall<qorvax::Array<HostData*>*()> s_Call("TovraEngine.MasterServer::PollHostList()");
+    static qorvax::InternalCall<qorvax::Array<HostData*>*()> s_Call(
+        "TovraEngine.MasterServer::PollHostList()");
     return s_Call();
 }
 

@@ -17,7 +17,8 @@ ScriptingStringPtr MasterServer_Get_Custom_PropIpAddress()
     const MasterServerInterface* master = GetMasterServerInterfacePtr();
     if (master == nullptr) return ScriptingStringNew("");
     const netkit::SystemAddress& address = master->GetMasterServerAddress();
-    const std::string text = address.binaryAddress != 0 ? address.ToString(false) : master->GetMasterServerHostName();
+    const std::string text =
+        address.binaryAddress != 0 ? address.ToString(false) : master->GetMasterServerHostName();
     return ScriptingStringNewLength(text.data(), text.size());
 }
 
@@ -91,7 +92,8 @@ void MasterServer_Set_Custom_PropDedicatedServer(bool value)
 // internal call: TovraEngine.MasterServer::QueryHostList
 void MasterServer_CUSTOM_QueryHostList(ScriptingStringArg gameType)
 {
-    if (MasterServerInterface* master = GetMasterServerInterfacePtr()) master->QueryHostList(gameType.ToUTF8());
+    if (MasterServerInterface* master = GetMasterServerInterfacePtr())
+        master->QueryHostList(gameType.ToUTF8());
 }
 
 // internal call: TovraEngine.MasterServer::PollHostList
@@ -99,7 +101,8 @@ ScriptingArrayPtr MasterServer_CUSTOM_PollHostList()
 {
     const MasterServerInterface* master = GetMasterServerInterfacePtr();
     const size_t count = master != nullptr ? master->GetHostList().size() : 0;
-    ScriptingArrayPtr hosts = ScriptingArrayNew(GetCoreScriptingClasses().hostData, sizeof(ScriptingObjectPtr), count);
+    ScriptingArrayPtr hosts =
+        ScriptingArrayNew(GetCoreScriptingClasses().hostData, sizeof(ScriptingObjectPtr), count);
     for (size_t i = 0; hosts != nullptr && i < count; ++i)
         ScriptingArraySetRef(hosts, i, HostDataToScripting(master->GetHostList()[i]));
     return hosts;

@@ -45,8 +45,8 @@ bool ConnectionTester::Begin()
 {
     netkit::SocketDescriptor socket;
     if (!m_Peer->Startup(1, kTesterPeerSleepMilliseconds, socket) ||
-        !m_Peer->Connect(m_TesterAddress.ToString(false).c_str(), m_TesterAddress.port, nullptr, 0, kTesterConnectAttempts,
-                         kTesterConnectIntervalMilliseconds))
+        !m_Peer->Connect(m_TesterAddress.ToString(false).c_str(), m_TesterAddress.port, nullptr, 0,
+                         kTesterConnectAttempts, kTesterConnectIntervalMilliseconds))
     {
         m_Status = kTesterError;
         m_Phase = 0;
@@ -81,12 +81,14 @@ void ConnectionTester::StartTest(const NetworkManager& manager)
     request.Write(uint8_t(kConnectionTesterRequestMessage));
     request.Write(int32_t(port));
     m_Peer->Send(request, netkit::kHighPriority, netkit::kReliable, 0, m_TesterAddress, false);
-    manager.Log(kNetworkLogInfo, FormatString("Connection Tester requesting test on external IP and port %d", port));
+    manager.Log(kNetworkLogInfo,
+                FormatString("Connection Tester requesting test on external IP and port %d", port));
 }
 
 int ConnectionTester::Update(const NetworkManager& manager)
 {
-    if (m_Phase > 0 && int64_t(GetNetworkWallClockSeconds()) - int64_t(m_StartTime) > kConnectionTesterTimeoutSeconds)
+    if (m_Phase > 0 &&
+        int64_t(GetNetworkWallClockSeconds()) - int64_t(m_StartTime) > kConnectionTesterTimeoutSeconds)
     {
         manager.Log(kNetworkLogAlways, "Timeout during connection test");
         m_Phase = 0;
@@ -110,16 +112,19 @@ int ConnectionTester::Update(const NetworkManager& manager)
             StartTest(manager);
             break;
         case netkit::kMessageConnectionAttemptFailed:
-            manager.Log(kNetworkLogInfo, FormatString("Failed to connect to connection tester at %s", tester.c_str()));
+            manager.Log(kNetworkLogInfo,
+                        FormatString("Failed to connect to connection tester at %s", tester.c_str()));
             m_Status = kTesterError;
             EndTest();
             break;
         case netkit::kMessageAlreadyConnected:
-            manager.Log(kNetworkLogInfo, "Already connected to connection tester, attempting to trigger new test.");
+            manager.Log(kNetworkLogInfo,
+                        "Already connected to connection tester, attempting to trigger new test.");
             StartTest(manager);
             break;
         case netkit::kMessageNoFreeIncomingConnections:
-            manager.Log(kNetworkLogError, "The connection tester is not accepting new connections, test finished.");
+            manager.Log(kNetworkLogError,
+                        "The connection tester is not accepting new connections, test finished.");
             m_Status = kTesterError;
             EndTest();
             break;
@@ -140,7 +145,8 @@ int ConnectionTester::Update(const NetworkManager& manager)
             break;
         case kConnectionTesterNATTypeMessage:
             m_Status = StatusOfNATTypeReport(packet->data, packet->length);
-            if (m_Status == kTesterError) manager.Log(kNetworkLogError, "Connection Tester returned invalid NAT type.");
+            if (m_Status == kTesterError)
+                manager.Log(kNetworkLogError, "Connection Tester returned invalid NAT type.");
             EndTest();
             break;
         case kConnectionTesterPortBlockedMessage:
@@ -148,8 +154,9 @@ int ConnectionTester::Update(const NetworkManager& manager)
             EndTest();
             break;
         default:
-            manager.Log(kNetworkLogInfo, FormatString("Received invalid message type %d from connection tester at %s",
-                                                      int(identifier), tester.c_str()));
+            manager.Log(kNetworkLogInfo,
+                        FormatString("Received invalid message type %d from connection tester at %s",
+                                     int(identifier), tester.c_str()));
             break;
         }
         // Ending the test shut the peer down; the packet is still ours to give back.
@@ -163,14 +170,16 @@ int NetworkManager::TestConnection(bool natTest)
 {
     if (m_ConnectionTester != nullptr && m_ConnectionTester->GetPhase() > 0) return m_ConnectionTesterStatus;
     DestroyConnectionTester();
-    if (!ResolveAddress(m_ConnectionTesterAddress, m_ConnectionTesterHostName,
-                        "Cannot resolve connection tester address, you must be connected to the internet before "
-                        "performing this or set the address to something accessible to you."))
+    if (!ResolveAddress(
+            m_ConnectionTesterAddress, m_ConnectionTesterHostName,
+            "Cannot resolve connection tester address, you must be connected to the internet before "
+            "performing this or set the address to something accessible to you."))
     {
         m_ConnectionTesterStatus = kTesterError;
         return m_ConnectionTesterStatus;
     }
-    m_ConnectionTester = std::make_unique<ConnectionTester>(m_ConnectionTesterAddress, natTest ? kNATTestPhase : 2);
+    m_ConnectionTester =
+        std::make_unique<ConnectionTester>(m_ConnectionTesterAddress, natTest ? kNATTestPhase : 2);
     if (!m_ConnectionTester->Begin())
         Log(kNetworkLogPlainError, FormatString("Failed to start a connection test with the tester at %s",
                                                 m_ConnectionTesterAddress.ToString().c_str()));

@@ -56,8 +56,6 @@ public:
 
     int GetStatus() const { return m_Status; }
     int GetPhase() const { return m_Phase; }
-    uint32_t GetStartTime() const { return m_StartTime; }
-    const netkit::SystemAddress& GetTesterAddress() const { return m_TesterAddress; }
     netkit::Peer* GetPeer() const { return m_Peer; }
 
 private:

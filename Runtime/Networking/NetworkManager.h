@@ -240,12 +240,10 @@ public:
     // A client's connection to the server with this identifier by NAT punch-through: through the
     // facilitator, which must know the server. What a connect answers.
     NetworkConnectResult ConnectByGUID(const netkit::PeerGUID& server, const std::string& password);
-    const netkit::PeerGUID& GetNATTarget() const { return m_NATTarget; }
     // A NAT connect to a server's address inside the same network: pinged, and connected once it
     // answers (from that address) within 5 seconds of the wall clock. False when the ping cannot go.
     bool BeginNATConnect(const netkit::SystemAddress& target, const std::string& password);
     bool IsNATConnectPending() const { return m_NATConnectPending; }
-    netkit::NatPunchthroughClient& GetNATPunchthroughClient() { return m_NATClient; }
 
     // The connection tester: a test starts (the NAT test, or the test of this server's port from
     // outside) unless one is under way; the status so far, -2 at once when the tester cannot be
@@ -297,6 +295,7 @@ private:
     void ReceiveNATResult(const netkit::Packet& packet, uint8_t identifier, uint32_t offset);
     void ReceivePong(const netkit::Packet& packet);
     bool ConnectToFacilitator();
+    bool ConnectToProxy();
     void ProxyServerInitialization();
     void ReceiveProxyReply(const netkit::Packet& packet, uint32_t offset);
     void ReceiveRelayedMessage(const netkit::Packet& packet);

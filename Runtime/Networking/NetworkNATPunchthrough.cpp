@@ -27,21 +27,23 @@ void NetworkManager::UseNAT(bool use)
 
 bool NetworkManager::ConnectToFacilitator()
 {
-    if (!ResolveAddress(m_FacilitatorAddress, m_FacilitatorHostName,
-                        "Cannot resolve facilitator address, you must be connected to the internet before using NAT "
-                        "punch-through or set the address to something accessible to you."))
+    if (!ResolveAddress(
+            m_FacilitatorAddress, m_FacilitatorHostName,
+            "Cannot resolve facilitator address, you must be connected to the internet before using NAT "
+            "punch-through or set the address to something accessible to you."))
         return false;
     m_NATClient.SetFacilitator(m_FacilitatorAddress);
     if (m_Peer->IsConnected(m_FacilitatorAddress)) return true;
     if (m_Peer->Connect(m_FacilitatorAddress.ToString(false).c_str(), m_FacilitatorAddress.port, nullptr, 0,
                         kConnectAttempts, kConnectAttemptIntervalMilliseconds))
         return true;
-    Log(kNetworkLogPlainError,
-        FormatString("Failed to connect to NAT facilitator at %s\n", m_FacilitatorAddress.ToString().c_str()));
+    Log(kNetworkLogPlainError, FormatString("Failed to connect to NAT facilitator at %s\n",
+                                            m_FacilitatorAddress.ToString().c_str()));
     return false;
 }
 
-NetworkConnectResult NetworkManager::ConnectByGUID(const netkit::PeerGUID& server, const std::string& password)
+NetworkConnectResult NetworkManager::ConnectByGUID(const netkit::PeerGUID& server,
+                                                   const std::string& password)
 {
     m_ClientConnecting = true;
     if (server.IsUnassigned() || (!m_Peer->IsActive() && !StartPeer(kClientConnections, 0)))
@@ -68,8 +70,8 @@ void NetworkManager::StartNATPunchthrough()
 {
     const std::string facilitator = m_FacilitatorAddress.ToString();
     Log(kNetworkLogInfo, FormatString("Connected to facilitator at %s\n", facilitator.c_str()));
-    Log(kNetworkLogInfo, FormatString("Doing NAT punch through to %s using %s\n", m_NATTarget.ToString().c_str(),
-                                      facilitator.c_str()));
+    Log(kNetworkLogInfo, FormatString("Doing NAT punch through to %s using %s\n",
+                                      m_NATTarget.ToString().c_str(), facilitator.c_str()));
     m_NATClient.OpenNAT(m_NATTarget, m_FacilitatorAddress);
 }
 
@@ -93,16 +95,18 @@ void NetworkManager::ReceiveNATResult(const netkit::Packet& packet, uint8_t iden
         netkit::PeerGUID target;
         if (!m_Stream.Read(target.g))
         {
-            Log(kNetworkLogPlainError, FormatString("Dropped NAT punch-through result %d from %s: it is shorter than "
-                                                    "its layout.",
-                                                    int(identifier), sender.c_str()));
+            Log(kNetworkLogPlainError,
+                FormatString("Dropped NAT punch-through result %d from %s: it is shorter than "
+                             "its layout.",
+                             int(identifier), sender.c_str()));
             return;
         }
         if (identifier == netkit::kMessageNATTargetNotConnected)
             Log(kNetworkLogPlainError, FormatString("NAT target %s not connected to NAT facilitator %s\n",
                                                     target.ToString().c_str(), sender.c_str()));
         else
-            Log(kNetworkLogPlainError, FormatString("Connection to target %s lost\n", target.ToString().c_str()));
+            Log(kNetworkLogPlainError,
+                FormatString("Connection to target %s lost\n", target.ToString().c_str()));
         FailedToConnect(identifier);
         break;
     }
@@ -111,13 +115,15 @@ void NetworkManager::ReceiveNATResult(const netkit::Packet& packet, uint8_t iden
         bool initiated = false;
         if (m_Stream.ReadBit(initiated) && initiated)
         {
-            Log(kNetworkLogPlainError, FormatString("Initiating NAT punchthrough attempt to target %s failed\n",
-                                                    packet.guid.ToString().c_str()));
+            Log(kNetworkLogPlainError,
+                FormatString("Initiating NAT punchthrough attempt to target %s failed\n",
+                             packet.guid.ToString().c_str()));
             FailedToConnect(identifier);
         }
         else
-            Log(kNetworkLogPlainError, FormatString("Receiving NAT punchthrough attempt from target %s failed\n",
-                                                    packet.guid.ToString().c_str()));
+            Log(kNetworkLogPlainError,
+                FormatString("Receiving NAT punchthrough attempt from target %s failed\n",
+                             packet.guid.ToString().c_str()));
         break;
     }
     default:
@@ -133,8 +139,9 @@ void NetworkManager::ReceiveNATResult(const netkit::Packet& packet, uint8_t iden
         Log(kNetworkLogInfo, FormatString("Successfully performed NAT punchthrough to %s\n", sender.c_str()));
         m_ServerAddress = packet.systemAddress;
         // The host is the address alone: the kit looks a text with a port up as a name.
-        if (!m_Peer->Connect(m_ServerAddress.ToString(false).c_str(), m_ServerAddress.port, m_ServerPassword.data(),
-                             int(m_ServerPassword.size()), kConnectAttempts, kConnectAttemptIntervalMilliseconds))
+        if (!m_Peer->Connect(m_ServerAddress.ToString(false).c_str(), m_ServerAddress.port,
+                             m_ServerPassword.data(), int(m_ServerPassword.size()), kConnectAttempts,
+                             kConnectAttemptIntervalMilliseconds))
             LogConnectRefused();
         break;
     }
@@ -173,7 +180,7 @@ void NetworkManager::ChangeFacilitator(const netkit::SystemAddress& address)
     m_Peer->CloseConnection(m_FacilitatorAddress, true);
     m_PreviousFacilitatorAddress = m_FacilitatorAddress;
     SetFacilitatorAddress(address);
-    if (connected && !m_Peer->Connect(address.ToString(false).c_str(), address.port, nullptr, 0, kConnectAttempts,
-                                      kConnectAttemptIntervalMilliseconds))
+    if (connected && !m_Peer->Connect(address.ToString(false).c_str(), address.port, nullptr, 0,
+                                      kConnectAttempts, kConnectAttemptIntervalMilliseconds))
         Log(kNetworkLogPlainError, "Internal problem connecting to new facilitator address");
 }

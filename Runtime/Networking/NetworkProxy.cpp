@@ -29,7 +29,8 @@ void NetworkManager::ProxyServerInitialization()
         Log(kNetworkLogPlainError, "Failed to send server init to proxy server.");
         return;
     }
-    Log(kNetworkLogInfo, FormatString("Sending init req. to proxy server at %s", m_ProxyAddress.ToString().c_str()));
+    Log(kNetworkLogInfo,
+        FormatString("Sending init req. to proxy server at %s", m_ProxyAddress.ToString().c_str()));
 }
 
 void NetworkManager::ReceiveProxyReply(const netkit::Packet& packet, uint32_t offset)
@@ -53,13 +54,15 @@ void NetworkManager::ReceiveProxyReply(const netkit::Packet& packet, uint32_t of
     Log(kNetworkLogFull, FormatString("Proxy version %d", int(version)));
     if (port == 0)
     {
-        Log(kNetworkLogFull, "Failed to initialize relay service from proxy server. No available ports reported.");
+        Log(kNetworkLogFull,
+            "Failed to initialize relay service from proxy server. No available ports reported.");
         Broadcast(kServerInitialized, kRelayUnavailable);
         return;
     }
     m_RelayPort = port;
     Log(kNetworkLogFull,
-        FormatString("Successfully initialized relay service from proxy server. Using port %u.", unsigned(port)));
+        FormatString("Successfully initialized relay service from proxy server. Using port %u.",
+                     unsigned(port)));
     Broadcast(kServerInitialized, kRelayInitialized);
 }
 
@@ -71,7 +74,8 @@ void NetworkManager::ReceiveRelayedMessage(const netkit::Packet& packet)
     if (m_PeerType != kNetworkServer || !m_UseProxy || packet.systemAddress != m_ProxyAddress)
     {
         Log(kNetworkLogPlainError,
-            FormatString("Ignored a relayed message from %s, which is not this server's proxy.", sender.c_str()));
+            FormatString("Ignored a relayed message from %s, which is not this server's proxy.",
+                         sender.c_str()));
         return;
     }
     netkit::SystemAddress client;
@@ -79,7 +83,8 @@ void NetworkManager::ReceiveRelayedMessage(const netkit::Packet& packet)
     if (!ReadRelayedClient(packet.data, packet.length, client, inner))
     {
         Log(kNetworkLogPlainError,
-            FormatString("Dropped a relayed message from %s: it is shorter than its relay header.", sender.c_str()));
+            FormatString("Dropped a relayed message from %s: it is shorter than its relay header.",
+                         sender.c_str()));
         return;
     }
     const std::string clientText = client.ToString();
@@ -92,8 +97,9 @@ void NetworkManager::ReceiveRelayedMessage(const netkit::Packet& packet)
             Log(kNetworkLogError, FormatString("Error receiving proxy RPC: %s", error));
         break;
     case netkit::kMessageDisconnectionNotification:
-        Log(kNetworkLogInfo, FormatString("A proxied client has disconnected from this server. Player ID %d, IP %s",
-                                          GetPlayerID(client), clientText.c_str()));
+        Log(kNetworkLogInfo,
+            FormatString("A proxied client has disconnected from this server. Player ID %d, IP %s",
+                         GetPlayerID(client), clientText.c_str()));
         RemovePlayer(client);
         break;
     case kStateUpdateMessage:
@@ -107,9 +113,10 @@ void NetworkManager::ReceiveRelayedMessage(const netkit::Packet& packet)
         int32_t proxyVersion = 0;
         if (!m_Stream.Read(proxyVersion))
         {
-            Log(kNetworkLogPlainError, FormatString("Dropped a relayed client initialization from %s: it is shorter "
-                                                    "than its layout.",
-                                                    clientText.c_str()));
+            Log(kNetworkLogPlainError,
+                FormatString("Dropped a relayed client initialization from %s: it is shorter "
+                             "than its layout.",
+                             clientText.c_str()));
             break;
         }
         Log(kNetworkLogFull, FormatString("Proxy version %d", int(proxyVersion)));

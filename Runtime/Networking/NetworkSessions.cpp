@@ -53,15 +53,22 @@ bool NetworkManager::InitializeServer(int connections, int port, const std::stri
         UseNAT(true);
         ConnectToFacilitator();
     }
-    if (m_UseProxy &&
-        (!ResolveAddress(m_ProxyAddress, m_ProxyHostName,
-                         "Cannot resolve proxy address, make sure you are connected to the internet before "
-                         "connecting to a server.") ||
-         !m_Peer->Connect(m_ProxyAddress.ToString(false).c_str(), m_ProxyAddress.port, m_ProxyPassword.data(),
-                          int(m_ProxyPassword.size()), kConnectAttempts, kConnectAttemptIntervalMilliseconds)))
-        Log(kNetworkLogPlainError,
-            FormatString("Failed to connect to proxy server at %s\n", m_ProxyAddress.ToString().c_str()));
+    if (m_UseProxy) ConnectToProxy();
     return true;
+}
+
+bool NetworkManager::ConnectToProxy()
+{
+    // Without a proxy address nothing is contacted at all.
+    if (ResolveAddress(m_ProxyAddress, m_ProxyHostName,
+                       "Cannot resolve proxy address, make sure you are connected to the internet before connecting "
+                       "to a server.") &&
+        m_Peer->Connect(m_ProxyAddress.ToString(false).c_str(), m_ProxyAddress.port, m_ProxyPassword.data(),
+                        int(m_ProxyPassword.size()), kConnectAttempts, kConnectAttemptIntervalMilliseconds))
+        return true;
+    Log(kNetworkLogPlainError,
+        FormatString("Failed to connect to proxy server at %s\n", m_ProxyAddress.ToString().c_str()));
+    return false;
 }
 
 void NetworkManager::SetIncomingPassword(const std::string& password)
@@ -110,17 +117,7 @@ NetworkConnectResult NetworkManager::Connect(const std::string& host, int port, 
 
     if (m_UseProxy)
     {
-        // Without a proxy address nothing is contacted at all.
-        if (!ResolveAddress(m_ProxyAddress, m_ProxyHostName,
-                            "Cannot resolve proxy address, make sure you are connected to the internet before "
-                            "connecting to a server.") ||
-            !m_Peer->Connect(m_ProxyAddress.ToString(false).c_str(), m_ProxyAddress.port, m_ProxyPassword.data(),
-                             int(m_ProxyPassword.size()), kConnectAttempts, kConnectAttemptIntervalMilliseconds))
-        {
-            Log(kNetworkLogPlainError,
-                FormatString("Failed to connect to proxy server at %s\n", m_ProxyAddress.ToString().c_str()));
-            return kNetworkConnectProxyUnreachable;
-        }
+        if (!ConnectToProxy()) return kNetworkConnectProxyUnreachable;
         Log(kNetworkLogInfo, FormatString("Sent connect request to proxy at %s\n", m_ProxyAddress.ToString().c_str()));
         m_ServerAddress = netkit::SystemAddress(0, uint16_t(port));
         if (!m_ServerAddress.FromString(host.c_str())) m_ServerAddress.binaryAddress = 0;

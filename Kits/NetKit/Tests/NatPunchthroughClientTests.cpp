@@ -88,8 +88,10 @@ TEST(NetKitNatPunchthrough, OnlyTheFacilitatorInUseIsListenedToAndResultsNeverCo
     // in that form: none reaches the application, and nothing begins.
     ASSERT_TRUE(SendMeeting(*stranger, SeenFrom(*a), {7, stranger->GetMyGUID(), SeenFrom(*stranger), true}));
     const std::vector<std::vector<uint8_t>> forged = {
-        {netkit::kMessageNATPunchthroughSucceeded, 1}, {netkit::kMessageNATPunchthroughFailed, 0x80},
-        {netkit::kMessageNATTargetNotConnected, 0, 0, 0, 0, 0, 0, 0, 1}, {netkit::kMessageNATPunchthroughRequest, 1}};
+        {netkit::kMessageNATPunchthroughSucceeded, 1},
+        {netkit::kMessageNATPunchthroughFailed, 0x80},
+        {netkit::kMessageNATTargetNotConnected, 0, 0, 0, 0, 0, 0, 0, 1},
+        {netkit::kMessageNATPunchthroughRequest, 1}};
     for (const auto& bytes : forged)
         ASSERT_TRUE(stranger->Send(bytes.data(), uint32_t(bytes.size()), netkit::kHighPriority,
                                    netkit::kReliableOrdered, 0, SeenFrom(*a), false));
@@ -107,7 +109,8 @@ TEST(NetKitNatPunchthrough, OnlyTheFacilitatorInUseIsListenedToAndResultsNeverCo
     EXPECT_EQ(punch.GetAttemptCount(), 0u);
 
     // A punch with the wrong token finishes nothing.
-    ASSERT_TRUE(SendMeeting(*facilitator, SeenFrom(*a), {9, stranger->GetMyGUID(), SeenFrom(*stranger), false}));
+    ASSERT_TRUE(
+        SendMeeting(*facilitator, SeenFrom(*a), {9, stranger->GetMyGUID(), SeenFrom(*stranger), false}));
     ASSERT_FALSE(Next(*a, 100));
     ASSERT_EQ(punch.GetAttemptCount(), 1u);
     ASSERT_TRUE(stranger->Punch(SeenFrom(*a), 10, false));
@@ -139,7 +142,8 @@ TEST(NetKitNatPunchthrough, AnAttemptNobodyAnswersFailsAfterItsTime)
     netkit::SystemAddress nobody = facilitator->GetInternalID();
     nobody.port = 9;
     for (int i = 0; i < 2; ++i)
-        ASSERT_TRUE(SendMeeting(*facilitator, SeenFrom(*sides[i]), {3, netkit::PeerGUID{55}, nobody, i == 0}));
+        ASSERT_TRUE(
+            SendMeeting(*facilitator, SeenFrom(*sides[i]), {3, netkit::PeerGUID{55}, nobody, i == 0}));
     for (int i = 0; i < 2; ++i)
     {
         ASSERT_FALSE(Next(*sides[i], 200));
@@ -164,8 +168,8 @@ TEST(NetKitNatPunchthrough, AnAttemptNobodyAnswersFailsAfterItsTime)
 TEST(NetKitNatPunchthrough, MessagesReadOnlyInTheirExactForm)
 {
     netkit::BitStream stream;
-    const NATConnectAt meeting{0x0102030405060708ull, netkit::PeerGUID{99}, netkit::SystemAddress(0x0100007f, 4000),
-                               true};
+    const NATConnectAt meeting{0x0102030405060708ull, netkit::PeerGUID{99},
+                               netkit::SystemAddress(0x0100007f, 4000), true};
     netkit::WriteNATConnectAt(stream, meeting);
     std::vector<uint8_t> bytes(stream.GetData(), stream.GetData() + stream.GetNumberOfBytesUsed());
     // Identifier, token, identifier of the other side, its address word and port, the role.

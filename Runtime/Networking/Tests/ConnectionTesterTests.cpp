@@ -20,8 +20,14 @@ protected:
         m_Manager->SetConnectionTesterAddress(m_Tester.Address());
         m_Manager->SetDebugLevel(1);
     }
-    bool Run(const std::function<bool()>& done) { return PumpUntil(done, 5000, [this] { m_Tester.Pump(); }); }
-    bool RunToStatus() { return Run([this] { return m_Manager->GetConnectionTesterStatus() != -1; }); }
+    bool Run(const std::function<bool()>& done)
+    {
+        return PumpUntil(done, 5000, [this] { m_Tester.Pump(); });
+    }
+    bool RunToStatus()
+    {
+        return Run([this] { return m_Manager->GetConnectionTesterStatus() != -1; });
+    }
 
     LoopbackConnectionTester m_Tester;
 };
@@ -79,7 +85,9 @@ TEST_F(ConnectionTesterFixture, ThePortTestReachesARunningServerFromOutside)
     EXPECT_EQ(m_Manager->TestConnection(false), -1);
     ASSERT_TRUE(RunToStatus());
     EXPECT_EQ(m_Manager->GetConnectionTesterStatus(), 2);
-    EXPECT_EQ(m_Log.CountLogs("Connection Tester requesting test on external IP and port " + std::to_string(port)), 1);
+    EXPECT_EQ(
+        m_Log.CountLogs("Connection Tester requesting test on external IP and port " + std::to_string(port)),
+        1);
     // The tester's own connection to the server is no client.
     EXPECT_EQ(m_Manager->GetPlayerCount(), 0);
     EXPECT_EQ(m_Log.Count("New connection established"), 0);

@@ -19,18 +19,19 @@ void LoopbackConnectionTester::Pump()
     {
         const uint8_t identifier = packet->length > 0 ? packet->data[0] : 0;
         uint16_t port = 0;
-        if (identifier == netkit::kMessageNATTypeTest && netkit::ReadNATTypeTest(packet->data, packet->length, port))
+        if (identifier == netkit::kMessageNATTypeTest &&
+            netkit::ReadNATTypeTest(packet->data, packet->length, port))
         {
             ++natTests;
             if (!silent)
             {
                 const uint8_t report[2] = {kNATTypeReport, natType};
-                peer.Send(report, 2, netkit::kHighPriority, netkit::kReliableOrdered, 0, packet->systemAddress, false);
+                peer.Send(report, 2, netkit::kHighPriority, netkit::kReliableOrdered, 0,
+                          packet->systemAddress, false);
             }
         }
         else if (identifier == kPortTestRequest && packet->length == 5)
         {
-            ++portTests;
             netkit::BitStream stream(packet->data + 1, 4, false);
             int32_t requested = 0;
             stream.Read(requested);
@@ -40,7 +41,8 @@ void LoopbackConnectionTester::Pump()
             if (reaching)
                 m_PortTests[uint16_t(requested)] = packet->systemAddress;
             else if (!silent)
-                peer.Send(&blocked, 1, netkit::kHighPriority, netkit::kReliableOrdered, 0, packet->systemAddress, false);
+                peer.Send(&blocked, 1, netkit::kHighPriority, netkit::kReliableOrdered, 0,
+                          packet->systemAddress, false);
         }
         else if (identifier == netkit::kMessageConnectionAttemptFailed)
         {
@@ -48,7 +50,8 @@ void LoopbackConnectionTester::Pump()
             if (found != m_PortTests.end())
             {
                 const uint8_t blocked = kPortBlocked;
-                peer.Send(&blocked, 1, netkit::kHighPriority, netkit::kReliableOrdered, 0, found->second, false);
+                peer.Send(&blocked, 1, netkit::kHighPriority, netkit::kReliableOrdered, 0, found->second,
+                          false);
                 m_PortTests.erase(found);
             }
         }

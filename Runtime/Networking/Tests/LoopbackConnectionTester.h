@@ -15,13 +15,11 @@ class LoopbackConnectionTester
 public:
     LoopbackConnectionTester() : m_Peer(8) {}
     netkit::SystemAddress Address() const { return m_Peer.Address(); }
-    netkit::Peer& Peer() { return m_Peer.Peer(); }
     void Pump();
 
     uint8_t natType = 0;
     bool silent = false;
     int natTests = 0;
-    int portTests = 0;
 
 private:
     ScriptedPeer m_Peer;

@@ -95,12 +95,12 @@ void LoopbackProxy::ClientInit(const netkit::Packet& packet)
 void LoopbackProxy::ToServer(const netkit::SystemAddress& client, const uint8_t* message, uint32_t length)
 {
     const auto found = m_Clients.find(Key(client));
-    const netkit::SystemAddress server = found != m_Clients.end() ? found->second.second : netkit::SystemAddress();
+    const netkit::SystemAddress server =
+        found != m_Clients.end() ? found->second.second : netkit::SystemAddress();
     netkit::BitStream relayed;
     relayed.Write(kRelayed);
     WriteInvertedAddress(relayed, client);
     relayed.WriteBits(message, length * 8);
-    ++relayedToServers;
     Send(relayed, server);
 }
 
@@ -113,7 +113,6 @@ void LoopbackProxy::ToClient(const netkit::Packet& packet)
     if (found == m_Clients.end()) return;
     netkit::BitStream message;
     message.WriteBits(packet.data + 7, (packet.length - 7) * 8);
-    ++relayedToClients;
     Send(message, found->second.first);
 }
 

@@ -17,14 +17,11 @@ class LoopbackProxy
 public:
     LoopbackProxy() : m_Peer(8) {}
     netkit::SystemAddress Address() const { return m_Peer.Address(); }
-    netkit::Peer& Peer() { return m_Peer.Peer(); }
     void Pump();
 
     // What the proxy answers a server's request with (0: no port free).
     int32_t version = 3;
     uint16_t relayPort = 40123;
-    int relayedToServers = 0;
-    int relayedToClients = 0;
 
 private:
     static uint64_t Key(const netkit::SystemAddress& address)

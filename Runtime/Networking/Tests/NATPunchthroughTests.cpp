@@ -20,7 +20,10 @@ protected:
         NetworkManagerFixture::SetUp();
         m_Manager->SetFacilitatorAddress(m_Facilitator.Address());
     }
-    bool Run(const std::function<bool()>& done) { return PumpUntil(done, 5000, [this] { m_Facilitator.Pump(); }); }
+    bool Run(const std::function<bool()>& done)
+    {
+        return PumpUntil(done, 5000, [this] { m_Facilitator.Pump(); });
+    }
     void Deliver(const std::vector<uint8_t>& bytes, const netkit::SystemAddress& sender, uint64_t guid = 77)
     {
         auto packet = netkit::Packet::Make(bytes.data(), bytes.size(), sender, netkit::PeerGUID{guid});
@@ -51,9 +54,15 @@ TEST_F(NATPunchthrough, ResultsAreLoggedAndFailuresToldToScripts)
         int errors;
         std::vector<HeardMessage> heard;
     } const cases[] = {
-        {WithGUID(69, 1234), "NAT target 1234 not connected to NAT facilitator ", 1, {{"OnFailedToConnect", 69}}},
+        {WithGUID(69, 1234),
+         "NAT target 1234 not connected to NAT facilitator ",
+         1,
+         {{"OnFailedToConnect", 69}}},
         {WithGUID(71, 1234), "Connection to target 1234 lost\n", 1, {{"OnFailedToConnect", 71}}},
-        {{73, 0x80}, "Initiating NAT punchthrough attempt to target 77 failed\n", 1, {{"OnFailedToConnect", 73}}},
+        {{73, 0x80},
+         "Initiating NAT punchthrough attempt to target 77 failed\n",
+         1,
+         {{"OnFailedToConnect", 73}}},
         {{73, 0x00}, "Receiving NAT punchthrough attempt from target 77 failed\n", 1, {}},
         // No bit at all: the receiving side's failure, which scripts are not told of.
         {{73}, "Receiving NAT punchthrough attempt from target 77 failed\n", 1, {}},

@@ -21,7 +21,10 @@ protected:
         m_Manager->SetProxyAddress(m_Proxy.Address());
         m_Manager->SetDebugLevel(2);
     }
-    bool Run(const std::function<bool()>& done) { return PumpUntil(done, 5000, [this] { m_Proxy.Pump(); }); }
+    bool Run(const std::function<bool()>& done)
+    {
+        return PumpUntil(done, 5000, [this] { m_Proxy.Pump(); });
+    }
     // A server whose relay the proxy set up.
     void StartRelayedServer()
     {
@@ -59,13 +62,16 @@ TEST_F(ProxyRelay, TheProxysReplyGivesTheRelayPortAndAPortOfZeroKeepsIt)
     EXPECT_EQ(m_Manager->GetRelayPort(), 40123);
     EXPECT_EQ(m_Manager->GetPlayerPort(-2), 40123);
     EXPECT_EQ(m_Log.CountLogs("Proxy version 3"), 1);
-    EXPECT_EQ(m_Log.CountLogs("Successfully initialized relay service from proxy server. Using port 40123."), 1);
+    EXPECT_EQ(m_Log.CountLogs("Successfully initialized relay service from proxy server. Using port 40123."),
+              1);
 
     Heard().clear();
     Deliver({136, 0, 0, 0, 4, 0, 0}, m_Proxy.Address());
     EXPECT_EQ(Heard(), (std::vector<HeardMessage>{{"OnServerInitialized", -1}}));
     EXPECT_EQ(m_Manager->GetRelayPort(), 40123);
-    EXPECT_EQ(m_Log.CountLogs("Failed to initialize relay service from proxy server. No available ports reported."), 1);
+    EXPECT_EQ(
+        m_Log.CountLogs("Failed to initialize relay service from proxy server. No available ports reported."),
+        1);
 
     // From anyone else, or cut short, a reply changes nothing.
     Heard().clear();
@@ -81,11 +87,12 @@ TEST_F(ProxyRelay, AProxiedClientJoinsAndLeavesThroughTheProxy)
 {
     StartRelayedServer();
     ScriptedPeer client(1);
-    client.SetPump([this]
-                   {
-                       m_Manager->NetworkUpdate();
-                       m_Proxy.Pump();
-                   });
+    client.SetPump(
+        [this]
+        {
+            m_Manager->NetworkUpdate();
+            m_Proxy.Pump();
+        });
     ASSERT_TRUE(client.ConnectTo(m_Proxy.Address().port));
     // 132: the server's address and port, no password, no NAT.
     const netkit::SystemAddress server = m_Manager->GetInternalAddress();
@@ -115,8 +122,9 @@ TEST_F(ProxyRelay, AProxiedClientJoinsAndLeavesThroughTheProxy)
     client.Close();
     ASSERT_TRUE(Run([this] { return m_Manager->GetPlayerCount() == 0; }));
     EXPECT_EQ(Heard().back(), (HeardMessage{"OnPlayerDisconnected", 1}));
-    EXPECT_EQ(m_Log.CountLogs("A proxied client has disconnected from this server. Player ID 1, IP " + clientText),
-              1);
+    EXPECT_EQ(
+        m_Log.CountLogs("A proxied client has disconnected from this server. Player ID 1, IP " + clientText),
+        1);
 }
 
 TEST_F(ProxyRelay, RelayedMessagesAreReadBehindTheirHeaderOnlyFromTheProxy)
