@@ -9,6 +9,7 @@
 #include "Managed/SampleScripts/ControllerWalker.h"
 #include "Managed/SampleScripts/FadeSequence.h"
 #include "Managed/SampleScripts/FallReporter.h"
+#include "Managed/SampleScripts/EmissionChanger.h"
 #include "Managed/SampleScripts/EventListener.h"
 #include "Managed/SampleScripts/EventRaiser.h"
 #include "Managed/SampleScripts/FieldReporter.h"
@@ -40,6 +41,7 @@
 #include "Managed/SampleScripts/TouchLogger.h"
 #include "Managed/SampleScripts/TransformDriver.h"
 #include "Managed/SampleScripts/TweenStopper.h"
+#include "Managed/SampleScripts/UnitCourse.h"
 #include "Managed/SampleScripts/WallClockReporter.h"
 #include "Managed/SampleScripts/WebFetcher.h"
 
@@ -99,6 +101,11 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::WalkReportState>();
     qorvax::ClassOf<SampleScripts::GlideReportState>();
     qorvax::ClassOf<SampleScripts::FlyReportState>();
+    qorvax::ClassOf<SampleScripts::EmissionChanger>();
+    qorvax::ClassOf<SampleScripts::UnitCourse>();
+    qorvax::ClassOf<SampleScripts::CourseUnit>();
+    qorvax::ClassOf<SampleScripts::CourseWaitState>();
+    qorvax::ClassOf<SampleScripts::CourseWalkState>();
 }
 } // namespace
 

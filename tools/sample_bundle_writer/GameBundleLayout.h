@@ -377,6 +377,26 @@ struct MotionReport
 inline constexpr MotionReport kMotionReport = {
     {0, 0, 0}, 8.0f, {{3, 0, 4}, {3, 0, -2}, {-5, 2, -2}}, {2, 5, 1}, 60.0f, {3, 0, -2}, 123456789};
 
+// ---- The unit course of "Stage1" (SampleScripts.UnitCourse): its object, with a character
+// controller and a cube model of the first creature's material, starts at `start`, above the
+// ground, so that the mover's downward pull brings it down; the unit it makes goes at `speed` to
+// `point` (the mover drops the height), along `path` and into a hop to `hopTarget`. No leg is a
+// whole number of the frames' steps, so every arrival falls clearly in one frame.
+struct UnitCourse
+{
+    float start[3];
+    float speed;
+    float point[3];
+    float path[3][3];
+    float hopTarget[3];
+    // The controller's skin: the gap it keeps to the ground.
+    float skinWidth;
+    // The cube model's edge, its centre half an edge above the object.
+    float modelSize;
+};
+inline constexpr UnitCourse kUnitCourse = {
+    {-2, 1.2f, -1}, 4.3f, {2, 3, -1}, {{2, 0, 2}, {-1, 1, 2}, {-1, 0, 0}}, {3, 0, 0}, 0.08f, 1.0f};
+
 // ---- The progress report of "Main" (SampleScripts.ProgressReporter, with --progress-report):
 // the grant it asks of the progress service while the player owns no currency.
 struct ProgressReport
@@ -469,6 +489,7 @@ inline constexpr float kUnitFade = 1.0f;
 inline constexpr uint8_t kCreatureTexels[3][4] = {{220, 120, 40, 255}, {60, 160, 220, 255}, {160, 60, 200, 255}};
 inline constexpr uint8_t kActorTexels[4] = {120, 200, 90, 255};
 inline constexpr uint8_t kItemTexels[4] = {240, 210, 60, 255};
+inline constexpr uint8_t kGroundTexels[4] = {90, 140, 70, 255};
 
 // ---- Values the scenes' game components store.
 // The boot scene's screen starts its wait at 0 s; the scene changes after 3 s (UIBootScreen).
@@ -493,5 +514,37 @@ inline constexpr float kStageCameraFieldOfView = 40.0f;
 // The canvases' reference resolution (CanvasScaler).
 inline constexpr float kReferenceResolution[2] = {800.0f, 600.0f};
 inline constexpr int kFontSize = 24;
+
+// ---- The presentation test scene ("Presentation"), seen head-on along +z by an orthographic
+// camera that frames its two backdrops; three boards on a page scroller that does not spin, slid
+// by the "Next" button (its stored listener calls ShowNext) and chosen by the "Choose" button
+// (SaveChoice); and a floor tilted back about x, drawn by the world-tiled shader from the fourth
+// coordinates its baker writes. The scroller and the baker keep their default sizes.
+inline constexpr float kPresentationCameraZ = -10.0f;
+inline constexpr float kPresentationCameraSize = 4.0f;
+// The backdrops' local x and z under the camera, near then far, and their colours. The framing
+// scales them, never moves them: the far one shows left of the near one.
+inline constexpr float kBackdropShifts[2] = {3.0f, 0.0f};
+inline constexpr float kBackdropDepths[2] = {20.0f, 30.0f};
+inline constexpr uint8_t kBackdropTexels[2][4] = {{30, 40, 70, 255}, {200, 60, 200, 255}};
+// The boards: quads scaled to 2 x 2, one colour each.
+inline constexpr int kBoardCount = 3;
+inline constexpr float kBoardSize = 2.0f;
+inline constexpr uint8_t kBoardTexels[kBoardCount][4] = {{230, 80, 60, 255}, {70, 210, 120, 255}, {240, 230, 40, 255}};
+inline constexpr float kPresentationSlideDuration = 1.0f;
+// The floor: a quad at this centre, turned this many degrees about x (its top edge away from the
+// camera), scaled, and its texture of 4 x 4 texels (bottom row first; texel (i, j) is
+// (50 + 50 i, 50 + 50 j, 220 - 30 (i + j))), repeated and read without filtering.
+inline constexpr float kFloorCentre[3] = {0.0f, -3.5f, 4.0f};
+inline constexpr float kFloorTilt = 60.0f;
+inline constexpr float kFloorScale[3] = {20.0f, 4.0f, 1.0f};
+inline constexpr int kFloorTextureSize = 4;
+inline constexpr uint8_t FloorTexelChannel(int i, int j, int channel)
+{
+    return uint8_t(channel == 0 ? 50 + 50 * i : channel == 1 ? 50 + 50 * j : channel == 2 ? 220 - 30 * (i + j) : 255);
+}
+// The buttons, as the popup's rectangles, grey with a dark label.
+inline constexpr PopupRect kNextButton = {300, 250, 160, 60};
+inline constexpr PopupRect kChooseButton = {-300, 250, 160, 60};
 
 } // namespace game_bundle

@@ -5,6 +5,7 @@
 #include "tools/sample_bundle_writer/GameBundleLayout.h"
 #include "tools/sample_bundle_writer/GameTables.h"
 #include "tools/sample_bundle_writer/UnitShader.h"
+#include "tools/sample_bundle_writer/WorldTileShader.h"
 
 namespace
 {
@@ -38,6 +39,12 @@ std::string ItemMaterial(int i)
 {
     return "Item Material " + std::to_string(i + 1);
 }
+std::string BoardMaterial(int i)
+{
+    return "Board Material " + std::to_string(i);
+}
+const char* const kBackdropMaterials[2] = {"Backdrop Near Material", "Backdrop Far Material"};
+const char* const kFloorMaterial = "Floor Material";
 
 ObjectLayout Node(std::string name, std::vector<ComponentLayout> components = {}, std::vector<ObjectLayout> children = {})
 {
@@ -127,13 +134,14 @@ ObjectLayout Panel(std::string name, RectLayout rect, std::vector<ObjectLayout> 
     return UI(std::move(name), rect, {CanvasRendererLayout{}, ImageOf(std::move(color))}, std::move(children));
 }
 
-// A button whose image (on its own object, at `path`) is its target graphic, with a label.
-ObjectLayout ButtonAt(const std::string& path, const std::string& label, RectLayout rect)
+// A button whose image (on its own object, at `path`) is its target graphic, with a label; `more`
+// are further stored values of the button.
+ObjectLayout ButtonAt(const std::string& path, const std::string& label, RectLayout rect, NamedValues more = {})
 {
     const std::string name = path.substr(path.rfind('/') + 1);
-    return UI(name, rect,
-              {CanvasRendererLayout{}, ImageOf({0.9, 0.9, 0.9, 1}),
-               Script(kButton, {{"m_TargetGraphic", ReferenceTo(path + "#" + kImage)}})},
+    NamedValues fields = {{"m_TargetGraphic", ReferenceTo(path + "#" + kImage)}};
+    fields.insert(fields.end(), more.begin(), more.end());
+    return UI(name, rect, {CanvasRendererLayout{}, ImageOf({0.9, 0.9, 0.9, 1}), Script(kButton, std::move(fields))},
               {Label("Text", label, Stretched())});
 }
 
@@ -186,14 +194,21 @@ ObjectLayout MenuCamera(std::vector<double> clear)
 
 // ---- Prefabs
 
-// A unit: its controller, the relay's clips and the moving clip, a model drawn with the unit
-// shader, and the children its effects attach to.
-ObjectLayout Unit(const std::string& name, int layer, const std::string& mesh, const std::string& material, float scale)
+// The creatures' controller, standing on the object's origin.
+CharacterControllerLayout UnitController()
 {
     CharacterControllerLayout controller;
     controller.radius = kControllerRadius;
     controller.height = kControllerHeight;
     controller.center = {0, kControllerHeight * 0.5f, 0};
+    return controller;
+}
+
+// A unit: its controller, the relay's clips and the moving clip, a model drawn with the unit
+// shader, and the children its effects attach to.
+ObjectLayout Unit(const std::string& name, int layer, const std::string& mesh, const std::string& material, float scale)
+{
+    const CharacterControllerLayout controller = UnitController();
     AnimationLayout animation;
     animation.clips.assign(std::begin(kUnitClipNames), std::end(kUnitClipNames));
     std::vector<ObjectLayout> children = {Placed(Node("Model", {MeshLayout{mesh, material}}), {0, 0.5f, 0})};
@@ -338,13 +353,42 @@ MaterialAsset UnitMaterial(std::string name, std::string texture)
     return material;
 }
 
+// The presentation scene's boards and backdrops in flat colours, and the floor's tiled texture.
+void AddPresentationAssets(BundleContent& out)
+{
+    for (int i = 0; i < kBoardCount; ++i)
+    {
+        const std::string texture = "Board Texture " + std::to_string(i);
+        out.textures.push_back(Texture(texture, 1, kBoardTexels[i]));
+        out.materials.push_back(UnitMaterial(BoardMaterial(i), texture));
+    }
+    for (int i = 0; i < 2; ++i)
+    {
+        const std::string texture = std::string(kBackdropMaterials[i]) + " Texture";
+        out.textures.push_back(Texture(texture, 1, kBackdropTexels[i]));
+        out.materials.push_back(UnitMaterial(kBackdropMaterials[i], texture));
+    }
+    TextureAsset floor;
+    floor.name = "Floor Texture";
+    floor.width = floor.height = kFloorTextureSize;
+    for (int j = 0; j < kFloorTextureSize; ++j)
+        for (int i = 0; i < kFloorTextureSize; ++i)
+            for (int channel = 0; channel < 4; ++channel) floor.rgba.push_back(FloorTexelChannel(i, j, channel));
+    out.textures.push_back(floor);
+    out.shaders.push_back({world_tile_shader::kName, world_tile_shader::Source()});
+    MaterialAsset material;
+    material.name = kFloorMaterial;
+    material.shader = world_tile_shader::kName;
+    material.texture = floor.name;
+    out.materials.push_back(material);
+}
+
 void AddAssets(BundleContent& out)
 {
     static const uint8_t kWhiteTexel[4] = {255, 255, 255, 255};
-    static const uint8_t kGroundTexel[4] = {90, 140, 70, 255};
     static const uint8_t kMarkerTexel[4] = {250, 250, 250, 160};
     out.textures.push_back(Texture(kWhite, 1, kWhiteTexel));
-    out.textures.push_back(Texture("Ground Texture", 2, kGroundTexel));
+    out.textures.push_back(Texture("Ground Texture", 2, kGroundTexels));
     out.textures.push_back(Texture("Marker Texture", 2, kMarkerTexel));
     out.textures.push_back(Texture("Actor Texture", 2, kActorTexels));
     out.shaders.push_back({lit::kShaderUnit, unit_shader::Source(lit::kShaderUnit)});
@@ -369,6 +413,7 @@ void AddAssets(BundleContent& out)
     out.materials.push_back(UnitMaterial(kMarkerMaterial, "Marker Texture"));
     out.materials.push_back(UnitMaterial(kEffectMaterial, kWhite));
     out.materials.push_back(UnitMaterial(kGroundMaterial, "Ground Texture"));
+    AddPresentationAssets(out);
     out.meshes.push_back({kCube, "Cube.fbx"});
     out.meshes.push_back({kSphere, "icosphere.fbx"});
     out.meshes.push_back({kQuad, ""});
@@ -508,6 +553,25 @@ SceneLayout MainScene(bool progressReport)
     return scene;
 }
 
+// "Stage1"'s unit course: a unit's controller and a cube model, and the script that sends it round.
+ObjectLayout UnitCourseNode()
+{
+    const UnitCourse& course = kUnitCourse;
+    auto vector = [](const float (&v)[3]) { return Numbers({v[0], v[1], v[2]}); };
+    std::vector<StoredValue> path;
+    for (const auto& point : course.path) path.push_back(vector(point));
+    CharacterControllerLayout body = UnitController();
+    body.skinWidth = course.skinWidth;
+    const float edge = course.modelSize;
+    ObjectLayout model =
+        Placed(Node("Model", {MeshLayout{kCube, CreatureMaterial(0)}}), {0, edge * 0.5f, 0}, {}, {edge, edge, edge});
+    ComponentLayout script = Script("SampleScripts.UnitCourse", {{"speed", Number(course.speed)},
+                                                                 {"point", vector(course.point)},
+                                                                 {"path", Items(path)},
+                                                                 {"hopTarget", vector(course.hopTarget)}});
+    return Placed(Node("Unit Course", {body, script}, {model}), {course.start[0], course.start[1], course.start[2]});
+}
+
 SceneLayout StageScene()
 {
     const std::string hud = "HUD Canvas";
@@ -571,6 +635,7 @@ SceneLayout StageScene()
     return {lit::kSceneStage1,
             {Node("Scene Flow", {Script("Game.SceneFlow", {{"levelScreen", ref(hud, "Game.UIGameHud")}})}),
              Placed(Node("Motion Report", {motionReporter}), {motion.start[0], motion.start[1], motion.start[2]}),
+             UnitCourseNode(),
              Node("Game Flow", {Script("Game.GameFlowRunner")}),
              Node("Spawn Director", {Script("Game.SpawnDirector")}, {Node("Creature Spawner"), Node("Slot Spawner")}),
              Node("Play Area", {area, Script("Game.PlayArea", {{"area", ref("Play Area", "BoxCollider")}})}, markers),
@@ -589,33 +654,60 @@ SceneLayout StageScene()
              hudCanvas, EventSystem()}};
 }
 
+// A stored listener of a button's click: the method of the target component, without argument,
+// called at run time.
+StoredValue ClickCall(const std::string& target, const char* method)
+{
+    return Fields({{"m_Target", ReferenceTo(target)},
+                   {"m_MethodName", Text(method)},
+                   {"m_Mode", Number(1)},
+                   {"m_Arguments", Fields({})},
+                   {"m_CallState", Number(2)}});
+}
+
+// A button whose click calls the listeners stored with it.
+ObjectLayout StoredClickButton(const std::string& path, const std::string& label, RectLayout rect, std::vector<StoredValue> calls)
+{
+    return ButtonAt(path, label, rect, {{"m_OnClick", Fields({{"m_PersistentCalls", Fields({{"m_Calls", Items(std::move(calls))}})}})}});
+}
+
 // The presentation components over three boards, two backdrops the camera frames and a floor with
-// world-space coordinates.
+// world-space coordinates, the scroller driven by two canvas buttons.
 SceneLayout PresentationScene()
 {
     CameraLayout camera;
     camera.orthographic = true;
+    camera.size = kPresentationCameraSize;
     camera.clear[0] = 0.1f;
     ObjectLayout mainCamera =
         Placed(Node("Main Camera", {camera, AudioListenerLayout{}, Script("Game.ObjectFramingCamera")},
-                    {Placed(Node("Backdrop Near", {MeshLayout{kQuad, kMarkerMaterial}}), {0, 0, 20}),
-                     Placed(Node("Backdrop Far", {MeshLayout{kQuad, kMarkerMaterial}}), {0, 0, 30})}),
-               {0, 0, -10});
+                    {Placed(Node("Backdrop Near", {MeshLayout{kQuad, kBackdropMaterials[0]}}), {kBackdropShifts[0], 0, kBackdropDepths[0]}),
+                     Placed(Node("Backdrop Far", {MeshLayout{kQuad, kBackdropMaterials[1]}}), {kBackdropShifts[1], 0, kBackdropDepths[1]})}),
+               {0, 0, kPresentationCameraZ});
     mainCamera.tag = "MainCamera";
     std::vector<ObjectLayout> boards;
     std::vector<StoredValue> pages;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < kBoardCount; ++i)
     {
         const std::string name = "Board " + std::to_string(i);
-        boards.push_back(Placed(Node(name, {MeshLayout{kQuad, kMarkerMaterial}}), {4.0f * float(i), 0, 0}, {}, {2, 2, 1}));
+        boards.push_back(Placed(Node(name, {MeshLayout{kQuad, BoardMaterial(i)}}), {4.0f * float(i), 0, 0}, {},
+                                {kBoardSize, kBoardSize, 1}));
         pages.push_back(ReferenceTo("Boards/" + name));
     }
+    const std::string scroller = "Scroller#Game.PageScroller";
+    ObjectLayout canvas =
+        CanvasRoot("Canvas", {StoredClickButton("Canvas/Next", "Next", RectOf(kNextButton), {ClickCall(scroller, "ShowNext")}),
+                              StoredClickButton("Canvas/Choose", "Choose", RectOf(kChooseButton), {ClickCall(scroller, "SaveChoice")})});
     return {lit::kScenePresentation,
             {mainCamera, Node("Boards", {}, std::move(boards)),
              Node("Scroller", {Script("Game.PageScroller", {{"pageRoot", ReferenceTo("Boards")},
                                                               {"pages", Items(pages)},
-                                                              {"spinSpeed", Number(0)}})}),
-             Placed(Node("Floor", {MeshLayout{kQuad, kMarkerMaterial}, Script("Game.MeshUv4Baker")}), {0, -3, 5}, {}, {20, 2, 1})}};
+                                                              {"spinSpeed", Number(0)},
+                                                              {"slideDuration", Number(kPresentationSlideDuration)}})}),
+             Placed(Node("Floor", {MeshLayout{kQuad, kFloorMaterial}, Script("Game.MeshUv4Baker")}),
+                    {kFloorCentre[0], kFloorCentre[1], kFloorCentre[2]}, {kFloorTilt, 0, 0},
+                    {kFloorScale[0], kFloorScale[1], kFloorScale[2]}),
+             canvas, EventSystem()}};
 }
 
 SceneLayout PlainScene(const char* name, const std::string& title)

@@ -238,7 +238,7 @@ int main(int argc, char** argv)
             options.scriptClasses = {imgui_scene::kPresserClass};
         }
         else if (arg == "--gi-scene")
-            options.giScene = true;
+            options.giScene = options.litScene = true;
         else if (arg == "--scene-hopper")
         {
             options.scriptClasses = {"SampleScripts.SceneHopper"};
@@ -329,7 +329,8 @@ int main(int argc, char** argv)
     const bool withScripts =
         !options.scriptClasses.empty() || options.drivenQuad || options.paintedQuad || options.directedCameras ||
         options.meshBuilder || options.physicsScene || options.physics2dScene || options.tweenedQuads ||
-        options.audioScene || options.particleScene || options.legacyEmitterScene || options.animationDriver;
+        options.audioScene || options.particleScene || options.legacyEmitterScene || options.animationDriver ||
+        options.giScene;
     if (withScripts)
     {
         options.assemblyNames = {"TovraEngine.dll", "TovraEngine.UI.dll", "SampleScripts.dll"};
