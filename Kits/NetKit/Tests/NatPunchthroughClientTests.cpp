@@ -22,6 +22,18 @@ bool SendMeeting(netkit::Peer& facilitator, const netkit::SystemAddress& to, con
     return facilitator.Send(stream, netkit::kHighPriority, netkit::kReliableOrdered, 0, to, false);
 }
 
+// Lets the peer take its packets until the plug-in has `count` attempts under way (at most 5 s);
+// false when a packet reached the application meanwhile or the time ran out.
+bool AwaitAttempts(netkit::Peer& peer, const NatPunchthroughClient& plugin, size_t count)
+{
+    const uint64_t deadline = netkit::GetTimeMS() + 5000;
+    while (plugin.GetAttemptCount() != count)
+    {
+        if (Next(peer, 1) || netkit::GetTimeMS() >= deadline) return false;
+    }
+    return true;
+}
+
 // The address `server` sees `client` at once they are connected.
 netkit::SystemAddress SeenFrom(const netkit::Peer& client)
 {
@@ -111,8 +123,7 @@ TEST(NetKitNatPunchthrough, OnlyTheFacilitatorInUseIsListenedToAndResultsNeverCo
     // A punch with the wrong token finishes nothing.
     ASSERT_TRUE(
         SendMeeting(*facilitator, SeenFrom(*a), {9, stranger->GetMyGUID(), SeenFrom(*stranger), false}));
-    ASSERT_FALSE(Next(*a, 100));
-    ASSERT_EQ(punch.GetAttemptCount(), 1u);
+    ASSERT_TRUE(AwaitAttempts(*a, punch, 1));
     ASSERT_TRUE(stranger->Punch(SeenFrom(*a), 10, false));
     EXPECT_FALSE(Next(*a, 200));
     EXPECT_EQ(punch.GetAttemptCount(), 1u);
@@ -145,10 +156,7 @@ TEST(NetKitNatPunchthrough, AnAttemptNobodyAnswersFailsAfterItsTime)
         ASSERT_TRUE(
             SendMeeting(*facilitator, SeenFrom(*sides[i]), {3, netkit::PeerGUID{55}, nobody, i == 0}));
     for (int i = 0; i < 2; ++i)
-    {
-        ASSERT_FALSE(Next(*sides[i], 200));
-        ASSERT_EQ(punch[i].GetAttemptCount(), 1u);
-    }
+        ASSERT_TRUE(AwaitAttempts(*sides[i], punch[i], 1));
     now += NatPunchthroughClient::kAttemptMilliseconds - 1;
     for (int i = 0; i < 2; ++i)
         EXPECT_FALSE(Next(*sides[i], 50));
