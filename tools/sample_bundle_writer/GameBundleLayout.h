@@ -537,6 +537,16 @@ struct AttackReport
     float projectileBox;
 };
 inline constexpr const char* kProjectilePrefab = "Effects/Projectile";
+// The projectile's look in the actor material, in world units about its centre along its forward
+// axis (+z): a thin shaft and a wider head at its front, so that its facing shows from above.
+struct ProjectilePart
+{
+    const char* name;
+    float center[3];
+    float size[3];
+};
+inline constexpr ProjectilePart kProjectileParts[] = {{"Shaft", {0.0f, 0.0f, 0.0f}, {0.3f, 0.3f, 1.2f}},
+                                                      {"Head", {0.0f, 0.0f, 0.8f}, {0.9f, 0.3f, 0.4f}}};
 inline constexpr const char* kAttackPointName = "Muzzle";
 inline constexpr AttackReport kAttackReport = {{10.0f, 0.5f, 18.0f}, 30, {10.0f, 0.5f, 22.0f}, {-4.0f, 0.5f, -2.0f},
                                                {0.0f, 0.5f, 0.5f},   {4.0f, 0.5f, 2.0f},        2.0f,

@@ -320,12 +320,18 @@ void AddPrefabs(BundleContent& out)
         AddPrefab(out, path, Unit(path.substr(path.rfind('/') + 1), kActorLayer, actor.mesh, kActorMaterial, actor.scale));
     }
     AddPrefab(out, kFollowerPrefab, Unit("Follower1", kFollowerLayer, kSphere, kFollowerMaterial, 1.0f));
-    // The attack report's projectile: a trigger box (a unit box scaled) its setup gives a kinematic body.
+    // The attack report's projectile: a trigger box its setup gives a kinematic body, drawn by its
+    // parts' cubes. The box is sized rather than the root scaled: a spawned effect's instance is
+    // attached at unit scale.
     BoxColliderLayout shotBox;
     shotBox.trigger = true;
-    AddPrefab(out, kProjectilePrefab,
-              Placed(Node("Projectile", {shotBox, MeshLayout{kSphere, kActorMaterial}, Script("Game.TriggerBodySetup")}),
-                     {}, {}, {kAttackReport.projectileBox, kAttackReport.projectileBox, kAttackReport.projectileBox}));
+    shotBox.size = {kAttackReport.projectileBox, kAttackReport.projectileBox, kAttackReport.projectileBox};
+    std::vector<ObjectLayout> shotParts;
+    for (const ProjectilePart& part : kProjectileParts)
+        shotParts.push_back(Placed(Node(part.name, {MeshLayout{kCube, kActorMaterial}}),
+                                   {part.center[0], part.center[1], part.center[2]}, {},
+                                   {part.size[0], part.size[1], part.size[2]}));
+    AddPrefab(out, kProjectilePrefab, Node("Projectile", {shotBox, Script("Game.TriggerBodySetup")}, std::move(shotParts)));
     for (const char* marker : {lit::kPrefabGroundMarker, lit::kPrefabSecondMarker, lit::kPrefabThirdMarker})
         AddPrefab(out, marker, Marker(std::string(marker).substr(std::string(marker).rfind('/') + 1)));
     const std::pair<const char*, bool> effects[] = {

@@ -16,12 +16,13 @@
 // (UIFadeCheck.h); --game-popup-events, --game-popup and --game-popup-click print the sample game's
 // popup script and check its screenshots and its click (GamePopupCheck.h); --presentation-events,
 // --presentation and --presentation-choice the presentation scene's (PresentationCheck.h);
-// --game-attack-hit checks the hit sound of the game's attack report (GameAttackCheck.h).
+// --game-attack-shot and --game-attack-hit check the game's attack report's shot in a screenshot
+// and its hit sound (GameAttackCheck.h).
 // usage: text_scene_check [--canvas | --imgui | --ui-fade] SCREENSHOT LOG | --ui-scene SCREENSHOT [--taps N | --road N] [--typed | --typing-more] [--break RULE]
 //        | --ui-scene-events PREFIX | --ui-scene-typing PREFIX [--cancel] | --ui-road-events PREFIX
 //        | --game-popup-events PREFIX | --game-popup SCREENSHOT before|after | --game-popup-click WAV LOG
 //        | --presentation-events PREFIX [--restarted] | --presentation SCREENSHOT SHOT | --presentation-choice PLIST
-//        | --game-attack-hit WAV LOG
+//        | --game-attack-shot SCREENSHOT FRAME [--reversed] | --game-attack-hit WAV LOG
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -180,6 +181,8 @@ int main(int argc, char** argv)
         return CheckGamePopupFrame(argv[2], std::string(argv[3]) == "after");
     if (argc == 4 && std::string(argv[1]) == "--game-popup-click") return CheckGamePopupClick(argv[2], argv[3]);
     if (argc == 4 && std::string(argv[1]) == "--game-attack-hit") return CheckGameAttackHit(argv[2], argv[3]);
+    if ((argc == 4 || (argc == 5 && std::string(argv[4]) == "--reversed")) && std::string(argv[1]) == "--game-attack-shot")
+        return CheckGameAttackShot(argv[2], std::atoi(argv[3]), argc == 5);
     if ((argc == 3 || (argc == 4 && std::string(argv[3]) == "--restarted")) && std::string(argv[1]) == "--presentation-events")
         return PrintPresentationEvents(argv[2], argc == 4);
     if (argc == 4 && std::string(argv[1]) == "--presentation") return CheckPresentationFrame(argv[2], argv[3]);
@@ -192,6 +195,7 @@ int main(int argc, char** argv)
                              "--ui-scene-events PREFIX | --ui-scene-typing PREFIX [--cancel] | --ui-road-events PREFIX | "
                              "--game-popup-events PREFIX | --game-popup SCREENSHOT before|after | --game-popup-click WAV LOG | "
                              "--presentation-events PREFIX [--restarted] | --presentation SCREENSHOT SHOT | --presentation-choice PLIST | "
+                             "--game-attack-shot SCREENSHOT FRAME [--reversed] | "
                              "--game-attack-hit WAV LOG\n");
         return 2;
     }
