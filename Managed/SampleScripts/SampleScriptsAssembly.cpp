@@ -40,6 +40,7 @@
 #include "Managed/SampleScripts/TouchLogger.h"
 #include "Managed/SampleScripts/TransformDriver.h"
 #include "Managed/SampleScripts/TweenStopper.h"
+#include "Managed/SampleScripts/UnitCourse.h"
 #include "Managed/SampleScripts/WallClockReporter.h"
 #include "Managed/SampleScripts/WebFetcher.h"
 
@@ -99,6 +100,10 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::WalkReportState>();
     qorvax::ClassOf<SampleScripts::GlideReportState>();
     qorvax::ClassOf<SampleScripts::FlyReportState>();
+    qorvax::ClassOf<SampleScripts::UnitCourse>();
+    qorvax::ClassOf<SampleScripts::CourseUnit>();
+    qorvax::ClassOf<SampleScripts::CourseWaitState>();
+    qorvax::ClassOf<SampleScripts::CourseWalkState>();
 }
 } // namespace
 

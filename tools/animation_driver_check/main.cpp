@@ -183,6 +183,18 @@ Timeline Compute(int frameCount)
 
 int g_Failures = 0;
 
+// Built by appends: the compiler's overlap analysis misreads a concatenated temporary here.
+std::string FrameList(const std::vector<Event>& events)
+{
+    std::string list;
+    for (const Event& e : events)
+    {
+        list += ' ';
+        list += std::to_string(e.frame);
+    }
+    return list;
+}
+
 void Fail(const std::string& what)
 {
     if (++g_Failures <= 20) std::fprintf(stderr, "animation_driver_check: %s\n", what.c_str());
@@ -268,10 +280,7 @@ int main(int argc, char** argv)
         eventsMatch = events[i].frame == timeline.events[i].frame && std::fabs(events[i].at - timeline.events[i].at) < 0.005;
     if (!eventsMatch)
     {
-        std::string logged, expected;
-        for (const Event& e : events) logged += " " + std::to_string(e.frame);
-        for (const Event& e : timeline.events) expected += " " + std::to_string(e.frame);
-        Fail("event calls in frames" + logged + ", expected in frames" + expected);
+        Fail("event calls in frames" + FrameList(events) + ", expected in frames" + FrameList(timeline.events));
     }
     const int mid = timeline.switchFrame + int(lit_scene::kDriverFadeLength * lit_scene::kDriverFrameRate / 2);
     if (mid <= frameCount)
@@ -281,9 +290,7 @@ int main(int argc, char** argv)
                     "%.4f degrees; Bend stopped in frame %d\n",
                     timeline.switchFrame, mid, m.bendWeight, m.swayWeight, m.turn, timeline.bendStopFrame);
     }
-    std::string eventFrames;
-    for (const Event& e : timeline.events) eventFrames += " " + std::to_string(e.frame);
-    std::printf("animation_driver_check: event calls in frames%s\n", eventFrames.c_str());
+    std::printf("animation_driver_check: event calls in frames%s\n", FrameList(timeline.events).c_str());
     if (g_Failures > 0)
     {
         std::fprintf(stderr, "animation_driver_check: %d mismatches\n", g_Failures);

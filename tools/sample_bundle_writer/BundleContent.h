@@ -50,6 +50,7 @@ struct CharacterControllerLayout
 {
     float radius = 0.5f, height = 2.0f;
     Vec3 center;
+    float skinWidth = 0.08f;
 };
 // A MeshFilter and a MeshRenderer: the mesh and the material by asset name.
 struct MeshLayout

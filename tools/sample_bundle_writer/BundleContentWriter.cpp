@@ -547,6 +547,7 @@ bool ContentWriter::AddComponent(GameObject& go, const ComponentLayout& layout, 
             controller->SetRadius(c->radius);
             controller->SetHeight(c->height);
             controller->SetCenter(ToVector(c->center));
+            controller->SetSkinWidth(c->skinWidth);
         }
         return made(controller);
     }

@@ -377,6 +377,26 @@ struct MotionReport
 inline constexpr MotionReport kMotionReport = {
     {0, 0, 0}, 8.0f, {{3, 0, 4}, {3, 0, -2}, {-5, 2, -2}}, {2, 5, 1}, 60.0f, {3, 0, -2}, 123456789};
 
+// ---- The unit course of "Stage1" (SampleScripts.UnitCourse): its object, with a character
+// controller and a cube model of the first creature's material, starts at `start`, above the
+// ground, so that the mover's downward pull brings it down; the unit it makes goes at `speed` to
+// `point` (the mover drops the height), along `path` and into a hop to `hopTarget`. No leg is a
+// whole number of the frames' steps, so every arrival falls clearly in one frame.
+struct UnitCourse
+{
+    float start[3];
+    float speed;
+    float point[3];
+    float path[3][3];
+    float hopTarget[3];
+    // The controller's skin: the gap it keeps to the ground.
+    float skinWidth;
+    // The cube model's edge, its centre half an edge above the object.
+    float modelSize;
+};
+inline constexpr UnitCourse kUnitCourse = {
+    {-2, 1.2f, -1}, 4.3f, {2, 3, -1}, {{2, 0, 2}, {-1, 1, 2}, {-1, 0, 0}}, {3, 0, 0}, 0.08f, 1.0f};
+
 // ---- The progress report of "Main" (SampleScripts.ProgressReporter, with --progress-report):
 // the grant it asks of the progress service while the player owns no currency.
 struct ProgressReport
@@ -469,6 +489,7 @@ inline constexpr float kUnitFade = 1.0f;
 inline constexpr uint8_t kCreatureTexels[3][4] = {{220, 120, 40, 255}, {60, 160, 220, 255}, {160, 60, 200, 255}};
 inline constexpr uint8_t kActorTexels[4] = {120, 200, 90, 255};
 inline constexpr uint8_t kItemTexels[4] = {240, 210, 60, 255};
+inline constexpr uint8_t kGroundTexels[4] = {90, 140, 70, 255};
 
 // ---- Values the scenes' game components store.
 // The boot scene's screen starts its wait at 0 s; the scene changes after 3 s (UIBootScreen).

@@ -186,14 +186,21 @@ ObjectLayout MenuCamera(std::vector<double> clear)
 
 // ---- Prefabs
 
-// A unit: its controller, the relay's clips and the moving clip, a model drawn with the unit
-// shader, and the children its effects attach to.
-ObjectLayout Unit(const std::string& name, int layer, const std::string& mesh, const std::string& material, float scale)
+// The creatures' controller, standing on the object's origin.
+CharacterControllerLayout UnitController()
 {
     CharacterControllerLayout controller;
     controller.radius = kControllerRadius;
     controller.height = kControllerHeight;
     controller.center = {0, kControllerHeight * 0.5f, 0};
+    return controller;
+}
+
+// A unit: its controller, the relay's clips and the moving clip, a model drawn with the unit
+// shader, and the children its effects attach to.
+ObjectLayout Unit(const std::string& name, int layer, const std::string& mesh, const std::string& material, float scale)
+{
+    const CharacterControllerLayout controller = UnitController();
     AnimationLayout animation;
     animation.clips.assign(std::begin(kUnitClipNames), std::end(kUnitClipNames));
     std::vector<ObjectLayout> children = {Placed(Node("Model", {MeshLayout{mesh, material}}), {0, 0.5f, 0})};
@@ -341,10 +348,9 @@ MaterialAsset UnitMaterial(std::string name, std::string texture)
 void AddAssets(BundleContent& out)
 {
     static const uint8_t kWhiteTexel[4] = {255, 255, 255, 255};
-    static const uint8_t kGroundTexel[4] = {90, 140, 70, 255};
     static const uint8_t kMarkerTexel[4] = {250, 250, 250, 160};
     out.textures.push_back(Texture(kWhite, 1, kWhiteTexel));
-    out.textures.push_back(Texture("Ground Texture", 2, kGroundTexel));
+    out.textures.push_back(Texture("Ground Texture", 2, kGroundTexels));
     out.textures.push_back(Texture("Marker Texture", 2, kMarkerTexel));
     out.textures.push_back(Texture("Actor Texture", 2, kActorTexels));
     out.shaders.push_back({lit::kShaderUnit, unit_shader::Source(lit::kShaderUnit)});
@@ -508,6 +514,25 @@ SceneLayout MainScene(bool progressReport)
     return scene;
 }
 
+// "Stage1"'s unit course: a unit's controller and a cube model, and the script that sends it round.
+ObjectLayout UnitCourseNode()
+{
+    const UnitCourse& course = kUnitCourse;
+    auto vector = [](const float (&v)[3]) { return Numbers({v[0], v[1], v[2]}); };
+    std::vector<StoredValue> path;
+    for (const auto& point : course.path) path.push_back(vector(point));
+    CharacterControllerLayout body = UnitController();
+    body.skinWidth = course.skinWidth;
+    const float edge = course.modelSize;
+    ObjectLayout model =
+        Placed(Node("Model", {MeshLayout{kCube, CreatureMaterial(0)}}), {0, edge * 0.5f, 0}, {}, {edge, edge, edge});
+    ComponentLayout script = Script("SampleScripts.UnitCourse", {{"speed", Number(course.speed)},
+                                                                 {"point", vector(course.point)},
+                                                                 {"path", Items(path)},
+                                                                 {"hopTarget", vector(course.hopTarget)}});
+    return Placed(Node("Unit Course", {body, script}, {model}), {course.start[0], course.start[1], course.start[2]});
+}
+
 SceneLayout StageScene()
 {
     const std::string hud = "HUD Canvas";
@@ -571,6 +596,7 @@ SceneLayout StageScene()
     return {lit::kSceneStage1,
             {Node("Scene Flow", {Script("Game.SceneFlow", {{"levelScreen", ref(hud, "Game.UIGameHud")}})}),
              Placed(Node("Motion Report", {motionReporter}), {motion.start[0], motion.start[1], motion.start[2]}),
+             UnitCourseNode(),
              Node("Game Flow", {Script("Game.GameFlowRunner")}),
              Node("Spawn Director", {Script("Game.SpawnDirector")}, {Node("Creature Spawner"), Node("Slot Spawner")}),
              Node("Play Area", {area, Script("Game.PlayArea", {{"area", ref("Play Area", "BoxCollider")}})}, markers),
