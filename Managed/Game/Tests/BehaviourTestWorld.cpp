@@ -76,6 +76,8 @@ void BehaviourWorld::SetUp()
     UnitWorld::SetUp();
     m_SavedRand = GetScriptingRand();
     GetScriptingRand().Seed(kSeed);
+    OwnScriptOf<Game::SpawnedEffect>();
+    OwnScriptOf<Game::UnitAttachedEffect>();
     ClearSpawners();
 }
 
@@ -108,12 +110,15 @@ void BehaviourWorld::ClearSpawners()
 }
 
 TestActor* BehaviourWorld::MakeActor(const char* name, te::Vector3 at, int32_t actorKind, float size,
-                                     int32_t patternCode)
+                                     int32_t patternCode, std::vector<const char*> clips)
 {
     auto* record = qorvax::New<Game::ActorKindRecord>(qorvax::New<Game::TextMap>());
     record->actorKind = actorKind;
     record->patternCode = patternCode;
-    TestActor* unit = AddScript<TestActor>(NewGameObject(name));
+    Tovra::GameObject& holder = NewGameObject(name);
+    if (!clips.empty())
+        AddLegacyAnimation(holder, clips);
+    TestActor* unit = AddScript<TestActor>(holder);
     unit->Init(record, nullptr, at.x, at.y, at.z, 0.0f, 0.0f, 0.0f, 1.0f);
     unit->get_StateMachine()->Update();
     unit->get_View()->SetBaseSize(0.0f);

@@ -61,9 +61,10 @@ protected:
 public:
     static constexpr uint32_t kSeed = 20261230;
 
-    // An actor of the kind and pattern code, total size `size` (base 0), at the point facing +z.
+    // An actor of the kind and pattern code, total size `size` (base 0), at the point facing +z;
+    // with clips, a legacy animation holding them drives its animation controller.
     TestActor* MakeActor(const char* name, TovraEngine::Vector3 at, int32_t actorKind, float size,
-                         int32_t patternCode = 0);
+                         int32_t patternCode = 0, std::vector<const char*> clips = {});
     // The player creature with the size margin, total size `size`; also the run controller's player.
     TestPlayer* MakePlayer(const char* name, TovraEngine::Vector3 at, float size, float sizeMargin);
     // Files the unit under its object's id in the spawner's group of the category (0 A, 1 main, 2 B).
