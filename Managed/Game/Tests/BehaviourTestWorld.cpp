@@ -1,5 +1,7 @@
 #include "Managed/Game/Tests/BehaviourTestWorld.h"
 
+#include "Managed/Game/Screens/SoundPlayer.h"
+#include "Managed/Game/Screens/SoundSource.h"
 #include "Managed/Game/Units/GameFlow.h"
 #include "Managed/Game/Units/NamedObjectSpawner.h"
 #include "Managed/Game/Units/UnitSpawner.h"
@@ -78,12 +80,14 @@ void BehaviourWorld::SetUp()
     GetScriptingRand().Seed(kSeed);
     OwnScriptOf<Game::SpawnedEffect>();
     OwnScriptOf<Game::UnitAttachedEffect>();
+    OwnScriptOf<Game::SoundSource>();
     ClearSpawners();
 }
 
 void BehaviourWorld::TearDown()
 {
     ClearSpawners();
+    Game::SoundPlayer::get_Instance()->ClearSounds();
     GetScriptingRand() = m_SavedRand;
     UnitWorld::TearDown();
 }
