@@ -2,11 +2,19 @@
 
 #include <cmath>
 
+#include "Managed/Game/Units/Unit.h"
 #include "Managed/TovraEngine/Mathf.h"
 
 namespace Game
 {
 namespace te = TovraEngine;
+
+void UnitStateBase::ctor(Unit* owner)
+{
+    enabled = true;
+    children = qorvax::New<ChildList>();
+    unit = owner;
+}
 
 // Walked as the list's enumerator walks it: a change to the list during the walk is an error.
 template <class Step> void UnitStateBase::ForEachEnabledChild(Step step)

@@ -19,12 +19,7 @@ public:
     bool enabled;
     ChildList* children;
 
-    void ctor(Unit* owner)
-    {
-        enabled = true;
-        children = qorvax::New<ChildList>();
-        unit = owner;
-    }
+    void ctor(Unit* owner);
 
     void AddChild(UnitStateBase* behaviour) { children->Add(behaviour); }
     bool get_Enabled() { return enabled; }
