@@ -59,6 +59,15 @@ const game_tests::DeclareForTests<RecordingScan> kDeclared;
 class ScanBehaviours : public game_tests::BehaviourWorld
 {
 protected:
+    // A unit of no actor kind (as a follower is), of total size `size`, in its first state.
+    Game::Unit* NonActor(const char* name, te::Vector3 at, float size)
+    {
+        Game::Unit* unit = MakeUnit(name, at, false);
+        unit->get_StateMachine()->Update();
+        unit->get_View()->SetBaseSize(0.0f);
+        unit->get_View()->SetSize(size);
+        return unit;
+    }
     static bool Took(Game::Unit* scanner, Game::Unit* other)
     {
         return scanner->get_Targeting()->get_Target() == other && other->get_Targeting()->GetPartner() == scanner;
@@ -192,12 +201,7 @@ TEST_F(ScanBehaviours, ThePreyCatchTakesAShownSmallerActorInReach)
         if (c.actor)
             prey = MakeActor("Prey", {x + c.distance, 0, 0}, c.kind, c.preySize);
         else
-        {
-            prey = MakeUnit("Follower", {x + c.distance, 0, 0}, false);
-            prey->get_StateMachine()->Update();
-            prey->get_View()->SetBaseSize(0.0f);
-            prey->get_View()->SetSize(c.preySize);
-        }
+            prey = NonActor("Follower", {x + c.distance, 0, 0}, c.preySize);
         prey->get_View()->SetFade(c.fade);
         if (c.preyState != 0)
             prey->Game::Unit::ChangeState(c.preyState, nullptr);
@@ -302,12 +306,7 @@ TEST_F(ScanBehaviours, TheCatchOfSmallerUnitsTakesOnlyStrictlySmallerFreeUnitsIn
         if (c.otherIsActor)
             other = MakeActor("Other", {x + c.distance, 0, 0}, 4, c.otherSize);
         else
-        {
-            other = MakeUnit("Other", {x + c.distance, 0, 0}, false);
-            other->get_StateMachine()->Update();
-            other->get_View()->SetBaseSize(0.0f);
-            other->get_View()->SetSize(c.otherSize);
-        }
+            other = NonActor("Other", {x + c.distance, 0, 0}, c.otherSize);
         if (c.otherState != 0)
             other->Game::Unit::ChangeState(c.otherState, nullptr);
         if (c.catcherState != 0)
