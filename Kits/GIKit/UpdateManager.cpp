@@ -52,6 +52,8 @@ MultithreadCpuUpdateManager::MultithreadCpuUpdateManager(const UpdateManagerProp
     }
     m_WorkerThread = std::thread([this] { WorkerMain(); });
     pthread_setname_np(m_WorkerThread.native_handle(), "GIKitManager");
+    // The manager is whole, and the group's start-up lines are in the log, before the host goes on.
+    m_GroupStarted.Wait();
 }
 
 void MultithreadCpuUpdateManager::WorkerMain()
@@ -59,6 +61,7 @@ void MultithreadCpuUpdateManager::WorkerMain()
     if (m_Properties.m_ThreadCreationCommand != nullptr)
         m_Properties.m_ThreadCreationCommand->OnWorkerThreadStarted();
     m_Worker.StartThreadGroup();
+    m_GroupStarted.Set(1);
     for (;;)
     {
         void* record = m_Ring.Peek();

@@ -104,6 +104,7 @@ private:
     UpdateWorker m_Worker;
     RingBuffer m_Ring;
     Event m_Wake;
+    Event m_GroupStarted;
     std::atomic<int> m_UpdatesInFlight{0};
     // The host thread's view: identifiers added and not removed, and refused systems.
     Vector<GeoGuid> m_Added;

@@ -48,6 +48,7 @@ void AddCourseStates(Game::Unit* unit, Game::UnitStateBase* idleBehaviour)
     idle->AddBehaviour(idleBehaviour);
     unit->get_StateMachine()->AddState(Game::UnitState::Idle, idle);
     unit->get_StateMachine()->AddState(Game::UnitState::Moving, qorvax::New<CourseWalkBackState>(unit));
+    unit->get_StateMachine()->AddState(Game::UnitState::Held, qorvax::New<Game::HaltState>(unit));
 }
 } // namespace
 
@@ -160,6 +161,8 @@ void HunterCatchState::Enter(qorvax::Object* argument)
     auto* hunter = static_cast<CourseHunter*>(owner);
     auto* prey = static_cast<Game::Unit*>(hunter->get_Targeting()->get_Target());
     hunter->get_Mover()->FaceUnit(prey);
+    // The caught prey stands where it was caught.
+    prey->ChangeState(Game::UnitState::Held, nullptr);
     const te::Vector3 facing = hunter->get_Mover()->GetRotation() * te::Vector3{0.0f, 0.0f, 1.0f};
     const te::Vector3 at = hunter->get_Mover()->GetPosition();
     const te::Vector3 to = prey->get_Mover()->GetPosition();

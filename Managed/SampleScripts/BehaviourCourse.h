@@ -3,7 +3,7 @@
 // hunter creature, whose idle state holds the prey catch over the spawner's main group, walks
 // toward a smaller wanderer filed in that group; a patroller zigzags along x (its actor kind's
 // pattern code) near the play area's edge. The hunter prints, before each scan, where both stand,
-// then the catch and, entering its catch state, the turn toward its prey; the patroller prints
+// then the catch and, entering its catch state, the turn toward its prey, which then stands still; the patroller prints
 // every tick where it stands and every path it starts.
 #include "Kits/Qorvax/Qorvax.h"
 #include "Managed/Game/Units/ActorUnit.h"
@@ -73,7 +73,7 @@ public:
 };
 
 // The wanderer and the patroller: state 1 holds the behaviour the script gives, state 4 walks
-// until the move ends. The patroller prints its place every tick.
+// until the move ends, state 11 stands still. The patroller prints its place every tick.
 class CourseActor : public Game::ActorUnit
 {
 public:

@@ -377,6 +377,30 @@ struct MotionReport
 inline constexpr MotionReport kMotionReport = {
     {0, 0, 0}, 8.0f, {{3, 0, 4}, {3, 0, -2}, {-5, 2, -2}}, {2, 5, 1}, 60.0f, {3, 0, -2}, 123456789};
 
+// ---- The effect report of "Stage1" (SampleScripts.UnitEffectReport, with --effect-report): the
+// prey record's unit, spawned through the unit spawner at `position` (clear of the HUD and of the
+// scene's other units in the main camera's view) from a prefab of its own, of view size `size`,
+// wears item `itemId` (wear slot 3: the "Neck" child), has a speed boost of `boostBonus` for
+// `boostSeconds` (its visual on the "Base" child), then a hold of `holdSeconds`, then takes the
+// item off. Its prefab: a unit's controller and clips, a cube body of edge `bodyEdge` standing on
+// the origin, and the two children at `neck` and `base`, the neck above the body so the worn cube
+// (an item model: edge 1) covers it from above, the base to the side.
+struct UnitEffectReport
+{
+    int32_t actorId;
+    const char* prefab;
+    float position[3];
+    float size;
+    int32_t itemId;
+    float boostBonus, boostSeconds, holdSeconds;
+    float bodyEdge;
+    float neck[3], base[3];
+};
+inline constexpr UnitEffectReport kUnitEffectReport = {
+    kPreyId, "Samples/EffectReportUnit", {6.0f, 0.0f, -4.0f}, 1.0f, 2, 5.0f, 3.0f, 1.0f, 0.6f, {0, 0.8f, 0}, {-3.0f, 0.2f, 0}};
+// The item models' cube edge.
+inline constexpr float kItemModelEdge = 1.0f;
+
 // ---- The unit course of "Stage1" (SampleScripts.UnitCourse): its object, with a character
 // controller and a cube model of the first creature's material, starts at `start`, above the
 // ground, so that the mover's downward pull brings it down; the unit it makes goes at `speed` to
@@ -539,5 +563,37 @@ inline constexpr float kStageCameraFieldOfView = 40.0f;
 // The canvases' reference resolution (CanvasScaler).
 inline constexpr float kReferenceResolution[2] = {800.0f, 600.0f};
 inline constexpr int kFontSize = 24;
+
+// ---- The presentation test scene ("Presentation"), seen head-on along +z by an orthographic
+// camera that frames its two backdrops; three boards on a page scroller that does not spin, slid
+// by the "Next" button (its stored listener calls ShowNext) and chosen by the "Choose" button
+// (SaveChoice); and a floor tilted back about x, drawn by the world-tiled shader from the fourth
+// coordinates its baker writes. The scroller and the baker keep their default sizes.
+inline constexpr float kPresentationCameraZ = -10.0f;
+inline constexpr float kPresentationCameraSize = 4.0f;
+// The backdrops' local x and z under the camera, near then far, and their colours. The framing
+// scales them, never moves them: the far one shows left of the near one.
+inline constexpr float kBackdropShifts[2] = {3.0f, 0.0f};
+inline constexpr float kBackdropDepths[2] = {20.0f, 30.0f};
+inline constexpr uint8_t kBackdropTexels[2][4] = {{30, 40, 70, 255}, {200, 60, 200, 255}};
+// The boards: quads scaled to 2 x 2, one colour each.
+inline constexpr int kBoardCount = 3;
+inline constexpr float kBoardSize = 2.0f;
+inline constexpr uint8_t kBoardTexels[kBoardCount][4] = {{230, 80, 60, 255}, {70, 210, 120, 255}, {240, 230, 40, 255}};
+inline constexpr float kPresentationSlideDuration = 1.0f;
+// The floor: a quad at this centre, turned this many degrees about x (its top edge away from the
+// camera), scaled, and its texture of 4 x 4 texels (bottom row first; texel (i, j) is
+// (50 + 50 i, 50 + 50 j, 220 - 30 (i + j))), repeated and read without filtering.
+inline constexpr float kFloorCentre[3] = {0.0f, -3.5f, 4.0f};
+inline constexpr float kFloorTilt = 60.0f;
+inline constexpr float kFloorScale[3] = {20.0f, 4.0f, 1.0f};
+inline constexpr int kFloorTextureSize = 4;
+inline constexpr uint8_t FloorTexelChannel(int i, int j, int channel)
+{
+    return uint8_t(channel == 0 ? 50 + 50 * i : channel == 1 ? 50 + 50 * j : channel == 2 ? 220 - 30 * (i + j) : 255);
+}
+// The buttons, as the popup's rectangles, grey with a dark label.
+inline constexpr PopupRect kNextButton = {300, 250, 160, 60};
+inline constexpr PopupRect kChooseButton = {-300, 250, 160, 60};
 
 } // namespace game_bundle

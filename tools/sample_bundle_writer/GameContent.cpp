@@ -5,6 +5,7 @@
 #include "tools/sample_bundle_writer/GameBundleLayout.h"
 #include "tools/sample_bundle_writer/GameTables.h"
 #include "tools/sample_bundle_writer/UnitShader.h"
+#include "tools/sample_bundle_writer/WorldTileShader.h"
 
 namespace
 {
@@ -38,6 +39,12 @@ std::string ItemMaterial(int i)
 {
     return "Item Material " + std::to_string(i + 1);
 }
+std::string BoardMaterial(int i)
+{
+    return "Board Material " + std::to_string(i);
+}
+const char* const kBackdropMaterials[2] = {"Backdrop Near Material", "Backdrop Far Material"};
+const char* const kFloorMaterial = "Floor Material";
 
 ObjectLayout Node(std::string name, std::vector<ComponentLayout> components = {}, std::vector<ObjectLayout> children = {})
 {
@@ -127,13 +134,14 @@ ObjectLayout Panel(std::string name, RectLayout rect, std::vector<ObjectLayout> 
     return UI(std::move(name), rect, {CanvasRendererLayout{}, ImageOf(std::move(color))}, std::move(children));
 }
 
-// A button whose image (on its own object, at `path`) is its target graphic, with a label.
-ObjectLayout ButtonAt(const std::string& path, const std::string& label, RectLayout rect)
+// A button whose image (on its own object, at `path`) is its target graphic, with a label; `more`
+// are further stored values of the button.
+ObjectLayout ButtonAt(const std::string& path, const std::string& label, RectLayout rect, NamedValues more = {})
 {
     const std::string name = path.substr(path.rfind('/') + 1);
-    return UI(name, rect,
-              {CanvasRendererLayout{}, ImageOf({0.9, 0.9, 0.9, 1}),
-               Script(kButton, {{"m_TargetGraphic", ReferenceTo(path + "#" + kImage)}})},
+    NamedValues fields = {{"m_TargetGraphic", ReferenceTo(path + "#" + kImage)}};
+    fields.insert(fields.end(), more.begin(), more.end());
+    return UI(name, rect, {CanvasRendererLayout{}, ImageOf({0.9, 0.9, 0.9, 1}), Script(kButton, std::move(fields))},
               {Label("Text", label, Stretched())});
 }
 
@@ -209,6 +217,22 @@ ObjectLayout Unit(const std::string& name, int layer, const std::string& mesh, c
             children.push_back(OnLayer(Placed(Node(attachment), {0, 0.1f * float(index % 8), 0.05f * float(index / 8)}), layer));
     for (ObjectLayout& child : children) child.layer = layer;
     return Placed(OnLayer(Node(name, {controller, animation}, std::move(children)), layer), {}, {}, {scale, scale, scale});
+}
+
+// The effect report's unit: a low cube body, the relay's clips, the neck above the body and the
+// base beside it.
+ObjectLayout EffectReportUnit()
+{
+    const UnitEffectReport& report = kUnitEffectReport;
+    AnimationLayout animation;
+    animation.clips.assign(std::begin(kUnitClipNames), std::end(kUnitClipNames));
+    const float edge = report.bodyEdge;
+    auto at = [](const float (&v)[3]) { return Vec3{v[0], v[1], v[2]}; };
+    std::vector<ObjectLayout> children = {
+        Placed(Node("Model", {MeshLayout{kCube, kActorMaterial}}), {0, edge * 0.5f, 0}, {}, {edge, edge, edge}),
+        Placed(Node(lit::kAttachmentNames[8]), at(report.neck)), Placed(Node(lit::kAttachmentNames[13]), at(report.base))};
+    for (ObjectLayout& child : children) child.layer = kActorLayer;
+    return OnLayer(Node("EffectReportUnit", {UnitController(), animation}, std::move(children)), kActorLayer);
 }
 
 ObjectLayout Marker(const std::string& name)
@@ -318,9 +342,11 @@ void AddPrefabs(BundleContent& out)
     for (const auto& [path, title] : screens)
         AddPrefab(out, path, ScreenPrefab(std::string(path).substr(std::string(path).rfind('/') + 1), title));
     AddPrefab(out, lit::kPrefabPopup, PopupPrefab());
+    AddPrefab(out, kUnitEffectReport.prefab, EffectReportUnit());
     for (int i = 0; i < 5; ++i)
         AddPrefab(out, kItems[i].model,
-                  Node("Item Model " + std::to_string(i + 1), {MeshLayout{kCube, ItemMaterial(i)}}));
+                  Placed(Node("Item Model " + std::to_string(i + 1), {MeshLayout{kCube, ItemMaterial(i)}}), {}, {},
+                         {kItemModelEdge, kItemModelEdge, kItemModelEdge}));
 }
 
 // ---- Assets
@@ -343,6 +369,36 @@ MaterialAsset UnitMaterial(std::string name, std::string texture)
     material.colors = {{lit::kPropertyTint, {kUnitTint[0], kUnitTint[1], kUnitTint[2], kUnitTint[3]}}};
     material.floats = {{lit::kPropertyFade, kUnitFade}};
     return material;
+}
+
+// The presentation scene's boards and backdrops in flat colours, and the floor's tiled texture.
+void AddPresentationAssets(BundleContent& out)
+{
+    for (int i = 0; i < kBoardCount; ++i)
+    {
+        const std::string texture = "Board Texture " + std::to_string(i);
+        out.textures.push_back(Texture(texture, 1, kBoardTexels[i]));
+        out.materials.push_back(UnitMaterial(BoardMaterial(i), texture));
+    }
+    for (int i = 0; i < 2; ++i)
+    {
+        const std::string texture = std::string(kBackdropMaterials[i]) + " Texture";
+        out.textures.push_back(Texture(texture, 1, kBackdropTexels[i]));
+        out.materials.push_back(UnitMaterial(kBackdropMaterials[i], texture));
+    }
+    TextureAsset floor;
+    floor.name = "Floor Texture";
+    floor.width = floor.height = kFloorTextureSize;
+    for (int j = 0; j < kFloorTextureSize; ++j)
+        for (int i = 0; i < kFloorTextureSize; ++i)
+            for (int channel = 0; channel < 4; ++channel) floor.rgba.push_back(FloorTexelChannel(i, j, channel));
+    out.textures.push_back(floor);
+    out.shaders.push_back({world_tile_shader::kName, world_tile_shader::Source()});
+    MaterialAsset material;
+    material.name = kFloorMaterial;
+    material.shader = world_tile_shader::kName;
+    material.texture = floor.name;
+    out.materials.push_back(material);
 }
 
 void AddAssets(BundleContent& out)
@@ -375,6 +431,7 @@ void AddAssets(BundleContent& out)
     out.materials.push_back(UnitMaterial(kMarkerMaterial, "Marker Texture"));
     out.materials.push_back(UnitMaterial(kEffectMaterial, kWhite));
     out.materials.push_back(UnitMaterial(kGroundMaterial, "Ground Texture"));
+    AddPresentationAssets(out);
     out.meshes.push_back({kCube, "Cube.fbx"});
     out.meshes.push_back({kSphere, "icosphere.fbx"});
     out.meshes.push_back({kQuad, ""});
@@ -554,7 +611,7 @@ ObjectLayout BehaviourCourseNode()
                                              {"patrolCode", Number(course.patrolCode)}})});
 }
 
-SceneLayout StageScene()
+SceneLayout StageScene(bool effectReport)
 {
     const std::string hud = "HUD Canvas";
     auto ref = [](const std::string& path, const char* className) { return ReferenceTo(path + "#" + className); };
@@ -614,7 +671,7 @@ SceneLayout StageScene()
                                              {"flightSpeed", Number(motion.flightSpeed)},
                                              {"flightTarget", vector(motion.flightTarget)},
                                              {"amount", Number(double(motion.amount))}});
-    return {lit::kSceneStage1,
+    SceneLayout scene = {lit::kSceneStage1,
             {Node("Scene Flow", {Script("Game.SceneFlow", {{"levelScreen", ref(hud, "Game.UIGameHud")}})}),
              Placed(Node("Motion Report", {motionReporter}), {motion.start[0], motion.start[1], motion.start[2]}),
              UnitCourseNode(),
@@ -635,35 +692,76 @@ SceneLayout StageScene()
                     {kRemovalZonePosition[0], kRemovalZonePosition[1], kRemovalZonePosition[2]}, {},
                     {kRemovalZoneSize[0], kRemovalZoneSize[1], kRemovalZoneSize[2]}),
              hudCanvas, EventSystem()}};
+    if (effectReport)
+    {
+        const UnitEffectReport& report = kUnitEffectReport;
+        scene.roots.push_back(Node("Effect Report", {Script("SampleScripts.UnitEffectReport",
+                                                             {{"actorId", Number(report.actorId)},
+                                                              {"prefab", Text(report.prefab)},
+                                                              {"position", vector(report.position)},
+                                                              {"size", Number(report.size)},
+                                                              {"itemId", Number(report.itemId)},
+                                                              {"boostBonus", Number(report.boostBonus)},
+                                                              {"boostSeconds", Number(report.boostSeconds)},
+                                                              {"holdSeconds", Number(report.holdSeconds)}})}));
+    }
+    return scene;
+}
+
+// A stored listener of a button's click: the method of the target component, without argument,
+// called at run time.
+StoredValue ClickCall(const std::string& target, const char* method)
+{
+    return Fields({{"m_Target", ReferenceTo(target)},
+                   {"m_MethodName", Text(method)},
+                   {"m_Mode", Number(1)},
+                   {"m_Arguments", Fields({})},
+                   {"m_CallState", Number(2)}});
+}
+
+// A button whose click calls the listeners stored with it.
+ObjectLayout StoredClickButton(const std::string& path, const std::string& label, RectLayout rect, std::vector<StoredValue> calls)
+{
+    return ButtonAt(path, label, rect, {{"m_OnClick", Fields({{"m_PersistentCalls", Fields({{"m_Calls", Items(std::move(calls))}})}})}});
 }
 
 // The presentation components over three boards, two backdrops the camera frames and a floor with
-// world-space coordinates.
+// world-space coordinates, the scroller driven by two canvas buttons.
 SceneLayout PresentationScene()
 {
     CameraLayout camera;
     camera.orthographic = true;
+    camera.size = kPresentationCameraSize;
     camera.clear[0] = 0.1f;
     ObjectLayout mainCamera =
         Placed(Node("Main Camera", {camera, AudioListenerLayout{}, Script("Game.ObjectFramingCamera")},
-                    {Placed(Node("Backdrop Near", {MeshLayout{kQuad, kMarkerMaterial}}), {0, 0, 20}),
-                     Placed(Node("Backdrop Far", {MeshLayout{kQuad, kMarkerMaterial}}), {0, 0, 30})}),
-               {0, 0, -10});
+                    {Placed(Node("Backdrop Near", {MeshLayout{kQuad, kBackdropMaterials[0]}}), {kBackdropShifts[0], 0, kBackdropDepths[0]}),
+                     Placed(Node("Backdrop Far", {MeshLayout{kQuad, kBackdropMaterials[1]}}), {kBackdropShifts[1], 0, kBackdropDepths[1]})}),
+               {0, 0, kPresentationCameraZ});
     mainCamera.tag = "MainCamera";
     std::vector<ObjectLayout> boards;
     std::vector<StoredValue> pages;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < kBoardCount; ++i)
     {
         const std::string name = "Board " + std::to_string(i);
-        boards.push_back(Placed(Node(name, {MeshLayout{kQuad, kMarkerMaterial}}), {4.0f * float(i), 0, 0}, {}, {2, 2, 1}));
+        boards.push_back(Placed(Node(name, {MeshLayout{kQuad, BoardMaterial(i)}}), {4.0f * float(i), 0, 0}, {},
+                                {kBoardSize, kBoardSize, 1}));
         pages.push_back(ReferenceTo("Boards/" + name));
     }
+    const std::string scroller = "Scroller#Game.PageScroller";
+    ObjectLayout canvas =
+        CanvasRoot("Canvas", {StoredClickButton("Canvas/Next", "Next", RectOf(kNextButton), {ClickCall(scroller, "ShowNext")}),
+                              StoredClickButton("Canvas/Choose", "Choose", RectOf(kChooseButton), {ClickCall(scroller, "SaveChoice")})});
     return {lit::kScenePresentation,
             {mainCamera, Node("Boards", {}, std::move(boards)),
              Node("Scroller", {Script("Game.PageScroller", {{"pageRoot", ReferenceTo("Boards")},
                                                               {"pages", Items(pages)},
-                                                              {"spinSpeed", Number(0)}})}),
-             Placed(Node("Floor", {MeshLayout{kQuad, kMarkerMaterial}, Script("Game.MeshUv4Baker")}), {0, -3, 5}, {}, {20, 2, 1})}};
+                                                              {"spinSpeed", Number(0)},
+                                                              {"slideDuration", Number(kPresentationSlideDuration)}})}),
+             Placed(Node("Floor", {MeshLayout{kQuad, kFloorMaterial}, Script("Game.MeshUv4Baker")}),
+                    {kFloorCentre[0], kFloorCentre[1], kFloorCentre[2]}, {kFloorTilt, 0, 0},
+                    {kFloorScale[0], kFloorScale[1], kFloorScale[2]}),
+             canvas, EventSystem()}};
 }
 
 SceneLayout PlainScene(const char* name, const std::string& title)
@@ -679,7 +777,8 @@ std::string GameSettingsText()
     return text;
 }
 
-bool MakeGameContent(const std::string& firstScene, bool progressReport, BundleContent& out, std::string& error)
+bool MakeGameContent(const std::string& firstScene, bool progressReport, BundleContent& out, std::string& error,
+                     bool effectReport)
 {
     out = BundleContent();
     out.assemblies.assign(std::begin(kGameAssemblies), std::end(kGameAssemblies));
@@ -690,7 +789,7 @@ bool MakeGameContent(const std::string& firstScene, bool progressReport, BundleC
     const SceneLayout scenes[] = {BootScene(),
                                   LoadingScene(),
                                   MainScene(progressReport),
-                                  StageScene(),
+                                  StageScene(effectReport),
                                   PlainScene(lit::kSceneLobby, "Lobby"),
                                   PlainScene(lit::kSceneEntry, "Entry"),
                                   PlainScene(lit::kSceneIntro, "Intro"),

@@ -14,9 +14,10 @@ inline constexpr const char* kGameAssemblies[] = {"TovraEngine.dll", "TovraEngin
 
 // With a first scene named, that scene is "level0" of the build list (the others follow in their
 // order); false with a reason for a name the game has no scene of. With the progress report,
-// "Main" also holds the sample script ProgressReporter.
+// "Main" also holds the sample script ProgressReporter; with the effect report, "Stage1" holds
+// UnitEffectReport.
 bool MakeGameContent(const std::string& firstScene, bool progressReport, content::BundleContent& out,
-                     std::string& error);
+                     std::string& error, bool effectReport = false);
 
 // The settings text asset: one "key=value" line per setting.
 std::string GameSettingsText();

@@ -1,5 +1,5 @@
 // Writes a sample player bundle: <bundle>/Data with the settings managers and one level.
-// usage: sample_bundle_writer --game [--first-scene NAME] [--progress-report] [--type-trees] bundle-folder
+// usage: sample_bundle_writer --game [--first-scene NAME] [--progress-report] [--effect-report] [--type-trees] bundle-folder
 //        sample_bundle_writer [--objects N] [--build-version TEXT] [--app-version TEXT] [--script Namespace.Name]...
 //        [--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads] [--particle-shapes] [--cloth-strip]] [--animated-scene [--animation-driver]] [--cube-grid N [--shadows]] [--builtin-resources] [--deferred] [--render-thread] [--physics-scene [--bouncing-box]] [--physics2d-scene] [--controller-scene] [--audio-scene] [--click-scene] [--particle-scene | --particle-collision 3d|2d | --particle-wind] [--legacy-emitter] [--text] [--canvas] [--layout | --layout-animation] [--skin] [--ui-scene | --ui-fade] [--imgui]
 //        [--scene-hopper] [--gi-scene] [--web-fetcher URL] [--usage-report HOST SHARED-TEXT] [--events] [--graphics-apis CODE,...]
@@ -37,7 +37,7 @@ const long kMaxRendererCode = 255;
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: sample_bundle_writer --game [--first-scene NAME] [--progress-report] [--type-trees] bundle-folder\n");
+    std::fprintf(stderr, "usage: sample_bundle_writer --game [--first-scene NAME] [--progress-report] [--effect-report] [--type-trees] bundle-folder\n");
     std::fprintf(stderr, "usage: sample_bundle_writer [--objects N] [--build-version TEXT] [--app-version TEXT] [--script Namespace.Name]... "
                          "[--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads] [--particle-shapes] [--cloth-strip]] [--animated-scene [--animation-driver]] [--cube-grid N [--shadows]] [--builtin-resources] [--deferred] [--render-thread] [--physics-scene [--bouncing-box]] [--physics2d-scene] [--controller-scene] [--audio-scene] [--click-scene] [--particle-scene | --particle-collision 3d|2d | --particle-wind] [--legacy-emitter] [--text] [--canvas] [--layout | --layout-animation] [--skin] [--ui-scene | --ui-fade] [--imgui] [--scene-hopper] [--gi-scene] [--web-fetcher URL] [--usage-report HOST SHARED-TEXT] [--events] "
                          "[--graphics-apis CODE,...] [--type-trees] [--big-endian] [--older-layout] bundle-folder\n");
@@ -62,7 +62,8 @@ bool ParseRendererList(const char* text, std::vector<int>& codes)
 }
 
 // The sample game's bundle, written with the managed runtime holding its assemblies.
-int WriteGameBundle(const char* bundle, const std::string& firstScene, bool progressReport, bool typeTrees)
+int WriteGameBundle(const char* bundle, const std::string& firstScene, bool progressReport, bool effectReport,
+                    bool typeTrees)
 {
     PlayerPreInitialize();
     RegisterTovraEngineAssembly();
@@ -76,7 +77,7 @@ int WriteGameBundle(const char* bundle, const std::string& firstScene, bool prog
     InitializeEngineNoGraphics();
     content::BundleContent content;
     std::string error;
-    const bool written = MakeGameContent(firstScene, progressReport, content, error) &&
+    const bool written = MakeGameContent(firstScene, progressReport, content, error, effectReport) &&
                          WriteBundleContent(content, bundle, typeTrees, error);
     CleanupEngine();
     QorvaxShutdownRuntime();
@@ -95,6 +96,8 @@ int main(int argc, char** argv)
     std::string firstScene;
     // The game's "Main" scene also holds the progress report.
     bool progressReport = false;
+    // The game's "Stage1" scene also holds the effect report.
+    bool effectReport = false;
     // Written to the bundle's Info.plist when given.
     std::string applicationVersion;
     for (int i = 1; i < argc; ++i)
@@ -105,6 +108,8 @@ int main(int argc, char** argv)
             game = true;
         else if (arg == "--progress-report")
             progressReport = true;
+        else if (arg == "--effect-report")
+            effectReport = true;
         else if (arg == "--first-scene" && hasValue)
             firstScene = argv[++i];
         else if (arg == "--objects" && hasValue)
@@ -238,7 +243,7 @@ int main(int argc, char** argv)
             options.scriptClasses = {imgui_scene::kPresserClass};
         }
         else if (arg == "--gi-scene")
-            options.giScene = true;
+            options.giScene = options.litScene = true;
         else if (arg == "--scene-hopper")
         {
             options.scriptClasses = {"SampleScripts.SceneHopper"};
@@ -274,12 +279,12 @@ int main(int argc, char** argv)
         else
             return Usage();
     }
-    if (game || !firstScene.empty() || progressReport)
+    if (game || !firstScene.empty() || progressReport || effectReport)
     {
-        const int expected =
-            3 + (firstScene.empty() ? 0 : 2) + (progressReport ? 1 : 0) + (options.scriptTypeTrees ? 1 : 0);
+        const int expected = 3 + (firstScene.empty() ? 0 : 2) + (progressReport ? 1 : 0) + (effectReport ? 1 : 0) +
+                             (options.scriptTypeTrees ? 1 : 0);
         if (!game || bundle == nullptr || argc != expected) return Usage();
-        return WriteGameBundle(bundle, firstScene, progressReport, options.scriptTypeTrees);
+        return WriteGameBundle(bundle, firstScene, progressReport, effectReport, options.scriptTypeTrees);
     }
     // The 2D scene is a level of its own.
     const int otherLevels = int(options.litScene) + int(options.physicsScene) + int(options.controllerScene) +
@@ -329,7 +334,8 @@ int main(int argc, char** argv)
     const bool withScripts =
         !options.scriptClasses.empty() || options.drivenQuad || options.paintedQuad || options.directedCameras ||
         options.meshBuilder || options.physicsScene || options.physics2dScene || options.tweenedQuads ||
-        options.audioScene || options.particleScene || options.legacyEmitterScene || options.animationDriver;
+        options.audioScene || options.particleScene || options.legacyEmitterScene || options.animationDriver ||
+        options.giScene;
     if (withScripts)
     {
         options.assemblyNames = {"TovraEngine.dll", "TovraEngine.UI.dll", "SampleScripts.dll"};

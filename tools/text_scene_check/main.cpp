@@ -14,10 +14,12 @@
 // the first N stops of its road, optionally with one rule of the check broken; --ui-scene-events,
 // --ui-scene-typing and --ui-road-events print those scripts (UISceneCheck.h); --ui-fade checks a UI fade scene's screenshot against its script's times
 // (UIFadeCheck.h); --game-popup-events, --game-popup and --game-popup-click print the sample game's
-// popup script and check its screenshots and its click (GamePopupCheck.h).
+// popup script and check its screenshots and its click (GamePopupCheck.h); --presentation-events,
+// --presentation and --presentation-choice the presentation scene's (PresentationCheck.h).
 // usage: text_scene_check [--canvas | --imgui | --ui-fade] SCREENSHOT LOG | --ui-scene SCREENSHOT [--taps N | --road N] [--typed | --typing-more] [--break RULE]
 //        | --ui-scene-events PREFIX | --ui-scene-typing PREFIX [--cancel] | --ui-road-events PREFIX
 //        | --game-popup-events PREFIX | --game-popup SCREENSHOT before|after | --game-popup-click WAV LOG
+//        | --presentation-events PREFIX [--restarted] | --presentation SCREENSHOT SHOT | --presentation-choice PLIST
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +32,7 @@
 #include "tools/text_scene_check/GamePopupCheck.h"
 #include "tools/text_scene_check/GlyphFace.h"
 #include "tools/text_scene_check/IMGUISceneCheck.h"
+#include "tools/text_scene_check/PresentationCheck.h"
 #include "tools/text_scene_check/UIFadeCheck.h"
 #include "tools/text_scene_check/UISceneCheck.h"
 #include "tools/sample_bundle_writer/TextSceneLayout.h"
@@ -173,13 +176,18 @@ int main(int argc, char** argv)
     if (argc == 4 && std::string(argv[1]) == "--game-popup")
         return CheckGamePopupFrame(argv[2], std::string(argv[3]) == "after");
     if (argc == 4 && std::string(argv[1]) == "--game-popup-click") return CheckGamePopupClick(argv[2], argv[3]);
+    if ((argc == 3 || (argc == 4 && std::string(argv[3]) == "--restarted")) && std::string(argv[1]) == "--presentation-events")
+        return PrintPresentationEvents(argv[2], argc == 4);
+    if (argc == 4 && std::string(argv[1]) == "--presentation") return CheckPresentationFrame(argv[2], argv[3]);
+    if (argc == 3 && std::string(argv[1]) == "--presentation-choice") return CheckPresentationChoice(argv[2]);
     if (argc == 4 && std::string(argv[1]) == "--imgui")
         return CheckIMGUIScene(argv[2], argv[3]);
     if (argc != 3)
     {
         std::fprintf(stderr, "usage: text_scene_check [--canvas | --imgui | --ui-fade] SCREENSHOT LOG | --ui-scene SCREENSHOT [--taps N | --road N] [--typed | --typing-more] [--break RULE] | "
                              "--ui-scene-events PREFIX | --ui-scene-typing PREFIX [--cancel] | --ui-road-events PREFIX | "
-                             "--game-popup-events PREFIX | --game-popup SCREENSHOT before|after | --game-popup-click WAV LOG\n");
+                             "--game-popup-events PREFIX | --game-popup SCREENSHOT before|after | --game-popup-click WAV LOG | "
+                             "--presentation-events PREFIX [--restarted] | --presentation SCREENSHOT SHOT | --presentation-choice PLIST\n");
         return 2;
     }
     Face face;

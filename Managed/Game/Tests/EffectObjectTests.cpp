@@ -116,7 +116,7 @@ TEST_F(EffectObjects, OnlyAPositiveScaleScalesTheEffectObject)
     ExpectVectorNear(effect->get_Instance()->get_transform()->get_position(), {4, 5, 6});
 }
 
-TEST_F(EffectObjects, AnEffectWithoutItsPrefabRemovesItselfOnItsFirstFrame)
+TEST_F(EffectObjects, AnEffectWithoutItsPrefabOrInstanceRemovesItselfOnItsFirstFrame)
 {
     SpawnedEffect* effect = Spawn(2, "Test/Effects/Missing");
     ASSERT_NE(effect, nullptr);
@@ -124,6 +124,12 @@ TEST_F(EffectObjects, AnEffectWithoutItsPrefabRemovesItselfOnItsFirstFrame)
     EXPECT_TRUE(Kept(effect));
     effect->Tick();
     EXPECT_FALSE(Kept(effect));
+
+    // So does one whose instance was destroyed elsewhere.
+    SpawnedEffect* bereft = Spawn(2);
+    te::Object::DestroyImmediate(bereft->get_Instance());
+    bereft->Tick();
+    EXPECT_FALSE(Kept(bereft));
 }
 
 TEST_F(EffectObjects, RemovalAndClearingDestroyInstancesAndTheRoot)

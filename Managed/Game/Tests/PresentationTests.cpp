@@ -28,6 +28,9 @@
 #include "Managed/TovraEngine/Time.h"
 #include "Managed/TovraEngine/Tests/ManagedApiTestSupport.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Settings/InputManager.h"
 
 namespace
 {
@@ -209,13 +212,13 @@ class PageScrollers : public Presentation
 {
 protected:
     // Three boards under a root, the scroller on its own object, started after the stored index.
-    Game::PageScroller* Row(int count = 3)
+    template <class Scroller = Game::PageScroller> Scroller* Row(int count = 3)
     {
         te::GameObject* root = Made("Boards");
         m_Pages = qorvax::NewArray<te::GameObject*>(count);
         for (int i = 0; i < count; ++i)
             (*m_Pages)[i] = Made(("Board " + std::to_string(i)).c_str(), root->get_transform());
-        auto* scroller = Script<Game::PageScroller>(Made("Scroller"));
+        auto* scroller = Script<Scroller>(Made("Scroller"));
         scroller->pageRoot = root;
         scroller->pages = m_Pages;
         scroller->rootDepth = 3.0f;
@@ -351,6 +354,110 @@ TEST_F(PageScrollers, TheFrontPageSpinsFiftyDegreesASecondAndSaveChoiceStoresIts
     scroller->SaveChoice();
     EXPECT_EQ(te::PlayerPrefs::GetInt(NewText(Game::Literals::kPrefFrontPage), -1), 1);
     EXPECT_EQ(scroller->savedIndex, 1);
+}
+
+// The plain scroller under the arrow keys, which reach it through the input manager's frame state.
+class KeyedPageScrollers : public PageScrollers
+{
+protected:
+    void SetUp() override
+    {
+        PageScrollers::SetUp();
+        te::PlayerPrefs::DeleteKey(NewText(Game::Literals::kPrefPlainFrontPage));
+        m_Input = NewObjectWithLabel<InputManager>(kMemBaseObject, kMemBaseObject);
+        m_Input->Reset();
+        m_SavedInput = GetGlobalManagerSlot(kInputManager);
+        SetGlobalManagerSlot(kInputManager, m_Input);
+    }
+    void TearDown() override
+    {
+        SetGlobalManagerSlot(kInputManager, m_SavedInput);
+        DeleteObjectWithLabel(m_Input, kMemBaseObject);
+        te::PlayerPrefs::DeleteKey(NewText(Game::Literals::kPrefPlainFrontPage));
+        PageScrollers::TearDown();
+    }
+    // A frame in which the key went down (none: no key), then frames of a second until no slide runs.
+    void PressAndSettle(Game::PageScrollerPlain* scroller, int key)
+    {
+        if (key != 0)
+            m_Input->SetKeyState(key, true);
+        Frame(1.0);
+        m_Input->ClearFrameState();
+        if (key != 0)
+            m_Input->SetKeyState(key, false);
+        for (int frames = 0; scroller->moving; ++frames)
+        {
+            ASSERT_LT(frames, 10);
+            Frame(1.0);
+        }
+    }
+    void ExpectRow(const float (&x)[3], int front)
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            EXPECT_EQ(X(i), x[i]) << i;
+            EXPECT_EQ(Z(i), i == front ? -4.0f : 0.0f) << i;
+        }
+    }
+    InputManager* m_Input = nullptr;
+    Object* m_SavedInput = nullptr;
+};
+
+TEST_F(KeyedPageScrollers, TheArrowKeysSlideThePlainRowFromItsOwnKeyWithoutSpinningIt)
+{
+    // The spinning scroller's key names another page: the plain one reads its own.
+    te::PlayerPrefs::SetInt(NewText(Game::Literals::kPrefPlainFrontPage), 1);
+    te::PlayerPrefs::SetInt(NewText(Game::Literals::kPrefFrontPage), 2);
+    auto* scroller = Row<Game::PageScrollerPlain>();
+    Frame(0.0); // starts
+    ExpectRow({-4, 0, 4}, 1);
+    struct Step
+    {
+        const char* what;
+        int key;
+        bool keysEnabled;
+        float x[3];
+        int front;
+    };
+    const Step steps[] = {
+        {"right arrow: next", Game::PageScrollerPlain::kRightArrow, true, {-8, -4, 0}, 2},
+        {"right arrow on the last page", Game::PageScrollerPlain::kRightArrow, true, {-8, -4, 0}, 2},
+        {"left arrow: previous", Game::PageScrollerPlain::kLeftArrow, true, {-4, 0, 4}, 1},
+        {"left arrow again", Game::PageScrollerPlain::kLeftArrow, true, {0, 4, 8}, 0},
+        {"left arrow on the first page", Game::PageScrollerPlain::kLeftArrow, true, {0, 4, 8}, 0},
+        {"right arrow with the keys off", Game::PageScrollerPlain::kRightArrow, false, {0, 4, 8}, 0},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        scroller->keysEnabled = step.keysEnabled;
+        PressAndSettle(scroller, step.key);
+        ExpectRow(step.x, step.front);
+        EXPECT_EQ(scroller->get_CurrentIndex(), step.front);
+        ExpectVectorNear((*m_Pages)[step.front]->get_transform()->get_forward(), {0, 0, 1});
+    }
+    EXPECT_EQ(te::PlayerPrefs::GetInt(NewText(Game::Literals::kPrefFrontPage), -1), 2);
+}
+
+TEST_F(KeyedPageScrollers, ArrangeLaysTheRowOutAgainFromTheChosenPage)
+{
+    te::PlayerPrefs::SetInt(NewText(Game::Literals::kPrefPlainFrontPage), 1);
+    auto* scroller = Row<Game::PageScrollerPlain>();
+    Frame(0.0);
+    scroller->ShowNext();
+    PressAndSettle(scroller, 0);
+    ExpectRow({-8, -4, 0}, 2);
+    // Not chosen: the row goes back to the stored page.
+    scroller->Arrange();
+    ExpectRow({-4, 0, 4}, 1);
+    EXPECT_EQ(scroller->get_CurrentIndex(), 1);
+    scroller->ShowNext();
+    PressAndSettle(scroller, 0);
+    scroller->SaveChoice();
+    EXPECT_EQ(te::PlayerPrefs::GetInt(NewText(Game::Literals::kPrefPlainFrontPage), -1), 2);
+    scroller->Arrange();
+    ExpectRow({-8, -4, 0}, 2);
+    EXPECT_EQ(scroller->get_CurrentPage(), scroller->GetPage(2));
 }
 
 TEST_F(PageScrollers, BadPagesOrSizesMakeTheScrollerDoNothing)

@@ -80,9 +80,12 @@ TEST_F(StatusEffects, ASpeedBoostCountsDownWarnsOnceWith5SecondsLeftAndUndoesIts
         const bool ending = duration - elapsed <= kWarningSeconds;
         EXPECT_EQ(Brain()->speedBoostEnding, ending) << frame;
         EXPECT_EQ(Visuals(lit::kEffectEndingWarning), ending ? 1 : 0) << frame;
-        EXPECT_FLOAT_EQ(Brain()->speedBoostLeft, 1.0f - elapsed / duration) << frame;
+        // The last frame leaves 0, not the step past it.
+        EXPECT_FLOAT_EQ(Brain()->speedBoostLeft, elapsed >= duration ? 0.0f : 1.0f - elapsed / duration) << frame;
         if (duration - elapsed == kWarningSeconds)
+        {
             EXPECT_EQ(Brain()->speedBoostLeft, 0.5f);
+        }
         ASSERT_LE(frame, 20);
         EXPECT_EQ(Brain()->get_Count(), elapsed >= duration ? 0 : 1) << frame;
     }

@@ -39,11 +39,11 @@ bool SpawnedEffect::Load(qorvax::String* prefabPath, float scale, te::Transform*
 {
     if (!LiveObject(parent))
         return false;
-    if (instance != nullptr)
+    if (LiveObject(instance))
         return true;
     playing = true;
     instance = ResourceUtil::InstantiateUnder(prefabPath, parent);
-    if (instance == nullptr)
+    if (!LiveObject(instance))
     {
         te::Debug::LogError(qorvax::StringNew("SpawnedEffect: no effect prefab '" +
                                               (prefabPath != nullptr ? prefabPath->ToUTF8() : std::string()) + "'"));
@@ -59,7 +59,7 @@ bool SpawnedEffect::Load(qorvax::String* prefabPath, float scale, te::Transform*
 
 void SpawnedEffect::Play()
 {
-    if (instance == nullptr)
+    if (!LiveObject(instance))
         return;
     Each(particleSystems, [](te::ParticleSystem* system) { system->Play(); });
     Each(animations, [](te::Animation* animation) {
@@ -72,7 +72,7 @@ void SpawnedEffect::Play()
 
 void SpawnedEffect::Stop()
 {
-    if (instance == nullptr)
+    if (!LiveObject(instance))
         return;
     Each(particleSystems, [](te::ParticleSystem* system) { system->Stop(); });
     Each(animations, [](te::Animation* animation) {
@@ -90,7 +90,7 @@ void SpawnedEffect::Stop()
 
 void SpawnedEffect::SetPaused(bool paused)
 {
-    if (instance == nullptr)
+    if (!LiveObject(instance))
         return;
     Each(particleSystems, [](te::ParticleSystem* system) { system->Pause(); });
     Each(emitters, [paused](te::ParticleEmitter* emitter) { emitter->set_emit(!paused); });
@@ -98,7 +98,7 @@ void SpawnedEffect::SetPaused(bool paused)
 
 bool SpawnedEffect::RefreshPlaying()
 {
-    if (instance == nullptr || !playing)
+    if (!LiveObject(instance) || !playing)
         return false;
     bool running = false;
     Each(particleSystems, [&running](te::ParticleSystem* system) { running = running || system->get_isPlaying(); });
@@ -110,7 +110,7 @@ bool SpawnedEffect::RefreshPlaying()
 
 void SpawnedEffect::CheckFinished()
 {
-    if (instance == nullptr || playing)
+    if (!LiveObject(instance) || playing)
         return;
     if (mode == kModeLoop)
         Play();
@@ -120,7 +120,7 @@ void SpawnedEffect::CheckFinished()
 
 void SpawnedEffect::Tick()
 {
-    if (instance == nullptr)
+    if (!LiveObject(instance))
     {
         NamedObjectSpawner::get_Instance()->Remove(id);
         return;
@@ -133,7 +133,7 @@ void SpawnedEffect::Tick()
 
 void SpawnedEffect::SetScale(float s)
 {
-    if (!(s > 0.0f) || instance == nullptr)
+    if (!(s > 0.0f) || !LiveObject(instance))
         return;
     Each(particleSystems, [s](te::ParticleSystem* system) { system->set_startSize(system->get_startSize() * s); });
     get_transform()->set_localScale({s, s, s});
@@ -141,7 +141,7 @@ void SpawnedEffect::SetScale(float s)
 
 void SpawnedEffect::SetScaleAndRate(float s)
 {
-    if (!(s > 0.0f) || instance == nullptr)
+    if (!(s > 0.0f) || !LiveObject(instance))
         return;
     SetScale(s);
     Each(particleSystems, [s](te::ParticleSystem* system) { system->set_emissionRate(system->get_emissionRate() / s); });
@@ -149,19 +149,19 @@ void SpawnedEffect::SetScaleAndRate(float s)
 
 void SpawnedEffect::SetPosition(float x, float y, float z)
 {
-    if (instance != nullptr)
+    if (LiveObject(instance))
         instance->get_transform()->set_position({x, y, z});
 }
 
 void SpawnedEffect::SetRotation(float x, float y, float z, float w)
 {
-    if (instance != nullptr)
+    if (LiveObject(instance))
         instance->get_transform()->set_rotation({x, y, z, w});
 }
 
 void SpawnedEffect::DestroyInstance()
 {
-    if (instance == nullptr)
+    if (!LiveObject(instance))
         return;
     te::Object::Destroy(instance);
     instance = nullptr;

@@ -183,8 +183,12 @@ void SpeedBoostEffect::Update()
         finished = true;
         return;
     }
+    // The fraction ends at 0, not a step past it.
     if (CountDown(unit, timer, duration, brain->speedBoostLeft, brain->speedBoostEnding, warned))
+    {
+        brain->speedBoostLeft = 0.0f;
         finished = true;
+    }
 }
 
 void SpeedBoostEffect::End()

@@ -44,11 +44,8 @@ Unit* UnitSpawner::Create(ActorSpawnSettings* settings, float px, float py, floa
 Unit* UnitSpawner::Spawn(ActorSpawnSettings* settings, float px, float py, float pz, float rx, float ry, float rz,
                          float rw)
 {
-    Unit* unit = Create(settings, px, py, pz, rx, ry, rz, rw);
-    if (te::Object::op_Equality(unit, nullptr))
-        return nullptr;
-    unit->SetAnchor(px, py, pz);
-    return Keep(unit, mainGroup);
+    const te::Vector3 at = {px, py, pz};
+    return Keep(Create(settings, px, py, pz, rx, ry, rz, rw), mainGroup, &at);
 }
 
 Unit* UnitSpawner::CreatePlayer(CreatureProfile* profile, float px, float py, float pz, float rx, float ry, float rz,
@@ -62,11 +59,8 @@ Unit* UnitSpawner::CreatePlayer(CreatureProfile* profile, float px, float py, fl
 Unit* UnitSpawner::SpawnPlayer(CreatureProfile* profile, float px, float py, float pz, float rx, float ry, float rz,
                                float rw)
 {
-    Unit* unit = CreatePlayer(profile, px, py, pz, rx, ry, rz, rw);
-    if (te::Object::op_Equality(unit, nullptr))
-        return nullptr;
-    unit->SetAnchor(px, py, pz);
-    return Keep(unit, groupA);
+    const te::Vector3 at = {px, py, pz};
+    return Keep(CreatePlayer(profile, px, py, pz, rx, ry, rz, rw), groupA, &at);
 }
 
 Unit* UnitSpawner::CreateFollower(FollowerSpawnSettings* settings, float px, float py, float pz, float rx, float ry,
@@ -90,14 +84,15 @@ Unit* UnitSpawner::CreateFollower(FollowerSpawnSettings* settings, float px, flo
 Unit* UnitSpawner::SpawnFollower(FollowerSpawnSettings* settings, float px, float py, float pz, float rx, float ry,
                                  float rz, float rw)
 {
-    Unit* unit = CreateFollower(settings, px, py, pz, rx, ry, rz, rw);
-    if (te::Object::op_Equality(unit, nullptr))
-        return nullptr;
-    return Keep(unit, groupB);
+    return Keep(CreateFollower(settings, px, py, pz, rx, ry, rz, rw), groupB, nullptr);
 }
 
-Unit* UnitSpawner::Keep(Unit* unit, UnitMap* group)
+Unit* UnitSpawner::Keep(Unit* unit, UnitMap* group, const te::Vector3* anchor)
 {
+    if (te::Object::op_Equality(unit, nullptr))
+        return nullptr;
+    if (anchor != nullptr)
+        unit->SetAnchor(anchor->x, anchor->y, anchor->z);
     const int32_t id = unit->get_gameObject()->GetInstanceID();
     if (!Register(id, unit))
     {

@@ -107,8 +107,8 @@ public:
 
 private:
     static bool HasLiveIn(UnitMap* group);
-    // Registers a created unit and files it in the group; null (the object destroyed) when the id
-    // is taken.
-    Unit* Keep(Unit* unit, UnitMap* group);
+    // Anchors a created unit (when given a point), registers it and files it in the group; null
+    // for none, and (the object destroyed) when its id is taken.
+    Unit* Keep(Unit* unit, UnitMap* group, const TovraEngine::Vector3* anchor);
 };
 } // namespace Game

@@ -68,10 +68,12 @@ void UnitViewBase::GiveUnitMaterials()
     for (int32_t i = 0; i < renderers->Length(); ++i)
     {
         te::Renderer* renderer = (*renderers)[i];
-        if (!Present(renderer->get_sharedMaterial()))
+        // The shared material's texture is the one an own copy would have: no copy is made only to
+        // be replaced.
+        te::Material* shared = renderer->get_sharedMaterial();
+        if (!Present(shared))
             continue;
-        te::Material* own = renderer->get_material();
-        te::Texture* texture = own->get_mainTexture();
+        te::Texture* texture = shared->get_mainTexture();
         auto* material = qorvax::New<te::Material>();
         material->ctorWithShader(shader);
         renderer->set_sharedMaterial(material);
