@@ -151,6 +151,7 @@ struct ScanScene
                        1.0f);
             unit->get_View()->SetBaseSize(0.0f);
             unit->get_View()->SetSize(kPreySize);
+            unit->get_View()->SetFade(1.0f);
             const int32_t id = unit->get_gameObject()->GetInstanceID();
             spawner->Register(id, unit);
             spawner->get_MainGroup()->Add(id, unit);

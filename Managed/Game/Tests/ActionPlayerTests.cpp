@@ -91,11 +91,17 @@ TEST_F(ActionPlayer, EntriesFireOnceAtTheirTimeOfTheClockAtTheAnimationSpeed)
         Frame(dt);
         player->Update();
         if (frame == 1)
+        {
             EXPECT_EQ(Effects(), std::vector<std::string>{"Fx/First"});
+        }
         if (frame == due - 1)
+        {
             EXPECT_EQ(Effects().size(), 1u);
+        }
         if (frame == due)
+        {
             EXPECT_EQ(Effects(), (std::vector<std::string>{"Fx/First", "Fx/Second"}));
+        }
     }
     EXPECT_EQ(Effects().size(), 2u);
     EXPECT_FALSE(player->IsDone());

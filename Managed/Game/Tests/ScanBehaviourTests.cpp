@@ -269,7 +269,9 @@ TEST_F(ScanBehaviours, TheHuntFollowsItsAnchorsKind)
                                                                     : static_cast<Game::Unit*>(creature);
         EXPECT_EQ(hunter->get_Targeting()->get_Target(), expected);
         if (expected != nullptr)
+        {
             EXPECT_EQ(expected->get_Targeting()->GetPartner(), hunter);
+        }
         EXPECT_EQ(scan->found, expected != nullptr);
         EXPECT_EQ(Requests(hunter), c.state == 0 ? std::vector<int32_t>{} : std::vector<int32_t>{c.state});
         Game::GameFlow::get_Instance()->set_EffectFlag(false);
