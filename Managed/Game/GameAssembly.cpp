@@ -13,6 +13,9 @@
 #include "Managed/Game/Data/WebRequestRunner.h"
 #include "Managed/Game/Data/FloatGauge.h"
 #include "Managed/Game/Data/GameCenterServicePlatform.h"
+#include "Managed/Game/Data/MobileServicesManager.h"
+#include "Managed/Game/Data/PermissionPrompt.h"
+#include "Managed/Game/Data/ShareSheet.h"
 #include "Managed/Game/Data/GameServiceManager.h"
 #include "Managed/Game/Data/IdListSection.h"
 #include "Managed/Game/Data/IntGauge.h"
@@ -58,6 +61,9 @@
 #include "Managed/Game/Screens/ScreenPlacement.h"
 #include "Managed/Game/Screens/SnapScrollSelector.h"
 #include "Managed/Game/Screens/PopupManager.h"
+#include "Managed/Game/Screens/AmbientEffectSpawner.h"
+#include "Managed/Game/Screens/ItemModelView.h"
+#include "Managed/Game/Screens/RaycastUtil.h"
 #include "Managed/Game/Screens/ResourceUtil.h"
 #include "Managed/Game/Screens/RewardedAdTimer.h"
 #include "Managed/Game/Screens/UIClosableScreen.h"
@@ -126,6 +132,9 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::TypedValue<int32_t>>();
     qorvax::ClassOf<Game::TypedValue<float>>();
     qorvax::ClassOf<Game::ResourceUtil>();
+    qorvax::ClassOf<Game::RaycastUtil>();
+    qorvax::ClassOf<Game::ItemModelView>();
+    qorvax::ClassOf<Game::AmbientEffectSpawner>();
     qorvax::ClassOf<Game::TransformUtil>();
     qorvax::ClassOf<Game::ScreenWatcher>();
     qorvax::ClassOf<Game::PooledObject>();
@@ -210,6 +219,9 @@ void DeclareGameClasses()
     // Outside services: the game services.
     qorvax::ClassOf<Game::GameServicePlatform>();
     qorvax::ClassOf<Game::GameCenterServicePlatform>();
+    qorvax::ClassOf<Game::MobileServicesManager>();
+    qorvax::ClassOf<Game::PermissionPrompt>();
+    qorvax::ClassOf<Game::ShareSheet>();
     qorvax::ClassOf<Game::GameServiceRequest>();
     qorvax::ClassOf<Game::SignInRequest>();
     qorvax::ClassOf<Game::ShowAchievementsRequest>();

@@ -26,6 +26,7 @@
 #include "Managed/SampleScripts/PathMover.h"
 #include "Managed/SampleScripts/Ray2DReporter.h"
 #include "Managed/SampleScripts/ProgressReporter.h"
+#include "Managed/SampleScripts/ServicesReporter.h"
 #include "Managed/SampleScripts/SaveReporter.h"
 #include "Managed/SampleScripts/SceneHopper.h"
 #include "Managed/SampleScripts/ScoreReporter.h"
@@ -95,6 +96,7 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::SampleProgress>();
     qorvax::ClassOf<SampleScripts::SaveReporter>();
     qorvax::ClassOf<SampleScripts::ProgressReporter>();
+    qorvax::ClassOf<SampleScripts::ServicesReporter>();
     qorvax::ClassOf<SampleScripts::MotionReporter>();
     qorvax::ClassOf<SampleScripts::MotionReportState>();
     qorvax::ClassOf<SampleScripts::WalkReportState>();

@@ -453,7 +453,7 @@ SceneLayout LoadingScene()
              CanvasRoot("Canvas", {panel}), EventSystem()}};
 }
 
-SceneLayout MainScene(bool progressReport)
+SceneLayout MainScene(MainSceneReports reports)
 {
     const std::string menu = "Canvas/Menu", shop = "Canvas/Shop";
     auto ref = [](const std::string& path, const char* className) { return ReferenceTo(path + "#" + className); };
@@ -546,10 +546,12 @@ SceneLayout MainScene(bool progressReport)
          EventSystem(), CanvasRoot("Canvas", {menuScreen, shopScreen}),
          OnLayer(Node("Stage", {}, {Node("Focus"), Node("Carousel", {}, carousel)}), kPreviewLayer), stageCameraNode,
          Placed(Node("Sun", {LightLayout{}}), {0, 5, 0}, {50, -30, 0})}};
-    if (progressReport)
+    if (reports.progress)
         scene.roots.push_back(Node("Progress Report", {Script("SampleScripts.ProgressReporter",
                                                                 {{"grantKind", Number(kProgressReport.kind)},
                                                                  {"grantAmount", Number(kProgressReport.amount)}})}));
+    if (reports.services)
+        scene.roots.push_back(Node("Services Report", {Script("SampleScripts.ServicesReporter")}));
     return scene;
 }
 
@@ -723,7 +725,7 @@ std::string GameSettingsText()
     return text;
 }
 
-bool MakeGameContent(const std::string& firstScene, bool progressReport, BundleContent& out, std::string& error)
+bool MakeGameContent(const std::string& firstScene, MainSceneReports reports, BundleContent& out, std::string& error)
 {
     out = BundleContent();
     out.assemblies.assign(std::begin(kGameAssemblies), std::end(kGameAssemblies));
@@ -733,7 +735,7 @@ bool MakeGameContent(const std::string& firstScene, bool progressReport, BundleC
     AddPrefabs(out);
     const SceneLayout scenes[] = {BootScene(),
                                   LoadingScene(),
-                                  MainScene(progressReport),
+                                  MainScene(reports),
                                   StageScene(),
                                   PlainScene(lit::kSceneLobby, "Lobby"),
                                   PlainScene(lit::kSceneEntry, "Entry"),

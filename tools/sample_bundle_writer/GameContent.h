@@ -12,10 +12,17 @@
 inline constexpr const char* kGameAssemblies[] = {"TovraEngine.dll", "TovraEngine.UI.dll", "CanvasTweens.dll",
                                                   "Game.dll", "SampleScripts.dll"};
 
+// The sample scripts "Main" may also hold: ProgressReporter (the progress report) and
+// ServicesReporter (the services report).
+struct MainSceneReports
+{
+    bool progress = false;
+    bool services = false;
+};
+
 // With a first scene named, that scene is "level0" of the build list (the others follow in their
-// order); false with a reason for a name the game has no scene of. With the progress report,
-// "Main" also holds the sample script ProgressReporter.
-bool MakeGameContent(const std::string& firstScene, bool progressReport, content::BundleContent& out,
+// order); false with a reason for a name the game has no scene of.
+bool MakeGameContent(const std::string& firstScene, MainSceneReports reports, content::BundleContent& out,
                      std::string& error);
 
 // The settings text asset: one "key=value" line per setting.
