@@ -78,7 +78,16 @@
 #include "Managed/Game/Screens/StraightMotion.h"
 #include "Managed/Game/Screens/TransformUtil.h"
 #include "Managed/Game/Screens/UIBootScreen.h"
+#include "Managed/Game/Screens/GroundFollower.h"
+#include "Managed/Game/Screens/TweenSequencePanel.h"
+#include "Managed/Game/Screens/UICooldownFill.h"
+#include "Managed/Game/Screens/UIDragInput.h"
 #include "Managed/Game/Screens/UIGameHud.h"
+#include "Managed/Game/Screens/UIJoystick.h"
+#include "Managed/Game/Screens/UIScoreLabel.h"
+#include "Managed/Game/Screens/UISharePanel.h"
+#include "Managed/Game/Screens/UIStatusIndicator.h"
+#include "Managed/Game/Units/TimeController.h"
 #include "Managed/Game/Screens/UILoadingScene.h"
 #include "Managed/Game/Screens/UIMainMenu.h"
 #include "Managed/Game/Screens/WaypointMotion.h"
@@ -172,6 +181,7 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::CreatureProfile>();
     qorvax::ClassOf<Game::PlayerCreature>();
     qorvax::ClassOf<Game::GameFlow>();
+    qorvax::ClassOf<Game::TimeController>();
     qorvax::ClassOf<Game::MovingPlatform>();
     // Text data, saves and sections.
     qorvax::ClassOf<Game::TextDataParser>();
@@ -314,6 +324,19 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::UILoadingScene>();
     qorvax::ClassOf<Game::UIMainMenu>();
     qorvax::ClassOf<Game::UIGameHud>();
+    // The HUD's widgets, touch controls, share panel and presentation helpers.
+    qorvax::ClassOf<Game::UIStatusIndicator>();
+    qorvax::ClassOf<Game::UICooldownFill>();
+    qorvax::ClassOf<Game::UIScoreLabel>();
+    qorvax::ClassOf<Game::UIJoystick>();
+    qorvax::ClassOf<Game::UIJoystick::DirectionCallback>();
+    qorvax::ClassOf<Game::UIJoystick::ReleaseCallback>();
+    qorvax::ClassOf<Game::UIDragInput>();
+    qorvax::ClassOf<Game::UIDragInput::DragHandler>();
+    qorvax::ClassOf<Game::ShareCaptureRoutine>();
+    qorvax::ClassOf<Game::UISharePanel>();
+    qorvax::ClassOf<Game::GroundFollower>();
+    qorvax::ClassOf<Game::TweenSequencePanel>();
     qorvax::ClassOf<Game::ShopPanel>();
     qorvax::ClassOf<Game::Spinner>();
     // Presentation: framing, pages, the snap list, screen placement, world-space coordinates and
