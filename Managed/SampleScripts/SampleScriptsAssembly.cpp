@@ -31,6 +31,7 @@
 #include "Managed/SampleScripts/SceneHopper.h"
 #include "Managed/SampleScripts/ScoreReporter.h"
 #include "Managed/SampleScripts/SkinReporter.h"
+#include "Managed/SampleScripts/JoystickReporter.h"
 #include "Managed/SampleScripts/MotionReporter.h"
 #include "Managed/SampleScripts/PopupOpener.h"
 #include "Managed/SampleScripts/TableReporter.h"
@@ -98,6 +99,7 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::ProgressReporter>();
     qorvax::ClassOf<SampleScripts::ServicesReporter>();
     qorvax::ClassOf<SampleScripts::MotionReporter>();
+    qorvax::ClassOf<SampleScripts::JoystickReporter>();
     qorvax::ClassOf<SampleScripts::MotionReportState>();
     qorvax::ClassOf<SampleScripts::WalkReportState>();
     qorvax::ClassOf<SampleScripts::GlideReportState>();

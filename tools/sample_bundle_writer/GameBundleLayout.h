@@ -515,6 +515,21 @@ inline constexpr float kStageCameraFieldOfView = 40.0f;
 inline constexpr float kReferenceResolution[2] = {800.0f, 600.0f};
 inline constexpr int kFontSize = 24;
 
+// ---- The HUD's joystick in "Stage1" (SampleScripts.JoystickReporter): the HUD reads taps through
+// an orthographic tap camera looking along +z, which the reporter fits over the screen's pixels
+// (size half the screen's height, centred on the screen), so a ray's origin is the touched pixel
+// in the overlay canvas's world space and the joystick's radius is in pixels. The knob is an
+// opaque square of its own colour over the joystick's faint base; the reporter writes the time
+// and count texts.
+inline constexpr float kTapCameraDepth = -5.0f;
+inline constexpr float kJoystickRadius = 60.0f;
+inline constexpr float kJoystickBaseSize = 160.0f;
+inline constexpr float kJoystickBaseColor[4] = {1.0f, 1.0f, 1.0f, 0.3f};
+inline constexpr float kJoystickKnobSize = 40.0f;
+inline constexpr float kJoystickKnobColor[3] = {0.9f, 0.2f, 0.2f};
+inline constexpr float kHudReportSeconds = 3725.0f;
+inline constexpr int kHudReportCount = 42;
+
 // ---- The presentation test scene ("Presentation"), seen head-on along +z by an orthographic
 // camera that frames its two backdrops; three boards on a page scroller that does not spin, slid
 // by the "Next" button (its stored listener calls ShowNext) and chosen by the "Choose" button

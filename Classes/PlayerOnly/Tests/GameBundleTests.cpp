@@ -668,6 +668,16 @@ TEST(GameBundleDump, StageComponentsHoldTheLayoutsValues)
         EXPECT_EQ(FieldString(script->second, "m_ClassName"), "Text") << text;
     }
     EXPECT_EQ(classOf(ReferencedPath(hud, "worldCamera")), 20);
+    for (const auto& [field, className] : {std::pair{"tapScreen", "UIJoystick"}, std::pair{"pauseScreen", "UIPlainScreen"},
+                                           std::pair{"startBanner", "TweenSequencePanel"},
+                                           std::pair{"resultScreen", "UIPlainScreen"}, std::pair{"sharePanel", "UISharePanel"}})
+    {
+        const long long target = ReferencedPath(hud, field);
+        ASSERT_EQ(classOf(target), 114) << field;
+        const auto script = scripts.find(ReferencedPath(stage.at(target), "m_Script"));
+        ASSERT_NE(script, scripts.end()) << field;
+        EXPECT_EQ(FieldString(script->second, "m_ClassName"), className) << field;
+    }
     EXPECT_EQ(classOf(ReferencedPath(hud, "marker")), 1);
     // Fields the layout leaves alone keep what a new HUD holds.
     EXPECT_EQ(FieldText(hud, "flashRising"), "1");
