@@ -117,6 +117,12 @@
 #include "Managed/Game/Units/HeadingMotion.h"
 #include "Managed/Game/Units/PlayerCreature.h"
 #include "Managed/Game/Units/Unit.h"
+#include "Managed/Game/Units/UnitSpawner.h"
+#include "Managed/Game/Units/AppearanceData.h"
+#include "Managed/Game/Units/NamedObjectSpawner.h"
+#include "Managed/Game/Units/StatusEffects.h"
+#include "Managed/Game/Units/UnitActionRelay.h"
+#include "Managed/Game/Units/UnitLayer.h"
 
 namespace
 {
@@ -168,7 +174,10 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::UnitStateMachine>();
     qorvax::ClassOf<Game::UnitMover>();
     qorvax::ClassOf<Game::HeadingMotion>();
+    qorvax::ClassOf<Game::EquipSlot>();
+    qorvax::ClassOf<Game::UnitViewBase>();
     qorvax::ClassOf<Game::UnitView>();
+    qorvax::ClassOf<Game::AppearanceData>();
     qorvax::ClassOf<Game::StatusEffect>();
     qorvax::ClassOf<Game::UnitBrain>();
     qorvax::ClassOf<Game::UnitTargeting>();
@@ -182,6 +191,23 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::PlayerCreature>();
     qorvax::ClassOf<Game::GameFlow>();
     qorvax::ClassOf<Game::TimeController>();
+    qorvax::ClassOf<Game::UnitLayer>();
+    qorvax::ClassOf<Game::ActorSpawnSettings>();
+    qorvax::ClassOf<Game::FollowerSpawnSettings>();
+    qorvax::ClassOf<Game::UnitFactory>();
+    qorvax::ClassOf<Game::PlainUnitFactory>();
+    qorvax::ClassOf<Game::UnitSpawner>();
+    qorvax::ClassOf<Game::SpawnedEffect>();
+    qorvax::ClassOf<Game::UnitAttachedEffect>();
+    qorvax::ClassOf<Game::NamedObjectSpawner>();
+    qorvax::ClassOf<Game::UnitActionRelay>();
+    qorvax::ClassOf<Game::HoldEffect>();
+    qorvax::ClassOf<Game::InvertControlsEffect>();
+    qorvax::ClassOf<Game::SlowAllEffect>();
+    qorvax::ClassOf<Game::SpeedBoostEffect>();
+    qorvax::ClassOf<Game::ErraticSpeedEffect>();
+    qorvax::ClassOf<Game::PanelEffect>();
+    qorvax::ClassOf<Game::SizeBoostEffect>();
     qorvax::ClassOf<Game::MovingPlatform>();
     // Text data, saves and sections.
     qorvax::ClassOf<Game::TextDataParser>();

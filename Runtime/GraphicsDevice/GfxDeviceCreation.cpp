@@ -110,7 +110,7 @@ GfxThreadableDevice* CreateRealGfxDevice(GfxDeviceRenderer renderer, uint32_t)
     case kGfxRendererOpenGLES20:
     case kGfxRendererOpenGLES3x:
     case kGfxRendererOpenGLCore:
-        return CreateGfxDeviceGLES(renderer);
+        return CreateGfxDeviceGLES(renderer, GetFactoryGLProcLookup());
     case kGfxRendererMetal:
         return CreateGfxDeviceMetal();
     default:

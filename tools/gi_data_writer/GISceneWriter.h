@@ -11,6 +11,7 @@
 
 #include "Runtime/Core/Hash128.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Runtime/Math/Vector4f.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/PersistentManagerInterface.h"
 #include "Runtime/Rendering/Lights/LightProbes.h"
@@ -50,11 +51,21 @@ struct SceneAtlas
     int firstSystem = 0;
 };
 
+// A renderer of the scene mapping: its system, its instance as the system's data names it, and
+// the scale and offset of its second texture coordinates in the system's image.
+struct SceneRenderer
+{
+    int system = 0;
+    Hash128 instanceHash;
+    Vector4f scaleOffset{1, 1, 0, 0};
+};
+
 struct GIScene
 {
     std::vector<SceneSystem> systems;
     std::vector<SceneAtlas> atlases;
     std::vector<SceneProbeSet> probeSets;
+    std::vector<SceneRenderer> renderers;
 };
 
 // The leading bytes given (at most 16), then 0x30 + i for each byte i after them.
@@ -188,12 +199,27 @@ inline bool WriteGIFiles(const std::string& folder, const GIScene& scene)
     return true;
 }
 
-// The scene's systems and atlases in the mapping (the scene has no renderers).
-inline void FillSceneMapping(GIKitSceneMapping& mapping, const GIScene& scene)
+// The scene's systems, atlases and probe sets in the mapping, and its renderers when their
+// instance IDs are given (one per renderer of the scene, in order), each system's together.
+inline void FillSceneMapping(GIKitSceneMapping& mapping, const GIScene& scene,
+                             const std::vector<int32_t>& rendererInstanceIDs = {})
 {
-    for (const SceneSystem& system : scene.systems)
+    for (size_t s = 0; s < scene.systems.size(); ++s)
     {
+        const SceneSystem& system = scene.systems[s];
         GIKitSystemInformation info;
+        info.rendererIndex = uint32_t(mapping.m_Renderers.size());
+        for (size_t r = 0; r < scene.renderers.size() && r < rendererInstanceIDs.size(); ++r)
+        {
+            if (scene.renderers[r].system != int(s)) continue;
+            GIKitRendererInformation renderer;
+            renderer.renderer.SetInstanceID(rendererInstanceIDs[r]);
+            renderer.dynamicLightmapSTInSystem = scene.renderers[r].scaleOffset;
+            renderer.systemId = int32_t(s);
+            renderer.instanceHash = scene.renderers[r].instanceHash;
+            mapping.m_Renderers.push_back(renderer);
+        }
+        info.rendererSize = uint32_t(mapping.m_Renderers.size()) - info.rendererIndex;
         info.atlasIndex = system.atlasIndex;
         info.atlasOffsetX = system.atlasOffsetX;
         info.atlasOffsetY = system.atlasOffsetY;
@@ -211,6 +237,7 @@ inline void FillSceneMapping(GIKitSceneMapping& mapping, const GIScene& scene)
     }
     for (const SceneProbeSet& probeSet : scene.probeSets)
         mapping.m_Probesets.push_back(probeSet.hash);
+    mapping.RebuildRendererIndex();
 }
 
 // The probe sets' probes one after the other, each set's record naming its range; no cells.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/lit_scene_check/LitSceneRays.h"
 #include "tools/lit_scene_check/PixelCheck.h"
 #include "tools/sample_bundle_writer/ParticleShapeSceneLayout.h"
 
@@ -17,24 +18,6 @@ using namespace pixel_check;
 constexpr double kEdgeMargin = 1.0;
 // How far outside the cubes' outlines the background is looked for.
 constexpr double kOutsideBand = 3.0;
-
-// The lit scene's main camera looks down +z from its position (no turn).
-struct Projection
-{
-    V position = FromLayout(lit_scene::kCameraPosition);
-    double tanHalf = std::tan(lit_scene::kFieldOfView * kPi / 360.0);
-    double aspect = double(lit_scene::kTargetWidth) / lit_scene::kTargetHeight;
-
-    // Pixels from the target's lower-left corner, and the depth in front of the camera.
-    V Screen(V world) const
-    {
-        const V v = world - position;
-        return {(v.x / v.z / (tanHalf * aspect) + 1.0) * 0.5 * lit_scene::kTargetWidth,
-                (v.y / v.z / tanHalf + 1.0) * 0.5 * lit_scene::kTargetHeight, v.z};
-    }
-    // Pixels per world unit across the view at that depth.
-    double PixelsPerUnit(double depth) const { return 0.5 * lit_scene::kTargetHeight / (depth * tanHalf); }
-};
 
 C FromRgba(const particle_shapes::Rgba8& c) { return {c.r / 255.0, c.g / 255.0, c.b / 255.0}; }
 
@@ -59,7 +42,7 @@ void ExpectNot(const Frame& frame, Tally& tally, int x, int y, C colour, const s
     std::fprintf(stderr, "lit_scene_check: %s at pixel %d,%d shows the particle colour\n", what.c_str(), x, y);
 }
 
-void CheckSparks(const Frame& frame, Tally& tally, const Projection& camera)
+void CheckSparks(const Frame& frame, Tally& tally, const Camera& camera)
 {
     using namespace lit_scene;
     using namespace particle_shapes;
@@ -73,7 +56,7 @@ void CheckSparks(const Frame& frame, Tally& tally, const Projection& camera)
     for (int v = 0; v < 4; ++v)
     {
         const V spark = boneOrigins[v < 2 ? 0 : 1] + bindPlaces[v] + offset;
-        const V centre = camera.Screen(spark);
+        const V centre = camera.ScreenPoint(spark);
         const double half = 0.5 * kStripSparkSize * camera.PixelsPerUnit(centre.z) - kEdgeMargin;
         int covered = 0;
         for (int y = int(std::ceil(centre.y - half - 0.5)); y <= int(std::floor(centre.y + half - 0.5)); ++y)
@@ -89,7 +72,7 @@ void CheckSparks(const Frame& frame, Tally& tally, const Projection& camera)
         }
         if (v >= 2)
         {
-            const V unskinned = camera.Screen(corner + bindPlaces[v] + offset);
+            const V unskinned = camera.ScreenPoint(corner + bindPlaces[v] + offset);
             ExpectNot(frame, tally, int(std::floor(unskinned.x)), int(std::floor(unskinned.y)), colour,
                       "the unskinned place of vertex " + std::to_string(v));
         }
@@ -141,7 +124,7 @@ std::vector<V> ConvexHull(std::vector<V> points)
     return hull;
 }
 
-void CheckCubes(const Frame& frame, Tally& tally, const Projection& camera)
+void CheckCubes(const Frame& frame, Tally& tally, const Camera& camera)
 {
     using namespace particle_shapes;
     for (const CubeSystem& cube : kCubes)
@@ -155,7 +138,7 @@ void CheckCubes(const Frame& frame, Tally& tally, const Projection& camera)
             const V scaled = (local + pivot) * size;
             const V turned = RotateY(RotateX(TurnZ(scaled, cube.rotationDegrees.z), cube.rotationDegrees.x),
                                      cube.rotationDegrees.y);
-            corners.push_back(camera.Screen(turned + V{cube.position.x, cube.position.y, cube.position.z}));
+            corners.push_back(camera.ScreenPoint(turned + V{cube.position.x, cube.position.y, cube.position.z}));
         }
         const std::vector<V> hull = ConvexHull(corners);
         double minX = 1e30, maxX = -1e30, minY = 1e30, maxY = -1e30;
@@ -191,7 +174,7 @@ int CheckParticleShapes(const char* path)
     Frame frame;
     if (!frame.Read(path, lit_scene::kTargetWidth, lit_scene::kTargetHeight)) return 1;
     Tally tally;
-    const Projection camera;
+    const Camera camera;
     CheckSparks(frame, tally, camera);
     CheckCubes(frame, tally, camera);
     return tally.Report();

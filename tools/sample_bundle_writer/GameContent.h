@@ -21,9 +21,10 @@ struct MainSceneReports
 };
 
 // With a first scene named, that scene is "level0" of the build list (the others follow in their
-// order); false with a reason for a name the game has no scene of.
+// order); false with a reason for a name the game has no scene of. With the effect report,
+// "Stage1" holds UnitEffectReport.
 bool MakeGameContent(const std::string& firstScene, MainSceneReports reports, content::BundleContent& out,
-                     std::string& error);
+                     std::string& error, bool effectReport = false);
 
 // The settings text asset: one "key=value" line per setting.
 std::string GameSettingsText();

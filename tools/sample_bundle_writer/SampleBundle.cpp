@@ -89,6 +89,8 @@
 #include "Runtime/Settings/QualitySettings.h"
 #include "tools/sample_bundle_writer/CubeGridLayout.h"
 #include "tools/sample_bundle_writer/GlobalManagers.h"
+#include "tools/sample_bundle_writer/GISceneLayout.h"
+#include "tools/sample_bundle_writer/LitGIScene.h"
 #include "tools/sample_bundle_writer/LitSceneLayout.h"
 #include "tools/sample_bundle_writer/ControllerSceneLayout.h"
 #include "tools/sample_bundle_writer/ParticleCollisionLayout.h"
@@ -173,6 +175,7 @@ std::vector<std::string> SampleScriptClasses(const SampleBundleOptions& options)
     }
     if (options.litScene && options.directedCameras) classes.push_back(kCameraDirectorClass);
     if (options.animationDriver) classes.push_back(lit_scene::kAnimationDriverClass);
+    if (options.litScene && options.giScene) classes.push_back(gi_scene::kEmissionChangerClass);
     // The falling boxes carry their reporter when the sample scripts are there to write it.
     if (options.physicsScene && std::find(options.assemblyNames.begin(), options.assemblyNames.end(),
                                           "SampleScripts.dll") != options.assemblyNames.end())
@@ -620,9 +623,11 @@ Quaternionf AxisAngle(const Vector3f& axis, float degrees)
 // With `builtinResources` the sprite draws with the built-in resources' "Sprites-Default.mat",
 // which the bundle must then hold; otherwise with a material of its own on the same shader. With
 // `deferred` the Lambert objects take the Lambert shader with a G-buffer pass. With `drivenQuad` the
-// textured quad carries the TransformDriver script, its side, turn and step from the layout.
+// textured quad carries the TransformDriver script, its side, turn and step from the layout. With a
+// GI folder the ground and two quads are lightmapped for realtime GI (GISceneLayout.h), their GI
+// data written there.
 bool AddLitScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& next, const SampleBundleOptions& options,
-                 const ScriptAssetSet& scripts, std::string& error)
+                 const ScriptAssetSet& scripts, const std::string& giFolder, std::string& error)
 {
     std::vector<uint8_t> lambertBytes, skyBytes, texturedBytes, spriteBytes;
     Shader* lambert = MakeStoredShader(
@@ -639,6 +644,12 @@ bool AddLitScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& ne
                                      Vector3f(-half, half, 0)};
     Mesh* ground = MakeLitQuad(objects, "Ground", groundCorners, Vector3f(0, 1, 0));
     Mesh* quad = MakeLitQuad(objects, "Upright Quad", quadCorners, Vector3f(0, 0, -1));
+    if (!giFolder.empty() && ground != nullptr && quad != nullptr)
+    {
+        // The ground's corners run along z first, the quad's along x.
+        SetLightmapUVs(*ground, false);
+        SetLightmapUVs(*quad, true);
+    }
     const float side = lit_scene::kTexturedQuadSide;
     const Vector3f texturedCorners[4] = {Vector3f(0, 0, 0), Vector3f(side, 0, 0), Vector3f(side, side, 0),
                                          Vector3f(0, side, 0)};
@@ -686,7 +697,7 @@ bool AddLitScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& ne
     Material* skyMaterial = material(sky, "Sky", ColorRGBAf(1, 1, 1, 1));
     settings->m_AmbientMode = 3;
     settings->m_AmbientSkyColor = ToColor(lit_scene::kAmbient);
-    settings->m_AmbientIntensity = 1.0f;
+    settings->m_AmbientIntensity = giFolder.empty() ? 1.0f : gi_scene::kAmbientIntensity;
     settings->m_SkyboxMaterial.SetInstanceID(skyMaterial->GetInstanceID());
     file.Add(*settings, next++);
 
@@ -699,6 +710,7 @@ bool AddLitScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& ne
         return go;
     };
     std::vector<GameObject*> placed;
+    std::vector<MeshRenderer*> lambertRenderers;
     struct Drawn
     {
         const char* name;
@@ -722,10 +734,16 @@ bool AddLitScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& ne
             return false;
         }
         renderer->FullReset();
-        renderer->SetMaterial(PPtr<Material>(material(lambert, item.name, item.albedo)), 0);
+        Material* made = material(lambert, item.name, item.albedo);
+        renderer->SetMaterial(PPtr<Material>(made), 0);
         go->AddComponentNoAwake(filter);
         go->AddComponentNoAwake(renderer);
         filter->SetSharedMesh(PPtr<Mesh>(item.mesh));
+        if (!giFolder.empty())
+        {
+            if (!MakeLitGIRenderer(objects, file, next, scripts, *go, *renderer, *made, error)) return false;
+            lambertRenderers.push_back(renderer);
+        }
         const char* tweenScript = !options.tweenedQuads                               ? nullptr
                                   : std::string(item.name) == lit_scene::kPathQuad    ? kPathMoverClass
                                   : std::string(item.name) == lit_scene::kStoppedQuad ? kTweenStopperClass
@@ -1016,7 +1034,7 @@ bool AddLitScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& ne
     PlacedObjects references;
     for (GameObject* go : placed)
         if (!AddGameObjectToFile(file, next, *go, options, references, error)) return false;
-    return true;
+    return giFolder.empty() || AddLitGIScene(objects, file, next, giFolder, lambertRenderers, error);
 }
 
 // The cube-grid scene's cube (CubeGridLayout.h).
@@ -2188,12 +2206,11 @@ bool AddIMGUIScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& 
 }
 
 // The sample GI scene's lightmap settings and light probes in the level, its files in the level's GI
-// folder beside the scene's path.
-bool AddGIScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& next, const std::string& dataFolder,
+// folder.
+bool AddGIScene(TemporaryObjects& objects, ContentFileBuilder& file, SInt64& next, const std::string& folder,
                 std::string& error)
 {
     const GIDataWriter::GIScene scene = GIDataWriter::SampleGIScene();
-    const std::string folder = JoinPath(dataFolder, "Assets/Scenes/GI/Sample");
     if (!GIDataWriter::WriteGIFiles(folder, scene))
     {
         error = "could not write the GI files into " + folder;
@@ -2222,9 +2239,9 @@ bool WriteLevel(const std::string& path, const SampleBundleOptions& options, con
     ContentFileBuilder file;
     scripts.AddExternals(file);
     SInt64 next = 1;
-    if (options.giScene && LastPathComponent(path) == "level0" &&
-        !AddGIScene(objects, file, next, DeleteLastPathComponent(path), error))
-        return false;
+    const bool giLevel = options.giScene && LastPathComponent(path) == "level0";
+    const std::string giFolder = JoinPath(DeleteLastPathComponent(path), "Assets/Scenes/GI/Sample");
+    if (giLevel && !options.litScene && !AddGIScene(objects, file, next, giFolder, error)) return false;
     PlacedObjects placed;
     Transform* root = nullptr;
     SampleQuadAssets quad;
@@ -2256,7 +2273,8 @@ bool WriteLevel(const std::string& path, const SampleBundleOptions& options, con
             return false;
         if (options.imguiScene && !AddIMGUIScene(objects, file, next, options, scripts, error)) return false;
         if (options.eventScene && !AddEventScene(objects, file, next, options, scripts, error)) return false;
-        if (options.litScene && !AddLitScene(objects, file, next, options, scripts, error)) return false;
+        if (options.litScene && !AddLitScene(objects, file, next, options, scripts, giLevel ? giFolder : "", error))
+            return false;
         if (options.physicsScene && !AddPhysicsScene(objects, file, next, scripts, options.bouncingBox, error)) return false;
         if (options.physics2dScene && !AddPhysics2DScene(objects, file, next, scripts, error)) return false;
         if (options.controllerScene && !AddControllerScene(objects, file, next, scripts, error)) return false;

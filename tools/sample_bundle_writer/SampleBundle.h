@@ -87,6 +87,9 @@ struct SampleBundleOptions
     bool secondLevel = false;
     // "level0" also holds the sample GI scene's lightmap settings (scene mapping, light probes) and
     // the Data folder its GI files (tools/gi_data_writer/GISceneWriter.h) in the level's GI folder.
+    // With the lit scene, its ground and two quads are lightmapped for realtime GI instead, as two
+    // systems with an emissive quad whose EmissionChanger script changes its emission
+    // (GISceneLayout.h); the managed runtime must be running with the sample scripts registered.
     bool giScene = false;
     // The resource manager lists under "prefabs/marker" a prefab stored in
     // "globalgamemanagers.assets": a game object "Marker" with a Transform and a script component of

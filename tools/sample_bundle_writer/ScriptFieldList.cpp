@@ -2,6 +2,7 @@
 
 #include "tools/sample_bundle_writer/AudioSceneLayout.h"
 #include "tools/sample_bundle_writer/CanvasSceneLayout.h"
+#include "tools/sample_bundle_writer/GISceneLayout.h"
 #include "tools/sample_bundle_writer/IMGUISceneLayout.h"
 #include "tools/sample_bundle_writer/LayoutSceneLayout.h"
 #include "tools/sample_bundle_writer/LitSceneLayout.h"
@@ -144,6 +145,8 @@ NamedValues SampleScriptFields(const std::string& className, const ScriptFieldRe
                 {"switchAfter", Number(kDriverSwitchAfter)},
                 {"frameRate", Number(double(kDriverFrameRate))}};
     }
+    if (className == gi_scene::kEmissionChangerClass)
+        return {{"clip", Text(gi_scene::kGlowClip)}, {"atFrame", Number(double(gi_scene::kGlowFrame))}};
     if (className == "SampleScripts.PathMover")
     {
         using namespace lit_scene;

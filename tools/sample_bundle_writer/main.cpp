@@ -1,5 +1,5 @@
 // Writes a sample player bundle: <bundle>/Data with the settings managers and one level.
-// usage: sample_bundle_writer --game [--first-scene NAME] [--progress-report] [--services-report] [--type-trees] bundle-folder
+// usage: sample_bundle_writer --game [--first-scene NAME] [--progress-report] [--services-report] [--effect-report] [--type-trees] bundle-folder
 //        sample_bundle_writer [--objects N] [--build-version TEXT] [--app-version TEXT] [--script Namespace.Name]...
 //        [--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads] [--particle-shapes] [--cloth-strip]] [--animated-scene [--animation-driver]] [--cube-grid N [--shadows]] [--builtin-resources] [--deferred] [--render-thread] [--physics-scene [--bouncing-box]] [--physics2d-scene] [--controller-scene] [--audio-scene] [--click-scene] [--particle-scene | --particle-collision 3d|2d | --particle-wind] [--legacy-emitter] [--text] [--canvas] [--layout | --layout-animation] [--skin] [--ui-scene | --ui-fade] [--imgui]
 //        [--scene-hopper] [--gi-scene] [--web-fetcher URL] [--usage-report HOST SHARED-TEXT] [--events] [--graphics-apis CODE,...]
@@ -37,7 +37,7 @@ const long kMaxRendererCode = 255;
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: sample_bundle_writer --game [--first-scene NAME] [--progress-report] [--services-report] [--type-trees] bundle-folder\n");
+    std::fprintf(stderr, "usage: sample_bundle_writer --game [--first-scene NAME] [--progress-report] [--services-report] [--effect-report] [--type-trees] bundle-folder\n");
     std::fprintf(stderr, "usage: sample_bundle_writer [--objects N] [--build-version TEXT] [--app-version TEXT] [--script Namespace.Name]... "
                          "[--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads] [--particle-shapes] [--cloth-strip]] [--animated-scene [--animation-driver]] [--cube-grid N [--shadows]] [--builtin-resources] [--deferred] [--render-thread] [--physics-scene [--bouncing-box]] [--physics2d-scene] [--controller-scene] [--audio-scene] [--click-scene] [--particle-scene | --particle-collision 3d|2d | --particle-wind] [--legacy-emitter] [--text] [--canvas] [--layout | --layout-animation] [--skin] [--ui-scene | --ui-fade] [--imgui] [--scene-hopper] [--gi-scene] [--web-fetcher URL] [--usage-report HOST SHARED-TEXT] [--events] "
                          "[--graphics-apis CODE,...] [--type-trees] [--big-endian] [--older-layout] bundle-folder\n");
@@ -62,7 +62,8 @@ bool ParseRendererList(const char* text, std::vector<int>& codes)
 }
 
 // The sample game's bundle, written with the managed runtime holding its assemblies.
-int WriteGameBundle(const char* bundle, const std::string& firstScene, MainSceneReports reports, bool typeTrees)
+int WriteGameBundle(const char* bundle, const std::string& firstScene, MainSceneReports reports, bool effectReport,
+                    bool typeTrees)
 {
     PlayerPreInitialize();
     RegisterTovraEngineAssembly();
@@ -76,7 +77,7 @@ int WriteGameBundle(const char* bundle, const std::string& firstScene, MainScene
     InitializeEngineNoGraphics();
     content::BundleContent content;
     std::string error;
-    const bool written = MakeGameContent(firstScene, reports, content, error) &&
+    const bool written = MakeGameContent(firstScene, reports, content, error, effectReport) &&
                          WriteBundleContent(content, bundle, typeTrees, error);
     CleanupEngine();
     QorvaxShutdownRuntime();
@@ -95,6 +96,8 @@ int main(int argc, char** argv)
     std::string firstScene;
     // The reports the game's "Main" scene also holds.
     MainSceneReports reports;
+    // The game's "Stage1" scene also holds the effect report.
+    bool effectReport = false;
     // Written to the bundle's Info.plist when given.
     std::string applicationVersion;
     for (int i = 1; i < argc; ++i)
@@ -107,6 +110,8 @@ int main(int argc, char** argv)
             reports.progress = true;
         else if (arg == "--services-report")
             reports.services = true;
+        else if (arg == "--effect-report")
+            effectReport = true;
         else if (arg == "--first-scene" && hasValue)
             firstScene = argv[++i];
         else if (arg == "--objects" && hasValue)
@@ -240,7 +245,7 @@ int main(int argc, char** argv)
             options.scriptClasses = {imgui_scene::kPresserClass};
         }
         else if (arg == "--gi-scene")
-            options.giScene = true;
+            options.giScene = options.litScene = true;
         else if (arg == "--scene-hopper")
         {
             options.scriptClasses = {"SampleScripts.SceneHopper"};
@@ -276,12 +281,12 @@ int main(int argc, char** argv)
         else
             return Usage();
     }
-    if (game || !firstScene.empty() || reports.progress || reports.services)
+    if (game || !firstScene.empty() || reports.progress || reports.services || effectReport)
     {
         const int expected = 3 + (firstScene.empty() ? 0 : 2) + int(reports.progress) + int(reports.services) +
-                             (options.scriptTypeTrees ? 1 : 0);
+                             int(effectReport) + (options.scriptTypeTrees ? 1 : 0);
         if (!game || bundle == nullptr || argc != expected) return Usage();
-        return WriteGameBundle(bundle, firstScene, reports, options.scriptTypeTrees);
+        return WriteGameBundle(bundle, firstScene, reports, effectReport, options.scriptTypeTrees);
     }
     // The 2D scene is a level of its own.
     const int otherLevels = int(options.litScene) + int(options.physicsScene) + int(options.controllerScene) +
@@ -331,7 +336,8 @@ int main(int argc, char** argv)
     const bool withScripts =
         !options.scriptClasses.empty() || options.drivenQuad || options.paintedQuad || options.directedCameras ||
         options.meshBuilder || options.physicsScene || options.physics2dScene || options.tweenedQuads ||
-        options.audioScene || options.particleScene || options.legacyEmitterScene || options.animationDriver;
+        options.audioScene || options.particleScene || options.legacyEmitterScene || options.animationDriver ||
+        options.giScene;
     if (withScripts)
     {
         options.assemblyNames = {"TovraEngine.dll", "TovraEngine.UI.dll", "SampleScripts.dll"};

@@ -191,6 +191,8 @@ TEST(SlotCensusTest, EverySlotDeclaredInTheSourcesIsRegistered)
         "SetComponentProduceFunction",
         // The shell's GL entry points; tests put a recording table in their place.
         "SetShellGLTable",
+        // The entry points of the factory's OpenGL ES device: the driver's unless a test taps them.
+        "SetFactoryGLProcLookup",
         // The rendering core's own halo manager; tests of the lights swap it.
         "SetHaloManager",
         // How fonts ask the device for a family; the platform's lookup unless a test replaces it.

@@ -9,6 +9,7 @@
 #include "Runtime/Animation/Legacy/Animation.h"
 #include "Runtime/Animation/Legacy/AnimationBlend.h"
 #include "Runtime/Materials/Material.h"
+#include "Runtime/Rendering/Animation/AnimatedEmission.h"
 #include "Runtime/Rendering/Renderers/Renderer.h"
 #include "Runtime/Rendering/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Transform/Transform.h"
@@ -115,7 +116,16 @@ void ApplyValue(const CurveTarget& bound, float v)
         if (kind == kCurveMaterialScaleOffsetComponent)
             material->SetTextureScaleOffsetComponent(property, component, v);
         else if (kind == kCurveMaterialVectorComponent)
+        {
             material->SetColorComponent(property, component, v);
+            // An animated emission reaches realtime GI through the legacy path as through the
+            // renderer's binding.
+            if (component == 2)
+            {
+                const ColorRGBAf colour = material->GetColor(property);
+                NotifyAnimatedEmission(renderer, property, component, Vector4f(colour.r, colour.g, colour.b, colour.a));
+            }
+        }
         else
             material->SetFloat(property, v);
         break;

@@ -189,9 +189,10 @@ void DrawRenderersWithMetaPass(int metaFlags, const dynamic_array<GIAlbedoRender
     PassRenderContext* context = GetPassRenderContext();
     if (context == nullptr || !HasGfxDevice()) return;
     GfxDevice& device = GetGfxDevice();
-    Material* fallback = Material::GetDefaultMaterial();
-    int fallbackSubShader = 0;
-    const int fallbackPass = FindMetaPass(fallback, fallbackSubShader);
+    // Made only when a material lacks a meta pass: a scene whose materials all have one needs no
+    // default shader.
+    Material* fallback = nullptr;
+    int fallbackSubShader = 0, fallbackPass = -1;
     SetMetaGlobals(context->properties, metaFlags, emission);
 
     for (const GIAlbedoRendererEntry& entry : entries)
@@ -208,6 +209,11 @@ void DrawRenderersWithMetaPass(int metaFlags, const dynamic_array<GIAlbedoRender
             int pass = FindMetaPass(material, subShader);
             if (pass < 0)
             {
+                if (fallback == nullptr)
+                {
+                    fallback = Material::GetDefaultMaterial();
+                    fallbackPass = FindMetaPass(fallback, fallbackSubShader);
+                }
                 material = fallback;
                 subShader = fallbackSubShader;
                 pass = fallbackPass;

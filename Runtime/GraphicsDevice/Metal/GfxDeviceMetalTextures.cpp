@@ -123,16 +123,18 @@ bool GfxDeviceMetal::BindTextureMetal(int stage, int unit, int samplerIndex, int
     const mtl::MTLSamplerStateRef sampler = m_Samplers.Get(entry->sampler);
     mtl::MTLRenderCommandEncoder* encoder = GetMetalDeviceState().renderEncoder.get();
     if (encoder == nullptr) return true;
-    const uint32_t samplerAt = uint32_t(std::clamp(samplerIndex, 0, 15));
+    // A program that reads the texture without a sampler of its own names none (-1): binding its
+    // state at another index would replace the sampler of the texture that owns that index.
+    const bool hasSampler = samplerIndex >= 0;
     if (stage == 2)
     {
         encoder->setFragmentTexture(entry->texture, uint32_t(unit));
-        encoder->setFragmentSamplerState(sampler, samplerAt);
+        if (hasSampler) encoder->setFragmentSamplerState(sampler, uint32_t(samplerIndex));
     }
     else if (stage == 1)
     {
         encoder->setVertexTexture(entry->texture, uint32_t(unit));
-        encoder->setVertexSamplerState(sampler, samplerAt);
+        if (hasSampler) encoder->setVertexSamplerState(sampler, uint32_t(samplerIndex));
     }
     return true;
 }

@@ -1040,6 +1040,21 @@ void GfxDeviceGLES::DrawNullGeometry(GfxPrimitiveType topology, int vertexCount,
     DrawArrays(m_Api, topology, 0, vertexCount, instanceCount);
 }
 
+namespace
+{
+const GLProcLookup* s_FactoryLookup = nullptr;
+} // namespace
+
+void SetFactoryGLProcLookup(const GLProcLookup* lookup)
+{
+    s_FactoryLookup = lookup;
+}
+
+const GLProcLookup& GetFactoryGLProcLookup()
+{
+    return s_FactoryLookup != nullptr ? *s_FactoryLookup : GetDefaultGLProcLookup();
+}
+
 GfxDeviceGLES* CreateGfxDeviceGLES(int rendererCode, const GLProcLookup& lookup)
 {
     GLContextLevel level = 0;

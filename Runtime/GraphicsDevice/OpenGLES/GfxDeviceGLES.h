@@ -235,3 +235,7 @@ private:
 
 // The device for renderer code 8 (ES 2), 11 (ES 3) or 17 (desktop core); null when it cannot start.
 GfxDeviceGLES* CreateGfxDeviceGLES(int rendererCode, const GLProcLookup& lookup = GetDefaultGLProcLookup());
+// The lookup the device factory's OpenGL ES device takes its entry points from: the default, or
+// one a test hands the player's device (null: the default again). Read at the device's creation.
+void SetFactoryGLProcLookup(const GLProcLookup* lookup);
+const GLProcLookup& GetFactoryGLProcLookup();

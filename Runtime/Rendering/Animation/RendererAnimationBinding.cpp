@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Runtime/Core/SlotCensus.h"
+#include "Runtime/Rendering/Animation/AnimatedEmission.h"
 #include "Runtime/Materials/ShaderPropertySheet.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Memory/MemoryLabels.h"
@@ -193,13 +194,16 @@ void RendererMaterialAnimationBinding::WriteFloat(const BoundCurve& curve, float
         block.SetFloat(property, value);
     block.ComputeHash();
 
+    const int offset = block.FindPropertyOffset(property, kShaderPropVector);
+    if (offset >= 0) NotifyAnimatedEmission(renderer, property, component, block.GetVectorValue(offset));
+}
+
+void NotifyAnimatedEmission(BaseRenderer& renderer, ShaderPropertyID property, int component, const Vector4f& colour)
+{
     if (component != 2 || property != s_EmissionColor.id || renderer.m_LightmapIndexDynamic > 0xFFFD) return;
     IGIKit* gi = GetGIKitRuntimeManager();
     if (gi == nullptr) return;
-    const int offset = block.FindPropertyOffset(property, kShaderPropVector);
-    if (offset < 0) return;
-    const Vector4f color = block.GetVectorValue(offset);
-    gi->UpdateRendererEmission(&renderer, ColorRGBAf(color.x, color.y, color.z, color.w));
+    gi->UpdateRendererEmission(&renderer, ColorRGBAf(colour.x, colour.y, colour.z, colour.w));
 }
 
 void InitializeRendererAnimationBindings()

@@ -10,6 +10,7 @@
 #include "Runtime/Animation/Bindings/AnimatedPropertyBinder.h"
 #include "Runtime/Rendering/Lights/Light.h"
 #include "Runtime/Rendering/Lights/LightPropertyBinding.h"
+#include "Runtime/Rendering/Animation/Tests/RecordingGIKit.h"
 #include "Runtime/Rendering/Renderers/MeshRenderer.h"
 #include "Runtime/Serialize/Tests/LogCapture.h"
 #include "Runtime/Transform/Transform.h"
@@ -144,6 +145,48 @@ TEST_F(LegacyBindingWorld, MaterialAttributesWriteTheirComponentOfTheirSlot)
     EXPECT_EQ(instances[1]->GetSavedProperties().m_Colors[color.index], ColorRGBAf(0, 0.25f, 0, 0));
     EXPECT_EQ(instances[0]->GetSavedProperties().m_TexEnvs[mainTex.index].m_Offset.y, 0.75f);
     EXPECT_EQ(second.GetSavedProperties().m_Colors[color.index], ColorRGBAf(0, 0, 0, 0));
+}
+
+// An animated emission reaches realtime GI once its blue component is written, with the whole
+// colour, only for a renderer in a realtime lightmap.
+TEST_F(LegacyBindingWorld, AnimatedEmissionOfARendererInARealtimeLightmapReachesRealtimeGI)
+{
+    RecordingGIKit gi;
+    IGIKit* const previous = GetGIKitRuntimeManager();
+    SetGIKitRuntimeManager(&gi);
+    struct Case
+    {
+        const char* property;
+        uint16_t dynamicIndex;
+        bool notified;
+    };
+    const Case cases[] = {{"_EmissionColor", 3, true},     {"_EmissionColor", 0xFFFD, true},
+                          {"_EmissionColor", 0xFFFE, false}, {"_EmissionColor", 0xFFFF, false},
+                          {"_Color", 3, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.property << " index " << c.dynamicIndex);
+        gi.calls.clear();
+        AnimationClip& clip = NewCurveClip("Glow");
+        const std::string property = c.property;
+        AddFloat(clip, "", kMaterialClassID, (property + ".r").c_str(), 0.2f);
+        AddFloat(clip, "", kMaterialClassID, (property + ".g").c_str(), 0.4f);
+        AddFloat(clip, "", kMaterialClassID, (property + ".b").c_str(), 0.6f);
+        clip.AwakeAfterLoad(0);
+        Tovra::GameObject& gameObject = NewGameObject("Glowing");
+        MeshRenderer& renderer = AddRenderer(gameObject, {&NewMaterial("Plain")});
+        renderer.m_LightmapIndexDynamic = c.dynamicIndex;
+        Animation& animation = AddAnimation(gameObject, {&clip}, false, false, Animation::kNoCulling);
+        PlayAll(animation);
+        if (Material* instance = renderer.GetMaterialPPtr(0).Resolve()) m_Objects.push_back(instance->GetInstanceID());
+        ASSERT_EQ(gi.calls.size(), c.notified ? 1u : 0u);
+        if (!c.notified) continue;
+        EXPECT_EQ(gi.calls[0].first, static_cast<BaseRenderer*>(&renderer));
+        EXPECT_EQ(gi.calls[0].second.r, 0.2f);
+        EXPECT_EQ(gi.calls[0].second.g, 0.4f);
+        EXPECT_EQ(gi.calls[0].second.b, 0.6f);
+    }
+    SetGIKitRuntimeManager(previous);
 }
 
 TEST_F(LegacyBindingWorld, TwoClipsOnOnePropertyShareOneTargetAndKeylessCurvesStayOutOfTheTables)

@@ -9,7 +9,12 @@
 #include "Runtime/GI/GIKit/GIMetaPass.h"
 #include "Runtime/GI/GIKit/Tests/GITestSupport.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/Rendering/Lights/Light.h"
+#include "Runtime/Rendering/Renderers/MeshRenderer.h"
+#include "Runtime/Rendering/Renderers/SkinnedMeshRenderer.h"
+#include "Runtime/Rendering/Sprites/SpriteRenderer.h"
 #include "Runtime/Settings/Tests/LogEntryCapture.h"
 
 using namespace gi_test;
@@ -68,8 +73,31 @@ TEST_F(AlbedoTest, EntriesTakeTheSystemsRenderersWithTheirRectangles)
     EXPECT_TRUE(BuildAlbedoRendererEntries(mapping, Hash128(1, 2)).empty()) << "not mapped";
 }
 
-// Without a device that draws, the albedo render says why and writes nothing; the emission
-// render writes nothing either.
+// Only a renderer of exactly the mesh renderer class takes part in the meta pass: a skinned mesh
+// or sprite renderer, a light and an unknown identifier give none.
+TEST_F(AlbedoTest, OnlyMeshRenderersAreFoundForTheMetaPass)
+{
+    const struct
+    {
+        int classID;
+        bool found;
+    } cases[] = {{MeshRenderer::kClassID, true},
+                 {SkinnedMeshRenderer::kClassID, false},
+                 {SpriteRenderer::kClassID, false},
+                 {Light::kClassID, false}};
+    for (const auto& c : cases)
+    {
+        Object* object = Object::Produce(c.classID, 0, kMemBaseObject, kCreateObjectDefault);
+        ASSERT_NE(object, nullptr) << c.classID;
+        EXPECT_EQ(FindMeshRenderer(object->GetInstanceID()) != nullptr, c.found) << c.classID;
+        Object::DeleteObjectNow(object);
+    }
+    EXPECT_EQ(FindMeshRenderer(0), nullptr);
+    EXPECT_EQ(FindMeshRenderer(-123457), nullptr);
+}
+
+// Without a device, or with the null device, the albedo render logs its error and writes nothing;
+// without a device the emission render writes nothing either.
 TEST_F(AlbedoTest, WithoutAGraphicsDeviceNothingIsRendered)
 {
     SceneSettingsScope settings(scene, false);
@@ -80,15 +108,21 @@ TEST_F(AlbedoTest, WithoutAGraphicsDeviceNothingIsRendered)
     entry.renderer = renderer.renderer->GetInstanceID();
     entries.push_back(entry);
     GfxDevice* previous = HasGfxDevice() ? &GetGfxDevice() : nullptr;
-    SetGfxDevice(nullptr);
-    std::vector<uint8_t> image(4 * 2 * 4, 0x77);
+    RecordingGfxDevice nullDevice(kGfxRendererNull);
+    for (GfxDevice* device : {static_cast<GfxDevice*>(nullptr), static_cast<GfxDevice*>(&nullDevice)})
     {
-        LogEntryCapture log;
-        EXPECT_FALSE(RenderGIAlbedo(8, 4, entries, image.data(), 1, 1, kGIMetaAlbedo, 1, nullptr));
-        EXPECT_EQ(CountOf(log.messages(), "Error: Global Illumination requires a graphics device to render albedo."),
-                  1u);
-        EXPECT_FALSE(RenderGIEmission(8, 4, entries, image.data(), 1, 1, kGIMetaRealtimeEmission, 1, nullptr));
+        SCOPED_TRACE(device == nullptr ? "no device" : "the null device");
+        SetGfxDevice(device);
+        std::vector<uint8_t> image(4 * 2 * 4, 0x77);
+        {
+            LogEntryCapture log;
+            EXPECT_FALSE(RenderGIAlbedo(8, 4, entries, image.data(), 1, 1, kGIMetaAlbedo, 1, nullptr));
+            EXPECT_EQ(CountOf(log.messages(), "Error: Global Illumination requires a graphics device to render albedo."),
+                      1u);
+            if (device == nullptr)
+                EXPECT_FALSE(RenderGIEmission(8, 4, entries, image.data(), 1, 1, kGIMetaRealtimeEmission, 1, nullptr));
+        }
+        EXPECT_EQ(image, std::vector<uint8_t>(4 * 2 * 4, 0x77));
     }
-    EXPECT_EQ(image, std::vector<uint8_t>(4 * 2 * 4, 0x77));
     SetGfxDevice(previous);
 }

@@ -147,6 +147,28 @@ TEST_F(FrameTest, ASystemRequestedTwiceIsRenderedAndSentOnce)
     EXPECT_EQ(Commands(), (std::vector<std::string>{SetParameterOf(SystemA()), "Update"}));
 }
 
+// A render the device cannot read back: the system is skipped that frame with an error (its
+// request dropped, nothing sent); asked again with read-back working, it is rendered and sent.
+TEST_F(FrameTest, ASystemWhoseRenderIsNotReadBackIsSkippedThatFrame)
+{
+    m_Device.SetReadbackSucceeds(false);
+    Manager().GetPendingAlbedoRequests().Insert(SystemA());
+    LogEntryCapture log;
+    Manager().RunFrameUpdate();
+    EXPECT_EQ(log.messages(), std::vector<std::string>{
+                                  "GI: the albedo and emission render could not be read back; the system is skipped."});
+    EXPECT_EQ(Commands(), std::vector<std::string>{"Update"});
+    EXPECT_TRUE(Manager().GetPendingAlbedoRequests().Empty());
+    EXPECT_TRUE(Manager().GetAlbedoUpdateList().Empty());
+
+    m_Device.SetReadbackSucceeds(true);
+    Manager().GetPendingAlbedoRequests().Insert(SystemA());
+    log.clear();
+    Manager().RunFrameUpdate();
+    EXPECT_TRUE(log.messages().empty());
+    EXPECT_EQ(Commands(), (std::vector<std::string>{SetParameterOf(SystemA()), "Update"}));
+}
+
 // A system whose scene went: its pending render is dropped without a word, its queued send fails
 // once, and the next frame has nothing left of it.
 TEST_F(FrameTest, AVanishedSystemsQueuedSendFailsOnce)

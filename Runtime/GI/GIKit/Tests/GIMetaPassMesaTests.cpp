@@ -1,7 +1,8 @@
 // A system's albedo and emission images drawn with the materials' meta pass on the OpenGL ES
 // device over Mesa (headless): each renderer's second texture coordinates placed by its lightmap
 // scale-offset, its material's colours sampled as the test shader's formula gives them. Also the
-// sample Lambert shader's passes for realtime GI: its meta pass and its realtime-lightmap variant.
+// sample Lambert shader's passes for realtime GI: its meta pass and its realtime-lightmap variant;
+// the globals the meta pass draws with.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -15,6 +16,8 @@
 #include "Runtime/GI/GIKit/Tests/GITestSupport.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Materials/PassRenderContext.h"
+#include "Runtime/Materials/ShaderPropertySheet.h"
 #include "Runtime/Math/ActiveColorSpace.h"
 #include "Runtime/Rendering/Camera/Tests/ExpectedShading.h"
 #include "Runtime/Settings/Tests/LogEntryCapture.h"
@@ -269,6 +272,56 @@ TEST_F(GIMetaPassOnMesa, TheSampleLambertShaderShowsTheRealtimeLightmapDecoded)
                                        std::to_string(u) + ", " + std::to_string(v))
                                           .c_str());
             }
+    }
+    SetActiveColorSpaceSource(previous);
+}
+
+// The five globals the meta pass draws with, for each kind of render: the vertex control by bit 3,
+// the fragment control by the albedo and emission bits (an albedo render asks for albedo whatever
+// its flags), one over the scene's albedo boost, the 0.97 ceiling and the colour space.
+TEST_F(GIMetaPassOnMesa, TheMetaGlobalsFollowTheFlagsTheBoostAndTheColourSpace)
+{
+    SceneSettingsScope lightmaps(GIScene{}, false);
+    static int s_ColorSpace = 0;
+    const ActiveColorSpaceSource previous = SetActiveColorSpaceSource([](int& colorSpace) {
+        colorSpace = s_ColorSpace;
+        return true;
+    });
+    const struct
+    {
+        int flags, emission, colorSpace;
+        float boost;
+        Vector4f vertex, fragment;
+    } cases[] = {
+        {1, 0, 0, 2.0f, {0, 1, 0, 0}, {1, 0, 0, 0}}, {0, 0, 1, 4.0f, {0, 1, 0, 0}, {1, 0, 0, 0}},
+        {2, 1, 1, 4.0f, {0, 1, 0, 0}, {0, 1, 0, 0}}, {6, 1, 0, 1.0f, {0, 1, 0, 0}, {0, 1, 0, 0}},
+        {4, 1, 0, 1.0f, {0, 1, 0, 0}, {0, 1, 0, 0}}, {1, 1, 0, 1.0f, {0, 1, 0, 0}, {1, 0, 0, 0}},
+        {9, 0, 0, 0.5f, {1, 0, 0, 0}, {1, 0, 0, 0}}, {10, 1, 1, 0.5f, {1, 0, 0, 0}, {0, 1, 0, 0}},
+    };
+    const ShaderPropertySheet& globals = GetPassRenderContext()->properties;
+    auto vector = [&](const char* name) {
+        const int offset = globals.FindPropertyOffset(ShaderPropertyID::GetID(name), kShaderPropVector);
+        EXPECT_GE(offset, 0) << name;
+        return offset >= 0 ? globals.GetVectorValue(offset) : Vector4f(-1, -1, -1, -1);
+    };
+    auto number = [&](const char* name) {
+        const int offset = globals.FindPropertyOffset(ShaderPropertyID::GetID(name), kShaderPropFloat);
+        EXPECT_GE(offset, 0) << name;
+        return offset >= 0 ? globals.GetFloatValue(offset) : -1.0f;
+    };
+    const dynamic_array<GIAlbedoRendererEntry> none(kMemTempAlloc);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "flags " << c.flags << " emission " << c.emission << " colour space "
+                                        << c.colorSpace);
+        s_ColorSpace = c.colorSpace;
+        lightmaps.settings->m_GISettings.m_AlbedoBoost = c.boost;
+        DrawRenderersWithMetaPass(c.flags, none, c.emission);
+        EXPECT_EQ(vector("tovra_MetaVertexControl"), c.vertex);
+        EXPECT_EQ(vector("tovra_MetaFragmentControl"), c.fragment);
+        EXPECT_FLOAT_EQ(number("tovra_OneOverOutputBoost"), 1.0f / c.boost);
+        EXPECT_FLOAT_EQ(number("tovra_MaxOutputValue"), 0.97f);
+        EXPECT_EQ(number("tovra_UseLinearSpace"), float(c.colorSpace));
     }
     SetActiveColorSpaceSource(previous);
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,17 +31,36 @@ struct DrawRecordTexture
 
 struct DrawRecord
 {
-    // The target: its size, whether it is the back buffer, and the colour it was cleared to when the
-    // pass cleared it (else its contents were loaded).
+    // The target: its size, its colour format (by the names textures use; the back buffer's is the
+    // screen's own and not compared), whether it is the back buffer, and the values its pass
+    // cleared colour, depth and stencil to (else they were loaded, or the target has none).
     int targetWidth = 0;
     int targetHeight = 0;
+    std::string targetFormat;
     bool backBuffer = false;
     bool cleared = false;
     float clearColor[4] = {};
+    bool depthCleared = false;
+    float clearDepth = 0.0f;
+    bool stencilCleared = false;
+    int clearStencil = 0;
+
+    // A clear of the target after the pass's first draw, recorded in the draws' order: its flags (1
+    // colour, 2 depth, 4 stencil) and colour; 0 for a draw, whose other fields follow.
+    uint32_t clearInPass = 0;
+    float clearInPassColor[4] = {};
+
+    // The programs that drew: their shader by name, the pass within its sub-shader and the keywords
+    // of their variants, space-separated in name order.
+    std::string shader;
+    int pass = -1;
+    std::string keywords;
 
     GfxPrimitiveType primitive = kPrimitiveTriangles;
     // By vertex channel, four floats for each vertex in the order the draw fetches them.
     std::map<int, std::vector<float>> channels;
+    // The channels the programs read that the draw's mesh does not give.
+    std::set<int> absentChannels;
     // Every constant both stages' programs read, by name, as floats.
     std::map<std::string, std::vector<float>> properties;
 
@@ -66,7 +86,11 @@ namespace draw_record_detail
 inline std::string Floats(const std::vector<float>& values)
 {
     std::string text;
-    for (float v : values) text += (text.empty() ? "" : " ") + std::to_string(v);
+    for (float v : values)
+    {
+        if (!text.empty()) text += ' ';
+        text += std::to_string(v);
+    }
     return text;
 }
 
@@ -112,11 +136,41 @@ inline std::string FirstDrawRecordDifference(const DrawRecord& a, const DrawReco
     auto check = [&](const char* what, const std::string& x, const std::string& y) {
         if (found.empty() && x != y) found = std::string(what) + ": " + x + " / " + y;
     };
-    check("target", std::to_string(a.targetWidth) + "x" + std::to_string(a.targetHeight) + (a.backBuffer ? " back" : ""),
-          std::to_string(b.targetWidth) + "x" + std::to_string(b.targetHeight) + (b.backBuffer ? " back" : ""));
-    check("cleared", a.cleared ? Floats({a.clearColor, a.clearColor + 4}) : "loaded",
-          b.cleared ? Floats({b.clearColor, b.clearColor + 4}) : "loaded");
+    auto target = [](const DrawRecord& r) {
+        return std::to_string(r.targetWidth) + "x" + std::to_string(r.targetHeight) +
+               (r.backBuffer ? " back" : " " + r.targetFormat);
+    };
+    check("target", target(a), target(b));
+    auto cleared = [](const DrawRecord& r) {
+        std::string text = r.cleared ? Floats({r.clearColor, r.clearColor + 4}) : std::string("loaded");
+        text += " depth ";
+        text += r.depthCleared ? std::to_string(r.clearDepth) : std::string("loaded");
+        text += " stencil ";
+        text += r.stencilCleared ? std::to_string(r.clearStencil) : std::string("loaded");
+        return text;
+    };
+    check("cleared", cleared(a), cleared(b));
+    auto clear = [](const DrawRecord& r) {
+        if (r.clearInPass == 0) return std::string("draw");
+        return std::to_string(r.clearInPass) +
+               ((r.clearInPass & 1) != 0 ? " " + Floats({r.clearInPassColor, r.clearInPassColor + 4}) : "");
+    };
+    check("clear in pass", clear(a), clear(b));
+    auto program = [](const DrawRecord& r) {
+        return r.shader + " pass " + std::to_string(r.pass) + " keywords '" + r.keywords + "'";
+    };
+    check("program", program(a), program(b));
     check("primitive", std::to_string(int(a.primitive)), std::to_string(int(b.primitive)));
+    auto absent = [](const DrawRecord& r) {
+        std::string text;
+        for (int channel : r.absentChannels)
+        {
+            text += ' ';
+            text += std::to_string(channel);
+        }
+        return text;
+    };
+    check("absent channels", absent(a), absent(b));
     for (const auto* side : {&a, &b})
         for (const auto& [channel, values] : side->channels)
             if ((side == &a ? b.channels : a.channels).count(channel) == 0)
@@ -174,7 +228,10 @@ inline std::string FirstDrawRecordDifference(const DrawRecord& a, const DrawReco
                            std::to_string(s.writeMask);
         for (int v : {s.stencilFuncFront, s.stencilPassOpFront, s.stencilFailOpFront, s.stencilZFailOpFront,
                       s.stencilFuncBack, s.stencilPassOpBack, s.stencilFailOpBack, s.stencilZFailOpBack})
-            text += " " + std::to_string(v);
+        {
+            text += ' ';
+            text += std::to_string(v);
+        }
         return text;
     };
     check("stencil", stencil(a), stencil(b));

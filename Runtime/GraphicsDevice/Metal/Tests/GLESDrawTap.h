@@ -40,6 +40,8 @@ public:
     }
 
     std::vector<DrawRecord> records;
+    // Names the programs of a draw (DrawRecord's shader, pass and keywords) from its GL program.
+    std::function<void(GLuint program, DrawRecord& record)> nameProgram;
 
 private:
     static GLESDrawTap*& Current()
@@ -152,13 +154,37 @@ private:
         }
     }
 
-    // A clear before the pass's first draw is the pass's clear; one after a draw is recorded as
-    // the target loaded, as the draws that follow see it.
+    // A clear before the pass's first draw is the pass's clear; one after a draw is an entry of its
+    // own among the draws (the pass's draws that follow still see the target as it was loaded).
     void Cleared(GLbitfield mask)
     {
-        if (m_PassStarted || (mask & GL_COLOR_BUFFER_BIT) == 0) return;
-        m_Cleared = true;
-        Proc<PFNGLGETFLOATVPROC>("glGetFloatv")(GL_COLOR_CLEAR_VALUE, m_ClearColor);
+        auto getFloat = Proc<PFNGLGETFLOATVPROC>("glGetFloatv");
+        if (m_PassStarted)
+        {
+            DrawRecord clear;
+            if (!Target(clear)) clear.decodeFault = "a clear without a colour target";
+            m_PassClear.Into(clear);
+            clear.clearInPass = ((mask & GL_COLOR_BUFFER_BIT) != 0 ? 1u : 0u) | ((mask & GL_DEPTH_BUFFER_BIT) != 0 ? 2u : 0u) |
+                                ((mask & GL_STENCIL_BUFFER_BIT) != 0 ? 4u : 0u);
+            if ((mask & GL_COLOR_BUFFER_BIT) != 0) getFloat(GL_COLOR_CLEAR_VALUE, clear.clearInPassColor);
+            if (clear.clearInPass != 0) records.push_back(clear);
+            return;
+        }
+        if ((mask & GL_COLOR_BUFFER_BIT) != 0)
+        {
+            m_PendingClear.colour = true;
+            getFloat(GL_COLOR_CLEAR_VALUE, m_PendingClear.colourValue);
+        }
+        if ((mask & GL_DEPTH_BUFFER_BIT) != 0)
+        {
+            m_PendingClear.depth = true;
+            getFloat(GL_DEPTH_CLEAR_VALUE, &m_PendingClear.depthValue);
+        }
+        if ((mask & GL_STENCIL_BUFFER_BIT) != 0)
+        {
+            m_PendingClear.stencil = true;
+            m_PendingClear.stencilValue = Int(GL_STENCIL_CLEAR_VALUE);
+        }
     }
 
     template <class F>
@@ -174,17 +200,33 @@ private:
         return value;
     }
 
-    // The bytes of a buffer object, read through a mapping; empty when it cannot be mapped.
+    // The bytes of a buffer object, read through a mapping (the device's own when it keeps the
+    // buffer mapped whole for reading and writing); empty when it cannot be read.
     static std::vector<uint8_t> BufferBytes(GLenum target, GLuint buffer)
     {
         GLApiGLES& gl = *GetCurrentGLApi();
         const GLenum binding = target == GL_ARRAY_BUFFER ? GL_ARRAY_BUFFER_BINDING : GL_ELEMENT_ARRAY_BUFFER_BINDING;
         const GLint previous = Int(binding);
         gl.glBindBuffer(target, buffer);
-        GLint size = 0;
-        Proc<PFNGLGETBUFFERPARAMETERIVPROC>("glGetBufferParameteriv")(target, GL_BUFFER_SIZE, &size);
+        auto parameter = [&](GLenum name) {
+            GLint value = 0;
+            Proc<PFNGLGETBUFFERPARAMETERIVPROC>("glGetBufferParameteriv")(target, name, &value);
+            return value;
+        };
+        const GLint size = parameter(GL_BUFFER_SIZE);
         std::vector<uint8_t> bytes;
-        if (size > 0)
+        if (size > 0 && parameter(GL_BUFFER_MAPPED) != 0)
+        {
+            void* mapped = nullptr;
+            Proc<PFNGLGETBUFFERPOINTERVPROC>("glGetBufferPointerv")(target, GL_BUFFER_MAP_POINTER, &mapped);
+            GLint64 offset = -1, length = 0;
+            auto parameter64 = Proc<PFNGLGETBUFFERPARAMETERI64VPROC>("glGetBufferParameteri64v");
+            parameter64(target, GL_BUFFER_MAP_OFFSET, &offset);
+            parameter64(target, GL_BUFFER_MAP_LENGTH, &length);
+            if (mapped != nullptr && offset == 0 && length == size && (parameter(GL_BUFFER_ACCESS_FLAGS) & GL_MAP_READ_BIT) != 0)
+                bytes.assign(static_cast<const uint8_t*>(mapped), static_cast<const uint8_t*>(mapped) + size);
+        }
+        else if (size > 0)
             if (const void* mapped = gl.glMapBufferRange(target, 0, size, GL_MAP_READ_BIT))
             {
                 bytes.assign(static_cast<const uint8_t*>(mapped), static_cast<const uint8_t*>(mapped) + size);
@@ -405,42 +447,49 @@ private:
         return false;
     }
 
-    // The draw target's colour attachment size.
-    static bool TargetSize(int& width, int& height)
+    static GLint Attachment(GLenum attachment, GLenum parameter)
+    {
+        GLint value = 0;
+        GetCurrentGLApi()->glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, attachment, parameter, &value);
+        return value;
+    }
+
+    // The draw target: its colour attachment's size and format, and whether it is the back buffer.
+    bool Target(DrawRecord& record) const
     {
         GLApiGLES& gl = *GetCurrentGLApi();
-        GLint type = GL_NONE, name = 0;
-        gl.glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
-                                                 GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
-        gl.glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
-                                                 GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
+        const GLint type = Attachment(GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE);
+        const GLint name = Attachment(GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME);
+        GLint format = 0;
         if (type == GL_RENDERBUFFER)
         {
             const GLint previous = Int(GL_RENDERBUFFER_BINDING);
             gl.glBindRenderbuffer(GL_RENDERBUFFER, GLuint(name));
             auto query = Proc<PFNGLGETRENDERBUFFERPARAMETERIVPROC>("glGetRenderbufferParameteriv");
-            query(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &width);
-            query(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &height);
+            query(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &record.targetWidth);
+            query(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &record.targetHeight);
+            query(GL_RENDERBUFFER, GL_RENDERBUFFER_INTERNAL_FORMAT, &format);
             gl.glBindRenderbuffer(GL_RENDERBUFFER, GLuint(previous));
-            return true;
         }
-        if (type == GL_TEXTURE)
+        else if (type == GL_TEXTURE)
         {
-            GLint level = 0;
-            gl.glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
-                                                     GL_FRAMEBUFFER_ATTACHMENT_TEXTURE_LEVEL, &level);
+            const GLint level = Attachment(GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_TEXTURE_LEVEL);
             const GLint unit = Int(GL_ACTIVE_TEXTURE);
             gl.glActiveTexture(GL_TEXTURE0);
             const GLint onUnit0 = Int(GL_TEXTURE_BINDING_2D);
             gl.glBindTexture(GL_TEXTURE_2D, GLuint(name));
             auto query = Proc<PFNGLGETTEXLEVELPARAMETERIVPROC>("glGetTexLevelParameteriv");
-            query(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &width);
-            query(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &height);
+            query(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &record.targetWidth);
+            query(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &record.targetHeight);
+            query(GL_TEXTURE_2D, level, GL_TEXTURE_INTERNAL_FORMAT, &format);
             gl.glBindTexture(GL_TEXTURE_2D, GLuint(onUnit0));
             gl.glActiveTexture(GLenum(unit));
-            return true;
         }
-        return false;
+        else
+            return false;
+        record.targetFormat = FormatName(format);
+        record.backBuffer = m_IsBackBuffer(GLuint(Int(GL_DRAW_FRAMEBUFFER_BINDING)));
+        return true;
     }
 
     DrawRecord Read(GLenum mode, GLsizei count, GLint first, GLenum indexType, const void* indices, GLint baseVertex)
@@ -448,20 +497,21 @@ private:
         GLApiGLES& gl = *GetCurrentGLApi();
         DrawRecord record;
         std::string& fault = record.decodeFault;
-        if (!TargetSize(record.targetWidth, record.targetHeight))
+        if (!Target(record))
         {
             fault = "a draw without a colour target";
             return record;
         }
-        record.backBuffer = m_IsBackBuffer(GLuint(Int(GL_DRAW_FRAMEBUFFER_BINDING)));
         if (!m_PassStarted)
         {
-            m_PassCleared = m_Cleared;
-            std::memcpy(m_PassClearColor, m_ClearColor, sizeof m_ClearColor);
-            m_Cleared = false;
+            // Depth and stencil count as cleared only where the target has them.
+            m_PassClear = m_PendingClear;
+            m_PassClear.depth = m_PassClear.depth && Attachment(GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE) != GL_NONE;
+            m_PassClear.stencil =
+                m_PassClear.stencil && Attachment(GL_STENCIL_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE) != GL_NONE;
+            m_PendingClear = PassClear();
         }
-        record.cleared = m_PassCleared;
-        if (record.cleared) std::memcpy(record.clearColor, m_PassClearColor, sizeof m_PassClearColor);
+        m_PassClear.Into(record);
         if (!EnginePrimitive(mode, record.primitive))
         {
             fault = "an unknown primitive type";
@@ -474,6 +524,7 @@ private:
             fault = "a draw without a program";
             return record;
         }
+        if (nameProgram) nameProgram(program, record);
 
         // The vertices in the order the draw fetches them.
         std::vector<GLint> order;
@@ -518,7 +569,8 @@ private:
             gl.glGetVertexAttribiv(GLuint(location), GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
             if (enabled == 0)
             {
-                // The attribute's current value stands for every vertex.
+                // The mesh lacks the channel: the attribute's current value stands for every vertex.
+                record.absentChannels.insert(channel);
                 float current[4] = {};
                 gl.glGetVertexAttribfv(GLuint(location), GL_CURRENT_VERTEX_ATTRIB, current);
                 for (size_t v = 0; v < order.size(); ++v) values.insert(values.end(), current, current + 4);
@@ -663,8 +715,24 @@ private:
 
     std::function<bool(GLuint)> m_IsBackBuffer;
     bool m_PassStarted = false;
-    bool m_Cleared = false;
-    float m_ClearColor[4] = {};
-    bool m_PassCleared = false;
-    float m_PassClearColor[4] = {};
+    // The clears made since the last framebuffer bind, and the clear the current pass began with.
+    struct PassClear
+    {
+        bool colour = false, depth = false, stencil = false;
+        float colourValue[4] = {};
+        float depthValue = 0.0f;
+        int stencilValue = 0;
+
+        void Into(DrawRecord& record) const
+        {
+            record.cleared = colour;
+            if (colour) std::memcpy(record.clearColor, colourValue, sizeof colourValue);
+            record.depthCleared = depth;
+            if (depth) record.clearDepth = depthValue;
+            record.stencilCleared = stencil;
+            if (stencil) record.clearStencil = stencilValue;
+        }
+    };
+    PassClear m_PendingClear;
+    PassClear m_PassClear;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 #include "Runtime/GraphicsDevice/GpuProgram.h"
@@ -7,6 +8,7 @@
 #include "Runtime/GraphicsDevice/Metal/Tests/DrawRecordSamples.h"
 #include "Runtime/GraphicsDevice/Metal/Tests/GLESDrawTap.h"
 #include "Runtime/GraphicsDevice/OpenGLES/GfxDeviceGLES.h"
+#include "Runtime/GraphicsDevice/OpenGLES/GlslGpuProgramGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/Tests/MesaDeviceFixture.h"
 #include "Runtime/GraphicsDevice/OpenGLES/Tests/ValueStreamBuilder.h"
 
@@ -52,7 +54,7 @@ TEST_F(GLESDrawTapTest, AQuadIsRecordedAsTheEngineSetItUp)
 
     device.BeginFrame();
     device.SetViewport(RectT<int>(10, 0, 60, 30));
-    device.Clear(kGfxClearAll, ColorRGBAf(0.125f, 0.25f, 0.5f, 1.0f), 1.0f, 0);
+    device.Clear(kGfxClearAll, ColorRGBAf(0.125f, 0.25f, 0.5f, 1.0f), 0.75f, 5);
     GfxBlendState blend;
     blend.srcBlend = blend.srcBlendAlpha = 5;
     blend.dstBlend = blend.dstBlendAlpha = 10;
@@ -114,7 +116,16 @@ TEST_F(GLESDrawTapTest, AQuadIsRecordedAsTheEngineSetItUp)
     DrawBuffersRange range;
     range.indexCount = 6;
     range.vertexCount = 4;
+    // The device's program names the draw's programs.
+    const GLuint glProgram = GLuint(static_cast<GlslGpuProgramGLES*>(program)->GetGLProgram());
+    tap.nameProgram = [&](GLuint current, DrawRecord& record) {
+        record.shader = current == glProgram ? "Test/Tapped" : "another program";
+        record.pass = 2;
+        record.keywords = "FOG_ON";
+    };
     device.DrawBuffers(indexBuffer, &stream, 1, &range, 1, declaration, 1u << kShaderChannelVertex);
+    // A clear after the draw is an entry of its own.
+    device.Clear(kGfxClearColor | kGfxClearDepth, ColorRGBAf(0.75f, 0.5f, 0.25f, 1.0f), 1.0f, 0);
     device.DeleteBuffer(vertexBuffer);
     device.DeleteBuffer(indexBuffer);
     device.DestroyGpuProgram(program);
@@ -122,14 +133,22 @@ TEST_F(GLESDrawTapTest, AQuadIsRecordedAsTheEngineSetItUp)
     device.DeleteTexture(detailTexture);
     SetGfxDevice(nullptr);
 
-    ASSERT_EQ(tap.records.size(), 1u);
+    ASSERT_EQ(tap.records.size(), 2u);
     const DrawRecord& r = tap.records[0];
     ASSERT_EQ(r.decodeFault, "");
+    EXPECT_EQ(r.shader, "Test/Tapped");
+    EXPECT_EQ(r.pass, 2);
+    EXPECT_EQ(r.keywords, "FOG_ON");
+    EXPECT_EQ(r.clearInPass, 0u);
     EXPECT_EQ(r.targetWidth, kMainSurfaceWidth);
     EXPECT_EQ(r.targetHeight, kMainSurfaceHeight);
     EXPECT_TRUE(r.backBuffer);
     EXPECT_TRUE(r.cleared);
     EXPECT_EQ(std::vector<float>(r.clearColor, r.clearColor + 4), (std::vector<float>{0.125f, 0.25f, 0.5f, 1.0f}));
+    EXPECT_TRUE(r.depthCleared);
+    EXPECT_EQ(r.clearDepth, 0.75f);
+    EXPECT_TRUE(r.stencilCleared);
+    EXPECT_EQ(r.clearStencil, 5);
     EXPECT_EQ(r.primitive, kPrimitiveTriangles);
 
     std::vector<float> positions;
@@ -142,6 +161,7 @@ TEST_F(GLESDrawTapTest, AQuadIsRecordedAsTheEngineSetItUp)
     std::vector<float> unset;
     for (size_t v = 0; v < 6; ++v) unset.insert(unset.end(), {0, 0, 0, 1});
     EXPECT_EQ(r.channels.at(kShaderChannelColor), unset);
+    EXPECT_EQ(r.absentChannels, std::set<int>{kShaderChannelColor});
 
     EXPECT_EQ(r.properties.at("_Color"), (std::vector<float>{0.25f, 0.5f, 0.75f, 1.0f}));
     // The identity projection with GL's clip depth kept, times the translation; column by column.
@@ -163,5 +183,14 @@ TEST_F(GLESDrawTapTest, AQuadIsRecordedAsTheEngineSetItUp)
     EXPECT_EQ(UnreadDrawRecordTextures(r), "_DetailTex");
 
     ExpectSampleStencil(r);
+
+    const DrawRecord& clear = tap.records[1];
+    EXPECT_EQ(clear.decodeFault, "");
+    EXPECT_EQ(clear.clearInPass, 3u) << "colour and depth";
+    EXPECT_EQ(std::vector<float>(clear.clearInPassColor, clear.clearInPassColor + 4),
+              (std::vector<float>{0.75f, 0.5f, 0.25f, 1.0f}));
+    EXPECT_EQ(clear.targetWidth, kMainSurfaceWidth);
+    EXPECT_TRUE(clear.backBuffer);
+    EXPECT_TRUE(clear.cleared) << "in the pass the first clear began";
 }
 } // namespace

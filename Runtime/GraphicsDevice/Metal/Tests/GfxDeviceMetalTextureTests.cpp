@@ -416,6 +416,41 @@ TEST_F(GfxDeviceMetalTextureTest, SetTexturesBindsEachUnitOnceAndAgainAfterInval
     EXPECT_TRUE(mtl::MetalMisuseReports().empty()) << mtl::MetalMisuseReports().front();
 }
 
+// A texture the program reads without a sampler of its own (sampler index -1) is bound alone: the
+// sampler state at index 0 stays the one of the texture bound there.
+TEST_F(GfxDeviceMetalTextureTest, ATextureWithoutItsOwnSamplerLeavesTheOtherSamplers)
+{
+    const int32_t a = Upload(std::vector<uint8_t>(16, 1), 2, 2, kTexFormatRGBA32);
+    const int32_t b = Upload(std::vector<uint8_t>(16, 2), 2, 2, kTexFormatRGBA32);
+    m_Device->SetTextureParams(a, 2, 0, 1, 0, 0.0f, false, 0, 2);
+    m_Device->SetTextureParams(b, 2, 1, 0, 0, 0.0f, false, 0, 2);
+    m_Shell.StartFrame();
+    m_Device->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    const GfxTextureBinding bindings[2] = {{a, 0, 0}, {b, 1, -1}};
+    for (ShaderStage stage : {kShaderStageVertex, kShaderStageFragment})
+    {
+        SCOPED_TRACE(stage);
+        m_Device->SetTextures(stage, 2, bindings);
+        std::vector<std::string> sent;
+        const mtl::NSObject* samplerAtZero = nullptr;
+        for (const auto& c : GetMetalDeviceState().renderEncoder->commands())
+            if (c.selector.find(stage == kShaderStageVertex ? "Vertex" : "Fragment") != std::string::npos)
+            {
+                sent.push_back(c.selector + " " + std::to_string(int(c.values.at(0))));
+                if (c.selector.find("Sampler") != std::string::npos && c.values.at(0) == 0)
+                    samplerAtZero = c.objects.at(0).get();
+            }
+        const std::string prefix = stage == kShaderStageVertex ? "setVertex" : "setFragment";
+        EXPECT_EQ(sent, (std::vector<std::string>{prefix + "Texture:atIndex: 0", prefix + "SamplerState:atIndex: 0",
+                                                  prefix + "Texture:atIndex: 1"}));
+        const auto* sampler = dynamic_cast<const mtl::MTLSamplerState*>(samplerAtZero);
+        ASSERT_NE(sampler, nullptr);
+        EXPECT_EQ(sampler->descriptor().magFilter, mtl::MTLSamplerMinMagFilterNearest) << "texture a's point filter";
+        EXPECT_EQ(m_Device->GetBoundTexture(stage + 1, 1), b);
+    }
+    EXPECT_TRUE(mtl::MetalMisuseReports().empty()) << mtl::MetalMisuseReports().front();
+}
+
 TEST_F(GfxDeviceMetalTextureTest, NativeTexturesAreRegisteredUnderFurtherIDsAndForgotten)
 {
     const int32_t id = Upload(std::vector<uint8_t>(16, 3), 2, 2, kTexFormatRGBA32);

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "Runtime/GraphicsDevice/Metal/Tests/DrawRecordRules.h"
 #include "Runtime/GraphicsDevice/Metal/Tests/DrawRecordSamples.h"
+#include "Runtime/GraphicsDevice/Metal/Tests/DrawRecordText.h"
 #include "Runtime/GraphicsDevice/Metal/Tests/MetalDrawRecords.h"
 #include "Runtime/GraphicsDevice/Metal/Tests/MetalDrawTestSupport.h"
 
@@ -42,7 +48,8 @@ protected:
         for (const MetalTestProgram* made : {&m_Vertex, &m_Fragment})
         {
             const GpuProgramMetal* program = static_cast<const GpuProgramMetal*>(made->program);
-            programs[program->GetFunction().get()] = {program, made->Parameters()};
+            programs[program->GetFunction().get()] = {program, made->Parameters(), "Test/Quad", 1,
+                                                      made == &m_Vertex ? "FOG_ON SHADOWS" : "FOG_ON"};
         }
         return programs;
     }
@@ -71,6 +78,8 @@ protected:
         m_Device->SetBlendState(m_Device->CreateBlendState(blend));
         m_Device->SetDepthState(m_Device->CreateDepthState(depth));
         m_Device->SetRasterState(m_Device->CreateRasterState(raster));
+        // The engine's stencil off, as every pass sets it.
+        m_Device->SetStencilState(m_Device->CreateStencilState(GfxStencilState()), 0);
         m_Device->SetViewport(RectT<int>(1, 0, 6, 3));
         // A view matrix resets the world matrix: the world comes last.
         m_Device->SetViewMatrix(Matrix4x4f());
@@ -94,8 +103,14 @@ TEST_F(MetalDrawRecordTest, AQuadIsRecordedAsTheEngineSetItUp)
     EXPECT_EQ(r.targetHeight, 4);
     EXPECT_TRUE(r.backBuffer);
     EXPECT_TRUE(r.cleared) << "the clear became the pass's load action";
+    EXPECT_FALSE(r.depthCleared) << "a colour clear";
+    EXPECT_FALSE(r.stencilCleared);
     EXPECT_EQ(std::vector<float>(r.clearColor, r.clearColor + 4), (std::vector<float>{0.125f, 0.25f, 0.5f, 1.0f}));
     EXPECT_EQ(r.primitive, kPrimitiveTriangles);
+    EXPECT_EQ(r.clearInPass, 0u);
+    EXPECT_EQ(r.shader, "Test/Quad");
+    EXPECT_EQ(r.pass, 1);
+    EXPECT_EQ(r.keywords, "FOG_ON SHADOWS") << "both stages' keywords, each once";
 
     // The fixture's corners in index order, w 1; the colour the mesh lacks comes from the white buffer.
     const float corners[4][3] = {{0, 0, 0.5f}, {1, 0, 0.5f}, {1, 1, 0.5f}, {0, 1, 0.5f}};
@@ -108,6 +123,7 @@ TEST_F(MetalDrawRecordTest, AQuadIsRecordedAsTheEngineSetItUp)
     ASSERT_EQ(r.channels.size(), 2u);
     EXPECT_EQ(r.channels.at(kShaderChannelVertex), positions);
     EXPECT_EQ(r.channels.at(kShaderChannelColor), white);
+    EXPECT_EQ(r.absentChannels, std::set<int>{kShaderChannelColor});
 
     EXPECT_EQ(r.properties.at("_Color"), (std::vector<float>{0.25f, 0.5f, 0.75f, 1.0f}));
     // The identity projection with clip depth taken from [-1, 1] to [0, 1] (z row = half z + half
@@ -118,7 +134,68 @@ TEST_F(MetalDrawRecordTest, AQuadIsRecordedAsTheEngineSetItUp)
     EXPECT_EQ(r.properties.at("_Object2World"), world);
 
     ExpectSampleBlendDepthCull(r);
-    EXPECT_EQ(r.viewport, RectT<int>(1, 0, 6, 3)) << "measured from the bottom, as it was set";
+    EXPECT_FALSE(r.stencil.stencilEnable) << "faces that always pass and keep every value read as no test";
+    // The back buffer's rows from the top: 4 - (0 + 3) rows above the viewport; the scissor is
+    // the whole target.
+    EXPECT_EQ(r.viewport, RectT<int>(1, 1, 6, 3));
+    EXPECT_EQ(r.scissor, RectT<int>(0, 0, 8, 4));
+    DrawRecord flipped = r;
+    draw_record_rules::FlipBackBufferRects(flipped);
+    EXPECT_EQ(flipped.viewport, RectT<int>(1, 0, 6, 3)) << "from the bottom, as it was set";
+    EXPECT_EQ(flipped.scissor, RectT<int>(0, 0, 8, 4));
+}
+
+// The record the OpenGL ES device would give of the same frame, written out from the set-up (GL's
+// clip depth, the viewport from the bottom, GL's current value for the colour the mesh lacks, a
+// clear after the draw as its own entry) is equal to the Metal frame's under the rules, and each
+// rule left out shows the difference it names.
+TEST_F(MetalDrawRecordTest, TheRulesBetweenDevicesTolerateWhatTheyNameAndNothingElse)
+{
+    std::vector<DrawRecord> metal = DrawFrame();
+    ASSERT_EQ(metal.size(), 1u);
+    DrawRecord gles = metal[0];
+    gles.properties["glstate_matrix_mvp"] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 2, 3, 0, 1};
+    gles.viewport = RectT<int>(1, 0, 6, 3);
+    std::vector<float>& colour = gles.channels[kShaderChannelColor];
+    for (size_t v = 0; v < colour.size(); v += 4) std::copy_n(std::vector<float>{0, 0, 0, 1}.begin(), 4, colour.begin() + long(v));
+
+    DrawRecord quad = metal[0];
+    quad.shader = "Test/Clear";
+    quad.pass = 1;
+    std::vector<float>& quadColour = quad.channels[kShaderChannelColor];
+    for (size_t v = 0; v < quadColour.size(); v += 4)
+        std::copy_n(std::vector<float>{0.75f, 0.5f, 0.25f, 1}.begin(), 4, quadColour.begin() + long(v));
+    metal.push_back(quad);
+    DrawRecord clear;
+    clear.targetWidth = 8;
+    clear.targetHeight = 4;
+    clear.targetFormat = metal[0].targetFormat;
+    clear.backBuffer = true;
+    clear.cleared = true;
+    std::copy_n(metal[0].clearColor, 4, clear.clearColor);
+    clear.clearInPass = 1;
+    const float clearColour[4] = {0.75f, 0.5f, 0.25f, 1};
+    std::copy_n(clearColour, 4, clear.clearInPassColor);
+    const std::vector<DrawRecord> glesFrame = {gles, clear};
+
+    const std::vector<DrawRecordRule> rules = DrawRecordRulesBetweenDevices("Test/Clear");
+    EXPECT_EQ(FirstFrameDifference(glesFrame, metal, rules), "");
+    const std::string named[] = {"glstate_matrix_mvp", "viewport", "clear in pass",
+                                 "channel " + std::to_string(kShaderChannelColor)};
+    ASSERT_EQ(rules.size(), std::size(named));
+    for (size_t left = 0; left < rules.size(); ++left)
+    {
+        SCOPED_TRACE(rules[left].name);
+        std::vector<DrawRecordRule> others = rules;
+        others.erase(others.begin() + long(left));
+        const std::string difference = FirstFrameDifference(glesFrame, metal, others);
+        EXPECT_NE(difference.find("): " + named[left]), std::string::npos) << difference;
+    }
+    // Another clear colour, or a clear the Metal frame lacks, is not tolerated.
+    std::vector<DrawRecord> otherColour = glesFrame;
+    otherColour[1].clearInPassColor[0] = 0.5f;
+    EXPECT_NE(FirstFrameDifference(otherColour, metal, rules).find("clear in pass"), std::string::npos);
+    EXPECT_EQ(FirstFrameDifference(glesFrame, {metal[0]}, rules), "draw count: 2 / 1");
 }
 
 // The texture a fragment program samples, read back by name with its sampling, and the stencil
@@ -139,7 +216,7 @@ TEST_F(MetalDrawRecordTest, ATexturedDrawRecordsItsTextureAndStencil)
 
     MetalProgramDirectory programs = Programs();
     programs[static_cast<const GpuProgramMetal*>(textured.program)->GetFunction().get()] = {
-        static_cast<const GpuProgramMetal*>(textured.program), textured.Parameters()};
+        static_cast<const GpuProgramMetal*>(textured.program), textured.Parameters(), "Test/Textured", 0, ""};
     std::vector<DrawRecord> records;
     mtl::SetMTLDrawObserver([&](const mtl::MTLDrawRecord& draw) {
         records.push_back(MetalDrawRecordOf(draw, programs, [](const mtl::MTLTexture&) { return true; }));
@@ -208,15 +285,85 @@ TEST_F(MetalDrawRecordTest, TheComparisonNamesEveryChangedField)
         {"a missing property", [](DrawRecord& r) { r.properties.erase("_Object2World"); }, "property"},
         {"the clear colour", [](DrawRecord& r) { r.clearColor[2] = 0.5f + 1.0f / 255; }, "cleared"},
         {"a loaded target", [](DrawRecord& r) { r.cleared = false; }, "cleared"},
+        {"a cleared depth", [](DrawRecord& r) { r.depthCleared = true; }, "cleared"},
         {"the depth writes", [](DrawRecord& r) { r.depth.depthWrite = false; }, "depth"},
         {"the cull mode", [](DrawRecord& r) { r.cull = kCullFront; }, "cull"},
-        {"a viewport from the top", [](DrawRecord& r) { r.viewport.y = 1; }, "viewport"},
+        {"a viewport one row off", [](DrawRecord& r) { r.viewport.y += 1; }, "viewport"},
         {"the target", [](DrawRecord& r) { r.backBuffer = false; }, "target"},
         {"an undecodable draw", [](DrawRecord& r) { r.decodeFault = "a pipeline of unknown programs"; }, "not decoded"},
+        {"another pass", [](DrawRecord& r) { r.pass = 0; }, "program"},
+        {"a keyword", [](DrawRecord& r) { r.keywords = "FOG_ON"; }, "program"},
+        {"a channel the mesh gives", [](DrawRecord& r) { r.absentChannels.clear(); }, "absent channels"},
+        {"a clear in place of the draw", [](DrawRecord& r) { r.clearInPass = 1; }, "clear in pass"},
     };
     ExpectEachChangeNamed(original, cases);
+    // A render texture's format is compared; the back buffer's is the screen's own.
+    DrawRecord texture = original;
+    texture.backBuffer = false;
+    DrawRecord otherFormat = texture;
+    otherFormat.targetFormat = "RGBA16F";
+    EXPECT_EQ(FirstDrawRecordDifference(texture, otherFormat).rfind("target", 0), 0u);
+    DrawRecord screenFormat = original;
+    screenFormat.targetFormat = "RGBA16F";
+    EXPECT_EQ(FirstDrawRecordDifference(original, screenFormat), "");
     DrawRecord withinTolerance = original;
     withinTolerance.properties["glstate_matrix_mvp"][12] *= 1.000001f;
     EXPECT_EQ(FirstDrawRecordDifference(original, withinTolerance), "") << "matrices within 1e-5 relative";
+}
+// Records written as text read back exactly, whatever their fields hold; text that is not a
+// record, or is cut short, is refused rather than read as one.
+TEST_F(MetalDrawRecordTest, RecordsReadBackFromTheirTextExactly)
+{
+    DrawRecord r = DrawFrame()[0];
+    r.properties["a tiny value"] = {1e-38f, -0.0f, 3.0e38f, 0.1f};
+    DrawRecordTexture& t = r.textures["_Main Tex"];
+    t.width = 2;
+    t.height = 2;
+    t.format = "RGBA8 sRGB";
+    t.texels.assign(kSampleTexels, kSampleTexels + 16);
+    t.texelsRead = true;
+    t.filter = 2;
+    t.wrapU = 3;
+    r.stencil = SampleStencilState();
+    r.stencilRef = kSampleStencilRef;
+    r.keywords = "FOG_ON SHADOWS";
+    DrawRecord clear;
+    clear.clearInPass = 5;
+    clear.clearInPassColor[3] = 0.5f;
+    clear.decodeFault = "a clear without a colour target";
+
+    std::stringstream text;
+    WriteDrawRecord(text, r);
+    WriteDrawRecord(text, clear);
+    std::vector<DrawRecord> read;
+    ASSERT_TRUE(ReadDrawRecords(text, read));
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(FirstDrawRecordDifference(r, read[0], 0.0f), "");
+    EXPECT_EQ(read[0].properties, r.properties) << "every float exactly";
+    EXPECT_EQ(read[0].channels, r.channels);
+    EXPECT_EQ(read[0].absentChannels, r.absentChannels);
+    EXPECT_EQ(read[0].textures.at("_Main Tex").texels, t.texels);
+    EXPECT_EQ(read[1].clearInPass, 5u);
+    EXPECT_EQ(read[1].clearInPassColor[3], 0.5f);
+    EXPECT_EQ(read[1].decodeFault, clear.decodeFault);
+
+    const std::string whole = text.str();
+    const struct
+    {
+        const char* what;
+        std::string text;
+    } damaged[] = {
+        {"cut short", whole.substr(0, whole.size() / 2)},
+        {"a word for a number", "8 4 one " + whole.substr(6)},
+        {"a text longer than what follows", "8 4 1 1 0x0p+0 0x0p+0 0x0p+0 0x0p+0 0 0x0p+0 0x0p+0 0x0p+0 0x0p+0 99:Test"},
+        {"a count beyond any record", "8 4 1 1 0x0p+0 0x0p+0 0x0p+0 0x0p+0 0 0x0p+0 0x0p+0 0x0p+0 0x0p+0 0: 0 0: 0 "
+                                      "9999999999"},
+    };
+    for (const auto& d : damaged)
+    {
+        SCOPED_TRACE(d.what);
+        std::stringstream in(d.text);
+        EXPECT_FALSE(ReadDrawRecords(in, read));
+    }
 }
 } // namespace

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "Kits/Metal/MTLDrawObserver.h"
@@ -19,12 +21,38 @@ struct MetalRecordedProgram
 {
     const GpuProgramMetal* program = nullptr;
     const GpuProgramParameters* parameters = nullptr;
+    // The shader, pass and variant keywords it belongs to (DrawRecord's terms).
+    std::string shader;
+    int pass = -1;
+    std::string keywords;
 };
 // The programs the draws may use, by their function.
 using MetalProgramDirectory = std::map<const mtl::MTLFunction*, MetalRecordedProgram>;
 
+// The vertex buffer index of the device's white buffer, which stands for channels a mesh lacks.
+inline constexpr uint32_t kMetalWhiteBufferIndex = 5;
+
 namespace metal_draw_record_detail
 {
+// The keywords of both stages' variants, each once, in name order.
+inline std::string JoinedKeywords(const std::string& a, const std::string& b)
+{
+    std::set<std::string> names;
+    for (const std::string* text : {&a, &b})
+    {
+        size_t at = 0;
+        while (at < text->size())
+        {
+            const size_t end = std::min(text->find(' ', at), text->size());
+            if (end > at) names.insert(text->substr(at, end - at));
+            at = end + 1;
+        }
+    }
+    std::string joined;
+    for (const std::string& name : names) joined += (joined.empty() ? "" : " ") + name;
+    return joined;
+}
+
 // Engine blend factor of a Metal factor: the engine's order is Zero, One, DstColor, SrcColor,
 // OneMinusDstColor, SrcAlpha, OneMinusSrcColor, DstAlpha, OneMinusDstAlpha, SrcAlphaSaturate,
 // OneMinusSrcAlpha.
@@ -202,7 +230,8 @@ inline bool ReadTextures(const GpuProgramParameters& parameters, const std::map<
             fault = std::string("texture ") + ShaderPropertyID::GetName(p.name) + " not bound";
             return false;
         }
-        const auto sampler = samplers.find(uint32_t(std::clamp(p.samplerIndex, 0, 15)));
+        // A texture read without a sampler of its own (-1) is recorded without sampling.
+        const auto sampler = p.samplerIndex >= 0 ? samplers.find(uint32_t(p.samplerIndex)) : samplers.end();
         read[ShaderPropertyID::GetName(p.name)] =
             ReadTexture(*texture->second, sampler != samplers.end() ? sampler->second.get() : nullptr);
     }
@@ -230,6 +259,16 @@ inline void ReadStencil(const mtl::MTLDepthStencilDescriptor& d, uint32_t refere
     st.stencilFailOpBack = uint8_t(back->stencilFailureOperation);
     st.stencilZFailOpBack = uint8_t(back->depthFailureOperation);
     record.stencilRef = int(reference);
+    // Faces that always pass and keep every value test nothing: the engine's stencil off, which
+    // the device sends as such faces while a target has stencil.
+    const bool inert = st.stencilFuncFront == 8 && st.stencilFuncBack == 8 && st.stencilPassOpFront == 0 &&
+                       st.stencilFailOpFront == 0 && st.stencilZFailOpFront == 0 && st.stencilPassOpBack == 0 &&
+                       st.stencilFailOpBack == 0 && st.stencilZFailOpBack == 0;
+    if (inert)
+    {
+        st = GfxStencilState();
+        record.stencilRef = 0;
+    }
 }
 } // namespace metal_draw_record_detail
 
@@ -250,8 +289,21 @@ inline DrawRecord MetalDrawRecordOf(const mtl::MTLDrawRecord& draw, const MetalP
     const mtl::MTLTexture& target = *colour->texture;
     record.targetWidth = int(target.levelWidth(colour->level));
     record.targetHeight = int(target.levelHeight(colour->level));
+    record.targetFormat = FormatName(target.pixelFormat());
     record.backBuffer = isBackBuffer(target);
     record.cleared = colour->loadAction == mtl::MTLLoadActionClear;
+    if (const mtl::MTLRenderPassDepthAttachmentDescriptor* depth = draw.pass->depthAttachment.get();
+        depth != nullptr && depth->texture != nullptr && depth->loadAction == mtl::MTLLoadActionClear)
+    {
+        record.depthCleared = true;
+        record.clearDepth = float(depth->clearDepth);
+    }
+    if (const mtl::MTLRenderPassStencilAttachmentDescriptor* stencil = draw.pass->stencilAttachment.get();
+        stencil != nullptr && stencil->texture != nullptr && stencil->loadAction == mtl::MTLLoadActionClear)
+    {
+        record.stencilCleared = true;
+        record.clearStencil = int(stencil->clearStencil);
+    }
     if (record.cleared)
     {
         const mtl::MTLClearColor& c = colour->clearColor;
@@ -272,9 +324,16 @@ inline DrawRecord MetalDrawRecordOf(const mtl::MTLDrawRecord& draw, const MetalP
         fault = "a pipeline of unknown programs";
         return record;
     }
+    record.shader = vertex->second.shader;
+    record.pass = vertex->second.pass;
+    record.keywords = JoinedKeywords(vertex->second.keywords, fragment->second.keywords);
+    const mtl::MTLVertexDescriptor* layout = pipeline.vertexDescriptor.get();
     for (uint32_t attribute : draw.attributes)
     {
         const int channel = vertex->second.program->GetChannelAssigns().GetChannelForSlot(12 + int(attribute));
+        const mtl::MTLVertexAttributeDescriptor* fetched =
+            layout != nullptr && attribute < mtl::kMTLMaxVertexAttributes ? layout->attributes[attribute].get() : nullptr;
+        if (fetched != nullptr && fetched->bufferIndex == kMetalWhiteBufferIndex) record.absentChannels.insert(channel);
         std::vector<float>& values = record.channels[channel];
         for (size_t position = 0; position < draw.vertices.size(); ++position)
         {
@@ -321,11 +380,11 @@ inline DrawRecord MetalDrawRecordOf(const mtl::MTLDrawRecord& draw, const MetalP
     record.cull = draw.cullMode == mtl::MTLCullModeFront  ? kCullFront
                   : draw.cullMode == mtl::MTLCullModeBack ? kCullBack
                                                           : kCullOff;
-    // Metal measures from the top of the target.
+    // As the encoder has them, from the target's first row: the bottom as a render texture's
+    // read-back addresses it (its projection is inverted), the top of the screen's surfaces.
     const mtl::MTLViewport& v = draw.viewport;
-    record.viewport = RectT<int>(int(v.originX), record.targetHeight - int(v.originY) - int(v.height), int(v.width),
-                                 int(v.height));
+    record.viewport = RectT<int>(int(v.originX), int(v.originY), int(v.width), int(v.height));
     const mtl::MTLScissorRect& s = draw.scissor;
-    record.scissor = RectT<int>(int(s.x), record.targetHeight - int(s.y) - int(s.height), int(s.width), int(s.height));
+    record.scissor = RectT<int>(int(s.x), int(s.y), int(s.width), int(s.height));
     return record;
 }

@@ -8,6 +8,7 @@
 #include "Runtime/Materials/ShaderPropertySheet.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Rendering/Animation/RendererAnimationBinding.h"
+#include "Runtime/Rendering/Animation/Tests/RecordingGIKit.h"
 #include "Runtime/Rendering/Camera/BaseRenderer.h"
 #include "Runtime/Rendering/Renderers/Renderer.h"
 
@@ -71,21 +72,6 @@ struct AnimatedTestMaterials
         services.materialGetFloat = [](int material, ShaderPropertyID p) { return Floats()[material][p.index]; };
     }
     ~AnimatedTestMaterials() { GetRendererAnimationServices() = RendererAnimationServices(); }
-};
-
-class RecordingGIKit : public IGIKit
-{
-public:
-    bool UpdateRendererEmission(BaseRenderer* renderer, const ColorRGBAf& colour) override
-    {
-        calls.push_back({renderer, Vector4f(colour.r, colour.g, colour.b, colour.a)});
-        return true;
-    }
-    bool UpdateRendererMaterials(int32_t) override { return false; }
-    void SceneLoaded(int) override {}
-    void LoadSceneData(const char*) override {}
-    void UpdateAllMaterials() override {}
-    std::vector<std::pair<BaseRenderer*, Vector4f>> calls;
 };
 
 class RecordingAnimation : public IAnimation
@@ -298,7 +284,7 @@ TEST(RendererMaterialPropertyBinding, EmissionBlueReachesRealtimeLightingOnlyWit
         if (c.notified)
         {
             EXPECT_EQ(gi.calls[0].first, &renderer);
-            EXPECT_EQ(gi.calls[0].second, Vector4f(0, 0, 0.5f, 0));
+            EXPECT_EQ(gi.calls[0].second, ColorRGBAf(0, 0, 0.5f, 0));
         }
         ASSERT_NE(renderer.Block(), nullptr); // the block is written either way
         renderer.SetPropertyBlock(nullptr);
