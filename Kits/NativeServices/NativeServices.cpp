@@ -179,7 +179,10 @@ void NativeServices::RequestPermissions(const std::vector<int>& codes)
 {
     std::string call = "request permissions";
     for (int code : codes)
-        call += " " + std::to_string(code);
+    {
+        call += ' ';
+        call += std::to_string(code);
+    }
     Record(call);
 }
 
