@@ -636,9 +636,11 @@ SceneLayout StageScene(bool effectReport)
          Inactive(UI("Start Banner", Rect(0, 100, 500, 80),
                      {CanvasRendererLayout{}, ImageOf({1, 0.9, 0.4, 0.9}), CanvasGroupLayout{0.0f}, Script("Game.TweenSequencePanel")},
                      {Label("Text", "Start!", Stretched())})),
-         Inactive(UI("Share Panel", Rect(0, 0, 400, 300), {Script("Game.UISharePanel", {{"captureImage", ref(hud + "/Share Panel/Capture", kImage)},
-                                                                                        {"panel", ReferenceTo(hud + "/Share Panel/Capture")}})},
-                     {Panel("Capture", Stretched())})),
+         // Awake hides the capture panel; the panel's own object stays on so that the HUD's share
+         // button can open it at any time.
+         UI("Share Panel", Rect(0, 0, 400, 300), {Script("Game.UISharePanel", {{"captureImage", ref(hud + "/Share Panel/Capture", kImage)},
+                                                                               {"panel", ReferenceTo(hud + "/Share Panel/Capture")}})},
+            {Panel("Capture", Stretched())}),
          UI("Score Label", Rect(0, 200, 200, 40), {CanvasRendererLayout{}, TextOf("0"),
                                                    Script("Game.UIScoreLabel", {{"firstScoreText", ref(hud + "/Score Label", kText)}})}),
          UI("Status Indicator", Rect(-300, 180, 160, 20),

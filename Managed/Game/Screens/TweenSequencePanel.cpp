@@ -1,5 +1,6 @@
 #include "Managed/Game/Screens/TweenSequencePanel.h"
 
+#include "Managed/Game/Screens/ObjectPresence.h"
 #include "Managed/TovraEngine/Events/EventCallback.h"
 
 namespace Game
@@ -16,10 +17,6 @@ void AnswerWith(CanvasTweens::CanvasTween* tween, TweenSequencePanel* panel, con
         te::Events::NewEventCallback<>(panel, qorvax::ClassOf<TweenSequencePanel>()->GetMethod(method)));
 }
 
-bool IsPresent(te::Object* object)
-{
-    return !te::Object::op_Equality(object, nullptr);
-}
 } // namespace
 
 void TweenSequencePanel::Awake()

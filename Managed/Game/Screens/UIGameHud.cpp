@@ -4,6 +4,7 @@
 #include "Managed/Game/Data/NumberFormat.h"
 #include "Managed/Game/Data/TimeUtil.h"
 #include "Managed/Game/GameLiterals.h"
+#include "Managed/Game/Screens/ObjectPresence.h"
 #include "Managed/Game/Screens/RaycastUtil.h"
 #include "Managed/Game/Screens/SoundPlayer.h"
 #include "Managed/Game/Units/GameDataHub.h"
@@ -18,11 +19,6 @@ namespace te = TovraEngine;
 
 namespace
 {
-bool IsPresent(te::Object* object)
-{
-    return !te::Object::op_Equality(object, nullptr);
-}
-
 const qorvax::Method* HudMethod(const char* name)
 {
     return qorvax::ClassOf<UIGameHud>()->GetMethod(name);

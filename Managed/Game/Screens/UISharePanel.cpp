@@ -2,6 +2,7 @@
 
 #include "Managed/Game/Data/ShareSheet.h"
 #include "Managed/Game/GameLiterals.h"
+#include "Managed/Game/Screens/ObjectPresence.h"
 #include "Managed/Game/Units/GameFlow.h"
 #include "Managed/Game/Units/TimeController.h"
 #include "Managed/TovraEngine/Debug.h"
@@ -16,11 +17,6 @@ namespace te = TovraEngine;
 
 namespace
 {
-bool IsPresent(te::Object* object)
-{
-    return !te::Object::op_Equality(object, nullptr);
-}
-
 void SetFrozen(bool frozen)
 {
     GameFlow::get_Instance()->SetPaused(frozen);

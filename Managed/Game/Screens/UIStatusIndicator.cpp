@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Managed/Game/Screens/ObjectPresence.h"
 #include "Managed/Game/Units/GameFlow.h"
 #include "Managed/Game/Units/UnitBrain.h"
 #include "Managed/TovraEngine/Time.h"
@@ -12,11 +13,6 @@ namespace te = TovraEngine;
 
 namespace
 {
-bool IsPresent(te::Object* object)
-{
-    return !te::Object::op_Equality(object, nullptr);
-}
-
 void SetFill(te::UI::Image* fill, float amount)
 {
     if (IsPresent(fill))
