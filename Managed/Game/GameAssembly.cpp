@@ -124,6 +124,29 @@
 #include "Managed/Game/Units/UnitActionRelay.h"
 #include "Managed/Game/Units/UnitLayer.h"
 
+#include "Managed/Game/Screens/AttackDescription.h"
+#include "Managed/Game/Screens/EffectFollower.h"
+#include "Managed/Game/Screens/EffectSpawner.h"
+#include "Managed/Game/Screens/Projectile.h"
+#include "Managed/Game/Screens/TimedEffect.h"
+#include "Managed/Game/Screens/TriggerBodySetup.h"
+#include "Managed/Game/Screens/TriggerRelay.h"
+#include "Managed/Game/Units/DepthCamera.h"
+#include "Managed/Game/Units/DragRotator.h"
+#include "Managed/Game/Units/GridSnap.h"
+#include "Managed/Game/Units/LabelUtil.h"
+#include "Managed/Game/Units/Oscillator.h"
+#include "Managed/Game/Units/PersistentObject.h"
+#include "Managed/Game/Units/RendererMaterialPair.h"
+#include "Managed/Game/Units/RendererToggle.h"
+#include "Managed/Game/Units/ShaderOrientationDriver.h"
+#include "Managed/Game/Units/ShaderPositionDriver.h"
+#include "Managed/Game/Units/ShaderSettingsDriver.h"
+#include "Managed/Game/Units/TextMeshPanel.h"
+#include "Managed/Game/Units/TextureToggle.h"
+#include "Managed/Game/Units/UnitProjectile.h"
+#include "Managed/Game/Units/UnitRemovalZone.h"
+
 namespace
 {
 void DeclareGameClasses()
@@ -379,6 +402,34 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::MeshUv4Baker>();
     qorvax::ClassOf<Game::MessageTestButtons>();
     qorvax::ClassOf<Game::MessageTestReceiver>();
+    // Shader-family drivers, the scene helpers and the drag rotator.
+    qorvax::ClassOf<Game::ShaderSettingsDriver>();
+    qorvax::ClassOf<Game::ShaderOrientationDriver>();
+    qorvax::ClassOf<Game::ShaderPositionDriver>();
+    qorvax::ClassOf<Game::RendererMaterialPair>();
+    qorvax::ClassOf<Game::TextureToggle>();
+    qorvax::ClassOf<Game::TextMeshPanel>();
+    qorvax::ClassOf<Game::TextMeshPanelB>();
+    qorvax::ClassOf<Game::Oscillator>();
+    qorvax::ClassOf<Game::RendererToggle>();
+    qorvax::ClassOf<Game::GridSnap>();
+    qorvax::ClassOf<Game::DepthCamera>();
+    qorvax::ClassOf<Game::PersistentObject>();
+    qorvax::ClassOf<Game::LabelUtil>();
+    qorvax::ClassOf<Game::PanelUtil>();
+    qorvax::ClassOf<Game::DragRotator>();
+    qorvax::ClassOf<Game::DragSnapRoutine>();
+    // Attacks: descriptions, projectiles, timed effects and trigger relays.
+    qorvax::ClassOf<Game::HitEffect>();
+    qorvax::ClassOf<Game::AttackDescription>();
+    qorvax::ClassOf<Game::Projectile>();
+    qorvax::ClassOf<Game::TimedEffect>();
+    qorvax::ClassOf<Game::TriggerRelay>();
+    qorvax::ClassOf<Game::TriggerBodySetup>();
+    qorvax::ClassOf<Game::UnitRemovalZone>();
+    qorvax::ClassOf<Game::UnitProjectile>();
+    qorvax::ClassOf<Game::EffectFollower>();
+    qorvax::ClassOf<Game::EffectSpawner>();
 }
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "Managed/SampleScripts/CollisionLogger.h"
 #include "Managed/SampleScripts/ControllerWalker.h"
 #include "Managed/SampleScripts/FadeSequence.h"
+#include "Managed/SampleScripts/AttackReporter.h"
 #include "Managed/SampleScripts/FallReporter.h"
 #include "Managed/SampleScripts/EmissionChanger.h"
 #include "Managed/SampleScripts/EventListener.h"
@@ -110,6 +111,9 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::WalkReportState>();
     qorvax::ClassOf<SampleScripts::GlideReportState>();
     qorvax::ClassOf<SampleScripts::FlyReportState>();
+    qorvax::ClassOf<SampleScripts::SampleUnit>();
+    qorvax::ClassOf<SampleScripts::SampleCreature>();
+    qorvax::ClassOf<SampleScripts::AttackReporter>();
     qorvax::ClassOf<SampleScripts::EmissionChanger>();
     qorvax::ClassOf<SampleScripts::UnitCourse>();
     qorvax::ClassOf<SampleScripts::CourseUnit>();

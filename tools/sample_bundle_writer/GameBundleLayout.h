@@ -518,6 +518,30 @@ inline constexpr uint8_t kGroundTexels[4] = {90, 140, 70, 255};
 // ---- Values the scenes' game components store.
 // The boot scene's screen starts its wait at 0 s; the scene changes after 3 s (UIBootScreen).
 inline constexpr float kBootElapsed = 0.0f;
+// ---- The attack report of "Stage1" (SampleScripts.AttackReporter), its units boxes without a
+// model (a unit's view would give a model the unit shader's materials): a prey with a unit box
+// starts beside the removal zone and is pushed inside it at a fixed step; a hunter fires the
+// projectile prefab from its point (a child at `pointOffset`) at the creature at a frame, fast
+// enough to land on one of the arc's ten points each frame, and the hit plays the action sound.
+struct AttackReport
+{
+    float preyStart[3];
+    int32_t pushStep;
+    float pushTo[3];
+    float hunterAt[3];
+    float pointOffset[3];
+    float creatureAt[3];
+    float creatureBox;
+    int32_t fireFrame;
+    float attackSpeed;
+    float projectileBox;
+};
+inline constexpr const char* kProjectilePrefab = "Effects/Projectile";
+inline constexpr const char* kAttackPointName = "Muzzle";
+inline constexpr AttackReport kAttackReport = {{10.0f, 0.5f, 18.0f}, 30, {10.0f, 0.5f, 22.0f}, {-4.0f, 0.5f, -2.0f},
+                                               {0.0f, 0.5f, 0.5f},   {4.0f, 0.5f, 2.0f},        2.0f,
+                                               20,                   200.0f,                    0.5f};
+
 // The camera rig of "Stage1": the camera's offset from the player and its first size.
 inline constexpr float kCameraOffset[3] = {0.0f, 20.0f, -0.01f};
 inline constexpr float kCameraTargetSize = 6.0f;

@@ -62,8 +62,7 @@ bool ParseRendererList(const char* text, std::vector<int>& codes)
 }
 
 // The sample game's bundle, written with the managed runtime holding its assemblies.
-int WriteGameBundle(const char* bundle, const std::string& firstScene, MainSceneReports reports, bool effectReport,
-                    bool typeTrees)
+int WriteGameBundle(const char* bundle, const std::string& firstScene, GameSceneReports reports, bool typeTrees)
 {
     PlayerPreInitialize();
     RegisterTovraEngineAssembly();
@@ -77,7 +76,7 @@ int WriteGameBundle(const char* bundle, const std::string& firstScene, MainScene
     InitializeEngineNoGraphics();
     content::BundleContent content;
     std::string error;
-    const bool written = MakeGameContent(firstScene, reports, content, error, effectReport) &&
+    const bool written = MakeGameContent(firstScene, reports, content, error) &&
                          WriteBundleContent(content, bundle, typeTrees, error);
     CleanupEngine();
     QorvaxShutdownRuntime();
@@ -94,10 +93,8 @@ int main(int argc, char** argv)
     // The sample game: its content is all its own; no other option applies.
     bool game = false;
     std::string firstScene;
-    // The reports the game's "Main" scene also holds.
-    MainSceneReports reports;
-    // The game's "Stage1" scene also holds the effect report.
-    bool effectReport = false;
+    // The sample scripts the game's scenes also hold.
+    GameSceneReports reports;
     // Written to the bundle's Info.plist when given.
     std::string applicationVersion;
     for (int i = 1; i < argc; ++i)
@@ -111,7 +108,7 @@ int main(int argc, char** argv)
         else if (arg == "--services-report")
             reports.services = true;
         else if (arg == "--effect-report")
-            effectReport = true;
+            reports.effects = true;
         else if (arg == "--first-scene" && hasValue)
             firstScene = argv[++i];
         else if (arg == "--objects" && hasValue)
@@ -281,12 +278,12 @@ int main(int argc, char** argv)
         else
             return Usage();
     }
-    if (game || !firstScene.empty() || reports.progress || reports.services || effectReport)
+    if (game || !firstScene.empty() || reports.progress || reports.services || reports.effects)
     {
         const int expected = 3 + (firstScene.empty() ? 0 : 2) + int(reports.progress) + int(reports.services) +
-                             int(effectReport) + (options.scriptTypeTrees ? 1 : 0);
+                             int(reports.effects) + (options.scriptTypeTrees ? 1 : 0);
         if (!game || bundle == nullptr || argc != expected) return Usage();
-        return WriteGameBundle(bundle, firstScene, reports, effectReport, options.scriptTypeTrees);
+        return WriteGameBundle(bundle, firstScene, reports, options.scriptTypeTrees);
     }
     // The 2D scene is a level of its own.
     const int otherLevels = int(options.litScene) + int(options.physicsScene) + int(options.controllerScene) +
