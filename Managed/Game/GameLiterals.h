@@ -340,6 +340,9 @@ inline constexpr const char* kShaderCarouselTinted = "Game/CarouselTinted";
 inline constexpr const char* kShaderCarouselFaded = "Game/CarouselFaded";
 inline constexpr const char* kPropertyCarouselTint = "_TintColor";
 inline constexpr const char* kPropertyCarouselFade = "_Fade";
+// The image-effect shaders the game bundle writes.
+inline constexpr const char* kShaderBloom = "Game/Bloom";
+inline constexpr const char* kShaderScreenBlend = "Game/ScreenBlend";
 inline constexpr const char* kPropertyEffectTint = "_TintColor";
 inline constexpr const char* kPropertyEffectParameters = "_Parameters";
 inline constexpr const char* kPropertyGlowTexture = "_GlowTex";

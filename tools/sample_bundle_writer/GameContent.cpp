@@ -5,6 +5,7 @@
 #include "tools/sample_bundle_writer/GameBundleLayout.h"
 #include "tools/sample_bundle_writer/GameTables.h"
 #include "tools/sample_bundle_writer/UnitShader.h"
+#include "tools/sample_bundle_writer/ImageEffectShaders.h"
 #include "tools/sample_bundle_writer/WorldTileShader.h"
 
 namespace
@@ -392,6 +393,8 @@ void AddAssets(BundleContent& out)
     out.textures.push_back(Texture("Marker Texture", 2, kMarkerTexel));
     out.textures.push_back(Texture("Actor Texture", 2, kActorTexels));
     out.shaders.push_back({lit::kShaderUnit, unit_shader::Source(lit::kShaderUnit)});
+    out.shaders.push_back({lit::kShaderBloom, image_effect_shaders::BloomSource()});
+    out.shaders.push_back({lit::kShaderScreenBlend, image_effect_shaders::BlendSource()});
     for (int i = 0; i < 3; ++i)
     {
         const std::string texture = "Creature Texture " + std::to_string(i + 1);
