@@ -382,6 +382,12 @@ void AddPresentationAssets(BundleContent& out)
     material.shader = world_tile_shader::kName;
     material.texture = floor.name;
     out.materials.push_back(material);
+    out.textures.push_back(Texture("Effects Quad Texture", 1, kEffectsQuadTexel));
+    out.materials.push_back(UnitMaterial(kEffectsQuadMaterial, "Effects Quad Texture"));
+    MaterialAsset bloom;
+    bloom.name = kBloomMaterial;
+    bloom.shader = lit::kShaderBloom;
+    out.materials.push_back(bloom);
 }
 
 void AddAssets(BundleContent& out)
@@ -713,6 +719,28 @@ SceneLayout PresentationScene()
              canvas, EventSystem()}};
 }
 
+// The bloom on an orthographic camera over one bright quad.
+SceneLayout EffectsScene()
+{
+    CameraLayout camera;
+    camera.orthographic = true;
+    camera.size = kEffectsCameraSize;
+    for (int c = 0; c < 3; ++c)
+        camera.clear[c] = kEffectsClear[c];
+    ObjectLayout mainCamera =
+        Placed(Node("Main Camera", {camera, Script("Game.BloomEffect", {{"tint", Numbers({kEffectsTint[0], kEffectsTint[1], kEffectsTint[2], kEffectsTint[3]})},
+                                                                        {"parameterA", Number(kEffectsThreshold)},
+                                                                        {"parameterB", Number(kEffectsIntensity)},
+                                                                        {"downsample", Number(kEffectsDownsample)},
+                                                                        {"iterations", Number(kEffectsIterations)},
+                                                                        {"material", ReferenceTo(std::string("asset:") + kBloomMaterial)}})}),
+               {0, 0, -10});
+    mainCamera.tag = "MainCamera";
+    return {lit::kSceneEffects,
+            {mainCamera, Placed(Node("Bright Quad", {MeshLayout{kQuad, kEffectsQuadMaterial}}), {0, 0, 0}, {},
+                                {kEffectsQuadSize, kEffectsQuadSize, 1})}};
+}
+
 SceneLayout PlainScene(const char* name, const std::string& title)
 {
     return {name, {MenuCamera({0.15, 0.15, 0.2}), CanvasRoot("Canvas", {Label("Title", title, Rect(0, 200, 400, 60))}), EventSystem()}};
@@ -741,7 +769,8 @@ bool MakeGameContent(const std::string& firstScene, bool progressReport, BundleC
                                   PlainScene(lit::kSceneLobby, "Lobby"),
                                   PlainScene(lit::kSceneEntry, "Entry"),
                                   PlainScene(lit::kSceneIntro, "Intro"),
-                                  PresentationScene()};
+                                  PresentationScene(),
+                                  EffectsScene()};
     for (const char* name : kScenes)
         for (const SceneLayout& scene : scenes)
             if (scene.name == name) out.scenes.push_back(scene);

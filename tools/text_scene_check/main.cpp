@@ -15,11 +15,13 @@
 // --ui-scene-typing and --ui-road-events print those scripts (UISceneCheck.h); --ui-fade checks a UI fade scene's screenshot against its script's times
 // (UIFadeCheck.h); --game-popup-events, --game-popup and --game-popup-click print the sample game's
 // popup script and check its screenshots and its click (GamePopupCheck.h); --presentation-events,
-// --presentation and --presentation-choice the presentation scene's (PresentationCheck.h).
+// --presentation and --presentation-choice the presentation scene's (PresentationCheck.h); --effects
+// the image-effect scene's screenshot (EffectsCheck.h).
 // usage: text_scene_check [--canvas | --imgui | --ui-fade] SCREENSHOT LOG | --ui-scene SCREENSHOT [--taps N | --road N] [--typed | --typing-more] [--break RULE]
 //        | --ui-scene-events PREFIX | --ui-scene-typing PREFIX [--cancel] | --ui-road-events PREFIX
 //        | --game-popup-events PREFIX | --game-popup SCREENSHOT before|after | --game-popup-click WAV LOG
 //        | --presentation-events PREFIX [--restarted] | --presentation SCREENSHOT SHOT | --presentation-choice PLIST
+//        | --effects SCREENSHOT
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +34,7 @@
 #include "tools/text_scene_check/GamePopupCheck.h"
 #include "tools/text_scene_check/GlyphFace.h"
 #include "tools/text_scene_check/IMGUISceneCheck.h"
+#include "tools/text_scene_check/EffectsCheck.h"
 #include "tools/text_scene_check/PresentationCheck.h"
 #include "tools/text_scene_check/UIFadeCheck.h"
 #include "tools/text_scene_check/UISceneCheck.h"
@@ -180,6 +183,7 @@ int main(int argc, char** argv)
         return PrintPresentationEvents(argv[2], argc == 4);
     if (argc == 4 && std::string(argv[1]) == "--presentation") return CheckPresentationFrame(argv[2], argv[3]);
     if (argc == 3 && std::string(argv[1]) == "--presentation-choice") return CheckPresentationChoice(argv[2]);
+    if (argc == 3 && std::string(argv[1]) == "--effects") return CheckEffectsFrame(argv[2]);
     if (argc == 4 && std::string(argv[1]) == "--imgui")
         return CheckIMGUIScene(argv[2], argv[3]);
     if (argc != 3)
@@ -187,7 +191,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: text_scene_check [--canvas | --imgui | --ui-fade] SCREENSHOT LOG | --ui-scene SCREENSHOT [--taps N | --road N] [--typed | --typing-more] [--break RULE] | "
                              "--ui-scene-events PREFIX | --ui-scene-typing PREFIX [--cancel] | --ui-road-events PREFIX | "
                              "--game-popup-events PREFIX | --game-popup SCREENSHOT before|after | --game-popup-click WAV LOG | "
-                             "--presentation-events PREFIX [--restarted] | --presentation SCREENSHOT SHOT | --presentation-choice PLIST\n");
+                             "--presentation-events PREFIX [--restarted] | --presentation SCREENSHOT SHOT | --presentation-choice PLIST | --effects SCREENSHOT\n");
         return 2;
     }
     Face face;

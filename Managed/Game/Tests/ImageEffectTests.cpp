@@ -1,8 +1,7 @@
 // The bloom and the screen blend as a camera hands them its frame, on the OpenGL ES device over
 // Mesa with the game's own effect shaders: every pixel of the result against the shaders' formulas
-// worked through here in 8-bit steps (reduce at the divisor's size, the blur's 1/4, 1/2, 1/4
-// taps clamped at the edges, the bilinear glow and the combine), the pool given every temporary
-// back, the keywords a mode switches and the frames passed through without a material.
+// worked through in 8-bit steps (BloomReference.h), the pool given every temporary back, the
+// keywords a mode switches and the frames passed through without a material.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,45 +25,19 @@
 #include "Runtime/Rendering/Effects/GraphicsBlit.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "tools/sample_bundle_writer/ImageEffectShaders.h"
+#include "tools/text_scene_check/BloomReference.h"
 #include "tools/serialized_file_writer/HiddenShaders.h"
 
 namespace
 {
 namespace te = TovraEngine;
 namespace lit = Game::Literals;
-using Pixel = std::array<double, 4>;
+using bloom_reference::Image;
+using bloom_reference::Pass;
+using bloom_reference::Pixel;
+using bloom_reference::Quantize;
 
 constexpr int kWidth = 64, kHeight = 48;
-
-double Quantize(double v)
-{
-    return std::round(std::clamp(v, 0.0, 1.0) * 255.0) / 255.0;
-}
-
-// An image of channels in [0, 1], bottom row first; reads clamp to the edges.
-struct Image
-{
-    int width = 0, height = 0;
-    std::vector<Pixel> pixels;
-    Image(int w, int h) : width(w), height(h), pixels(size_t(w * h)) {}
-    Pixel& At(int x, int y) { return pixels[size_t(y * width + x)]; }
-    Pixel Clamped(int x, int y) const
-    {
-        return pixels[size_t(std::clamp(y, 0, height - 1) * width + std::clamp(x, 0, width - 1))];
-    }
-    // Bilinear at texture coordinates, texel centres at (i + 0.5) / width.
-    Pixel Sample(double u, double v) const
-    {
-        const double x = u * width - 0.5, y = v * height - 0.5;
-        const int x0 = int(std::floor(x)), y0 = int(std::floor(y));
-        const double fx = x - x0, fy = y - y0;
-        Pixel out{};
-        for (int c = 0; c < 4; ++c)
-            out[size_t(c)] = (Clamped(x0, y0)[size_t(c)] * (1 - fx) + Clamped(x0 + 1, y0)[size_t(c)] * fx) * (1 - fy) +
-                             (Clamped(x0, y0 + 1)[size_t(c)] * (1 - fx) + Clamped(x0 + 1, y0 + 1)[size_t(c)] * fx) * fy;
-        return out;
-    }
-};
 
 // A dark frame with a bright block on whole 8 × 8 cells, so that every reduction stays inside one.
 Image Frame()
@@ -81,20 +54,6 @@ Image Frame()
     return image;
 }
 
-// Every pass of a full-screen blit evaluated at each destination texel's centre, stored in 8 bits.
-template <class F> Image Pass(int w, int h, F f)
-{
-    Image out(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-        {
-            const Pixel p = f((x + 0.5) / w, (y + 0.5) / h);
-            for (int c = 0; c < 4; ++c)
-                out.At(x, y)[size_t(c)] = Quantize(p[size_t(c)]);
-        }
-    return out;
-}
-
 struct BloomCase
 {
     int downsample;
@@ -106,35 +65,8 @@ struct BloomCase
 
 Image ExpectedBloom(const Image& frame, const BloomCase& c)
 {
-    const int k = c.downsample == 0 ? 8 : c.downsample == 1 ? 4 : c.downsample == 2 ? 2 : 1;
-    const int w = kWidth / k, h = kHeight / k;
-    Image glow = Pass(w, h, [&](double u, double v) {
-        Pixel p = frame.Sample(u, v);
-        for (double& channel : p)
-            channel = std::max(channel - double(c.threshold), 0.0);
-        return p;
-    });
-    for (int i = 0; i < c.iterations; ++i)
-        for (const std::pair<int, int>& step : {std::pair{0, 1}, std::pair{1, 0}})
-        {
-            const Image from = glow;
-            const double du = double(step.first) / w, dv = double(step.second) / h;
-            glow = Pass(w, h, [&](double u, double v) {
-                const Pixel a = from.Sample(u - du, v - dv), b = from.Sample(u, v), d = from.Sample(u + du, v + dv);
-                Pixel p{};
-                for (int ch = 0; ch < 4; ++ch)
-                    p[size_t(ch)] = 0.25 * a[size_t(ch)] + 0.5 * b[size_t(ch)] + 0.25 * d[size_t(ch)];
-                return p;
-            });
-        }
-    const double tint[4] = {c.tint.r, c.tint.g, c.tint.b, c.tint.a};
-    return Pass(kWidth, kHeight, [&](double u, double v) {
-        const Pixel f = frame.Sample(u, v), g = glow.Sample(u, v);
-        Pixel p{};
-        for (int ch = 0; ch < 4; ++ch)
-            p[size_t(ch)] = f[size_t(ch)] + g[size_t(ch)] * tint[ch] * c.intensity;
-        return p;
-    });
+    const int divisor = c.downsample == 0 ? 8 : c.downsample == 1 ? 4 : c.downsample == 2 ? 2 : 1;
+    return bloom_reference::Bloom(frame, {divisor, c.iterations, c.threshold, c.intensity, {c.tint.r, c.tint.g, c.tint.b, c.tint.a}});
 }
 
 class ImageEffects : public game_tests::GameWorld, public MesaDeviceFixture
