@@ -13,6 +13,9 @@
 #include "Managed/Game/Data/WebRequestRunner.h"
 #include "Managed/Game/Data/FloatGauge.h"
 #include "Managed/Game/Data/GameCenterServicePlatform.h"
+#include "Managed/Game/Data/MobileServicesManager.h"
+#include "Managed/Game/Data/PermissionPrompt.h"
+#include "Managed/Game/Data/ShareSheet.h"
 #include "Managed/Game/Data/GameServiceManager.h"
 #include "Managed/Game/Data/IdListSection.h"
 #include "Managed/Game/Data/IntGauge.h"
@@ -69,6 +72,9 @@
 #include "Managed/Game/Screens/ScreenPlacement.h"
 #include "Managed/Game/Screens/SnapScrollSelector.h"
 #include "Managed/Game/Screens/PopupManager.h"
+#include "Managed/Game/Screens/AmbientEffectSpawner.h"
+#include "Managed/Game/Screens/ItemModelView.h"
+#include "Managed/Game/Screens/RaycastUtil.h"
 #include "Managed/Game/Screens/ResourceUtil.h"
 #include "Managed/Game/Screens/RewardedAdTimer.h"
 #include "Managed/Game/Screens/UIClosableScreen.h"
@@ -113,6 +119,12 @@
 #include "Managed/Game/Units/HeadingMotion.h"
 #include "Managed/Game/Units/PlayerCreature.h"
 #include "Managed/Game/Units/Unit.h"
+#include "Managed/Game/Units/UnitSpawner.h"
+#include "Managed/Game/Units/AppearanceData.h"
+#include "Managed/Game/Units/NamedObjectSpawner.h"
+#include "Managed/Game/Units/StatusEffects.h"
+#include "Managed/Game/Units/UnitActionRelay.h"
+#include "Managed/Game/Units/UnitLayer.h"
 
 namespace
 {
@@ -137,6 +149,9 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::TypedValue<int32_t>>();
     qorvax::ClassOf<Game::TypedValue<float>>();
     qorvax::ClassOf<Game::ResourceUtil>();
+    qorvax::ClassOf<Game::RaycastUtil>();
+    qorvax::ClassOf<Game::ItemModelView>();
+    qorvax::ClassOf<Game::AmbientEffectSpawner>();
     qorvax::ClassOf<Game::TransformUtil>();
     qorvax::ClassOf<Game::ScreenWatcher>();
     qorvax::ClassOf<Game::PooledObject>();
@@ -161,7 +176,10 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::UnitStateMachine>();
     qorvax::ClassOf<Game::UnitMover>();
     qorvax::ClassOf<Game::HeadingMotion>();
+    qorvax::ClassOf<Game::EquipSlot>();
+    qorvax::ClassOf<Game::UnitViewBase>();
     qorvax::ClassOf<Game::UnitView>();
+    qorvax::ClassOf<Game::AppearanceData>();
     qorvax::ClassOf<Game::StatusEffect>();
     qorvax::ClassOf<Game::UnitBrain>();
     qorvax::ClassOf<Game::UnitTargeting>();
@@ -174,6 +192,23 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::CreatureProfile>();
     qorvax::ClassOf<Game::PlayerCreature>();
     qorvax::ClassOf<Game::GameFlow>();
+    qorvax::ClassOf<Game::UnitLayer>();
+    qorvax::ClassOf<Game::ActorSpawnSettings>();
+    qorvax::ClassOf<Game::FollowerSpawnSettings>();
+    qorvax::ClassOf<Game::UnitFactory>();
+    qorvax::ClassOf<Game::PlainUnitFactory>();
+    qorvax::ClassOf<Game::UnitSpawner>();
+    qorvax::ClassOf<Game::SpawnedEffect>();
+    qorvax::ClassOf<Game::UnitAttachedEffect>();
+    qorvax::ClassOf<Game::NamedObjectSpawner>();
+    qorvax::ClassOf<Game::UnitActionRelay>();
+    qorvax::ClassOf<Game::HoldEffect>();
+    qorvax::ClassOf<Game::InvertControlsEffect>();
+    qorvax::ClassOf<Game::SlowAllEffect>();
+    qorvax::ClassOf<Game::SpeedBoostEffect>();
+    qorvax::ClassOf<Game::ErraticSpeedEffect>();
+    qorvax::ClassOf<Game::PanelEffect>();
+    qorvax::ClassOf<Game::SizeBoostEffect>();
     qorvax::ClassOf<Game::MovingPlatform>();
     // Text data, saves and sections.
     qorvax::ClassOf<Game::TextDataParser>();
@@ -221,6 +256,9 @@ void DeclareGameClasses()
     // Outside services: the game services.
     qorvax::ClassOf<Game::GameServicePlatform>();
     qorvax::ClassOf<Game::GameCenterServicePlatform>();
+    qorvax::ClassOf<Game::MobileServicesManager>();
+    qorvax::ClassOf<Game::PermissionPrompt>();
+    qorvax::ClassOf<Game::ShareSheet>();
     qorvax::ClassOf<Game::GameServiceRequest>();
     qorvax::ClassOf<Game::SignInRequest>();
     qorvax::ClassOf<Game::ShowAchievementsRequest>();

@@ -253,6 +253,7 @@ inline constexpr const char* kObjectGameServiceManager = "GameServiceManager";
 inline constexpr const char* kObjectProgressService = "ProgressService";
 inline constexpr const char* kObjectPersistentObject = "PersistentObject";
 inline constexpr const char* kObjectPermissionPrompt = "PermissionPrompt";
+inline constexpr const char* kObjectMobileServices = "MobileServicesManager";
 inline constexpr const char* kObjectScreenWatcher = "ScreenWatcher";
 inline constexpr const char* kObjectUnitRoot = "Units";
 inline constexpr const char* kObjectEffectRoot = "Effects";

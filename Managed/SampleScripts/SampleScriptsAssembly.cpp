@@ -27,11 +27,13 @@
 #include "Managed/SampleScripts/PathMover.h"
 #include "Managed/SampleScripts/Ray2DReporter.h"
 #include "Managed/SampleScripts/ProgressReporter.h"
+#include "Managed/SampleScripts/ServicesReporter.h"
 #include "Managed/SampleScripts/SaveReporter.h"
 #include "Managed/SampleScripts/SceneHopper.h"
 #include "Managed/SampleScripts/ScoreReporter.h"
 #include "Managed/SampleScripts/SkinReporter.h"
 #include "Managed/SampleScripts/MotionReporter.h"
+#include "Managed/SampleScripts/UnitEffectReport.h"
 #include "Managed/SampleScripts/PopupOpener.h"
 #include "Managed/SampleScripts/TableReporter.h"
 #include "Managed/SampleScripts/SoundPlayer.h"
@@ -96,8 +98,13 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::SampleProgress>();
     qorvax::ClassOf<SampleScripts::SaveReporter>();
     qorvax::ClassOf<SampleScripts::ProgressReporter>();
+    qorvax::ClassOf<SampleScripts::ServicesReporter>();
     qorvax::ClassOf<SampleScripts::MotionReporter>();
     qorvax::ClassOf<SampleScripts::MotionReportState>();
+    qorvax::ClassOf<SampleScripts::EffectReportPhase>();
+    qorvax::ClassOf<SampleScripts::UnitEffectReport>();
+    qorvax::ClassOf<SampleScripts::ReportUnit>();
+    qorvax::ClassOf<SampleScripts::ReportUnitFactory>();
     qorvax::ClassOf<SampleScripts::WalkReportState>();
     qorvax::ClassOf<SampleScripts::GlideReportState>();
     qorvax::ClassOf<SampleScripts::FlyReportState>();

@@ -220,6 +220,22 @@ ObjectLayout Unit(const std::string& name, int layer, const std::string& mesh, c
     return Placed(OnLayer(Node(name, {controller, animation}, std::move(children)), layer), {}, {}, {scale, scale, scale});
 }
 
+// The effect report's unit: a low cube body, the relay's clips, the neck above the body and the
+// base beside it.
+ObjectLayout EffectReportUnit()
+{
+    const UnitEffectReport& report = kUnitEffectReport;
+    AnimationLayout animation;
+    animation.clips.assign(std::begin(kUnitClipNames), std::end(kUnitClipNames));
+    const float edge = report.bodyEdge;
+    auto at = [](const float (&v)[3]) { return Vec3{v[0], v[1], v[2]}; };
+    std::vector<ObjectLayout> children = {
+        Placed(Node("Model", {MeshLayout{kCube, kActorMaterial}}), {0, edge * 0.5f, 0}, {}, {edge, edge, edge}),
+        Placed(Node(lit::kAttachmentNames[8]), at(report.neck)), Placed(Node(lit::kAttachmentNames[13]), at(report.base))};
+    for (ObjectLayout& child : children) child.layer = kActorLayer;
+    return OnLayer(Node("EffectReportUnit", {UnitController(), animation}, std::move(children)), kActorLayer);
+}
+
 ObjectLayout Marker(const std::string& name)
 {
     return Node(name, {}, {Placed(Node("Quad", {MeshLayout{kQuad, kMarkerMaterial}}), {0, 0.01f, 0}, {90, 0, 0})});
@@ -327,9 +343,11 @@ void AddPrefabs(BundleContent& out)
     for (const auto& [path, title] : screens)
         AddPrefab(out, path, ScreenPrefab(std::string(path).substr(std::string(path).rfind('/') + 1), title));
     AddPrefab(out, lit::kPrefabPopup, PopupPrefab());
+    AddPrefab(out, kUnitEffectReport.prefab, EffectReportUnit());
     for (int i = 0; i < 5; ++i)
         AddPrefab(out, kItems[i].model,
-                  Node("Item Model " + std::to_string(i + 1), {MeshLayout{kCube, ItemMaterial(i)}}));
+                  Placed(Node("Item Model " + std::to_string(i + 1), {MeshLayout{kCube, ItemMaterial(i)}}), {}, {},
+                         {kItemModelEdge, kItemModelEdge, kItemModelEdge}));
 }
 
 // ---- Assets
@@ -462,7 +480,7 @@ SceneLayout LoadingScene()
              CanvasRoot("Canvas", {panel}), EventSystem()}};
 }
 
-SceneLayout MainScene(bool progressReport)
+SceneLayout MainScene(GameSceneReports reports)
 {
     const std::string menu = "Canvas/Menu", shop = "Canvas/Shop";
     auto ref = [](const std::string& path, const char* className) { return ReferenceTo(path + "#" + className); };
@@ -555,10 +573,12 @@ SceneLayout MainScene(bool progressReport)
          EventSystem(), CanvasRoot("Canvas", {menuScreen, shopScreen}),
          OnLayer(Node("Stage", {}, {Node("Focus"), Node("Carousel", {}, carousel)}), kPreviewLayer), stageCameraNode,
          Placed(Node("Sun", {LightLayout{}}), {0, 5, 0}, {50, -30, 0})}};
-    if (progressReport)
+    if (reports.progress)
         scene.roots.push_back(Node("Progress Report", {Script("SampleScripts.ProgressReporter",
                                                                 {{"grantKind", Number(kProgressReport.kind)},
                                                                  {"grantAmount", Number(kProgressReport.amount)}})}));
+    if (reports.services)
+        scene.roots.push_back(Node("Services Report", {Script("SampleScripts.ServicesReporter")}));
     return scene;
 }
 
@@ -581,7 +601,7 @@ ObjectLayout UnitCourseNode()
     return Placed(Node("Unit Course", {body, script}, {model}), {course.start[0], course.start[1], course.start[2]});
 }
 
-SceneLayout StageScene()
+SceneLayout StageScene(bool effectReport)
 {
     const std::string hud = "HUD Canvas";
     auto ref = [](const std::string& path, const char* className) { return ReferenceTo(path + "#" + className); };
@@ -641,7 +661,7 @@ SceneLayout StageScene()
                                              {"flightSpeed", Number(motion.flightSpeed)},
                                              {"flightTarget", vector(motion.flightTarget)},
                                              {"amount", Number(double(motion.amount))}});
-    return {lit::kSceneStage1,
+    SceneLayout scene = {lit::kSceneStage1,
             {Node("Scene Flow", {Script("Game.SceneFlow", {{"levelScreen", ref(hud, "Game.UIGameHud")}})}),
              Placed(Node("Motion Report", {motionReporter}), {motion.start[0], motion.start[1], motion.start[2]}),
              UnitCourseNode(),
@@ -661,6 +681,20 @@ SceneLayout StageScene()
                     {kRemovalZonePosition[0], kRemovalZonePosition[1], kRemovalZonePosition[2]}, {},
                     {kRemovalZoneSize[0], kRemovalZoneSize[1], kRemovalZoneSize[2]}),
              hudCanvas, EventSystem()}};
+    if (effectReport)
+    {
+        const UnitEffectReport& report = kUnitEffectReport;
+        scene.roots.push_back(Node("Effect Report", {Script("SampleScripts.UnitEffectReport",
+                                                             {{"actorId", Number(report.actorId)},
+                                                              {"prefab", Text(report.prefab)},
+                                                              {"position", vector(report.position)},
+                                                              {"size", Number(report.size)},
+                                                              {"itemId", Number(report.itemId)},
+                                                              {"boostBonus", Number(report.boostBonus)},
+                                                              {"boostSeconds", Number(report.boostSeconds)},
+                                                              {"holdSeconds", Number(report.holdSeconds)}})}));
+    }
+    return scene;
 }
 
 // A stored listener of a button's click: the method of the target component, without argument,
@@ -754,7 +788,7 @@ std::string GameSettingsText()
     return text;
 }
 
-bool MakeGameContent(const std::string& firstScene, bool progressReport, BundleContent& out, std::string& error)
+bool MakeGameContent(const std::string& firstScene, GameSceneReports reports, BundleContent& out, std::string& error)
 {
     out = BundleContent();
     out.assemblies.assign(std::begin(kGameAssemblies), std::end(kGameAssemblies));
@@ -764,8 +798,8 @@ bool MakeGameContent(const std::string& firstScene, bool progressReport, BundleC
     AddPrefabs(out);
     const SceneLayout scenes[] = {BootScene(),
                                   LoadingScene(),
-                                  MainScene(progressReport),
-                                  StageScene(),
+                                  MainScene(reports),
+                                  StageScene(reports.effects),
                                   PlainScene(lit::kSceneLobby, "Lobby"),
                                   PlainScene(lit::kSceneEntry, "Entry"),
                                   PlainScene(lit::kSceneIntro, "Intro"),

@@ -576,11 +576,11 @@ TEST(GameBundleWriter, RefusesBadContentLeavingNoPartialBundle)
     EXPECT_FALSE(std::filesystem::exists(folder.Bundle() + ".writing"));
     // The game's own content is checked the same way.
     BundleContent game;
-    ASSERT_TRUE(MakeGameContent("", false, game, error)) << error;
+    ASSERT_TRUE(MakeGameContent("", {}, game, error)) << error;
     game.resources.push_back({Game::Literals::kTableCreature, Game::Literals::kTableCreature});
     EXPECT_FALSE(WriteBundleContent(game, folder.Path() + "/game", false, error));
     EXPECT_NE(error.find("lists the resource path \"CreatureTable\" twice"), std::string::npos) << error;
-    EXPECT_FALSE(MakeGameContent("Stage9", false, game, error));
+    EXPECT_FALSE(MakeGameContent("Stage9", {}, game, error));
     EXPECT_EQ(error, "the game has no scene named \"Stage9\"");
 }
 
@@ -619,7 +619,7 @@ TEST(GameBundleDump, StageComponentsHoldTheLayoutsValues)
     PlayerRunFolder folder;
     std::string error;
     content::BundleContent game;
-    ASSERT_TRUE(MakeGameContent("", false, game, error)) << error;
+    ASSERT_TRUE(MakeGameContent("", {}, game, error)) << error;
     ASSERT_TRUE(WriteBundleContent(game, folder.Bundle(), true, error)) << error;
     size_t stageIndex = 0;
     while (std::string(kScenes[stageIndex]) != Game::Literals::kSceneStage1) ++stageIndex;
@@ -692,7 +692,7 @@ TEST(GameBundleContent, ScenesInBuildOrder)
     {
         content::BundleContent game;
         std::string error;
-        ASSERT_TRUE(MakeGameContent(c.first, false, game, error)) << error;
+        ASSERT_TRUE(MakeGameContent(c.first, {}, game, error)) << error;
         std::vector<std::string> order;
         for (const content::SceneLayout& scene : game.scenes) order.push_back(scene.name);
         EXPECT_EQ(order, c.order) << c.first;
