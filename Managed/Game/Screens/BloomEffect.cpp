@@ -16,11 +16,6 @@ qorvax::String* Name(const char* text)
 {
     return qorvax::StringNew(text);
 }
-
-bool Alive(te::Object* object)
-{
-    return !te::Object::op_Equality(object, nullptr);
-}
 } // namespace
 
 void BloomEffect::ctor()
@@ -52,7 +47,7 @@ int32_t BloomEffect::Divisor(int32_t downsample)
 te::RenderTexture* BloomEffect::Temporary(int32_t width, int32_t height, te::RenderTexture* source)
 {
     te::RenderTexture* texture = te::RenderTexture::GetTemporary(width, height, 0, source->get_format());
-    if (!Alive(texture))
+    if (!te::Object::op_Implicit(texture))
     {
         if (!refusalLogged)
             te::Debug::LogError(Name(("BloomEffect: no " + std::to_string(width) + " x " + std::to_string(height) +
@@ -67,7 +62,7 @@ te::RenderTexture* BloomEffect::Temporary(int32_t width, int32_t height, te::Ren
 
 void BloomEffect::OnRenderImage(te::RenderTexture* source, te::RenderTexture* destination)
 {
-    if (!get_enabled() || !Alive(material))
+    if (!get_enabled() || !te::Object::op_Implicit(material))
     {
         te::Graphics::Blit(source, destination);
         return;
@@ -123,7 +118,7 @@ void ScreenTextureBlend::ctor()
 void ScreenTextureBlend::Start()
 {
     appliedMode = -1;
-    if (!Alive(blendTexture))
+    if (!te::Object::op_Implicit(blendTexture))
         blendTexture = te::Texture2D::get_whiteTexture();
     if (!te::SystemInfo::get_supportsImageEffects())
         set_enabled(false);
@@ -131,7 +126,7 @@ void ScreenTextureBlend::Start()
 
 void ScreenTextureBlend::OnRenderImage(te::RenderTexture* source, te::RenderTexture* destination)
 {
-    if (!get_enabled() || !Alive(material) || !Alive(blendTexture))
+    if (!get_enabled() || !te::Object::op_Implicit(material) || !te::Object::op_Implicit(blendTexture))
     {
         te::Graphics::Blit(source, destination);
         return;

@@ -14,23 +14,19 @@ namespace lit = Literals;
 
 namespace
 {
-bool Alive(te::Object* object)
-{
-    return !te::Object::op_Equality(object, nullptr);
-}
 
 void SetText(te::UI::Text* label, qorvax::String* text)
 {
-    if (Alive(label))
+    if (te::Object::op_Implicit(label))
         label->set_text(text);
 }
 
 void Paint(te::GameObject* model, te::Color colour)
 {
-    if (!Alive(model))
+    if (!te::Object::op_Implicit(model))
         return;
     te::Renderer* renderer = model->GetComponent<te::Renderer>();
-    if (Alive(renderer))
+    if (te::Object::op_Implicit(renderer))
         renderer->get_material()->set_color(colour);
 }
 } // namespace
@@ -82,13 +78,13 @@ void ColourShop::Refresh()
 
 PageScrollerPlain* ColourShop::Pages()
 {
-    return Alive(scroller) ? scroller->GetComponent<PageScrollerPlain>() : nullptr;
+    return te::Object::op_Implicit(scroller) ? scroller->GetComponent<PageScrollerPlain>() : nullptr;
 }
 
 bool ColourShop::ShowSelection()
 {
     PageScrollerPlain* pages = Pages();
-    if (items == nullptr || items->Length() == 0 || !Alive(pages))
+    if (items == nullptr || items->Length() == 0 || !te::Object::op_Implicit(pages))
     {
         te::Debug::LogError(qorvax::StringNew("ColourShop: no items or no page scroller; nothing to show"));
         return false;
@@ -143,7 +139,7 @@ void ColourShop::BuyOrSelect()
     if (item->owned > 0)
     {
         te::PlayerPrefs::SetInt(selectedKey, selectedIndex);
-        if (Alive(pages))
+        if (te::Object::op_Implicit(pages))
             pages->SaveChoice();
         ApplyColours();
         return;
@@ -159,7 +155,7 @@ void ColourShop::BuyOrSelect()
     UpdateMoneyLabel();
     te::PlayerPrefs::SetInt(moneyKey, money);
     te::PlayerPrefs::SetInt(selectedKey, selectedIndex);
-    if (Alive(pages))
+    if (te::Object::op_Implicit(pages))
         pages->SaveChoice();
     item->ApplyColour();
     ApplyColours();
@@ -197,13 +193,13 @@ void ColourShop::ResetAll()
 
 void ColourShop::Show()
 {
-    if (Alive(scroller))
+    if (te::Object::op_Implicit(scroller))
         scroller->get_gameObject()->SetActive(true);
 }
 
 void ColourShop::Hide()
 {
-    if (Alive(scroller))
+    if (te::Object::op_Implicit(scroller))
         scroller->get_gameObject()->SetActive(false);
 }
 } // namespace Game

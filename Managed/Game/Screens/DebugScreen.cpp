@@ -1,5 +1,9 @@
 #include "Managed/Game/Screens/DebugScreen.h"
 
+#include "Managed/Game/Units/Unit.h"
+#include "Managed/Game/Units/UnitSpawner.h"
+#include "Managed/Game/Units/UnitState.h"
+#include "Managed/Game/Units/UnitStats.h"
 #include "Managed/TovraEngine/Debug.h"
 #include "Managed/TovraEngine/Events/EventCallback.h"
 
@@ -16,6 +20,19 @@ void DebugScreen::OnAwake()
     if (!te::Object::op_Equality(toggleButton, nullptr))
         toggleButton->get_onClick()->AddListener(
             te::Events::NewEventCallback<>(this, qorvax::ClassOf<DebugScreen>()->GetMethod("Toggle")));
+    if (!te::Object::op_Equality(finishButton, nullptr))
+        finishButton->get_onClick()->AddListener(
+            te::Events::NewEventCallback<>(this, qorvax::ClassOf<DebugScreen>()->GetMethod("FinishAllActors")));
+}
+
+void DebugScreen::FinishAllActors()
+{
+    UnitSpawner::get_Instance()->get_MainGroup()->ForEach([](int32_t, Unit* unit) {
+        if (!Unit::IsAlive(unit) || unit->get_Stats() == nullptr)
+            return;
+        unit->get_Stats()->get_HitPoints()->SetValue(0);
+        unit->ChangeState(UnitState::Held, nullptr);
+    });
 }
 
 void DebugScreen::Toggle()

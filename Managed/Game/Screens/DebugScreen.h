@@ -1,6 +1,7 @@
 #pragma once
-// A screen for testing: four controls greyed out, and a button that switches a second screen
-// between its mode switch and its show, alternately, after switching its own mode.
+// A screen for testing: four controls greyed out, a button that switches a second screen between
+// its mode switch and its show, alternately, after switching its own mode, and a button that
+// finishes every live actor at once (hit points 0, then the held state).
 #include "Managed/Game/Screens/ScreenPanel.h"
 #include "Managed/TovraEngine.UI/Controls/Button.h"
 #include "Managed/TovraEngine.UI/Controls/Selectable.h"
@@ -24,6 +25,8 @@ public:
     void Hide() override { UIScreen::Hide(); }
     void OnAwake() override;
     void Toggle();
+    // The spawner's main group in key order; dead units are passed over.
+    void FinishAllActors();
     virtual void OnDebugEvent() {}
 
     QORVAX_CLASS(DebugScreen, ScreenPanel, "Game.dll", "Game", "DebugScreen")
@@ -41,6 +44,7 @@ public:
         c.VirtualMethod("Hide", &DebugScreen::Hide);
         c.VirtualMethod("OnAwake", &DebugScreen::OnAwake);
         c.Method("Toggle", &DebugScreen::Toggle);
+        c.Method("FinishAllActors", &DebugScreen::FinishAllActors);
         c.VirtualMethod("OnDebugEvent", &DebugScreen::OnDebugEvent);
     }
 };

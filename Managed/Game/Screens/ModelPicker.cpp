@@ -14,14 +14,9 @@ namespace lit = Literals;
 
 namespace
 {
-bool Alive(te::Object* object)
-{
-    return !te::Object::op_Equality(object, nullptr);
-}
-
 void SetActive(te::GameObject* gameObject, bool active)
 {
-    if (Alive(gameObject))
+    if (te::Object::op_Implicit(gameObject))
         gameObject->SetActive(active);
 }
 } // namespace
@@ -36,13 +31,13 @@ void ModelPicker::Start()
 {
     TogglePanel();
     selectedIndex = te::PlayerPrefs::GetInt(prefKey, selectedIndex);
-    if (Alive(scroller))
+    if (te::Object::op_Implicit(scroller))
         ShowPage(scroller->GetPage(selectedIndex));
 }
 
 void ModelPicker::Update()
 {
-    if (!open && Alive(model))
+    if (!open && te::Object::op_Implicit(model))
         model->get_transform()->Rotate({0.0f, 1.0f, 0.0f}, kTurnDegreesPerSecond * te::Time::get_deltaTime(), te::Space::World);
 }
 
@@ -53,36 +48,36 @@ void ModelPicker::TogglePanel()
         open = false;
         SetActive(panel, false);
         SetActive(panelExtra, false);
-        if (Alive(toggleLabel))
+        if (te::Object::op_Implicit(toggleLabel))
             toggleLabel->set_text(qorvax::StringNew(lit::kPickerClosedText));
         return;
     }
     open = true;
     SetActive(panel, true);
-    if (Alive(toggleLabel))
+    if (te::Object::op_Implicit(toggleLabel))
         toggleLabel->set_text(qorvax::StringNew(lit::kPickerOpenText));
     SetActive(panelExtra, true);
-    if (Alive(scroller))
+    if (te::Object::op_Implicit(scroller))
         scroller->Arrange();
 }
 
 void ModelPicker::ApplyCurrent()
 {
-    if (Alive(model) && Alive(scroller))
+    if (te::Object::op_Implicit(model) && te::Object::op_Implicit(scroller))
         ShowPage(scroller->get_CurrentPage());
 }
 
 void ModelPicker::ShowPage(te::GameObject* page)
 {
-    if (!Alive(page) || !Alive(model))
+    if (!te::Object::op_Implicit(page) || !te::Object::op_Implicit(model))
         return;
     te::MeshFilter* from = page->GetComponent<te::MeshFilter>();
     te::MeshFilter* to = model->GetComponent<te::MeshFilter>();
-    if (Alive(from) && Alive(to))
+    if (te::Object::op_Implicit(from) && te::Object::op_Implicit(to))
         to->set_mesh(from->get_sharedMesh());
     te::Renderer* source = page->GetComponent<te::Renderer>();
     te::Renderer* target = model->GetComponent<te::Renderer>();
-    if (Alive(source) && Alive(target))
+    if (te::Object::op_Implicit(source) && te::Object::op_Implicit(target))
         target->set_material(source->get_material());
 }
 } // namespace Game

@@ -7,7 +7,6 @@
 
 #include "Managed/Game/Screens/PlaneMeshBuilder.h"
 #include "Managed/Game/Screens/WaveMesh.h"
-#include "Managed/Game/Tests/EngineClock.h"
 #include "Managed/Game/Tests/SizedScreenWorld.h"
 #include "Managed/Game/Tests/VectorExpectations.h"
 #include "Managed/TovraEngine/Renderer.h"
@@ -18,23 +17,16 @@ namespace
 namespace te = TovraEngine;
 using game_tests::ExpectVectorNear;
 
-class PlaneMeshes : public game_tests::SizedScreenWorld
+class PlaneMeshes : public game_tests::ClockedScreenWorld
 {
 protected:
-    PlaneMeshes() : SizedScreenWorld(640, 480) {}
+    PlaneMeshes() : ClockedScreenWorld(640, 480) {}
     te::GameObject* Made(const char* name, te::Vector3 at)
     {
         auto* gameObject = Tracked(qorvax::New<te::GameObject>(qorvax::StringNew(name)));
         gameObject->get_transform()->set_position(at);
         return gameObject;
     }
-    void Frame(double seconds)
-    {
-        m_Clock.Frame(seconds);
-        RunFrame();
-        EndFrame();
-    }
-    game_tests::EngineClock m_Clock;
 };
 
 TEST_F(PlaneMeshes, ATwoByOnePlaneHasItsGridCoordinatesAndCellsInVertexOrder)

@@ -15,7 +15,6 @@
 #include "Managed/Game/Screens/ModelPicker.h"
 #include "Managed/Game/Screens/RenderQueueSetter.h"
 #include "Managed/Game/Screens/ScreenWidthFitter.h"
-#include "Managed/Game/Tests/EngineClock.h"
 #include "Managed/Game/Tests/SizedScreenWorld.h"
 #include "Managed/Game/Tests/VectorExpectations.h"
 #include "Managed/TovraEngine/Events/EventCallback.h"
@@ -65,13 +64,13 @@ qorvax::String* Text(const char* text)
     return qorvax::StringNew(text);
 }
 
-class PresentationParts : public game_tests::SizedScreenWorld
+class PresentationParts : public game_tests::ClockedScreenWorld
 {
 protected:
-    PresentationParts() : SizedScreenWorld(1000, 750) {}
+    PresentationParts() : ClockedScreenWorld(1000, 750) {}
     void SetUp() override
     {
-        SizedScreenWorld::SetUp();
+        ClockedScreenWorld::SetUp();
         g_Results.clear();
         g_Modes.clear();
         ClearKeys();
@@ -80,7 +79,7 @@ protected:
     {
         ClearKeys();
         te::Time::set_timeScale(1.0f);
-        SizedScreenWorld::TearDown();
+        ClockedScreenWorld::TearDown();
     }
     void ClearKeys()
     {
@@ -130,13 +129,6 @@ protected:
         gameObject->get_transform()->set_position({0.0f, 0.0f, 5.0f});
         return gameObject;
     }
-    void Frame(double seconds)
-    {
-        m_Clock.Frame(seconds);
-        RunFrame();
-        EndFrame();
-    }
-    game_tests::EngineClock m_Clock;
 };
 
 // ---- Frame-rate displays
@@ -169,7 +161,9 @@ TEST_F(PresentationParts, TheWindowsRateTakesItsColourFromTheThresholdsAndItsDec
         EXPECT_EQ(window->currentColour.g, c.colour.g);
         EXPECT_EQ(window->currentColour.b, c.colour.b);
         if (c.text != nullptr)
+        {
             EXPECT_EQ(window->text->ToUTF8(), c.text);
+        }
         EXPECT_EQ(window->frameCount, 0);
         EXPECT_EQ(window->accumulatedRate, 0.0f);
     }
