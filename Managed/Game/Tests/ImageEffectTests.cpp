@@ -19,6 +19,7 @@
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Qorvax/ScriptingObjectWrapper.h"
+#include "Runtime/Serialize/Tests/LogCapture.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Tests/GlslPassShaderSource.h"
 #include "Runtime/Textures/RenderBufferManager.h"
@@ -278,6 +279,27 @@ TEST_F(ImageEffects, WithoutAMaterialBothEffectsPassTheFrameThrough)
     te::RenderTexture* destination = Target(kWidth, kHeight);
     bloom->OnRenderImage(source, destination);
     EXPECT_EQ(Differing(Read(destination), frame, 1.0 / 255.0), 0);
+}
+
+TEST_F(ImageEffects, ABufferThePoolCannotMakeIsLoggedOnceAndTheFramePassesThrough)
+{
+    // 4 / 8 is no pixel: the pool refuses a size below 1 without a camera to take it from.
+    Image small(4, 4);
+    for (size_t i = 0; i < small.pixels.size(); ++i)
+        small.pixels[i] = {Quantize(0.1 * double(i % 4)), 0.5, Quantize(0.05 * double(i)), 1.0};
+    auto* bloom = Effect<Game::BloomEffect>();
+    bloom->material = EffectMaterial(image_effect_shaders::BloomSource());
+    bloom->downsample = 0;
+    LogCapture log;
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        te::RenderTexture* destination = Target(4, 4);
+        const size_t taken = Taken();
+        bloom->OnRenderImage(Source(small), destination);
+        EXPECT_EQ(Taken(), taken);
+        EXPECT_EQ(Differing(Read(destination), small, 1.0 / 255.0), 0) << frame;
+    }
+    EXPECT_EQ(log.Count("BloomEffect: no 0 x 0 render texture could be made; the frame passes through"), 1);
 }
 
 TEST_F(ImageEffects, TheBlendsModeSwitchesItsKeywordsOnceAndItsPixelsFollowTheBody)
