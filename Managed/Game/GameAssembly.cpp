@@ -51,6 +51,11 @@
 #include "Managed/Game/Screens/ItemTable.h"
 #include "Managed/Game/Screens/MovingPlatform.h"
 #include "Managed/Game/Screens/PlayArea.h"
+#include "Managed/Game/Units/ActionSequencePlayer.h"
+#include "Managed/Game/Units/ActorUnit.h"
+#include "Managed/Game/Units/MovementBehaviours.h"
+#include "Managed/Game/Units/ScanBehaviours.h"
+#include "Managed/Game/Units/TimingBehaviours.h"
 #include "Managed/Game/Screens/MeshUv4Baker.h"
 #include "Managed/Game/Data/FpsLabel.h"
 #include "Managed/Game/Screens/BloomEffect.h"
@@ -126,6 +131,29 @@
 #include "Managed/Game/Units/UnitActionRelay.h"
 #include "Managed/Game/Units/UnitLayer.h"
 
+#include "Managed/Game/Screens/AttackDescription.h"
+#include "Managed/Game/Screens/EffectFollower.h"
+#include "Managed/Game/Screens/EffectSpawner.h"
+#include "Managed/Game/Screens/Projectile.h"
+#include "Managed/Game/Screens/TimedEffect.h"
+#include "Managed/Game/Screens/TriggerBodySetup.h"
+#include "Managed/Game/Screens/TriggerRelay.h"
+#include "Managed/Game/Units/DepthCamera.h"
+#include "Managed/Game/Units/DragRotator.h"
+#include "Managed/Game/Units/GridSnap.h"
+#include "Managed/Game/Units/LabelUtil.h"
+#include "Managed/Game/Units/Oscillator.h"
+#include "Managed/Game/Units/PersistentObject.h"
+#include "Managed/Game/Units/RendererMaterialPair.h"
+#include "Managed/Game/Units/RendererToggle.h"
+#include "Managed/Game/Units/ShaderOrientationDriver.h"
+#include "Managed/Game/Units/ShaderPositionDriver.h"
+#include "Managed/Game/Units/ShaderSettingsDriver.h"
+#include "Managed/Game/Units/TextMeshPanel.h"
+#include "Managed/Game/Units/TextureToggle.h"
+#include "Managed/Game/Units/UnitProjectile.h"
+#include "Managed/Game/Units/UnitRemovalZone.h"
+
 namespace
 {
 void DeclareGameClasses()
@@ -173,6 +201,28 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::UnitStateBase>();
     qorvax::ClassOf<Game::CompositeState>();
     qorvax::ClassOf<Game::HaltState>();
+    // The units' reusable behaviours and the action player.
+    qorvax::ClassOf<Game::MoveAwayBehaviour>();
+    qorvax::ClassOf<Game::ChaseTargetBehaviour>();
+    qorvax::ClassOf<Game::ApproachTargetBehaviour>();
+    qorvax::ClassOf<Game::DropTargetBehaviour>();
+    qorvax::ClassOf<Game::TargetTimeoutBehaviour>();
+    qorvax::ClassOf<Game::WanderBehaviour>();
+    qorvax::ClassOf<Game::PatrolBehaviour>();
+    qorvax::ClassOf<Game::WeakUnitScanBehaviour>();
+    qorvax::ClassOf<Game::TargetScanBehaviour>();
+    qorvax::ClassOf<Game::ConeScanBehaviour>();
+    qorvax::ClassOf<Game::AnchoredScanBehaviour>();
+    qorvax::ClassOf<Game::CatchSmallerBehaviour>();
+    qorvax::ClassOf<Game::HuntBehaviour>();
+    qorvax::ClassOf<Game::PreyCatchBehaviour>();
+    qorvax::ClassOf<Game::HeldByPartnerBehaviour>();
+    qorvax::ClassOf<Game::FadeAwayBehaviour>();
+    qorvax::ClassOf<Game::BehaviourCallback>();
+    qorvax::ClassOf<Game::DelayedCallBehaviour>();
+    qorvax::ClassOf<Game::GrowToSizeBehaviour>();
+    qorvax::ClassOf<Game::ActionSequencePlayer>();
+    qorvax::ClassOf<Game::ActorUnit>();
     qorvax::ClassOf<Game::UnitStateMachine>();
     qorvax::ClassOf<Game::UnitMover>();
     qorvax::ClassOf<Game::HeadingMotion>();
@@ -387,6 +437,34 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::ScreenPanel>();
     qorvax::ClassOf<Game::DebugScreen>();
     qorvax::ClassOf<Game::DebugInfo>();
+    // Shader-family drivers, the scene helpers and the drag rotator.
+    qorvax::ClassOf<Game::ShaderSettingsDriver>();
+    qorvax::ClassOf<Game::ShaderOrientationDriver>();
+    qorvax::ClassOf<Game::ShaderPositionDriver>();
+    qorvax::ClassOf<Game::RendererMaterialPair>();
+    qorvax::ClassOf<Game::TextureToggle>();
+    qorvax::ClassOf<Game::TextMeshPanel>();
+    qorvax::ClassOf<Game::TextMeshPanelB>();
+    qorvax::ClassOf<Game::Oscillator>();
+    qorvax::ClassOf<Game::RendererToggle>();
+    qorvax::ClassOf<Game::GridSnap>();
+    qorvax::ClassOf<Game::DepthCamera>();
+    qorvax::ClassOf<Game::PersistentObject>();
+    qorvax::ClassOf<Game::LabelUtil>();
+    qorvax::ClassOf<Game::PanelUtil>();
+    qorvax::ClassOf<Game::DragRotator>();
+    qorvax::ClassOf<Game::DragSnapRoutine>();
+    // Attacks: descriptions, projectiles, timed effects and trigger relays.
+    qorvax::ClassOf<Game::HitEffect>();
+    qorvax::ClassOf<Game::AttackDescription>();
+    qorvax::ClassOf<Game::Projectile>();
+    qorvax::ClassOf<Game::TimedEffect>();
+    qorvax::ClassOf<Game::TriggerRelay>();
+    qorvax::ClassOf<Game::TriggerBodySetup>();
+    qorvax::ClassOf<Game::UnitRemovalZone>();
+    qorvax::ClassOf<Game::UnitProjectile>();
+    qorvax::ClassOf<Game::EffectFollower>();
+    qorvax::ClassOf<Game::EffectSpawner>();
 }
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "Managed/SampleScripts/CollisionLogger.h"
 #include "Managed/SampleScripts/ControllerWalker.h"
 #include "Managed/SampleScripts/FadeSequence.h"
+#include "Managed/SampleScripts/AttackReporter.h"
 #include "Managed/SampleScripts/FallReporter.h"
 #include "Managed/SampleScripts/EmissionChanger.h"
 #include "Managed/SampleScripts/EventListener.h"
@@ -43,6 +44,7 @@
 #include "Managed/SampleScripts/TouchLogger.h"
 #include "Managed/SampleScripts/TransformDriver.h"
 #include "Managed/SampleScripts/TweenStopper.h"
+#include "Managed/SampleScripts/BehaviourCourse.h"
 #include "Managed/SampleScripts/UnitCourse.h"
 #include "Managed/SampleScripts/WallClockReporter.h"
 #include "Managed/SampleScripts/WebFetcher.h"
@@ -108,8 +110,17 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::WalkReportState>();
     qorvax::ClassOf<SampleScripts::GlideReportState>();
     qorvax::ClassOf<SampleScripts::FlyReportState>();
+    qorvax::ClassOf<SampleScripts::SampleUnit>();
+    qorvax::ClassOf<SampleScripts::SampleCreature>();
+    qorvax::ClassOf<SampleScripts::AttackReporter>();
     qorvax::ClassOf<SampleScripts::EmissionChanger>();
     qorvax::ClassOf<SampleScripts::UnitCourse>();
+    qorvax::ClassOf<SampleScripts::BehaviourCourse>();
+    qorvax::ClassOf<SampleScripts::CourseHunter>();
+    qorvax::ClassOf<SampleScripts::CourseActor>();
+    qorvax::ClassOf<SampleScripts::HunterSeekState>();
+    qorvax::ClassOf<SampleScripts::HunterCatchState>();
+    qorvax::ClassOf<SampleScripts::CourseWalkBackState>();
     qorvax::ClassOf<SampleScripts::CourseUnit>();
     qorvax::ClassOf<SampleScripts::CourseWaitState>();
     qorvax::ClassOf<SampleScripts::CourseWalkState>();

@@ -422,6 +422,31 @@ struct UnitCourse
 inline constexpr UnitCourse kUnitCourse = {
     {-2, 1.2f, -1}, 4.3f, {2, 3, -1}, {{2, 0, 2}, {-1, 1, 2}, {-1, 0, 0}}, {3, 0, 0}, 0.08f, 1.0f};
 
+// ---- The behaviour course of "Stage1" (SampleScripts.BehaviourCourse): a hunter creature of
+// `hunterSize` with the prey catch and the size margin walks at `hunterSpeed` toward a wanderer of
+// `preySize` wandering within `preyRadius` every `preyInterval` s at `preySpeed`; a patroller on the
+// zigzag along x (pattern code 9) within `patrolRadius` of its start near the play area's +x edge.
+// Every unit has a character controller and starts above the ground, which the mover's pull
+// brings it down to; its record keeps the default reach factor 1 (reach = total size), base size 0.
+struct BehaviourCourse
+{
+    float hunterStart[3];
+    float hunterSize;
+    float hunterSpeed;
+    float sizeMargin;
+    float preyStart[3];
+    float preySize;
+    float preySpeed;
+    float preyRadius;
+    float preyInterval;
+    float patrolStart[3];
+    float patrolRadius;
+    float patrolSpeed;
+    int32_t patrolCode;
+};
+inline constexpr BehaviourCourse kBehaviourCourse = {
+    {-8, 1.2f, -8}, 2.0f, 4.0f, 0.25f, {-2, 1.2f, -8}, 1.0f, 1.0f, 3.0f, 1.0f, {16, 1.2f, 14}, 5.0f, 3.0f, 9};
+
 // ---- The progress report of "Main" (SampleScripts.ProgressReporter, with --progress-report):
 // the grant it asks of the progress service while the player owns no currency.
 struct ProgressReport
@@ -519,6 +544,30 @@ inline constexpr uint8_t kGroundTexels[4] = {90, 140, 70, 255};
 // ---- Values the scenes' game components store.
 // The boot scene's screen starts its wait at 0 s; the scene changes after 3 s (UIBootScreen).
 inline constexpr float kBootElapsed = 0.0f;
+// ---- The attack report of "Stage1" (SampleScripts.AttackReporter), its units boxes without a
+// model (a unit's view would give a model the unit shader's materials): a prey with a unit box
+// starts beside the removal zone and is pushed inside it at a fixed step; a hunter fires the
+// projectile prefab from its point (a child at `pointOffset`) at the creature at a frame, fast
+// enough to land on one of the arc's ten points each frame, and the hit plays the action sound.
+struct AttackReport
+{
+    float preyStart[3];
+    int32_t pushStep;
+    float pushTo[3];
+    float hunterAt[3];
+    float pointOffset[3];
+    float creatureAt[3];
+    float creatureBox;
+    int32_t fireFrame;
+    float attackSpeed;
+    float projectileBox;
+};
+inline constexpr const char* kProjectilePrefab = "Effects/Projectile";
+inline constexpr const char* kAttackPointName = "Muzzle";
+inline constexpr AttackReport kAttackReport = {{10.0f, 0.5f, 18.0f}, 30, {10.0f, 0.5f, 22.0f}, {-4.0f, 0.5f, -2.0f},
+                                               {0.0f, 0.5f, 0.5f},   {4.0f, 0.5f, 2.0f},        2.0f,
+                                               20,                   200.0f,                    0.5f};
+
 // The camera rig of "Stage1": the camera's offset from the player and its first size.
 inline constexpr float kCameraOffset[3] = {0.0f, 20.0f, -0.01f};
 inline constexpr float kCameraTargetSize = 6.0f;

@@ -321,6 +321,12 @@ void AddPrefabs(BundleContent& out)
         AddPrefab(out, path, Unit(path.substr(path.rfind('/') + 1), kActorLayer, actor.mesh, kActorMaterial, actor.scale));
     }
     AddPrefab(out, kFollowerPrefab, Unit("Follower1", kFollowerLayer, kSphere, kFollowerMaterial, 1.0f));
+    // The attack report's projectile: a trigger box (a unit box scaled) its setup gives a kinematic body.
+    BoxColliderLayout shotBox;
+    shotBox.trigger = true;
+    AddPrefab(out, kProjectilePrefab,
+              Placed(Node("Projectile", {shotBox, MeshLayout{kSphere, kActorMaterial}, Script("Game.TriggerBodySetup")}),
+                     {}, {}, {kAttackReport.projectileBox, kAttackReport.projectileBox, kAttackReport.projectileBox}));
     for (const char* marker : {lit::kPrefabGroundMarker, lit::kPrefabSecondMarker, lit::kPrefabThirdMarker})
         AddPrefab(out, marker, Marker(std::string(marker).substr(std::string(marker).rfind('/') + 1)));
     const std::pair<const char*, bool> effects[] = {
@@ -601,6 +607,27 @@ ObjectLayout UnitCourseNode()
     return Placed(Node("Unit Course", {body, script}, {model}), {course.start[0], course.start[1], course.start[2]});
 }
 
+// "Stage1"'s behaviour course: the script makes its three units under its own object.
+ObjectLayout BehaviourCourseNode()
+{
+    const BehaviourCourse& course = kBehaviourCourse;
+    auto vector = [](const float (&v)[3]) { return Numbers({v[0], v[1], v[2]}); };
+    return Node("Behaviour Course", {Script("SampleScripts.BehaviourCourse",
+                                            {{"hunterStart", vector(course.hunterStart)},
+                                             {"hunterSize", Number(course.hunterSize)},
+                                             {"hunterSpeed", Number(course.hunterSpeed)},
+                                             {"sizeMargin", Number(course.sizeMargin)},
+                                             {"preyStart", vector(course.preyStart)},
+                                             {"preySize", Number(course.preySize)},
+                                             {"preySpeed", Number(course.preySpeed)},
+                                             {"preyRadius", Number(course.preyRadius)},
+                                             {"preyInterval", Number(course.preyInterval)},
+                                             {"patrolStart", vector(course.patrolStart)},
+                                             {"patrolRadius", Number(course.patrolRadius)},
+                                             {"patrolSpeed", Number(course.patrolSpeed)},
+                                             {"patrolCode", Number(course.patrolCode)}})});
+}
+
 SceneLayout StageScene(bool effectReport)
 {
     const std::string hud = "HUD Canvas";
@@ -661,10 +688,25 @@ SceneLayout StageScene(bool effectReport)
                                              {"flightSpeed", Number(motion.flightSpeed)},
                                              {"flightTarget", vector(motion.flightTarget)},
                                              {"amount", Number(double(motion.amount))}});
+    const AttackReport& attack = kAttackReport;
+    ComponentLayout attackReporter = Script("SampleScripts.AttackReporter",
+                                            {{"prey", ReferenceTo("Prey")},
+                                             {"pushStep", Number(attack.pushStep)},
+                                             {"pushTo", vector(attack.pushTo)},
+                                             {"hunter", ReferenceTo("Hunter")},
+                                             {"creature", ReferenceTo("Creature")},
+                                             {"fireFrame", Number(attack.fireFrame)},
+                                             {"attackSpeed", Number(attack.attackSpeed)},
+                                             {"projectilePrefab", Text(kProjectilePrefab)},
+                                             {"pointName", Text(kAttackPointName)},
+                                             {"hitSound", Text(kSoundAction)}});
+    BoxColliderLayout creatureBox;
+    creatureBox.size = {attack.creatureBox, attack.creatureBox, attack.creatureBox};
     SceneLayout scene = {lit::kSceneStage1,
             {Node("Scene Flow", {Script("Game.SceneFlow", {{"levelScreen", ref(hud, "Game.UIGameHud")}})}),
              Placed(Node("Motion Report", {motionReporter}), {motion.start[0], motion.start[1], motion.start[2]}),
              UnitCourseNode(),
+             BehaviourCourseNode(),
              Node("Game Flow", {Script("Game.GameFlowRunner")}),
              Node("Spawn Director", {Script("Game.SpawnDirector")}, {Node("Creature Spawner"), Node("Slot Spawner")}),
              Node("Play Area", {area, Script("Game.PlayArea", {{"area", ref("Play Area", "BoxCollider")}})}, markers),
@@ -677,10 +719,19 @@ SceneLayout StageScene(bool effectReport)
                            {"aimOffset", Numbers({kCameraAimOffset[0], kCameraAimOffset[1], kCameraAimOffset[2]})}})},
                   {mainCamera}),
              Placed(Node("Sun", {LightLayout{}}), {0, 10, 0}, {50, -30, 0}),
-             Placed(OnLayer(Node("Removal Zone", {zone}), kTriggerLayer),
+             Placed(OnLayer(Node("Removal Zone", {zone, Script("Game.UnitRemovalZone")}), kTriggerLayer),
                     {kRemovalZonePosition[0], kRemovalZonePosition[1], kRemovalZonePosition[2]}, {},
                     {kRemovalZoneSize[0], kRemovalZoneSize[1], kRemovalZoneSize[2]}),
-             hudCanvas, EventSystem()}};
+             Placed(OnLayer(Node("Prey", {BoxColliderLayout{}}), kActorLayer),
+                    {attack.preyStart[0], attack.preyStart[1], attack.preyStart[2]}),
+             Placed(OnLayer(Node("Hunter", {BoxColliderLayout{}},
+                                 {Placed(Node(kAttackPointName), {attack.pointOffset[0], attack.pointOffset[1],
+                                                                  attack.pointOffset[2]})}),
+                            kActorLayer),
+                    {attack.hunterAt[0], attack.hunterAt[1], attack.hunterAt[2]}),
+             Placed(OnLayer(Node("Creature", {creatureBox}), kCreatureLayer),
+                    {attack.creatureAt[0], attack.creatureAt[1], attack.creatureAt[2]}),
+             Node("Attack Report", {attackReporter}), hudCanvas, EventSystem()}};
     if (effectReport)
     {
         const UnitEffectReport& report = kUnitEffectReport;

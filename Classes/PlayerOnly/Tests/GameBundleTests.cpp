@@ -636,7 +636,8 @@ TEST(GameBundleDump, StageComponentsHoldTheLayoutsValues)
         ASSERT_NE(script, scripts.end()) << id;
         components[FieldString(script->second, "m_ClassName")].push_back(&object);
     }
-    for (const char* name : {"SceneFlow", "GameFlowRunner", "SpawnDirector", "PlayArea", "CameraFollowZoom", "UIGameHud"})
+    for (const char* name :
+         {"SceneFlow", "GameFlowRunner", "SpawnDirector", "PlayArea", "CameraFollowZoom", "UIGameHud", "UnitRemovalZone"})
         ASSERT_EQ(components[name].size(), 1u) << name;
     auto only = [&](const char* name) { return *components[name].front(); };
     auto classOf = [&](long long id) { return stage.count(id) != 0 ? stage.at(id).classID : -1; };
@@ -651,6 +652,15 @@ TEST(GameBundleDump, StageComponentsHoldTheLayoutsValues)
     ASSERT_EQ(classOf(collider), 65) << "the play area's box collider";
     EXPECT_EQ(AsFloats(FieldNumbers(stage.at(collider), "m_Size")), std::vector<float>(std::begin(kPlayAreaSize), std::end(kPlayAreaSize)));
     EXPECT_EQ(FieldText(stage.at(collider), "m_IsTrigger"), "1");
+
+    // The removal zone sits on the trigger box at the far edge.
+    const DumpedObject zone = only("UnitRemovalZone");
+    const long long zoneObject = ReferencedPath(zone, "m_GameObject");
+    bool zoneTrigger = false;
+    for (const auto& [id, object] : stage)
+        if (object.classID == 65 && ReferencedPath(object, "m_GameObject") == zoneObject)
+            zoneTrigger = FieldText(object, "m_IsTrigger") == "1";
+    EXPECT_TRUE(zoneTrigger);
 
     const DumpedObject flow = only("SceneFlow");
     EXPECT_EQ(ReferencedPath(flow, "levelScreen"), only("UIGameHud").id);
