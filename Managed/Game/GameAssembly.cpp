@@ -57,6 +57,17 @@
 #include "Managed/Game/Units/ScanBehaviours.h"
 #include "Managed/Game/Units/TimingBehaviours.h"
 #include "Managed/Game/Screens/MeshUv4Baker.h"
+#include "Managed/Game/Data/FpsLabel.h"
+#include "Managed/Game/Screens/BloomEffect.h"
+#include "Managed/Game/Screens/ClosablePanel.h"
+#include "Managed/Game/Screens/ColourShop.h"
+#include "Managed/Game/Screens/DebugScreen.h"
+#include "Managed/Game/Screens/ModelPicker.h"
+#include "Managed/Game/Screens/PlaneMeshBuilder.h"
+#include "Managed/Game/Screens/RenderQueueSetter.h"
+#include "Managed/Game/Screens/ScreenPanel.h"
+#include "Managed/Game/Screens/ScreenWidthFitter.h"
+#include "Managed/Game/Screens/WaveMesh.h"
 #include "Managed/Game/Screens/MessageTestButtons.h"
 #include "Managed/Game/Screens/ObjectFramingCamera.h"
 #include "Managed/Game/Screens/PageScroller.h"
@@ -83,7 +94,16 @@
 #include "Managed/Game/Screens/StraightMotion.h"
 #include "Managed/Game/Screens/TransformUtil.h"
 #include "Managed/Game/Screens/UIBootScreen.h"
+#include "Managed/Game/Screens/GroundFollower.h"
+#include "Managed/Game/Screens/TweenSequencePanel.h"
+#include "Managed/Game/Screens/UICooldownFill.h"
+#include "Managed/Game/Screens/UIDragInput.h"
 #include "Managed/Game/Screens/UIGameHud.h"
+#include "Managed/Game/Screens/UIJoystick.h"
+#include "Managed/Game/Screens/UIScoreLabel.h"
+#include "Managed/Game/Screens/UISharePanel.h"
+#include "Managed/Game/Screens/UIStatusIndicator.h"
+#include "Managed/Game/Units/TimeController.h"
 #include "Managed/Game/Screens/UILoadingScene.h"
 #include "Managed/Game/Screens/UIMainMenu.h"
 #include "Managed/Game/Screens/WaypointMotion.h"
@@ -231,6 +251,7 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::CreatureProfile>();
     qorvax::ClassOf<Game::PlayerCreature>();
     qorvax::ClassOf<Game::GameFlow>();
+    qorvax::ClassOf<Game::TimeController>();
     qorvax::ClassOf<Game::UnitLayer>();
     qorvax::ClassOf<Game::ActorSpawnSettings>();
     qorvax::ClassOf<Game::FollowerSpawnSettings>();
@@ -390,6 +411,19 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::UILoadingScene>();
     qorvax::ClassOf<Game::UIMainMenu>();
     qorvax::ClassOf<Game::UIGameHud>();
+    // The HUD's widgets, touch controls, share panel and presentation helpers.
+    qorvax::ClassOf<Game::UIStatusIndicator>();
+    qorvax::ClassOf<Game::UICooldownFill>();
+    qorvax::ClassOf<Game::UIScoreLabel>();
+    qorvax::ClassOf<Game::UIJoystick>();
+    qorvax::ClassOf<Game::UIJoystick::DirectionCallback>();
+    qorvax::ClassOf<Game::UIJoystick::ReleaseCallback>();
+    qorvax::ClassOf<Game::UIDragInput>();
+    qorvax::ClassOf<Game::UIDragInput::DragHandler>();
+    qorvax::ClassOf<Game::ShareCaptureRoutine>();
+    qorvax::ClassOf<Game::UISharePanel>();
+    qorvax::ClassOf<Game::GroundFollower>();
+    qorvax::ClassOf<Game::TweenSequencePanel>();
     qorvax::ClassOf<Game::ShopPanel>();
     qorvax::ClassOf<Game::Spinner>();
     // Presentation: framing, pages, the snap list, screen placement, world-space coordinates and
@@ -406,6 +440,26 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::MeshUv4Baker>();
     qorvax::ClassOf<Game::MessageTestButtons>();
     qorvax::ClassOf<Game::MessageTestReceiver>();
+    // Image effects, built meshes, frame-rate displays, small components, the picker, the shop and
+    // the debug screen.
+    qorvax::ClassOf<Game::BloomEffect>();
+    qorvax::ClassOf<Game::ScreenTextureBlend>();
+    qorvax::ClassOf<Game::PlaneMeshBuilder>();
+    qorvax::ClassOf<Game::FloaterBinding>();
+    qorvax::ClassOf<Game::WaveMesh>();
+    qorvax::ClassOf<Game::FpsLabel>();
+    qorvax::ClassOf<Game::FpsLabelRoutine>();
+    qorvax::ClassOf<Game::FpsWindow>();
+    qorvax::ClassOf<Game::FpsWindowRoutine>();
+    qorvax::ClassOf<Game::ScreenWidthFitter>();
+    qorvax::ClassOf<Game::RenderQueueSetter>();
+    qorvax::ClassOf<Game::ClosablePanel>();
+    qorvax::ClassOf<Game::ModelPicker>();
+    qorvax::ClassOf<Game::ShopItem>();
+    qorvax::ClassOf<Game::ColourShop>();
+    qorvax::ClassOf<Game::ScreenPanel>();
+    qorvax::ClassOf<Game::DebugScreen>();
+    qorvax::ClassOf<Game::DebugInfo>();
     // Shader-family drivers, the scene helpers and the drag rotator.
     qorvax::ClassOf<Game::ShaderSettingsDriver>();
     qorvax::ClassOf<Game::ShaderOrientationDriver>();

@@ -33,6 +33,7 @@
 #include "Managed/SampleScripts/SceneHopper.h"
 #include "Managed/SampleScripts/ScoreReporter.h"
 #include "Managed/SampleScripts/SkinReporter.h"
+#include "Managed/SampleScripts/JoystickReporter.h"
 #include "Managed/SampleScripts/MotionReporter.h"
 #include "Managed/SampleScripts/UnitEffectReport.h"
 #include "Managed/SampleScripts/PopupOpener.h"
@@ -102,6 +103,7 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::ProgressReporter>();
     qorvax::ClassOf<SampleScripts::ServicesReporter>();
     qorvax::ClassOf<SampleScripts::MotionReporter>();
+    qorvax::ClassOf<SampleScripts::JoystickReporter>();
     qorvax::ClassOf<SampleScripts::MotionReportState>();
     qorvax::ClassOf<SampleScripts::EffectReportPhase>();
     qorvax::ClassOf<SampleScripts::UnitEffectReport>();

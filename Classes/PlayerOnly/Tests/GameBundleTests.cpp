@@ -678,6 +678,16 @@ TEST(GameBundleDump, StageComponentsHoldTheLayoutsValues)
         EXPECT_EQ(FieldString(script->second, "m_ClassName"), "Text") << text;
     }
     EXPECT_EQ(classOf(ReferencedPath(hud, "worldCamera")), 20);
+    for (const auto& [field, className] : {std::pair{"tapScreen", "UIJoystick"}, std::pair{"pauseScreen", "UIPlainScreen"},
+                                           std::pair{"startBanner", "TweenSequencePanel"},
+                                           std::pair{"resultScreen", "UIPlainScreen"}, std::pair{"sharePanel", "UISharePanel"}})
+    {
+        const long long target = ReferencedPath(hud, field);
+        ASSERT_EQ(classOf(target), 114) << field;
+        const auto script = scripts.find(ReferencedPath(stage.at(target), "m_Script"));
+        ASSERT_NE(script, scripts.end()) << field;
+        EXPECT_EQ(FieldString(script->second, "m_ClassName"), className) << field;
+    }
     EXPECT_EQ(classOf(ReferencedPath(hud, "marker")), 1);
     // Fields the layout leaves alone keep what a new HUD holds.
     EXPECT_EQ(FieldText(hud, "flashRising"), "1");
@@ -692,10 +702,11 @@ TEST(GameBundleContent, ScenesInBuildOrder)
         const char* first;
         std::vector<std::string> order;
     } cases[] = {
-        {"", {"level0", "Loading", "Main", "Stage1", "Lobby", "Entry", "Intro", "Presentation"}},
-        {"Stage1", {"Stage1", "level0", "Loading", "Main", "Lobby", "Entry", "Intro", "Presentation"}},
-        {"Intro", {"Intro", "level0", "Loading", "Main", "Stage1", "Lobby", "Entry", "Presentation"}},
-        {"Presentation", {"Presentation", "level0", "Loading", "Main", "Stage1", "Lobby", "Entry", "Intro"}},
+        {"", {"level0", "Loading", "Main", "Stage1", "Lobby", "Entry", "Intro", "Presentation", "Effects"}},
+        {"Stage1", {"Stage1", "level0", "Loading", "Main", "Lobby", "Entry", "Intro", "Presentation", "Effects"}},
+        {"Intro", {"Intro", "level0", "Loading", "Main", "Stage1", "Lobby", "Entry", "Presentation", "Effects"}},
+        {"Presentation", {"Presentation", "level0", "Loading", "Main", "Stage1", "Lobby", "Entry", "Intro", "Effects"}},
+        {"Effects", {"Effects", "level0", "Loading", "Main", "Stage1", "Lobby", "Entry", "Intro", "Presentation"}},
     };
     for (const auto& c : cases)
     {
