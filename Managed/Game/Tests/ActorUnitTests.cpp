@@ -1,0 +1,221 @@
+// Actor units on live objects: Init's numbers, candidates and states, its refusals, the roar rule
+// through ticks, and the movement states (facing, the stuck back-off, the rise) driven frame by
+// frame.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Managed/Game/GameLiterals.h"
+#include "Managed/Game/Tests/ActorTestWorld.h"
+#include "Managed/Game/Units/ActorClipStates.h"
+#include "Managed/Game/Units/ActorMotionStates.h"
+#include "Managed/Game/Units/ActorStateBase.h"
+#include "Managed/Game/Units/ActorStats.h"
+#include "Managed/Game/Units/GameFlow.h"
+#include "Managed/Game/Units/UnitKindKey.h"
+#include "Managed/Game/Units/UnitSpawner.h"
+#include "Managed/TovraEngine/Tests/ManagedApiTestSupport.h"
+#include "Runtime/Transform/Transform.h"
+
+namespace
+{
+namespace te = TovraEngine;
+using game_tests::ActorWorld;
+using game_tests::LoggedActor;
+
+using Actors = ActorWorld;
+
+TEST_F(Actors, InitTakesSpeedSizeCandidatesAndTheStatesAndRisesFirst)
+{
+    Game::ActorKindRecord* record = KindRecord(1);
+    record->value3 = 2.0f;
+    record->get_Extras()->Add(qorvax::New<Game::UnitKindKey>(3, 4));
+    record->get_Extras()->Add(qorvax::New<Game::UnitKindKey>(5, 6));
+    auto* settings = qorvax::New<Game::ActorSpawnSettings>();
+    settings->kind = 7;
+    settings->size = 1.5f;
+    settings->speedBonus = 0.5f;
+    LoggedActor* actor = MakeRealActor("Actor", {1.0f, 0.0f, 2.0f}, record, settings);
+    ASSERT_NE(actor, nullptr);
+    EXPECT_EQ(actor->get_Record(), record);
+    EXPECT_EQ(actor->get_Data(), record);
+    EXPECT_EQ(actor->get_Settings(), settings);
+    EXPECT_EQ(actor->get_KindId(), 7);
+    EXPECT_FLOAT_EQ(actor->get_Mover()->get_Motion()->get_Speed(), 5.0f + 0.5f);
+    EXPECT_FLOAT_EQ(actor->get_View()->get_Size(), 1.5f * 2.0f);
+    Game::UnitTargeting* targeting = actor->get_Targeting();
+    ASSERT_EQ(targeting->get_Candidates()->get_Count(), 2);
+    EXPECT_EQ(targeting->GetSelection(), targeting->get_Candidates()->get_Item(0));
+    EXPECT_EQ(TakeAsked(actor), (std::vector<int32_t>{21}));
+    EXPECT_EQ(actor->get_StateMachine()->get_RequestedStateCode(), 21);
+
+    // Registered: every actor state; never 2, so a death request changes nothing.
+    const struct
+    {
+        int32_t code;
+        bool registered;
+    } cases[] = {{1, true},  {2, false}, {4, true},  {7, true},   {9, true},
+                 {11, true}, {13, true}, {14, true}, {10, false}, {3, false}};
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(StateOf(actor, c.code) != nullptr, c.registered) << c.code;
+        EXPECT_EQ(qorvax::DownCast<Game::ActorStateBase>(StateOf(actor, c.code)) != nullptr, c.registered) << c.code;
+    }
+    EXPECT_NE(qorvax::DownCast<Game::ReactionState>(StateOf(actor, 14)), nullptr);
+    EXPECT_NE(qorvax::DownCast<Game::DeathClipState>(StateOf(actor, 13)), nullptr);
+    EXPECT_EQ(qorvax::DownCast<Game::ActorStateBase>(StateOf(actor, 1))->get_Actor(), actor);
+}
+
+TEST_F(Actors, InitRefusesAMissingRecordOrSettingsWithAnError)
+{
+    for (int missing = 0; missing < 2; ++missing)
+    {
+        LoggedActor* actor = AddScript<LoggedActor>(NewGameObject("Actor"));
+        managed_api_tests::ManagedApiLogRecorder log;
+        const bool made = missing == 0 ? actor->Init(nullptr, qorvax::New<Game::ActorSpawnSettings>(), 0, 0, 0, 0, 0, 0, 1)
+                                       : actor->Init(KindRecord(1), nullptr, 0, 0, 0, 0, 0, 0, 1);
+        EXPECT_FALSE(made) << missing;
+        ASSERT_EQ(log.Entries().size(), 1u) << missing;
+        EXPECT_NE(log.Entries()[0].message.find("ActorUnit"), std::string::npos);
+    }
+}
+
+TEST_F(Actors, TheStatsClassBehavesAsTheUnitStats)
+{
+    LoggedActor* actor = MakeRealActor("Actor", {}, KindRecord(1));
+    ASSERT_NE(actor, nullptr);
+    auto* stats = qorvax::New<Game::ActorStats>(static_cast<Game::Unit*>(actor));
+    EXPECT_TRUE(stats->GetClass()->IsSubclassOf(qorvax::ClassOf<Game::UnitStats>()));
+}
+
+// Kind 2 in play, idle in state 1 (held still by a recording state), counted over 1-second frames.
+TEST_F(Actors, AKindTwoActorRoarsAfterMoreThanThreeSecondsIdleInAQuietLevel)
+{
+    const struct
+    {
+        const char* name;
+        int32_t kind;
+        int32_t flowCode;
+        int32_t units;
+        float size;
+        int32_t roarFrame; // 0: never within 6 frames
+    } cases[] = {
+        {"fifteen units", 2, 1, 15, 1.0f, 4}, {"sixteen units", 2, 1, 16, 1.0f, 0},
+        {"size 0.5", 2, 1, 1, 0.5f, 4},       {"size 0.49", 2, 1, 1, 0.49f, 0},
+        {"kind 3", 3, 1, 1, 1.0f, 0},         {"flow not in play", 2, 0, 1, 1.0f, 0},
+    };
+    for (const auto& c : cases)
+    {
+        ClearSpawners();
+        SetFlowCode(c.flowCode);
+        auto* settings = qorvax::New<Game::ActorSpawnSettings>();
+        settings->size = c.size;
+        LoggedActor* actor = MakeRealActor(c.name, {}, KindRecord(c.kind), settings);
+        ASSERT_NE(actor, nullptr);
+        actor->get_StateMachine()->states->set_Item(
+            1, qorvax::New<game_tests::RecordingState>(static_cast<Game::Unit*>(actor), 1));
+        actor->Game::Unit::ChangeState(1, nullptr);
+        actor->get_StateMachine()->Update();
+        for (int32_t i = 0; i < c.units; ++i)
+            Game::UnitSpawner::get_Instance()->get_MainGroup()->Add(1000 + i, actor);
+        TakeAsked(actor);
+        int32_t roaredAt = 0;
+        for (int32_t frame = 1; frame <= 6 && roaredAt == 0; ++frame)
+        {
+            Frame(1.0);
+            actor->Tick();
+            for (int32_t code : TakeAsked(actor))
+                if (code == 23)
+                    roaredAt = frame;
+        }
+        EXPECT_EQ(roaredAt, c.roarFrame) << c.name;
+        te::Object::DestroyImmediate(actor->get_gameObject());
+    }
+}
+
+TEST_F(Actors, FacingNeverBitesForFourKindsAndHoldsExactlyAtTheSummedReaches)
+{
+    const struct
+    {
+        const char* name;
+        int32_t kind;
+        te::Vector3 target;
+        std::vector<int32_t> asked;
+    } cases[] = {
+        {"kind 1", 1, {0.0f, 0.0f, 2.0f}, {1}},    {"kind 4", 4, {0.0f, 0.0f, 2.0f}, {1}},
+        {"kind 5", 5, {0.0f, 0.0f, 2.0f}, {1}},    {"kind 8", 8, {0.0f, 0.0f, 2.0f}, {1}},
+        {"ahead", 3, {0.0f, 0.0f, 2.0f}, {8}},     {"aside at the reaches", 3, {2.0f, 0.0f, 0.0f}, {}},
+        {"aside beyond", 3, {2.01f, 0.0f, 0.0f}, {1}}, {"within its reach", 3, {-1.0f, 0.0f, 0.0f}, {8}},
+    };
+    for (const auto& c : cases)
+    {
+        LoggedActor* actor = MakeRealActor(c.name, {}, KindRecord(c.kind));
+        LoggedActor* target = MakeRealActor("Target", c.target, KindRecord(2));
+        ASSERT_NE(target, nullptr);
+        // Both of size 1 and reach factor 1: the reaches sum to 2.
+        actor->get_Targeting()->SetTarget(target);
+        Game::StateBase* facing = StateOf(actor, 7);
+        TakeAsked(actor);
+        Frame(0.1);
+        TakeAsked(actor);
+        facing->Update();
+        EXPECT_EQ(TakeAsked(actor), c.asked) << c.name;
+        te::Object::DestroyImmediate(actor->get_gameObject());
+        te::Object::DestroyImmediate(target->get_gameObject());
+    }
+}
+
+TEST_F(Actors, AStuckMovingActorBacksOffThreeUnits)
+{
+    LoggedActor* actor = MakeRealActor("Actor", {0.0f, 0.0f, 0.0f}, KindRecord(6));
+    ASSERT_NE(actor, nullptr);
+    actor->get_StateMachine()->Update();
+    Game::StateBase* moving = StateOf(actor, 4);
+    moving->Enter(nullptr);
+    // 0.5 s and 1.0 s still are not more than 1.0 s.
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        Frame(0.5);
+        moving->Update();
+        EXPECT_FALSE(qorvax::DownCast<Game::MoveState>(moving)->alert) << frame;
+    }
+    Frame(0.5);
+    moving->Update();
+    auto* state = qorvax::DownCast<Game::MoveState>(moving);
+    EXPECT_TRUE(state->alert);
+    EXPECT_FLOAT_EQ(state->alertTimer, 3.0f);
+    EXPECT_FLOAT_EQ(state->stuckTimer, 0.0f);
+    // Facing +z, backwards is -z: the mover heads for (0, 0, -3).
+    const te::Vector3 heading = actor->get_Mover()->get_Motion()->targetPoint;
+    EXPECT_FLOAT_EQ(heading.x, 0.0f);
+    EXPECT_FLOAT_EQ(heading.z, -3.0f);
+}
+
+TEST_F(Actors, TheRiseStartsBelowByTheDepthPointAndEndsAtItsRestingHeight)
+{
+    Game::ActorKindRecord* record = KindRecord(1);
+    Tovra::GameObject& holder = NewGameObject("Actor");
+    AddActorClips(holder);
+    LoggedActor* actor = AddScript<LoggedActor>(holder);
+    Tovra::GameObject& depth = NewGameObject(Game::Literals::kAttachmentNames[14]);
+    auto* depthTransform = static_cast<Transform*>(depth.QueryTransform());
+    depthTransform->SetParent(static_cast<Transform*>(holder.QueryTransform()));
+    depthTransform->SetLocalPosition(Vector3f(0.0f, 1.0f, 0.0f));
+    ASSERT_TRUE(actor->Init(record, qorvax::New<Game::ActorSpawnSettings>(), 0.0f, 2.0f, 0.0f, 0, 0, 0, 1));
+    actor->get_View()->SetBaseSize(0.0f);
+    TakeAsked(actor);
+    // Size 1 rises 1 a second: from 2 - 1 by a quarter a frame of 0.25 s, never past 2.
+    for (int frame = 1; frame <= 4; ++frame)
+    {
+        Frame(0.25);
+        actor->Tick();
+        EXPECT_FLOAT_EQ(actor->get_Mover()->GetPosition().y, 1.0f + 0.25f * frame) << frame;
+        EXPECT_EQ(TakeAsked(actor), frame == 4 ? std::vector<int32_t>{1} : std::vector<int32_t>{}) << frame;
+    }
+    Frame(0.25);
+    actor->Tick();
+    EXPECT_EQ(actor->get_StateMachine()->get_CurrentStateCode(), 1);
+    EXPECT_FLOAT_EQ(actor->get_Mover()->GetPosition().y, 2.0f);
+}
+} // namespace
