@@ -52,6 +52,7 @@
 #include "Managed/Game/Screens/MovingPlatform.h"
 #include "Managed/Game/Screens/PlayArea.h"
 #include "Managed/Game/Units/ActionSequencePlayer.h"
+#include "Managed/Game/Units/ActorActionStates.h"
 #include "Managed/Game/Units/ActorClipStates.h"
 #include "Managed/Game/Units/ActorMotionStates.h"
 #include "Managed/Game/Units/ActorStats.h"
@@ -203,6 +204,8 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::ReactionState>();
     qorvax::ClassOf<Game::DeathClipState>();
     qorvax::ClassOf<Game::LoopClipState>();
+    qorvax::ClassOf<Game::BiteState>();
+    qorvax::ClassOf<Game::PickupState>();
     qorvax::ClassOf<Game::UnitStateMachine>();
     qorvax::ClassOf<Game::UnitMover>();
     qorvax::ClassOf<Game::HeadingMotion>();

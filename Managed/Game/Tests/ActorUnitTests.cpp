@@ -6,13 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "Managed/Game/Data/StateMessage.h"
 #include "Managed/Game/GameLiterals.h"
 #include "Managed/Game/Tests/ActorTestWorld.h"
+#include "Managed/Game/Units/ActorActionStates.h"
 #include "Managed/Game/Units/ActorClipStates.h"
 #include "Managed/Game/Units/ActorMotionStates.h"
 #include "Managed/Game/Units/ActorStateBase.h"
 #include "Managed/Game/Units/ActorStats.h"
 #include "Managed/Game/Units/GameFlow.h"
+#include "Managed/Game/Units/StatusEffects.h"
 #include "Managed/Game/Units/UnitKindKey.h"
 #include "Managed/Game/Units/UnitSpawner.h"
 #include "Managed/TovraEngine/Tests/ManagedApiTestSupport.h"
@@ -55,8 +58,8 @@ TEST_F(Actors, InitTakesSpeedSizeCandidatesAndTheStatesAndRisesFirst)
     {
         int32_t code;
         bool registered;
-    } cases[] = {{1, true},  {2, false}, {4, true},  {7, true},   {9, true},
-                 {11, true}, {13, true}, {14, true}, {10, false}, {3, false}};
+    } cases[] = {{1, true},  {2, false}, {4, true},  {7, true},  {8, true},  {9, true},
+                 {11, true}, {13, true}, {14, true}, {17, true}, {10, false}, {3, false}};
     for (const auto& c : cases)
     {
         EXPECT_EQ(StateOf(actor, c.code) != nullptr, c.registered) << c.code;
@@ -217,5 +220,109 @@ TEST_F(Actors, TheRiseStartsBelowByTheDepthPointAndEndsAtItsRestingHeight)
     actor->Tick();
     EXPECT_EQ(actor->get_StateMachine()->get_CurrentStateCode(), 1);
     EXPECT_FLOAT_EQ(actor->get_Mover()->GetPosition().y, 2.0f);
+}
+// The duration of the one effect of the class the player holds, or -1.
+template <class Effect> float HeldFor(Game::Unit* player)
+{
+    Game::UnitBrain::EffectList* effects = player->get_Brain()->get_Effects();
+    if (effects->get_Count() != 1)
+        return -1.0f;
+    auto* effect = qorvax::DownCast<Effect>(effects->get_Item(0));
+    return effect != nullptr ? effect->duration : -1.0f;
+}
+
+TEST_F(Actors, APickupGivesThePlayerTheEffectOfItsCodeAndLeaves)
+{
+    const struct
+    {
+        int32_t effectCode;
+        const char* effect;
+        float seconds;
+    } cases[] = {{1, "erratic", 4.0f}, {2, "panel", 0.1f}, {3, "hold", 2.0f}, {4, "invert", 4.0f}, {5, "", 0.0f}};
+    for (const auto& c : cases)
+    {
+        ClearSpawners();
+        game_tests::TestPlayer* player = MakePlayer("Player", {}, 1.0f, 0.0f);
+        Game::ActorKindRecord* record = KindRecord(3);
+        record->effectCode = c.effectCode;
+        LoggedActor* pickup = MakeRealActor("Pickup", {1.0f, 0.0f, 0.0f}, record);
+        PutInGroup(1, pickup);
+        StateOf(pickup, 17)->Update();
+        const std::string effect = c.effect;
+        const float held = effect == "erratic" ? HeldFor<Game::ErraticSpeedEffect>(player)
+                           : effect == "panel" ? HeldFor<Game::PanelEffect>(player)
+                           : effect == "hold"  ? HeldFor<Game::HoldEffect>(player)
+                           : effect == "invert" ? HeldFor<Game::InvertControlsEffect>(player)
+                                                : 0.0f;
+        if (effect.empty())
+            EXPECT_EQ(player->get_Brain()->get_Count(), 0) << c.effectCode;
+        else
+            EXPECT_FLOAT_EQ(held, c.seconds) << c.effectCode;
+        EndFrame();
+        EXPECT_TRUE(te::Object::op_Equality(pickup, nullptr)) << c.effectCode;
+    }
+}
+
+TEST_F(Actors, APickupWaitsWhileThePlayerIsHeldOrBusy)
+{
+    for (int32_t playerState : {11, 7})
+    {
+        ClearSpawners();
+        game_tests::TestPlayer* player = MakePlayer("Player", {}, 1.0f, 0.0f);
+        player->Game::Unit::ChangeState(playerState, nullptr);
+        if (playerState == 7)
+            player->get_StateMachine()->Update();
+        Game::ActorKindRecord* record = KindRecord(3);
+        record->effectCode = 3;
+        LoggedActor* pickup = MakeRealActor("Pickup", {1.0f, 0.0f, 0.0f}, record);
+        PutInGroup(1, pickup);
+        StateOf(pickup, 17)->Update();
+        EndFrame();
+        EXPECT_FALSE(te::Object::op_Equality(pickup, nullptr)) << playerState;
+        EXPECT_EQ(player->get_Brain()->get_Count(), 0) << playerState;
+    }
+}
+
+TEST_F(Actors, ABiteCatchesAtTheActionsEndAndRemovesThePreyOrKeepsThePlayersRun)
+{
+    const struct
+    {
+        const char* name;
+        int32_t biterKind;
+        bool preyIsPlayer;
+        bool preyRemoved;
+    } cases[] = {{"actor prey", 2, false, true}, {"the player", 2, true, true}, {"the player by kind 7", 7, true, false}};
+    for (const auto& c : cases)
+    {
+        ClearSpawners();
+        Game::GameFlow::get_Instance()->pendingIds->Add(99);
+        LoggedActor* biter = MakeRealActor("Biter", {}, KindRecord(c.biterKind));
+        Game::Unit* prey = nullptr;
+        if (c.preyIsPlayer)
+            prey = MakePlayer("Player", {0.0f, 0.0f, 1.0f}, 1.0f, 0.0f);
+        else
+            prey = MakeRealActor("Prey", {0.0f, 0.0f, 1.0f}, KindRecord(2));
+        PutInGroup(c.preyIsPlayer ? 0 : 1, prey);
+        biter->get_Targeting()->SetTarget(prey);
+        Game::StateBase* bite = StateOf(biter, 8);
+        {
+            // No unit kind table here: the bite has no action and catches at its first update.
+            managed_api_tests::ManagedApiLogRecorder log;
+            bite->Enter(nullptr);
+            EXPECT_EQ(log.Entries().size(), 1u) << c.name;
+        }
+        Frame(0.1);
+        bite->Update();
+        EXPECT_TRUE(prey->IsInState(11)) << c.name;
+        bite->OnMessage(Game::ClipFinishedMessage::get_Instance());
+        EXPECT_EQ(TakeAsked(biter).back(), 9) << c.name;
+        bite->Exit();
+        EndFrame();
+        EXPECT_EQ(te::Object::op_Equality(prey, nullptr), c.preyRemoved) << c.name;
+        Game::GameFlow* flow = Game::GameFlow::get_Instance();
+        // The player's followers (none) replace the ids kept before.
+        EXPECT_EQ(flow->pendingIds->get_Count(), c.preyIsPlayer ? 0 : 1) << c.name;
+        flow->pendingIds->Clear();
+    }
 }
 } // namespace

@@ -23,12 +23,6 @@ te::Vector3 Flat(te::Vector3 v) { return {v.x, 0.0f, v.z}; }
 
 float FlatDistance(te::Vector3 a, te::Vector3 b) { return te::Vector3::Distance(Flat(a), Flat(b)); }
 
-// The run's player unit, or null while there is none.
-Unit* Player()
-{
-    Unit* player = GameFlow::get_Instance()->get_PlayerUnit();
-    return te::Object::op_Equality(player, nullptr) ? nullptr : player;
-}
 
 void MoveTo(Unit* unit, te::Vector3 to) { unit->GetMoverChecked()->MoveTo(to.x, to.y, to.z); }
 
@@ -86,7 +80,7 @@ void RoamState::Roam()
         return;
     const te::Vector3 anchor = owner->GetAnchor();
     const float range = te::Random::Range(5.0f, 10.0f);
-    Unit* player = Player();
+    Unit* player = PlayerUnit();
     if (player != nullptr && IsAggressive(actor, player) &&
         FlatDistance(bt::PositionOf(player), bt::PositionOf(owner)) <= owner->get_Radius())
     {
@@ -143,7 +137,7 @@ void MoveState::Update()
 {
     CompositeState::Update();
     UnitView* view = bt::Checked(owner->get_View());
-    Unit* player = Player();
+    Unit* player = PlayerUnit();
     if (player != nullptr && !alert)
     {
         if (RoamState::IsAggressive(actor, player) &&

@@ -3,6 +3,7 @@
 #include "Kits/Qorvax/Qorvax.h"
 #include "Managed/Game/Units/ActorUnit.h"
 #include "Managed/Game/Units/CompositeState.h"
+#include "Managed/Game/Units/GameFlow.h"
 
 namespace Game
 {
@@ -20,6 +21,13 @@ public:
     ActorUnit* get_Actor() { return actor; }
     // The owner's actor kind; 0 without a record.
     int32_t ActorKind() { return actor != nullptr && actor->get_Record() != nullptr ? actor->get_Record()->actorKind : 0; }
+
+    // The run's player unit, or null while there is none.
+    static Unit* PlayerUnit()
+    {
+        Unit* player = GameFlow::get_Instance()->get_PlayerUnit();
+        return TovraEngine::Object::op_Equality(player, nullptr) ? nullptr : player;
+    }
 
     QORVAX_CLASS(ActorStateBase, CompositeState, "Game.dll", "Game", "ActorStateBase")
     {

@@ -1,6 +1,7 @@
 #include "Managed/Game/Units/ActorUnit.h"
 
 #include "Managed/Game/Data/ItemInstance.h"
+#include "Managed/Game/Units/ActorActionStates.h"
 #include "Managed/Game/Units/ActorClipStates.h"
 #include "Managed/Game/Units/ActorMotionStates.h"
 #include "Managed/Game/Units/BehaviourTerms.h"
@@ -49,10 +50,12 @@ void ActorUnit::AddActorStates()
     machine->AddState(UnitState::Moving, qorvax::New<MoveState>(this));
     machine->AddState(UnitState::Rising, qorvax::New<RiseState>(this));
     machine->AddState(UnitState::EngageFirst, qorvax::New<FaceTargetState>(this));
+    machine->AddState(UnitState::EngageSecond, qorvax::New<BiteState>(this));
     machine->AddState(UnitState::EngageThird, qorvax::New<ResumeState>(this));
     machine->AddState(UnitState::Held, qorvax::New<CaughtState>(this));
     machine->AddState(UnitState::Reaction, qorvax::New<ReactionState>(this));
     machine->AddState(UnitState::DeathClip, qorvax::New<DeathClipState>(this));
+    machine->AddState(UnitState::Pickup, qorvax::New<PickupState>(this));
 }
 
 void ActorUnit::Tick()
