@@ -3,6 +3,7 @@
 // frame.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@
 #include "Managed/Game/Units/UnitKindKey.h"
 #include "Managed/Game/Units/UnitSpawner.h"
 #include "Managed/TovraEngine/Tests/ManagedApiTestSupport.h"
+#include "Managed/TovraEngine/Mathf.h"
+#include "Runtime/Math/XorShift128.h"
 #include "Runtime/Transform/Transform.h"
 
 namespace
@@ -221,6 +224,58 @@ TEST_F(Actors, TheRiseStartsBelowByTheDepthPointAndEndsAtItsRestingHeight)
     EXPECT_EQ(actor->get_StateMachine()->get_CurrentStateCode(), 1);
     EXPECT_FLOAT_EQ(actor->get_Mover()->GetPosition().y, 2.0f);
 }
+// A roaming kind-6 actor (no hunt) at its anchor, seed by seed: the test draws the range, the
+// choice and the point as the roam does and expects a move exactly when the point lies beyond 1.0.
+TEST_F(Actors, ARoamPointWithinOneOfTheActorLeavesItIdleThatFrame)
+{
+    LoggedActor* actor = MakeRealActor("Roamer", {}, KindRecord(6));
+    ASSERT_NE(actor, nullptr);
+    actor->SetAnchor(0.0f, 0.0f, 0.0f);
+    Game::StateBase* roam = StateOf(actor, 1);
+    int idle = 0, moved = 0;
+    for (uint32_t seed = 1; seed <= 60; ++seed)
+    {
+        GetScriptingRand().Seed(seed);
+        const float range = te::Random::Range(5.0f, 10.0f);
+        const int32_t choice = te::Random::RangeInt(1, 6) - 1;
+        float x = 0.0f, z = 0.0f;
+        if (choice == 0)
+            x = te::Random::Range(-range, range);
+        else if (choice == 1)
+            z = te::Random::Range(-range, range);
+        else if (choice == 2 || choice == 3)
+        {
+            const float along = te::Random::Range(-range, range);
+            x = (choice == 2 ? 1.0f : -1.0f) * along / std::sqrt(2.0f);
+            z = along / std::sqrt(2.0f);
+        }
+        else
+        {
+            x = te::Random::Range(-range, range);
+            z = te::Random::Range(-range, range);
+        }
+        const bool expectMove = std::sqrt(x * x + z * z) > 1.0f;
+        GetScriptingRand().Seed(seed);
+        TakeAsked(actor);
+        roam->Update();
+        const std::vector<int32_t> asked = TakeAsked(actor);
+        EXPECT_EQ(asked, expectMove ? std::vector<int32_t>{4} : std::vector<int32_t>{}) << seed;
+        if (expectMove)
+        {
+            ++moved;
+            const te::Vector3 heading = actor->get_Mover()->get_Motion()->targetPoint;
+            EXPECT_NEAR(heading.x, x, 1e-5f) << seed;
+            EXPECT_NEAR(heading.z, z, 1e-5f) << seed;
+        }
+        else
+        {
+            ++idle;
+        }
+    }
+    EXPECT_GT(idle, 0);
+    EXPECT_GT(moved, 0);
+}
+
 // The duration of the one effect of the class the player holds, or -1.
 template <class Effect> float HeldFor(Game::Unit* player)
 {
