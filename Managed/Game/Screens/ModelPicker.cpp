@@ -1,6 +1,7 @@
 #include "Managed/Game/Screens/ModelPicker.h"
 
 #include "Managed/Game/GameLiterals.h"
+#include "Managed/Game/Screens/ObjectPresence.h"
 #include "Managed/TovraEngine/Mesh.h"
 #include "Managed/TovraEngine/PlayerPrefs.h"
 #include "Managed/TovraEngine/Renderer.h"
@@ -11,15 +12,6 @@ namespace Game
 {
 namespace te = TovraEngine;
 namespace lit = Literals;
-
-namespace
-{
-void SetActive(te::GameObject* gameObject, bool active)
-{
-    if (te::Object::op_Implicit(gameObject))
-        gameObject->SetActive(active);
-}
-} // namespace
 
 void ModelPicker::ctor()
 {
@@ -46,17 +38,17 @@ void ModelPicker::TogglePanel()
     if (open)
     {
         open = false;
-        SetActive(panel, false);
-        SetActive(panelExtra, false);
+        SetActiveIfPresent(panel, false);
+        SetActiveIfPresent(panelExtra, false);
         if (te::Object::op_Implicit(toggleLabel))
             toggleLabel->set_text(qorvax::StringNew(lit::kPickerClosedText));
         return;
     }
     open = true;
-    SetActive(panel, true);
+    SetActiveIfPresent(panel, true);
     if (te::Object::op_Implicit(toggleLabel))
         toggleLabel->set_text(qorvax::StringNew(lit::kPickerOpenText));
-    SetActive(panelExtra, true);
+    SetActiveIfPresent(panelExtra, true);
     if (te::Object::op_Implicit(scroller))
         scroller->Arrange();
 }
