@@ -13,6 +13,9 @@
 #include "Managed/Game/Data/WebRequestRunner.h"
 #include "Managed/Game/Data/FloatGauge.h"
 #include "Managed/Game/Data/GameCenterServicePlatform.h"
+#include "Managed/Game/Data/MobileServicesManager.h"
+#include "Managed/Game/Data/PermissionPrompt.h"
+#include "Managed/Game/Data/ShareSheet.h"
 #include "Managed/Game/Data/GameServiceManager.h"
 #include "Managed/Game/Data/IdListSection.h"
 #include "Managed/Game/Data/IntGauge.h"
@@ -58,6 +61,9 @@
 #include "Managed/Game/Screens/ScreenPlacement.h"
 #include "Managed/Game/Screens/SnapScrollSelector.h"
 #include "Managed/Game/Screens/PopupManager.h"
+#include "Managed/Game/Screens/AmbientEffectSpawner.h"
+#include "Managed/Game/Screens/ItemModelView.h"
+#include "Managed/Game/Screens/RaycastUtil.h"
 #include "Managed/Game/Screens/ResourceUtil.h"
 #include "Managed/Game/Screens/RewardedAdTimer.h"
 #include "Managed/Game/Screens/UIClosableScreen.h"
@@ -102,6 +108,35 @@
 #include "Managed/Game/Units/HeadingMotion.h"
 #include "Managed/Game/Units/PlayerCreature.h"
 #include "Managed/Game/Units/Unit.h"
+#include "Managed/Game/Units/UnitSpawner.h"
+#include "Managed/Game/Units/AppearanceData.h"
+#include "Managed/Game/Units/NamedObjectSpawner.h"
+#include "Managed/Game/Units/StatusEffects.h"
+#include "Managed/Game/Units/UnitActionRelay.h"
+#include "Managed/Game/Units/UnitLayer.h"
+
+#include "Managed/Game/Screens/AttackDescription.h"
+#include "Managed/Game/Screens/EffectFollower.h"
+#include "Managed/Game/Screens/EffectSpawner.h"
+#include "Managed/Game/Screens/Projectile.h"
+#include "Managed/Game/Screens/TimedEffect.h"
+#include "Managed/Game/Screens/TriggerBodySetup.h"
+#include "Managed/Game/Screens/TriggerRelay.h"
+#include "Managed/Game/Units/DepthCamera.h"
+#include "Managed/Game/Units/DragRotator.h"
+#include "Managed/Game/Units/GridSnap.h"
+#include "Managed/Game/Units/LabelUtil.h"
+#include "Managed/Game/Units/Oscillator.h"
+#include "Managed/Game/Units/PersistentObject.h"
+#include "Managed/Game/Units/RendererMaterialPair.h"
+#include "Managed/Game/Units/RendererToggle.h"
+#include "Managed/Game/Units/ShaderOrientationDriver.h"
+#include "Managed/Game/Units/ShaderPositionDriver.h"
+#include "Managed/Game/Units/ShaderSettingsDriver.h"
+#include "Managed/Game/Units/TextMeshPanel.h"
+#include "Managed/Game/Units/TextureToggle.h"
+#include "Managed/Game/Units/UnitProjectile.h"
+#include "Managed/Game/Units/UnitRemovalZone.h"
 
 namespace
 {
@@ -126,6 +161,9 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::TypedValue<int32_t>>();
     qorvax::ClassOf<Game::TypedValue<float>>();
     qorvax::ClassOf<Game::ResourceUtil>();
+    qorvax::ClassOf<Game::RaycastUtil>();
+    qorvax::ClassOf<Game::ItemModelView>();
+    qorvax::ClassOf<Game::AmbientEffectSpawner>();
     qorvax::ClassOf<Game::TransformUtil>();
     qorvax::ClassOf<Game::ScreenWatcher>();
     qorvax::ClassOf<Game::PooledObject>();
@@ -150,7 +188,10 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::UnitStateMachine>();
     qorvax::ClassOf<Game::UnitMover>();
     qorvax::ClassOf<Game::HeadingMotion>();
+    qorvax::ClassOf<Game::EquipSlot>();
+    qorvax::ClassOf<Game::UnitViewBase>();
     qorvax::ClassOf<Game::UnitView>();
+    qorvax::ClassOf<Game::AppearanceData>();
     qorvax::ClassOf<Game::StatusEffect>();
     qorvax::ClassOf<Game::UnitBrain>();
     qorvax::ClassOf<Game::UnitTargeting>();
@@ -163,6 +204,23 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::CreatureProfile>();
     qorvax::ClassOf<Game::PlayerCreature>();
     qorvax::ClassOf<Game::GameFlow>();
+    qorvax::ClassOf<Game::UnitLayer>();
+    qorvax::ClassOf<Game::ActorSpawnSettings>();
+    qorvax::ClassOf<Game::FollowerSpawnSettings>();
+    qorvax::ClassOf<Game::UnitFactory>();
+    qorvax::ClassOf<Game::PlainUnitFactory>();
+    qorvax::ClassOf<Game::UnitSpawner>();
+    qorvax::ClassOf<Game::SpawnedEffect>();
+    qorvax::ClassOf<Game::UnitAttachedEffect>();
+    qorvax::ClassOf<Game::NamedObjectSpawner>();
+    qorvax::ClassOf<Game::UnitActionRelay>();
+    qorvax::ClassOf<Game::HoldEffect>();
+    qorvax::ClassOf<Game::InvertControlsEffect>();
+    qorvax::ClassOf<Game::SlowAllEffect>();
+    qorvax::ClassOf<Game::SpeedBoostEffect>();
+    qorvax::ClassOf<Game::ErraticSpeedEffect>();
+    qorvax::ClassOf<Game::PanelEffect>();
+    qorvax::ClassOf<Game::SizeBoostEffect>();
     qorvax::ClassOf<Game::MovingPlatform>();
     // Text data, saves and sections.
     qorvax::ClassOf<Game::TextDataParser>();
@@ -210,6 +268,9 @@ void DeclareGameClasses()
     // Outside services: the game services.
     qorvax::ClassOf<Game::GameServicePlatform>();
     qorvax::ClassOf<Game::GameCenterServicePlatform>();
+    qorvax::ClassOf<Game::MobileServicesManager>();
+    qorvax::ClassOf<Game::PermissionPrompt>();
+    qorvax::ClassOf<Game::ShareSheet>();
     qorvax::ClassOf<Game::GameServiceRequest>();
     qorvax::ClassOf<Game::SignInRequest>();
     qorvax::ClassOf<Game::ShowAchievementsRequest>();
@@ -318,6 +379,34 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::MeshUv4Baker>();
     qorvax::ClassOf<Game::MessageTestButtons>();
     qorvax::ClassOf<Game::MessageTestReceiver>();
+    // Shader-family drivers, the scene helpers and the drag rotator.
+    qorvax::ClassOf<Game::ShaderSettingsDriver>();
+    qorvax::ClassOf<Game::ShaderOrientationDriver>();
+    qorvax::ClassOf<Game::ShaderPositionDriver>();
+    qorvax::ClassOf<Game::RendererMaterialPair>();
+    qorvax::ClassOf<Game::TextureToggle>();
+    qorvax::ClassOf<Game::TextMeshPanel>();
+    qorvax::ClassOf<Game::TextMeshPanelB>();
+    qorvax::ClassOf<Game::Oscillator>();
+    qorvax::ClassOf<Game::RendererToggle>();
+    qorvax::ClassOf<Game::GridSnap>();
+    qorvax::ClassOf<Game::DepthCamera>();
+    qorvax::ClassOf<Game::PersistentObject>();
+    qorvax::ClassOf<Game::LabelUtil>();
+    qorvax::ClassOf<Game::PanelUtil>();
+    qorvax::ClassOf<Game::DragRotator>();
+    qorvax::ClassOf<Game::DragSnapRoutine>();
+    // Attacks: descriptions, projectiles, timed effects and trigger relays.
+    qorvax::ClassOf<Game::HitEffect>();
+    qorvax::ClassOf<Game::AttackDescription>();
+    qorvax::ClassOf<Game::Projectile>();
+    qorvax::ClassOf<Game::TimedEffect>();
+    qorvax::ClassOf<Game::TriggerRelay>();
+    qorvax::ClassOf<Game::TriggerBodySetup>();
+    qorvax::ClassOf<Game::UnitRemovalZone>();
+    qorvax::ClassOf<Game::UnitProjectile>();
+    qorvax::ClassOf<Game::EffectFollower>();
+    qorvax::ClassOf<Game::EffectSpawner>();
 }
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "Managed/SampleScripts/CollisionLogger.h"
 #include "Managed/SampleScripts/ControllerWalker.h"
 #include "Managed/SampleScripts/FadeSequence.h"
+#include "Managed/SampleScripts/AttackReporter.h"
 #include "Managed/SampleScripts/FallReporter.h"
 #include "Managed/SampleScripts/EmissionChanger.h"
 #include "Managed/SampleScripts/EventListener.h"
@@ -27,11 +28,13 @@
 #include "Managed/SampleScripts/PathMover.h"
 #include "Managed/SampleScripts/Ray2DReporter.h"
 #include "Managed/SampleScripts/ProgressReporter.h"
+#include "Managed/SampleScripts/ServicesReporter.h"
 #include "Managed/SampleScripts/SaveReporter.h"
 #include "Managed/SampleScripts/SceneHopper.h"
 #include "Managed/SampleScripts/ScoreReporter.h"
 #include "Managed/SampleScripts/SkinReporter.h"
 #include "Managed/SampleScripts/MotionReporter.h"
+#include "Managed/SampleScripts/UnitEffectReport.h"
 #include "Managed/SampleScripts/PopupOpener.h"
 #include "Managed/SampleScripts/TableReporter.h"
 #include "Managed/SampleScripts/SoundPlayer.h"
@@ -96,11 +99,19 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::SampleProgress>();
     qorvax::ClassOf<SampleScripts::SaveReporter>();
     qorvax::ClassOf<SampleScripts::ProgressReporter>();
+    qorvax::ClassOf<SampleScripts::ServicesReporter>();
     qorvax::ClassOf<SampleScripts::MotionReporter>();
     qorvax::ClassOf<SampleScripts::MotionReportState>();
+    qorvax::ClassOf<SampleScripts::EffectReportPhase>();
+    qorvax::ClassOf<SampleScripts::UnitEffectReport>();
+    qorvax::ClassOf<SampleScripts::ReportUnit>();
+    qorvax::ClassOf<SampleScripts::ReportUnitFactory>();
     qorvax::ClassOf<SampleScripts::WalkReportState>();
     qorvax::ClassOf<SampleScripts::GlideReportState>();
     qorvax::ClassOf<SampleScripts::FlyReportState>();
+    qorvax::ClassOf<SampleScripts::SampleUnit>();
+    qorvax::ClassOf<SampleScripts::SampleCreature>();
+    qorvax::ClassOf<SampleScripts::AttackReporter>();
     qorvax::ClassOf<SampleScripts::EmissionChanger>();
     qorvax::ClassOf<SampleScripts::UnitCourse>();
     qorvax::ClassOf<SampleScripts::CourseUnit>();

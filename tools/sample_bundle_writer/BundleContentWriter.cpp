@@ -46,6 +46,7 @@
 #include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/CanvasRenderer.h"
 #include "tools/sample_bundle_writer/BundleAssets.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "tools/sample_bundle_writer/GlobalManagers.h"
 #include "tools/sample_bundle_writer/SampleBundle.h"
 #include "tools/sample_bundle_writer/ScriptAssetSet.h"
@@ -783,6 +784,11 @@ bool ContentWriter::WriteManagers(const std::string& path)
             }
             resources->SortDependentAssets();
         }
+        // The content's own shaders are found by name (Shader.Find), as a build lists the shaders
+        // it always includes.
+        if (auto* mapper = dynamic_cast<ScriptMapper*>(&manager))
+            for (const ShaderAsset& shader : m_Content.shaders)
+                mapper->AddShader(static_cast<Shader*>(m_Assets[shader.name]), shader.name);
         if (!ReferBuiltinResources(objects, managers, manager))
         {
             reason = "could not make the references into the built-in resources";

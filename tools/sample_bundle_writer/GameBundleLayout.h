@@ -377,6 +377,30 @@ struct MotionReport
 inline constexpr MotionReport kMotionReport = {
     {0, 0, 0}, 8.0f, {{3, 0, 4}, {3, 0, -2}, {-5, 2, -2}}, {2, 5, 1}, 60.0f, {3, 0, -2}, 123456789};
 
+// ---- The effect report of "Stage1" (SampleScripts.UnitEffectReport, with --effect-report): the
+// prey record's unit, spawned through the unit spawner at `position` (clear of the HUD and of the
+// scene's other units in the main camera's view) from a prefab of its own, of view size `size`,
+// wears item `itemId` (wear slot 3: the "Neck" child), has a speed boost of `boostBonus` for
+// `boostSeconds` (its visual on the "Base" child), then a hold of `holdSeconds`, then takes the
+// item off. Its prefab: a unit's controller and clips, a cube body of edge `bodyEdge` standing on
+// the origin, and the two children at `neck` and `base`, the neck above the body so the worn cube
+// (an item model: edge 1) covers it from above, the base to the side.
+struct UnitEffectReport
+{
+    int32_t actorId;
+    const char* prefab;
+    float position[3];
+    float size;
+    int32_t itemId;
+    float boostBonus, boostSeconds, holdSeconds;
+    float bodyEdge;
+    float neck[3], base[3];
+};
+inline constexpr UnitEffectReport kUnitEffectReport = {
+    kPreyId, "Samples/EffectReportUnit", {6.0f, 0.0f, -4.0f}, 1.0f, 2, 5.0f, 3.0f, 1.0f, 0.6f, {0, 0.8f, 0}, {-3.0f, 0.2f, 0}};
+// The item models' cube edge.
+inline constexpr float kItemModelEdge = 1.0f;
+
 // ---- The unit course of "Stage1" (SampleScripts.UnitCourse): its object, with a character
 // controller and a cube model of the first creature's material, starts at `start`, above the
 // ground, so that the mover's downward pull brings it down; the unit it makes goes at `speed` to
@@ -494,6 +518,30 @@ inline constexpr uint8_t kGroundTexels[4] = {90, 140, 70, 255};
 // ---- Values the scenes' game components store.
 // The boot scene's screen starts its wait at 0 s; the scene changes after 3 s (UIBootScreen).
 inline constexpr float kBootElapsed = 0.0f;
+// ---- The attack report of "Stage1" (SampleScripts.AttackReporter), its units boxes without a
+// model (a unit's view would give a model the unit shader's materials): a prey with a unit box
+// starts beside the removal zone and is pushed inside it at a fixed step; a hunter fires the
+// projectile prefab from its point (a child at `pointOffset`) at the creature at a frame, fast
+// enough to land on one of the arc's ten points each frame, and the hit plays the action sound.
+struct AttackReport
+{
+    float preyStart[3];
+    int32_t pushStep;
+    float pushTo[3];
+    float hunterAt[3];
+    float pointOffset[3];
+    float creatureAt[3];
+    float creatureBox;
+    int32_t fireFrame;
+    float attackSpeed;
+    float projectileBox;
+};
+inline constexpr const char* kProjectilePrefab = "Effects/Projectile";
+inline constexpr const char* kAttackPointName = "Muzzle";
+inline constexpr AttackReport kAttackReport = {{10.0f, 0.5f, 18.0f}, 30, {10.0f, 0.5f, 22.0f}, {-4.0f, 0.5f, -2.0f},
+                                               {0.0f, 0.5f, 0.5f},   {4.0f, 0.5f, 2.0f},        2.0f,
+                                               20,                   200.0f,                    0.5f};
+
 // The camera rig of "Stage1": the camera's offset from the player and its first size.
 inline constexpr float kCameraOffset[3] = {0.0f, 20.0f, -0.01f};
 inline constexpr float kCameraTargetSize = 6.0f;

@@ -219,6 +219,22 @@ ObjectLayout Unit(const std::string& name, int layer, const std::string& mesh, c
     return Placed(OnLayer(Node(name, {controller, animation}, std::move(children)), layer), {}, {}, {scale, scale, scale});
 }
 
+// The effect report's unit: a low cube body, the relay's clips, the neck above the body and the
+// base beside it.
+ObjectLayout EffectReportUnit()
+{
+    const UnitEffectReport& report = kUnitEffectReport;
+    AnimationLayout animation;
+    animation.clips.assign(std::begin(kUnitClipNames), std::end(kUnitClipNames));
+    const float edge = report.bodyEdge;
+    auto at = [](const float (&v)[3]) { return Vec3{v[0], v[1], v[2]}; };
+    std::vector<ObjectLayout> children = {
+        Placed(Node("Model", {MeshLayout{kCube, kActorMaterial}}), {0, edge * 0.5f, 0}, {}, {edge, edge, edge}),
+        Placed(Node(lit::kAttachmentNames[8]), at(report.neck)), Placed(Node(lit::kAttachmentNames[13]), at(report.base))};
+    for (ObjectLayout& child : children) child.layer = kActorLayer;
+    return OnLayer(Node("EffectReportUnit", {UnitController(), animation}, std::move(children)), kActorLayer);
+}
+
 ObjectLayout Marker(const std::string& name)
 {
     return Node(name, {}, {Placed(Node("Quad", {MeshLayout{kQuad, kMarkerMaterial}}), {0, 0.01f, 0}, {90, 0, 0})});
@@ -304,6 +320,12 @@ void AddPrefabs(BundleContent& out)
         AddPrefab(out, path, Unit(path.substr(path.rfind('/') + 1), kActorLayer, actor.mesh, kActorMaterial, actor.scale));
     }
     AddPrefab(out, kFollowerPrefab, Unit("Follower1", kFollowerLayer, kSphere, kFollowerMaterial, 1.0f));
+    // The attack report's projectile: a trigger box (a unit box scaled) its setup gives a kinematic body.
+    BoxColliderLayout shotBox;
+    shotBox.trigger = true;
+    AddPrefab(out, kProjectilePrefab,
+              Placed(Node("Projectile", {shotBox, MeshLayout{kSphere, kActorMaterial}, Script("Game.TriggerBodySetup")}),
+                     {}, {}, {kAttackReport.projectileBox, kAttackReport.projectileBox, kAttackReport.projectileBox}));
     for (const char* marker : {lit::kPrefabGroundMarker, lit::kPrefabSecondMarker, lit::kPrefabThirdMarker})
         AddPrefab(out, marker, Marker(std::string(marker).substr(std::string(marker).rfind('/') + 1)));
     const std::pair<const char*, bool> effects[] = {
@@ -326,9 +348,11 @@ void AddPrefabs(BundleContent& out)
     for (const auto& [path, title] : screens)
         AddPrefab(out, path, ScreenPrefab(std::string(path).substr(std::string(path).rfind('/') + 1), title));
     AddPrefab(out, lit::kPrefabPopup, PopupPrefab());
+    AddPrefab(out, kUnitEffectReport.prefab, EffectReportUnit());
     for (int i = 0; i < 5; ++i)
         AddPrefab(out, kItems[i].model,
-                  Node("Item Model " + std::to_string(i + 1), {MeshLayout{kCube, ItemMaterial(i)}}));
+                  Placed(Node("Item Model " + std::to_string(i + 1), {MeshLayout{kCube, ItemMaterial(i)}}), {}, {},
+                         {kItemModelEdge, kItemModelEdge, kItemModelEdge}));
 }
 
 // ---- Assets
@@ -453,7 +477,7 @@ SceneLayout LoadingScene()
              CanvasRoot("Canvas", {panel}), EventSystem()}};
 }
 
-SceneLayout MainScene(bool progressReport)
+SceneLayout MainScene(GameSceneReports reports)
 {
     const std::string menu = "Canvas/Menu", shop = "Canvas/Shop";
     auto ref = [](const std::string& path, const char* className) { return ReferenceTo(path + "#" + className); };
@@ -546,10 +570,12 @@ SceneLayout MainScene(bool progressReport)
          EventSystem(), CanvasRoot("Canvas", {menuScreen, shopScreen}),
          OnLayer(Node("Stage", {}, {Node("Focus"), Node("Carousel", {}, carousel)}), kPreviewLayer), stageCameraNode,
          Placed(Node("Sun", {LightLayout{}}), {0, 5, 0}, {50, -30, 0})}};
-    if (progressReport)
+    if (reports.progress)
         scene.roots.push_back(Node("Progress Report", {Script("SampleScripts.ProgressReporter",
                                                                 {{"grantKind", Number(kProgressReport.kind)},
                                                                  {"grantAmount", Number(kProgressReport.amount)}})}));
+    if (reports.services)
+        scene.roots.push_back(Node("Services Report", {Script("SampleScripts.ServicesReporter")}));
     return scene;
 }
 
@@ -572,7 +598,7 @@ ObjectLayout UnitCourseNode()
     return Placed(Node("Unit Course", {body, script}, {model}), {course.start[0], course.start[1], course.start[2]});
 }
 
-SceneLayout StageScene()
+SceneLayout StageScene(bool effectReport)
 {
     const std::string hud = "HUD Canvas";
     auto ref = [](const std::string& path, const char* className) { return ReferenceTo(path + "#" + className); };
@@ -632,7 +658,21 @@ SceneLayout StageScene()
                                              {"flightSpeed", Number(motion.flightSpeed)},
                                              {"flightTarget", vector(motion.flightTarget)},
                                              {"amount", Number(double(motion.amount))}});
-    return {lit::kSceneStage1,
+    const AttackReport& attack = kAttackReport;
+    ComponentLayout attackReporter = Script("SampleScripts.AttackReporter",
+                                            {{"prey", ReferenceTo("Prey")},
+                                             {"pushStep", Number(attack.pushStep)},
+                                             {"pushTo", vector(attack.pushTo)},
+                                             {"hunter", ReferenceTo("Hunter")},
+                                             {"creature", ReferenceTo("Creature")},
+                                             {"fireFrame", Number(attack.fireFrame)},
+                                             {"attackSpeed", Number(attack.attackSpeed)},
+                                             {"projectilePrefab", Text(kProjectilePrefab)},
+                                             {"pointName", Text(kAttackPointName)},
+                                             {"hitSound", Text(kSoundAction)}});
+    BoxColliderLayout creatureBox;
+    creatureBox.size = {attack.creatureBox, attack.creatureBox, attack.creatureBox};
+    SceneLayout scene = {lit::kSceneStage1,
             {Node("Scene Flow", {Script("Game.SceneFlow", {{"levelScreen", ref(hud, "Game.UIGameHud")}})}),
              Placed(Node("Motion Report", {motionReporter}), {motion.start[0], motion.start[1], motion.start[2]}),
              UnitCourseNode(),
@@ -648,10 +688,33 @@ SceneLayout StageScene()
                            {"aimOffset", Numbers({kCameraAimOffset[0], kCameraAimOffset[1], kCameraAimOffset[2]})}})},
                   {mainCamera}),
              Placed(Node("Sun", {LightLayout{}}), {0, 10, 0}, {50, -30, 0}),
-             Placed(OnLayer(Node("Removal Zone", {zone}), kTriggerLayer),
+             Placed(OnLayer(Node("Removal Zone", {zone, Script("Game.UnitRemovalZone")}), kTriggerLayer),
                     {kRemovalZonePosition[0], kRemovalZonePosition[1], kRemovalZonePosition[2]}, {},
                     {kRemovalZoneSize[0], kRemovalZoneSize[1], kRemovalZoneSize[2]}),
-             hudCanvas, EventSystem()}};
+             Placed(OnLayer(Node("Prey", {BoxColliderLayout{}}), kActorLayer),
+                    {attack.preyStart[0], attack.preyStart[1], attack.preyStart[2]}),
+             Placed(OnLayer(Node("Hunter", {BoxColliderLayout{}},
+                                 {Placed(Node(kAttackPointName), {attack.pointOffset[0], attack.pointOffset[1],
+                                                                  attack.pointOffset[2]})}),
+                            kActorLayer),
+                    {attack.hunterAt[0], attack.hunterAt[1], attack.hunterAt[2]}),
+             Placed(OnLayer(Node("Creature", {creatureBox}), kCreatureLayer),
+                    {attack.creatureAt[0], attack.creatureAt[1], attack.creatureAt[2]}),
+             Node("Attack Report", {attackReporter}), hudCanvas, EventSystem()}};
+    if (effectReport)
+    {
+        const UnitEffectReport& report = kUnitEffectReport;
+        scene.roots.push_back(Node("Effect Report", {Script("SampleScripts.UnitEffectReport",
+                                                             {{"actorId", Number(report.actorId)},
+                                                              {"prefab", Text(report.prefab)},
+                                                              {"position", vector(report.position)},
+                                                              {"size", Number(report.size)},
+                                                              {"itemId", Number(report.itemId)},
+                                                              {"boostBonus", Number(report.boostBonus)},
+                                                              {"boostSeconds", Number(report.boostSeconds)},
+                                                              {"holdSeconds", Number(report.holdSeconds)}})}));
+    }
+    return scene;
 }
 
 // A stored listener of a button's click: the method of the target component, without argument,
@@ -723,7 +786,7 @@ std::string GameSettingsText()
     return text;
 }
 
-bool MakeGameContent(const std::string& firstScene, bool progressReport, BundleContent& out, std::string& error)
+bool MakeGameContent(const std::string& firstScene, GameSceneReports reports, BundleContent& out, std::string& error)
 {
     out = BundleContent();
     out.assemblies.assign(std::begin(kGameAssemblies), std::end(kGameAssemblies));
@@ -733,8 +796,8 @@ bool MakeGameContent(const std::string& firstScene, bool progressReport, BundleC
     AddPrefabs(out);
     const SceneLayout scenes[] = {BootScene(),
                                   LoadingScene(),
-                                  MainScene(progressReport),
-                                  StageScene(),
+                                  MainScene(reports),
+                                  StageScene(reports.effects),
                                   PlainScene(lit::kSceneLobby, "Lobby"),
                                   PlainScene(lit::kSceneEntry, "Entry"),
                                   PlainScene(lit::kSceneIntro, "Intro"),

@@ -12,10 +12,18 @@
 inline constexpr const char* kGameAssemblies[] = {"TovraEngine.dll", "TovraEngine.UI.dll", "CanvasTweens.dll",
                                                   "Game.dll", "SampleScripts.dll"};
 
+// The sample scripts the game's scenes may also hold: in "Main" ProgressReporter (the progress
+// report) and ServicesReporter (the services report), in "Stage1" UnitEffectReport (the effect report).
+struct GameSceneReports
+{
+    bool progress = false;
+    bool services = false;
+    bool effects = false;
+};
+
 // With a first scene named, that scene is "level0" of the build list (the others follow in their
-// order); false with a reason for a name the game has no scene of. With the progress report,
-// "Main" also holds the sample script ProgressReporter.
-bool MakeGameContent(const std::string& firstScene, bool progressReport, content::BundleContent& out,
+// order); false with a reason for a name the game has no scene of.
+bool MakeGameContent(const std::string& firstScene, GameSceneReports reports, content::BundleContent& out,
                      std::string& error);
 
 // The settings text asset: one "key=value" line per setting.

@@ -1,5 +1,5 @@
 // Writes a sample player bundle: <bundle>/Data with the settings managers and one level.
-// usage: sample_bundle_writer --game [--first-scene NAME] [--progress-report] [--type-trees] bundle-folder
+// usage: sample_bundle_writer --game [--first-scene NAME] [--progress-report] [--services-report] [--effect-report] [--type-trees] bundle-folder
 //        sample_bundle_writer [--objects N] [--build-version TEXT] [--app-version TEXT] [--script Namespace.Name]...
 //        [--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads] [--particle-shapes] [--cloth-strip]] [--animated-scene [--animation-driver]] [--cube-grid N [--shadows]] [--builtin-resources] [--deferred] [--render-thread] [--physics-scene [--bouncing-box]] [--physics2d-scene] [--controller-scene] [--audio-scene] [--click-scene] [--particle-scene | --particle-collision 3d|2d | --particle-wind] [--legacy-emitter] [--text] [--canvas] [--layout | --layout-animation] [--skin] [--ui-scene | --ui-fade] [--imgui]
 //        [--scene-hopper] [--gi-scene] [--web-fetcher URL] [--usage-report HOST SHARED-TEXT] [--events] [--graphics-apis CODE,...]
@@ -37,7 +37,7 @@ const long kMaxRendererCode = 255;
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: sample_bundle_writer --game [--first-scene NAME] [--progress-report] [--type-trees] bundle-folder\n");
+    std::fprintf(stderr, "usage: sample_bundle_writer --game [--first-scene NAME] [--progress-report] [--services-report] [--effect-report] [--type-trees] bundle-folder\n");
     std::fprintf(stderr, "usage: sample_bundle_writer [--objects N] [--build-version TEXT] [--app-version TEXT] [--script Namespace.Name]... "
                          "[--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads] [--particle-shapes] [--cloth-strip]] [--animated-scene [--animation-driver]] [--cube-grid N [--shadows]] [--builtin-resources] [--deferred] [--render-thread] [--physics-scene [--bouncing-box]] [--physics2d-scene] [--controller-scene] [--audio-scene] [--click-scene] [--particle-scene | --particle-collision 3d|2d | --particle-wind] [--legacy-emitter] [--text] [--canvas] [--layout | --layout-animation] [--skin] [--ui-scene | --ui-fade] [--imgui] [--scene-hopper] [--gi-scene] [--web-fetcher URL] [--usage-report HOST SHARED-TEXT] [--events] "
                          "[--graphics-apis CODE,...] [--type-trees] [--big-endian] [--older-layout] bundle-folder\n");
@@ -62,7 +62,7 @@ bool ParseRendererList(const char* text, std::vector<int>& codes)
 }
 
 // The sample game's bundle, written with the managed runtime holding its assemblies.
-int WriteGameBundle(const char* bundle, const std::string& firstScene, bool progressReport, bool typeTrees)
+int WriteGameBundle(const char* bundle, const std::string& firstScene, GameSceneReports reports, bool typeTrees)
 {
     PlayerPreInitialize();
     RegisterTovraEngineAssembly();
@@ -76,7 +76,7 @@ int WriteGameBundle(const char* bundle, const std::string& firstScene, bool prog
     InitializeEngineNoGraphics();
     content::BundleContent content;
     std::string error;
-    const bool written = MakeGameContent(firstScene, progressReport, content, error) &&
+    const bool written = MakeGameContent(firstScene, reports, content, error) &&
                          WriteBundleContent(content, bundle, typeTrees, error);
     CleanupEngine();
     QorvaxShutdownRuntime();
@@ -93,8 +93,8 @@ int main(int argc, char** argv)
     // The sample game: its content is all its own; no other option applies.
     bool game = false;
     std::string firstScene;
-    // The game's "Main" scene also holds the progress report.
-    bool progressReport = false;
+    // The sample scripts the game's scenes also hold.
+    GameSceneReports reports;
     // Written to the bundle's Info.plist when given.
     std::string applicationVersion;
     for (int i = 1; i < argc; ++i)
@@ -104,7 +104,11 @@ int main(int argc, char** argv)
         if (arg == "--game")
             game = true;
         else if (arg == "--progress-report")
-            progressReport = true;
+            reports.progress = true;
+        else if (arg == "--services-report")
+            reports.services = true;
+        else if (arg == "--effect-report")
+            reports.effects = true;
         else if (arg == "--first-scene" && hasValue)
             firstScene = argv[++i];
         else if (arg == "--objects" && hasValue)
@@ -274,12 +278,12 @@ int main(int argc, char** argv)
         else
             return Usage();
     }
-    if (game || !firstScene.empty() || progressReport)
+    if (game || !firstScene.empty() || reports.progress || reports.services || reports.effects)
     {
-        const int expected =
-            3 + (firstScene.empty() ? 0 : 2) + (progressReport ? 1 : 0) + (options.scriptTypeTrees ? 1 : 0);
+        const int expected = 3 + (firstScene.empty() ? 0 : 2) + int(reports.progress) + int(reports.services) +
+                             int(reports.effects) + (options.scriptTypeTrees ? 1 : 0);
         if (!game || bundle == nullptr || argc != expected) return Usage();
-        return WriteGameBundle(bundle, firstScene, progressReport, options.scriptTypeTrees);
+        return WriteGameBundle(bundle, firstScene, reports, options.scriptTypeTrees);
     }
     // The 2D scene is a level of its own.
     const int otherLevels = int(options.litScene) + int(options.physicsScene) + int(options.controllerScene) +

@@ -15,11 +15,13 @@
 // --ui-scene-typing and --ui-road-events print those scripts (UISceneCheck.h); --ui-fade checks a UI fade scene's screenshot against its script's times
 // (UIFadeCheck.h); --game-popup-events, --game-popup and --game-popup-click print the sample game's
 // popup script and check its screenshots and its click (GamePopupCheck.h); --presentation-events,
-// --presentation and --presentation-choice the presentation scene's (PresentationCheck.h).
+// --presentation and --presentation-choice the presentation scene's (PresentationCheck.h);
+// --game-attack-hit checks the hit sound of the game's attack report (GameAttackCheck.h).
 // usage: text_scene_check [--canvas | --imgui | --ui-fade] SCREENSHOT LOG | --ui-scene SCREENSHOT [--taps N | --road N] [--typed | --typing-more] [--break RULE]
 //        | --ui-scene-events PREFIX | --ui-scene-typing PREFIX [--cancel] | --ui-road-events PREFIX
 //        | --game-popup-events PREFIX | --game-popup SCREENSHOT before|after | --game-popup-click WAV LOG
 //        | --presentation-events PREFIX [--restarted] | --presentation SCREENSHOT SHOT | --presentation-choice PLIST
+//        | --game-attack-hit WAV LOG
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +31,7 @@
 
 #include "tools/lit_scene_check/PixelCheck.h"
 #include "tools/text_scene_check/CanvasSceneCheck.h"
+#include "tools/text_scene_check/GameAttackCheck.h"
 #include "tools/text_scene_check/GamePopupCheck.h"
 #include "tools/text_scene_check/GlyphFace.h"
 #include "tools/text_scene_check/IMGUISceneCheck.h"
@@ -176,6 +179,7 @@ int main(int argc, char** argv)
     if (argc == 4 && std::string(argv[1]) == "--game-popup")
         return CheckGamePopupFrame(argv[2], std::string(argv[3]) == "after");
     if (argc == 4 && std::string(argv[1]) == "--game-popup-click") return CheckGamePopupClick(argv[2], argv[3]);
+    if (argc == 4 && std::string(argv[1]) == "--game-attack-hit") return CheckGameAttackHit(argv[2], argv[3]);
     if ((argc == 3 || (argc == 4 && std::string(argv[3]) == "--restarted")) && std::string(argv[1]) == "--presentation-events")
         return PrintPresentationEvents(argv[2], argc == 4);
     if (argc == 4 && std::string(argv[1]) == "--presentation") return CheckPresentationFrame(argv[2], argv[3]);
@@ -187,7 +191,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: text_scene_check [--canvas | --imgui | --ui-fade] SCREENSHOT LOG | --ui-scene SCREENSHOT [--taps N | --road N] [--typed | --typing-more] [--break RULE] | "
                              "--ui-scene-events PREFIX | --ui-scene-typing PREFIX [--cancel] | --ui-road-events PREFIX | "
                              "--game-popup-events PREFIX | --game-popup SCREENSHOT before|after | --game-popup-click WAV LOG | "
-                             "--presentation-events PREFIX [--restarted] | --presentation SCREENSHOT SHOT | --presentation-choice PLIST\n");
+                             "--presentation-events PREFIX [--restarted] | --presentation SCREENSHOT SHOT | --presentation-choice PLIST | "
+                             "--game-attack-hit WAV LOG\n");
         return 2;
     }
     Face face;

@@ -576,11 +576,11 @@ TEST(GameBundleWriter, RefusesBadContentLeavingNoPartialBundle)
     EXPECT_FALSE(std::filesystem::exists(folder.Bundle() + ".writing"));
     // The game's own content is checked the same way.
     BundleContent game;
-    ASSERT_TRUE(MakeGameContent("", false, game, error)) << error;
+    ASSERT_TRUE(MakeGameContent("", {}, game, error)) << error;
     game.resources.push_back({Game::Literals::kTableCreature, Game::Literals::kTableCreature});
     EXPECT_FALSE(WriteBundleContent(game, folder.Path() + "/game", false, error));
     EXPECT_NE(error.find("lists the resource path \"CreatureTable\" twice"), std::string::npos) << error;
-    EXPECT_FALSE(MakeGameContent("Stage9", false, game, error));
+    EXPECT_FALSE(MakeGameContent("Stage9", {}, game, error));
     EXPECT_EQ(error, "the game has no scene named \"Stage9\"");
 }
 
@@ -619,7 +619,7 @@ TEST(GameBundleDump, StageComponentsHoldTheLayoutsValues)
     PlayerRunFolder folder;
     std::string error;
     content::BundleContent game;
-    ASSERT_TRUE(MakeGameContent("", false, game, error)) << error;
+    ASSERT_TRUE(MakeGameContent("", {}, game, error)) << error;
     ASSERT_TRUE(WriteBundleContent(game, folder.Bundle(), true, error)) << error;
     size_t stageIndex = 0;
     while (std::string(kScenes[stageIndex]) != Game::Literals::kSceneStage1) ++stageIndex;
@@ -636,7 +636,8 @@ TEST(GameBundleDump, StageComponentsHoldTheLayoutsValues)
         ASSERT_NE(script, scripts.end()) << id;
         components[FieldString(script->second, "m_ClassName")].push_back(&object);
     }
-    for (const char* name : {"SceneFlow", "GameFlowRunner", "SpawnDirector", "PlayArea", "CameraFollowZoom", "UIGameHud"})
+    for (const char* name :
+         {"SceneFlow", "GameFlowRunner", "SpawnDirector", "PlayArea", "CameraFollowZoom", "UIGameHud", "UnitRemovalZone"})
         ASSERT_EQ(components[name].size(), 1u) << name;
     auto only = [&](const char* name) { return *components[name].front(); };
     auto classOf = [&](long long id) { return stage.count(id) != 0 ? stage.at(id).classID : -1; };
@@ -651,6 +652,15 @@ TEST(GameBundleDump, StageComponentsHoldTheLayoutsValues)
     ASSERT_EQ(classOf(collider), 65) << "the play area's box collider";
     EXPECT_EQ(AsFloats(FieldNumbers(stage.at(collider), "m_Size")), std::vector<float>(std::begin(kPlayAreaSize), std::end(kPlayAreaSize)));
     EXPECT_EQ(FieldText(stage.at(collider), "m_IsTrigger"), "1");
+
+    // The removal zone sits on the trigger box at the far edge.
+    const DumpedObject zone = only("UnitRemovalZone");
+    const long long zoneObject = ReferencedPath(zone, "m_GameObject");
+    bool zoneTrigger = false;
+    for (const auto& [id, object] : stage)
+        if (object.classID == 65 && ReferencedPath(object, "m_GameObject") == zoneObject)
+            zoneTrigger = FieldText(object, "m_IsTrigger") == "1";
+    EXPECT_TRUE(zoneTrigger);
 
     const DumpedObject flow = only("SceneFlow");
     EXPECT_EQ(ReferencedPath(flow, "levelScreen"), only("UIGameHud").id);
@@ -691,7 +701,7 @@ TEST(GameBundleContent, ScenesInBuildOrder)
     {
         content::BundleContent game;
         std::string error;
-        ASSERT_TRUE(MakeGameContent(c.first, false, game, error)) << error;
+        ASSERT_TRUE(MakeGameContent(c.first, {}, game, error)) << error;
         std::vector<std::string> order;
         for (const content::SceneLayout& scene : game.scenes) order.push_back(scene.name);
         EXPECT_EQ(order, c.order) << c.first;

@@ -196,7 +196,7 @@ bool PlayerRunFolder::WriteGameBundle(const std::string& firstScene, bool typeTr
         error = m_Path.empty() ? "no folder for the run" : "TOVRA_SERIALIZED_FILE_WRITER names no program";
         return false;
     }
-    if (!MakeGameContent(firstScene, false, content, error) ||
+    if (!MakeGameContent(firstScene, {}, content, error) ||
         !WriteBundleContent(content, Bundle(), typeTrees, error))
         return false;
     const std::string command = Quoted(builtinWriter) + " --builtin-resources " +

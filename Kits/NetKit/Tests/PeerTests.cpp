@@ -366,7 +366,11 @@ TEST(NetKitPeerConcurrency, AddressesAndIdentifiers)
     EXPECT_EQ(client->GetGuidFromSystemAddress(serverAddress), server->GetMyGUID());
     EXPECT_EQ(client->GetGuidFromSystemAddress(kUnassignedSystemAddress), client->GetMyGUID());
     EXPECT_TRUE(server->GetGuidFromSystemAddress(SystemAddress(htonl(0x7f000001), 1)).IsUnassigned());
-    // Each side says how it sees the other.
+    // Each side says how it sees the other. The server learns it from the client's acknowledgement,
+    // which can still be on its way when both connection events are in.
+    const uint64_t deadline = netkit::GetTimeMS() + 5000;
+    while (server->GetExternalID().IsUnassigned() && netkit::GetTimeMS() < deadline)
+        netkit::SleepMilliseconds(1);
     EXPECT_EQ(client->GetExternalID(), clientAddress);
     EXPECT_EQ(client->GetExternalID(serverAddress), clientAddress);
     EXPECT_EQ(server->GetExternalID(), serverAddress);

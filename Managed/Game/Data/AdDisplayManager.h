@@ -3,6 +3,7 @@
 // or hide the banner or show an interstitial; every request before Initialize does nothing.
 #include "Kits/Qorvax/Qorvax.h"
 #include "Managed/Game/Data/AdProvider.h"
+#include "Managed/Game/Data/PersistentInstance.h"
 #include "Managed/Game/GameLiterals.h"
 #include "Managed/TovraEngine/Object.h"
 
@@ -14,16 +15,7 @@ public:
     AdProvider* provider;
 
     // Made on first use (and again when its object was destroyed).
-    static AdDisplayManager* get_Instance()
-    {
-        if (!TovraEngine::Object::op_Implicit(s_Instance))
-        {
-            auto* holder = qorvax::New<TovraEngine::GameObject>(qorvax::StringLiteral(Literals::kObjectAdDisplayManager));
-            TovraEngine::Object::DontDestroyOnLoad(holder);
-            s_Instance = holder->AddComponent<AdDisplayManager>();
-        }
-        return s_Instance;
-    }
+    static AdDisplayManager* get_Instance() { return PersistentInstance(s_Instance, Literals::kObjectAdDisplayManager); }
 
     void Initialize()
     {

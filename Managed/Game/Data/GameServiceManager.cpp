@@ -3,14 +3,13 @@
 #include "Kits/Qorvax/Text.h"
 #include "Managed/Game/Data/GameCenterServicePlatform.h"
 #include "Managed/Game/Data/GameSettings.h"
+#include "Managed/Game/Data/PersistentInstance.h"
 #include "Managed/Game/GameLiterals.h"
 #include "Managed/Game/Screens/PopupManager.h"
 #include "Managed/Game/Units/GameDataHub.h"
 
 namespace Game
 {
-namespace te = TovraEngine;
-
 namespace
 {
 // Both texts case-folded, character by character; 0 when they fold alike.
@@ -56,13 +55,7 @@ void GameServiceManager::ctor()
 
 GameServiceManager* GameServiceManager::get_Instance()
 {
-    if (!te::Object::op_Implicit(s_Instance))
-    {
-        auto* holder = qorvax::New<te::GameObject>(qorvax::StringLiteral(Literals::kObjectGameServiceManager));
-        te::Object::DontDestroyOnLoad(holder);
-        s_Instance = holder->AddComponent<GameServiceManager>();
-    }
-    return s_Instance;
+    return PersistentInstance(s_Instance, Literals::kObjectGameServiceManager);
 }
 
 void GameServiceManager::Awake()

@@ -45,6 +45,11 @@ TovraEngine::Sprite* ResourceUtil::LoadSprite(qorvax::String* path)
     return TovraEngine::Resources::Load<TovraEngine::Sprite>(path);
 }
 
+TovraEngine::Texture2D* ResourceUtil::LoadTexture(qorvax::String* name)
+{
+    return LoadOfClass<TovraEngine::Texture2D>(name);
+}
+
 TovraEngine::GameObject* ResourceUtil::LoadAndInstantiate(qorvax::String* path)
 {
     TovraEngine::GameObject* prefab = LoadPrefab(path);

@@ -6,6 +6,7 @@
 #include "Managed/TovraEngine/AsyncRequests.h"
 #include "Managed/TovraEngine/Object.h"
 #include "Managed/TovraEngine/Sprite.h"
+#include "Managed/TovraEngine/Texture.h"
 #include "Managed/TovraEngine/Transform.h"
 
 namespace Game
@@ -21,6 +22,8 @@ public:
     static TovraEngine::TextAsset* LoadTextAsset(qorvax::String* path);
     // The typed load: a sprite under the path, whatever else is stored there.
     static TovraEngine::Sprite* LoadSprite(qorvax::String* path);
+    // The untyped load kept only when it is a 2D texture that still exists.
+    static TovraEngine::Texture2D* LoadTexture(qorvax::String* name);
     // A clone of the prefab under the path, or none.
     static TovraEngine::GameObject* LoadAndInstantiate(qorvax::String* path);
     // A clone attached under the parent with a reset local transform; none for an absent or
@@ -40,6 +43,7 @@ public:
         c.Method("LoadAudioClip", &ResourceUtil::LoadAudioClip);
         c.Method("LoadTextAsset", &ResourceUtil::LoadTextAsset);
         c.Method("LoadSprite", &ResourceUtil::LoadSprite);
+        c.Method("LoadTexture", &ResourceUtil::LoadTexture);
         c.Method("LoadAndInstantiate", &ResourceUtil::LoadAndInstantiate);
         c.Method("InstantiateUnder", &ResourceUtil::InstantiateUnder);
         c.Method("InstantiateUIUnder", &ResourceUtil::InstantiateUIUnder);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Kits/Qorvax/Delegate.h"
+#include "Managed/Game/Data/PersistentInstance.h"
 #include "Managed/Game/GameLiterals.h"
 #include "Managed/TovraEngine/Camera.h"
 #include "Managed/TovraEngine/Screen.h"
@@ -19,13 +20,7 @@ void ScreenWatcher::ctor()
 
 ScreenWatcher* ScreenWatcher::get_Instance()
 {
-    if (te::Object::op_Equality(s_Instance, nullptr))
-    {
-        auto* holder = qorvax::New<te::GameObject>(qorvax::StringLiteral(Literals::kObjectScreenWatcher));
-        s_Instance = holder->AddComponent<ScreenWatcher>();
-        te::Object::DontDestroyOnLoad(holder);
-    }
-    return s_Instance;
+    return PersistentInstance(s_Instance, Literals::kObjectScreenWatcher);
 }
 
 void ScreenWatcher::add_ScreenSizeChanged(te::Events::EventCallback<>* handler)

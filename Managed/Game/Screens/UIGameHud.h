@@ -56,6 +56,13 @@ public:
         shownLastScore = -100;
     }
 
+    // Restarts the first effect object's tween, when there is one.
+    void PlayFirstEffect()
+    {
+        if (!TovraEngine::Object::op_Equality(firstEffect, nullptr))
+            firstEffect->Restart();
+    }
+
     QORVAX_CLASS(UIGameHud, SceneSingleton<UIGameHud>, "Game.dll", "Game", "UIGameHud")
     {
         c.Field("timeText", &UIGameHud::timeText);
@@ -85,6 +92,7 @@ public:
         c.Field("shownCurrency", &UIGameHud::shownCurrency);
         c.Field("shownLastScore", &UIGameHud::shownLastScore);
         c.Constructor(&UIGameHud::ctor);
+        c.Method("PlayFirstEffect", &UIGameHud::PlayFirstEffect);
     }
 };
 } // namespace Game

@@ -14,6 +14,7 @@
 #include "Kits/NativeServices/NativeServices.h"
 #include "Kits/Qorvax/Metadata.h"
 #include "Kits/Qorvax/Text.h"
+#include "Kits/UIKit/RunLoop.h"
 #include "Managed/Game/Data/GameCenterServicePlatform.h"
 #include "Managed/Game/Data/GameServiceManager.h"
 #include "Managed/Game/GameLiterals.h"
@@ -101,6 +102,7 @@ protected:
         hub->dataF = m_SavedCreatures;
         if (m_Manager != nullptr) TovraEngine::Object::DestroyImmediate(m_Manager->get_gameObject());
         nativeservices::NativeServices::Shared().Reset();
+        uikit::NSRunLoop::mainRunLoop().Reset(std::make_shared<uikit::VirtualClock>());
         gamekit::InstallService(nullptr);
         GameWorld::TearDown();
     }
@@ -112,6 +114,12 @@ protected:
         m_Platform->signedIn = signedIn;
         m_Manager->platform = m_Platform;
         return m_Manager;
+    }
+    // A frame's delivery: the plug-in's answers of the main run loop's turn, then the queue.
+    static void Deliver()
+    {
+        uikit::NSRunLoop::mainRunLoop().RunOneTurn();
+        DeliverQueuedMessages();
     }
     static bool IndicatorShown() { return Game::PopupManager::get_Instance()->waitingIndicator->get_activeSelf(); }
     static std::string KindAt(GameServiceManager* manager, int32_t index)
@@ -284,7 +292,7 @@ TEST_F(GameServiceWorld, GameCenterCompletionsArriveAsMessagesAndAdvanceTheQueue
     nativeservices::NativeServices& plugin = nativeservices::NativeServices::Shared();
     EXPECT_EQ(plugin.RegisteredAchievementIds(), std::vector<std::string>(std::begin(kIds), std::end(kIds)));
     EXPECT_EQ(m_Manager->get_QueueCount(), 2) << "completions wait for the next delivery";
-    DeliverQueuedMessages();
+    Deliver();
     EXPECT_EQ(m_Manager->get_QueueCount(), 0) << "sign-in and achievements loaded: two steps";
     EXPECT_EQ(m_Manager->incompleteKeys->get_Count(), 0) << "nothing reported yet";
 
@@ -292,8 +300,13 @@ TEST_F(GameServiceWorld, GameCenterCompletionsArriveAsMessagesAndAdvanceTheQueue
     Game::GameDataHub::get_Instance()->get_PlayerData()->tally1 = 100;
     m_Manager->ReportProgress();
     EXPECT_EQ(m_Manager->get_QueueCount(), 5);
-    for (int frame = 0; frame < 6; ++frame) DeliverQueuedMessages();
-    EXPECT_EQ(m_Manager->get_QueueCount(), 0);
+    // One step a frame: each completion starts the next report.
+    for (int left = 4; left >= 0; --left)
+    {
+        Deliver();
+        EXPECT_EQ(m_Manager->get_QueueCount(), left);
+    }
+    Deliver();
     EXPECT_FALSE(IndicatorShown());
     const std::vector<std::string>& calls = plugin.Calls();
     EXPECT_NE(std::find(calls.begin(), calls.end(), "report score 50 to board.main context 17"), calls.end());
@@ -305,4 +318,13 @@ TEST_F(GameServiceWorld, GameCenterCompletionsArriveAsMessagesAndAdvanceTheQueue
     EXPECT_EQ(plugin.Calls().back(), std::string("alert ") + lit::kSignInFailedTitle + ": " + lit::kSignInFailedMessage);
     platform->OnAchievementsLoaded(qorvax::StringNew("1\nbroken\n100\tach.zero"));
     EXPECT_TRUE(m_Manager->IsAchievementComplete(0));
+    platform->OnAchievementsLoaded(qorvax::StringNew("1\n50\tach.one"));
+    // A report marks its achievement only when it succeeded and names it whole.
+    for (const char* damagedOrFailed : {"1", "1\t100", "1\t100\t", "0\t100\tach.one", "yes\t100\tach.one"})
+    {
+        platform->OnAchievementReported(qorvax::StringNew(damagedOrFailed));
+        EXPECT_FALSE(m_Manager->IsAchievementComplete(1)) << damagedOrFailed;
+    }
+    platform->OnAchievementReported(qorvax::StringNew("1\t100\tach.one"));
+    EXPECT_TRUE(m_Manager->IsAchievementComplete(1));
 }

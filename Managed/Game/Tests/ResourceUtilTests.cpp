@@ -11,6 +11,7 @@
 #include "Managed/Game/Units/ObjectPool.h"
 #include "Managed/TovraEngine/RectTransform.h"
 #include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
 
 namespace
@@ -39,11 +40,13 @@ protected:
         prefab->get_transform()->set_localScale({2, 2, 2});
         return prefab;
     }
-    void Texture(const char* path)
+    // A texture of the class stored under the path; its instance ID.
+    int32_t Texture(const char* path, int32_t classID = Texture2D::kClassID)
     {
-        auto* texture = static_cast<Texture2D*>(Object::Produce(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        ::Object* texture = Object::Produce(classID, 0, kMemBaseObject, kCreateObjectDefault);
         m_Objects.push_back(texture->GetInstanceID());
         AddResource(path, *texture);
+        return texture->GetInstanceID();
     }
     te::Transform* Parent(const char* name, bool rect)
     {
@@ -79,6 +82,28 @@ TEST_F(ResourceUtils, UntypedLoadsKeepOnlyTheFirstAssetUnderThePathAndOnlyOfTheW
     }
     EXPECT_NE(ResourceUtil::LoadTextAsset(S("Texts/Note")), nullptr);
     EXPECT_EQ(ResourceUtil::LoadTextAsset(S("Prefabs/Plain")), nullptr);
+}
+
+TEST_F(ResourceUtils, TheTextureLoadKeepsOnlyA2DTextureThatStillExists)
+{
+    const int32_t texture = Texture("Textures/Skin");
+    Texture("Textures/Target", RenderTexture::kClassID);
+    Prefab("Textures/Prefab", "Prefab");
+    const int32_t gone = Texture("Textures/Gone");
+    te::Texture2D* found = ResourceUtil::LoadTexture(S("Textures/Gone"));
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->GetInstanceID(), gone);
+    te::Object::DestroyImmediate(found);
+
+    found = ResourceUtil::LoadTexture(S("textures/skin"));
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->GetInstanceID(), texture);
+    for (const char* name : std::initializer_list<const char*>{"Textures/Target", "Textures/Prefab", "Textures/Gone",
+                                                               "Textures/Missing", "", nullptr})
+    {
+        SCOPED_TRACE(name == nullptr ? "null" : name);
+        EXPECT_EQ(ResourceUtil::LoadTexture(S(name)), nullptr);
+    }
 }
 
 TEST_F(ResourceUtils, ClonesAreAttachedUnderTheParentWithAResetTransform)

@@ -6,9 +6,6 @@
 #include <vector>
 
 #include "Managed/Game/Tests/UnitTestWorld.h"
-#include "Runtime/Animation/Clips/AnimationClip.h"
-#include "Runtime/Animation/Legacy/Animation.h"
-#include "Runtime/Objects/DestroyObject.h"
 
 namespace
 {
@@ -54,39 +51,14 @@ protected:
     // A unit whose model holds a legacy animation with a one-second clip of the name.
     TestUnit* AnimatedUnit(const char* clipName)
     {
-        m_Clip = static_cast<AnimationClip*>(
-            Object::Produce(AnimationClip::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        m_Clip->SetName(clipName);
-        m_Clip->m_Legacy = true;
-        FloatCurve curve;
-        curve.attribute = "m_Value";
-        curve.curve.AddKey(Keyframe(0.0f, 0.0f));
-        curve.curve.AddKey(Keyframe(1.0f, 1.0f));
-        m_Clip->m_FloatCurves.push_back(curve);
-        m_Clip->AwakeAfterLoad(0);
         Tovra::GameObject& gameObject = NewGameObject("Animated");
-        auto* animation =
-            static_cast<Animation*>(Object::Produce(Animation::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        animation->m_Animations.push_back(PPtr<AnimationClip>(m_Clip));
-        animation->m_Animation = PPtr<AnimationClip>(m_Clip);
-        animation->m_PlayAutomatically = false;
-        gameObject.AddComponentNoAwake(animation);
-        animation->AwakeAfterLoad(1);
+        AddLegacyAnimation(gameObject, {clipName});
         TestUnit* unit = AddScript<TestUnit>(gameObject);
         unit->Init(DefaultRecord(), nullptr, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f);
         unit->Tick();
         UnitLog().clear();
         return unit;
     }
-    void TearDown() override
-    {
-        game_tests::UnitWorld::TearDown();
-        if (m_Clip != nullptr)
-            DestroyObjectWithChecks(m_Clip, true);
-    }
-
-private:
-    AnimationClip* m_Clip = nullptr;
 };
 
 TEST_F(UnitParts, TargetingKeepsATargetOrAPointAndANullTargetKeepsThePointsFlag)

@@ -3,6 +3,9 @@
 #include "Managed/Game/GameLiterals.h"
 #include "Managed/Game/Data/StateMessage.h"
 #include "Managed/Game/Units/GameFlow.h"
+#include "Runtime/Animation/Clips/AnimationClip.h"
+#include "Runtime/Animation/Legacy/Animation.h"
+#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Physics/BoxCollider.h"
@@ -112,6 +115,9 @@ void UnitWorld::TearDown()
     Game::GameFlow::get_Instance()->SetPaused(false);
     m_Clock.reset();
     GameWorld::TearDown();
+    for (::Object* clip : m_Clips)
+        DestroyObjectWithChecks(clip, true);
+    m_Clips.clear();
     if (m_OwnTags)
     {
         SetGlobalManagerSlot(kTagManager, nullptr);
@@ -138,6 +144,32 @@ TestUnit* UnitWorld::MakeUnit(const char* name, TovraEngine::Vector3 at, bool wi
     TestUnit* unit = AddScript<TestUnit>(gameObject);
     unit->Init(DefaultRecord(), nullptr, at.x, at.y, at.z, 0.0f, 0.0f, 0.0f, 1.0f);
     return unit;
+}
+
+void UnitWorld::AddLegacyAnimation(Tovra::GameObject& gameObject, std::vector<const char*> clipNames)
+{
+    auto* animation =
+        static_cast<Animation*>(Object::Produce(Animation::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    for (const char* clipName : clipNames)
+    {
+        auto* clip = static_cast<AnimationClip*>(
+            Object::Produce(AnimationClip::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        m_Clips.push_back(clip);
+        clip->SetName(clipName);
+        clip->m_Legacy = true;
+        FloatCurve curve;
+        curve.attribute = "m_Value";
+        curve.curve.AddKey(Keyframe(0.0f, 0.0f));
+        curve.curve.AddKey(Keyframe(1.0f, 1.0f));
+        clip->m_FloatCurves.push_back(curve);
+        clip->AwakeAfterLoad(0);
+        animation->m_Animations.push_back(PPtr<AnimationClip>(clip));
+        if (animation->m_Animation.GetInstanceID() == 0)
+            animation->m_Animation = PPtr<AnimationClip>(clip);
+    }
+    animation->m_PlayAutomatically = false;
+    gameObject.AddComponentNoAwake(animation);
+    animation->AwakeAfterLoad(1);
 }
 
 void UnitWorld::MakeGround(float top, int layer)

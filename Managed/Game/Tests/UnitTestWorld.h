@@ -13,6 +13,7 @@
 #include "Managed/Game/Units/CompositeState.h"
 #include "Managed/Game/Units/Unit.h"
 
+class Object;
 class PhysicsManager;
 class TagManager;
 
@@ -86,6 +87,9 @@ public:
     static Game::UnitDataRecord* DefaultRecord();
     // A flat box whose top is at height `top`, 200 wide, on the layer.
     void MakeGround(float top, int layer = kGroundLayer);
+    // A legacy animation on the object holding a one-second clip of each name (not played
+    // automatically); the world destroys the clips at the end.
+    void AddLegacyAnimation(Tovra::GameObject& gameObject, std::vector<const char*> clipNames);
     // One frame of the seconds, then the unit's engine message.
     void Frame(double seconds) { m_Clock->Frame(seconds); }
 
@@ -94,5 +98,6 @@ private:
     TagManager* m_Tags = nullptr;
     bool m_OwnTags = false;
     std::unique_ptr<EngineClock> m_Clock;
+    std::vector<::Object*> m_Clips;
 };
 } // namespace game_tests

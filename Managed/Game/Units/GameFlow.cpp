@@ -4,11 +4,20 @@
 
 #include "Managed/Game/Data/DataTableRegistry.h"
 #include "Managed/Game/Units/GameDataHub.h"
+#include "Managed/Game/Units/NamedObjectSpawner.h"
 #include "Managed/Game/Units/PlayerCreature.h"
+#include "Managed/Game/Units/UnitSpawner.h"
 #include "Managed/TovraEngine/Debug.h"
 
 namespace Game
 {
+void GameFlow::SetPaused(bool value)
+{
+    paused = value;
+    UnitSpawner::get_Instance()->SetPaused(value);
+    NamedObjectSpawner::get_Instance()->SetPaused(value);
+}
+
 void GameFlow::StartRun()
 {
     pendingIds->Clear();

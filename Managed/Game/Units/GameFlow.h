@@ -51,7 +51,8 @@ public:
     }
 
     void StartRun();
-    void SetPaused(bool value) { paused = value; }
+    // Also pauses or resumes the spawners' units and effects.
+    void SetPaused(bool value);
     void SetTarget(Unit* unit)
     {
         targetUnit = unit;

@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "Kits/Qorvax/Text.h"
+#include "Managed/Game/Data/PersistentInstance.h"
 #include "Managed/Game/Data/RecordLookups.h"
 #include "Managed/Game/GameLiterals.h"
 #include "Managed/Game/Screens/PopupManager.h"
@@ -52,13 +53,7 @@ void ProgressService::ctor()
 
 ProgressService* ProgressService::get_Instance()
 {
-    if (!TovraEngine::Object::op_Implicit(s_Instance))
-    {
-        auto* holder = qorvax::New<TovraEngine::GameObject>(qorvax::StringLiteral(Literals::kObjectProgressService));
-        TovraEngine::Object::DontDestroyOnLoad(holder);
-        s_Instance = holder->AddComponent<ProgressService>();
-    }
-    return s_Instance;
+    return PersistentInstance(s_Instance, Literals::kObjectProgressService);
 }
 
 void ProgressService::ReloadParts()
