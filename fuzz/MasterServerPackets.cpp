@@ -1,13 +1,19 @@
 // What a master server sends, hostile: the host-list reply, the identifier, the redirect, the
-// message and the database requests the loopback server reads. Every read stays inside the packet,
-// and every host taken has the cells a host must have.
+// message and the database requests the loopback server reads; and what the other outside
+// services send: relayed messages of the proxy, the connection tester's reports and the NAT
+// punch-through messages. Every read stays inside the packet, and every host taken has the cells a
+// host must have.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "Kits/NetKit/BitStream.h"
+#include "Kits/NetKit/NatPunchthroughClient.h"
+#include "Kits/NetKit/NatTestClient.h"
 #include "Kits/NetKit/TableDatabaseClient.h"
+#include "Runtime/Networking/ConnectionTester.h"
 #include "Runtime/Networking/MasterServerPackets.h"
+#include "Runtime/Networking/NetworkMessages.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -15,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t selector = data[0];
     const uint8_t* packet = data + 1;
     const uint32_t length = uint32_t(size - 1);
-    switch (selector % 5)
+    switch (selector % 8)
     {
     case 0:
     {
@@ -53,6 +59,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         std::string text;
         if (ReadMasterServerMessage(packet, length, text) && text.size() + 5 > length) __builtin_trap();
+        break;
+    }
+    case 5:
+    {
+        netkit::SystemAddress client;
+        uint32_t inner = 0;
+        if (!ReadRelayedClient(packet, length, client, inner)) break;
+        // The client's message begins inside the packet, at one of its two places.
+        if (inner >= length || (inner != 7 && inner != 16)) __builtin_trap();
+        break;
+    }
+    case 6:
+    {
+        const int status = StatusOfNATTypeReport(packet, length);
+        if (status != -2 && (status < 2 || status > 8 || status == 3 || status == 4)) __builtin_trap();
+        break;
+    }
+    case 7:
+    {
+        netkit::NATConnectAt meeting;
+        if (netkit::ReadNATConnectAt(packet, length, meeting))
+        {
+            netkit::BitStream again;
+            netkit::WriteNATConnectAt(again, meeting);
+            if (again.GetNumberOfBytesUsed() != length) __builtin_trap();
+            for (uint32_t i = 0; i < length; ++i)
+                if (again.GetData()[i] != packet[i]) __builtin_trap();
+        }
+        netkit::PeerGUID target;
+        if (netkit::ReadNATPunchthroughRequest(packet, length, target) && length != 9) __builtin_trap();
+        uint16_t port = 0;
+        if (netkit::ReadNATTypeTest(packet, length, port) && length != 3) __builtin_trap();
         break;
     }
     default:

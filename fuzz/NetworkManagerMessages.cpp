@@ -1,11 +1,13 @@
 // What a network manager reads from peers: any packet from any sender, dispatched by a server (its
-// peer running on 127.0.0.1) and by a client that has reached its server. Every read stays inside
-// the packet and no message makes either side hold more than the packets gave it.
+// peer running on 127.0.0.1, behind a proxy and with NAT punch-through, both at the second sender)
+// and by a client that has reached its server. Every read stays inside the packet and no message
+// makes either side hold more than the packets gave it.
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
 #include "Kits/NetKit/Packet.h"
+#include "Kits/NetKit/Peer.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Networking/NetworkManager.h"
 #include "fuzz/FuzzObjectModel.h"
@@ -31,7 +33,11 @@ NetworkManager& Manager(bool server)
     {
         manager = new NetworkManager(kMemBaseObject);
         manager->SetBindAddress("127.0.0.1");
-        if (server && !manager->InitializeServer(8, 0, "")) std::abort();
+        manager->SetFacilitatorAddress(Sender(1));
+        if (server && !manager->InitializeServer(8, 0, "", true)) std::abort();
+        // Set once the server runs, so that it does not connect to the proxy.
+        manager->SetProxyAddress(Sender(1));
+        manager->SetUseProxy(server);
     }
     if (!server && !manager->IsClient())
     {
@@ -60,9 +66,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     auto packet = netkit::Packet::Make(bytes.data(), bytes.size(), Sender(selector), netkit::PeerGUID{selector});
     manager.ProcessPacket(*packet);
 
-    // Each of the two senders is at most one player of the server; a client knows its server alone
-    // and holds no more batches than the message that gave them.
-    if (manager.GetPlayerCount() > (manager.IsServer() ? 2 : 1)) std::abort();
+    // Each of the two senders is at most one direct player of the server (the proxy brings any
+    // number of its own); a client knows its server alone and holds no more batches than the message
+    // that gave them.
+    int direct = 0;
+    for (const NetworkPlayerRecord& player : manager.GetPlayerList())
+        direct += player.proxied ? 0 : 1;
+    if (direct > (manager.IsServer() ? 2 : 1)) std::abort();
+    if (manager.IsServer() && manager.GetPlayerCount() > 64) manager.Disconnect(0, false);
+    if (manager.IsServer() && !manager.GetPeer()->IsActive() && !manager.InitializeServer(8, 0, "", true))
+        std::abort();
     if (!manager.IsServer() && manager.GetViewIDAllocator().GetFreeRanges().size() > size / 4 + 1) std::abort();
     return 0;
 }

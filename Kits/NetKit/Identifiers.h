@@ -29,6 +29,23 @@ enum MessageIdentifier : uint8_t
     kMessageTimestamp = 27,
     // Answer to Peer::Ping: the pinged system is the sender; 8 bytes follow, the ping's send time.
     kMessagePong = 28,
+
+    // NAT punch-through (NatPunchthroughClient.h). Between a client and the facilitator:
+    // the client's request (the target's identifier) and the facilitator's go-ahead to each side.
+    kMessageNATPunchthroughRequest = 63,
+    kMessageNATConnectAt = 64,
+    // A punch datagram that arrived outside any connection: a byte (set for an answer) and the
+    // attempt's token.
+    kMessageNATPunch = 65,
+    // The connection tester's NAT test request (NatTestClient.h).
+    kMessageNATTypeTest = 66,
+    // Outcomes for the application. 69 and 71 come from the facilitator with the target's
+    // identifier (64 bits); 73 (1 bit: this side started) and 74 (a byte: this side started) come
+    // from the plug-in, with the other side as the sender.
+    kMessageNATTargetNotConnected = 69,
+    kMessageNATTargetConnectionLost = 71,
+    kMessageNATPunchthroughFailed = 73,
+    kMessageNATPunchthroughSucceeded = 74,
 };
 
 // Byte count of a timestamp prefix: the identifier and the time.

@@ -120,7 +120,7 @@ bool ReadKitFrame(const uint8_t* data, size_t length, KitFrame& frame)
 void WriteOfflineFrame(const OfflineFrame& frame, BitStream& output)
 {
     output.WriteBits(kOfflineMagic, sizeof(kOfflineMagic) * 8);
-    output.Write(uint8_t(frame.pong ? 1 : 0));
+    output.Write(uint8_t((frame.punch ? 2 : 0) | (frame.pong ? 1 : 0)));
     output.Write(frame.pingTime);
     output.Write(frame.guid.g);
 }
@@ -134,8 +134,9 @@ bool ReadOfflineFrame(const uint8_t* data, size_t length, OfflineFrame& frame)
     uint8_t kind = 0;
     OfflineFrame read;
     input.Read(kind);
-    if (kind > 1) return false;
-    read.pong = kind == 1;
+    if (kind > 3) return false;
+    read.pong = (kind & 1) != 0;
+    read.punch = (kind & 2) != 0;
     input.Read(read.pingTime);
     input.Read(read.guid.g);
     frame = read;

@@ -41,10 +41,11 @@ struct KitFrame
 void WriteKitFrame(const KitFrame& frame, BitStream& output);
 bool ReadKitFrame(const uint8_t* data, size_t length, KitFrame& frame);
 
-// An unconnected ping or its answer, sent outside any connection.
+// An unconnected ping or its answer, or a NAT punch or its answer, sent outside any connection.
 struct OfflineFrame
 {
-    bool pong = false;
+    bool pong = false;     // an answer
+    bool punch = false;    // a NAT punch: `pingTime` holds the attempt's token
     uint64_t pingTime = 0; // the pinging side's clock when it sent the ping
     PeerGUID guid;         // the sender's identifier
 };

@@ -25,6 +25,8 @@ const uint32_t kOccasionalPingMilliseconds = 5000;
 const uint32_t kNoticeData = 0x4e4f5449;
 // Packets that arrive before the handshake finished wait for it, up to this many.
 const size_t kMaxHeldPackets = 1024;
+// Punches waiting to be taken beyond which more are dropped: anyone may send them.
+const size_t kMaxQueuedPunches = 4096;
 // Events handled in one round of the service thread before it sends and sleeps.
 const int kMaxEventsPerRound = 4096;
 
@@ -226,6 +228,7 @@ void Peer::Shutdown(uint32_t blockMilliseconds)
     enet_host_destroy(m_Host);
     m_Host = nullptr;
     m_Incoming.clear();
+    m_PluginPackets.clear();
     m_MaxConnections = 0;
     m_Active.store(false);
 }
@@ -695,6 +698,13 @@ Packet* Peer::Receive()
         std::unique_ptr<Packet> packet;
         {
             std::lock_guard<std::mutex> lock(m_Lock);
+            // What the plug-ins made goes first, past the plug-ins.
+            if (!m_PluginPackets.empty())
+            {
+                Packet* made = m_PluginPackets.front().release();
+                m_PluginPackets.pop_front();
+                return made;
+            }
             if (m_Incoming.empty()) return nullptr;
             packet = std::move(m_Incoming.front());
             m_Incoming.pop_front();
@@ -710,6 +720,17 @@ Packet* Peer::Receive()
         }
         if (!consumed) return packet.release();
     }
+}
+
+void Peer::DeliverFromPlugin(std::unique_ptr<Packet> packet)
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    m_PluginPackets.push_back(std::move(packet));
+}
+
+void Plugin::Deliver(std::unique_ptr<Packet> packet)
+{
+    if (m_Peer != nullptr) m_Peer->DeliverFromPlugin(std::move(packet));
 }
 
 void Peer::DeallocatePacket(Packet* packet)
@@ -832,16 +853,30 @@ bool Peer::Ping(const char* host, uint16_t port)
     in_addr parsed{};
     if (host == nullptr || !LookUpHostName(host, dotted) || inet_pton(AF_INET, dotted.c_str(), &parsed) != 1)
         return false;
-    std::lock_guard<std::mutex> lock(m_Lock);
-    if (m_Host == nullptr) return false;
     OfflineFrame ping;
     ping.pingTime = Now();
-    ping.guid = m_GUID;
+    return SendOffline(SystemAddress(parsed.s_addr, port), ping);
+}
+
+bool Peer::Punch(const SystemAddress& target, uint64_t token, bool answer)
+{
+    OfflineFrame punch;
+    punch.punch = true;
+    punch.pong = answer;
+    punch.pingTime = token;
+    return SendOffline(target, punch);
+}
+
+bool Peer::SendOffline(const SystemAddress& target, OfflineFrame& frame)
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    if (m_Host == nullptr) return false;
+    frame.guid = m_GUID;
     BitStream stream;
-    WriteOfflineFrame(ping, stream);
+    WriteOfflineFrame(frame, stream);
     ENetAddress address{};
-    address.host = parsed.s_addr;
-    address.port = port;
+    address.host = target.binaryAddress;
+    address.port = target.port;
     ENetBuffer buffer;
     buffer.data = const_cast<uint8_t*>(stream.GetData());
     buffer.dataLength = stream.GetNumberOfBytesUsed();
@@ -856,6 +891,18 @@ int Peer::Intercept(ENetHost* host, ENetEvent*)
         !ReadOfflineFrame(host->receivedData, host->receivedDataLength, frame))
         return 0;
     const SystemAddress from(host->receivedAddress.host, host->receivedAddress.port);
+    if (frame.punch)
+    {
+        // The NAT plug-in decides what a punch means; the kit only hands it on.
+        BitStream punch;
+        punch.Write(uint8_t(kMessageNATPunch));
+        punch.Write(uint8_t(frame.pong ? 1 : 0));
+        punch.Write(frame.pingTime);
+        if (self->m_Incoming.size() < kMaxQueuedPunches)
+            self->m_Incoming.push_back(
+                Packet::Make(punch.GetData(), punch.GetNumberOfBytesUsed(), from, frame.guid));
+        return 1;
+    }
     if (!frame.pong)
     {
         OfflineFrame pong;

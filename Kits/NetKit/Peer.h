@@ -30,6 +30,7 @@ namespace netkit
 
 class Plugin;
 struct KitFrame;
+struct OfflineFrame;
 
 struct SocketDescriptor
 {
@@ -141,6 +142,9 @@ public:
     // An unconnected ping: the system answers with kMessagePong if its peer is active. False when
     // this peer is not active or the host does not resolve.
     bool Ping(const char* host, uint16_t port);
+    // A NAT punch (or its answer) to `target` outside any connection: the system's peer hands it
+    // out as kMessageNATPunch. False when this peer is not active.
+    bool Punch(const SystemAddress& target, uint64_t token, bool answer);
     // Connected systems are pinged now and then, which keeps the clock translation of timestamps
     // current. On by default.
     void SetOccasionalPing(bool enabled);
@@ -164,6 +168,11 @@ public:
     void DetachPlugin(Plugin* plugin);
 
 private:
+    friend class Plugin;
+    // A packet a plug-in made: handed out before the arrived ones, past the plug-ins.
+    void DeliverFromPlugin(std::unique_ptr<Packet> packet);
+    bool SendOffline(const SystemAddress& target, OfflineFrame& frame);
+
     struct Connection;
 
     void ServiceLoop();
@@ -195,6 +204,7 @@ private:
     _ENetHost* m_Host = nullptr;
     std::vector<Connection> m_Connections; // one per transport peer slot
     std::deque<std::unique_ptr<Packet>> m_Incoming;
+    std::deque<std::unique_ptr<Packet>> m_PluginPackets;
     uint32_t m_MaxConnections = 0;
     uint32_t m_MaxIncoming = 0;
     bool m_MaxIncomingSet = false;

@@ -1,6 +1,8 @@
 #pragma once
 // An extension attached to a peer. It runs on the thread that takes the peer's packets, sees each
 // packet before the application does, and may keep it from the application.
+#include <memory>
+
 namespace netkit
 {
 
@@ -28,6 +30,11 @@ public:
     }
     // The peer it is attached to, or null.
     Peer* GetPeer() const { return m_Peer; }
+
+protected:
+    // Hands the application a packet of the plug-in's own (no plug-in sees it); dropped when the
+    // plug-in is not attached.
+    void Deliver(std::unique_ptr<Packet> packet);
 
 private:
     friend class Peer;

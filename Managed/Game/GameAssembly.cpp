@@ -61,6 +61,17 @@
 #include "Managed/Game/Units/ScanBehaviours.h"
 #include "Managed/Game/Units/TimingBehaviours.h"
 #include "Managed/Game/Screens/MeshUv4Baker.h"
+#include "Managed/Game/Data/FpsLabel.h"
+#include "Managed/Game/Screens/BloomEffect.h"
+#include "Managed/Game/Screens/ClosablePanel.h"
+#include "Managed/Game/Screens/ColourShop.h"
+#include "Managed/Game/Screens/DebugScreen.h"
+#include "Managed/Game/Screens/ModelPicker.h"
+#include "Managed/Game/Screens/PlaneMeshBuilder.h"
+#include "Managed/Game/Screens/RenderQueueSetter.h"
+#include "Managed/Game/Screens/ScreenPanel.h"
+#include "Managed/Game/Screens/ScreenWidthFitter.h"
+#include "Managed/Game/Screens/WaveMesh.h"
 #include "Managed/Game/Screens/MessageTestButtons.h"
 #include "Managed/Game/Screens/ObjectFramingCamera.h"
 #include "Managed/Game/Screens/PageScroller.h"
@@ -87,7 +98,16 @@
 #include "Managed/Game/Screens/StraightMotion.h"
 #include "Managed/Game/Screens/TransformUtil.h"
 #include "Managed/Game/Screens/UIBootScreen.h"
+#include "Managed/Game/Screens/GroundFollower.h"
+#include "Managed/Game/Screens/TweenSequencePanel.h"
+#include "Managed/Game/Screens/UICooldownFill.h"
+#include "Managed/Game/Screens/UIDragInput.h"
 #include "Managed/Game/Screens/UIGameHud.h"
+#include "Managed/Game/Screens/UIJoystick.h"
+#include "Managed/Game/Screens/UIScoreLabel.h"
+#include "Managed/Game/Screens/UISharePanel.h"
+#include "Managed/Game/Screens/UIStatusIndicator.h"
+#include "Managed/Game/Units/TimeController.h"
 #include "Managed/Game/Screens/UILoadingScene.h"
 #include "Managed/Game/Screens/UIMainMenu.h"
 #include "Managed/Game/Screens/WaypointMotion.h"
@@ -123,6 +143,29 @@
 #include "Managed/Game/Units/StatusEffects.h"
 #include "Managed/Game/Units/UnitActionRelay.h"
 #include "Managed/Game/Units/UnitLayer.h"
+
+#include "Managed/Game/Screens/AttackDescription.h"
+#include "Managed/Game/Screens/EffectFollower.h"
+#include "Managed/Game/Screens/EffectSpawner.h"
+#include "Managed/Game/Screens/Projectile.h"
+#include "Managed/Game/Screens/TimedEffect.h"
+#include "Managed/Game/Screens/TriggerBodySetup.h"
+#include "Managed/Game/Screens/TriggerRelay.h"
+#include "Managed/Game/Units/DepthCamera.h"
+#include "Managed/Game/Units/DragRotator.h"
+#include "Managed/Game/Units/GridSnap.h"
+#include "Managed/Game/Units/LabelUtil.h"
+#include "Managed/Game/Units/Oscillator.h"
+#include "Managed/Game/Units/PersistentObject.h"
+#include "Managed/Game/Units/RendererMaterialPair.h"
+#include "Managed/Game/Units/RendererToggle.h"
+#include "Managed/Game/Units/ShaderOrientationDriver.h"
+#include "Managed/Game/Units/ShaderPositionDriver.h"
+#include "Managed/Game/Units/ShaderSettingsDriver.h"
+#include "Managed/Game/Units/TextMeshPanel.h"
+#include "Managed/Game/Units/TextureToggle.h"
+#include "Managed/Game/Units/UnitProjectile.h"
+#include "Managed/Game/Units/UnitRemovalZone.h"
 
 namespace
 {
@@ -225,6 +268,7 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::CreatureProfile>();
     qorvax::ClassOf<Game::PlayerCreature>();
     qorvax::ClassOf<Game::GameFlow>();
+    qorvax::ClassOf<Game::TimeController>();
     qorvax::ClassOf<Game::UnitLayer>();
     qorvax::ClassOf<Game::ActorSpawnSettings>();
     qorvax::ClassOf<Game::FollowerSpawnSettings>();
@@ -384,6 +428,19 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::UILoadingScene>();
     qorvax::ClassOf<Game::UIMainMenu>();
     qorvax::ClassOf<Game::UIGameHud>();
+    // The HUD's widgets, touch controls, share panel and presentation helpers.
+    qorvax::ClassOf<Game::UIStatusIndicator>();
+    qorvax::ClassOf<Game::UICooldownFill>();
+    qorvax::ClassOf<Game::UIScoreLabel>();
+    qorvax::ClassOf<Game::UIJoystick>();
+    qorvax::ClassOf<Game::UIJoystick::DirectionCallback>();
+    qorvax::ClassOf<Game::UIJoystick::ReleaseCallback>();
+    qorvax::ClassOf<Game::UIDragInput>();
+    qorvax::ClassOf<Game::UIDragInput::DragHandler>();
+    qorvax::ClassOf<Game::ShareCaptureRoutine>();
+    qorvax::ClassOf<Game::UISharePanel>();
+    qorvax::ClassOf<Game::GroundFollower>();
+    qorvax::ClassOf<Game::TweenSequencePanel>();
     qorvax::ClassOf<Game::ShopPanel>();
     qorvax::ClassOf<Game::Spinner>();
     // Presentation: framing, pages, the snap list, screen placement, world-space coordinates and
@@ -400,6 +457,54 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::MeshUv4Baker>();
     qorvax::ClassOf<Game::MessageTestButtons>();
     qorvax::ClassOf<Game::MessageTestReceiver>();
+    // Image effects, built meshes, frame-rate displays, small components, the picker, the shop and
+    // the debug screen.
+    qorvax::ClassOf<Game::BloomEffect>();
+    qorvax::ClassOf<Game::ScreenTextureBlend>();
+    qorvax::ClassOf<Game::PlaneMeshBuilder>();
+    qorvax::ClassOf<Game::FloaterBinding>();
+    qorvax::ClassOf<Game::WaveMesh>();
+    qorvax::ClassOf<Game::FpsLabel>();
+    qorvax::ClassOf<Game::FpsLabelRoutine>();
+    qorvax::ClassOf<Game::FpsWindow>();
+    qorvax::ClassOf<Game::FpsWindowRoutine>();
+    qorvax::ClassOf<Game::ScreenWidthFitter>();
+    qorvax::ClassOf<Game::RenderQueueSetter>();
+    qorvax::ClassOf<Game::ClosablePanel>();
+    qorvax::ClassOf<Game::ModelPicker>();
+    qorvax::ClassOf<Game::ShopItem>();
+    qorvax::ClassOf<Game::ColourShop>();
+    qorvax::ClassOf<Game::ScreenPanel>();
+    qorvax::ClassOf<Game::DebugScreen>();
+    qorvax::ClassOf<Game::DebugInfo>();
+    // Shader-family drivers, the scene helpers and the drag rotator.
+    qorvax::ClassOf<Game::ShaderSettingsDriver>();
+    qorvax::ClassOf<Game::ShaderOrientationDriver>();
+    qorvax::ClassOf<Game::ShaderPositionDriver>();
+    qorvax::ClassOf<Game::RendererMaterialPair>();
+    qorvax::ClassOf<Game::TextureToggle>();
+    qorvax::ClassOf<Game::TextMeshPanel>();
+    qorvax::ClassOf<Game::TextMeshPanelB>();
+    qorvax::ClassOf<Game::Oscillator>();
+    qorvax::ClassOf<Game::RendererToggle>();
+    qorvax::ClassOf<Game::GridSnap>();
+    qorvax::ClassOf<Game::DepthCamera>();
+    qorvax::ClassOf<Game::PersistentObject>();
+    qorvax::ClassOf<Game::LabelUtil>();
+    qorvax::ClassOf<Game::PanelUtil>();
+    qorvax::ClassOf<Game::DragRotator>();
+    qorvax::ClassOf<Game::DragSnapRoutine>();
+    // Attacks: descriptions, projectiles, timed effects and trigger relays.
+    qorvax::ClassOf<Game::HitEffect>();
+    qorvax::ClassOf<Game::AttackDescription>();
+    qorvax::ClassOf<Game::Projectile>();
+    qorvax::ClassOf<Game::TimedEffect>();
+    qorvax::ClassOf<Game::TriggerRelay>();
+    qorvax::ClassOf<Game::TriggerBodySetup>();
+    qorvax::ClassOf<Game::UnitRemovalZone>();
+    qorvax::ClassOf<Game::UnitProjectile>();
+    qorvax::ClassOf<Game::EffectFollower>();
+    qorvax::ClassOf<Game::EffectSpawner>();
 }
 } // namespace
 

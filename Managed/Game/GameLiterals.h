@@ -20,6 +20,7 @@ inline constexpr const char* kSceneEntry = "Entry";
 inline constexpr const char* kSceneIntro = "Intro";
 // The presentation components' test scene, not on the run's path.
 inline constexpr const char* kScenePresentation = "Presentation";
+inline constexpr const char* kSceneEffects = "Effects";
 // The six fixed loads of SceneLoader, in order.
 inline constexpr const char* kSceneLoaderScenes[6] = {kSceneBoot, kSceneLoading, kSceneMain,
                                                       kSceneLobby, kSceneEntry,   kSceneIntro};
@@ -342,6 +343,9 @@ inline constexpr const char* kShaderCarouselTinted = "Game/CarouselTinted";
 inline constexpr const char* kShaderCarouselFaded = "Game/CarouselFaded";
 inline constexpr const char* kPropertyCarouselTint = "_TintColor";
 inline constexpr const char* kPropertyCarouselFade = "_Fade";
+// The image-effect shaders the game bundle writes.
+inline constexpr const char* kShaderBloom = "Game/Bloom";
+inline constexpr const char* kShaderScreenBlend = "Game/ScreenBlend";
 inline constexpr const char* kPropertyEffectTint = "_TintColor";
 inline constexpr const char* kPropertyEffectParameters = "_Parameters";
 inline constexpr const char* kPropertyGlowTexture = "_GlowTex";
@@ -356,8 +360,10 @@ inline constexpr const char* kDriverSettingsColors[4] = {"_ColorA", "_ColorB", "
 inline constexpr const char* kDriverSettingsFloats[4] = {"_FloatA", "_FloatB", "_FloatC", "_FloatD"};
 inline constexpr const char* kDriverSettingsKeyword = "SETTINGS_ON";
 inline constexpr const char* kDriverOrientationFragments[2] = {"Game/", "Oriented"};
+inline constexpr const char* kDriverOrientationForward = "_ForwardAxis";
 inline constexpr const char* kDriverOrientationUp = "_UpAxis";
 inline constexpr const char* kDriverOrientationRight = "_RightAxis";
+inline constexpr const char* kDriverOrientationKeyword = "ORIENTED_ON";
 inline constexpr const char* kDriverPositionFragments[2] = {"Game/", "Positioned"};
 inline constexpr const char* kDriverPositionPosition = "_DriverPosition";
 inline constexpr const char* kDriverPositionFloat = "_DriverFloat";

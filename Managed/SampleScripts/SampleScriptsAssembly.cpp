@@ -8,6 +8,7 @@
 #include "Managed/SampleScripts/CollisionLogger.h"
 #include "Managed/SampleScripts/ControllerWalker.h"
 #include "Managed/SampleScripts/FadeSequence.h"
+#include "Managed/SampleScripts/AttackReporter.h"
 #include "Managed/SampleScripts/FallReporter.h"
 #include "Managed/SampleScripts/EmissionChanger.h"
 #include "Managed/SampleScripts/EventListener.h"
@@ -32,6 +33,7 @@
 #include "Managed/SampleScripts/SceneHopper.h"
 #include "Managed/SampleScripts/ScoreReporter.h"
 #include "Managed/SampleScripts/SkinReporter.h"
+#include "Managed/SampleScripts/JoystickReporter.h"
 #include "Managed/SampleScripts/MotionReporter.h"
 #include "Managed/SampleScripts/UnitEffectReport.h"
 #include "Managed/SampleScripts/PopupOpener.h"
@@ -101,6 +103,7 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::ProgressReporter>();
     qorvax::ClassOf<SampleScripts::ServicesReporter>();
     qorvax::ClassOf<SampleScripts::MotionReporter>();
+    qorvax::ClassOf<SampleScripts::JoystickReporter>();
     qorvax::ClassOf<SampleScripts::MotionReportState>();
     qorvax::ClassOf<SampleScripts::EffectReportPhase>();
     qorvax::ClassOf<SampleScripts::UnitEffectReport>();
@@ -109,6 +112,9 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::WalkReportState>();
     qorvax::ClassOf<SampleScripts::GlideReportState>();
     qorvax::ClassOf<SampleScripts::FlyReportState>();
+    qorvax::ClassOf<SampleScripts::SampleUnit>();
+    qorvax::ClassOf<SampleScripts::SampleCreature>();
+    qorvax::ClassOf<SampleScripts::AttackReporter>();
     qorvax::ClassOf<SampleScripts::EmissionChanger>();
     qorvax::ClassOf<SampleScripts::UnitCourse>();
     qorvax::ClassOf<SampleScripts::BehaviourCourse>();

@@ -35,6 +35,7 @@
 #include "Managed/TovraEngine/Material.h"
 #include "Managed/TovraEngine/Mathf.h"
 #include "Managed/TovraEngine/Mesh.h"
+#include "Managed/TovraEngine/MasterServer.h"
 #include "Managed/TovraEngine/Networking.h"
 #include "Managed/TovraEngine/Object.h"
 #include "Managed/TovraEngine/Physics.h"
@@ -306,6 +307,7 @@ void DeclareTovraEngineClasses()
     qorvax::ClassOf<TovraEngine::NetworkView>();
     qorvax::ClassOf<TovraEngine::BitStream>();
     qorvax::ClassOf<TovraEngine::HostData>();
+    qorvax::ClassOf<TovraEngine::MasterServer>();
     qorvax::ClassOf<TovraEngine::RPC>();
     qorvax::ClassOf<TovraEngine::ReapplyDrivenProperties>();
     qorvax::ClassOf<TovraEngine::RectTransform>();

@@ -432,8 +432,11 @@ void MasterServerInterface::Redirect(const netkit::Packet& packet)
     }
     const netkit::SystemAddress old = m_MasterServerAddress;
     NetworkManager* manager = GetNetworkManagerPtr();
-    if (manager != nullptr) manager->SetFacilitatorAddress(facilitator);
+    if (manager != nullptr) manager->ChangeFacilitator(facilitator);
     SetMasterServerAddress(master);
+    // The manager keeps the old address, so that the old connection's closing is not taken for a
+    // client's.
+    if (manager != nullptr) manager->SetMasterServerAddress(old);
     m_ConnectingForRegistration = false;
     m_Registered = false;
     if (manager != nullptr && manager->IsServer())

@@ -58,6 +58,7 @@ public:
     const netkit::SystemAddress& GetMasterServerAddress() const { return m_MasterServerAddress; }
     void SetMasterServerAddress(const netkit::SystemAddress& address);
     void SetMasterServerHostName(const std::string& hostName) { m_MasterServerHostName = hostName; }
+    const std::string& GetMasterServerHostName() const { return m_MasterServerHostName; }
     int GetUpdateRate() const { return m_UpdateRate; }
     void SetUpdateRate(int seconds) { m_UpdateRate = seconds; }
     bool GetDedicatedServer() const { return m_DedicatedServer; }

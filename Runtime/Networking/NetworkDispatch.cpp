@@ -5,6 +5,7 @@
 #include "Kits/NetKit/Identifiers.h"
 #include "Kits/NetKit/Peer.h"
 #include "Runtime/Core/StringUtility.h"
+#include "Runtime/Networking/ConnectionTester.h"
 #include "Runtime/Networking/NetworkManager.h"
 #include "Runtime/Networking/NetworkMessages.h"
 #include "Runtime/Objects/MessageIdentifiers.h"
@@ -78,10 +79,17 @@ void NetworkManager::ProcessPacket(netkit::Packet& packet)
         break;
     case netkit::kMessagePong:
         Log(kNetworkLogAlways, FormatString("Received pong from %s", sender.c_str()));
+        ReceivePong(packet);
+        break;
+    case netkit::kMessageNATTargetNotConnected:
+    case netkit::kMessageNATTargetConnectionLost:
+    case netkit::kMessageNATPunchthroughFailed:
+    case netkit::kMessageNATPunchthroughSucceeded:
+        ReceiveNATResult(packet, identifier, offset);
         break;
     case kStateUpdateMessage:
     case kInitialStateMessage:
-        ReceiveStateUpdate(packet);
+        ReceiveStateUpdate(packet, 0, packet.systemAddress);
         break;
     case kSetPlayerIDMessage:
         SetPlayerID(packet, offset);
@@ -92,16 +100,22 @@ void NetworkManager::ProcessPacket(netkit::Packet& packet)
     case kClientInitMessage:
         InitializeNewClient(packet, offset);
         break;
+    case kRelayedMessage:
+        ReceiveRelayedMessage(packet);
+        break;
+    case kProxyServerInitMessage:
+        ReceiveProxyReply(packet, offset);
+        break;
     default:
         Log(kNetworkLogError, FormatString("Unhandled message %d from %s", int(identifier), sender.c_str()));
         break;
     }
 }
 
-void NetworkManager::ReceiveStateUpdate(const netkit::Packet& packet)
+void NetworkManager::ReceiveStateUpdate(const netkit::Packet& packet, uint32_t offset,
+                                        const netkit::SystemAddress& sender)
 {
-    const netkit::SystemAddress& sender = packet.systemAddress;
-    CopyPacketToStream(packet, 0);
+    CopyPacketToStream(packet, offset);
     uint8_t identifier = 0;
     m_Stream.Read(identifier);
     NetworkMessageInfo info;
@@ -172,9 +186,19 @@ bool NetworkManager::SendStream(const netkit::SystemAddress& target)
 void NetworkManager::ConnectionAccepted(const netkit::Packet& packet)
 {
     const netkit::SystemAddress& sender = packet.systemAddress;
+    if (sender == m_FacilitatorAddress && m_UseNAT && m_PeerType != kNetworkServer)
+    {
+        StartNATPunchthrough();
+        return;
+    }
     if (sender == m_FacilitatorAddress && m_PeerType == kNetworkServer)
     {
         Log(kNetworkLogInfo, FormatString("Connected to facilitator at %s\n", sender.ToString().c_str()));
+        return;
+    }
+    if (sender == m_ProxyAddress && m_PeerType == kNetworkServer)
+    {
+        ProxyServerInitialization();
         return;
     }
 
@@ -204,6 +228,9 @@ void NetworkManager::ConnectionLost(const netkit::Packet& packet, uint8_t identi
     const bool server = m_PeerType == kNetworkServer;
     if ((server && (sender == m_MasterServerAddress || sender == m_PreviousFacilitatorAddress)) ||
         sender == m_ConnectionTesterAddress)
+        return;
+    // A client keeps its facilitator connection beside its server's: losing it is no server leaving.
+    if (m_PeerType == kNetworkClient && (sender == m_FacilitatorAddress || sender == m_PreviousFacilitatorAddress))
         return;
 
     if (server && sender == m_FacilitatorAddress)
@@ -240,6 +267,15 @@ void NetworkManager::ConnectionLost(const netkit::Packet& packet, uint8_t identi
 
 void NetworkManager::NewIncomingConnection(const netkit::Packet& packet)
 {
+    if (packet.systemAddress == m_ConnectionTesterAddress)
+    {
+        if (m_ConnectionTester != nullptr)
+        {
+            m_ConnectionTester->ReachedFromOutside();
+            m_ConnectionTesterStatus = m_ConnectionTester->GetStatus();
+        }
+        return;
+    }
     if (m_PeerType == kNetworkServer)
     {
         Log(kNetworkLogInfo, FormatString("New connection established (%s)", packet.systemAddress.ToString().c_str()));

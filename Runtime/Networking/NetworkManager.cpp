@@ -5,6 +5,7 @@
 #include "Kits/NetKit/Clock.h"
 #include "Kits/NetKit/Peer.h"
 #include "Runtime/Core/StringUtility.h"
+#include "Runtime/Networking/ConnectionTester.h"
 #include "Runtime/Networking/MasterServerInterface.h"
 #include "Runtime/Networking/NetworkViewRPC.h"
 #include "Runtime/Networking/NetworkWallClock.h"
@@ -56,18 +57,20 @@ NetworkManager::NetworkManager(MemoryLabel label) : GlobalGameManager(label)
     RegisterKnownRPCNames(*this);
     m_Peer->SetOccasionalPing(true);
     Disconnect(0, true);
-    m_FacilitatorAddress = netkit::SystemAddress(0, kDefaultFacilitatorPort);
+    SetFacilitatorAddress(netkit::SystemAddress(0, kDefaultFacilitatorPort));
     m_ConnectionTesterAddress = netkit::SystemAddress(0, kDefaultConnectionTesterPort);
     m_ProxyAddress = netkit::SystemAddress(0, kDefaultProxyPort);
 }
 
 NetworkManager::~NetworkManager()
 {
+    m_ConnectionTester.reset();
     if (m_Peer != nullptr) netkit::DestroyPeer(m_Peer);
 }
 
 void NetworkManager::CleanupBeforeDestroy()
 {
+    DestroyConnectionTester();
     if (m_Peer != nullptr) netkit::DestroyPeer(m_Peer);
     m_Peer = nullptr;
     m_Pings.ReleaseQueued();
@@ -119,12 +122,6 @@ void NetworkManager::Broadcast(const MessageIdentifier& message, int argument)
     BroadcastMessageToActiveGameObjects(message, data);
 }
 
-void NetworkManager::BeginNATConnect()
-{
-    m_NATConnectPending = true;
-    m_NATConnectStart = GetNetworkWallClockSeconds();
-}
-
 void NetworkManager::NetworkUpdate()
 {
     if (m_Peer == nullptr) return;
@@ -138,6 +135,8 @@ void NetworkManager::NetworkUpdate()
         Log(kNetworkLogPlainError, "Unable to connect internally to NAT target(s), no response.");
         FailedToConnect(kNATConnectTimedOut);
     }
+
+    if (m_ConnectionTester != nullptr) m_ConnectionTesterStatus = m_ConnectionTester->Update(*this);
 
     m_Pings.Update();
 
@@ -189,9 +188,10 @@ void NetworkManager::NetworkOnApplicationQuit()
     if (input == nullptr || !input->GetShouldQuit()) return;
     Disconnect(kShutdownBlockMilliseconds, true);
     m_MinimumViewIDs = kDefaultMinimumViewIDs;
-    m_UseNAT = false;
-    m_FacilitatorAddress = netkit::SystemAddress(0, kDefaultFacilitatorPort);
+    if (m_UseNAT) UseNAT(false);
+    SetFacilitatorAddress(netkit::SystemAddress(0, kDefaultFacilitatorPort));
     m_ConnectionTesterAddress = netkit::SystemAddress(0, kDefaultConnectionTesterPort);
+    DestroyConnectionTester();
     m_ConnectionTesterStatus = -1;
     m_ConnectionLimit = 0;
     m_Pings.Shutdown();

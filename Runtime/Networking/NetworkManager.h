@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
 #include "Kits/NetKit/BitStream.h"
 #include "Kits/NetKit/Identifiers.h"
+#include "Kits/NetKit/NatPunchthroughClient.h"
 #include "Kits/NetKit/Packet.h"
 #include "Kits/NetKit/SystemAddress.h"
 #include "Runtime/Core/Guid.h"
@@ -32,6 +35,7 @@ class Peer;
 struct RPCParameters;
 } // namespace netkit
 struct MessageIdentifier;
+class ConnectionTester;
 
 enum NetworkPeerType
 {
@@ -97,8 +101,9 @@ public:
 
     // Starts the peer as a server on `port` (0: any free port) for at most `connections`
     // clients, which must give `password` (empty: none). False, with an error logged, when the
-    // peer runs already or cannot be started.
-    bool InitializeServer(int connections, int port, const std::string& password);
+    // peer runs already or cannot be started. With `useNAT` the server connects to the
+    // facilitator, so that clients can punch through to it; with the proxy in use, to the proxy.
+    bool InitializeServer(int connections, int port, const std::string& password, bool useNAT = false);
     // A client's connection request to a server, directly or through the proxy; the peer is
     // started first when it does not run.
     NetworkConnectResult Connect(const std::string& host, int port, const std::string& password);
@@ -210,11 +215,21 @@ public:
     void SetMessageQueueRunning(bool running) { m_MessageQueueRunning = running; }
     PingQueue& GetPingQueue() { return m_Pings; }
 
-    // The outside services' places. Address word 0 means not set.
+    // The outside services' places. Address word 0 means not set: the host name is looked up
+    // then, and none is set by default.
     bool GetUseNAT() const { return m_UseNAT; }
     void SetMasterServerAddress(const netkit::SystemAddress& address) { m_MasterServerAddress = address; }
-    void SetFacilitatorAddress(const netkit::SystemAddress& address) { m_FacilitatorAddress = address; }
+    const netkit::SystemAddress& GetMasterServerAddress() const { return m_MasterServerAddress; }
+    void SetFacilitatorAddress(const netkit::SystemAddress& address);
+    const netkit::SystemAddress& GetFacilitatorAddress() const { return m_FacilitatorAddress; }
+    const netkit::SystemAddress& GetPreviousFacilitatorAddress() const { return m_PreviousFacilitatorAddress; }
+    void SetFacilitatorHostName(const std::string& hostName) { m_FacilitatorHostName = hostName; }
+    // The master server moved the facilitator: the connection to the old one closes and, when
+    // there was one, the new one is connected.
+    void ChangeFacilitator(const netkit::SystemAddress& address);
     void SetConnectionTesterAddress(const netkit::SystemAddress& address) { m_ConnectionTesterAddress = address; }
+    const netkit::SystemAddress& GetConnectionTesterAddress() const { return m_ConnectionTesterAddress; }
+    void SetConnectionTesterHostName(const std::string& hostName) { m_ConnectionTesterHostName = hostName; }
     void SetProxyAddress(const netkit::SystemAddress& address) { m_ProxyAddress = address; }
     const netkit::SystemAddress& GetProxyAddress() const { return m_ProxyAddress; }
     void SetUseProxy(bool useProxy) { m_UseProxy = useProxy; }
@@ -222,9 +237,22 @@ public:
     void SetProxyPassword(const std::string& password) { m_ProxyPassword = password; }
     // The host the proxy address is looked up from while it is not set; no default.
     void SetProxyHostName(const std::string& hostName) { m_ProxyHostName = hostName; }
-    // A NAT connect under way: its answer must come within 5 seconds of the wall clock.
-    void BeginNATConnect();
+    // A client's connection to the server with this identifier by NAT punch-through: through the
+    // facilitator, which must know the server. What a connect answers.
+    NetworkConnectResult ConnectByGUID(const netkit::PeerGUID& server, const std::string& password);
+    // A NAT connect to a server's address inside the same network: pinged, and connected once it
+    // answers (from that address) within 5 seconds of the wall clock. False when the ping cannot go.
+    bool BeginNATConnect(const netkit::SystemAddress& target, const std::string& password);
     bool IsNATConnectPending() const { return m_NATConnectPending; }
+
+    // The connection tester: a test starts (the NAT test, or the test of this server's port from
+    // outside) unless one is under way; the status so far, -2 at once when the tester cannot be
+    // reached.
+    int TestConnection(bool natTest);
+    int GetConnectionTesterStatus() const { return m_ConnectionTesterStatus; }
+    const ConnectionTester* GetConnectionTester() const { return m_ConnectionTester.get(); }
+    void DestroyConnectionTester();
+    uint16_t GetRelayPort() const { return m_RelayPort; }
     // Fills the address word from the host name while it is 0 (the port stays); the error text is
     // logged when the name does not resolve.
     bool ResolveAddress(netkit::SystemAddress& address, const std::string& hostName, const char* errorText) const;
@@ -252,13 +280,26 @@ private:
     {
         kConnectAttempts = 12,
         kConnectAttemptIntervalMilliseconds = 500,
+        // A client keeps its server and one outside service.
+        kClientConnections = 2,
     };
+    void LogConnectRefused() const;
 
     // Script messages go to every active game object.
     static void Broadcast(const MessageIdentifier& message);
     static void Broadcast(const MessageIdentifier& message, int argument);
 
     void ConnectionAccepted(const netkit::Packet& packet);
+    // Outside services: NAT punch-through, the proxy.
+    void StartNATPunchthrough();
+    void ReceiveNATResult(const netkit::Packet& packet, uint8_t identifier, uint32_t offset);
+    void ReceivePong(const netkit::Packet& packet);
+    bool ConnectToFacilitator();
+    bool ConnectToProxy();
+    void ProxyServerInitialization();
+    void ReceiveProxyReply(const netkit::Packet& packet, uint32_t offset);
+    void ReceiveRelayedMessage(const netkit::Packet& packet);
+    void UseNAT(bool use);
     void ConnectionLost(const netkit::Packet& packet, uint8_t identifier);
     void NewIncomingConnection(const netkit::Packet& packet);
     void InitializeNewClient(const netkit::Packet& packet, uint32_t offset);
@@ -266,7 +307,8 @@ private:
     void SetPlayerID(const netkit::Packet& packet, uint32_t offset);
     void FailedToConnect(int error);
     void ReceiveRemoveRPCs(const netkit::Packet& packet, uint32_t offset);
-    void ReceiveStateUpdate(const netkit::Packet& packet);
+    // The state message at `offset` of the packet, as sent by `sender`.
+    void ReceiveStateUpdate(const netkit::Packet& packet, uint32_t offset, const netkit::SystemAddress& sender);
     void RemoveMatchingRPCs(int playerID, const NetworkViewID& viewID, uint32_t groupMask);
     bool SendRPCToPlayer(const char* name, const netkit::BitStream& parameters, netkit::PacketPriority priority,
                          const NetworkPlayerRecord& player, const uint64_t* timestamp);
@@ -306,14 +348,21 @@ private:
     uint32_t m_SendingEnabledGroups = 0;
     bool m_ClientConnecting = false;
     bool m_UseNAT = false;
+    netkit::NatPunchthroughClient m_NATClient;
+    netkit::PeerGUID m_NATTarget;
+    // The address a NAT connect pinged: only its answer counts.
+    netkit::SystemAddress m_NATTargetAddress;
     netkit::SystemAddress m_FacilitatorAddress;
+    std::string m_FacilitatorHostName;
     bool m_NATConnectPending = false;
     uint32_t m_NATConnectStart = 0;
     netkit::SystemAddress m_MasterServerAddress;
     netkit::SystemAddress m_PreviousFacilitatorAddress;
     std::vector<bool> m_InitIndices;
+    std::unique_ptr<ConnectionTester> m_ConnectionTester;
     int m_ConnectionTesterStatus = -1;
     netkit::SystemAddress m_ConnectionTesterAddress;
+    std::string m_ConnectionTesterHostName;
     int m_ConnectionLimit = 0;
     PingQueue m_Pings;
     netkit::SystemAddress m_ProxyAddress;

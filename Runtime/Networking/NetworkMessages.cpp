@@ -116,3 +116,20 @@ void WriteRelayHeader(netkit::BitStream& stream, const netkit::SystemAddress& pl
     WriteInvertedAddressWord(stream, player.binaryAddress);
     stream.Write(player.port);
 }
+
+bool ReadRelayedClient(const uint8_t* data, uint32_t length, netkit::SystemAddress& client, uint32_t& innerOffset)
+{
+    if (data == nullptr || length <= kRelayHeaderSize) return false;
+    innerOffset = kRelayHeaderSize;
+    if (data[innerOffset] == netkit::kMessageTimestamp)
+    {
+        innerOffset += netkit::kTimestampPrefixSize;
+        if (length <= innerOffset) return false;
+    }
+    netkit::BitStream stream(data + 1, kRelayHeaderSize - 1, false);
+    uint32_t inverted = 0;
+    stream.ReadBits(reinterpret_cast<uint8_t*>(&inverted), 32);
+    client = netkit::SystemAddress(~inverted, 0);
+    stream.Read(client.port);
+    return true;
+}

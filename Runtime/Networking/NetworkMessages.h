@@ -70,3 +70,8 @@ void WriteProxyClientInit(netkit::BitStream& stream, const netkit::SystemAddress
 void WriteRelayHeader(netkit::BitStream& stream, const netkit::SystemAddress& player);
 // An address word as it travels: inverted, bits as they lie in memory.
 void WriteInvertedAddressWord(netkit::BitStream& stream, uint32_t binaryAddress);
+
+// A relayed message (135, the whole packet): the client's address behind the relay header and
+// where the client's message begins (byte 7, or 16 behind a timestamp prefix). False when the
+// packet ends before that message's identifier.
+bool ReadRelayedClient(const uint8_t* data, uint32_t length, netkit::SystemAddress& client, uint32_t& innerOffset);

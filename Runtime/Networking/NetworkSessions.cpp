@@ -14,10 +14,7 @@ const uint32_t kPeerThreadSleepMilliseconds = 5;
 // Beside its clients a server keeps connections to the master server, the facilitator and the
 // proxy; a client to its server and one of those.
 const int kServerServiceConnections = 3;
-const int kClientConnections = 2;
 const int kDisconnectionNotification = 19;
-const char* const kConnectRefusedText =
-    "Failed to connect. This is caused by an incorrect parameters, internal error or too many existing connections.";
 } // namespace
 
 bool NetworkManager::StartPeer(int connections, int port)
@@ -28,7 +25,7 @@ bool NetworkManager::StartPeer(int connections, int port)
     return m_Peer->Startup(uint32_t(connections), kPeerThreadSleepMilliseconds, socket);
 }
 
-bool NetworkManager::InitializeServer(int connections, int port, const std::string& password)
+bool NetworkManager::InitializeServer(int connections, int port, const std::string& password, bool useNAT)
 {
     if (m_Peer->IsActive())
     {
@@ -50,7 +47,28 @@ bool NetworkManager::InitializeServer(int connections, int port, const std::stri
     // The server sends every group's state until told otherwise.
     m_SendingEnabledGroups = ~0u;
     m_ViewIDAllocator.Initialize(kDefaultViewIDBatchSize, m_MinimumViewIDs, 0, 0);
+    // The services a server keeps a connection with; the server runs whether they answer or not.
+    if (useNAT)
+    {
+        UseNAT(true);
+        ConnectToFacilitator();
+    }
+    if (m_UseProxy) ConnectToProxy();
     return true;
+}
+
+bool NetworkManager::ConnectToProxy()
+{
+    // Without a proxy address nothing is contacted at all.
+    if (ResolveAddress(m_ProxyAddress, m_ProxyHostName,
+                       "Cannot resolve proxy address, make sure you are connected to the internet before connecting "
+                       "to a server.") &&
+        m_Peer->Connect(m_ProxyAddress.ToString(false).c_str(), m_ProxyAddress.port, m_ProxyPassword.data(),
+                        int(m_ProxyPassword.size()), kConnectAttempts, kConnectAttemptIntervalMilliseconds))
+        return true;
+    Log(kNetworkLogPlainError,
+        FormatString("Failed to connect to proxy server at %s\n", m_ProxyAddress.ToString().c_str()));
+    return false;
 }
 
 void NetworkManager::SetIncomingPassword(const std::string& password)
@@ -81,29 +99,25 @@ bool NetworkManager::ResolveAddress(netkit::SystemAddress& address, const std::s
     return false;
 }
 
+void NetworkManager::LogConnectRefused() const
+{
+    Log(kNetworkLogPlainError, "Failed to connect. This is caused by an incorrect parameters, internal error or too "
+                               "many existing connections.");
+}
+
 NetworkConnectResult NetworkManager::Connect(const std::string& host, int port, const std::string& password)
 {
     m_ClientConnecting = true;
-    m_UseNAT = false;
+    UseNAT(false);
     if (port < 0 || port > 65535 || (!m_Peer->IsActive() && !StartPeer(kClientConnections, 0)))
     {
-        Log(kNetworkLogPlainError, kConnectRefusedText);
+        LogConnectRefused();
         return kNetworkConnectRefused;
     }
 
     if (m_UseProxy)
     {
-        // Without a proxy address nothing is contacted at all.
-        if (!ResolveAddress(m_ProxyAddress, m_ProxyHostName,
-                            "Cannot resolve proxy address, make sure you are connected to the internet before "
-                            "connecting to a server.") ||
-            !m_Peer->Connect(m_ProxyAddress.ToString(false).c_str(), m_ProxyAddress.port, m_ProxyPassword.data(),
-                             int(m_ProxyPassword.size()), kConnectAttempts, kConnectAttemptIntervalMilliseconds))
-        {
-            Log(kNetworkLogPlainError,
-                FormatString("Failed to connect to proxy server at %s\n", m_ProxyAddress.ToString().c_str()));
-            return kNetworkConnectProxyUnreachable;
-        }
+        if (!ConnectToProxy()) return kNetworkConnectProxyUnreachable;
         Log(kNetworkLogInfo, FormatString("Sent connect request to proxy at %s\n", m_ProxyAddress.ToString().c_str()));
         m_ServerAddress = netkit::SystemAddress(0, uint16_t(port));
         if (!m_ServerAddress.FromString(host.c_str())) m_ServerAddress.binaryAddress = 0;
@@ -113,7 +127,7 @@ NetworkConnectResult NetworkManager::Connect(const std::string& host, int port, 
     else if (!m_Peer->Connect(host.c_str(), uint16_t(port), password.data(), int(password.size()), kConnectAttempts,
                               kConnectAttemptIntervalMilliseconds))
     {
-        Log(kNetworkLogPlainError, kConnectRefusedText);
+        LogConnectRefused();
         return kNetworkConnectRefused;
     }
     Log(kNetworkLogInfo, "Running as client. No player ID set yet.");

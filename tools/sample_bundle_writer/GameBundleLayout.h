@@ -13,7 +13,8 @@ namespace lit = Game::Literals;
 
 // ---- Scenes, in build order: "level0" (boot) first, so "sharedassets%d.assets" follow the same index.
 inline constexpr const char* kScenes[] = {lit::kSceneBoot,  lit::kSceneLoading, lit::kSceneMain, lit::kSceneStage1,
-                                          lit::kSceneLobby, lit::kSceneEntry,   lit::kSceneIntro, lit::kScenePresentation};
+                                          lit::kSceneLobby, lit::kSceneEntry,   lit::kSceneIntro, lit::kScenePresentation,
+                                          lit::kSceneEffects};
 
 // ---- Tags and layers. Custom tags are numbered from the first user tag (20000) on, in this order.
 inline constexpr const char* kTags[] = {lit::kTagCanvasRoot};
@@ -543,6 +544,30 @@ inline constexpr uint8_t kGroundTexels[4] = {90, 140, 70, 255};
 // ---- Values the scenes' game components store.
 // The boot scene's screen starts its wait at 0 s; the scene changes after 3 s (UIBootScreen).
 inline constexpr float kBootElapsed = 0.0f;
+// ---- The attack report of "Stage1" (SampleScripts.AttackReporter), its units boxes without a
+// model (a unit's view would give a model the unit shader's materials): a prey with a unit box
+// starts beside the removal zone and is pushed inside it at a fixed step; a hunter fires the
+// projectile prefab from its point (a child at `pointOffset`) at the creature at a frame, fast
+// enough to land on one of the arc's ten points each frame, and the hit plays the action sound.
+struct AttackReport
+{
+    float preyStart[3];
+    int32_t pushStep;
+    float pushTo[3];
+    float hunterAt[3];
+    float pointOffset[3];
+    float creatureAt[3];
+    float creatureBox;
+    int32_t fireFrame;
+    float attackSpeed;
+    float projectileBox;
+};
+inline constexpr const char* kProjectilePrefab = "Effects/Projectile";
+inline constexpr const char* kAttackPointName = "Muzzle";
+inline constexpr AttackReport kAttackReport = {{10.0f, 0.5f, 18.0f}, 30, {10.0f, 0.5f, 22.0f}, {-4.0f, 0.5f, -2.0f},
+                                               {0.0f, 0.5f, 0.5f},   {4.0f, 0.5f, 2.0f},        2.0f,
+                                               20,                   200.0f,                    0.5f};
+
 // The camera rig of "Stage1": the camera's offset from the player and its first size.
 inline constexpr float kCameraOffset[3] = {0.0f, 20.0f, -0.01f};
 inline constexpr float kCameraTargetSize = 6.0f;
@@ -563,6 +588,21 @@ inline constexpr float kStageCameraFieldOfView = 40.0f;
 // The canvases' reference resolution (CanvasScaler).
 inline constexpr float kReferenceResolution[2] = {800.0f, 600.0f};
 inline constexpr int kFontSize = 24;
+
+// ---- The HUD's joystick in "Stage1" (SampleScripts.JoystickReporter): the HUD reads taps through
+// an orthographic tap camera looking along +z, which the reporter fits over the screen's pixels
+// (size half the screen's height, centred on the screen), so a ray's origin is the touched pixel
+// in the overlay canvas's world space and the joystick's radius is in pixels. The knob is an
+// opaque square of its own colour over the joystick's faint base; the reporter writes the time
+// and count texts.
+inline constexpr float kTapCameraDepth = -5.0f;
+inline constexpr float kJoystickRadius = 60.0f;
+inline constexpr float kJoystickBaseSize = 160.0f;
+inline constexpr float kJoystickBaseColor[4] = {1.0f, 1.0f, 1.0f, 0.3f};
+inline constexpr float kJoystickKnobSize = 40.0f;
+inline constexpr float kJoystickKnobColor[3] = {0.9f, 0.2f, 0.2f};
+inline constexpr float kHudReportSeconds = 3725.0f;
+inline constexpr int kHudReportCount = 42;
 
 // ---- The presentation test scene ("Presentation"), seen head-on along +z by an orthographic
 // camera that frames its two backdrops; three boards on a page scroller that does not spin, slid
@@ -595,5 +635,21 @@ inline constexpr uint8_t FloorTexelChannel(int i, int j, int channel)
 // The buttons, as the popup's rectangles, grey with a dark label.
 inline constexpr PopupRect kNextButton = {300, 250, 160, 60};
 inline constexpr PopupRect kChooseButton = {-300, 250, 160, 60};
+
+// ---- The image-effect test scene ("Effects"): an orthographic camera at z = -10 over a bright
+// quad at the origin on the unit shader, a dark clear colour, and the bloom on the camera with its
+// material on "Game/Bloom". At 1024 x 768 the view is 128 pixels a unit, so the quad's edges fall
+// on whole 8-pixel cells and the glow buffers are 256 x 192.
+inline constexpr float kEffectsCameraSize = 3.0f;
+inline constexpr float kEffectsClear[3] = {0.1f, 0.1f, 0.15f};
+inline constexpr float kEffectsQuadSize = 2.0f;
+inline constexpr uint8_t kEffectsQuadTexel[4] = {240, 220, 180, 255};
+inline constexpr int kEffectsDownsample = 1;
+inline constexpr int kEffectsIterations = 1;
+inline constexpr float kEffectsThreshold = 0.5f;
+inline constexpr float kEffectsIntensity = 1.0f;
+inline constexpr float kEffectsTint[4] = {1.0f, 0.6f, 0.3f, 1.0f};
+inline constexpr const char* kBloomMaterial = "Bloom Material";
+inline constexpr const char* kEffectsQuadMaterial = "Effects Quad Material";
 
 } // namespace game_bundle

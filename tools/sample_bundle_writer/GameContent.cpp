@@ -5,6 +5,7 @@
 #include "tools/sample_bundle_writer/GameBundleLayout.h"
 #include "tools/sample_bundle_writer/GameTables.h"
 #include "tools/sample_bundle_writer/UnitShader.h"
+#include "tools/sample_bundle_writer/ImageEffectShaders.h"
 #include "tools/sample_bundle_writer/WorldTileShader.h"
 
 namespace
@@ -320,6 +321,12 @@ void AddPrefabs(BundleContent& out)
         AddPrefab(out, path, Unit(path.substr(path.rfind('/') + 1), kActorLayer, actor.mesh, kActorMaterial, actor.scale));
     }
     AddPrefab(out, kFollowerPrefab, Unit("Follower1", kFollowerLayer, kSphere, kFollowerMaterial, 1.0f));
+    // The attack report's projectile: a trigger box (a unit box scaled) its setup gives a kinematic body.
+    BoxColliderLayout shotBox;
+    shotBox.trigger = true;
+    AddPrefab(out, kProjectilePrefab,
+              Placed(Node("Projectile", {shotBox, MeshLayout{kSphere, kActorMaterial}, Script("Game.TriggerBodySetup")}),
+                     {}, {}, {kAttackReport.projectileBox, kAttackReport.projectileBox, kAttackReport.projectileBox}));
     for (const char* marker : {lit::kPrefabGroundMarker, lit::kPrefabSecondMarker, lit::kPrefabThirdMarker})
         AddPrefab(out, marker, Marker(std::string(marker).substr(std::string(marker).rfind('/') + 1)));
     const std::pair<const char*, bool> effects[] = {
@@ -399,6 +406,12 @@ void AddPresentationAssets(BundleContent& out)
     material.shader = world_tile_shader::kName;
     material.texture = floor.name;
     out.materials.push_back(material);
+    out.textures.push_back(Texture("Effects Quad Texture", 1, kEffectsQuadTexel));
+    out.materials.push_back(UnitMaterial(kEffectsQuadMaterial, "Effects Quad Texture"));
+    MaterialAsset bloom;
+    bloom.name = kBloomMaterial;
+    bloom.shader = lit::kShaderBloom;
+    out.materials.push_back(bloom);
 }
 
 void AddAssets(BundleContent& out)
@@ -410,6 +423,8 @@ void AddAssets(BundleContent& out)
     out.textures.push_back(Texture("Marker Texture", 2, kMarkerTexel));
     out.textures.push_back(Texture("Actor Texture", 2, kActorTexels));
     out.shaders.push_back({lit::kShaderUnit, unit_shader::Source(lit::kShaderUnit)});
+    out.shaders.push_back({lit::kShaderBloom, image_effect_shaders::BloomSource()});
+    out.shaders.push_back({lit::kShaderScreenBlend, image_effect_shaders::BlendSource()});
     for (int i = 0; i < 3; ++i)
     {
         const std::string texture = "Creature Texture " + std::to_string(i + 1);
@@ -633,22 +648,39 @@ SceneLayout StageScene(bool effectReport)
     ObjectLayout mainCamera = Placed(Node("Main Camera", {camera, AudioListenerLayout{}}),
                                      {kCameraOffset[0], kCameraOffset[1], kCameraOffset[2]}, {90, 0, 0});
     mainCamera.tag = "MainCamera";
+    CameraLayout tapCamera;
+    tapCamera.orthographic = true;
+    tapCamera.depth = kTapCameraDepth;
     ObjectLayout hudCanvas = CanvasRoot(
         hud,
         {Label("Time", "00:00:00", Rect(-300, 260, 200, 40)), Label("Count", "1", Rect(300, 260, 200, 40)),
          UI("Fill", Rect(0, 260, 300, 20), {CanvasRendererLayout{}, Script(kImage, {{"m_Type", Number(3)}, {"m_FillAmount", Number(1)}})}),
          ButtonAt(hud + "/Pause", "II", Rect(360, 200, 60, 60)),
-         UI("Flash", Stretched(), {CanvasRendererLayout{}, ImageOf({1, 1, 1, 0})}),
+         Inactive(UI("Flash", Stretched(), {CanvasRendererLayout{}, ImageOf({1, 1, 1, 0})})),
          Label("Last Score", "0", Rect(-300, 220, 200, 40)), Label("Currency", "0", Rect(300, 220, 200, 40)),
          ButtonAt(hud + "/Share", "Share", Rect(360, 130, 100, 50)),
-         UI("Joystick", Rect(-280, -200, 160, 160), {CanvasRendererLayout{}, ImageOf({1, 1, 1, 0.3})},
-            {UI("Knob", Rect(0, 0, 60, 60), {CanvasRendererLayout{}, ImageOf({1, 1, 1, 0.7})})}),
-         Inactive(Panel("Pause Screen", Rect(0, 0, 400, 300), {Label("Text", "Paused", Rect(0, 80, 360, 60))})),
-         Inactive(Panel("Result Screen", Rect(0, 0, 500, 360), {Label("Text", "Result", Rect(0, 120, 460, 60))})),
-         Inactive(UI("Start Banner", Rect(0, 100, 500, 80), {CanvasRendererLayout{}, ImageOf({1, 0.9, 0.4, 0.9}), CanvasGroupLayout{0.0f}},
+         Inactive(UI("Joystick", Rect(0, 0, kJoystickBaseSize, kJoystickBaseSize),
+                     {CanvasRendererLayout{}, ImageOf({kJoystickBaseColor[0], kJoystickBaseColor[1], kJoystickBaseColor[2], kJoystickBaseColor[3]}),
+                      Script("Game.UIJoystick", {{"knob", ref(hud + "/Joystick/Knob", "Transform")},
+                                                 {"radius", Number(kJoystickRadius)}})},
+                     {UI("Knob", Rect(0, 0, kJoystickKnobSize, kJoystickKnobSize),
+                         {CanvasRendererLayout{}, ImageOf({kJoystickKnobColor[0], kJoystickKnobColor[1], kJoystickKnobColor[2], 1})})})),
+         Inactive(UI("Pause Screen", Rect(0, 0, 400, 300), {CanvasRendererLayout{}, ImageOf({1, 1, 1, 0.8}), Script("Game.UIPlainScreen")},
+                     {Label("Text", "Paused", Rect(0, 80, 360, 60))})),
+         Inactive(UI("Result Screen", Rect(0, 0, 500, 360), {CanvasRendererLayout{}, ImageOf({1, 1, 1, 0.8}), Script("Game.UIPlainScreen")},
+                     {Label("Text", "Result", Rect(0, 120, 460, 60))})),
+         Inactive(UI("Start Banner", Rect(0, 100, 500, 80),
+                     {CanvasRendererLayout{}, ImageOf({1, 0.9, 0.4, 0.9}), CanvasGroupLayout{0.0f}, Script("Game.TweenSequencePanel")},
                      {Label("Text", "Start!", Stretched())})),
-         Inactive(Panel("Share Panel", Rect(0, 0, 400, 300))), Label("Score Label", "0", Rect(0, 200, 200, 40)),
-         UI("Status Indicator", Rect(-300, 180, 160, 20), {CanvasRendererLayout{}, ImageOf({0.3, 0.8, 0.3, 1})}),
+         // Awake hides the capture panel; the panel's own object stays on so that the HUD's share
+         // button can open it at any time.
+         UI("Share Panel", Rect(0, 0, 400, 300), {Script("Game.UISharePanel", {{"captureImage", ref(hud + "/Share Panel/Capture", kImage)},
+                                                                               {"panel", ReferenceTo(hud + "/Share Panel/Capture")}})},
+            {Panel("Capture", Stretched())}),
+         UI("Score Label", Rect(0, 200, 200, 40), {CanvasRendererLayout{}, TextOf("0"),
+                                                   Script("Game.UIScoreLabel", {{"firstScoreText", ref(hud + "/Score Label", kText)}})}),
+         UI("Status Indicator", Rect(-300, 180, 160, 20),
+            {CanvasRendererLayout{}, ImageOf({0.3, 0.8, 0.3, 1}), Script("Game.UIStatusIndicator")}),
          Inactive(Panel("Level Panel", Rect(0, 0, 360, 200), {Label("Text", "Level up", Rect(0, 0, 320, 60))})),
          UI("Marker", Rect(0, 0, 40, 40))},
         {Script("Game.UIGameHud", {{"timeText", ref(hud + "/Time", kText)},
@@ -656,7 +688,12 @@ SceneLayout StageScene(bool effectReport)
                                     {"fillImage", ref(hud + "/Fill", kImage)},
                                     {"pauseButton", ref(hud + "/Pause", kButton)},
                                     {"flashOverlay", ref(hud + "/Flash", kImage)},
-                                    {"worldCamera", ref("Camera Rig/Main Camera", "Camera")},
+                                    {"worldCamera", ref("Tap Camera", "Camera")},
+                                    {"tapScreen", ref(hud + "/Joystick", "Game.UIJoystick")},
+                                    {"pauseScreen", ref(hud + "/Pause Screen", "Game.UIPlainScreen")},
+                                    {"startBanner", ref(hud + "/Start Banner", "Game.TweenSequencePanel")},
+                                    {"resultScreen", ref(hud + "/Result Screen", "Game.UIPlainScreen")},
+                                    {"sharePanel", ref(hud + "/Share Panel", "Game.UISharePanel")},
                                     {"shareButton", ref(hud + "/Share", kButton)},
                                     {"lastScoreText", ref(hud + "/Last Score", kText)},
                                     {"currencyText", ref(hud + "/Currency", kText)},
@@ -673,10 +710,27 @@ SceneLayout StageScene(bool effectReport)
                                              {"flightSpeed", Number(motion.flightSpeed)},
                                              {"flightTarget", vector(motion.flightTarget)},
                                              {"amount", Number(double(motion.amount))}});
+    const AttackReport& attack = kAttackReport;
+    ComponentLayout attackReporter = Script("SampleScripts.AttackReporter",
+                                            {{"prey", ReferenceTo("Prey")},
+                                             {"pushStep", Number(attack.pushStep)},
+                                             {"pushTo", vector(attack.pushTo)},
+                                             {"hunter", ReferenceTo("Hunter")},
+                                             {"creature", ReferenceTo("Creature")},
+                                             {"fireFrame", Number(attack.fireFrame)},
+                                             {"attackSpeed", Number(attack.attackSpeed)},
+                                             {"projectilePrefab", Text(kProjectilePrefab)},
+                                             {"pointName", Text(kAttackPointName)},
+                                             {"hitSound", Text(kSoundAction)}});
+    BoxColliderLayout creatureBox;
+    creatureBox.size = {attack.creatureBox, attack.creatureBox, attack.creatureBox};
     SceneLayout scene = {lit::kSceneStage1,
             {Node("Scene Flow", {Script("Game.SceneFlow", {{"levelScreen", ref(hud, "Game.UIGameHud")}})}),
              Placed(Node("Motion Report", {motionReporter}), {motion.start[0], motion.start[1], motion.start[2]}),
              UnitCourseNode(),
+             Node("Joystick Report", {Script("SampleScripts.JoystickReporter", {{"shownSeconds", Number(kHudReportSeconds)},
+                                                                                {"shownCount", Number(kHudReportCount)}})}),
+             Placed(Node("Tap Camera", {tapCamera}), {0, 0, -10}),
              BehaviourCourseNode(),
              Node("Game Flow", {Script("Game.GameFlowRunner")}),
              Node("Spawn Director", {Script("Game.SpawnDirector")}, {Node("Creature Spawner"), Node("Slot Spawner")}),
@@ -690,10 +744,19 @@ SceneLayout StageScene(bool effectReport)
                            {"aimOffset", Numbers({kCameraAimOffset[0], kCameraAimOffset[1], kCameraAimOffset[2]})}})},
                   {mainCamera}),
              Placed(Node("Sun", {LightLayout{}}), {0, 10, 0}, {50, -30, 0}),
-             Placed(OnLayer(Node("Removal Zone", {zone}), kTriggerLayer),
+             Placed(OnLayer(Node("Removal Zone", {zone, Script("Game.UnitRemovalZone")}), kTriggerLayer),
                     {kRemovalZonePosition[0], kRemovalZonePosition[1], kRemovalZonePosition[2]}, {},
                     {kRemovalZoneSize[0], kRemovalZoneSize[1], kRemovalZoneSize[2]}),
-             hudCanvas, EventSystem()}};
+             Placed(OnLayer(Node("Prey", {BoxColliderLayout{}}), kActorLayer),
+                    {attack.preyStart[0], attack.preyStart[1], attack.preyStart[2]}),
+             Placed(OnLayer(Node("Hunter", {BoxColliderLayout{}},
+                                 {Placed(Node(kAttackPointName), {attack.pointOffset[0], attack.pointOffset[1],
+                                                                  attack.pointOffset[2]})}),
+                            kActorLayer),
+                    {attack.hunterAt[0], attack.hunterAt[1], attack.hunterAt[2]}),
+             Placed(OnLayer(Node("Creature", {creatureBox}), kCreatureLayer),
+                    {attack.creatureAt[0], attack.creatureAt[1], attack.creatureAt[2]}),
+             Node("Attack Report", {attackReporter}), hudCanvas, EventSystem()}};
     if (effectReport)
     {
         const UnitEffectReport& report = kUnitEffectReport;
@@ -766,6 +829,28 @@ SceneLayout PresentationScene()
              canvas, EventSystem()}};
 }
 
+// The bloom on an orthographic camera over one bright quad.
+SceneLayout EffectsScene()
+{
+    CameraLayout camera;
+    camera.orthographic = true;
+    camera.size = kEffectsCameraSize;
+    for (int c = 0; c < 3; ++c)
+        camera.clear[c] = kEffectsClear[c];
+    ObjectLayout mainCamera =
+        Placed(Node("Main Camera", {camera, Script("Game.BloomEffect", {{"tint", Numbers({kEffectsTint[0], kEffectsTint[1], kEffectsTint[2], kEffectsTint[3]})},
+                                                                        {"parameterA", Number(kEffectsThreshold)},
+                                                                        {"parameterB", Number(kEffectsIntensity)},
+                                                                        {"downsample", Number(kEffectsDownsample)},
+                                                                        {"iterations", Number(kEffectsIterations)},
+                                                                        {"material", ReferenceTo(std::string("asset:") + kBloomMaterial)}})}),
+               {0, 0, -10});
+    mainCamera.tag = "MainCamera";
+    return {lit::kSceneEffects,
+            {mainCamera, Placed(Node("Bright Quad", {MeshLayout{kQuad, kEffectsQuadMaterial}}), {0, 0, 0}, {},
+                                {kEffectsQuadSize, kEffectsQuadSize, 1})}};
+}
+
 SceneLayout PlainScene(const char* name, const std::string& title)
 {
     return {name, {MenuCamera({0.15, 0.15, 0.2}), CanvasRoot("Canvas", {Label("Title", title, Rect(0, 200, 400, 60))}), EventSystem()}};
@@ -794,7 +879,8 @@ bool MakeGameContent(const std::string& firstScene, GameSceneReports reports, Bu
                                   PlainScene(lit::kSceneLobby, "Lobby"),
                                   PlainScene(lit::kSceneEntry, "Entry"),
                                   PlainScene(lit::kSceneIntro, "Intro"),
-                                  PresentationScene()};
+                                  PresentationScene(),
+                                  EffectsScene()};
     for (const char* name : kScenes)
         for (const SceneLayout& scene : scenes)
             if (scene.name == name) out.scenes.push_back(scene);

@@ -636,7 +636,8 @@ TEST(GameBundleDump, StageComponentsHoldTheLayoutsValues)
         ASSERT_NE(script, scripts.end()) << id;
         components[FieldString(script->second, "m_ClassName")].push_back(&object);
     }
-    for (const char* name : {"SceneFlow", "GameFlowRunner", "SpawnDirector", "PlayArea", "CameraFollowZoom", "UIGameHud"})
+    for (const char* name :
+         {"SceneFlow", "GameFlowRunner", "SpawnDirector", "PlayArea", "CameraFollowZoom", "UIGameHud", "UnitRemovalZone"})
         ASSERT_EQ(components[name].size(), 1u) << name;
     auto only = [&](const char* name) { return *components[name].front(); };
     auto classOf = [&](long long id) { return stage.count(id) != 0 ? stage.at(id).classID : -1; };
@@ -651,6 +652,15 @@ TEST(GameBundleDump, StageComponentsHoldTheLayoutsValues)
     ASSERT_EQ(classOf(collider), 65) << "the play area's box collider";
     EXPECT_EQ(AsFloats(FieldNumbers(stage.at(collider), "m_Size")), std::vector<float>(std::begin(kPlayAreaSize), std::end(kPlayAreaSize)));
     EXPECT_EQ(FieldText(stage.at(collider), "m_IsTrigger"), "1");
+
+    // The removal zone sits on the trigger box at the far edge.
+    const DumpedObject zone = only("UnitRemovalZone");
+    const long long zoneObject = ReferencedPath(zone, "m_GameObject");
+    bool zoneTrigger = false;
+    for (const auto& [id, object] : stage)
+        if (object.classID == 65 && ReferencedPath(object, "m_GameObject") == zoneObject)
+            zoneTrigger = FieldText(object, "m_IsTrigger") == "1";
+    EXPECT_TRUE(zoneTrigger);
 
     const DumpedObject flow = only("SceneFlow");
     EXPECT_EQ(ReferencedPath(flow, "levelScreen"), only("UIGameHud").id);
@@ -668,6 +678,16 @@ TEST(GameBundleDump, StageComponentsHoldTheLayoutsValues)
         EXPECT_EQ(FieldString(script->second, "m_ClassName"), "Text") << text;
     }
     EXPECT_EQ(classOf(ReferencedPath(hud, "worldCamera")), 20);
+    for (const auto& [field, className] : {std::pair{"tapScreen", "UIJoystick"}, std::pair{"pauseScreen", "UIPlainScreen"},
+                                           std::pair{"startBanner", "TweenSequencePanel"},
+                                           std::pair{"resultScreen", "UIPlainScreen"}, std::pair{"sharePanel", "UISharePanel"}})
+    {
+        const long long target = ReferencedPath(hud, field);
+        ASSERT_EQ(classOf(target), 114) << field;
+        const auto script = scripts.find(ReferencedPath(stage.at(target), "m_Script"));
+        ASSERT_NE(script, scripts.end()) << field;
+        EXPECT_EQ(FieldString(script->second, "m_ClassName"), className) << field;
+    }
     EXPECT_EQ(classOf(ReferencedPath(hud, "marker")), 1);
     // Fields the layout leaves alone keep what a new HUD holds.
     EXPECT_EQ(FieldText(hud, "flashRising"), "1");
@@ -682,10 +702,11 @@ TEST(GameBundleContent, ScenesInBuildOrder)
         const char* first;
         std::vector<std::string> order;
     } cases[] = {
-        {"", {"level0", "Loading", "Main", "Stage1", "Lobby", "Entry", "Intro", "Presentation"}},
-        {"Stage1", {"Stage1", "level0", "Loading", "Main", "Lobby", "Entry", "Intro", "Presentation"}},
-        {"Intro", {"Intro", "level0", "Loading", "Main", "Stage1", "Lobby", "Entry", "Presentation"}},
-        {"Presentation", {"Presentation", "level0", "Loading", "Main", "Stage1", "Lobby", "Entry", "Intro"}},
+        {"", {"level0", "Loading", "Main", "Stage1", "Lobby", "Entry", "Intro", "Presentation", "Effects"}},
+        {"Stage1", {"Stage1", "level0", "Loading", "Main", "Lobby", "Entry", "Intro", "Presentation", "Effects"}},
+        {"Intro", {"Intro", "level0", "Loading", "Main", "Stage1", "Lobby", "Entry", "Presentation", "Effects"}},
+        {"Presentation", {"Presentation", "level0", "Loading", "Main", "Stage1", "Lobby", "Entry", "Intro", "Effects"}},
+        {"Effects", {"Effects", "level0", "Loading", "Main", "Stage1", "Lobby", "Entry", "Intro", "Presentation"}},
     };
     for (const auto& c : cases)
     {

@@ -127,4 +127,23 @@ TEST(NetKitKitFrames, OfflinePingsStandApartFromOtherDatagrams)
     other[2] ^= 1;
     EXPECT_FALSE(netkit::ReadOfflineFrame(other.data(), other.size(), read));
     EXPECT_FALSE(netkit::ReadOfflineFrame(stream.GetData(), stream.GetNumberOfBytesUsed() - 1, read));
+
+    // NAT punches share the form, told apart by their kind byte (2 a punch, 3 its answer).
+    for (bool answer : {false, true})
+    {
+        netkit::OfflineFrame punch;
+        punch.punch = true;
+        punch.pong = answer;
+        punch.pingTime = 0xfeedu;
+        BitStream punchStream;
+        netkit::WriteOfflineFrame(punch, punchStream);
+        std::vector<uint8_t> bytes(punchStream.GetData(), punchStream.GetData() + punchStream.GetNumberOfBytesUsed());
+        EXPECT_EQ(bytes[6], answer ? 3 : 2);
+        ASSERT_TRUE(netkit::ReadOfflineFrame(bytes.data(), bytes.size(), read));
+        EXPECT_TRUE(read.punch);
+        EXPECT_EQ(read.pong, answer);
+        EXPECT_EQ(read.pingTime, 0xfeedu);
+        bytes[6] = 4;
+        EXPECT_FALSE(netkit::ReadOfflineFrame(bytes.data(), bytes.size(), read));
+    }
 }

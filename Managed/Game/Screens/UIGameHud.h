@@ -1,12 +1,17 @@
 #pragma once
-// The in-game HUD, a scene singleton of the level scene. Its stored fields so far; its behaviour
-// comes with the HUD. Fields of classes not built yet hold the script base until those classes
-// land.
+// The in-game HUD, a scene singleton of the level scene: the time, count and fill of the run, a
+// full-screen flash (rising 0 to 1 at 2 a second, held 0.5 s, falling, then hidden), the currency
+// and the last game's score, the tap that opens the joystick where the player touches (not on the
+// tap-blocking layer, not while it is open), the toggle's sub-screen and the entries to the pause,
+// result and share screens. Every control is optional; missing ones are skipped.
 #include "Kits/Qorvax/Qorvax.h"
 #include "Managed/CanvasTweens/CanvasTween.h"
 #include "Managed/Game/Data/SceneSingleton.h"
 #include "Managed/Game/Screens/SmoothedValue.h"
+#include "Managed/Game/Screens/TweenSequencePanel.h"
+#include "Managed/Game/Screens/UIJoystick.h"
 #include "Managed/Game/Screens/UIScreen.h"
+#include "Managed/Game/Screens/UISharePanel.h"
 #include "Managed/TovraEngine.UI/Controls/Button.h"
 #include "Managed/TovraEngine.UI/Controls/Toggle.h"
 #include "Managed/TovraEngine.UI/Graphics/Graphic.h"
@@ -30,13 +35,13 @@ public:
     TovraEngine::UI::Text* currencyText;
     CanvasTweens::CanvasTween* firstEffect;
     CanvasTweens::CanvasTween* secondEffect;
-    TovraEngine::QorvaxBehaviour* tapScreen;    // UIJoystick
-    TovraEngine::QorvaxBehaviour* pauseScreen;  // UIPauseScreen
-    TovraEngine::QorvaxBehaviour* startBanner;  // TweenSequencePanel
-    TovraEngine::QorvaxBehaviour* resultScreen; // UIResultScreen
+    UIJoystick* tapScreen;
+    UIScreen* pauseScreen;
+    TweenSequencePanel* startBanner;
+    UIScreen* resultScreen;
     TovraEngine::GameObject* marker;
     CanvasTweens::CanvasTween* scoreTween;
-    TovraEngine::QorvaxBehaviour* sharePanel; // UISharePanel
+    UISharePanel* sharePanel;
     TovraEngine::UI::Toggle* subScreenToggle;
     UIScreen* toggleScreen;
     SmoothedValue* progressValue;
@@ -56,11 +61,33 @@ public:
         shownLastScore = -100;
     }
 
-    // Restarts the first effect object's tween, when there is one.
-    void PlayFirstEffect()
+    static constexpr float kFlashRate = 2.0f;
+    static constexpr float kFlashHold = 0.5f;
+
+    void OnAwake();
+    void ResetHud();
+    void HideHud();
+    void SetTimeText(float seconds);
+    void SetCountText(int32_t count);
+    void SetFill(float fraction);
+    SmoothedValue* get_ProgressValue() { return progressValue; }
+    void SetFlash(bool on);
+    void SetMarkerActive(bool active);
+    void PlayFirstEffect();
+    void PlaySecondEffect();
+    void HandleTap();
+    void OpenToggleScreen();
+    void OnToggleSubScreen(bool on);
+    void ShowPause();
+    void OpenShare();
+    void ShowScoreTexts();
+    void UpdateHud();
+    void OnApplicationPaused();
+    // The engine's message: only a pause asks for the pause screen.
+    void OnApplicationPause(bool paused)
     {
-        if (!TovraEngine::Object::op_Equality(firstEffect, nullptr))
-            firstEffect->Restart();
+        if (paused)
+            OnApplicationPaused();
     }
 
     QORVAX_CLASS(UIGameHud, SceneSingleton<UIGameHud>, "Game.dll", "Game", "UIGameHud")
@@ -92,7 +119,28 @@ public:
         c.Field("shownCurrency", &UIGameHud::shownCurrency);
         c.Field("shownLastScore", &UIGameHud::shownLastScore);
         c.Constructor(&UIGameHud::ctor);
+        c.Method("OnAwake", &UIGameHud::OnAwake);
+        c.Method("Awake", &UIGameHud::OnAwake);
+        c.Method("ResetHud", &UIGameHud::ResetHud);
+        c.Method("HideHud", &UIGameHud::HideHud);
+        c.Method("SetTimeText", &UIGameHud::SetTimeText);
+        c.Method("SetCountText", &UIGameHud::SetCountText);
+        c.Method("SetFill", &UIGameHud::SetFill);
+        c.Property("ProgressValue", &UIGameHud::get_ProgressValue);
+        c.Method("SetFlash", &UIGameHud::SetFlash);
+        c.Method("SetMarkerActive", &UIGameHud::SetMarkerActive);
         c.Method("PlayFirstEffect", &UIGameHud::PlayFirstEffect);
+        c.Method("PlaySecondEffect", &UIGameHud::PlaySecondEffect);
+        c.Method("HandleTap", &UIGameHud::HandleTap);
+        c.Method("OpenToggleScreen", &UIGameHud::OpenToggleScreen);
+        c.Method("OnToggleSubScreen", &UIGameHud::OnToggleSubScreen);
+        c.Method("ShowPause", &UIGameHud::ShowPause);
+        c.Method("OpenShare", &UIGameHud::OpenShare);
+        c.Method("ShowScoreTexts", &UIGameHud::ShowScoreTexts);
+        c.Method("UpdateHud", &UIGameHud::UpdateHud);
+        c.Method("Update", &UIGameHud::UpdateHud);
+        c.Method("OnApplicationPaused", &UIGameHud::OnApplicationPaused);
+        c.Method("OnApplicationPause", &UIGameHud::OnApplicationPause);
     }
 };
 } // namespace Game

@@ -6,6 +6,7 @@
 #include "Runtime/Networking/MasterServerInterface.h"
 #include "Runtime/Networking/MasterServerPackets.h"
 #include "Runtime/Networking/NetworkManager.h"
+#include "Runtime/Networking/Tests/LoopbackFacilitator.h"
 #include "Runtime/Networking/Tests/LoopbackMasterServer.h"
 #include "Runtime/Networking/Tests/NetworkTestSupport.h"
 #include "Runtime/Networking/Tests/SocketDoubles.h"
@@ -241,4 +242,72 @@ TEST_F(MasterServerFixture, MasterServerMessagesAndRedirects)
 
     m_Interface->ProcessPacket(*Bytes(redirect, master));
     EXPECT_EQ(m_Interface->GetMasterServerAddress(), elsewhere);
+    // The facilitator moved with it; the manager keeps the old master server to ignore its closing.
+    EXPECT_EQ(m_Manager->GetFacilitatorAddress(), facilitator);
+    EXPECT_EQ(m_Manager->GetMasterServerAddress(), master);
+}
+
+TEST_F(MasterServerFixture, AClientFindsARegisteredNATServerAndPunchesThroughToIt)
+{
+    LoopbackFacilitator facilitator;
+    // The client's own manager, made before the registration: a new manager disconnects, which
+    // unregisters the host.
+    auto* client = static_cast<NetworkManager*>(
+        Object::Produce(NetworkManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_NE(client, nullptr);
+    client->SetBindAddress("127.0.0.1");
+    client->SetFacilitatorAddress(facilitator.Address());
+    m_Manager->SetFacilitatorAddress(facilitator.Address());
+    const auto everything = [&]
+    {
+        m_Interface->NetworkUpdate();
+        m_Master.Pump();
+        facilitator.Pump();
+        client->NetworkUpdate();
+    };
+    const auto run = [&](const std::function<bool()>& done) { return PumpUntil(done, 5000, everything); };
+
+    ASSERT_TRUE(m_Manager->InitializeServer(8, 0, "", true));
+    const netkit::PeerGUID server = m_Manager->GetPeer()->GetMyGUID();
+    ASSERT_TRUE(run([&] { return facilitator.Knows(server); }));
+    m_Interface->RegisterHost("Arena", "Duel", "punch");
+    ASSERT_TRUE(run([this] { return m_Interface->GetHostIdentifier() != -1; }));
+
+    m_Interface->QueryHostList("Arena");
+    ASSERT_TRUE(run([this] { return !m_Interface->GetHostList().empty(); }));
+    const HostData host = m_Interface->GetHostList()[0];
+    EXPECT_EQ(host.natAssisted, 1);
+    EXPECT_EQ(host.gameName, "Duel");
+    EXPECT_EQ(host.comment, "punch");
+    netkit::PeerGUID target;
+    ASSERT_TRUE(target.FromString(host.hostLabel.c_str()));
+    EXPECT_EQ(target, server);
+
+    m_Manager->SetDebugLevel(1);
+    client->SetDebugLevel(1);
+    Heard().clear();
+    ASSERT_EQ(client->ConnectByGUID(target, ""), kNetworkConnectStarted);
+    ASSERT_TRUE(run([&] { return client->IsClient(); }));
+    EXPECT_EQ(facilitator.requests, 1);
+    const netkit::SystemAddress serverAddress = m_Manager->GetInternalAddress();
+    EXPECT_EQ(client->GetServerAddress(), serverAddress);
+    EXPECT_EQ(m_Log.CountLogs("Doing NAT punch through to " + server.ToString() + " using " +
+                              facilitator.Address().ToString() + "\n"),
+              1);
+    EXPECT_EQ(m_Log.CountLogs("Successfully performed NAT punchthrough to " + serverAddress.ToString() + "\n"), 1);
+    EXPECT_EQ(m_Log.CountLogs("Successfully accepted NAT punchthrough connection from "), 1);
+    ASSERT_TRUE(run([this] { return m_Manager->GetPlayerCount() == 1; }));
+    EXPECT_EQ(CountHeard("OnPlayerConnected"), 1);
+    EXPECT_EQ(CountHeard("OnConnectedToServer"), 1);
+    EXPECT_EQ(CountHeard("OnFailedToConnect"), 0);
+
+    // The facilitator going away ends neither session: the server reconnects, the client keeps its
+    // server.
+    facilitator.Peer().Shutdown(200);
+    ASSERT_TRUE(run([this] { return m_Log.CountLogs("Connection lost to NAT facilitator, reconnecting.\n") == 1; }));
+    PumpFor(300, everything);
+    EXPECT_TRUE(client->IsClient());
+    EXPECT_EQ(client->GetPlayerCount(), 1);
+    EXPECT_EQ(CountHeard("OnDisconnectedFromServer"), 0);
+    Object::DeleteObjectNow(client);
 }

@@ -298,7 +298,8 @@ TEST_F(ManagerDispatch, AClientSendsOnlyItsOwnViewsToTheServer)
 
 TEST_F(ManagerDispatch, ANATConnectWithoutAnswerFailsAfterMoreThanFiveSeconds)
 {
-    m_Manager->BeginNATConnect();
+    // Nobody listens at the target's port.
+    ASSERT_TRUE(m_Manager->BeginNATConnect(LoopbackAddress(9), ""));
     AdvanceClocks(5.0);
     m_Manager->NetworkUpdate();
     EXPECT_TRUE(m_Manager->IsNATConnectPending());

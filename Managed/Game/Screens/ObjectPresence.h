@@ -1,0 +1,17 @@
+#pragma once
+// Whether an engine object is there: not null and not destroyed, by the engine's object equality.
+#include "Managed/TovraEngine/Object.h"
+
+namespace Game
+{
+inline bool IsPresent(TovraEngine::Object* object)
+{
+    return !TovraEngine::Object::op_Equality(object, nullptr);
+}
+
+// Shows or hides an object that may be gone.
+inline void SetActiveIfPresent(TovraEngine::GameObject* gameObject, bool active)
+{
+    if (IsPresent(gameObject)) gameObject->SetActive(active);
+}
+} // namespace Game
