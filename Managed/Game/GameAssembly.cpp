@@ -52,6 +52,10 @@
 #include "Managed/Game/Screens/MovingPlatform.h"
 #include "Managed/Game/Screens/PlayArea.h"
 #include "Managed/Game/Units/ActionSequencePlayer.h"
+#include "Managed/Game/Units/ActorActionStates.h"
+#include "Managed/Game/Units/ActorClipStates.h"
+#include "Managed/Game/Units/ActorMotionStates.h"
+#include "Managed/Game/Units/ActorStats.h"
 #include "Managed/Game/Units/ActorUnit.h"
 #include "Managed/Game/Units/MovementBehaviours.h"
 #include "Managed/Game/Units/ScanBehaviours.h"
@@ -232,6 +236,19 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::GrowToSizeBehaviour>();
     qorvax::ClassOf<Game::ActionSequencePlayer>();
     qorvax::ClassOf<Game::ActorUnit>();
+    qorvax::ClassOf<Game::ActorStats>();
+    qorvax::ClassOf<Game::ActorStateBase>();
+    qorvax::ClassOf<Game::RoamState>();
+    qorvax::ClassOf<Game::MoveState>();
+    qorvax::ClassOf<Game::FaceTargetState>();
+    qorvax::ClassOf<Game::RiseState>();
+    qorvax::ClassOf<Game::ResumeState>();
+    qorvax::ClassOf<Game::CaughtState>();
+    qorvax::ClassOf<Game::ReactionState>();
+    qorvax::ClassOf<Game::DeathClipState>();
+    qorvax::ClassOf<Game::LoopClipState>();
+    qorvax::ClassOf<Game::BiteState>();
+    qorvax::ClassOf<Game::PickupState>();
     qorvax::ClassOf<Game::UnitStateMachine>();
     qorvax::ClassOf<Game::UnitMover>();
     qorvax::ClassOf<Game::HeadingMotion>();

@@ -312,6 +312,7 @@ inline constexpr const char* kEffectLevelUp = "Effects/LevelUp";
 inline constexpr const char* kEffectGrow = "Effects/Grow";
 inline constexpr const char* kEffectTransformation = "Effects/Transformation";
 inline constexpr const char* kEffectEntry = "Effects/Entry";
+inline constexpr const char* kEffectPickup = "Effects/Pickup";
 inline constexpr const char* kEffectRise[3] = {"Effects/Rise1", "Effects/Rise2", "Effects/Rise3"};
 inline constexpr const char* kEffectFadeAway = "Effects/FadeAway";
 // The follower respawn after a scene change.

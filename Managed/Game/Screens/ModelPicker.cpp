@@ -1,7 +1,7 @@
 #include "Managed/Game/Screens/ModelPicker.h"
 
 #include "Managed/Game/GameLiterals.h"
-#include "Managed/Game/Screens/TransformUtil.h"
+#include "Managed/Game/Screens/ObjectPresence.h"
 #include "Managed/TovraEngine/Mesh.h"
 #include "Managed/TovraEngine/PlayerPrefs.h"
 #include "Managed/TovraEngine/Renderer.h"
@@ -38,17 +38,17 @@ void ModelPicker::TogglePanel()
     if (open)
     {
         open = false;
-        TransformUtil::SetActive(panel, false);
-        TransformUtil::SetActive(panelExtra, false);
+        SetActiveIfPresent(panel, false);
+        SetActiveIfPresent(panelExtra, false);
         if (te::Object::op_Implicit(toggleLabel))
             toggleLabel->set_text(qorvax::StringNew(lit::kPickerClosedText));
         return;
     }
     open = true;
-    TransformUtil::SetActive(panel, true);
+    SetActiveIfPresent(panel, true);
     if (te::Object::op_Implicit(toggleLabel))
         toggleLabel->set_text(qorvax::StringNew(lit::kPickerOpenText));
-    TransformUtil::SetActive(panelExtra, true);
+    SetActiveIfPresent(panelExtra, true);
     if (te::Object::op_Implicit(scroller))
         scroller->Arrange();
 }
