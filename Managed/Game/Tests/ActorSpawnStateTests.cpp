@@ -31,9 +31,9 @@ using game_tests::SpawnerWorld;
 
 using SpawnStates = SpawnerWorld;
 
-constexpr int32_t kPrey = 10, kSpawner = 20, kRow = 5;
+constexpr int32_t kSpawnedPrey = 10, kSpawningKind = 20, kSpawningRow = 5;
 
-Game::UnitKindRef* KindNamingAction(int32_t actionId)
+Game::UnitKindRef* UnitKindNamingAction(int32_t actionId)
 {
     auto* record = qorvax::New<Game::UnitKindRecord>(
         game_tests::Row({{"value1", "0"}, {"value2", "0"}, {"value3", "0"}, {"value5", "0"}, {"text1", ""},
@@ -42,7 +42,7 @@ Game::UnitKindRef* KindNamingAction(int32_t actionId)
     return qorvax::New<Game::UnitKindRef>(record);
 }
 
-const char* PlayedClip(Game::Unit* unit)
+const char* LastPlayedClip(Game::Unit* unit)
 {
     auto* animator = qorvax::DownCast<Game::UnitAnimator>(unit->get_Animator());
     static std::string name;
@@ -64,12 +64,12 @@ TEST_F(SpawnStates, InitRegistersTheActorStatesInTheirOrder)
 
 TEST_F(SpawnStates, SpawnBehindSpawnsOnceAwayFromTheTargetAndOnlyReturnsWhileItsSpawnLives)
 {
-    AddActorKind(kPrey, 0);
-    AddRow(kRow, {{1, kPrey, 100}});
+    AddActorKind(kSpawnedPrey, 0);
+    AddRow(kSpawningRow, {{1, kSpawnedPrey, 100}});
     AddSlotSet(kStageSet, {});
     creatures->interval = 1000.0f;
     MakeLevelPlayer({0.0f, 0.0f, -15.0f}, 1.0f);
-    Game::ActorKindRecord* record = AddActorKind(kSpawner, 2, 1.0f, kRow);
+    Game::ActorKindRecord* record = AddActorKind(kSpawningKind, 2, 1.0f, kSpawningRow);
     auto* settings = qorvax::New<Game::ActorSpawnSettings>();
     settings->size = 1.5f;
     LoggedActor* actor = MakeRealActor("Spawner", {0.0f, 0.0f, 0.0f}, record, settings);
@@ -82,7 +82,7 @@ TEST_F(SpawnStates, SpawnBehindSpawnsOnceAwayFromTheTargetAndOnlyReturnsWhileIts
     const te::Vector3 behind = {-0.6f * radius, 0.0f, -0.8f * radius};
 
     state->Enter(nullptr);
-    EXPECT_STREQ(PlayedClip(actor), Game::Literals::kClipMiss);
+    EXPECT_STREQ(LastPlayedClip(actor), Game::Literals::kClipMiss);
     te::Vector3 heading = actor->get_Mover()->get_Motion()->targetPoint;
     EXPECT_NEAR(heading.x, behind.x, 1e-5f);
     EXPECT_NEAR(heading.z, behind.z, 1e-5f);
@@ -94,7 +94,7 @@ TEST_F(SpawnStates, SpawnBehindSpawnsOnceAwayFromTheTargetAndOnlyReturnsWhileIts
     std::vector<Game::Unit*> made = Actors();
     ASSERT_EQ(made.size(), 1u);
     Game::Unit* spawned = made[0];
-    EXPECT_EQ(qorvax::DownCast<Game::ActorUnit>(spawned)->get_Settings()->id, kPrey);
+    EXPECT_EQ(qorvax::DownCast<Game::ActorUnit>(spawned)->get_Settings()->id, kSpawnedPrey);
     EXPECT_FLOAT_EQ(qorvax::DownCast<Game::ActorUnit>(spawned)->get_Settings()->size, bt::SizeOf(actor));
     EXPECT_NEAR(spawned->GetAnchor().x, behind.x, 1e-5f);
     EXPECT_NEAR(spawned->GetAnchor().z, behind.z, 1e-5f);
@@ -105,7 +105,7 @@ TEST_F(SpawnStates, SpawnBehindSpawnsOnceAwayFromTheTargetAndOnlyReturnsWhileIts
     Game::UnitActionRelay::get_Instance()->PlayIdle(actor);
     state->Enter(nullptr);
     EXPECT_TRUE(actor->get_Mover()->get_Motion()->get_IsIdle());
-    EXPECT_STREQ(PlayedClip(actor), Game::Literals::kClipIdle);
+    EXPECT_STREQ(LastPlayedClip(actor), Game::Literals::kClipIdle);
     state->Update();
     EXPECT_EQ(TakeAsked(actor), (std::vector<int32_t>{1}));
     EXPECT_EQ(Actors().size(), 1u);
@@ -114,7 +114,7 @@ TEST_F(SpawnStates, SpawnBehindSpawnsOnceAwayFromTheTargetAndOnlyReturnsWhileIts
     Game::UnitSpawner::get_Instance()->Despawn(spawned);
     EndFrame();
     state->Enter(nullptr);
-    EXPECT_STREQ(PlayedClip(actor), Game::Literals::kClipMiss);
+    EXPECT_STREQ(LastPlayedClip(actor), Game::Literals::kClipMiss);
     state->Update();
     EXPECT_TRUE(TakeAsked(actor).empty());
     state->OnMessage(Game::ClipFinishedMessage::get_Instance());
@@ -134,8 +134,8 @@ TEST_F(SpawnStates, SpawnBehindSpawnsOnceAwayFromTheTargetAndOnlyReturnsWhileIts
 // A roarer of size 2 one unit inside the area's edge: its ring of 2 crosses the edge.
 TEST_F(SpawnStates, ARoarBurstsTenTriesInsideThePlayAreaAfterItsActionThenShrinks)
 {
-    AddActorKind(kPrey, 0);
-    AddRow(kRow, {{1, kPrey, 100}});
+    AddActorKind(kSpawnedPrey, 0);
+    AddRow(kSpawningRow, {{1, kSpawnedPrey, 100}});
     AddSlotSet(kStageSet, {});
     SetSetting(1, 0);
     creatures->interval = 1000.0f;
@@ -145,7 +145,7 @@ TEST_F(SpawnStates, ARoarBurstsTenTriesInsideThePlayAreaAfterItsActionThenShrink
     roar->duration = 0.5f;
     roar->primary->name = qorvax::StringNew(Game::Literals::kClipIdle);
     Game::DataTableRegistry::get_Instance()->get_UnitActionTable()->Set(roar);
-    Game::ActorKindRecord* record = AddActorKind(kSpawner, 2, 1.0f, kRow);
+    Game::ActorKindRecord* record = AddActorKind(kSpawningKind, 2, 1.0f, kSpawningRow);
     auto* settings = qorvax::New<Game::ActorSpawnSettings>();
     settings->size = 2.0f;
     const te::Vector3 centre = {19.0f, 0.0f, 0.0f};
@@ -154,7 +154,7 @@ TEST_F(SpawnStates, ARoarBurstsTenTriesInsideThePlayAreaAfterItsActionThenShrink
     Game::UnitTargeting* targeting = actor->get_Targeting();
     targeting->get_Candidates()->Clear();
     for (int32_t action : {1, 2, 11})
-        targeting->get_Candidates()->Add(KindNamingAction(action));
+        targeting->get_Candidates()->Add(UnitKindNamingAction(action));
     Game::StateBase* state = StateOf(actor, 23);
 
     state->Enter(nullptr);

@@ -25,9 +25,9 @@ namespace te = TovraEngine;
 
 namespace
 {
-const DeclareForTests<LoggedActorFactory> kDeclared;
+const DeclareForTests<LoggedActorFactory> kDeclaredSpawnerTestWorld;
 
-template <class Table> Table*& Slot(Game::DataTableRegistry* registry)
+template <class Table> Table*& RegistrySlotOf(Game::DataTableRegistry* registry)
 {
     if constexpr (std::is_same_v<Table, Game::ActorKindTable>)
         return registry->actorKindTable;
@@ -45,9 +45,9 @@ template <class Table> Table*& Slot(Game::DataTableRegistry* registry)
         return registry->constantTable;
 }
 
-template <class Table> void Swap(qorvax::GCHandle& saved, bool save)
+template <class Table> void SwapRegistryTable(qorvax::GCHandle& saved, bool save)
 {
-    Table*& slot = Slot<Table>(Game::DataTableRegistry::get_Instance());
+    Table*& slot = RegistrySlotOf<Table>(Game::DataTableRegistry::get_Instance());
     if (save)
     {
         saved = qorvax::GCHandleNew(slot);
@@ -59,18 +59,18 @@ template <class Table> void Swap(qorvax::GCHandle& saved, bool save)
 }
 
 // Saves the tables and puts fresh ones in, or puts the saved ones back.
-void SwapTables(qorvax::GCHandle (&saved)[7], bool save)
+void SwapSpawnerTables(qorvax::GCHandle (&saved)[7], bool save)
 {
-    Swap<Game::ActorKindTable>(saved[0], save);
-    Swap<Game::SpawnTable>(saved[1], save);
-    Swap<Game::SpawnPointSetTable>(saved[2], save);
-    Swap<Game::FollowerDataTable>(saved[3], save);
-    Swap<Game::UnitKindTable>(saved[4], save);
-    Swap<Game::UnitActionTable>(saved[5], save);
-    Swap<Game::ConstantTable>(saved[6], save);
+    SwapRegistryTable<Game::ActorKindTable>(saved[0], save);
+    SwapRegistryTable<Game::SpawnTable>(saved[1], save);
+    SwapRegistryTable<Game::SpawnPointSetTable>(saved[2], save);
+    SwapRegistryTable<Game::FollowerDataTable>(saved[3], save);
+    SwapRegistryTable<Game::UnitKindTable>(saved[4], save);
+    SwapRegistryTable<Game::UnitActionTable>(saved[5], save);
+    SwapRegistryTable<Game::ConstantTable>(saved[6], save);
 }
 
-std::vector<Game::Unit*> LiveIn(Game::UnitSpawner::UnitMap* group)
+std::vector<Game::Unit*> LiveUnitsIn(Game::UnitSpawner::UnitMap* group)
 {
     std::vector<Game::Unit*> units;
     group->ForEach([&](int32_t, Game::Unit* unit) {
@@ -100,7 +100,7 @@ void SpawnerWorld::SetUp()
     auto* tags = static_cast<TagManager*>(GetGlobalManagerSlot(kTagManager));
     tags->RegisterDefaultLayer(kActorLayer, Game::Literals::kLayerActor);
     tags->RegisterDefaultLayer(kFollowerLayer, Game::Literals::kLayerFollower);
-    SwapTables(m_Saved, true);
+    SwapSpawnerTables(m_Saved, true);
     Game::UnitSpawner* spawner = Game::UnitSpawner::get_Instance();
     m_SavedFactory = qorvax::GCHandleNew(spawner->factory);
     spawner->factory = qorvax::New<LoggedActorFactory>();
@@ -129,7 +129,7 @@ void SpawnerWorld::TearDown()
     Game::UnitSpawner::get_Instance()->factory =
         static_cast<Game::UnitFactory*>(qorvax::GCHandleGetTarget(m_SavedFactory));
     qorvax::GCHandleFree(m_SavedFactory);
-    SwapTables(m_Saved, false);
+    SwapSpawnerTables(m_Saved, false);
     ActorWorld::TearDown();
 }
 
@@ -218,7 +218,7 @@ void SpawnerWorld::Step(double seconds)
     EndFrame();
 }
 
-std::vector<Game::Unit*> SpawnerWorld::Actors() { return LiveIn(Game::UnitSpawner::get_Instance()->get_MainGroup()); }
+std::vector<Game::Unit*> SpawnerWorld::Actors() { return LiveUnitsIn(Game::UnitSpawner::get_Instance()->get_MainGroup()); }
 
-std::vector<Game::Unit*> SpawnerWorld::Followers() { return LiveIn(Game::UnitSpawner::get_Instance()->get_GroupB()); }
+std::vector<Game::Unit*> SpawnerWorld::Followers() { return LiveUnitsIn(Game::UnitSpawner::get_Instance()->get_GroupB()); }
 } // namespace game_tests

@@ -35,24 +35,24 @@ using game_tests::SpawnerWorld;
 
 using Spawners = SpawnerWorld;
 
-constexpr int32_t kPrey = 10, kOther = 11;
+constexpr int32_t kSpawnerPrey = 10, kSpawnerOther = 11;
 
 // The settings an actor was spawned with.
-Game::ActorSpawnSettings* SettingsOf(Game::Unit* unit)
+Game::ActorSpawnSettings* SpawnSettingsOf(Game::Unit* unit)
 {
     auto* actor = bt::As<Game::ActorUnit>(unit);
     return actor == nullptr ? nullptr : actor->get_Settings();
 }
 
 // The test's own rounding: the float tenths count to the nearest integer, halves to even.
-float TenthsRounded(float value)
+float TenthsRoundedToEven(float value)
 {
     std::fesetround(FE_TONEAREST);
     return std::nearbyint(value / 0.1f) * 0.1f;
 }
 
 // Where the turn by the angle about the up axis takes the right unit vector, scaled.
-te::Vector3 Ring(te::Vector3 centre, float degrees, float radius)
+te::Vector3 SpawnRingPoint(te::Vector3 centre, float degrees, float radius)
 {
     const float radians = degrees * 3.14159265358979f / 180.0f;
     return {centre.x + std::cos(radians) * radius, centre.y, centre.z - std::sin(radians) * radius};
@@ -74,8 +74,8 @@ TEST_F(Spawners, SizesKeepOneDecimalAndExactHalvesRoundToTheEvenTenth)
         EXPECT_EQ(Game::spawning::RoundToTenth(c.value), float(c.tenths) * 0.1f) << c.value;
     }
     // Through the delayed spawn: with no spread the draw is the player's size itself.
-    AddActorKind(kPrey, 0);
-    AddRow(7, {{1, kPrey, 100}});
+    AddActorKind(kSpawnerPrey, 0);
+    AddRow(7, {{1, kSpawnerPrey, 100}});
     AddSlotSet(kStageSet, {});
     SetSetting(1, 0);
     creatures->interval = 1000.0f;
@@ -89,14 +89,14 @@ TEST_F(Spawners, SizesKeepOneDecimalAndExactHalvesRoundToTheEvenTenth)
         Step();
         const std::vector<Game::Unit*> made = Actors();
         ASSERT_EQ(made.size(), 1u) << c.value;
-        EXPECT_EQ(SettingsOf(made[0])->size, float(c.tenths) * 0.1f) << c.value;
+        EXPECT_EQ(SpawnSettingsOf(made[0])->size, float(c.tenths) * 0.1f) << c.value;
     }
 }
 
 TEST_F(Spawners, APausedDirectorSpawnsNothingAndStartedRoutinesStopAtTheirNextCheck)
 {
-    AddActorKind(kPrey, 0);
-    AddRow(kStageRow, {{1, kPrey, 100}});
+    AddActorKind(kSpawnerPrey, 0);
+    AddRow(kStageRow, {{1, kSpawnerPrey, 100}});
     AddSlotSet(kStageSet, {{kStageRow, 2.0f, 0.0f, 0.0f, true}});
     SetSetting(2, 5);
     MakeLevelPlayer({}, 1.0f);
@@ -142,8 +142,8 @@ TEST_F(Spawners, APausedDirectorSpawnsNothingAndStartedRoutinesStopAtTheirNextCh
 // The player 2 from the area's edge on a ring of 5: the attempts whose point lies outside drop.
 TEST_F(Spawners, TheStreamNeverSpawnsOutsideThePlayAreaAndSizesItsCreaturesNearThePlayer)
 {
-    AddActorKind(kPrey, 0);
-    AddRow(kStageRow, {{1, kPrey, 100}});
+    AddActorKind(kSpawnerPrey, 0);
+    AddRow(kStageRow, {{1, kSpawnerPrey, 100}});
     AddSlotSet(kStageSet, {});
     SetSetting(1, 20);
     SetSetting(2, 100);
@@ -162,7 +162,7 @@ TEST_F(Spawners, TheStreamNeverSpawnsOutsideThePlayAreaAndSizesItsCreaturesNearT
         const float spread = 20.0f * (1.0f / 100.0f);
         const float drawn = bigger ? te::Random::Range(1.0f + 0.1f, 1.0f + spread + 0.1f)
                                    : te::Random::Range(1.0f - spread - 0.1f, 1.0f);
-        const te::Vector3 point = Ring(at, angle, 5.0f);
+        const te::Vector3 point = SpawnRingPoint(at, angle, 5.0f);
         const bool expectSpawn = std::fabs(point.x) <= 20.0f && std::fabs(point.z) <= 20.0f;
         const size_t before = Actors().size();
         GetScriptingRand().Seed(seed);
@@ -181,8 +181,8 @@ TEST_F(Spawners, TheStreamNeverSpawnsOutsideThePlayAreaAndSizesItsCreaturesNearT
                 made = unit;
         ASSERT_NE(made, nullptr) << seed;
         EXPECT_EQ(made->GetAnchor().y, 100.0f) << seed;
-        EXPECT_EQ(SettingsOf(made)->id, kPrey) << seed;
-        EXPECT_EQ(SettingsOf(made)->size, TenthsRounded(drawn)) << seed;
+        EXPECT_EQ(SpawnSettingsOf(made)->id, kSpawnerPrey) << seed;
+        EXPECT_EQ(SpawnSettingsOf(made)->size, TenthsRoundedToEven(drawn)) << seed;
     }
     EXPECT_GT(inside, 0);
     EXPECT_GT(outside, 0);
@@ -190,7 +190,7 @@ TEST_F(Spawners, TheStreamNeverSpawnsOutsideThePlayAreaAndSizesItsCreaturesNearT
 
 TEST_F(Spawners, FarActorsVanishAndTheirSlotsNeverRefill)
 {
-    AddActorKind(kPrey, 0);
+    AddActorKind(kSpawnerPrey, 0);
     creatures->interval = 1000.0f;
     // Reach 18 × max(size, 1).
     const struct
@@ -202,9 +202,9 @@ TEST_F(Spawners, FarActorsVanishAndTheirSlotsNeverRefill)
     {
         ClearAll();
         MakeLevelPlayer({}, c.playerSize);
-        Game::Unit* near = Game::spawning::SpawnActor(kPrey, 1.0f, 0.0f, {0.0f, 0.0f, c.reach - 0.1f},
+        Game::Unit* near = Game::spawning::SpawnActor(kSpawnerPrey, 1.0f, 0.0f, {0.0f, 0.0f, c.reach - 0.1f},
                                                       te::Quaternion::get_identity());
-        Game::Unit* far = Game::spawning::SpawnActor(kPrey, 1.0f, 0.0f, {c.reach + 0.1f, 0.0f, 0.0f},
+        Game::Unit* far = Game::spawning::SpawnActor(kSpawnerPrey, 1.0f, 0.0f, {c.reach + 0.1f, 0.0f, 0.0f},
                                                      te::Quaternion::get_identity());
         ASSERT_NE(far, nullptr);
         Step();
@@ -215,14 +215,14 @@ TEST_F(Spawners, FarActorsVanishAndTheirSlotsNeverRefill)
     // A held player removes nothing.
     ClearAll();
     game_tests::TestPlayer* player = MakeLevelPlayer({}, 1.0f);
-    Game::Unit* far = Game::spawning::SpawnActor(kPrey, 1.0f, 0.0f, {30.0f, 0.0f, 0.0f}, te::Quaternion::get_identity());
+    Game::Unit* far = Game::spawning::SpawnActor(kSpawnerPrey, 1.0f, 0.0f, {30.0f, 0.0f, 0.0f}, te::Quaternion::get_identity());
     player->Game::Unit::ChangeState(11, nullptr);
     Step();
     EXPECT_FALSE(te::Object::op_Equality(far, nullptr));
 
     // A slot's actor left far behind closes its slot for good.
     ClearAll();
-    AddRow(3, {{1, kPrey, 100}});
+    AddRow(3, {{1, kSpawnerPrey, 100}});
     AddSlotSet(kStageSet, {{3, 3.0f, 0.0f, 0.0f, true}});
     player = MakeLevelPlayer({}, 1.0f);
     Step();
@@ -243,8 +243,8 @@ TEST_F(Spawners, FarActorsVanishAndTheirSlotsNeverRefill)
 
 TEST_F(Spawners, SlotsFillInTheFrameTheirDelayGivesWithinEightTimesThePlayersSize)
 {
-    AddActorKind(kPrey, 0);
-    AddRow(3, {{1, kPrey, 100}});
+    AddActorKind(kSpawnerPrey, 0);
+    AddRow(3, {{1, kSpawnerPrey, 100}});
     creatures->interval = 1000.0f;
     const std::vector<SpawnerWorld::Slot> layout = {
         {3, 2.0f, 0.0f, 0.0f, true},  // counts from the second frame
@@ -296,8 +296,8 @@ TEST_F(Spawners, SlotsFillInTheFrameTheirDelayGivesWithinEightTimesThePlayersSiz
 
 TEST_F(Spawners, LevelChancesSuppressEmptySlotsAtLevelsTwoAndThreeFromAFixedSeed)
 {
-    AddActorKind(kPrey, 0);
-    AddRow(3, {{1, kPrey, 100}});
+    AddActorKind(kSpawnerPrey, 0);
+    AddRow(3, {{1, kSpawnerPrey, 100}});
     creatures->interval = 1000.0f;
     std::vector<SpawnerWorld::Slot> layout;
     for (int i = 0; i < 8; ++i)
@@ -405,8 +405,8 @@ TEST_F(Spawners, ASlotActorsSizeFollowsItsKindAndThePlayersLevelWithItsSpeedBonu
         managed_api_tests::ManagedApiLogRecorder log;
         Game::Unit* unit = slots->SpawnSlotActor(entry, slot);
         ASSERT_NE(unit, nullptr) << c.name;
-        EXPECT_FLOAT_EQ(SettingsOf(unit)->size, c.size) << c.name;
-        EXPECT_FLOAT_EQ(SettingsOf(unit)->speedBonus, c.bonus) << c.name;
+        EXPECT_FLOAT_EQ(SpawnSettingsOf(unit)->size, c.size) << c.name;
+        EXPECT_FLOAT_EQ(SpawnSettingsOf(unit)->speedBonus, c.bonus) << c.name;
         EXPECT_EQ(slot->unit, unit) << c.name;
         const std::vector<managed_api_tests::ManagedApiLogRecorder::Entry> logged = log.Entries();
         ASSERT_EQ(logged.size(), c.divisorError ? 1u : 0u) << c.name;
@@ -418,10 +418,10 @@ TEST_F(Spawners, ASlotActorsSizeFollowsItsKindAndThePlayersLevelWithItsSpeedBonu
 
 TEST_F(Spawners, TheBossTakesTheFirstEmptyReadyIdleSlot)
 {
-    AddActorKind(kPrey, 0);
-    AddActorKind(kOther, 7, 2.0f);
-    AddRow(3, {{1, kPrey, 100}});
-    AddRow(4, {{1, kOther, 100}});
+    AddActorKind(kSpawnerPrey, 0);
+    AddActorKind(kSpawnerOther, 7, 2.0f);
+    AddRow(3, {{1, kSpawnerPrey, 100}});
+    AddRow(4, {{1, kSpawnerOther, 100}});
     creatures->interval = 1000.0f;
     AddSlotSet(kStageSet, {{3, 30.0f, 0.0f, 0.0f, false}, {4, 31.0f, 0.0f, 0.0f, true}, {3, 32.0f, 0.0f, 0.0f, true}});
     EXPECT_EQ(slots->SpawnBoss(), nullptr) << "no point set yet";
@@ -429,7 +429,7 @@ TEST_F(Spawners, TheBossTakesTheFirstEmptyReadyIdleSlot)
     Step();
     Game::Unit* boss = slots->SpawnBoss();
     ASSERT_NE(boss, nullptr);
-    EXPECT_EQ(SettingsOf(boss)->id, kOther);
+    EXPECT_EQ(SpawnSettingsOf(boss)->id, kSpawnerOther);
     EXPECT_EQ(boss->GetAnchor().x, 31.0f);
     Game::SpawnSlotRecord* second = slots->get_PointSet()->get_Slots()->get_Item(1);
     EXPECT_EQ(second->unit, boss);
@@ -442,9 +442,9 @@ TEST_F(Spawners, TheBossTakesTheFirstEmptyReadyIdleSlot)
 
 TEST_F(Spawners, SpawnAtGivesTheActorOrAFollowerAndMissingRowsOrRecordsSpawnNothing)
 {
-    AddActorKind(kPrey, 0);
+    AddActorKind(kSpawnerPrey, 0);
     AddFollower(5, 0.5f);
-    AddRow(1, {{1, kPrey, 100}});
+    AddRow(1, {{1, kSpawnerPrey, 100}});
     AddRow(2, {{2, 5, 100}});
     AddRow(3, {{1, 999, 100}});
     AddSlotSet(kStageSet, {});
@@ -453,7 +453,7 @@ TEST_F(Spawners, SpawnAtGivesTheActorOrAFollowerAndMissingRowsOrRecordsSpawnNoth
 
     Game::Unit* actor = creatures->SpawnAt(1, 1.0f, 0.0f, 2.0f, 1.5f);
     ASSERT_NE(actor, nullptr);
-    EXPECT_EQ(SettingsOf(actor)->size, 1.5f);
+    EXPECT_EQ(SpawnSettingsOf(actor)->size, 1.5f);
     EXPECT_EQ(actor->GetAnchor().z, 2.0f);
     EXPECT_EQ(creatures->SpawnAt(2, 1.0f, 0.0f, 2.0f, 1.5f), nullptr);
     EXPECT_EQ(Followers().size(), 1u);
@@ -482,8 +482,8 @@ TEST_F(Spawners, SpawnAtGivesTheActorOrAFollowerAndMissingRowsOrRecordsSpawnNoth
 
 TEST_F(Spawners, TheDelayedSpawnTurnsItsActorAroundAndScalesItsFollowersByTheLevel)
 {
-    AddActorKind(kPrey, 0);
-    AddRow(1, {{1, kPrey, 100}});
+    AddActorKind(kSpawnerPrey, 0);
+    AddRow(1, {{1, kSpawnerPrey, 100}});
     AddSlotSet(kStageSet, {});
     SetSetting(1, 0);
     SetFloatSetting(1, 1.0f);
@@ -523,8 +523,8 @@ TEST_F(Spawners, TheDelayedSpawnTurnsItsActorAroundAndScalesItsFollowersByTheLev
 
 TEST_F(Spawners, ASlotMarkerShowsItsRowsModelAndWritesItsSlot)
 {
-    AddActorKind(kPrey, 0);
-    AddRow(5, {{1, kPrey, 100}});
+    AddActorKind(kSpawnerPrey, 0);
+    AddRow(5, {{1, kSpawnerPrey, 100}});
     AddRow(6, {{1, 999, 100}});
     AddSlotSet(9, {{1, 0.0f, 0.0f, 0.0f, true}});
     Game::SpawnSlotRecord* slot = Game::DataTableRegistry::get_Instance()->get_SpawnPointSetTable()->Get(9)->get_Slots()->get_Item(0);
