@@ -106,7 +106,10 @@ Unit* UnitFactory::Build(UnitDataRecord* record, qorvax::String* prefabPath, qor
 
 Unit* UnitFactory::AddActorUnit(te::GameObject* gameObject) { return gameObject->AddComponent<ActorUnit>(); }
 
-Unit* UnitFactory::AddPlayerCreature(te::GameObject*) { return Absent("player creature"); }
+Unit* UnitFactory::AddPlayerCreature(te::GameObject* gameObject)
+{
+    return gameObject->AddComponent<PlayerCreature>();
+}
 
 Unit* UnitFactory::AddFollowerUnit(te::GameObject*) { return Absent("follower unit"); }
 } // namespace Game
