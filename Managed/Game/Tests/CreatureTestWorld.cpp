@@ -23,7 +23,7 @@ namespace te = TovraEngine;
 
 namespace
 {
-const DeclareForTests<LoggedCreature> kDeclaredCreature;
+const DeclareForTests<LoggedCreature> kDeclaredCreatureTestWorld;
 
 // The eat action's unit kind: keys (7, 1), its first value the action.
 constexpr int32_t kEatKindFirst = 7, kEatKindSecond = 1;

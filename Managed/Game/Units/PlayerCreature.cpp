@@ -6,6 +6,7 @@
 #include "Managed/Game/Units/BehaviourTerms.h"
 #include "Managed/Game/Units/CreatureEatState.h"
 #include "Managed/Game/Units/CreatureStates.h"
+#include "Managed/Game/Units/FollowerUnit.h"
 #include "Managed/Game/Units/GameFlow.h"
 #include "Managed/Game/Units/NamedObjectSpawner.h"
 #include "Managed/Game/Units/UnitKindKey.h"
@@ -130,6 +131,13 @@ void PlayerCreature::AddFollower(Unit* unit)
 void PlayerCreature::RelinkFollowers()
 {
     PruneFollowers();
+    Unit* ahead = this;
+    for (Unit* unit : *followers)
+    {
+        if (auto* follower = bt::As<FollowerUnit>(unit))
+            follower->set_Leader(ahead);
+        ahead = unit;
+    }
 }
 
 Unit* PlayerCreature::GetFirstReadyFollower()

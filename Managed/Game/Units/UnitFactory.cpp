@@ -9,6 +9,7 @@
 #include "Managed/Game/Units/ActorKindTable.h"
 #include "Managed/Game/Units/ActorUnit.h"
 #include "Managed/Game/Units/CreatureTable.h"
+#include "Managed/Game/Units/FollowerUnit.h"
 #include "Managed/Game/Units/GameFlow.h"
 #include "Managed/Game/Units/UnitSpawner.h"
 #include "Managed/TovraEngine/Debug.h"
@@ -111,5 +112,5 @@ Unit* UnitFactory::AddPlayerCreature(te::GameObject* gameObject)
     return gameObject->AddComponent<PlayerCreature>();
 }
 
-Unit* UnitFactory::AddFollowerUnit(te::GameObject*) { return Absent("follower unit"); }
+Unit* UnitFactory::AddFollowerUnit(te::GameObject* gameObject) { return gameObject->AddComponent<FollowerUnit>(); }
 } // namespace Game
