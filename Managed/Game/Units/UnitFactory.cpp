@@ -24,12 +24,6 @@ void LogFailure(const std::string& what)
 {
     te::Debug::LogError(qorvax::StringNew("UnitFactory: " + what));
 }
-
-Unit* Absent(const char* unitClass)
-{
-    LogFailure(std::string(unitClass) + " units cannot be spawned in this build");
-    return nullptr;
-}
 } // namespace
 
 Unit* UnitFactory::CreateMain(ActorSpawnSettings* settings, float px, float py, float pz, float rx, float ry,
