@@ -113,6 +113,7 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::GlideReportState>();
     qorvax::ClassOf<SampleScripts::FlyReportState>();
     qorvax::ClassOf<SampleScripts::SampleUnit>();
+    qorvax::ClassOf<SampleScripts::SampleActor>();
     qorvax::ClassOf<SampleScripts::SampleCreature>();
     qorvax::ClassOf<SampleScripts::AttackReporter>();
     qorvax::ClassOf<SampleScripts::EmissionChanger>();
