@@ -23,12 +23,6 @@ float FollowGap(te::Vector3 a, te::Vector3 b)
 {
     return te::Vector3::Distance({a.x, 0.0f, a.z}, {b.x, 0.0f, b.z});
 }
-
-bool IsMessage(qorvax::Object* message, int32_t kind)
-{
-    auto* said = bt::As<StateMessage>(message);
-    return said != nullptr && said->get_Kind() == kind;
-}
 } // namespace
 
 void FollowStateBase::Follow()
@@ -38,7 +32,11 @@ void FollowStateBase::Follow()
         return;
     Unit* leader = follower->leader;
     if (leader == nullptr)
+    {
+        // The creature's line links the whole line's leaders.
+        creature->AddFollower(follower);
         return;
+    }
     // A destroyed leader has no place to follow: the creature's next relink gives a new one.
     if (Gone(leader))
         return;
@@ -86,7 +84,7 @@ void FollowerMoveState::Update()
 void FollowerMoveState::OnMessage(qorvax::Object* message)
 {
     CompositeState::OnMessage(message);
-    if (IsMessage(message, MoveEndedMessage::kKind))
+    if (bt::IsMessageOfKind(message, MoveEndedMessage::kKind))
         bt::RequestState(owner, UnitState::Idle);
 }
 
@@ -123,7 +121,7 @@ void FollowerRiseState::Exit()
 void FollowerRiseState::OnMessage(qorvax::Object* message)
 {
     CompositeState::OnMessage(message);
-    if (IsMessage(message, ClipFinishedMessage::kKind))
+    if (bt::IsMessageOfKind(message, ClipFinishedMessage::kKind))
         bt::RequestState(owner, UnitState::Idle);
 }
 
@@ -148,7 +146,7 @@ void FollowerDeathState::Update()
 void FollowerDeathState::OnMessage(qorvax::Object* message)
 {
     CompositeState::OnMessage(message);
-    if (!IsMessage(message, ClipFinishedMessage::kKind))
+    if (!bt::IsMessageOfKind(message, ClipFinishedMessage::kKind))
         return;
     fading = true;
     fade->SetCurrent(1.0f);
