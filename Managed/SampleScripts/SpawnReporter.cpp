@@ -27,6 +27,9 @@ void SpawnReporter::Start()
     auto* creature = holder->AddComponent<SampleCreature>();
     creature->Init(qorvax::New<Game::UnitDataRecord>(qorvax::New<Game::TextMap>()), nullptr, playerPosition.x,
                    playerPosition.y, playerPosition.z, 0.0f, 0.0f, 0.0f, 1.0f);
+    // The creature's tick sizes its view by its smoothed size: held at the report's.
+    creature->sizeSmoothing->SetCurrent(playerSize);
+    creature->sizeSmoothing->SetTarget(playerSize);
     creature->get_View()->SetSize(playerSize);
     Game::UnitSpawner::get_Instance()->Register(holder->GetInstanceID(), creature);
     flow->PlayerUnit = creature;
