@@ -304,21 +304,11 @@ void AddPrefabs(BundleContent& out)
 {
     for (int i = 0; i < 3; ++i)
         AddPrefab(out, kCreaturePrefabs[i], Unit("Creature" + std::to_string(i + 1), kCreatureLayer, kSphere, CreatureMaterial(i), 1.0f));
-    const struct
-    {
-        const char* path;
-        const char* mesh;
-        float scale;
-    } actors[] = {
-        {kPreyPrefab, kSphere, 0.6f},       {kCoinPrefab, kCube, 0.5f},     {kGemPrefab, kCube, 0.5f},
-        {kSpritePrefab, kSphere, 0.8f},     {kHunterPrefab, kSphere, 1.0f}, {kChangerPrefab, kCube, 0.7f},
-        {kChangedPreyPrefab, kSphere, 0.7f}, {lit::kPrefabPreyAlternativeA, kSphere, 0.6f},
-        {lit::kPrefabPreyAlternativeB, kCube, 0.6f},
-    };
-    for (const auto& actor : actors)
+    for (const ActorPrefabRow& actor : kActorPrefabs)
     {
         const std::string path = actor.path;
-        AddPrefab(out, path, Unit(path.substr(path.rfind('/') + 1), kActorLayer, actor.mesh, kActorMaterial, actor.scale));
+        AddPrefab(out, path, Unit(path.substr(path.rfind('/') + 1), kActorLayer, actor.sphere ? kSphere : kCube,
+                                  kActorMaterial, actor.scale));
     }
     AddPrefab(out, kFollowerPrefab, Unit("Follower1", kFollowerLayer, kSphere, kFollowerMaterial, 1.0f));
     // The attack report's projectile: a trigger box its setup gives a kinematic body, drawn by its
@@ -634,7 +624,31 @@ ObjectLayout BehaviourCourseNode()
                                              {"patrolCode", Number(course.patrolCode)}})});
 }
 
-SceneLayout StageScene(bool effectReport)
+// The spawn report in place of the stage's other reports: its script and its side camera.
+void AddSpawnReport(SceneLayout& scene)
+{
+    const char* others[] = {"Motion Report", "Unit Course", "Joystick Report", "Behaviour Course",
+                            "Prey",          "Hunter",      "Creature",        "Attack Report"};
+    std::erase_if(scene.roots, [&](const ObjectLayout& root) {
+        return std::find(std::begin(others), std::end(others), root.name) != std::end(others);
+    });
+    const SpawnReport& report = kSpawnReport;
+    auto vector = [](const float (&v)[3]) { return Numbers({v[0], v[1], v[2]}); };
+    scene.roots.push_back(Node("Spawn Report", {Script("SampleScripts.SpawnReporter",
+                                                        {{"playerPosition", vector(report.playerPosition)},
+                                                         {"playerSize", Number(report.playerSize)}})}));
+    CameraLayout side;
+    side.orthographic = true;
+    side.size = report.cameraSize;
+    side.depth = report.cameraDepth;
+    side.cullingMask = 1u << kActorLayer;
+    for (int c = 0; c < 4; ++c)
+        side.clear[c] = report.clear[c];
+    scene.roots.push_back(Placed(Node("Spawn Report Camera", {side}),
+                                 {report.cameraAt[0], report.cameraAt[1], report.cameraAt[2]}));
+}
+
+SceneLayout StageScene(GameSceneReports reports)
 {
     const std::string hud = "HUD Canvas";
     auto ref = [](const std::string& path, const char* className) { return ReferenceTo(path + "#" + className); };
@@ -768,7 +782,9 @@ SceneLayout StageScene(bool effectReport)
              Placed(OnLayer(Node("Creature", {creatureBox}), kCreatureLayer),
                     {attack.creatureAt[0], attack.creatureAt[1], attack.creatureAt[2]}),
              Node("Attack Report", {attackReporter}), hudCanvas, EventSystem()}};
-    if (effectReport)
+    if (reports.spawns)
+        AddSpawnReport(scene);
+    if (reports.effects)
     {
         const UnitEffectReport& report = kUnitEffectReport;
         scene.roots.push_back(Node("Effect Report", {Script("SampleScripts.UnitEffectReport",
@@ -886,7 +902,7 @@ bool MakeGameContent(const std::string& firstScene, GameSceneReports reports, Bu
     const SceneLayout scenes[] = {BootScene(),
                                   LoadingScene(),
                                   MainScene(reports),
-                                  StageScene(reports.effects),
+                                  StageScene(reports),
                                   PlainScene(lit::kSceneLobby, "Lobby"),
                                   PlainScene(lit::kSceneEntry, "Entry"),
                                   PlainScene(lit::kSceneIntro, "Intro"),
