@@ -1,6 +1,7 @@
 #pragma once
-// The home screen of the game scene, shown and hidden by the scene flow. Its stored fields so
-// far; its behaviour comes with the main menu. Fields of screen classes not built yet hold the
+// The home screen of the game scene, shown and hidden by the scene flow. Its stored fields and
+// its showing and hiding so far (showing: the menu on, the transition overlay off); the panels,
+// offers, texts and buttons come with the rest of the main menu. Fields of screen classes not built yet hold the
 // script base until those classes land.
 #include "Kits/Qorvax/Qorvax.h"
 #include "Managed/TovraEngine.UI/Controls/Button.h"
@@ -61,6 +62,15 @@ public:
         shownBestScore = -100;
     }
 
+    void ShowMenu()
+    {
+        get_gameObject()->SetActive(true);
+        if (!TovraEngine::Object::op_Equality(transitionOverlay, nullptr))
+            transitionOverlay->SetActive(false);
+    }
+    void HideMenu() { get_gameObject()->SetActive(false); }
+    bool IsMenuVisible() { return get_gameObject()->get_activeSelf(); }
+
     QORVAX_CLASS(UIMainMenu, TovraEngine::QorvaxBehaviour, "Game.dll", "Game", "UIMainMenu")
     {
         c.Field("playButton", &UIMainMenu::playButton);
@@ -100,6 +110,9 @@ public:
         c.Field("shownBestScore", &UIMainMenu::shownBestScore);
         c.StaticField("s_Return", &s_Return, qorvax::kFieldPrivate);
         c.Constructor(&UIMainMenu::ctor);
+        c.Method("ShowMenu", &UIMainMenu::ShowMenu);
+        c.Method("HideMenu", &UIMainMenu::HideMenu);
+        c.Method("IsMenuVisible", &UIMainMenu::IsMenuVisible);
     }
 };
 } // namespace Game
