@@ -80,10 +80,14 @@
 #include "Managed/Game/Screens/SmoothedValue.h"
 #include "Managed/Game/Screens/StraightMotion.h"
 #include "Managed/Game/Screens/TransformUtil.h"
+#include "Managed/Game/Screens/UIArrowPair.h"
 #include "Managed/Game/Screens/UIBootScreen.h"
 #include "Managed/Game/Screens/UIEntryScene.h"
+#include "Managed/Game/Screens/UIGuidePanel.h"
 #include "Managed/Game/Screens/UIIntroScene.h"
+#include "Managed/Game/Screens/UILocalizedText.h"
 #include "Managed/Game/Screens/UIMarkerComponent.h"
+#include "Managed/Game/Screens/UIQuitPanel.h"
 #include "Managed/Game/Screens/GroundFollower.h"
 #include "Managed/Game/Screens/TweenSequencePanel.h"
 #include "Managed/Game/Screens/UICooldownFill.h"
@@ -385,6 +389,10 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::UIIntroScene>();
     qorvax::ClassOf<Game::UIMarkerComponent>();
     qorvax::ClassOf<Game::UISecondMarkerComponent>();
+    qorvax::ClassOf<Game::UIArrowPair>();
+    qorvax::ClassOf<Game::UIGuidePanel>();
+    qorvax::ClassOf<Game::UILocalizedText>();
+    qorvax::ClassOf<Game::UIQuitPanel>();
     qorvax::ClassOf<Game::UILoadingScene>();
     qorvax::ClassOf<Game::UIMainMenu>();
     qorvax::ClassOf<Game::UIGameHud>();
