@@ -54,6 +54,11 @@
 #include "Managed/Game/Screens/ItemTable.h"
 #include "Managed/Game/Screens/MovingPlatform.h"
 #include "Managed/Game/Screens/PlayArea.h"
+#include "Managed/Game/Units/ActionSequencePlayer.h"
+#include "Managed/Game/Units/ActorUnit.h"
+#include "Managed/Game/Units/MovementBehaviours.h"
+#include "Managed/Game/Units/ScanBehaviours.h"
+#include "Managed/Game/Units/TimingBehaviours.h"
 #include "Managed/Game/Screens/MeshUv4Baker.h"
 #include "Managed/Game/Screens/MessageTestButtons.h"
 #include "Managed/Game/Screens/ObjectFramingCamera.h"
@@ -204,6 +209,28 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::UnitStateBase>();
     qorvax::ClassOf<Game::CompositeState>();
     qorvax::ClassOf<Game::HaltState>();
+    // The units' reusable behaviours and the action player.
+    qorvax::ClassOf<Game::MoveAwayBehaviour>();
+    qorvax::ClassOf<Game::ChaseTargetBehaviour>();
+    qorvax::ClassOf<Game::ApproachTargetBehaviour>();
+    qorvax::ClassOf<Game::DropTargetBehaviour>();
+    qorvax::ClassOf<Game::TargetTimeoutBehaviour>();
+    qorvax::ClassOf<Game::WanderBehaviour>();
+    qorvax::ClassOf<Game::PatrolBehaviour>();
+    qorvax::ClassOf<Game::WeakUnitScanBehaviour>();
+    qorvax::ClassOf<Game::TargetScanBehaviour>();
+    qorvax::ClassOf<Game::ConeScanBehaviour>();
+    qorvax::ClassOf<Game::AnchoredScanBehaviour>();
+    qorvax::ClassOf<Game::CatchSmallerBehaviour>();
+    qorvax::ClassOf<Game::HuntBehaviour>();
+    qorvax::ClassOf<Game::PreyCatchBehaviour>();
+    qorvax::ClassOf<Game::HeldByPartnerBehaviour>();
+    qorvax::ClassOf<Game::FadeAwayBehaviour>();
+    qorvax::ClassOf<Game::BehaviourCallback>();
+    qorvax::ClassOf<Game::DelayedCallBehaviour>();
+    qorvax::ClassOf<Game::GrowToSizeBehaviour>();
+    qorvax::ClassOf<Game::ActionSequencePlayer>();
+    qorvax::ClassOf<Game::ActorUnit>();
     qorvax::ClassOf<Game::UnitStateMachine>();
     qorvax::ClassOf<Game::UnitMover>();
     qorvax::ClassOf<Game::HeadingMotion>();

@@ -45,6 +45,7 @@
 #include "Managed/SampleScripts/TouchLogger.h"
 #include "Managed/SampleScripts/TransformDriver.h"
 #include "Managed/SampleScripts/TweenStopper.h"
+#include "Managed/SampleScripts/BehaviourCourse.h"
 #include "Managed/SampleScripts/UnitCourse.h"
 #include "Managed/SampleScripts/WallClockReporter.h"
 #include "Managed/SampleScripts/WebFetcher.h"
@@ -116,6 +117,12 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::AttackReporter>();
     qorvax::ClassOf<SampleScripts::EmissionChanger>();
     qorvax::ClassOf<SampleScripts::UnitCourse>();
+    qorvax::ClassOf<SampleScripts::BehaviourCourse>();
+    qorvax::ClassOf<SampleScripts::CourseHunter>();
+    qorvax::ClassOf<SampleScripts::CourseActor>();
+    qorvax::ClassOf<SampleScripts::HunterSeekState>();
+    qorvax::ClassOf<SampleScripts::HunterCatchState>();
+    qorvax::ClassOf<SampleScripts::CourseWalkBackState>();
     qorvax::ClassOf<SampleScripts::CourseUnit>();
     qorvax::ClassOf<SampleScripts::CourseWaitState>();
     qorvax::ClassOf<SampleScripts::CourseWalkState>();

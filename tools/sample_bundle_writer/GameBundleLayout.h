@@ -421,6 +421,31 @@ struct UnitCourse
 inline constexpr UnitCourse kUnitCourse = {
     {-2, 1.2f, -1}, 4.3f, {2, 3, -1}, {{2, 0, 2}, {-1, 1, 2}, {-1, 0, 0}}, {3, 0, 0}, 0.08f, 1.0f};
 
+// ---- The behaviour course of "Stage1" (SampleScripts.BehaviourCourse): a hunter creature of
+// `hunterSize` with the prey catch and the size margin walks at `hunterSpeed` toward a wanderer of
+// `preySize` wandering within `preyRadius` every `preyInterval` s at `preySpeed`; a patroller on the
+// zigzag along x (pattern code 9) within `patrolRadius` of its start near the play area's +x edge.
+// Every unit has a character controller and starts above the ground, which the mover's pull
+// brings it down to; its record keeps the default reach factor 1 (reach = total size), base size 0.
+struct BehaviourCourse
+{
+    float hunterStart[3];
+    float hunterSize;
+    float hunterSpeed;
+    float sizeMargin;
+    float preyStart[3];
+    float preySize;
+    float preySpeed;
+    float preyRadius;
+    float preyInterval;
+    float patrolStart[3];
+    float patrolRadius;
+    float patrolSpeed;
+    int32_t patrolCode;
+};
+inline constexpr BehaviourCourse kBehaviourCourse = {
+    {-8, 1.2f, -8}, 2.0f, 4.0f, 0.25f, {-2, 1.2f, -8}, 1.0f, 1.0f, 3.0f, 1.0f, {16, 1.2f, 14}, 5.0f, 3.0f, 9};
+
 // ---- The progress report of "Main" (SampleScripts.ProgressReporter, with --progress-report):
 // the grant it asks of the progress service while the player owns no currency.
 struct ProgressReport

@@ -598,6 +598,27 @@ ObjectLayout UnitCourseNode()
     return Placed(Node("Unit Course", {body, script}, {model}), {course.start[0], course.start[1], course.start[2]});
 }
 
+// "Stage1"'s behaviour course: the script makes its three units under its own object.
+ObjectLayout BehaviourCourseNode()
+{
+    const BehaviourCourse& course = kBehaviourCourse;
+    auto vector = [](const float (&v)[3]) { return Numbers({v[0], v[1], v[2]}); };
+    return Node("Behaviour Course", {Script("SampleScripts.BehaviourCourse",
+                                            {{"hunterStart", vector(course.hunterStart)},
+                                             {"hunterSize", Number(course.hunterSize)},
+                                             {"hunterSpeed", Number(course.hunterSpeed)},
+                                             {"sizeMargin", Number(course.sizeMargin)},
+                                             {"preyStart", vector(course.preyStart)},
+                                             {"preySize", Number(course.preySize)},
+                                             {"preySpeed", Number(course.preySpeed)},
+                                             {"preyRadius", Number(course.preyRadius)},
+                                             {"preyInterval", Number(course.preyInterval)},
+                                             {"patrolStart", vector(course.patrolStart)},
+                                             {"patrolRadius", Number(course.patrolRadius)},
+                                             {"patrolSpeed", Number(course.patrolSpeed)},
+                                             {"patrolCode", Number(course.patrolCode)}})});
+}
+
 SceneLayout StageScene(bool effectReport)
 {
     const std::string hud = "HUD Canvas";
@@ -701,6 +722,7 @@ SceneLayout StageScene(bool effectReport)
              Node("Joystick Report", {Script("SampleScripts.JoystickReporter", {{"shownSeconds", Number(kHudReportSeconds)},
                                                                                 {"shownCount", Number(kHudReportCount)}})}),
              Placed(Node("Tap Camera", {tapCamera}), {0, 0, -10}),
+             BehaviourCourseNode(),
              Node("Game Flow", {Script("Game.GameFlowRunner")}),
              Node("Spawn Director", {Script("Game.SpawnDirector")}, {Node("Creature Spawner"), Node("Slot Spawner")}),
              Node("Play Area", {area, Script("Game.PlayArea", {{"area", ref("Play Area", "BoxCollider")}})}, markers),

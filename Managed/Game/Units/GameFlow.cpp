@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Managed/Game/Data/DataTableRegistry.h"
+#include "Managed/Game/Screens/PlayArea.h"
 #include "Managed/Game/Units/GameDataHub.h"
 #include "Managed/Game/Units/NamedObjectSpawner.h"
 #include "Managed/Game/Units/PlayerCreature.h"
@@ -30,6 +31,15 @@ void GameFlow::StartRun()
     runCount1 = 0;
     runCount2 = 0;
     runCount3 = 0;
+}
+
+void GameFlow::SetLevelIndex(int32_t index)
+{
+    levelIndex = index;
+    PlayArea* area = PlayArea::get_StoredInstance();
+    if (TovraEngine::Object::op_Equality(area, nullptr) || levelRecord == nullptr)
+        return;
+    area->SetMarker(levelRecord->GetFirstListText(index));
 }
 
 void GameFlow::LoadLevelRecord(int32_t id)

@@ -59,7 +59,8 @@ public:
         if (unit != nullptr)
             hasTarget = true;
     }
-    void SetLevelIndex(int32_t index) { levelIndex = index; }
+    // With a stage record, the play area shows the marker the record names at the index.
+    void SetLevelIndex(int32_t index);
     void LoadLevelRecord(int32_t id);
     float get_RemainingTime();
     bool IsLevelGoalReached();

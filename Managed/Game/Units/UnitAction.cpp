@@ -2,9 +2,13 @@
 
 #include "Managed/Game/Data/TableReading.h"
 #include "Managed/Game/Data/TableRows.h"
+#include "Managed/Game/GameLiterals.h"
+#include "Managed/Game/Units/BehaviourTerms.h"
 
 namespace Game
 {
+namespace bt = Game::behaviour;
+
 void UnitAction::ctor(int32_t actionId)
 {
     id = actionId;
@@ -36,5 +40,16 @@ void UnitAction::Write(qorvax::BinaryWriter* writer)
     writer->WriteInt32(entries->get_Count());
     for (ActionEntry* entry : *entries)
         entry->Write(writer);
+}
+
+void UnitAction::PlayPrimary(Unit* unit, float speed)
+{
+    if (TovraEngine::Object::op_Equality(unit, nullptr) || primary == nullptr)
+        return;
+    UnitAnimatorBase* animator = bt::Checked(unit->get_Animator());
+    if (bt::Checked(unit->GetMoverChecked()->get_Motion())->get_IsIdle())
+        animator->Play(primary->name, speed, primary->mode);
+    else
+        animator->Play(qorvax::StringNew(Literals::kClipMoving), 1.0f, primary->mode);
 }
 } // namespace Game

@@ -9,6 +9,7 @@
 #include "Kits/Qorvax/IO.h"
 #include "Kits/Qorvax/Qorvax.h"
 #include "Managed/Game/Units/ActionEntry.h"
+#include "Managed/Game/Units/Unit.h"
 
 namespace Game
 {
@@ -29,6 +30,10 @@ public:
     void Write(qorvax::BinaryWriter* writer);
 
     int32_t get_Id() { return id; }
+    // Plays the primary clip at the speed on a unit at rest, the moving clip at speed 1 on a moving
+    // one; nothing for a null or destroyed unit. A unit without an animation controller raises the
+    // null-reference error.
+    void PlayPrimary(Unit* unit, float speed);
 
     QORVAX_CLASS(UnitAction, qorvax::Object, "Game.dll", "Game", "UnitAction")
     {
@@ -39,6 +44,7 @@ public:
         c.Method(".ctor", static_cast<void (UnitAction::*)(int32_t)>(&UnitAction::ctor));
         c.Method(".ctor", static_cast<void (UnitAction::*)(qorvax::BinaryReader*)>(&UnitAction::ctor));
         c.Method("Write", &UnitAction::Write);
+        c.Method("PlayPrimary", &UnitAction::PlayPrimary);
     }
 };
 } // namespace Game
