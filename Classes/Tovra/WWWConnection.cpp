@@ -203,8 +203,7 @@ void TovraWWWConnectionDelegate::SignalDone()
     std::shared_ptr<NSCondition> condition;
     {
         std::lock_guard<std::mutex> lock(m_StateLock);
-        condition = std::move(m_Condition);
-        m_Condition = nullptr;
+        condition = m_Condition;
         m_Request = nullptr;
         if (!condition)
         {
@@ -212,9 +211,14 @@ void TovraWWWConnectionDelegate::SignalDone()
             return;
         }
     }
-    std::lock_guard<std::mutex> lock(condition->lock);
-    m_Done = true;
-    condition->wake.notify_all();
+    {
+        std::lock_guard<std::mutex> lock(condition->lock);
+        m_Done = true;
+        condition->wake.notify_all();
+    }
+    // Released only once done is set: a waiter that finds no condition may then return at once.
+    std::lock_guard<std::mutex> lock(m_StateLock);
+    m_Condition = nullptr;
 }
 
 void TovraWWWConnectionDelegate::WaitUntilDone()

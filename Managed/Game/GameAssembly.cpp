@@ -55,11 +55,26 @@
 #include "Managed/Game/Screens/MovingPlatform.h"
 #include "Managed/Game/Screens/PlayArea.h"
 #include "Managed/Game/Units/ActionSequencePlayer.h"
+#include "Managed/Game/Units/ActorActionStates.h"
+#include "Managed/Game/Units/ActorClipStates.h"
+#include "Managed/Game/Units/ActorMotionStates.h"
+#include "Managed/Game/Units/ActorStats.h"
 #include "Managed/Game/Units/ActorUnit.h"
 #include "Managed/Game/Units/MovementBehaviours.h"
 #include "Managed/Game/Units/ScanBehaviours.h"
 #include "Managed/Game/Units/TimingBehaviours.h"
 #include "Managed/Game/Screens/MeshUv4Baker.h"
+#include "Managed/Game/Data/FpsLabel.h"
+#include "Managed/Game/Screens/BloomEffect.h"
+#include "Managed/Game/Screens/ClosablePanel.h"
+#include "Managed/Game/Screens/ColourShop.h"
+#include "Managed/Game/Screens/DebugScreen.h"
+#include "Managed/Game/Screens/ModelPicker.h"
+#include "Managed/Game/Screens/PlaneMeshBuilder.h"
+#include "Managed/Game/Screens/RenderQueueSetter.h"
+#include "Managed/Game/Screens/ScreenPanel.h"
+#include "Managed/Game/Screens/ScreenWidthFitter.h"
+#include "Managed/Game/Screens/WaveMesh.h"
 #include "Managed/Game/Screens/MessageTestButtons.h"
 #include "Managed/Game/Screens/ObjectFramingCamera.h"
 #include "Managed/Game/Screens/PageScroller.h"
@@ -231,6 +246,19 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::GrowToSizeBehaviour>();
     qorvax::ClassOf<Game::ActionSequencePlayer>();
     qorvax::ClassOf<Game::ActorUnit>();
+    qorvax::ClassOf<Game::ActorStats>();
+    qorvax::ClassOf<Game::ActorStateBase>();
+    qorvax::ClassOf<Game::RoamState>();
+    qorvax::ClassOf<Game::MoveState>();
+    qorvax::ClassOf<Game::FaceTargetState>();
+    qorvax::ClassOf<Game::RiseState>();
+    qorvax::ClassOf<Game::ResumeState>();
+    qorvax::ClassOf<Game::CaughtState>();
+    qorvax::ClassOf<Game::ReactionState>();
+    qorvax::ClassOf<Game::DeathClipState>();
+    qorvax::ClassOf<Game::LoopClipState>();
+    qorvax::ClassOf<Game::BiteState>();
+    qorvax::ClassOf<Game::PickupState>();
     qorvax::ClassOf<Game::UnitStateMachine>();
     qorvax::ClassOf<Game::UnitMover>();
     qorvax::ClassOf<Game::HeadingMotion>();
@@ -452,6 +480,26 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::MeshUv4Baker>();
     qorvax::ClassOf<Game::MessageTestButtons>();
     qorvax::ClassOf<Game::MessageTestReceiver>();
+    // Image effects, built meshes, frame-rate displays, small components, the picker, the shop and
+    // the debug screen.
+    qorvax::ClassOf<Game::BloomEffect>();
+    qorvax::ClassOf<Game::ScreenTextureBlend>();
+    qorvax::ClassOf<Game::PlaneMeshBuilder>();
+    qorvax::ClassOf<Game::FloaterBinding>();
+    qorvax::ClassOf<Game::WaveMesh>();
+    qorvax::ClassOf<Game::FpsLabel>();
+    qorvax::ClassOf<Game::FpsLabelRoutine>();
+    qorvax::ClassOf<Game::FpsWindow>();
+    qorvax::ClassOf<Game::FpsWindowRoutine>();
+    qorvax::ClassOf<Game::ScreenWidthFitter>();
+    qorvax::ClassOf<Game::RenderQueueSetter>();
+    qorvax::ClassOf<Game::ClosablePanel>();
+    qorvax::ClassOf<Game::ModelPicker>();
+    qorvax::ClassOf<Game::ShopItem>();
+    qorvax::ClassOf<Game::ColourShop>();
+    qorvax::ClassOf<Game::ScreenPanel>();
+    qorvax::ClassOf<Game::DebugScreen>();
+    qorvax::ClassOf<Game::DebugInfo>();
     // Shader-family drivers, the scene helpers and the drag rotator.
     qorvax::ClassOf<Game::ShaderSettingsDriver>();
     qorvax::ClassOf<Game::ShaderOrientationDriver>();

@@ -20,6 +20,7 @@ inline constexpr const char* kSceneEntry = "Entry";
 inline constexpr const char* kSceneIntro = "Intro";
 // The presentation components' test scene, not on the run's path.
 inline constexpr const char* kScenePresentation = "Presentation";
+inline constexpr const char* kSceneEffects = "Effects";
 // The six fixed loads of SceneLoader, in order.
 inline constexpr const char* kSceneLoaderScenes[6] = {kSceneBoot, kSceneLoading, kSceneMain,
                                                       kSceneLobby, kSceneEntry,   kSceneIntro};
@@ -311,6 +312,7 @@ inline constexpr const char* kEffectLevelUp = "Effects/LevelUp";
 inline constexpr const char* kEffectGrow = "Effects/Grow";
 inline constexpr const char* kEffectTransformation = "Effects/Transformation";
 inline constexpr const char* kEffectEntry = "Effects/Entry";
+inline constexpr const char* kEffectPickup = "Effects/Pickup";
 inline constexpr const char* kEffectRise[3] = {"Effects/Rise1", "Effects/Rise2", "Effects/Rise3"};
 inline constexpr const char* kEffectFadeAway = "Effects/FadeAway";
 // The follower respawn after a scene change.
@@ -341,6 +343,9 @@ inline constexpr const char* kShaderCarouselTinted = "Game/CarouselTinted";
 inline constexpr const char* kShaderCarouselFaded = "Game/CarouselFaded";
 inline constexpr const char* kPropertyCarouselTint = "_TintColor";
 inline constexpr const char* kPropertyCarouselFade = "_Fade";
+// The image-effect shaders the game bundle writes.
+inline constexpr const char* kShaderBloom = "Game/Bloom";
+inline constexpr const char* kShaderScreenBlend = "Game/ScreenBlend";
 inline constexpr const char* kPropertyEffectTint = "_TintColor";
 inline constexpr const char* kPropertyEffectParameters = "_Parameters";
 inline constexpr const char* kPropertyGlowTexture = "_GlowTex";

@@ -326,10 +326,17 @@ Object* PersistentManager::GetObjectForLoadingThread(int instanceID)
     // keeps the order for any other caller.
     MainLock lock(*this);
     Object* object = nullptr;
+    // The read-ahead's own test, on the entry found here: an entry that is no unbound behaviour, or
+    // is already requested, does not become one while the main lock is held.
+    bool mayReadAhead = true;
     {
         IntegrationLock integration(*this);
         if (Object* registered = FindRegisteredObject(instanceID)) return registered;
-        if (ThreadedAwakeData* entry = m_ActivationQueue.Find(instanceID)) object = entry->object;
+        if (ThreadedAwakeData* entry = m_ActivationQueue.Find(instanceID))
+        {
+            object = entry->object;
+            mayReadAhead = entry->scriptUnbound && !entry->loadRequested;
+        }
     }
     if (object == nullptr)
     {
@@ -341,7 +348,7 @@ Object* PersistentManager::GetObjectForLoadingThread(int instanceID)
         object = ProduceIntoActivationQueue(*file, identifier.serializedFileIndex, localIdentifier, instanceID,
                                             false);
     }
-    if (object != nullptr) ReadUnboundBehaviourAhead(instanceID);
+    if (object != nullptr && mayReadAhead) ReadUnboundBehaviourAhead(instanceID);
     return object;
 }
 

@@ -194,6 +194,15 @@ Object* LoadObjectFromPersistentManager(int instanceID);
 void InstanceIDToFileIDAndPathID(int instanceID, FileReference& out);
 int FileIDAndPathIDToInstanceID(const FileReference& reference, int& out);
 Object* InstanceIDToObjectWhileLoading(int instanceID, bool threaded);
+// The object as a T, or null. The class table's derivation bits answer for every class it records
+// (the language's checked cast walks the type's bases, comparing names); the checked cast answers
+// for any other.
+template <class T> T* ObjectAs(Object* object)
+{
+    if (object != nullptr && Object::IsDerivedFrom(object->GetClassID(), T::kClassID))
+        return static_cast<T*>(object);
+    return dynamic_cast<T*>(object);
+}
 void DeleteObjectByInstanceID(int instanceID);
 
 void SetDisallowDestroyImmediate(bool disallow);

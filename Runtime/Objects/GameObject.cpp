@@ -549,7 +549,7 @@ void GameObject::TakeStoredComponents(const dynamic_array<StoredComponentPair>& 
     for (const StoredComponentPair& entry : stored)
     {
         const int instanceID = entry.component.ToInstanceID(transferFlags);
-        Component* component = dynamic_cast<Component*>(InstanceIDToObjectWhileLoading(instanceID, threaded));
+        Component* component = ObjectAs<Component>(InstanceIDToObjectWhileLoading(instanceID, threaded));
         if (component != nullptr)
         {
             m_Component.push_back(ComponentPair{entry.classID, component});

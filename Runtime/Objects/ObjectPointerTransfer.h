@@ -16,7 +16,7 @@ void TransferObjectPointer(TransferFunction& transfer, T*& pointer, const char* 
     if (reference.GetInstanceID() == before)
         return;
     const bool threaded = (transfer.GetFlags() & kTransferLoadingThread) != 0;
-    pointer = dynamic_cast<T*>(InstanceIDToObjectWhileLoading(reference.GetInstanceID(), threaded));
+    pointer = ObjectAs<T>(InstanceIDToObjectWhileLoading(reference.GetInstanceID(), threaded));
 }
 
 // A reference exactly as a file stores it, for lists whose entries are resolved only once their

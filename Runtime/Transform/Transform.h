@@ -205,7 +205,7 @@ void Transform::TransferChildren(TransferFunction& transfer)
         for (const StoredFileReference<Transform>& reference : stored)
         {
             const int instanceID = reference.ToInstanceID(transfer.GetFlags());
-            if (Transform* child = dynamic_cast<Transform*>(InstanceIDToObjectWhileLoading(instanceID, threaded)))
+            if (Transform* child = ObjectAs<Transform>(InstanceIDToObjectWhileLoading(instanceID, threaded)))
                 m_Children.push_back(child);
             else
                 ReportUnresolvedChild(reference.where);
@@ -226,7 +226,7 @@ void Transform::TransferChildren(TransferFunction& transfer)
     m_Children.resize_uninitialized(references.size());
     for (size_t i = 0; i < references.size(); ++i)
         m_Children[i] =
-            dynamic_cast<Transform*>(InstanceIDToObjectWhileLoading(references[i].GetInstanceID(), threaded));
+            ObjectAs<Transform>(InstanceIDToObjectWhileLoading(references[i].GetInstanceID(), threaded));
 }
 
 // Combines the type bits of a computed matrix with the mirror parity of the path to the root.

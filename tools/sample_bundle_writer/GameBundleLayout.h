@@ -13,7 +13,8 @@ namespace lit = Game::Literals;
 
 // ---- Scenes, in build order: "level0" (boot) first, so "sharedassets%d.assets" follow the same index.
 inline constexpr const char* kScenes[] = {lit::kSceneBoot,  lit::kSceneLoading, lit::kSceneMain, lit::kSceneStage1,
-                                          lit::kSceneLobby, lit::kSceneEntry,   lit::kSceneIntro, lit::kScenePresentation};
+                                          lit::kSceneLobby, lit::kSceneEntry,   lit::kSceneIntro, lit::kScenePresentation,
+                                          lit::kSceneEffects};
 
 // ---- Tags and layers. Custom tags are numbered from the first user tag (20000) on, in this order.
 inline constexpr const char* kTags[] = {lit::kTagCanvasRoot};
@@ -562,6 +563,16 @@ struct AttackReport
     float projectileBox;
 };
 inline constexpr const char* kProjectilePrefab = "Effects/Projectile";
+// The projectile's look in the actor material, in world units about its centre along its forward
+// axis (+z): a thin shaft and a wider head at its front, so that its facing shows from above.
+struct ProjectilePart
+{
+    const char* name;
+    float center[3];
+    float size[3];
+};
+inline constexpr ProjectilePart kProjectileParts[] = {{"Shaft", {0.0f, 0.0f, 0.0f}, {0.3f, 0.3f, 1.2f}},
+                                                      {"Head", {0.0f, 0.0f, 0.8f}, {0.9f, 0.3f, 0.4f}}};
 inline constexpr const char* kAttackPointName = "Muzzle";
 inline constexpr AttackReport kAttackReport = {{10.0f, 0.5f, 18.0f}, 30, {10.0f, 0.5f, 22.0f}, {-4.0f, 0.5f, -2.0f},
                                                {0.0f, 0.5f, 0.5f},   {4.0f, 0.5f, 2.0f},        2.0f,
@@ -634,5 +645,21 @@ inline constexpr uint8_t FloorTexelChannel(int i, int j, int channel)
 // The buttons, as the popup's rectangles, grey with a dark label.
 inline constexpr PopupRect kNextButton = {300, 250, 160, 60};
 inline constexpr PopupRect kChooseButton = {-300, 250, 160, 60};
+
+// ---- The image-effect test scene ("Effects"): an orthographic camera at z = -10 over a bright
+// quad at the origin on the unit shader, a dark clear colour, and the bloom on the camera with its
+// material on "Game/Bloom". At 1024 x 768 the view is 128 pixels a unit, so the quad's edges fall
+// on whole 8-pixel cells and the glow buffers are 256 x 192.
+inline constexpr float kEffectsCameraSize = 3.0f;
+inline constexpr float kEffectsClear[3] = {0.1f, 0.1f, 0.15f};
+inline constexpr float kEffectsQuadSize = 2.0f;
+inline constexpr uint8_t kEffectsQuadTexel[4] = {240, 220, 180, 255};
+inline constexpr int kEffectsDownsample = 1;
+inline constexpr int kEffectsIterations = 1;
+inline constexpr float kEffectsThreshold = 0.5f;
+inline constexpr float kEffectsIntensity = 1.0f;
+inline constexpr float kEffectsTint[4] = {1.0f, 0.6f, 0.3f, 1.0f};
+inline constexpr const char* kBloomMaterial = "Bloom Material";
+inline constexpr const char* kEffectsQuadMaterial = "Effects Quad Material";
 
 } // namespace game_bundle

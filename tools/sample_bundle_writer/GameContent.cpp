@@ -5,6 +5,7 @@
 #include "tools/sample_bundle_writer/GameBundleLayout.h"
 #include "tools/sample_bundle_writer/GameTables.h"
 #include "tools/sample_bundle_writer/UnitShader.h"
+#include "tools/sample_bundle_writer/ImageEffectShaders.h"
 #include "tools/sample_bundle_writer/WorldTileShader.h"
 
 namespace
@@ -320,12 +321,18 @@ void AddPrefabs(BundleContent& out)
         AddPrefab(out, path, Unit(path.substr(path.rfind('/') + 1), kActorLayer, actor.mesh, kActorMaterial, actor.scale));
     }
     AddPrefab(out, kFollowerPrefab, Unit("Follower1", kFollowerLayer, kSphere, kFollowerMaterial, 1.0f));
-    // The attack report's projectile: a trigger box (a unit box scaled) its setup gives a kinematic body.
+    // The attack report's projectile: a trigger box its setup gives a kinematic body, drawn by its
+    // parts' cubes. The box is sized rather than the root scaled: a spawned effect's instance is
+    // attached at unit scale.
     BoxColliderLayout shotBox;
     shotBox.trigger = true;
-    AddPrefab(out, kProjectilePrefab,
-              Placed(Node("Projectile", {shotBox, MeshLayout{kSphere, kActorMaterial}, Script("Game.TriggerBodySetup")}),
-                     {}, {}, {kAttackReport.projectileBox, kAttackReport.projectileBox, kAttackReport.projectileBox}));
+    shotBox.size = {kAttackReport.projectileBox, kAttackReport.projectileBox, kAttackReport.projectileBox};
+    std::vector<ObjectLayout> shotParts;
+    for (const ProjectilePart& part : kProjectileParts)
+        shotParts.push_back(Placed(Node(part.name, {MeshLayout{kCube, kActorMaterial}}),
+                                   {part.center[0], part.center[1], part.center[2]}, {},
+                                   {part.size[0], part.size[1], part.size[2]}));
+    AddPrefab(out, kProjectilePrefab, Node("Projectile", {shotBox, Script("Game.TriggerBodySetup")}, std::move(shotParts)));
     for (const char* marker : {lit::kPrefabGroundMarker, lit::kPrefabSecondMarker, lit::kPrefabThirdMarker})
         AddPrefab(out, marker, Marker(std::string(marker).substr(std::string(marker).rfind('/') + 1)));
     const std::pair<const char*, bool> effects[] = {
@@ -405,6 +412,12 @@ void AddPresentationAssets(BundleContent& out)
     material.shader = world_tile_shader::kName;
     material.texture = floor.name;
     out.materials.push_back(material);
+    out.textures.push_back(Texture("Effects Quad Texture", 1, kEffectsQuadTexel));
+    out.materials.push_back(UnitMaterial(kEffectsQuadMaterial, "Effects Quad Texture"));
+    MaterialAsset bloom;
+    bloom.name = kBloomMaterial;
+    bloom.shader = lit::kShaderBloom;
+    out.materials.push_back(bloom);
 }
 
 void AddAssets(BundleContent& out)
@@ -416,6 +429,8 @@ void AddAssets(BundleContent& out)
     out.textures.push_back(Texture("Marker Texture", 2, kMarkerTexel));
     out.textures.push_back(Texture("Actor Texture", 2, kActorTexels));
     out.shaders.push_back({lit::kShaderUnit, unit_shader::Source(lit::kShaderUnit)});
+    out.shaders.push_back({lit::kShaderBloom, image_effect_shaders::BloomSource()});
+    out.shaders.push_back({lit::kShaderScreenBlend, image_effect_shaders::BlendSource()});
     for (int i = 0; i < 3; ++i)
     {
         const std::string texture = "Creature Texture " + std::to_string(i + 1);
@@ -820,6 +835,28 @@ SceneLayout PresentationScene()
              canvas, EventSystem()}};
 }
 
+// The bloom on an orthographic camera over one bright quad.
+SceneLayout EffectsScene()
+{
+    CameraLayout camera;
+    camera.orthographic = true;
+    camera.size = kEffectsCameraSize;
+    for (int c = 0; c < 3; ++c)
+        camera.clear[c] = kEffectsClear[c];
+    ObjectLayout mainCamera =
+        Placed(Node("Main Camera", {camera, Script("Game.BloomEffect", {{"tint", Numbers({kEffectsTint[0], kEffectsTint[1], kEffectsTint[2], kEffectsTint[3]})},
+                                                                        {"parameterA", Number(kEffectsThreshold)},
+                                                                        {"parameterB", Number(kEffectsIntensity)},
+                                                                        {"downsample", Number(kEffectsDownsample)},
+                                                                        {"iterations", Number(kEffectsIterations)},
+                                                                        {"material", ReferenceTo(std::string("asset:") + kBloomMaterial)}})}),
+               {0, 0, -10});
+    mainCamera.tag = "MainCamera";
+    return {lit::kSceneEffects,
+            {mainCamera, Placed(Node("Bright Quad", {MeshLayout{kQuad, kEffectsQuadMaterial}}), {0, 0, 0}, {},
+                                {kEffectsQuadSize, kEffectsQuadSize, 1})}};
+}
+
 SceneLayout PlainScene(const char* name, const std::string& title)
 {
     return {name, {MenuCamera({0.15, 0.15, 0.2}), CanvasRoot("Canvas", {Label("Title", title, Rect(0, 200, 400, 60))}), EventSystem()}};
@@ -848,7 +885,8 @@ bool MakeGameContent(const std::string& firstScene, GameSceneReports reports, Bu
                                   PlainScene(lit::kSceneLobby, "Lobby"),
                                   PlainScene(lit::kSceneEntry, "Entry"),
                                   PlainScene(lit::kSceneIntro, "Intro"),
-                                  PresentationScene()};
+                                  PresentationScene(),
+                                  EffectsScene()};
     for (const char* name : kScenes)
         for (const SceneLayout& scene : scenes)
             if (scene.name == name) out.scenes.push_back(scene);

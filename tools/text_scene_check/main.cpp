@@ -15,15 +15,16 @@
 // --ui-scene-typing and --ui-road-events print those scripts (UISceneCheck.h); --ui-fade checks a UI fade scene's screenshot against its script's times
 // (UIFadeCheck.h); --game-popup-events, --game-popup and --game-popup-click print the sample game's
 // popup script and check its screenshots and its click (GamePopupCheck.h); --presentation-events,
-// --presentation and --presentation-choice the presentation scene's (PresentationCheck.h);
-// --game-attack-hit checks the hit sound of the game's attack report (GameAttackCheck.h);
+// --presentation and --presentation-choice the presentation scene's (PresentationCheck.h); --effects
+// the image-effect scene's screenshot (EffectsCheck.h); --game-attack-shot and --game-attack-hit
+// check the game's attack report's shot in a screenshot and its hit sound (GameAttackCheck.h);
 // --hud-joystick-events, --hud-joystick-log and --hud-joystick the HUD's joystick on "Stage1"
 // (HudJoystickCheck.h).
 // usage: text_scene_check [--canvas | --imgui | --ui-fade] SCREENSHOT LOG | --ui-scene SCREENSHOT [--taps N | --road N] [--typed | --typing-more] [--break RULE]
 //        | --ui-scene-events PREFIX | --ui-scene-typing PREFIX [--cancel] | --ui-road-events PREFIX
 //        | --game-popup-events PREFIX | --game-popup SCREENSHOT before|after | --game-popup-click WAV LOG
 //        | --presentation-events PREFIX [--restarted] | --presentation SCREENSHOT SHOT | --presentation-choice PLIST
-//        | --game-attack-hit WAV LOG
+//        | --effects SCREENSHOT | --game-attack-shot SCREENSHOT FRAME [--reversed] | --game-attack-hit WAV LOG
 //        | --hud-joystick-events PREFIX | --hud-joystick-log LOG | --hud-joystick SCREENSHOT half|full|released
 #include <cmath>
 #include <cstdio>
@@ -39,6 +40,7 @@
 #include "tools/text_scene_check/GlyphFace.h"
 #include "tools/text_scene_check/HudJoystickCheck.h"
 #include "tools/text_scene_check/IMGUISceneCheck.h"
+#include "tools/text_scene_check/EffectsCheck.h"
 #include "tools/text_scene_check/PresentationCheck.h"
 #include "tools/text_scene_check/UIFadeCheck.h"
 #include "tools/text_scene_check/UISceneCheck.h"
@@ -184,10 +186,13 @@ int main(int argc, char** argv)
         return CheckGamePopupFrame(argv[2], std::string(argv[3]) == "after");
     if (argc == 4 && std::string(argv[1]) == "--game-popup-click") return CheckGamePopupClick(argv[2], argv[3]);
     if (argc == 4 && std::string(argv[1]) == "--game-attack-hit") return CheckGameAttackHit(argv[2], argv[3]);
+    if ((argc == 4 || (argc == 5 && std::string(argv[4]) == "--reversed")) && std::string(argv[1]) == "--game-attack-shot")
+        return CheckGameAttackShot(argv[2], std::atoi(argv[3]), argc == 5);
     if ((argc == 3 || (argc == 4 && std::string(argv[3]) == "--restarted")) && std::string(argv[1]) == "--presentation-events")
         return PrintPresentationEvents(argv[2], argc == 4);
     if (argc == 4 && std::string(argv[1]) == "--presentation") return CheckPresentationFrame(argv[2], argv[3]);
     if (argc == 3 && std::string(argv[1]) == "--presentation-choice") return CheckPresentationChoice(argv[2]);
+    if (argc == 3 && std::string(argv[1]) == "--effects") return CheckEffectsFrame(argv[2]);
     if (argc == 3 && std::string(argv[1]) == "--hud-joystick-events") return PrintHudJoystickEvents(argv[2]);
     if (argc == 3 && std::string(argv[1]) == "--hud-joystick-log") return CheckHudJoystickLog(argv[2]);
     if (argc == 4 && std::string(argv[1]) == "--hud-joystick") return CheckHudJoystickFrame(argv[2], argv[3]);
@@ -199,7 +204,7 @@ int main(int argc, char** argv)
                              "--ui-scene-events PREFIX | --ui-scene-typing PREFIX [--cancel] | --ui-road-events PREFIX | "
                              "--game-popup-events PREFIX | --game-popup SCREENSHOT before|after | --game-popup-click WAV LOG | "
                              "--presentation-events PREFIX [--restarted] | --presentation SCREENSHOT SHOT | --presentation-choice PLIST | "
-                             "--game-attack-hit WAV LOG | "
+                             "--effects SCREENSHOT | --game-attack-shot SCREENSHOT FRAME [--reversed] | --game-attack-hit WAV LOG | "
                              "--hud-joystick-events PREFIX | --hud-joystick-log LOG | --hud-joystick SCREENSHOT half|full|released\n");
         return 2;
     }

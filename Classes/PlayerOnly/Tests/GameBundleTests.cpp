@@ -702,10 +702,11 @@ TEST(GameBundleContent, ScenesInBuildOrder)
         const char* first;
         std::vector<std::string> order;
     } cases[] = {
-        {"", {"level0", "Loading", "Main", "Stage1", "Lobby", "Entry", "Intro", "Presentation"}},
-        {"Stage1", {"Stage1", "level0", "Loading", "Main", "Lobby", "Entry", "Intro", "Presentation"}},
-        {"Intro", {"Intro", "level0", "Loading", "Main", "Stage1", "Lobby", "Entry", "Presentation"}},
-        {"Presentation", {"Presentation", "level0", "Loading", "Main", "Stage1", "Lobby", "Entry", "Intro"}},
+        {"", {"level0", "Loading", "Main", "Stage1", "Lobby", "Entry", "Intro", "Presentation", "Effects"}},
+        {"Stage1", {"Stage1", "level0", "Loading", "Main", "Lobby", "Entry", "Intro", "Presentation", "Effects"}},
+        {"Intro", {"Intro", "level0", "Loading", "Main", "Stage1", "Lobby", "Entry", "Presentation", "Effects"}},
+        {"Presentation", {"Presentation", "level0", "Loading", "Main", "Stage1", "Lobby", "Entry", "Intro", "Effects"}},
+        {"Effects", {"Effects", "level0", "Loading", "Main", "Stage1", "Lobby", "Entry", "Intro", "Presentation"}},
     };
     for (const auto& c : cases)
     {

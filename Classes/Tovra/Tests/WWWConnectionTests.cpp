@@ -539,4 +539,38 @@ TEST_F(WWWConnectionConcurrency, FiftyParallelRequestsEachGetTheirOwnAnswer)
     }
     EXPECT_EQ(server.Requests().size(), size_t(kRequests));
 }
+
+TEST_F(WWWConnectionConcurrency, WaitNeverReturnsBeforeTheConnectionIsDone)
+{
+    // Waiters race the thread that finishes the connection; none may see "waited but not done".
+    constexpr int kWaiters = 4;
+    WWWTransferTestRecord record;
+    std::atomic<int> early{0};
+    for (int round = 0; round < 500; ++round)
+    {
+        TovraWWWConnectionDelegate* connection = WWWConnectionCreate(&record, "GET", nullptr, "http://127.0.0.1:1/");
+        ASSERT_NE(connection, nullptr);
+        std::atomic<int> ready{0};
+        std::vector<std::thread> waiters;
+        for (int i = 0; i < kWaiters; ++i)
+            waiters.emplace_back([&] {
+                ready.fetch_add(1);
+                while (ready.load() <= kWaiters)
+                {
+                }
+                WWWConnectionWait(connection);
+                if (!WWWConnectionIsDone(connection))
+                    early.fetch_add(1);
+            });
+        while (ready.load() < kWaiters)
+        {
+        }
+        ready.fetch_add(1);
+        WWWConnectionAbort(connection);
+        for (std::thread& waiter : waiters)
+            waiter.join();
+        WWWConnectionDestroy(connection);
+    }
+    EXPECT_EQ(early.load(), 0);
+}
 } // namespace

@@ -8,4 +8,10 @@ inline bool IsPresent(TovraEngine::Object* object)
 {
     return !TovraEngine::Object::op_Equality(object, nullptr);
 }
+
+// Shows or hides an object that may be gone.
+inline void SetActiveIfPresent(TovraEngine::GameObject* gameObject, bool active)
+{
+    if (IsPresent(gameObject)) gameObject->SetActive(active);
+}
 } // namespace Game

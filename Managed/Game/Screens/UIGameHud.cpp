@@ -24,12 +24,6 @@ const qorvax::Method* HudMethod(const char* name)
     return qorvax::ClassOf<UIGameHud>()->GetMethod(name);
 }
 
-void SetActive(te::GameObject* target, bool active)
-{
-    if (IsPresent(target))
-        target->SetActive(active);
-}
-
 void HideScreen(UIScreen* screen)
 {
     if (IsPresent(screen))
@@ -136,7 +130,7 @@ void UIGameHud::SetFlash(bool on)
 
 void UIGameHud::SetMarkerActive(bool active)
 {
-    SetActive(marker, active);
+    SetActiveIfPresent(marker, active);
 }
 
 void UIGameHud::PlayFirstEffect()

@@ -3,6 +3,7 @@
 // main camera at the origin looking along +z: orthographic size 5 or a field of view of 60°.
 #include <optional>
 
+#include "Managed/Game/Tests/EngineClock.h"
 #include "Managed/Game/Tests/GameTestWorld.h"
 #include "Managed/TovraEngine/Camera.h"
 #include "Runtime/Objects/GameObjectUtility.h"
@@ -60,5 +61,20 @@ private:
     SizedScreen m_ScriptScreen;
     ScreenManager* m_SavedScreen = nullptr;
     std::optional<RecordedScreen> m_Screen;
+};
+
+// The same with an engine clock the frames move: each frame's time, its passes and its delayed
+// calls.
+class ClockedScreenWorld : public SizedScreenWorld
+{
+protected:
+    using SizedScreenWorld::SizedScreenWorld;
+    void Frame(double seconds)
+    {
+        m_Clock.Frame(seconds);
+        RunFrame();
+        EndFrame();
+    }
+    EngineClock m_Clock;
 };
 } // namespace game_tests

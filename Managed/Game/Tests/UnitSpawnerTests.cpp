@@ -11,6 +11,7 @@
 #include "Managed/Game/GameLiterals.h"
 #include "Managed/Game/Tests/SpawnTestWorld.h"
 #include "Managed/Game/Tests/VectorExpectations.h"
+#include "Managed/Game/Units/ActorUnit.h"
 #include "Managed/Game/Units/GameFlow.h"
 #include "Managed/Game/Units/UnitSpawner.h"
 #include "Managed/TovraEngine/Animation.h"
@@ -215,15 +216,30 @@ TEST_F(Spawning, MissingRecordsPrefabsAndComponentsGiveNullAndRegisterNothing)
     EXPECT_EQ(SpawnFollower(7, {}), nullptr);
     EXPECT_EQ(SpawnCreature(77, {}), nullptr);
     EXPECT_EQ(Spawner()->Spawn(nullptr, 0, 0, 0, 0, 0, 0, 1), nullptr);
-    // The factory without unit classes of its own adds nothing and leaves no object behind.
+    // The factory's steps for unit classes not built yet add nothing and leave no object behind.
     Spawner()->factory = qorvax::New<Game::UnitFactory>();
     const int32_t before = Spawner()->EnsureRoot() ? Spawner()->root->get_transform()->get_childCount() : -1;
-    EXPECT_EQ(SpawnActor(1, {}), nullptr);
     EXPECT_EQ(SpawnFollower(1, {}), nullptr);
     EXPECT_EQ(SpawnCreature(1, {}), nullptr);
     EndFrame();
     EXPECT_EQ(Spawner()->root->get_transform()->get_childCount(), before);
     EXPECT_TRUE(Keys(Spawner()->get_AllUnits()).empty());
+}
+
+TEST_F(Spawning, TheFactoryMakesActorsActorUnitsOfTheSettingsRecord)
+{
+    OwnScriptOf<Game::ActorUnit>();
+    Spawner()->factory = qorvax::New<Game::UnitFactory>();
+    auto* settings = qorvax::New<Game::ActorSpawnSettings>();
+    settings->id = 2;
+    settings->size = 2.0f;
+    Game::Unit* unit = Spawner()->Spawn(settings, 1.0f, 0.0f, 3.0f, 0.0f, 0.0f, 0.0f, 1.0f);
+    auto* actor = qorvax::DownCast<Game::ActorUnit>(unit);
+    ASSERT_NE(actor, nullptr);
+    EXPECT_EQ(actor->get_Record(), Game::DataTableRegistry::get_Instance()->actorKindTable->Get(2));
+    EXPECT_EQ(actor->get_Settings(), settings);
+    EXPECT_EQ(actor->get_StateMachine()->get_RequestedStateCode(), 21);
+    EXPECT_EQ(Keys(Spawner()->get_MainGroup()).size(), 1u);
 }
 
 TEST_F(Spawning, APreviewIsMadeWithoutRegistration)

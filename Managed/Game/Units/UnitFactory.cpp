@@ -7,6 +7,7 @@
 #include "Managed/Game/Screens/ResourceUtil.h"
 #include "Managed/Game/Screens/TransformUtil.h"
 #include "Managed/Game/Units/ActorKindTable.h"
+#include "Managed/Game/Units/ActorUnit.h"
 #include "Managed/Game/Units/CreatureTable.h"
 #include "Managed/Game/Units/GameFlow.h"
 #include "Managed/Game/Units/UnitSpawner.h"
@@ -103,7 +104,7 @@ Unit* UnitFactory::Build(UnitDataRecord* record, qorvax::String* prefabPath, qor
     return nullptr;
 }
 
-Unit* UnitFactory::AddActorUnit(te::GameObject*) { return Absent("actor unit"); }
+Unit* UnitFactory::AddActorUnit(te::GameObject* gameObject) { return gameObject->AddComponent<ActorUnit>(); }
 
 Unit* UnitFactory::AddPlayerCreature(te::GameObject*) { return Absent("player creature"); }
 

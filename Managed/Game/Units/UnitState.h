@@ -15,8 +15,8 @@ struct UnitState
     static constexpr int32_t EngageThird = 9;
     static constexpr int32_t IdleSecond = 10;
     static constexpr int32_t Held = 11;
-    static constexpr int32_t Reaction = 13;
-    static constexpr int32_t ClipState = 14;
+    static constexpr int32_t DeathClip = 13;
+    static constexpr int32_t Reaction = 14;
     static constexpr int32_t EffectHeld = 15;
     static constexpr int32_t Pickup = 17;
     static constexpr int32_t Growth = 19;

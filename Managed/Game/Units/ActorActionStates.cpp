@@ -1,0 +1,133 @@
+#include "Managed/Game/Units/ActorActionStates.h"
+
+#include "Managed/Game/Data/DataTableRegistry.h"
+#include "Managed/Game/Data/StateMessage.h"
+#include "Managed/Game/GameLiterals.h"
+#include "Managed/Game/Units/BehaviourTerms.h"
+#include "Managed/Game/Units/GameFlow.h"
+#include "Managed/Game/Units/NamedObjectSpawner.h"
+#include "Managed/Game/Units/StatusEffects.h"
+#include "Managed/Game/Units/UnitActionTable.h"
+#include "Managed/Game/Units/UnitKindTable.h"
+#include "Managed/Game/Units/UnitSpawner.h"
+#include "Managed/TovraEngine/Debug.h"
+
+namespace Game
+{
+namespace te = TovraEngine;
+namespace bt = behaviour;
+
+namespace
+{
+bool IsKind(qorvax::Object* message, int32_t kind)
+{
+    auto* said = bt::As<StateMessage>(message);
+    return said != nullptr && said->get_Kind() == kind;
+}
+} // namespace
+
+void BiteState::ctor(ActorUnit* unit)
+{
+    ActorStateBase::ctor(unit);
+    action = qorvax::New<ActionSequencePlayer>(static_cast<Unit*>(unit));
+    catchCall = qorvax::New<DelayedCallBehaviour>(static_cast<Unit*>(unit));
+    catchCall->SetCallback(BehaviourCallback::Create(this, qorvax::ClassOf<BiteState>()->GetMethod("Catch")));
+    AddBehaviour(catchCall);
+}
+
+void BiteState::Enter(qorvax::Object* argument)
+{
+    CompositeState::Enter(argument);
+    if (!Unit::IsAlive(bt::TargetOf(owner)))
+        return;
+    UnitTargeting* targeting = bt::TargetingOf(owner);
+    targeting->SetSelection(targeting->GetFirstCandidate());
+    auto* kind = bt::As<UnitKindRef>(targeting->GetSelection());
+    UnitActionTable* actions = DataTableRegistry::get_Instance()->get_UnitActionTable();
+    UnitAction* next = kind != nullptr && kind->get_Record() != nullptr && actions != nullptr
+                           ? actions->Get(kind->get_Record()->value1)
+                           : nullptr;
+    // A kind or action missing from the tables bites without an action, caught at once.
+    if (next == nullptr)
+        te::Debug::LogError(qorvax::StringLiteral("BiteState: the chosen unit kind names no action"));
+    action->Begin(next);
+    catchCall->SetDelay(next != nullptr ? next->duration : 0.0f);
+}
+
+void BiteState::Update()
+{
+    CompositeState::Update();
+    action->Update();
+}
+
+void BiteState::Catch()
+{
+    if (Unit* target = bt::TargetOf(owner))
+        bt::RequestState(target, UnitState::Held);
+}
+
+void BiteState::OnMessage(qorvax::Object* message)
+{
+    CompositeState::OnMessage(message);
+    if (IsKind(message, ClipFinishedMessage::kKind))
+        bt::RequestState(owner, UnitState::EngageThird);
+}
+
+void BiteState::KeepPlayerRun()
+{
+    GameFlow* flow = GameFlow::get_Instance();
+    PlayerCreature* player = flow->get_PlayerUnit();
+    flow->playerProfile = player->get_Profile();
+    flow->pendingIds->Clear();
+    for (Unit* follower : *bt::Checked(player->get_Followers()))
+        if (Unit::IsAlive(follower))
+            flow->pendingIds->Add(bt::Checked(follower->get_Data())->id);
+}
+
+void BiteState::Exit()
+{
+    CompositeState::Exit();
+    Unit* target = bt::TargetOf(owner);
+    const bool bitPlayer = target != nullptr && target == PlayerUnit();
+    if (bitPlayer)
+        KeepPlayerRun();
+    if (bitPlayer && ActorKind() == 7)
+        return;
+    if (target != nullptr)
+        UnitSpawner::get_Instance()->Despawn(target);
+}
+
+void PickupState::Update()
+{
+    CompositeState::Update();
+    Unit* player = PlayerUnit();
+    if (!Unit::IsAlive(player) || player->IsInState(UnitState::Held) ||
+        !(player->IsCurrentState(UnitState::Idle) || player->IsCurrentState(UnitState::Moving)))
+        return;
+    UnitBrain* brain = bt::Checked(player->get_Brain());
+    brain->EndAll();
+    switch (bt::Checked(actor->get_Record())->effectCode)
+    {
+    case 1:
+    {
+        const te::Vector3 at = bt::PositionOf(owner);
+        NamedObjectSpawner::get_Instance()->Spawn(at.x, at.y, at.z, 0.0f, 0.0f, 0.0f, 1.0f,
+                                                  qorvax::StringNew(Literals::kEffectPickup), bt::SizeOf(owner), 1);
+        brain->AddEffect(qorvax::New<ErraticSpeedEffect>(player, kErraticSeconds));
+        break;
+    }
+    case 2:
+        brain->AddEffect(qorvax::New<PanelEffect>(player, kPanelSeconds));
+        break;
+    case 3:
+        brain->AddEffect(qorvax::New<HoldEffect>(player, kHoldSeconds));
+        break;
+    case 4:
+        brain->AddEffect(qorvax::New<InvertControlsEffect>(player, kInvertSeconds));
+        break;
+    default:
+        break;
+    }
+    UnitSpawner::get_Instance()->Despawn(owner);
+}
+} // namespace Game

@@ -1,0 +1,39 @@
+#pragma once
+// The base of every actor state: a composite state that also keeps its owner as an actor.
+#include "Kits/Qorvax/Qorvax.h"
+#include "Managed/Game/Units/ActorUnit.h"
+#include "Managed/Game/Units/CompositeState.h"
+#include "Managed/Game/Units/GameFlow.h"
+
+namespace Game
+{
+class ActorStateBase : public CompositeState
+{
+public:
+    ActorUnit* actor;
+
+    void ctor(ActorUnit* unit)
+    {
+        CompositeState::ctor(unit);
+        actor = unit;
+    }
+
+    ActorUnit* get_Actor() { return actor; }
+    // The owner's actor kind; 0 without a record.
+    int32_t ActorKind() { return actor != nullptr && actor->get_Record() != nullptr ? actor->get_Record()->actorKind : 0; }
+
+    // The run's player unit, or null while there is none.
+    static Unit* PlayerUnit()
+    {
+        Unit* player = GameFlow::get_Instance()->get_PlayerUnit();
+        return TovraEngine::Object::op_Equality(player, nullptr) ? nullptr : player;
+    }
+
+    QORVAX_CLASS(ActorStateBase, CompositeState, "Game.dll", "Game", "ActorStateBase")
+    {
+        c.Field("actor", &ActorStateBase::actor, qorvax::kFieldPrivate);
+        c.Constructor(&ActorStateBase::ctor);
+        c.Property("Actor", &ActorStateBase::get_Actor);
+    }
+};
+} // namespace Game
