@@ -108,6 +108,9 @@
 #include "Managed/Game/Screens/UILocalizedText.h"
 #include "Managed/Game/Screens/UIMarkerComponent.h"
 #include "Managed/Game/Screens/UIQuitPanel.h"
+#include "Managed/Game/Screens/UIRedeemCodePanel.h"
+#include "Managed/Game/Screens/UICurrencyOfferPanel.h"
+#include "Managed/Game/Screens/UICurrencyBar.h"
 #include "Managed/Game/Screens/GroundFollower.h"
 #include "Managed/Game/Screens/TweenSequencePanel.h"
 #include "Managed/Game/Screens/UICooldownFill.h"
@@ -448,6 +451,9 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::UIGuidePanel>();
     qorvax::ClassOf<Game::UILocalizedText>();
     qorvax::ClassOf<Game::UIQuitPanel>();
+    qorvax::ClassOf<Game::UIRedeemCodePanel>();
+    qorvax::ClassOf<Game::UICurrencyOfferPanel>();
+    qorvax::ClassOf<Game::UICurrencyBar>();
     qorvax::ClassOf<Game::UILoadingScene>();
     qorvax::ClassOf<Game::UIMainMenu>();
     qorvax::ClassOf<Game::UIGameHud>();
