@@ -17,10 +17,11 @@ constexpr double kTapBegan = 0.2, kTapEnded = 0.3;
 constexpr double kScreenPoints[2] = {375, 667};
 } // namespace
 
-void PrintEvents()
+void PrintEvents(double aspect)
 {
-    // The button's centre as shares of the screen, y from the top; 4:3 makes the canvas 800 x 600.
-    const double width = gb::kReferenceResolution[0], height = width * 3 / 4;
+    // The button's centre as shares of the screen, y from the top; the canvas is as wide as the
+    // reference and as high as the aspect makes it.
+    const double width = gb::kReferenceResolution[0], height = width / aspect;
     const gb::PopupRect& play = gb::kMenuPlayButton;
     const double x = (0.5 + play.x / width) * kScreenPoints[0], y = (0.5 - play.y / height) * kScreenPoints[1];
     std::printf("%.3f touch began %.4f %.4f\n", kTapBegan, x, y);
@@ -40,9 +41,15 @@ int FramesBeforeStage(const char* logPath)
 }
 } // namespace stage_entry
 
-int PrintStageEntryEvents()
+int PrintStageEntryEvents(const char* size)
 {
-    stage_entry::PrintEvents();
+    int width = 4, height = 3;
+    if (size != nullptr && (std::sscanf(size, "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0))
+    {
+        std::fprintf(stderr, "stage_entry: '%s' is no render size\n", size);
+        return 2;
+    }
+    stage_entry::PrintEvents(double(width) / height);
     return 0;
 }
 

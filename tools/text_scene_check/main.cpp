@@ -27,7 +27,7 @@
 //        | --presentation-events PREFIX [--restarted] | --presentation SCREENSHOT SHOT | --presentation-choice PLIST
 //        | --effects SCREENSHOT | --game-attack-shot SCREENSHOT FRAME [--reversed] | --game-attack-hit WAV LOG
 //        | --hud-joystick-events PREFIX | --hud-joystick-log LOG | --hud-joystick SCREENSHOT half|full|released
-//        | --stage-entry-events | --stage-offset LOG
+//        | --stage-entry-events [WxH] | --stage-offset LOG
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -199,7 +199,8 @@ int main(int argc, char** argv)
     if (argc == 3 && std::string(argv[1]) == "--hud-joystick-events") return PrintHudJoystickEvents(argv[2]);
     if (argc == 3 && std::string(argv[1]) == "--hud-joystick-log") return CheckHudJoystickLog(argv[2]);
     if (argc == 4 && std::string(argv[1]) == "--hud-joystick") return CheckHudJoystickFrame(argv[2], argv[3]);
-    if (argc == 2 && std::string(argv[1]) == "--stage-entry-events") return PrintStageEntryEvents();
+    if ((argc == 2 || argc == 3) && std::string(argv[1]) == "--stage-entry-events")
+        return PrintStageEntryEvents(argc == 3 ? argv[2] : nullptr);
     if (argc == 3 && std::string(argv[1]) == "--stage-offset") return PrintFramesBeforeStage(argv[2]);
     if (argc == 4 && std::string(argv[1]) == "--imgui")
         return CheckIMGUIScene(argv[2], argv[3]);
@@ -211,7 +212,7 @@ int main(int argc, char** argv)
                              "--presentation-events PREFIX [--restarted] | --presentation SCREENSHOT SHOT | --presentation-choice PLIST | "
                              "--effects SCREENSHOT | --game-attack-shot SCREENSHOT FRAME [--reversed] | --game-attack-hit WAV LOG | "
                              "--hud-joystick-events PREFIX | --hud-joystick-log LOG | --hud-joystick SCREENSHOT half|full|released | "
-                             "--stage-entry-events | --stage-offset LOG\n");
+                             "--stage-entry-events [WxH] | --stage-offset LOG\n");
         return 2;
     }
     Face face;

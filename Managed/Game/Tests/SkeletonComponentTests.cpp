@@ -83,12 +83,12 @@ const std::vector<SkeletonCase>& Cases()
           {"lastScoreText", kText},
           {"bestScoreText", kText},
           {"returnBestScoreText", kText},
-          {"guidePanel", kScript},
+          {"guidePanel", "Game.UIGuidePanel"},
           {"normalPanelA", "TovraEngine.GameObject"},
           {"normalPanelB", "TovraEngine.GameObject"},
           {"returnPanel", "TovraEngine.GameObject"},
-          {"quitPanel", kScript},
-          {"redeemPanel", kScript},
+          {"quitPanel", "Game.UIQuitPanel"},
+          {"redeemPanel", "Game.UIRedeemCodePanel"},
           {"transitionAnimations", "TovraEngine.Animation[]"},
           {"transitionOverlay", "TovraEngine.GameObject"},
           {"transitionTimer", "System.Single"},
@@ -242,7 +242,7 @@ TEST_F(SkeletonComponentsOnGameObjects, EachLoadsAsAScriptAndTheSceneSingletonsR
     ExpectRegistered<Game::CameraFollowZoom>(*this);
     ExpectRegisteredThenRemoved<Game::UIBootScreen>(*this);
     ExpectRegisteredThenRemoved<Game::UILoadingScene>(*this);
-    ExpectRegistered<Game::UIMainMenu>(*this);
+    ExpectRegisteredThenRemoved<Game::UIMainMenu>(*this);
     ExpectRegistered<Game::UIGameHud>(*this);
     ExpectRegistered<Game::ShopPanel>(*this);
     RunFrame();
