@@ -5,6 +5,7 @@
 #include "Kits/Qorvax/Qorvax.h"
 #include <type_traits>
 
+#include "Managed/Game/Data/StateMessage.h"
 #include "Managed/Game/Units/Unit.h"
 #include "Managed/TovraEngine/Time.h"
 
@@ -29,6 +30,13 @@ template <class T> T* As(qorvax::Object* object)
         if (TovraEngine::Object::op_Equality(cast, nullptr))
             return nullptr;
     return cast;
+}
+
+// Whether a state's message says its clip has finished.
+inline bool IsClipFinished(qorvax::Object* message)
+{
+    auto* said = As<StateMessage>(message);
+    return said != nullptr && said->get_Kind() == ClipFinishedMessage::kKind;
 }
 
 inline UnitTargeting* TargetingOf(Unit* unit) { return Checked(Checked(unit)->get_Targeting()); }
