@@ -499,6 +499,11 @@ inline constexpr PopupRect kPopupPanel = {0, 0, 400, 240};
 inline constexpr PopupRect kPopupTitle = {0, 80, 360, 40};
 inline constexpr PopupRect kPopupMessage = {0, 20, 200, 40};
 inline constexpr PopupRect kPopupFirst = {-100, -70, 140, 50};
+// "Main"'s menu: its two panels' centres and the two play buttons on the canvas (reference units
+// around its centre).
+inline constexpr float kMenuPanelX[2] = {-200, 200};
+inline constexpr PopupRect kMenuPlayButton = {-200, 120, 240, 60};
+inline constexpr PopupRect kMenuShopButton = {200, -170, 240, 60};
 inline constexpr PopupRect kPopupSecond = {100, -70, 140, 50};
 inline constexpr PopupRect kPopupSingle = {0, -70, 140, 50};
 inline constexpr float kPopupPanelColor[3] = {0.2f, 0.3f, 0.6f};

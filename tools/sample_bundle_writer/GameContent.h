@@ -21,6 +21,7 @@ struct GameSceneReports
     bool services = false;
     bool effects = false;
     bool spawns = false;
+    bool popup = false;
 };
 
 // With a first scene named, that scene is "level0" of the build list (the others follow in their
