@@ -341,7 +341,7 @@ void AddPrefabs(BundleContent& out)
         {lit::kEffectEndingWarning, true},  {lit::kEffectLevelUp, true},         {lit::kEffectGrow, true},
         {lit::kEffectTransformation, true}, {lit::kEffectEntry, false},          {lit::kEffectRise[0], false},
         {lit::kEffectRise[1], false},       {lit::kEffectRise[2], false},        {lit::kEffectFadeAway, true},
-        {lit::kEffectRespawn, true},        {kEffectActionEntry, false},
+        {lit::kEffectRespawn, true},        {kEffectActionEntry, false},         {lit::kEffectPickup, false},
     };
     for (const auto& [path, animated] : effects)
         AddPrefab(out, path, Effect(std::string(path).substr(std::string(path).rfind('/') + 1), animated));
