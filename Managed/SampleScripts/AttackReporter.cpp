@@ -60,7 +60,7 @@ bool SoundPlaying(qorvax::String* path)
 void AttackReporter::Start()
 {
     preyId = prey->GetInstanceID();
-    MakeUnit<SampleUnit>(prey, Game::UnitLayer::Actor);
+    MakeUnit<SampleActor>(prey, Game::UnitLayer::Actor);
     hunterUnit = MakeUnit<SampleUnit>(hunter, Game::UnitLayer::Actor);
     hunterUnit->get_Targeting()->SetTarget(MakeUnit<SampleCreature>(creature, Game::UnitLayer::Creature));
 }

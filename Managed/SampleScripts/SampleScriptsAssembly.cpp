@@ -114,6 +114,7 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::FlyReportState>();
     qorvax::ClassOf<SampleScripts::SampleUnit>();
     qorvax::ClassOf<SampleScripts::SampleCreature>();
+    qorvax::ClassOf<SampleScripts::SampleActor>();
     qorvax::ClassOf<SampleScripts::AttackReporter>();
     qorvax::ClassOf<SampleScripts::EmissionChanger>();
     qorvax::ClassOf<SampleScripts::UnitCourse>();
