@@ -19,6 +19,8 @@ struct GameSceneReports
     bool progress = false;
     bool services = false;
     bool effects = false;
+    // The follower course's scene, after the others.
+    bool followers = false;
 };
 
 // With a first scene named, that scene is "level0" of the build list (the others follow in their
