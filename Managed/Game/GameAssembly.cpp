@@ -140,6 +140,11 @@
 #include "Managed/Game/Units/GameFlow.h"
 #include "Managed/Game/Units/HeadingMotion.h"
 #include "Managed/Game/Units/PlayerCreature.h"
+#include "Managed/Game/Units/CreatureEatState.h"
+#include "Managed/Game/Units/CreatureStates.h"
+#include "Managed/Game/Units/FlowStates.h"
+#include "Managed/Game/Screens/InfoService.h"
+#include "Managed/Game/Screens/LevelPanel.h"
 #include "Managed/Game/Units/Unit.h"
 #include "Managed/Game/Units/UnitSpawner.h"
 #include "Managed/Game/Units/AppearanceData.h"
@@ -275,6 +280,23 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::Unit>();
     qorvax::ClassOf<Game::CreatureProfile>();
     qorvax::ClassOf<Game::PlayerCreature>();
+    qorvax::ClassOf<Game::UnitBrainState>();
+    qorvax::ClassOf<Game::CreatureIdleState>();
+    qorvax::ClassOf<Game::CreatureMoveState>();
+    qorvax::ClassOf<Game::CreatureTurnState>();
+    qorvax::ClassOf<Game::CreatureEatState>();
+    qorvax::ClassOf<Game::CreatureRecoverState>();
+    qorvax::ClassOf<Game::CreatureHeldState>();
+    qorvax::ClassOf<Game::CreatureDeathState>();
+    qorvax::ClassOf<Game::CreatureReactionState>();
+    qorvax::ClassOf<Game::CreatureGrowState>();
+    qorvax::ClassOf<Game::CreatureFrozenState>();
+    qorvax::ClassOf<Game::FlowStartState>();
+    qorvax::ClassOf<Game::FlowPlayState>();
+    qorvax::ClassOf<Game::FlowLevelUpState>();
+    qorvax::ClassOf<Game::FlowGameOverState>();
+    qorvax::ClassOf<Game::LevelUpPauseState>();
+    qorvax::ClassOf<Game::BossTourState>();
     qorvax::ClassOf<Game::GameFlow>();
     qorvax::ClassOf<Game::TimeController>();
     qorvax::ClassOf<Game::UnitLayer>();
@@ -446,6 +468,8 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::DelayedSpawnRoutine>();
     qorvax::ClassOf<Game::SpawnSlotMarker>();
     qorvax::ClassOf<Game::CameraFollowZoom>();
+    qorvax::ClassOf<Game::LevelPanel>();
+    qorvax::ClassOf<Game::InfoService>();
     qorvax::ClassOf<Game::UIBootScreen>();
     qorvax::ClassOf<Game::UILoadingScene>();
     qorvax::ClassOf<Game::UIMainMenu>();
