@@ -5,6 +5,7 @@
 #include "Kits/Qorvax/Qorvax.h"
 #include <type_traits>
 
+#include "Managed/Game/Data/StateMessage.h"
 #include "Managed/Game/Units/Unit.h"
 #include "Managed/TovraEngine/Time.h"
 
@@ -49,6 +50,12 @@ inline void EnsureMoving(Unit* unit)
 // In the held state, current or requested.
 inline bool IsHeld(Unit* unit) { return unit->IsInState(UnitState::Held); }
 inline float FrameTime() { return TovraEngine::Time::get_deltaTime(); }
+// A state message of the kind (1 a move ended, 2 a clip finished).
+inline bool IsMessage(qorvax::Object* message, int32_t kind)
+{
+    auto* said = As<StateMessage>(message);
+    return said != nullptr && said->get_Kind() == kind;
+}
 } // namespace behaviour
 } // namespace Game
 

@@ -17,24 +17,18 @@ namespace bt = behaviour;
 
 namespace
 {
-bool Gone(te::Object* object) { return te::Object::op_Equality(object, nullptr); }
+bool Destroyed(te::Object* object) { return te::Object::op_Equality(object, nullptr); }
 
 float FollowGap(te::Vector3 a, te::Vector3 b)
 {
     return te::Vector3::Distance({a.x, 0.0f, a.z}, {b.x, 0.0f, b.z});
-}
-
-bool IsMessage(qorvax::Object* message, int32_t kind)
-{
-    auto* said = bt::As<StateMessage>(message);
-    return said != nullptr && said->get_Kind() == kind;
 }
 } // namespace
 
 void FollowStateBase::Follow()
 {
     PlayerCreature* creature = GameFlow::get_Instance()->get_PlayerUnit();
-    if (Gone(creature) || creature->IsCurrentState(UnitState::Held))
+    if (Destroyed(creature) || creature->IsCurrentState(UnitState::Held))
         return;
     Unit* leader = follower->leader;
     if (leader == nullptr)
@@ -44,7 +38,7 @@ void FollowStateBase::Follow()
         return;
     }
     // A destroyed leader has no place to follow: the creature's next relink gives a new one.
-    if (Gone(leader))
+    if (Destroyed(leader))
         return;
     const te::Vector3 ahead = bt::PositionOf(leader);
     const float gap = FollowGap(ahead, bt::PositionOf(follower));
@@ -70,7 +64,7 @@ void FollowerIdleState::Enter(qorvax::Object* argument)
 void FollowerIdleState::Update()
 {
     CompositeState::Update();
-    if (!Gone(follower))
+    if (!Destroyed(follower))
         Follow();
 }
 
@@ -83,14 +77,14 @@ void FollowerMoveState::Enter(qorvax::Object* argument)
 void FollowerMoveState::Update()
 {
     CompositeState::Update();
-    if (!Gone(follower))
+    if (!Destroyed(follower))
         Follow();
 }
 
 void FollowerMoveState::OnMessage(qorvax::Object* message)
 {
     CompositeState::OnMessage(message);
-    if (IsMessage(message, MoveEndedMessage::kKind))
+    if (bt::IsMessage(message, MoveEndedMessage::kKind))
         bt::RequestState(owner, UnitState::Idle);
 }
 
@@ -100,7 +94,7 @@ void FollowerRiseState::Enter(qorvax::Object* argument)
     UnitView* view = bt::Checked(owner->get_View());
     const te::Vector3 at = bt::PositionOf(owner);
     te::Transform* depth = view->GetAttachment(kDepthPoint);
-    const float depthY = Gone(depth) ? 0.0f : depth->get_position().y;
+    const float depthY = Destroyed(depth) ? 0.0f : depth->get_position().y;
     owner->GetMoverChecked()->SetPosition(at.x, at.y - depthY, at.z);
     view->SetFade(0.0f);
 }
@@ -127,7 +121,7 @@ void FollowerRiseState::Exit()
 void FollowerRiseState::OnMessage(qorvax::Object* message)
 {
     CompositeState::OnMessage(message);
-    if (IsMessage(message, ClipFinishedMessage::kKind))
+    if (bt::IsMessage(message, ClipFinishedMessage::kKind))
         bt::RequestState(owner, UnitState::Idle);
 }
 
@@ -152,7 +146,7 @@ void FollowerDeathState::Update()
 void FollowerDeathState::OnMessage(qorvax::Object* message)
 {
     CompositeState::OnMessage(message);
-    if (!IsMessage(message, ClipFinishedMessage::kKind))
+    if (!bt::IsMessage(message, ClipFinishedMessage::kKind))
         return;
     fading = true;
     fade->SetCurrent(1.0f);
