@@ -55,7 +55,7 @@ void SpawnBehindState::Update()
 void SpawnBehindState::OnMessage(qorvax::Object* message)
 {
     CompositeState::OnMessage(message);
-    if (!bt::IsMessage(message, ClipFinishedMessage::kKind))
+    if (!bt::IsMessageOfKind(message, ClipFinishedMessage::kKind))
         return;
     // A target gone by the miss's end spawns nothing; the actor roams again rather than wait.
     if (Unit* target = bt::TargetOf(owner))
@@ -133,7 +133,7 @@ void RoarState::Burst()
 void RoarState::OnMessage(qorvax::Object* message)
 {
     CompositeState::OnMessage(message);
-    if (!bt::IsMessage(message, ClipFinishedMessage::kKind))
+    if (!bt::IsMessageOfKind(message, ClipFinishedMessage::kKind))
         return;
     shrinking = true;
     const float size = bt::Checked(owner->get_View())->get_Size();

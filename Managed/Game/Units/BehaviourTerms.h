@@ -34,6 +34,12 @@ template <class T> T* As(qorvax::Object* object)
 
 inline UnitTargeting* TargetingOf(Unit* unit) { return Checked(Checked(unit)->get_Targeting()); }
 // The live target unit, or null.
+// Whether a state's message is one of the given kind.
+inline bool IsMessageOfKind(qorvax::Object* message, int32_t kind)
+{
+    auto* said = As<StateMessage>(message);
+    return said != nullptr && said->get_Kind() == kind;
+}
 inline Unit* TargetOf(Unit* unit) { return As<Unit>(TargetingOf(unit)->get_Target()); }
 inline void ClearTarget(Unit* unit) { TargetingOf(unit)->SetTarget(nullptr); }
 inline TovraEngine::Vector3 PositionOf(Unit* unit) { return Checked(unit)->GetMoverChecked()->GetPosition(); }
@@ -50,12 +56,6 @@ inline void EnsureMoving(Unit* unit)
 // In the held state, current or requested.
 inline bool IsHeld(Unit* unit) { return unit->IsInState(UnitState::Held); }
 inline float FrameTime() { return TovraEngine::Time::get_deltaTime(); }
-// A state message of the kind (1 a move ended, 2 a clip finished).
-inline bool IsMessage(qorvax::Object* message, int32_t kind)
-{
-    auto* said = As<StateMessage>(message);
-    return said != nullptr && said->get_Kind() == kind;
-}
 } // namespace behaviour
 } // namespace Game
 

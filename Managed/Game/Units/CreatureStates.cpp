@@ -120,7 +120,7 @@ void CreatureTurnState::Update()
 void CreatureTurnState::OnMessage(qorvax::Object* message)
 {
     CompositeState::OnMessage(message);
-    if (snapped && bt::IsMessage(message, ClipFinishedMessage::kKind))
+    if (snapped && bt::IsMessageOfKind(message, ClipFinishedMessage::kKind))
         bt::RequestState(creature, UnitState::Idle);
 }
 

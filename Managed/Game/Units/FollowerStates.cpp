@@ -17,7 +17,7 @@ namespace bt = behaviour;
 
 namespace
 {
-bool Destroyed(te::Object* object) { return te::Object::op_Equality(object, nullptr); }
+bool Gone(te::Object* object) { return te::Object::op_Equality(object, nullptr); }
 
 float FollowGap(te::Vector3 a, te::Vector3 b)
 {
@@ -28,7 +28,7 @@ float FollowGap(te::Vector3 a, te::Vector3 b)
 void FollowStateBase::Follow()
 {
     PlayerCreature* creature = GameFlow::get_Instance()->get_PlayerUnit();
-    if (Destroyed(creature) || creature->IsCurrentState(UnitState::Held))
+    if (Gone(creature) || creature->IsCurrentState(UnitState::Held))
         return;
     Unit* leader = follower->leader;
     if (leader == nullptr)
@@ -38,7 +38,7 @@ void FollowStateBase::Follow()
         return;
     }
     // A destroyed leader has no place to follow: the creature's next relink gives a new one.
-    if (Destroyed(leader))
+    if (Gone(leader))
         return;
     const te::Vector3 ahead = bt::PositionOf(leader);
     const float gap = FollowGap(ahead, bt::PositionOf(follower));
@@ -64,7 +64,7 @@ void FollowerIdleState::Enter(qorvax::Object* argument)
 void FollowerIdleState::Update()
 {
     CompositeState::Update();
-    if (!Destroyed(follower))
+    if (!Gone(follower))
         Follow();
 }
 
@@ -77,14 +77,14 @@ void FollowerMoveState::Enter(qorvax::Object* argument)
 void FollowerMoveState::Update()
 {
     CompositeState::Update();
-    if (!Destroyed(follower))
+    if (!Gone(follower))
         Follow();
 }
 
 void FollowerMoveState::OnMessage(qorvax::Object* message)
 {
     CompositeState::OnMessage(message);
-    if (bt::IsMessage(message, MoveEndedMessage::kKind))
+    if (bt::IsMessageOfKind(message, MoveEndedMessage::kKind))
         bt::RequestState(owner, UnitState::Idle);
 }
 
@@ -94,7 +94,7 @@ void FollowerRiseState::Enter(qorvax::Object* argument)
     UnitView* view = bt::Checked(owner->get_View());
     const te::Vector3 at = bt::PositionOf(owner);
     te::Transform* depth = view->GetAttachment(kDepthPoint);
-    const float depthY = Destroyed(depth) ? 0.0f : depth->get_position().y;
+    const float depthY = Gone(depth) ? 0.0f : depth->get_position().y;
     owner->GetMoverChecked()->SetPosition(at.x, at.y - depthY, at.z);
     view->SetFade(0.0f);
 }
@@ -121,7 +121,7 @@ void FollowerRiseState::Exit()
 void FollowerRiseState::OnMessage(qorvax::Object* message)
 {
     CompositeState::OnMessage(message);
-    if (bt::IsMessage(message, ClipFinishedMessage::kKind))
+    if (bt::IsMessageOfKind(message, ClipFinishedMessage::kKind))
         bt::RequestState(owner, UnitState::Idle);
 }
 
@@ -146,7 +146,7 @@ void FollowerDeathState::Update()
 void FollowerDeathState::OnMessage(qorvax::Object* message)
 {
     CompositeState::OnMessage(message);
-    if (!bt::IsMessage(message, ClipFinishedMessage::kKind))
+    if (!bt::IsMessageOfKind(message, ClipFinishedMessage::kKind))
         return;
     fading = true;
     fade->SetCurrent(1.0f);
