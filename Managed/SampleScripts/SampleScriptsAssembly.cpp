@@ -14,6 +14,7 @@
 #include "Managed/SampleScripts/EventListener.h"
 #include "Managed/SampleScripts/EventRaiser.h"
 #include "Managed/SampleScripts/FieldReporter.h"
+#include "Managed/SampleScripts/FollowerCourse.h"
 #include "Managed/SampleScripts/GainFilter.h"
 #include "Managed/SampleScripts/GUIPresser.h"
 #include "Managed/SampleScripts/AnimatedLayoutReporter.h"
@@ -117,6 +118,8 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::SampleUnit>();
     qorvax::ClassOf<SampleScripts::SampleActor>();
     qorvax::ClassOf<SampleScripts::SampleCreature>();
+    qorvax::ClassOf<SampleScripts::SampleActor>();
+    qorvax::ClassOf<SampleScripts::FollowerCourse>();
     qorvax::ClassOf<SampleScripts::AttackReporter>();
     qorvax::ClassOf<SampleScripts::EmissionChanger>();
     qorvax::ClassOf<SampleScripts::UnitCourse>();

@@ -454,6 +454,32 @@ struct UnitCourse
 inline constexpr UnitCourse kUnitCourse = {
     {-2, 1.2f, -1}, 4.3f, {2, 3, -1}, {{2, 0, 2}, {-1, 1, 2}, {-1, 0, 0}}, {3, 0, 0}, 0.08f, 1.0f};
 
+// ---- The follower course, a scene of its own ("FollowerCourse", written with --follower-course;
+// SampleScripts.FollowerCourse): the script's object becomes the run's creature (a sample kind that
+// stands, its record's speed `leaderSpeed`) at `leaderAt` facing +x, with a cube model of edge
+// `leaderModel` in the first creature's material; it spawns a follower of record 1 (settings
+// `followerSize`, `followerSpeed`) `behind` units behind it on the ground, which rises, and from
+// tick `walkTick` on walks the creature along +x at `leaderSpeed` a second. The orthographic camera
+// looks down from `cameraAt` over `cameraSize` world units a half-height, clearing to the ground's
+// colour, so that a fading unit blends with the ground's colour whichever is drawn first. The walk
+// takes no gap the follower sees onto 1.2 exactly, so every order falls clearly in one tick.
+struct FollowerCourse
+{
+    float leaderAt[3];
+    float leaderSpeed;
+    float leaderModel;
+    float behind;
+    float followerSize;
+    float followerSpeed;
+    int32_t walkTick;
+    float cameraAt[3];
+    float cameraSize;
+    float groundSize;
+};
+inline constexpr const char* kSceneFollowerCourse = "FollowerCourse";
+inline constexpr FollowerCourse kFollowerCourse = {
+    {-4.0f, 0.0f, 0.0f}, 1.6f, 0.5f, 2.0f, 1.0f, 1.0f, 100, {-2.0f, 20.0f, -0.01f}, 4.0f, 30.0f};
+
 // ---- The behaviour course of "Stage1" (SampleScripts.BehaviourCourse): a hunter creature of
 // `hunterSize` with the prey catch and the size margin walks at `hunterSpeed` toward a wanderer of
 // `preySize` wandering within `preyRadius` every `preyInterval` s at `preySpeed`; a patroller on the

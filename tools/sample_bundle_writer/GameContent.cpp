@@ -897,6 +897,35 @@ SceneLayout EffectsScene()
                                 {kEffectsQuadSize, kEffectsQuadSize, 1})}};
 }
 
+// The follower course: the ground, the camera looking down on it and the script's object, which
+// becomes the creature, with its cube model.
+SceneLayout FollowerCourseScene()
+{
+    const FollowerCourse& course = kFollowerCourse;
+    CameraLayout camera;
+    camera.orthographic = true;
+    camera.size = course.cameraSize;
+    for (int c = 0; c < 3; ++c)
+        camera.clear[c] = kGroundTexels[c] / 255.0f;
+    ObjectLayout mainCamera = Placed(Node("Main Camera", {camera}),
+                                     {course.cameraAt[0], course.cameraAt[1], course.cameraAt[2]}, {90, 0, 0});
+    mainCamera.tag = "MainCamera";
+    const float edge = course.leaderModel;
+    ObjectLayout model =
+        Placed(Node("Model", {MeshLayout{kCube, CreatureMaterial(0)}}), {0, edge * 0.5f, 0}, {}, {edge, edge, edge});
+    ComponentLayout script = Script("SampleScripts.FollowerCourse", {{"leaderSpeed", Number(course.leaderSpeed)},
+                                                                     {"behind", Number(course.behind)},
+                                                                     {"followerSize", Number(course.followerSize)},
+                                                                     {"followerSpeed", Number(course.followerSpeed)},
+                                                                     {"walkTick", Number(course.walkTick)}});
+    return {kSceneFollowerCourse,
+            {mainCamera,
+             Placed(OnLayer(Node("Ground", {BoxColliderLayout{}, MeshLayout{kCube, kGroundMaterial}}), kGroundLayer),
+                    {0, -0.5f, 0}, {}, {course.groundSize, 1, course.groundSize}),
+             Placed(Node("Follower Course", {script}, {model}), {course.leaderAt[0], course.leaderAt[1], course.leaderAt[2]},
+                    {0, 90, 0})}};
+}
+
 SceneLayout PlainScene(const char* name, const std::string& title)
 {
     return {name, {MenuCamera({0.15, 0.15, 0.2}), CanvasRoot("Canvas", {Label("Title", title, Rect(0, 200, 400, 60))}), EventSystem()}};
@@ -930,6 +959,7 @@ bool MakeGameContent(const std::string& firstScene, GameSceneReports reports, Bu
     for (const char* name : kScenes)
         for (const SceneLayout& scene : scenes)
             if (scene.name == name) out.scenes.push_back(scene);
+    if (reports.followers) out.scenes.push_back(FollowerCourseScene());
     if (firstScene.empty()) return true;
     const auto first = std::find_if(out.scenes.begin(), out.scenes.end(),
                                     [&](const SceneLayout& scene) { return scene.name == firstScene; });

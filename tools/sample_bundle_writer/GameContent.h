@@ -22,6 +22,8 @@ struct GameSceneReports
     bool effects = false;
     bool spawns = false;
     bool popup = false;
+    // The follower course's scene, after the others.
+    bool followers = false;
 };
 
 // With a first scene named, that scene is "level0" of the build list (the others follow in their
