@@ -36,7 +36,7 @@ public:
         c.VirtualMethod("OnInputReleased", &InputState::OnInputReleased);
     }
 };
-const game_tests::DeclareForTests<InputState> kDeclared;
+const game_tests::DeclareForTests<InputState> kDeclaredGameFlowStateTests;
 
 Game::CompositeRecord* Stage() { return qorvax::New<Game::CompositeRecord>(game_tests::Row({{"id", "1"}})); }
 
@@ -118,6 +118,8 @@ TEST_F(GameFlowState, PauseIndexFlagsAndInputAreStoredAndForwarded)
     EXPECT_TRUE(flow->get_InvertControls());
     EXPECT_TRUE(flow->get_EffectFlag());
     auto* state = qorvax::New<InputState>();
+    // The flow's own states stand aside for the recording one.
+    flow->stateMachine = qorvax::New<Game::StateMachine<int32_t>>();
     flow->get_StateMachine()->AddState(1, state);
     flow->get_StateMachine()->ChangeState(1);
     flow->get_StateMachine()->Update();

@@ -9,6 +9,7 @@
 #include "Managed/Game/Units/ActorKindTable.h"
 #include "Managed/Game/Units/ActorUnit.h"
 #include "Managed/Game/Units/CreatureTable.h"
+#include "Managed/Game/Units/FollowerUnit.h"
 #include "Managed/Game/Units/GameFlow.h"
 #include "Managed/Game/Units/UnitSpawner.h"
 #include "Managed/TovraEngine/Debug.h"
@@ -22,12 +23,6 @@ namespace
 void LogFailure(const std::string& what)
 {
     te::Debug::LogError(qorvax::StringNew("UnitFactory: " + what));
-}
-
-Unit* Absent(const char* unitClass)
-{
-    LogFailure(std::string(unitClass) + " units cannot be spawned in this build");
-    return nullptr;
 }
 } // namespace
 
@@ -106,7 +101,10 @@ Unit* UnitFactory::Build(UnitDataRecord* record, qorvax::String* prefabPath, qor
 
 Unit* UnitFactory::AddActorUnit(te::GameObject* gameObject) { return gameObject->AddComponent<ActorUnit>(); }
 
-Unit* UnitFactory::AddPlayerCreature(te::GameObject*) { return Absent("player creature"); }
+Unit* UnitFactory::AddPlayerCreature(te::GameObject* gameObject)
+{
+    return gameObject->AddComponent<PlayerCreature>();
+}
 
-Unit* UnitFactory::AddFollowerUnit(te::GameObject*) { return Absent("follower unit"); }
+Unit* UnitFactory::AddFollowerUnit(te::GameObject* gameObject) { return gameObject->AddComponent<FollowerUnit>(); }
 } // namespace Game
