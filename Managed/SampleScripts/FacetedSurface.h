@@ -29,19 +29,20 @@ public:
 
     void LateUpdate()
     {
-        if (reported)
-            return;
+        if (reported) return;
         reported = true;
         TovraEngine::Mesh* drawn = GetComponent<TovraEngine::MeshFilter>()->get_sharedMesh();
         qorvax::Array<int32_t>* triangles = drawn->get_triangles();
         int32_t inPlace = 0;
         for (int32_t k = 0; k < triangles->Length(); ++k)
             inPlace += (*triangles)[k] == k ? 1 : 0;
-        ScriptPrint("FacetedSurface", "the surface draws %d vertices and %d indices, %d of them their own slot",
-                  int(drawn->get_vertices()->Length()), int(triangles->Length()), int(inPlace));
+        ScriptPrint("FacetedSurface",
+                    "the surface draws %d vertices and %d indices, %d of them their own slot",
+                    int(drawn->get_vertices()->Length()), int(triangles->Length()), int(inPlace));
     }
 
-    QORVAX_CLASS(FacetedSurface, TovraEngine::QorvaxBehaviour, "SampleScripts.dll", "SampleScripts", "FacetedSurface")
+    QORVAX_CLASS(FacetedSurface, TovraEngine::QorvaxBehaviour, "SampleScripts.dll", "SampleScripts",
+                 "FacetedSurface")
     {
         c.Field("reported", &FacetedSurface::reported, qorvax::kFieldPrivate);
         c.Method("Awake", &FacetedSurface::Awake);

@@ -99,12 +99,14 @@ int CheckFacetsFrame(const char* screenshot)
                     minY = std::min(minY, s[k][1]);
                     maxY = std::max(maxY, s[k][1]);
                 }
-                const double area = (s[1][0] - s[0][0]) * (s[2][1] - s[0][1]) - (s[1][1] - s[0][1]) * (s[2][0] - s[0][0]);
+                const double area =
+                    (s[1][0] - s[0][0]) * (s[2][1] - s[0][1]) - (s[1][1] - s[0][1]) * (s[2][0] - s[0][0]);
                 const double winding = area > 0 ? 1.0 : -1.0;
                 if (firstWinding == 0.0) firstWinding = winding;
                 if (winding != firstWinding)
                 {
-                    std::printf("%s: triangle %d folds over its neighbours on the screen\n", kProgram, facets);
+                    std::printf("%s: triangle %d folds over its neighbours on the screen\n", kProgram,
+                                facets);
                     return 1;
                 }
                 const int x = int(std::floor((s[0][0] + s[1][0] + s[2][0]) / 3.0));
@@ -117,8 +119,9 @@ int CheckFacetsFrame(const char* screenshot)
                     continue;
                 }
                 const C expected = pixel_check::Stored({n.x * 0.5 + 0.5, n.y * 0.5 + 0.5, n.z * 0.5 + 0.5});
-                tally.Expect(frame, x, y, expected, "triangle " + std::to_string(facets - 1) + " of cell " +
-                                                        std::to_string(i) + "," + std::to_string(j));
+                tally.Expect(frame, x, y, expected,
+                             "triangle " + std::to_string(facets - 1) + " of cell " + std::to_string(i) +
+                                 "," + std::to_string(j));
             }
         }
     if (skipped != 0)
@@ -135,7 +138,8 @@ int CheckFacetsFrame(const char* screenshot)
                 ++background;
                 tally.Expect(frame, x, y, {0, 0, 0}, "the clear colour");
             }
-    std::printf("%s: %d triangles at their centroids, normals up to %.1f degrees from straight up, %d pixels around\n",
+    std::printf("%s: %d triangles at their centroids, normals up to %.1f degrees from straight up, %d pixels "
+                "around\n",
                 kProgram, facets, std::acos(lowestUp) * 180.0 / pixel_check::kPi, background);
     return tally.Report();
 }

@@ -171,8 +171,7 @@ public:
 private:
     // What the rules read of the scanning unit, each read where a rule first needs it and kept for
     // the rest of the scan: no rule changes it, and the one that does (the catch) ends the scan.
-    // Outside a scan every offer reads afresh.
-    // Plain values, no references: the collector need not see them.
+    // Outside a scan every offer reads afresh. Plain values: the collector need not see them.
     struct OwnFacts
     {
         bool aliveRead, alive;
