@@ -136,6 +136,9 @@ void ForgetShellSurface(GfxDeviceGLES& device, RenderSurfaceGLES& surface)
     auto* deviceContext = static_cast<eagl::EAGLContext*>(const_cast<void*>(device.GetContextMap().GetCurrentKey()));
     const bool switched = deviceContext != nullptr && deviceContext != previous;
     if (switched) eagl::EAGLContext::setCurrentContext(deviceContext);
+    // The display's own surface going (a new layout, the display's teardown) is no render texture
+    // destroyed under the frame: the device is moved off it quietly first.
+    device.GetFramebuffer().StopTargeting(surface);
     device.GetFramebuffer().RemoveFramebuffersOf(surface, &IsShellFramebuffer);
     if (switched) eagl::EAGLContext::setCurrentContext(previous);
     if (surface.textureID != 0 && FindTextureGLES(surface.textureID) != nullptr)
@@ -233,7 +236,8 @@ void DestroyRenderSurface(RenderSurfaceBase*& surface)
     if (device == nullptr || surface == nullptr) return;
     RenderSurfaceGLES* gles = AsSurfaceGLES(surface);
     if ((gles->flags & kSurfaceShellStorage) != 0) ForgetShellSurface(*device, *gles);
-    // A surface the shell still names as the back buffer is released all the same.
+    // A surface the shell still names as the back buffer is released all the same, as quietly.
+    device->GetFramebuffer().StopTargeting(*gles);
     gles->backBuffer = false;
     device->DestroyRenderSurface(surface);
 }

@@ -20,6 +20,7 @@
 #include "Runtime/GraphicsDevice/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/RenderSurfaceGLES.h"
 #include "Runtime/GraphicsDevice/OpenGLES/Tests/CountingGLTable.h"
+#include "Runtime/GraphicsDevice/Tests/LogCapture.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -228,6 +229,32 @@ TEST_P(DisplaySurfaceConfigurationTest, KnownColoursReachTheLayer)
         EXPECT_EQ(fixture.LayerPixel(kLayerW / 4, y), kRed) << "row " << y;
         EXPECT_EQ(fixture.LayerPixel(3 * kLayerW / 4, y), kGreen) << "row " << y;
     }
+}
+
+// The display going after a frame takes its surfaces out of the device's set-ups first: the
+// copy to the layer leaves the system surfaces targeted, drawing the engine's.
+TEST_P(DisplaySurfaceConfigurationTest, TeardownAfterAFrameIsNoDestroyedActiveRenderTexture)
+{
+    const Configuration& c = GetParam();
+    DisplaySurfaceFixture fixture(c.api);
+    if (fixture.device == nullptr) SKIP_WITHOUT_GL_CONTEXT() << "no OpenGL ES context of API " << c.api << " on this machine";
+    if (c.multisample && !SupportsMultisample) GTEST_SKIP() << "no multisampling on this context";
+    fixture.Recreate(c.samples, c.renderW, c.renderH, false);
+    fixture.DrawHalvesAndPresent();
+    TovraDisplaySurfaceGLES* s = fixture.Surface();
+    const std::array<const void*, 5> gone{s->engineColorBuffer, s->engineDepthBuffer, s->systemColorBuffer,
+                                          s->systemDepthBuffer, s->resolvedColorBuffer};
+    LogCapture log;
+    DisplayManager::Destroy();
+    EXPECT_EQ(log.CountContaining("Destroying active render texture"), 0);
+    const FramebufferGLES& framebuffers = fixture.device->GetFramebuffer();
+    for (const RenderTargetSetupGLES* setup : {&framebuffers.GetPendingSetup(), &framebuffers.GetCurrentSetup()})
+        for (const void* surface : gone)
+            if (surface != nullptr)
+            {
+                EXPECT_NE(setup->color[0], surface);
+                EXPECT_NE(setup->depth, surface);
+            }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -829,10 +829,15 @@ void FramebufferGLES::RemoveFramebuffersOf(const RenderSurfaceGLES& surface, boo
                    key.UsesRenderbuffer(surface.stencilRenderbuffer);
         },
         keepName);
+    if (SetupUses(m_Pending, surface))
+        ErrorString("RenderTexture warning: Destroying active render texture. Switching to main context.");
+    StopTargeting(surface);
+}
+
+void FramebufferGLES::StopTargeting(const RenderSurfaceGLES& surface)
+{
     const bool pending = SetupUses(m_Pending, surface);
     const bool current = SetupUses(m_Current, surface);
-    if (pending)
-        ErrorString("RenderTexture warning: Destroying active render texture. Switching to main context.");
     if (current && !pending)
         SelectTarget(1);
     else if (current && pending)

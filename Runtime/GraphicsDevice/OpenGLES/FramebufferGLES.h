@@ -108,6 +108,9 @@ public:
     // Surface destruction in this (current) context; see DestroyRenderSurfaceGLES. Framebuffers
     // that belong to someone else (the shell's, for which keepName answers true) are only forgotten.
     void RemoveFramebuffersOf(const RenderSurfaceGLES& surface, bool (*keepName)(GLint) = nullptr);
+    // The set-ups in force stop naming the surface: the pending one falls back to the back buffer,
+    // the current one to the pending one (or the back buffer too when both named it).
+    void StopTargeting(const RenderSurfaceGLES& surface);
     // Another context destroyed the surface: its framebuffers go when this context is next current.
     void QueueSurfaceRemoval(const RenderSurfaceGLES& surface);
     void FlushInvalidateNow();

@@ -347,6 +347,45 @@ TEST(MesaGLESDevice, DestroyingTheActiveRenderTextureFallsBackToTheBackBuffer)
     EXPECT_EQ(mesa.At(5, 5), Expected(kBlue));
 }
 
+// A surface the device is first moved off (the shell's own, going with its display) is destroyed
+// without the warning, whichever set-up named it, and rendering goes on where the fallback says.
+TEST(MesaGLESDevice, ASurfaceNoLongerTargetedIsDestroyedQuietly)
+{
+    struct Case
+    {
+        const char* name;
+        bool drawn;     // a clear made it the current target too
+        bool thenOther; // another target was set after it
+    };
+    for (const Case& c : {Case{"pending", false, false}, Case{"pending and current", true, false},
+                          Case{"current only", true, true}})
+    {
+        SCOPED_TRACE(c.name);
+        MesaDevice mesa;
+        SKIP_WITHOUT_MESA_DEVICE(mesa.device);
+        GfxDeviceGLES& device = *mesa.device;
+        FramebufferGLES& framebuffers = device.GetFramebuffer();
+        RenderSurfaceGLES* target = mesa.Colour(8, 8);
+        RenderSurfaceGLES* other = mesa.Colour(8, 8);
+        device.SetRenderTargets(mesa.Target(target));
+        if (c.drawn) device.Clear(kGfxClearColor, kOrange, 1.0f, 0);
+        if (c.thenOther) device.SetRenderTargets(mesa.Target(other));
+        framebuffers.StopTargeting(*target);
+        EXPECT_NE(framebuffers.GetPendingSetup().color[0], target);
+        EXPECT_NE(framebuffers.GetCurrentSetup().color[0], target);
+        const size_t withTarget = framebuffers.GetFramebufferCount();
+        LogCapture log;
+        device.DestroyRenderSurfacePlatform(target);
+        target->width = 0;
+        EXPECT_EQ(log.CountContaining("Destroying active render texture"), 0);
+        EXPECT_EQ(framebuffers.GetFramebufferCount(), withTarget - 1);
+        EXPECT_EQ(device.GetActiveRenderColorSurface(0),
+                  c.thenOther ? static_cast<RenderSurfaceBase*>(other) : device.GetBackBufferColorSurface());
+        device.Clear(kGfxClearColor, kBlue, 1.0f, 0);
+        if (!c.thenOther) EXPECT_EQ(mesa.At(5, 5), Expected(kBlue));
+    }
+}
+
 TEST(MesaGLESDevice, RenderTextureDestroyedUnderAnotherContextLeavesNoFramebufferThere)
 {
     MesaDevice mesa;
