@@ -736,9 +736,9 @@ SceneLayout StageScene(GameSceneReports reports)
                                     {"flashOverlay", ref(hud + "/Flash", kImage)},
                                     {"worldCamera", ref("Tap Camera", "Camera")},
                                     {"tapScreen", ref(hud + "/Joystick", "Game.UIJoystick")},
-                                    {"pauseScreen", ref(hud + "/Pause Screen", "Game.UIPlainScreen")},
+                                    {"pauseScreen", ref(hud + "/Pause Screen", "Game.UIPauseScreen")},
                                     {"startBanner", ref(hud + "/Start Banner", "Game.TweenSequencePanel")},
-                                    {"resultScreen", ref(hud + "/Result Screen", "Game.UIPlainScreen")},
+                                    {"resultScreen", ref(hud + "/Result Screen", "Game.UIResultScreen")},
                                     {"sharePanel", ref(hud + "/Share Panel", "Game.UISharePanel")},
                                     {"shareButton", ref(hud + "/Share", kButton)},
                                     {"lastScoreText", ref(hud + "/Last Score", kText)},
@@ -931,6 +931,8 @@ SceneLayout FollowerCourseScene()
                     {0, -0.5f, 0}, {}, {course.groundSize, 1, course.groundSize}),
              Placed(Node("Follower Course", {script}, {model}), {course.leaderAt[0], course.leaderAt[1], course.leaderAt[2]},
                     {0, 90, 0})}};
+}
+
 // The wave over the faceted plane, which the sample script builds in Awake and hands to it.
 SceneLayout FacetsScene()
 {
