@@ -18,6 +18,7 @@
 #include "Managed/Game/Tests/ScreenTestWorld.h"
 #include "Managed/Game/Tests/TableTestSupport.h"
 #include "Managed/Game/Units/GameDataHub.h"
+#include "Managed/Game/Units/LevelState.h"
 #include "Managed/Game/Units/ProgressService.h"
 #include "Managed/Game/Units/UnitSpawner.h"
 #include "Platform/iOS/PlatformLayer.h"
@@ -30,18 +31,18 @@ namespace lit = Game::Literals;
 using game_tests::ScreenWorld;
 using game_tests::Utf8;
 
-std::string g_Documents;
-std::string TestDocuments()
+std::string g_ItemScreenDocuments;
+std::string ItemScreenDocuments()
 {
-    return g_Documents;
+    return g_ItemScreenDocuments;
 }
 
-bool& ServiceLoadedFlag()
+bool& ItemScreenServiceLoaded()
 {
     return *static_cast<bool*>(qorvax::ClassOf<Game::ProgressService>()->GetField("loaded")->GetStaticAddress());
 }
 
-template <class T> T* Blank()
+template <class T> T* BlankRecord()
 {
     return static_cast<T*>(qorvax::ObjectNew(qorvax::ClassOf<T>()));
 }
@@ -57,10 +58,10 @@ protected:
         m_Root = std::filesystem::temp_directory_path() / ("item-screens-" + std::to_string(::getpid()));
         std::filesystem::create_directories(m_Root);
         qorvax::AddFileRoot(m_Root.string());
-        g_Documents = m_Root.string();
+        g_ItemScreenDocuments = m_Root.string();
         m_Layer = GetPlatformLayer();
         m_Folders = *m_Layer.folders;
-        m_Folders.GetDocumentsFolder = &TestDocuments;
+        m_Folders.GetDocumentsFolder = &ItemScreenDocuments;
         m_Layer.folders = &m_Folders;
         SetPlatformLayer(&m_Layer);
 
@@ -69,11 +70,16 @@ protected:
         m_Items = registry->itemTable;
         m_Texts = registry->textTable;
         m_RegistryLoaded = registry->loaded;
+        m_Constants = registry->constantTable;
+        // The preview's profile reads the experience per level.
+        game_tests::TableBytes bytes;
+        bytes.Int32(1).Int32(9).Int32(Game::LevelState::kExperienceConstantId).Int32(2);
+        registry->constantTable = game_tests::ReadTable<Game::ConstantTable>(bytes.str());
         registry->itemTable = qorvax::New<Game::ItemTable>();
         registry->textTable = qorvax::New<Game::TextTable>();
         registry->loaded = true;
-        m_ServiceLoaded = ServiceLoadedFlag();
-        ServiceLoadedFlag() = true;
+        m_ServiceLoaded = ItemScreenServiceLoaded();
+        ItemScreenServiceLoaded() = true;
         AddText(8, "pay {0} of the second counter?");
         AddText(9, "pay {0}?");
         TaggedCanvas();
@@ -90,8 +96,9 @@ protected:
         Game::DataTableRegistry* registry = Game::DataTableRegistry::get_Instance();
         registry->itemTable = m_Items;
         registry->textTable = m_Texts;
+        registry->constantTable = m_Constants;
         registry->loaded = m_RegistryLoaded;
-        ServiceLoadedFlag() = m_ServiceLoaded;
+        ItemScreenServiceLoaded() = m_ServiceLoaded;
         m_Hub.reset();
         ScreenWorld::TearDown();
         std::filesystem::remove_all(m_Root);
@@ -99,14 +106,14 @@ protected:
 
     static void AddText(int32_t id, const char* text)
     {
-        auto* entry = Blank<Game::LocalizedText>();
+        auto* entry = BlankRecord<Game::LocalizedText>();
         entry->id = id;
         entry->text1 = entry->text2 = entry->text3 = entry->text4 = qorvax::StringNew(text);
         Game::DataTableRegistry::get_Instance()->textTable->Add(entry);
     }
     static Game::ItemRecord* AddItem(int32_t id, Game::PriceKind kind, int32_t price)
     {
-        auto* record = Blank<Game::ItemRecord>();
+        auto* record = BlankRecord<Game::ItemRecord>();
         record->id = id;
         record->category = kind;
         record->valueC = price;
@@ -194,10 +201,11 @@ protected:
 
     std::filesystem::path m_Root;
     PlatformLayer m_Layer{};
-    PlatformFolders m_Folders{};
+    ApplicationFolderServices m_Folders{};
     std::unique_ptr<game_tests::FreshDataHub> m_Hub;
     Game::ItemTable* m_Items = nullptr;
     Game::TextTable* m_Texts = nullptr;
+    Game::ConstantTable* m_Constants = nullptr;
     bool m_RegistryLoaded = false;
     bool m_ServiceLoaded = false;
 };
@@ -310,7 +318,7 @@ TEST_F(ItemScreens, BuildingListsEveryItemAndTheButtonsFollowTheSelection)
     screen->get_gameObject()->SetActive(true);
     screen->set_enabled(true);
     Frame(0.1);
-    TakeLog();
+    for (const std::string& line : TakeLog()) ADD_FAILURE() << line;
     // Ids 1 to the record count (3): id 3 is missing and skipped, id 4 lies past the count.
     ASSERT_EQ(screen->slotList->get_Count(), 2);
     EXPECT_EQ(SlotAt(screen, 0)->get_Record()->get_Id(), 1);
@@ -358,7 +366,7 @@ TEST_F(ItemScreens, YesBuysTheItemAndTheScreenShowsIt)
     Game::UIItemSelectScreen* screen = NewScreen();
     screen->set_enabled(true);
     Frame(0.1);
-    TakeLog();
+    EXPECT_TRUE(TakeLog().empty());
     SlotAt(screen, 1)->OnClick();
     screen->AskBuy();
     Game::UIPopup* popup = OpenPopup();
@@ -392,7 +400,7 @@ TEST_F(ItemScreens, AConfirmationNoLongerAffordableOrOwnedBuysNothing)
     Game::UIItemSelectScreen* screen = NewScreen();
     screen->set_enabled(true);
     Frame(0.1);
-    TakeLog();
+    EXPECT_TRUE(TakeLog().empty());
     SlotAt(screen, 1)->OnClick();
 
     // The balance fell below the price while the question was open.

@@ -25,7 +25,7 @@ namespace te = TovraEngine;
 namespace lit = Game::Literals;
 using game_tests::ScreenWorld;
 
-constexpr float kSpacing = 100.0f;
+constexpr float kListSpacing = 100.0f;
 
 class ListViews : public ScreenWorld
 {
@@ -99,7 +99,7 @@ protected:
         auto* list = AddScript<List>(go);
         list->content = RectOf(*content);
         list->slotContent = RectOf(NewUIObject("Slots", &go));
-        list->spacing = kSpacing;
+        list->spacing = kListSpacing;
         return list;
     }
     static te::Vector3 LocalOf(te::Component* view) { return view->get_transform()->get_localPosition(); }
@@ -108,7 +108,7 @@ protected:
     Game::ItemTable* m_Items = nullptr;
 };
 
-void ExpectVector(te::Vector3 actual, te::Vector3 expected, const std::string& what)
+void ExpectListVector(te::Vector3 actual, te::Vector3 expected, const std::string& what)
 {
     EXPECT_FLOAT_EQ(actual.x, expected.x) << what;
     EXPECT_FLOAT_EQ(actual.y, expected.y) << what;
@@ -135,13 +135,13 @@ TEST_F(ListViews, EachVariantPlacesItsRowsByItsFormula)
     ASSERT_EQ(pairs->get_Count(), 3);
     ASSERT_EQ(slots->get_Count(), 3);
     ASSERT_EQ(makes->get_Count(), 3);
-    const float s = kSpacing;
+    const float s = kListSpacing;
     for (int32_t n = 0; n < 3; ++n)
     {
         const float k = float(n);
-        ExpectVector(LocalOf(pairs->itemViews->get_Item(n)), {s * k - s / 2, 0, 0}, "text pair " + std::to_string(n));
-        ExpectVector(LocalOf(slots->itemViews->get_Item(n)), {s * k, 0, 0}, "item slot " + std::to_string(n));
-        ExpectVector(LocalOf(makes->itemViews->get_Item(n)), {0, s / 2 - s * k, 0}, "make-item " + std::to_string(n));
+        ExpectListVector(LocalOf(pairs->itemViews->get_Item(n)), {s * k - s / 2, 0, 0}, "text pair " + std::to_string(n));
+        ExpectListVector(LocalOf(slots->itemViews->get_Item(n)), {s * k, 0, 0}, "item slot " + std::to_string(n));
+        ExpectListVector(LocalOf(makes->itemViews->get_Item(n)), {0, s / 2 - s * k, 0}, "make-item " + std::to_string(n));
     }
     // The rows sit under their own content rect, the slots under the slot rect.
     EXPECT_EQ(slots->itemViews->get_Item(0)->get_transform()->get_parent(), static_cast<te::Transform*>(slots->slotContent));
@@ -166,10 +166,10 @@ TEST_F(ListViews, ClearDestroysTheRowsAndResetsTheContentRect)
         list->content->set_sizeDelta({10, 10});
         list->Clear();
     }
-    ExpectVector(pairs->content->get_localPosition(), {0, 15, 0}, "text pair content");
+    ExpectListVector(pairs->content->get_localPosition(), {0, 15, 0}, "text pair content");
     EXPECT_FLOAT_EQ(pairs->content->get_rect().m_Width, 586.0f);
     EXPECT_FLOAT_EQ(pairs->content->get_rect().m_Height, 10.0f);
-    ExpectVector(makes->content->get_localPosition(), {0, 0, 0}, "make-item content");
+    ExpectListVector(makes->content->get_localPosition(), {0, 0, 0}, "make-item content");
     EXPECT_FLOAT_EQ(makes->content->get_rect().m_Width, 10.0f);
     EXPECT_FLOAT_EQ(makes->content->get_rect().m_Height, 320.0f);
 
@@ -193,20 +193,20 @@ TEST_F(ListViews, ContentSizesFollowTheRowCount)
     auto* pairs = NewList<Game::UITextPairListView>(content);
     auto* slots = NewList<Game::UIItemSlotListView>(content);
     auto* makes = NewList<Game::UIMakeItemListView>(content);
-    const float s = kSpacing;
+    const float s = kListSpacing;
     for (int32_t count = 0; count <= 2; ++count)
     {
         const float n = float(count);
         pairs->UpdateContentSize();
         EXPECT_FLOAT_EQ(pairs->content->get_rect().m_Width, s + s * n);
-        ExpectVector(pairs->content->get_localPosition(), {(s + s * n) / 2, 15, 0}, "text pair");
+        ExpectListVector(pairs->content->get_localPosition(), {(s + s * n) / 2, 15, 0}, "text pair");
         slots->UpdateContentSize();
         EXPECT_FLOAT_EQ(slots->content->get_rect().m_Width, s * n);
-        ExpectVector(slots->content->get_localPosition(), {s * n / 2, 15, 0}, "slot backdrop");
-        ExpectVector(slots->slotContent->get_localPosition(), {s / 2 - s * n / 2, 35, 0}, "slot content");
+        ExpectListVector(slots->content->get_localPosition(), {s * n / 2, 15, 0}, "slot backdrop");
+        ExpectListVector(slots->slotContent->get_localPosition(), {s / 2 - s * n / 2, 35, 0}, "slot content");
         makes->UpdateContentSize();
         EXPECT_FLOAT_EQ(makes->content->get_rect().m_Height, s + s * n);
-        ExpectVector(makes->content->get_localPosition(), {0, -(s + s * n) / 2, 0}, "make-item");
+        ExpectListVector(makes->content->get_localPosition(), {0, -(s + s * n) / 2, 0}, "make-item");
         pairs->AddItem(nullptr, nullptr);
         slots->AddSlot(AddItem(count + 1), nullptr);
         auto* record = qorvax::New<Game::SlotRecord>();
@@ -227,14 +227,14 @@ TEST_F(ListViews, TheMarkerFollowsTheSelectionAndOnlyASlotIsTheSelectedSlot)
     second->get_transform()->set_position({40, 30, 0});
     slots->SetSelected(second);
     EXPECT_TRUE(slots->selectionMarker->get_activeSelf());
-    ExpectVector(slots->selectionMarker->get_transform()->get_position(), {40, 30, 0}, "on the slot");
+    ExpectListVector(slots->selectionMarker->get_transform()->get_position(), {40, 30, 0}, "on the slot");
     EXPECT_EQ(slots->get_SelectedSlot(), second);
 
     // A view that is not a slot moves the marker and clears the selected slot.
     auto* other = RectOf(NewUIObject("Other"));
     other->set_position({-20, 10, 0});
     slots->SetSelected(other);
-    ExpectVector(slots->selectionMarker->get_transform()->get_position(), {-20, 10, 0}, "on the other view");
+    ExpectListVector(slots->selectionMarker->get_transform()->get_position(), {-20, 10, 0}, "on the other view");
     EXPECT_EQ(slots->get_SelectedSlot(), nullptr);
 
     slots->SetSelected(second);
@@ -263,14 +263,14 @@ TEST_F(ListViews, EnablingTheSlotRowClearsTheSelectionAndSlidesItIn)
     go.SetActive(true);
     EXPECT_EQ(slots->get_SelectedSlot(), nullptr);
     EXPECT_FLOAT_EQ(scroll->get_elasticity(), 0.0f);
-    ExpectVector(slots->get_transform()->get_localPosition(), {0, -177, 0}, "row start");
+    ExpectListVector(slots->get_transform()->get_localPosition(), {0, -177, 0}, "row start");
     EXPECT_EQ(slots->slideTween, tween);
     Frame(0.1);
     EXPECT_FLOAT_EQ(scroll->get_elasticity(), 0.0f);
     for (int i = 0; i < 4; ++i)
         Frame(0.1);
     EXPECT_FLOAT_EQ(scroll->get_elasticity(), 0.1f);
-    ExpectVector(slots->get_transform()->get_localPosition(), {0, 0, 0}, "slid in");
+    ExpectListVector(slots->get_transform()->get_localPosition(), {0, 0, 0}, "slid in");
 }
 
 TEST_F(ListViews, AddsWithoutAPrefabAViewOrARecordAddNothing)

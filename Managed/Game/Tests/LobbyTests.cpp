@@ -16,7 +16,7 @@ namespace
 namespace te = TovraEngine;
 using Phase = uikit::UITouch::Phase;
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kLobbyPi = 3.14159265358979323846;
 
 class PreviewCreature : public Game::PlayerCreature
 {
@@ -34,19 +34,19 @@ public:
 };
 const ui_tests::UITestClass kPreviewCreature{&qorvax::ClassOf<PreviewCreature>};
 
-bool& ServiceLoadedFlag()
+bool& LobbyServiceLoaded()
 {
     return *static_cast<bool*>(qorvax::ClassOf<Game::ProgressService>()->GetField("loaded")->GetStaticAddress());
 }
 
-class Lobby : public game_tests::HudWorld
+class LobbyPreview : public game_tests::HudWorld
 {
 protected:
     void SetUp() override
     {
         HudWorld::SetUp();
-        m_WasLoaded = ServiceLoadedFlag();
-        ServiceLoadedFlag() = true;
+        m_WasLoaded = LobbyServiceLoaded();
+        LobbyServiceLoaded() = true;
         Tovra::GameObject& go = NewUIObject("Lobby");
         go.SetActive(false);
         drag = AddScript<Game::UIDragInput>(go);
@@ -63,14 +63,14 @@ protected:
     }
     void TearDown() override
     {
-        ServiceLoadedFlag() = m_WasLoaded;
+        LobbyServiceLoaded() = m_WasLoaded;
         HudWorld::TearDown();
     }
     void ExpectTurnedTo(double degrees)
     {
         EXPECT_NEAR(lobby->previewAngle, degrees, 1e-3);
         const te::Quaternion q = preview->get_transform()->get_localRotation();
-        const double half = degrees * kPi / 360.0;
+        const double half = degrees * kLobbyPi / 360.0;
         EXPECT_NEAR(q.x, 0.0, 1e-5);
         EXPECT_NEAR(std::fabs(q.y), std::fabs(std::sin(half)), 1e-5);
         EXPECT_NEAR(q.z, 0.0, 1e-5);
@@ -84,7 +84,7 @@ protected:
     bool m_WasLoaded = false;
 };
 
-TEST_F(Lobby, ADragTurnsThePreviewByItsLengthAgainstItsDirection)
+TEST_F(LobbyPreview, ADragTurnsThePreviewByItsLengthAgainstItsDirection)
 {
     ASSERT_EQ(drag->listeners->get_Count(), 1);
     EXPECT_EQ(drag->camera, camera);
@@ -98,7 +98,7 @@ TEST_F(Lobby, ADragTurnsThePreviewByItsLengthAgainstItsDirection)
     ExpectTurnedTo(200.0 - 15.0 + 15.0 * std::sqrt(20.0 * 20.0 + 5.0 * 5.0) * 0.05);
 }
 
-TEST_F(Lobby, ATouchStartingOnTheBlockingLayerTurnsNothing)
+TEST_F(LobbyPreview, ATouchStartingOnTheBlockingLayerTurnsNothing)
 {
     Blocker(WorldX(80), WorldY(60));
     Idle(0.02);

@@ -21,7 +21,7 @@ namespace te = TovraEngine;
 using game_tests::ScreenWorld;
 using game_tests::Utf8;
 
-std::vector<std::string>& Heard()
+std::vector<std::string>& SlotHeard()
 {
     static std::vector<std::string> heard;
     return heard;
@@ -31,8 +31,8 @@ std::vector<std::string>& Heard()
 class SlotListener : public qorvax::Object
 {
 public:
-    void Clicked(Game::UISlot* slot) { Heard().push_back(std::string("clicked ") + (slot == nullptr ? "none" : "slot")); }
-    void Changed(Game::UIMakeItem*, bool value) { Heard().push_back(value ? "on" : "off"); }
+    void Clicked(Game::UISlot* slot) { SlotHeard().push_back(std::string("clicked ") + (slot == nullptr ? "none" : "slot")); }
+    void Changed(Game::UIMakeItem*, bool value) { SlotHeard().push_back(value ? "on" : "off"); }
     QORVAX_CLASS(SlotListener, qorvax::Object, "UITests.dll", "UITests", "SlotListener")
     {
         c.Method("Clicked", &SlotListener::Clicked);
@@ -47,7 +47,7 @@ protected:
     void SetUp() override
     {
         ScreenWorld::SetUp();
-        Heard().clear();
+        SlotHeard().clear();
         Frame(0.1);
     }
     te::GameObject* ManagedObject(Tovra::GameObject& go) { return Managed<te::GameObject>(go); }
@@ -86,7 +86,7 @@ TEST_F(SlotScreens, ASlotShowsOneKindOfDataAndIgnoresClicksWithout)
     auto* listener = qorvax::New<SlotListener>();
     slot->set_ClickCallback(Game::UISlot::ClickCallback::Create(listener, qorvax::ClassOf<SlotListener>()->GetMethod("Clicked")));
     slot->OnClick();
-    EXPECT_TRUE(Heard().empty());
+    EXPECT_TRUE(SlotHeard().empty());
 
     slot->Show();
     EXPECT_FALSE(Active(slot->icon));
@@ -97,7 +97,7 @@ TEST_F(SlotScreens, ASlotShowsOneKindOfDataAndIgnoresClicksWithout)
     // A missing icon shows the empty image.
     EXPECT_EQ(slot->icon->get_sprite(), nullptr);
     slot->OnClick();
-    EXPECT_EQ(Heard(), (std::vector<std::string>{"clicked slot"}));
+    EXPECT_EQ(SlotHeard(), (std::vector<std::string>{"clicked slot"}));
 
     auto* item = static_cast<Game::ItemRecord*>(qorvax::ObjectNew(qorvax::ClassOf<Game::ItemRecord>()));
     auto* count = qorvax::New<Game::SlotCountRecord>();
@@ -114,9 +114,9 @@ TEST_F(SlotScreens, ASlotShowsOneKindOfDataAndIgnoresClicksWithout)
     slot->ShowData(nullptr);
     EXPECT_EQ(slot->get_CountData(), nullptr);
     EXPECT_FALSE(Active(slot->icon));
-    Heard().clear();
+    SlotHeard().clear();
     slot->OnClick();
-    EXPECT_TRUE(Heard().empty());
+    EXPECT_TRUE(SlotHeard().empty());
 
     slot->secondText->set_text(qorvax::StringNew("x"));
     slot->ClearTexts();
@@ -269,7 +269,7 @@ TEST_F(SlotScreens, AMakeItemRowPassesToggleChangesWithItself)
         Game::UIMakeItem::ChangeCallback::Create(listener, qorvax::ClassOf<SlotListener>()->GetMethod("Changed")));
     toggle->set_isOn(true);
     toggle->set_isOn(false);
-    EXPECT_EQ(Heard(), (std::vector<std::string>{"on", "off"}));
+    EXPECT_EQ(SlotHeard(), (std::vector<std::string>{"on", "off"}));
     // A record whose item is missing leaves the row as it was.
     auto* record = qorvax::New<Game::SlotRecord>();
     record->itemId = 999;

@@ -41,7 +41,7 @@ public:
 };
 const ui_tests::UITestClass kMappedCreature{&qorvax::ClassOf<MappedCreature>};
 
-void ExpectVector(te::Vector3 actual, te::Vector3 expected, const std::string& what)
+void ExpectAnchorVector(te::Vector3 actual, te::Vector3 expected, const std::string& what)
 {
     EXPECT_NEAR(actual.x, expected.x, 1e-4f) << what;
     EXPECT_NEAR(actual.y, expected.y, 1e-4f) << what;
@@ -137,18 +137,18 @@ TEST_F(WorldAnchors, AnAnchorLandsUnderItsTargetAndSkipsFramesWithoutMovement)
     anchor->UpdateScreenPosition();
     // The UI camera is the world camera and the root sits at the origin: the canvas point is the
     // target's own x and y.
-    ExpectVector(anchor->get_transform()->get_localPosition(), {2, 3, 0}, "placed");
+    ExpectAnchorVector(anchor->get_transform()->get_localPosition(), {2, 3, 0}, "placed");
     anchor->get_transform()->set_localPosition({9, 9, 9});
     anchor->UpdateScreenPosition();
-    ExpectVector(anchor->get_transform()->get_localPosition(), {9, 9, 9}, "nothing moved");
+    ExpectAnchorVector(anchor->get_transform()->get_localPosition(), {9, 9, 9}, "nothing moved");
     camera->get_transform()->set_position({1, 0, -10});
     anchor->UpdateScreenPosition();
-    ExpectVector(anchor->get_transform()->get_localPosition(), {2, 3, 0}, "the camera moved");
+    ExpectAnchorVector(anchor->get_transform()->get_localPosition(), {2, 3, 0}, "the camera moved");
     // A target past the edge hides the content and leaves the anchor where it was.
     anchor->SetTarget({0, 8, 0});
     anchor->UpdateScreenPosition();
     EXPECT_FALSE(ContentShown(anchor));
-    ExpectVector(anchor->get_transform()->get_localPosition(), {2, 3, 0}, "hidden");
+    ExpectAnchorVector(anchor->get_transform()->get_localPosition(), {2, 3, 0}, "hidden");
     // Without a world camera nothing happens; placing at the target takes the main camera.
     anchor->worldCamera = nullptr;
     anchor->SetTarget({0, 0, 0});
@@ -157,7 +157,7 @@ TEST_F(WorldAnchors, AnAnchorLandsUnderItsTargetAndSkipsFramesWithoutMovement)
     te::Camera* main = NewCamera("Main", Vector3f(0, 0, -10), 0, true, true);
     anchor->PlaceAtTarget();
     EXPECT_EQ(anchor->worldCamera, main);
-    ExpectVector(anchor->get_transform()->get_position(), {0, 0, 0}, "at the target");
+    ExpectAnchorVector(anchor->get_transform()->get_position(), {0, 0, 0}, "at the target");
 }
 
 TEST_F(WorldAnchors, TextsReuseTheFirstFreeLabelOfTheirKind)
@@ -185,7 +185,7 @@ TEST_F(WorldAnchors, TextsReuseTheFirstFreeLabelOfTheirKind)
     EXPECT_TRUE(first->get_gameObject()->get_activeSelf());
     EXPECT_FALSE(second->get_gameObject()->get_activeSelf());
     EXPECT_EQ(qorvax::StringToUTF8(first->text->get_text()), "d");
-    ExpectVector(first->get_transform()->get_localPosition(), {0, 0, 0}, "back at the anchor");
+    ExpectAnchorVector(first->get_transform()->get_localPosition(), {0, 0, 0}, "back at the anchor");
     // All busy: one more.
     anchor->ShowText(qorvax::StringNew("e"), false);
     anchor->ShowText(qorvax::StringNew("f"), false);
@@ -197,6 +197,8 @@ TEST_F(WorldAnchors, ALabelHidesAfterItsLifetime)
 {
     root->firstLabelPrefab = LabelPrefab("First");
     Game::UIWorldAnchor* anchor = NewAnchor();
+    // On screen, so the content (and its labels) stays on.
+    anchor->SetTarget({0, 0, 0});
     anchor->ShowText(qorvax::StringNew("a"), false);
     Game::UIFloatingLabel* label = anchor->firstLabels->get_Item(0);
     label->lifetime = 0.5f;
@@ -230,10 +232,10 @@ TEST_F(WorldAnchors, AnchorsComeFromTheRootsPrefabAndAUnitAnchorGoesWithItsUnit)
     anchor->SetUnit(unit);
     Frame(0.1);
     EXPECT_TRUE(anchor->IsShown());
-    ExpectVector(anchor->get_transform()->get_localPosition(), {1, 2, 0}, "over the unit");
+    ExpectAnchorVector(anchor->get_transform()->get_localPosition(), {1, 2, 0}, "over the unit");
     unit->get_transform()->set_position({-1, 1, 0});
     Frame(0.1);
-    ExpectVector(anchor->get_transform()->get_localPosition(), {-1, 1, 0}, "followed");
+    ExpectAnchorVector(anchor->get_transform()->get_localPosition(), {-1, 1, 0}, "followed");
     te::Object::DestroyImmediate(unit->get_gameObject());
     Frame(0.1);
     Frame(0.1);
@@ -255,8 +257,8 @@ TEST_F(WorldAnchors, TheMiniMapScalesTheUnitsGroundPositions)
     Frame(0.1);
     ASSERT_EQ(map->markers->get_Count(), 2);
     te::GameObject* nearMarker = map->markers->get_Item(0)->markerObject;
-    ExpectVector(nearMarker->get_transform()->get_localPosition(), {0.5f * 4, 0.25f * 8, 0}, "near");
-    ExpectVector(map->markers->get_Item(1)->markerObject->get_transform()->get_localPosition(),
+    ExpectAnchorVector(nearMarker->get_transform()->get_localPosition(), {0.5f * 4, 0.25f * 8, 0}, "near");
+    ExpectAnchorVector(map->markers->get_Item(1)->markerObject->get_transform()->get_localPosition(),
                  {0.5f * -10, 0.25f * 20, 0}, "far");
     // A marker whose unit is gone goes with it.
     te::GameObject* farMarker = map->markers->get_Item(1)->markerObject;
