@@ -605,6 +605,8 @@ inline constexpr float kLobbyListY = -150.0f;
 inline constexpr float kLobbySlotColor[3] = {0.85f, 0.85f, 0.85f};
 inline constexpr float kLobbyMarkColor[3] = {0.1f, 0.8f, 0.2f};
 inline constexpr float kLobbyInfo[3] = {250.0f, 120.0f, 180.0f};
+// The lobby report's grant (the writer's --lobby-report): currency, then the second counter.
+inline constexpr int32_t kLobbyGrant[2] = {200, 20};
 inline constexpr int kFontSize = 24;
 
 // ---- The HUD's joystick in "Stage1" (SampleScripts.JoystickReporter): the HUD reads taps through

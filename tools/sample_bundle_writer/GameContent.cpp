@@ -901,9 +901,16 @@ SceneLayout EffectsScene()
                                 {kEffectsQuadSize, kEffectsQuadSize, 1})}};
 }
 
+// The row's backdrop is placed by its right edge: at x = width / 2 it spans the row's slots.
+RectLayout RightPivot(RectLayout rect)
+{
+    rect.pivot[0] = 1.0f;
+    return rect;
+}
+
 // The item selection lobby: the preview's stage before a perspective camera, the screen with its
 // row of item slots, its buttons, price, badge and info panel, and the fade cover over all.
-SceneLayout LobbyScene()
+SceneLayout LobbyScene(bool grantReport)
 {
     const std::string lobby = "Canvas/Lobby";
     auto ref = [](const std::string& path, const char* className) { return ReferenceTo(path + "#" + className); };
@@ -925,7 +932,7 @@ SceneLayout LobbyScene()
                                     {"slotContent", ref(lobby + "/List/Slots", "RectTransform")},
                                     {"selectionMarker", ReferenceTo(lobby + "/List/Slots/Marker")},
                                     {"spacing", Number(kLobbySlotSpacing)}})},
-                           {UI("Backdrop", Rect(0, 15, 586, kLobbySlotEdge + 20),
+                           {UI("Backdrop", RightPivot(Rect(0, 15, 586, kLobbySlotEdge + 20)),
                                {CanvasRendererLayout{}, ImageOf({1, 1, 1, 0.3})}),
                             UI("Slots", Rect(0, 35, 0, 0), {},
                                {Inactive(UI("Marker", Rect(0, 0, kLobbySlotEdge + 8, kLobbySlotEdge + 8),
@@ -951,11 +958,11 @@ SceneLayout LobbyScene()
          Label("Name", "", Rect(0, 250, 300, 40)),
          ButtonAt(lobby + "/Select", "Select", Rect(0, -40, 200, 60)),
          ButtonAt(lobby + "/Buy", "Buy", Rect(0, -40, 200, 60)), Label("Price", "", Rect(160, -40, 100, 40)),
-         UI("Badge", Rect(230, -40, 30, 30), {Script("Game.UITypeBadge",
+         Inactive(UI("Badge", Rect(230, -40, 30, 30), {Script("Game.UITypeBadge",
                                                      {{"secondCounterChild", ReferenceTo(lobby + "/Badge/Second")},
                                                       {"currencyChild", ReferenceTo(lobby + "/Badge/Currency")}})},
             {UI("Second", Stretched(), {CanvasRendererLayout{}, ImageOf({0.3, 0.5, 1, 1})}),
-             UI("Currency", Stretched(), {CanvasRendererLayout{}, ImageOf({1, 0.8, 0.1, 1})})}),
+             UI("Currency", Stretched(), {CanvasRendererLayout{}, ImageOf({1, 0.8, 0.1, 1})})})),
          Inactive(Panel("Info", Rect(kLobbyInfo[0], kLobbyInfo[1], kLobbyInfo[2], kLobbyInfo[2]),
                         {UI("Icon", Rect(0, 0, kLobbyIconEdge * 2, kLobbyIconEdge * 2), {CanvasRendererLayout{}, ImageOf()})},
                         {1, 1, 1, 0.9}))});
@@ -963,9 +970,14 @@ SceneLayout LobbyScene()
                             {CanvasRendererLayout{}, ImageOf({0, 0, 0, 1}), CanvasGroupLayout{1.0f},
                              Script(kCanvasTween, {{"startAlpha", Number(1)}, {"endAlpha", Number(0)}, {"duration", Number(1)}}),
                              Script("Game.UIFadeTransition", {{"tween", ref("Canvas/Cover", kCanvasTween)}})});
-    return {lit::kSceneLobby,
-            {camera, stage, Placed(Node("Light", {LightLayout{}}), {0, 3, -3}, {30, 0, 0}),
-             CanvasRoot("Canvas", {screen, cover}), EventSystem()}};
+    SceneLayout scene{lit::kSceneLobby,
+                      {camera, stage, Placed(Node("Light", {LightLayout{}}), {0, 3, -3}, {30, 0, 0}),
+                       CanvasRoot("Canvas", {screen, cover}), EventSystem()}};
+    if (grantReport)
+        scene.roots.push_back(Node("Lobby Report", {Script("SampleScripts.LobbyGrant",
+                                                           {{"currency", Number(kLobbyGrant[0])},
+                                                            {"secondCounter", Number(kLobbyGrant[1])}})}));
+    return scene;
 }
 
 SceneLayout PlainScene(const char* name, const std::string& title)
@@ -993,7 +1005,7 @@ bool MakeGameContent(const std::string& firstScene, GameSceneReports reports, Bu
                                   LoadingScene(),
                                   MainScene(reports),
                                   StageScene(reports.effects),
-                                  LobbyScene(),
+                                  LobbyScene(reports.lobby),
                                   PlainScene(lit::kSceneEntry, "Entry"),
                                   PlainScene(lit::kSceneIntro, "Intro"),
                                   PresentationScene(),

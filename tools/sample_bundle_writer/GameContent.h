@@ -19,6 +19,7 @@ struct GameSceneReports
     bool progress = false;
     bool services = false;
     bool effects = false;
+    bool lobby = false;
 };
 
 // With a first scene named, that scene is "level0" of the build list (the others follow in their
