@@ -102,6 +102,22 @@ protected:
         list->spacing = kListSpacing;
         return list;
     }
+    struct Lists
+    {
+        Game::UITextPairListView* pairs;
+        Game::UIItemSlotListView* slots;
+        Game::UIMakeItemListView* makes;
+    };
+    // One list of each variant, with their row prefabs.
+    Lists ThreeLists()
+    {
+        TextPairPrefab();
+        ItemSlotPrefab();
+        MakeItemPrefab();
+        Tovra::GameObject* content = nullptr;
+        return {NewList<Game::UITextPairListView>(content), NewList<Game::UIItemSlotListView>(content),
+                NewList<Game::UIMakeItemListView>(content)};
+    }
     static te::Vector3 LocalOf(te::Component* view) { return view->get_transform()->get_localPosition(); }
 
     std::unique_ptr<game_tests::FreshDataHub> m_Hub;
@@ -117,13 +133,7 @@ void ExpectListVector(te::Vector3 actual, te::Vector3 expected, const std::strin
 
 TEST_F(ListViews, EachVariantPlacesItsRowsByItsFormula)
 {
-    TextPairPrefab();
-    ItemSlotPrefab();
-    MakeItemPrefab();
-    Tovra::GameObject* content = nullptr;
-    auto* pairs = NewList<Game::UITextPairListView>(content);
-    auto* slots = NewList<Game::UIItemSlotListView>(content);
-    auto* makes = NewList<Game::UIMakeItemListView>(content);
+    auto [pairs, slots, makes] = ThreeLists();
     for (int32_t n = 0; n < 3; ++n)
     {
         pairs->AddItem(qorvax::StringNew("a"), qorvax::StringNew("b"));
@@ -186,13 +196,7 @@ TEST_F(ListViews, ClearDestroysTheRowsAndResetsTheContentRect)
 
 TEST_F(ListViews, ContentSizesFollowTheRowCount)
 {
-    TextPairPrefab();
-    ItemSlotPrefab();
-    MakeItemPrefab();
-    Tovra::GameObject* content = nullptr;
-    auto* pairs = NewList<Game::UITextPairListView>(content);
-    auto* slots = NewList<Game::UIItemSlotListView>(content);
-    auto* makes = NewList<Game::UIMakeItemListView>(content);
+    auto [pairs, slots, makes] = ThreeLists();
     const float s = kListSpacing;
     for (int32_t count = 0; count <= 2; ++count)
     {
