@@ -9,7 +9,7 @@ namespace te = TovraEngine;
 
 namespace
 {
-void Listen(te::UI::Button* button, UISlotGridScreen* screen, const char* method)
+void ListenOnGrid(te::UI::Button* button, UISlotGridScreen* screen, const char* method)
 {
     if (IsPresent(button))
         button->get_onClick()->AddListener(
@@ -20,9 +20,9 @@ void Listen(te::UI::Button* button, UISlotGridScreen* screen, const char* method
 void UISlotGridScreen::OnAwake()
 {
     UIScreen::OnAwake();
-    Listen(closeButton, this, "CloseScreen");
-    Listen(detailButton, this, "OpenDetail");
-    Listen(closeDetailButton, this, "CloseDetail");
+    ListenOnGrid(closeButton, this, "CloseScreen");
+    ListenOnGrid(detailButton, this, "OpenDetail");
+    ListenOnGrid(closeDetailButton, this, "CloseDetail");
 }
 
 void UISlotGridScreen::Show()

@@ -35,7 +35,7 @@ const qorvax::Method* LobbyMethod(const char* name)
     return qorvax::ClassOf<UIUnitLobby>()->GetMethod(name);
 }
 
-void Listen(te::UI::Button* button, UIUnitLobby* lobby, const char* method)
+void ListenOnLobby(te::UI::Button* button, UIUnitLobby* lobby, const char* method)
 {
     if (IsPresent(button))
         button->get_onClick()->AddListener(te::Events::NewEventCallback<>(lobby, LobbyMethod(method)));
@@ -46,9 +46,9 @@ void UIUnitLobby::OnAwake()
 {
     SceneSingleton::Awake();
     DataTableRegistry::get_Instance()->LoadAll();
-    Listen(firstButton, this, "RunFirstAction");
-    Listen(secondButton, this, "RunSecondAction");
-    Listen(thirdButton, this, "RunThirdAction");
+    ListenOnLobby(firstButton, this, "RunFirstAction");
+    ListenOnLobby(secondButton, this, "RunSecondAction");
+    ListenOnLobby(thirdButton, this, "RunThirdAction");
     if (IsPresent(dragInput))
     {
         dragInput->listeners->Clear();
