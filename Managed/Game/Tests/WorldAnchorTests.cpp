@@ -130,6 +130,24 @@ TEST_F(WorldAnchors, ATargetIsOnScreenStrictlyInsideTheViewport)
     }
 }
 
+TEST_F(WorldAnchors, ATargetOnTheViewportsLeftOrRightEdgeIsHidden)
+{
+    // 3.75 high each side of the middle at the screen's 4:3: 5 wide each side.
+    camera->set_orthographicSize(3.75f);
+    const struct
+    {
+        float x;
+        bool shown;
+    } cases[] = {{-5, false}, {5, false}, {-4.9f, true}, {4.9f, true}};
+    for (const auto& c : cases)
+    {
+        Game::UIWorldAnchor* anchor = NewAnchor();
+        anchor->SetTarget({c.x, 0, 0});
+        anchor->UpdateScreenPosition();
+        EXPECT_EQ(anchor->IsShown(), c.shown) << c.x;
+    }
+}
+
 TEST_F(WorldAnchors, AnAnchorLandsUnderItsTargetAndSkipsFramesWithoutMovement)
 {
     Game::UIWorldAnchor* anchor = NewAnchor();
