@@ -42,7 +42,10 @@ void UIListView::SetSelectionMarker(te::Component* target)
         return;
     }
     selectionMarker->SetActive(true);
-    selectionMarker->get_transform()->set_position(target->get_transform()->get_position());
+    te::Transform* marker = selectionMarker->get_transform();
+    te::Transform* over = target->get_transform();
+    if (marker != nullptr && over != nullptr)
+        marker->set_position(over->get_position());
 }
 
 void UIListView::Append(te::Component* view, te::Vector3 localPosition)

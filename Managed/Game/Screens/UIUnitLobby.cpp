@@ -46,6 +46,8 @@ void UIUnitLobby::OnAwake()
 {
     SceneSingleton::Awake();
     DataTableRegistry::get_Instance()->LoadAll();
+    // The current creature, the preview's, is the hub's.
+    GameDataHub::get_Instance()->LoadAll();
     ListenOnLobby(firstButton, this, "RunFirstAction");
     ListenOnLobby(secondButton, this, "RunSecondAction");
     ListenOnLobby(thirdButton, this, "RunThirdAction");

@@ -66,6 +66,8 @@ protected:
         SetPlatformLayer(&m_Layer);
 
         m_Hub = std::make_unique<game_tests::FreshDataHub>();
+        // The cases set the player's data themselves.
+        Game::GameDataHub::get_Instance()->loaded = true;
         Game::DataTableRegistry* registry = Game::DataTableRegistry::get_Instance();
         m_Items = registry->itemTable;
         m_Texts = registry->textTable;

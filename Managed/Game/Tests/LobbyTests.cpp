@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "Managed/Game/Screens/UIUnitLobby.h"
+#include "Managed/Game/Tests/FreshDataHub.h"
 #include "Managed/Game/Tests/HudTestWorld.h"
 #include "Managed/Game/Units/PlayerCreature.h"
 #include "Managed/Game/Units/ProgressService.h"
@@ -47,6 +49,9 @@ protected:
         HudWorld::SetUp();
         m_WasLoaded = LobbyServiceLoaded();
         LobbyServiceLoaded() = true;
+        // Nothing of the player's data is read from a file.
+        m_Hub = std::make_unique<game_tests::FreshDataHub>();
+        Game::GameDataHub::get_Instance()->loaded = true;
         Tovra::GameObject& go = NewUIObject("Lobby");
         go.SetActive(false);
         drag = AddScript<Game::UIDragInput>(go);
@@ -64,6 +69,7 @@ protected:
     void TearDown() override
     {
         LobbyServiceLoaded() = m_WasLoaded;
+        m_Hub.reset();
         HudWorld::TearDown();
     }
     void ExpectTurnedTo(double degrees)
@@ -82,6 +88,7 @@ protected:
     Game::UIUnitLobby* lobby = nullptr;
     PreviewCreature* preview = nullptr;
     bool m_WasLoaded = false;
+    std::unique_ptr<game_tests::FreshDataHub> m_Hub;
 };
 
 TEST_F(LobbyPreview, ADragTurnsThePreviewByItsLengthAgainstItsDirection)
