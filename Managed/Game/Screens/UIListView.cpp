@@ -36,16 +36,13 @@ void UIListView::SetSelectionMarker(te::Component* target)
 {
     if (!IsPresent(selectionMarker))
         return;
-    if (!IsPresent(target))
+    if (target == nullptr || !IsPresent(target))
     {
         selectionMarker->SetActive(false);
         return;
     }
     selectionMarker->SetActive(true);
-    te::Transform* marker = selectionMarker->get_transform();
-    te::Transform* over = target->get_transform();
-    if (marker != nullptr && over != nullptr)
-        marker->set_position(over->get_position());
+    selectionMarker->get_transform()->set_position(target->get_transform()->get_position());
 }
 
 void UIListView::Append(te::Component* view, te::Vector3 localPosition)
