@@ -974,7 +974,7 @@ SceneLayout LobbyScene(bool grantReport)
                       {camera, stage, Placed(Node("Light", {LightLayout{}}), {0, 3, -3}, {30, 0, 0}),
                        CanvasRoot("Canvas", {screen, cover}), EventSystem()}};
     if (grantReport)
-        scene.roots.push_back(Node("Lobby Report", {Script("SampleScripts.LobbyGrant",
+        scene.roots.push_back(Node("Lobby Report", {Script("SampleScripts.LobbyReporter",
                                                            {{"currency", Number(kLobbyGrant[0])},
                                                             {"secondCounter", Number(kLobbyGrant[1])}})}));
     return scene;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <string>
 
 #include "tools/lit_scene_check/PixelCheck.h"
 #include "tools/sample_bundle_writer/GameBundleLayout.h"
@@ -14,7 +16,12 @@ using pixel_check::C;
 constexpr int kWidth = 400, kHeight = 300;
 constexpr double kScale = kWidth / double(gb::kReferenceResolution[0]);
 constexpr double kScreenPoints[2] = {375, 667};
-// The lobby builds 1.5 s after the service's load; the row slides in over 0.3 s after that.
+// The lobby builds 1.5 s after the service's load; the row slides in over 0.3 s after that. A
+// finger drags over the preview first, 40 pixels to the right.
+constexpr double kDragBegan = 2.0, kDragMoved = 2.1, kDragEnded = 2.2;
+constexpr double kDragFrom[2] = {200, 170}, kDragTo[2] = {240, 170};
+// The preview's angle when it is made, degrees, and its turn per unit of drag and second.
+constexpr double kStartAngle = 200.0, kTurnRate = 15.0;
 constexpr double kTapSlot = 2.5, kTapBuy = 3.0, kShotPopup = 3.6, kTapYes = 4.0, kShotAfter = 5.5;
 constexpr double kTapLength = 0.1;
 // The item the run buys: the fourth of the table, paid with the second counter.
@@ -48,6 +55,12 @@ double SlotY()
     return gb::kLobbyListY + 35.0;
 }
 
+void PrintTouch(double at, const char* phase, const double (&pixel)[2])
+{
+    std::printf("%.3f touch %s %.4f %.4f\n", at, phase, pixel[0] / kWidth * kScreenPoints[0],
+                (kHeight - pixel[1]) / kHeight * kScreenPoints[1]);
+}
+
 void PrintTap(double at, double x, double y)
 {
     const Box box = Pixels(x, y, 0, 0);
@@ -71,6 +84,9 @@ void ExpectBox(pixel_check::Tally& tally, const pixel_check::Frame& frame, const
 
 int PrintGameLobbyEvents(const char* prefix)
 {
+    PrintTouch(kDragBegan, "began", kDragFrom);
+    PrintTouch(kDragMoved, "moved", kDragTo);
+    PrintTouch(kDragEnded, "ended", kDragTo);
     PrintTap(kTapSlot, SlotX(kBoughtIndex), SlotY());
     // The buy button: (0, -40) of the screen.
     PrintTap(kTapBuy, 0, -40);
@@ -112,4 +128,40 @@ int CheckGameLobbyFrame(const char* screenshot, bool afterBuy)
     const Box info = Pixels(gb::kLobbyInfo[0], gb::kLobbyInfo[1], gb::kLobbyIconEdge * 2, gb::kLobbyIconEdge * 2).Inset(kEdge);
     ExpectBox(tally, frame, info, texel, "the info panel's icon");
     return tally.Report();
+}
+
+int CheckGameLobbyDrag(const char* log)
+{
+    std::ifstream in(log);
+    double angle = kStartAngle, longest = 0;
+    int drags = 0, failed = 0;
+    for (std::string line; std::getline(in, line);)
+    {
+        double dx, dy, dz, dt, reported;
+        if (std::sscanf(line.c_str(), "LobbyReporter: drag %lf %lf %lf over %lf, angle %lf", &dx, &dy, &dz, &dt, &reported) != 5)
+            continue;
+        ++drags;
+        const double length = std::sqrt(dx * dx + dy * dy + dz * dz);
+        longest = std::fmax(longest, length);
+        // Against the drag's direction along x: a drag to the left turns the angle up.
+        angle += (dx < 0 ? 1 : -1) * length * kTurnRate * dt;
+        if (std::fabs(reported - angle) > 1e-3 * std::fmax(1.0, std::fabs(angle)))
+        {
+            ++failed;
+            std::fprintf(stderr, "game_lobby_check: drag %d of length %g over %g s leaves the angle at %g, expected %g\n",
+                         drags, length, dt, reported, angle);
+        }
+        angle = reported;
+    }
+    // The finger's move in pixels, as the touch's points give it back.
+    const double moved = kDragTo[0] - kDragFrom[0];
+    if (drags < 1 || std::fabs(longest - moved) > 0.5)
+    {
+        std::fprintf(stderr, "game_lobby_check: %d drags, the longest %g, expected the %g-pixel move\n",
+                     drags, longest, moved);
+        return 1;
+    }
+    if (failed != 0) return 1;
+    std::printf("game_lobby_check: %d drags turn the preview by 15 x |d| x dt from %g to %.3f\n", drags, kStartAngle, angle);
+    return 0;
 }

@@ -19,11 +19,12 @@
 // the image-effect scene's screenshot (EffectsCheck.h); --game-attack-shot and --game-attack-hit
 // check the game's attack report's shot in a screenshot and its hit sound (GameAttackCheck.h);
 // --hud-joystick-events, --hud-joystick-log and --hud-joystick the HUD's joystick on "Stage1"
-// (HudJoystickCheck.h); --game-lobby-events and --game-lobby the item lobby's purchase (GameLobbyCheck.h).
+// (HudJoystickCheck.h); --game-lobby-events, --game-lobby and --game-lobby-drag the item lobby's drag and
+// purchase (GameLobbyCheck.h).
 // usage: text_scene_check [--canvas | --imgui | --ui-fade] SCREENSHOT LOG | --ui-scene SCREENSHOT [--taps N | --road N] [--typed | --typing-more] [--break RULE]
 //        | --ui-scene-events PREFIX | --ui-scene-typing PREFIX [--cancel] | --ui-road-events PREFIX
 //        | --game-popup-events PREFIX | --game-popup SCREENSHOT before|after | --game-popup-click WAV LOG
-//        | --game-lobby-events PREFIX | --game-lobby SCREENSHOT popup|after
+//        | --game-lobby-events PREFIX | --game-lobby SCREENSHOT popup|after | --game-lobby-drag LOG
 //        | --presentation-events PREFIX [--restarted] | --presentation SCREENSHOT SHOT | --presentation-choice PLIST
 //        | --effects SCREENSHOT | --game-attack-shot SCREENSHOT FRAME [--reversed] | --game-attack-hit WAV LOG
 //        | --hud-joystick-events PREFIX | --hud-joystick-log LOG | --hud-joystick SCREENSHOT half|full|released
@@ -185,6 +186,7 @@ int main(int argc, char** argv)
     if (argc == 4 && std::string(argv[1]) == "--ui-fade") return CheckUIFade(argv[2], argv[3]);
     if (argc == 3 && std::string(argv[1]) == "--game-popup-events") return PrintGamePopupEvents(argv[2]);
     if (argc == 3 && std::string(argv[1]) == "--game-lobby-events") return PrintGameLobbyEvents(argv[2]);
+    if (argc == 3 && std::string(argv[1]) == "--game-lobby-drag") return CheckGameLobbyDrag(argv[2]);
     if (argc == 4 && std::string(argv[1]) == "--game-lobby")
         return CheckGameLobbyFrame(argv[2], std::string(argv[3]) == "after");
     if (argc == 4 && std::string(argv[1]) == "--game-popup")
@@ -208,6 +210,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: text_scene_check [--canvas | --imgui | --ui-fade] SCREENSHOT LOG | --ui-scene SCREENSHOT [--taps N | --road N] [--typed | --typing-more] [--break RULE] | "
                              "--ui-scene-events PREFIX | --ui-scene-typing PREFIX [--cancel] | --ui-road-events PREFIX | "
                              "--game-popup-events PREFIX | --game-popup SCREENSHOT before|after | --game-popup-click WAV LOG | "
+                             "--game-lobby-events PREFIX | --game-lobby SCREENSHOT popup|after | --game-lobby-drag LOG | "
                              "--presentation-events PREFIX [--restarted] | --presentation SCREENSHOT SHOT | --presentation-choice PLIST | "
                              "--effects SCREENSHOT | --game-attack-shot SCREENSHOT FRAME [--reversed] | --game-attack-hit WAV LOG | "
                              "--hud-joystick-events PREFIX | --hud-joystick-log LOG | --hud-joystick SCREENSHOT half|full|released\n");
