@@ -4,12 +4,11 @@
 #include "Kits/Qorvax/Collections.h"
 #include "Kits/Qorvax/Qorvax.h"
 #include "Managed/Game/Screens/UIScreen.h"
+#include "Managed/Game/Units/Unit.h"
 #include "Managed/TovraEngine/ValueTypes.h"
 
 namespace Game
 {
-class Unit;
-
 class UIMiniMapMarker : public qorvax::Object
 {
 public:

@@ -7,6 +7,7 @@
 #include "Managed/Game/Screens/UIDragInput.h"
 #include "Managed/Game/Screens/UIFadeTransition.h"
 #include "Managed/Game/Screens/UIItemSlot.h"
+#include "Managed/Game/Units/Unit.h"
 #include "Managed/TovraEngine.UI/Controls/Button.h"
 #include "Managed/TovraEngine.UI/Graphics/Text.h"
 #include "Managed/TovraEngine/Camera.h"
@@ -14,8 +15,6 @@
 
 namespace Game
 {
-class Unit;
-
 class UIUnitLobby : public SceneSingleton<UIUnitLobby>
 {
 public:

@@ -7,14 +7,13 @@
 #include "Kits/Qorvax/Collections.h"
 #include "Kits/Qorvax/Qorvax.h"
 #include "Managed/Game/Screens/UIFloatingLabel.h"
+#include "Managed/Game/Units/Unit.h"
 #include "Managed/TovraEngine/Camera.h"
 #include "Managed/TovraEngine/Object.h"
 #include "Managed/TovraEngine/ValueTypes.h"
 
 namespace Game
 {
-class Unit;
-
 class UIWorldAnchor : public TovraEngine::QorvaxBehaviour
 {
 public:
