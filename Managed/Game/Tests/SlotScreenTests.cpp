@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Kits/Qorvax/Text.h"
+#include "Managed/Game/GameLiterals.h"
 #include "Managed/Game/Screens/UIDataScreen.h"
 #include "Managed/Game/Screens/UIMakeItem.h"
 #include "Managed/Game/Screens/UIRepeatScreen.h"
