@@ -55,6 +55,7 @@
 #include "Managed/Game/Units/ActorActionStates.h"
 #include "Managed/Game/Units/ActorClipStates.h"
 #include "Managed/Game/Units/ActorMotionStates.h"
+#include "Managed/Game/Units/ActorSpawnStates.h"
 #include "Managed/Game/Units/ActorStats.h"
 #include "Managed/Game/Units/ActorUnit.h"
 #include "Managed/Game/Units/FollowerStates.h"
@@ -130,6 +131,7 @@
 #include "Managed/Game/Units/SampleHistory.h"
 #include "Managed/Game/Units/SampleWindow.h"
 #include "Managed/Game/Units/SpawnDirector.h"
+#include "Managed/Game/Units/SpawnSlotMarker.h"
 #include "Managed/Game/Units/Spinner.h"
 #include "Managed/Game/Units/StateBase.h"
 #include "Managed/Game/Units/ThreeIntTable.h"
@@ -256,6 +258,10 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::LoopClipState>();
     qorvax::ClassOf<Game::BiteState>();
     qorvax::ClassOf<Game::PickupState>();
+    qorvax::ClassOf<Game::SpawnBehindState>();
+    qorvax::ClassOf<Game::RoarState>();
+    qorvax::ClassOf<Game::ChooseTargetRequest>();
+    qorvax::ClassOf<Game::ChooseTargetState>();
     qorvax::ClassOf<Game::UnitStateMachine>();
     qorvax::ClassOf<Game::UnitMover>();
     qorvax::ClassOf<Game::HeadingMotion>();
@@ -454,6 +460,13 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::GameFlowRunner>();
     qorvax::ClassOf<Game::PlayArea>();
     qorvax::ClassOf<Game::SpawnDirector>();
+    qorvax::ClassOf<Game::CreatureSpawner>();
+    qorvax::ClassOf<Game::SlotSpawner>();
+    qorvax::ClassOf<Game::SpawnRoutine>();
+    qorvax::ClassOf<Game::CreatureSpawnRoutine>();
+    qorvax::ClassOf<Game::SlotSpawnRoutine>();
+    qorvax::ClassOf<Game::DelayedSpawnRoutine>();
+    qorvax::ClassOf<Game::SpawnSlotMarker>();
     qorvax::ClassOf<Game::CameraFollowZoom>();
     qorvax::ClassOf<Game::LevelPanel>();
     qorvax::ClassOf<Game::InfoService>();
