@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 #include <vector>
 
+#include "Managed/Game/Screens/CameraFollowZoom.h"
 #include "Managed/Game/Tests/CreatureTestWorld.h"
 #include "Managed/Game/Units/FlowStates.h"
 #include "Managed/Game/Units/GameFlow.h"
@@ -156,7 +158,7 @@ TEST_F(RunFlow, TheLevelUpPauseStandsEverythingForThreeSecondsThenPlays)
     game_tests::ExpectVectorNear(creature->get_Mover()->GetPosition(), {0.0f, 0.0f, 0.0f}, 1e-6f);
     EXPECT_EQ(creature->get_StateMachine()->get_RequestedStateCode(), 1);
     EXPECT_TRUE(Flow()->get_Paused());
-    EXPECT_TRUE(director->paused);
+    EXPECT_TRUE(director->get_Paused());
     EXPECT_EQ(Flow()->get_LevelIndex(), 2);
     double waited = 0.0;
     while (waited + 0.5 < 3.0)
@@ -171,7 +173,7 @@ TEST_F(RunFlow, TheLevelUpPauseStandsEverythingForThreeSecondsThenPlays)
     machine->Update();
     EXPECT_EQ(RequestedFlow(), 1);
     EXPECT_FALSE(Flow()->get_Paused());
-    EXPECT_FALSE(director->paused);
+    EXPECT_FALSE(director->get_Paused());
 }
 
 TEST_F(RunFlow, TheRescaleSizesFollowersByTheLevelsScaleAndDropsTheSmallest)
@@ -209,6 +211,85 @@ TEST_F(RunFlow, GameOverStandsTheSpawning)
     Game::SpawnDirector* director = MakeDirector();
     Flow()->get_StateMachine()->ChangeState(3);
     Flow()->get_StateMachine()->Update();
-    EXPECT_TRUE(director->paused);
+    EXPECT_TRUE(director->get_Paused());
+}
+} // namespace
+
+namespace
+{
+class BossTour : public RunFlow
+{
+protected:
+    Game::BossTourState* Tour()
+    {
+        return static_cast<Game::BossTourState*>(m_LevelUp->get_SubMachine()->states->get_Item(1));
+    }
+};
+
+TEST_F(BossTour, WithoutABossPlayResumesAfterTheBanner)
+{
+    Game::SpawnDirector* director = MakeDirector();
+    MakeCreature("Creature", {});
+    director->SetPaused(true);
+    Flow()->SetPaused(true);
+    Game::BossTourState* tour = Tour();
+    tour->Enter(nullptr);
+    EXPECT_FALSE(director->get_Paused());
+    EXPECT_FALSE(Flow()->get_Paused());
+    Frame(1.0);
+    tour->Update();
+    EXPECT_EQ(tour->get_Phase(), 0);
+    EXPECT_EQ(RequestedFlow(), 0);
+    Frame(0.5);
+    tour->Update();
+    EXPECT_EQ(RequestedFlow(), 1);
+}
+
+TEST_F(BossTour, TheAimGlidesToTheBossWaitsForItsRoarAndGlidesBack)
+{
+    MakeMainCamera({}, {90.0f, 0.0f, 0.0f});
+    Game::CameraFollowZoom* rig = AddScript<Game::CameraFollowZoom>(NewGameObject("Camera Rig"));
+    LoggedCreature* creature = MakeCreature("Creature", {0.0f, 0.0f, 0.0f});
+    game_tests::LoggedActor* boss = MakeRealActor("Boss", {4.0f, 0.0f, 2.0f}, KindRecord(7));
+    boss->ChangeState(1, nullptr);
+    boss->get_StateMachine()->Update();
+    TakeAsked(boss);
+    Flow()->SetTarget(boss);
+    Game::BossTourState* tour = Tour();
+    // The tour as the banner's end leaves it: the aim from the player to the boss.
+    tour->phase = 1;
+    for (auto [value, from, to] : {std::tuple{tour->smoothX, 0.0f, 4.0f}, std::tuple{tour->smoothZ, 0.0f, 2.0f}})
+    {
+        value->SetCurrent(from);
+        value->SetRate(0.5f);
+        value->SetTarget(to);
+    }
+    // Rate 0.5: each leg takes 2 s.
+    for (int i = 0; i < 3; ++i)
+    {
+        Frame(0.5);
+        tour->Update();
+        EXPECT_EQ(tour->get_Phase(), 1) << i;
+    }
+    game_tests::ExpectVectorNear(rig->get_AimOffset(), {3.0f, 0.0f, 1.5f}, 1e-4f);
+    Frame(0.5);
+    tour->Update();
+    EXPECT_EQ(tour->get_Phase(), 2);
+    EXPECT_EQ(TakeAsked(boss), std::vector<int32_t>{23});
+    boss->get_StateMachine()->Update();
+    tour->Update();
+    EXPECT_EQ(tour->get_Phase(), 2) << "while it roars";
+    boss->ChangeState(1, nullptr);
+    boss->get_StateMachine()->Update();
+    tour->Update();
+    EXPECT_EQ(tour->get_Phase(), 3);
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(RequestedFlow(), 0) << i;
+        Frame(0.5);
+        tour->Update();
+    }
+    game_tests::ExpectVectorNear(rig->get_AimOffset(), creature->get_Mover()->GetPosition(), 1e-4f);
+    EXPECT_EQ(RequestedFlow(), 1);
 }
 } // namespace

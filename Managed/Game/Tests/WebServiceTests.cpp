@@ -1,3 +1,4 @@
+// Compiled on its own: OpenSSL's typedef UI clashes with the engine's namespace UI of the files batched before it.
 // The game's web-service client against a loopback HTTP server over the player's own transport:
 // the login's user id, one request at a time, the 5 s limit on fixed time, a late answer and the
 // forms' fields in order; and what it reads of answers, whatever they hold.

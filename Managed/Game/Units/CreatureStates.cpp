@@ -27,7 +27,7 @@ void AddPreyCatch(CompositeState* state, PlayerCreature* creature)
     state->AddBehaviour(scan);
 }
 
-bool IsClipFinished(qorvax::Object* message)
+bool IsClipFinishedMessage(qorvax::Object* message)
 {
     auto* said = bt::As<StateMessage>(message);
     return said != nullptr && said->get_Kind() == ClipFinishedMessage::kKind;
@@ -126,7 +126,7 @@ void CreatureTurnState::Update()
 void CreatureTurnState::OnMessage(qorvax::Object* message)
 {
     CompositeState::OnMessage(message);
-    if (snapped && IsClipFinished(message))
+    if (snapped && IsClipFinishedMessage(message))
         bt::RequestState(creature, UnitState::Idle);
 }
 
