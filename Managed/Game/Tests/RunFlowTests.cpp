@@ -8,7 +8,12 @@
 #include <vector>
 
 #include "Managed/Game/Screens/CameraFollowZoom.h"
+#include "Managed/Game/Data/DataTableRegistry.h"
+#include "Managed/Game/GameLiterals.h"
 #include "Managed/Game/Tests/CreatureTestWorld.h"
+#include "Managed/Game/Tests/FreshDataHub.h"
+#include "Managed/Game/Units/CreatureTable.h"
+#include "Managed/Game/Units/GameDataHub.h"
 #include "Managed/Game/Units/FlowStates.h"
 #include "Managed/Game/Units/GameFlow.h"
 #include "Managed/Game/Units/SpawnDirector.h"
@@ -291,5 +296,79 @@ TEST_F(BossTour, TheAimGlidesToTheBossWaitsForItsRoarAndGlidesBack)
     }
     game_tests::ExpectVectorNear(rig->get_AimOffset(), creature->get_Mover()->GetPosition(), 1e-4f);
     EXPECT_EQ(RequestedFlow(), 1);
+}
+} // namespace
+
+namespace
+{
+// The run's start through the real spawner and factory: the creature table's record 1 on a prefab
+// of the test's own.
+class RunStart : public RunFlow
+{
+protected:
+    static constexpr const char* kPrefab = "Test/RunCreature";
+
+    void SetUp() override
+    {
+        RunFlow::SetUp();
+        OwnScriptOf<Game::PlayerCreature>();
+        Game::DataTableRegistry* registry = Game::DataTableRegistry::get_Instance();
+        m_SavedCreatures = qorvax::GCHandleNew(registry->creatureTable);
+        registry->creatureTable = qorvax::New<Game::CreatureTable>();
+        Game::CreatureRecord* record = CreatureRecordOf(1);
+        record->text1 = qorvax::StringNew(kPrefab);
+        registry->creatureTable->Add(record);
+        Tovra::GameObject& prefab = NewGameObject(kPrefab);
+        namespace L = Game::Literals;
+        AddLegacyAnimation(prefab, {L::kClipIdle, L::kClipRun, L::kClipMiss, L::kClipGrow});
+        AddResource(kPrefab, prefab);
+    }
+    void TearDown() override
+    {
+        Game::DataTableRegistry::get_Instance()->creatureTable =
+            static_cast<Game::CreatureTable*>(qorvax::GCHandleGetTarget(m_SavedCreatures));
+        qorvax::GCHandleFree(m_SavedCreatures);
+        Flow()->playerProfile = nullptr;
+        RunFlow::TearDown();
+    }
+
+private:
+    qorvax::GCHandle m_SavedCreatures = 0;
+};
+
+TEST_F(RunStart, InitSpawnsTheSelectedCreatureSizesTheCameraAndEntersTheStart)
+{
+    for (int32_t level : {1, 2})
+    {
+        game_tests::FreshDataHub hub;
+        // The shop's selection picks the creature.
+        Game::GameDataHub::get_Instance()->get_DataF()->set_SelectedId(1);
+        ClearSpawners();
+        MakeMainCamera({}, {90.0f, 0.0f, 0.0f});
+        Game::CameraFollowZoom* rig = AddScript<Game::CameraFollowZoom>(NewGameObject("Camera Rig"));
+        Game::GameFlow* flow = Flow();
+        flow->playerProfile = level > 1 ? ProfileAt(level) : nullptr;
+        flow->set_RunAmountA(5);
+        flow->set_Elapsed(9.0f);
+        flow->levelIndex = 3;
+        flow->Init();
+        Game::PlayerCreature* player = flow->get_PlayerUnit();
+        ASSERT_NE(player, nullptr) << level;
+        EXPECT_EQ(player->get_Record()->id, 1);
+        EXPECT_EQ(player->get_Profile()->levelState->get_Level(), level);
+        if (level > 1)
+            EXPECT_EQ(player->get_Profile(), flow->playerProfile);
+        // The countdown runs from the start only for a creature past level 1.
+        EXPECT_FLOAT_EQ(player->get_StarveTimer(), level > 1 ? float(kStarveSeconds) : 0.0f) << level;
+        EXPECT_EQ(flow->get_RunAmountA(), 0);
+        EXPECT_FLOAT_EQ(flow->get_Elapsed(), 0.0f);
+        EXPECT_EQ(flow->get_LevelIndex(), 0);
+        EXPECT_EQ(RequestedFlow(), 0);
+        EXPECT_FLOAT_EQ(rig->get_TargetSize(), kCreatureLevels[level - 1].camera) << level;
+        EXPECT_TRUE(rig->IsAtTarget());
+        // No stage record: the start is the origin.
+        game_tests::ExpectVectorNear(player->get_Mover()->GetPosition(), {0.0f, 0.0f, 0.0f});
+        game_tests::ExpectVectorNear(rig->get_AimOffset(), {0.0f, 0.0f, 0.0f});
+    }
 }
 } // namespace
