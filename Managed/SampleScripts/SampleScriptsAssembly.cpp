@@ -35,6 +35,7 @@
 #include "Managed/SampleScripts/SkinReporter.h"
 #include "Managed/SampleScripts/JoystickReporter.h"
 #include "Managed/SampleScripts/MotionReporter.h"
+#include "Managed/SampleScripts/SpawnReporter.h"
 #include "Managed/SampleScripts/UnitEffectReport.h"
 #include "Managed/SampleScripts/PopupOpener.h"
 #include "Managed/SampleScripts/TableReporter.h"
@@ -107,12 +108,14 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::MotionReportState>();
     qorvax::ClassOf<SampleScripts::EffectReportPhase>();
     qorvax::ClassOf<SampleScripts::UnitEffectReport>();
+    qorvax::ClassOf<SampleScripts::SpawnReporter>();
     qorvax::ClassOf<SampleScripts::ReportUnit>();
     qorvax::ClassOf<SampleScripts::ReportUnitFactory>();
     qorvax::ClassOf<SampleScripts::WalkReportState>();
     qorvax::ClassOf<SampleScripts::GlideReportState>();
     qorvax::ClassOf<SampleScripts::FlyReportState>();
     qorvax::ClassOf<SampleScripts::SampleUnit>();
+    qorvax::ClassOf<SampleScripts::SampleActor>();
     qorvax::ClassOf<SampleScripts::SampleCreature>();
     qorvax::ClassOf<SampleScripts::AttackReporter>();
     qorvax::ClassOf<SampleScripts::EmissionChanger>();
