@@ -771,7 +771,11 @@ SceneLayout StageScene(GameSceneReports reports)
                                                    Script("Game.UIScoreLabel", {{"firstScoreText", ref(hud + "/Score Label", kText)}})}),
          UI("Status Indicator", Rect(-300, 180, 160, 20),
             {CanvasRendererLayout{}, ImageOf({0.3, 0.8, 0.3, 1}), Script("Game.UIStatusIndicator")}),
-         Inactive(Panel("Level Panel", Rect(0, 0, 360, 200), {Label("Text", "Level up", Rect(0, 0, 320, 60))})),
+         // The level panel wakes with the scene and hides itself, so the creature's level-up finds it.
+         UI("Level Panel", Rect(0, 0, 360, 200),
+            {CanvasRendererLayout{}, ImageOf({1, 1, 1, 0.8}),
+             Script("Game.LevelPanel", {{"valueText", ref(hud + "/Level Panel/Text", kText)}})},
+            {Label("Text", "Level up", Rect(0, 0, 320, 60))}),
          UI("Marker", Rect(0, 0, 40, 40))},
         {Script("Game.UIGameHud", {{"timeText", ref(hud + "/Time", kText)},
                                     {"countText", ref(hud + "/Count", kText)},
