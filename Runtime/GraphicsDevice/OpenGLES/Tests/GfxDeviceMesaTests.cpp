@@ -382,7 +382,10 @@ TEST(MesaGLESDevice, ASurfaceNoLongerTargetedIsDestroyedQuietly)
         EXPECT_EQ(device.GetActiveRenderColorSurface(0),
                   c.thenOther ? static_cast<RenderSurfaceBase*>(other) : device.GetBackBufferColorSurface());
         device.Clear(kGfxClearColor, kBlue, 1.0f, 0);
-        if (!c.thenOther) EXPECT_EQ(mesa.At(5, 5), Expected(kBlue));
+        if (!c.thenOther)
+        {
+            EXPECT_EQ(mesa.At(5, 5), Expected(kBlue));
+        }
     }
 }
 
