@@ -144,7 +144,7 @@ ObjectLayout ButtonAt(const std::string& path, const std::string& label, RectLay
     const std::string name = path.substr(path.rfind('/') + 1);
     NamedValues fields = {{"m_TargetGraphic", ReferenceTo(path + "#" + kImage)}};
     fields.insert(fields.end(), more.begin(), more.end());
-    return UI(name, rect, {CanvasRendererLayout{}, ImageOf({0.9, 0.9, 0.9, 1}), Script(kButton, std::move(fields))},
+    return UI(name, rect, {CanvasRendererLayout{}, ImageOf({kButtonColor[0], kButtonColor[1], kButtonColor[2], 1}), Script(kButton, std::move(fields))},
               {Label("Text", label, Stretched())});
 }
 
@@ -533,7 +533,7 @@ SceneLayout MainScene(GameSceneReports reports)
              ButtonAt(menu + "/Panel B/Redeem", "Redeem", Rect(0, -110, 240, 60)),
              ButtonAt(menu + "/Panel B/Shop", "Shop", InPanel(kMenuShopButton, kMenuPanelX[1]))}),
          Inactive(UI("Return Panel", Stretched())),
-         UI("Currency Bar", Rect(0, 260, 400, 50),
+         UI("Currency Bar", RectOf(kMenuCurrencyBar),
             {CanvasRendererLayout{}, ImageOf({1, 1, 1, 0.6}),
              Script("Game.UICurrencyBar", {{"currencyText", ref(menu + "/Currency Bar/Currency", kText)}})},
             {Label("Currency", "0", Stretched())}),
@@ -565,7 +565,7 @@ SceneLayout MainScene(GameSceneReports reports)
                                    {"stageObject", ReferenceTo("Stage")},
                                    {"openTween", ref(shop, kCanvasTween)}}),
          CanvasGroupLayout{1.0f}, FadeIn(0.3f)},
-        {ButtonAt(shop + "/Select", "Select", Rect(0, -220, 200, 60)), ButtonAt(shop + "/Back", "Back", Rect(-300, 250, 120, 50)),
+        {ButtonAt(shop + "/Select", "Select", Rect(0, -220, 200, 60)), ButtonAt(shop + "/Back", "Back", RectOf(kShopBackButton)),
          ButtonAt(shop + "/Buy", "Buy", Rect(0, -220, 200, 60)), Label("Price", "0", Rect(0, -150, 200, 40)),
          Label("Currency", "0", Rect(300, 250, 200, 40))}));
     std::vector<ObjectLayout> carousel;
@@ -699,7 +699,7 @@ SceneLayout StageScene(GameSceneReports reports)
     tapCamera.depth = kTapCameraDepth;
     ObjectLayout hudCanvas = CanvasRoot(
         hud,
-        {Label("Time", "00:00:00", Rect(-300, 260, 200, 40)), Label("Count", "1", Rect(300, 260, 200, 40)),
+        {Label("Time", "00:00:00", RectOf(kHudTimeLabel)), Label("Count", "1", RectOf(kHudCountLabel)),
          UI("Fill", Rect(0, 260, 300, 20), {CanvasRendererLayout{}, Script(kImage, {{"m_Type", Number(3)}, {"m_FillAmount", Number(1)}})}),
          ButtonAt(hud + "/Pause", "II", Rect(360, 200, 60, 60)),
          Inactive(UI("Flash", Stretched(), {CanvasRendererLayout{}, ImageOf({1, 1, 1, 0})})),
@@ -931,6 +931,8 @@ SceneLayout FollowerCourseScene()
                     {0, -0.5f, 0}, {}, {course.groundSize, 1, course.groundSize}),
              Placed(Node("Follower Course", {script}, {model}), {course.leaderAt[0], course.leaderAt[1], course.leaderAt[2]},
                     {0, 90, 0})}};
+}
+
 // The wave over the faceted plane, which the sample script builds in Awake and hands to it.
 SceneLayout FacetsScene()
 {
