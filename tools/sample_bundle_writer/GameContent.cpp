@@ -565,8 +565,8 @@ SceneLayout MainScene(GameSceneReports reports)
                                    {"stageObject", ReferenceTo("Stage")},
                                    {"openTween", ref(shop, kCanvasTween)}}),
          CanvasGroupLayout{1.0f}, FadeIn(0.3f)},
-        {ButtonAt(shop + "/Select", "Select", Rect(0, -220, 200, 60)), ButtonAt(shop + "/Back", "Back", RectOf(kShopBackButton)),
-         ButtonAt(shop + "/Buy", "Buy", Rect(0, -220, 200, 60)), Label("Price", "0", Rect(0, -150, 200, 40)),
+        {ButtonAt(shop + "/Select", "Select", RectOf(kShopChoiceButton)), ButtonAt(shop + "/Back", "Back", RectOf(kShopBackButton)),
+         ButtonAt(shop + "/Buy", "Buy", RectOf(kShopChoiceButton)), Label("Price", "0", Rect(0, -150, 200, 40)),
          Label("Currency", "0", Rect(300, 250, 200, 40))}));
     std::vector<ObjectLayout> carousel;
     for (int i = 0; i < 3; ++i)
