@@ -232,4 +232,14 @@ void UnitView::TakeOffAndRefresh(int32_t wearSlot)
     TakeOff(wearSlot);
     RefreshWorn();
 }
+
+void UnitView::SetExtraPartVisible(bool shown)
+{
+    if (!Present(unit))
+        return;
+    te::Transform* part =
+        TransformUtil::FindDescendantByName(unit->get_transform(), qorvax::StringLiteral(Literals::kObjectExtraPart));
+    if (Present(part))
+        part->get_gameObject()->SetActive(shown);
+}
 } // namespace Game

@@ -144,6 +144,9 @@ public:
     ItemInstance* GetWornItem(int32_t wearSlot) override;
     bool WearAndRefresh(ItemInstance* item);
     void TakeOffAndRefresh(int32_t wearSlot);
+    // The unit's child of the extra part's name, wherever it hangs; a unit without one is left as
+    // it is.
+    void SetExtraPartVisible(bool shown);
 
     QORVAX_CLASS(UnitView, UnitViewBase, "Game.dll", "Game", "UnitView")
     {
@@ -156,6 +159,7 @@ public:
         c.VirtualMethod("GetWornItem", &UnitView::GetWornItem);
         c.Method("WearAndRefresh", &UnitView::WearAndRefresh);
         c.Method("TakeOffAndRefresh", &UnitView::TakeOffAndRefresh);
+        c.Method("SetExtraPartVisible", &UnitView::SetExtraPartVisible);
     }
 };
 } // namespace Game
