@@ -242,4 +242,13 @@ void UnitView::SetExtraPartVisible(bool shown)
     if (Present(part))
         part->get_gameObject()->SetActive(shown);
 }
+
+void UnitView::SetDisplayValue(int32_t value)
+{
+    const int32_t change = value - displayValue;
+    displayValue = value;
+    EachMaterial(renderers, [&](te::Material* material) {
+        material->set_renderQueue(material->get_renderQueue() + change);
+    });
+}
 } // namespace Game

@@ -127,6 +127,8 @@ public:
     using SlotMap = qorvax::Dictionary<int32_t, EquipSlot*>;
 
     SlotMap* wornItems;
+    // How far the materials' render queues are moved from their own.
+    int32_t displayValue;
 
     void ctor(Unit* owner)
     {
@@ -147,10 +149,14 @@ public:
     // The unit's child of the extra part's name, wherever it hangs; a unit without one is left as
     // it is.
     void SetExtraPartVisible(bool shown);
+    // Moves every material's render queue by the change from the value held before (0 at first).
+    void SetDisplayValue(int32_t value);
+    int32_t get_DisplayValue() { return displayValue; }
 
     QORVAX_CLASS(UnitView, UnitViewBase, "Game.dll", "Game", "UnitView")
     {
         c.Field("wornItems", &UnitView::wornItems, qorvax::kFieldPrivate);
+        c.Field("displayValue", &UnitView::displayValue, qorvax::kFieldPrivate);
         c.Constructor(&UnitView::ctor);
         c.VirtualMethod("Wear", &UnitView::Wear);
         c.VirtualMethod("TakeOff", &UnitView::TakeOff);
@@ -160,6 +166,8 @@ public:
         c.Method("WearAndRefresh", &UnitView::WearAndRefresh);
         c.Method("TakeOffAndRefresh", &UnitView::TakeOffAndRefresh);
         c.Method("SetExtraPartVisible", &UnitView::SetExtraPartVisible);
+        c.Method("SetDisplayValue", &UnitView::SetDisplayValue);
+        c.Property("DisplayValue", &UnitView::get_DisplayValue);
     }
 };
 } // namespace Game
