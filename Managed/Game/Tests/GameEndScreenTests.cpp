@@ -4,9 +4,7 @@
 // rewards, and the unit-info screen's item and close.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -21,6 +19,7 @@
 #include "Managed/Game/Screens/UIUnitInfoScreen.h"
 #include "Managed/Game/Tests/FreshDataHub.h"
 #include "Managed/Game/Tests/ScreenTestWorld.h"
+#include "Managed/Game/Tests/TestDocuments.h"
 #include "Managed/Game/Units/GameDataHub.h"
 #include "Managed/Game/Units/GameFlow.h"
 #include "Managed/Game/Units/PlayerCreature.h"
@@ -29,7 +28,6 @@
 #include "Managed/TovraEngine/Mathf.h"
 #include "Managed/TovraEngine/PlayerPrefs.h"
 #include "Managed/TovraEngine/Time.h"
-#include "Platform/iOS/PlatformLayer.h"
 #include "Runtime/Math/XorShift128.h"
 #include "Runtime/Serialize/Tests/LogCapture.h"
 
@@ -52,9 +50,6 @@ public:
 
 const ui_tests::UITestClass kCloseCounter{&qorvax::ClassOf<CloseCounter>};
 
-std::string g_EndScreenDocuments;
-std::string EndScreenDocumentsFolder() { return g_EndScreenDocuments; }
-
 // The screens' world with a persistent data folder of the test's own, a fresh data hub, a scene
 // flow with a menu and a shop panel, and the run controller's values put back at the end.
 class EndScreenWorld : public game_tests::ScreenWorld
@@ -63,16 +58,7 @@ protected:
     void SetUp() override
     {
         game_tests::ScreenWorld::SetUp();
-        m_Documents = std::filesystem::temp_directory_path() / ("end-screens-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(m_Documents);
-        qorvax::AddFileRoot(m_Documents.string());
-        g_EndScreenDocuments = m_Documents.string();
-        m_Previous = &GetPlatformLayer();
-        m_Layer = *m_Previous;
-        m_Folders = *m_Layer.folders;
-        m_Folders.GetDocumentsFolder = &EndScreenDocumentsFolder;
-        m_Layer.folders = &m_Folders;
-        SetPlatformLayer(&m_Layer);
+        m_Documents = std::make_unique<game_tests::TestDocuments>("end-screens");
         m_Hub = std::make_unique<game_tests::FreshDataHub>();
         m_Rand = GetScriptingRand();
         Game::GameFlow* flow = Game::GameFlow::get_Instance();
@@ -101,8 +87,7 @@ protected:
         Game::GameState::get_Instance()->state = 0;
         GetScriptingRand() = m_Rand;
         m_Hub.reset();
-        SetPlatformLayer(m_Previous);
-        std::filesystem::remove_all(m_Documents);
+        m_Documents.reset();
         game_tests::ScreenWorld::TearDown();
     }
     template <class T> T* On(const char* name) { return AddScript<T>(NewUIObject(name)); }
@@ -159,10 +144,7 @@ protected:
     Game::SceneFlow* sceneFlow = nullptr;
 
 private:
-    std::filesystem::path m_Documents;
-    const PlatformLayer* m_Previous = nullptr;
-    PlatformLayer m_Layer{};
-    ApplicationFolderServices m_Folders{};
+    std::unique_ptr<game_tests::TestDocuments> m_Documents;
     std::unique_ptr<game_tests::FreshDataHub> m_Hub;
     XorShift128 m_Rand;
     int64_t m_AmountA = 0, m_AmountB = 0;
