@@ -680,9 +680,9 @@ TEST(GameBundleDump, StageComponentsHoldTheLayoutsValues)
         EXPECT_EQ(FieldString(script->second, "m_ClassName"), "Text") << text;
     }
     EXPECT_EQ(classOf(ReferencedPath(hud, "worldCamera")), 20);
-    for (const auto& [field, className] : {std::pair{"tapScreen", "UIJoystick"}, std::pair{"pauseScreen", "UIPlainScreen"},
+    for (const auto& [field, className] : {std::pair{"tapScreen", "UIJoystick"}, std::pair{"pauseScreen", "UIPauseScreen"},
                                            std::pair{"startBanner", "TweenSequencePanel"},
-                                           std::pair{"resultScreen", "UIPlainScreen"}, std::pair{"sharePanel", "UISharePanel"}})
+                                           std::pair{"resultScreen", "UIResultScreen"}, std::pair{"sharePanel", "UISharePanel"}})
     {
         const long long target = ReferencedPath(hud, field);
         ASSERT_EQ(classOf(target), 114) << field;
