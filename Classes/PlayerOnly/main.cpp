@@ -9,11 +9,13 @@
 // FILE through the same path; the run fails when one of them was never saved.
 // --trusted-authority adds a PEM certificate authority to the system's for HTTPS, as installing a
 // profile does on the device (tests' loopback servers).
+// --ads-record FILE writes, after the run, every call the game made of the advertising kit's banner
+// package, one a line.
 // Scripts' "now" follows the run loop's virtual clock from 2026-01-01 00:00:00 UTC, or from the
 // UTC instant --start-time gives ("2030-06-15T08:30:00Z").
 // usage: tovra-player [--frames N] [--screenshot FILE] [--save-texture NAME FILE] [--events FILE]
 //                     [--sensors FILE] [--render-size WxH] [--audio-out FILE] [--trusted-authority FILE]
-//                     [--start-time ISO8601] [-engine-option ...] bundle-folder
+//                     [--start-time ISO8601] [--ads-record FILE] [-engine-option ...] bundle-folder
 #include <sys/stat.h>
 #include <syslog.h>
 
@@ -28,6 +30,7 @@
 #include <vector>
 
 #include "Classes/TovraAppController.h"
+#include "Kits/Ads/BannerPackage.h"
 #include "Kits/Ads/ScriptedAdsEvents.h"
 #include "Kits/AudioKit/HostOutput.h"
 #include "Kits/CoreMotion/SensorScript.h"
@@ -79,7 +82,7 @@ int Usage()
 {
     std::fprintf(stderr, "usage: tovra-player [--frames N] [--screenshot FILE] [--save-texture NAME FILE] [--events FILE] "
                          "[--sensors FILE] [--render-size WxH] [--audio-out FILE] [--trusted-authority FILE] [--start-time ISO8601] "
-                         "[-engine-option ...] bundle-folder\n");
+                         "[--ads-record FILE] [-engine-option ...] bundle-folder\n");
     return 2;
 }
 
@@ -172,6 +175,17 @@ bool AllScreenshotsSaved()
     return missing.empty();
 }
 
+// The banner package's calls, one a line: what an ad network would have been asked.
+bool WriteAdsRecord(const std::string& path)
+{
+    std::ofstream out(path);
+    for (const std::string& call : ads::BannerPackage::Shared().Calls()) out << call << '\n';
+    out.flush();
+    if (out) return true;
+    std::fprintf(stderr, "tovra-player: the advertising record could not be written to %s\n", path.c_str());
+    return false;
+}
+
 // The device's system log is the machine's.
 void WriteSystemLog(const std::string& line)
 {
@@ -183,6 +197,7 @@ int main(int argc, char** argv)
 {
     const char* bundle = nullptr;
     std::string& events = gRun.events;
+    std::string adsRecord;
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
@@ -203,6 +218,8 @@ int main(int argc, char** argv)
             events = argv[++i];
         else if (arg == "--sensors" && i + 1 < argc)
             gRun.sensors = argv[++i];
+        else if (arg == "--ads-record" && i + 1 < argc)
+            adsRecord = argv[++i];
         else if (arg == "--audio-out" && i + 1 < argc)
             gRun.audioOut = argv[++i];
         else if (arg == "--trusted-authority" && i + 1 < argc)
@@ -290,6 +307,7 @@ int main(int argc, char** argv)
                      gRun.savedTextureFile.c_str());
         status = 1;
     }
+    if (!adsRecord.empty() && !WriteAdsRecord(adsRecord)) status = 1;
     gamekit::UninstallScriptedGameKitEvents();
     gamekit::InstallService(nullptr);
     uikit::SetSystemLogSink(nullptr);

@@ -136,6 +136,9 @@
 #include "Managed/Game/Screens/UICooldownFill.h"
 #include "Managed/Game/Screens/UIDragInput.h"
 #include "Managed/Game/Screens/UIGameHud.h"
+#include "Managed/Game/Screens/UIPauseScreen.h"
+#include "Managed/Game/Screens/UIResultScreen.h"
+#include "Managed/Game/Screens/UIUnitInfoScreen.h"
 #include "Managed/Game/Screens/UIJoystick.h"
 #include "Managed/Game/Screens/UIScoreLabel.h"
 #include "Managed/Game/Screens/UISharePanel.h"
@@ -520,6 +523,9 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::UILoadingScene>();
     qorvax::ClassOf<Game::UIMainMenu>();
     qorvax::ClassOf<Game::UIGameHud>();
+    qorvax::ClassOf<Game::UIPauseScreen>();
+    qorvax::ClassOf<Game::UIResultScreen>();
+    qorvax::ClassOf<Game::UIUnitInfoScreen>();
     // The HUD's widgets, touch controls, share panel and presentation helpers.
     qorvax::ClassOf<Game::UIStatusIndicator>();
     qorvax::ClassOf<Game::UICooldownFill>();

@@ -279,6 +279,8 @@ inline constexpr const char* kAttachmentNames[16] = {
 inline constexpr const char* kPrefabGroundMarker = "Markers/Ground";
 inline constexpr const char* kPrefabSecondMarker = "Markers/Second";
 inline constexpr const char* kPrefabThirdMarker = "Markers/Third";
+// The child a unit's model may carry that the result screen's preview hides.
+inline constexpr const char* kObjectExtraPart = "ExtraPart";
 // The prey prefabs a player creature of record 13 (A) or 12 (B) sees instead.
 inline constexpr const char* kPrefabPreyAlternativeA = "Actors/PreyA";
 inline constexpr const char* kPrefabPreyAlternativeB = "Actors/PreyB";

@@ -530,6 +530,15 @@ inline constexpr PopupRect kPopupFirst = {-100, -70, 140, 50};
 inline constexpr float kMenuPanelX[2] = {-200, 200};
 inline constexpr PopupRect kMenuPlayButton = {-200, 120, 240, 60};
 inline constexpr PopupRect kMenuShopButton = {200, -170, 240, 60};
+// The menu's currency bar (its one text, the currency, fills it), the shop's buttons and the
+// HUD's time and count texts of "Stage1", on their canvases as above; every button's image colour.
+inline constexpr PopupRect kMenuCurrencyBar = {0, 260, 400, 50};
+inline constexpr PopupRect kShopBackButton = {-300, 250, 120, 50};
+// The shop's select and buy buttons share one place; one of them shows.
+inline constexpr PopupRect kShopChoiceButton = {0, -220, 200, 60};
+inline constexpr PopupRect kHudTimeLabel = {-300, 260, 200, 40};
+inline constexpr PopupRect kHudCountLabel = {300, 260, 200, 40};
+inline constexpr float kButtonColor[3] = {0.9f, 0.9f, 0.9f};
 inline constexpr PopupRect kPopupSecond = {100, -70, 140, 50};
 inline constexpr PopupRect kPopupSingle = {0, -70, 140, 50};
 inline constexpr float kPopupPanelColor[3] = {0.2f, 0.3f, 0.6f};

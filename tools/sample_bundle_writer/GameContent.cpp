@@ -144,7 +144,7 @@ ObjectLayout ButtonAt(const std::string& path, const std::string& label, RectLay
     const std::string name = path.substr(path.rfind('/') + 1);
     NamedValues fields = {{"m_TargetGraphic", ReferenceTo(path + "#" + kImage)}};
     fields.insert(fields.end(), more.begin(), more.end());
-    return UI(name, rect, {CanvasRendererLayout{}, ImageOf({0.9, 0.9, 0.9, 1}), Script(kButton, std::move(fields))},
+    return UI(name, rect, {CanvasRendererLayout{}, ImageOf({kButtonColor[0], kButtonColor[1], kButtonColor[2], 1}), Script(kButton, std::move(fields))},
               {Label("Text", label, Stretched())});
 }
 
@@ -577,7 +577,7 @@ SceneLayout MainScene(GameSceneReports reports)
              ButtonAt(menu + "/Panel B/Redeem", "Redeem", Rect(0, -110, 240, 60)),
              ButtonAt(menu + "/Panel B/Shop", "Shop", InPanel(kMenuShopButton, kMenuPanelX[1]))}),
          Inactive(UI("Return Panel", Stretched())),
-         UI("Currency Bar", Rect(0, 260, 400, 50),
+         UI("Currency Bar", RectOf(kMenuCurrencyBar),
             {CanvasRendererLayout{}, ImageOf({1, 1, 1, 0.6}),
              Script("Game.UICurrencyBar", {{"currencyText", ref(menu + "/Currency Bar/Currency", kText)}})},
             {Label("Currency", "0", Stretched())}),
@@ -609,8 +609,8 @@ SceneLayout MainScene(GameSceneReports reports)
                                    {"stageObject", ReferenceTo("Stage")},
                                    {"openTween", ref(shop, kCanvasTween)}}),
          CanvasGroupLayout{1.0f}, FadeIn(0.3f)},
-        {ButtonAt(shop + "/Select", "Select", Rect(0, -220, 200, 60)), ButtonAt(shop + "/Back", "Back", Rect(-300, 250, 120, 50)),
-         ButtonAt(shop + "/Buy", "Buy", Rect(0, -220, 200, 60)), Label("Price", "0", Rect(0, -150, 200, 40)),
+        {ButtonAt(shop + "/Select", "Select", RectOf(kShopChoiceButton)), ButtonAt(shop + "/Back", "Back", RectOf(kShopBackButton)),
+         ButtonAt(shop + "/Buy", "Buy", RectOf(kShopChoiceButton)), Label("Price", "0", Rect(0, -150, 200, 40)),
          Label("Currency", "0", Rect(300, 250, 200, 40))}));
     std::vector<ObjectLayout> carousel;
     for (int i = 0; i < 3; ++i)
@@ -743,7 +743,7 @@ SceneLayout StageScene(GameSceneReports reports)
     tapCamera.depth = kTapCameraDepth;
     ObjectLayout hudCanvas = CanvasRoot(
         hud,
-        {Label("Time", "00:00:00", Rect(-300, 260, 200, 40)), Label("Count", "1", Rect(300, 260, 200, 40)),
+        {Label("Time", "00:00:00", RectOf(kHudTimeLabel)), Label("Count", "1", RectOf(kHudCountLabel)),
          UI("Fill", Rect(0, 260, 300, 20), {CanvasRendererLayout{}, Script(kImage, {{"m_Type", Number(3)}, {"m_FillAmount", Number(1)}})}),
          ButtonAt(hud + "/Pause", "II", Rect(360, 200, 60, 60)),
          Inactive(UI("Flash", Stretched(), {CanvasRendererLayout{}, ImageOf({1, 1, 1, 0})})),
@@ -755,9 +755,9 @@ SceneLayout StageScene(GameSceneReports reports)
                                                  {"radius", Number(kJoystickRadius)}})},
                      {UI("Knob", Rect(0, 0, kJoystickKnobSize, kJoystickKnobSize),
                          {CanvasRendererLayout{}, ImageOf({kJoystickKnobColor[0], kJoystickKnobColor[1], kJoystickKnobColor[2], 1})})})),
-         Inactive(UI("Pause Screen", Rect(0, 0, 400, 300), {CanvasRendererLayout{}, ImageOf({1, 1, 1, 0.8}), Script("Game.UIPlainScreen")},
+         Inactive(UI("Pause Screen", Rect(0, 0, 400, 300), {CanvasRendererLayout{}, ImageOf({1, 1, 1, 0.8}), Script("Game.UIPauseScreen")},
                      {Label("Text", "Paused", Rect(0, 80, 360, 60))})),
-         Inactive(UI("Result Screen", Rect(0, 0, 500, 360), {CanvasRendererLayout{}, ImageOf({1, 1, 1, 0.8}), Script("Game.UIPlainScreen")},
+         Inactive(UI("Result Screen", Rect(0, 0, 500, 360), {CanvasRendererLayout{}, ImageOf({1, 1, 1, 0.8}), Script("Game.UIResultScreen")},
                      {Label("Text", "Result", Rect(0, 120, 460, 60))})),
          Inactive(UI("Start Banner", Rect(0, 100, 500, 80),
                      {CanvasRendererLayout{}, ImageOf({1, 0.9, 0.4, 0.9}), CanvasGroupLayout{0.0f}, Script("Game.TweenSequencePanel")},
@@ -784,9 +784,9 @@ SceneLayout StageScene(GameSceneReports reports)
                                     {"flashOverlay", ref(hud + "/Flash", kImage)},
                                     {"worldCamera", ref("Tap Camera", "Camera")},
                                     {"tapScreen", ref(hud + "/Joystick", "Game.UIJoystick")},
-                                    {"pauseScreen", ref(hud + "/Pause Screen", "Game.UIPlainScreen")},
+                                    {"pauseScreen", ref(hud + "/Pause Screen", "Game.UIPauseScreen")},
                                     {"startBanner", ref(hud + "/Start Banner", "Game.TweenSequencePanel")},
-                                    {"resultScreen", ref(hud + "/Result Screen", "Game.UIPlainScreen")},
+                                    {"resultScreen", ref(hud + "/Result Screen", "Game.UIResultScreen")},
                                     {"sharePanel", ref(hud + "/Share Panel", "Game.UISharePanel")},
                                     {"shareButton", ref(hud + "/Share", kButton)},
                                     {"lastScoreText", ref(hud + "/Last Score", kText)},

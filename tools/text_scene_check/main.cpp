@@ -22,7 +22,9 @@
 // --hud-joystick-events, --hud-joystick-log and --hud-joystick the HUD's joystick on "Stage1"
 // (HudJoystickCheck.h); --stage-entry-events prints the menu tap that takes "Main" into "Stage1" and
 // --stage-offset the frames a run's log spent before the stage (StageEntry.h); --game-lobby-events,
-// --game-lobby and --game-lobby-drag the item lobby's drag and purchase (GameLobbyCheck.h).
+// --game-lobby and --game-lobby-drag the item lobby's drag and purchase (GameLobbyCheck.h);
+// --game-flow-events, --game-flow and --game-flow-ads the game played from its boot scene
+// (GameFlowCheck.h).
 // usage: text_scene_check [--canvas | --imgui | --ui-fade] SCREENSHOT LOG | --ui-scene SCREENSHOT [--taps N | --road N] [--typed | --typing-more] [--break RULE]
 //        | --ui-scene-events PREFIX | --ui-scene-typing PREFIX [--cancel] | --ui-road-events PREFIX
 //        | --game-popup-events PREFIX | --game-popup SCREENSHOT before|after | --game-popup-click WAV LOG
@@ -30,7 +32,8 @@
 //        | --presentation-events PREFIX [--restarted] | --presentation SCREENSHOT SHOT | --presentation-choice PLIST
 //        | --effects SCREENSHOT | --facets SCREENSHOT | --game-attack-shot SCREENSHOT FRAME [--reversed] | --game-attack-hit WAV LOG
 //        | --hud-joystick-events PREFIX | --hud-joystick-log LOG | --hud-joystick SCREENSHOT half|full|released
-//        | --stage-entry-events [WxH] | --stage-offset LOG
+//        | --stage-entry-events [WxH] | --stage-offset LOG | --game-flow-events PREFIX first|second
+//        | --game-flow SCREENSHOT menu|stage|shop | --game-flow-ads RECORD
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -49,6 +52,7 @@
 #include "tools/text_scene_check/EffectsCheck.h"
 #include "tools/text_scene_check/FacetsCheck.h"
 #include "tools/text_scene_check/PresentationCheck.h"
+#include "tools/text_scene_check/GameFlowCheck.h"
 #include "tools/text_scene_check/StageEntry.h"
 #include "tools/text_scene_check/UIFadeCheck.h"
 #include "tools/text_scene_check/UISceneCheck.h"
@@ -212,6 +216,9 @@ int main(int argc, char** argv)
     if ((argc == 2 || argc == 3) && std::string(argv[1]) == "--stage-entry-events")
         return PrintStageEntryEvents(argc == 3 ? argv[2] : nullptr);
     if (argc == 3 && std::string(argv[1]) == "--stage-offset") return PrintFramesBeforeStage(argv[2]);
+    if (argc == 4 && std::string(argv[1]) == "--game-flow-events") return PrintGameFlowEvents(argv[2], argv[3]);
+    if (argc == 4 && std::string(argv[1]) == "--game-flow") return CheckGameFlowFrame(argv[2], argv[3]);
+    if (argc == 3 && std::string(argv[1]) == "--game-flow-ads") return CheckGameFlowAds(argv[2]);
     if (argc == 4 && std::string(argv[1]) == "--imgui")
         return CheckIMGUIScene(argv[2], argv[3]);
     if (argc != 3)
@@ -223,7 +230,8 @@ int main(int argc, char** argv)
                              "--presentation-events PREFIX [--restarted] | --presentation SCREENSHOT SHOT | --presentation-choice PLIST | "
                              "--effects SCREENSHOT | --game-attack-shot SCREENSHOT FRAME [--reversed] | --game-attack-hit WAV LOG | "
                              "--hud-joystick-events PREFIX | --hud-joystick-log LOG | --hud-joystick SCREENSHOT half|full|released | "
-                             "--stage-entry-events [WxH] | --stage-offset LOG\n");
+                             "--stage-entry-events [WxH] | --stage-offset LOG | --game-flow-events PREFIX first|second | "
+                             "--game-flow SCREENSHOT menu|stage|shop | --game-flow-ads RECORD\n");
         return 2;
     }
     Face face;

@@ -41,6 +41,12 @@ public:
     float GetSoundVolume() { return soundVolume; }
     // Later sounds and the click; sounds already playing keep theirs.
     void SetSoundVolume(float volume, bool save);
+    // The screens' sound toggle: the default volumes on, silence off, both saved.
+    void SetSoundOn(bool on)
+    {
+        SetMusicVolume(on ? kDefaultMusicVolume : 0.0f, true);
+        SetSoundVolume(on ? kDefaultSoundVolume : 0.0f, true);
+    }
     // A free pooled object of the path, or a new one; its audio source, none without a clip. Every
     // pooled sound starts at the zero position, unplaced.
     TovraEngine::AudioSource* PlaySound(qorvax::String* path, TovraEngine::Vector3 position, int32_t mode);
@@ -69,6 +75,7 @@ public:
         c.Method("ClearSounds", &SoundPlayer::ClearSounds);
         c.Method("GetSoundVolume", &SoundPlayer::GetSoundVolume);
         c.Method("SetSoundVolume", &SoundPlayer::SetSoundVolume);
+        c.Method("SetSoundOn", &SoundPlayer::SetSoundOn);
         c.Method("PlaySound", static_cast<AudioSource* (SoundPlayer::*)(qorvax::String*, Vector3, int32_t)>(&SoundPlayer::PlaySound));
         c.Method("PlaySound", static_cast<AudioSource* (SoundPlayer::*)(qorvax::String*, int32_t)>(&SoundPlayer::PlaySound));
         c.Method("StopSource", &SoundPlayer::StopSource);

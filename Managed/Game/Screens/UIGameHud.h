@@ -10,6 +10,8 @@
 #include "Managed/Game/Screens/SmoothedValue.h"
 #include "Managed/Game/Screens/TweenSequencePanel.h"
 #include "Managed/Game/Screens/UIJoystick.h"
+#include "Managed/Game/Screens/UIPauseScreen.h"
+#include "Managed/Game/Screens/UIResultScreen.h"
 #include "Managed/Game/Screens/UIScreen.h"
 #include "Managed/Game/Screens/UISharePanel.h"
 #include "Managed/TovraEngine.UI/Controls/Button.h"
@@ -36,9 +38,9 @@ public:
     CanvasTweens::CanvasTween* firstEffect;
     CanvasTweens::CanvasTween* secondEffect;
     UIJoystick* tapScreen;
-    UIScreen* pauseScreen;
+    UIPauseScreen* pauseScreen;
     TweenSequencePanel* startBanner;
-    UIScreen* resultScreen;
+    UIResultScreen* resultScreen;
     TovraEngine::GameObject* marker;
     CanvasTweens::CanvasTween* scoreTween;
     UISharePanel* sharePanel;

@@ -185,12 +185,7 @@ void UIMainMenu::OpenGuide()
         guidePanel->ShowGuide();
 }
 
-void UIMainMenu::OnSoundToggled(bool on)
-{
-    SoundPlayer* sound = SoundPlayer::get_Instance();
-    sound->SetMusicVolume(on ? SoundPlayer::kDefaultMusicVolume : 0.0f, true);
-    sound->SetSoundVolume(on ? SoundPlayer::kDefaultSoundVolume : 0.0f, true);
-}
+void UIMainMenu::OnSoundToggled(bool on) { SoundPlayer::get_Instance()->SetSoundOn(on); }
 
 void UIMainMenu::ShowLeaderboards()
 {

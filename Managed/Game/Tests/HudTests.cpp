@@ -106,8 +106,8 @@ protected:
         hud->tapScreen = AddScript<Game::UIJoystick>(stick);
         hud->tapScreen->knob = Managed<te::GameObject>(knob)->get_transform();
         hud->tapScreen->UIScreen::Hide();
-        hud->pauseScreen = AddScript<Game::UIPlainScreen>(NewUIObject("Pause", &root));
-        hud->resultScreen = AddScript<Game::UIPlainScreen>(NewUIObject("Result", &root));
+        hud->pauseScreen = AddScript<Game::UIPauseScreen>(NewUIObject("Pause", &root));
+        hud->resultScreen = AddScript<Game::UIResultScreen>(NewUIObject("Result", &root));
         hud->toggleScreen = AddScript<Game::UIPlainScreen>(NewUIObject("Sub Screen", &root));
         hud->startBanner = AddScript<Game::TweenSequencePanel>(NewUIObject("Banner", &root));
         hud->marker = Managed<te::GameObject>(NewUIObject("Marker", &root));

@@ -2,10 +2,7 @@
 // the currency offer and bar.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cctype>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -20,11 +17,11 @@
 #include "Managed/Game/Screens/UIRedeemCodePanel.h"
 #include "Managed/Game/Tests/FreshDataHub.h"
 #include "Managed/Game/Tests/TableTestSupport.h"
+#include "Managed/Game/Tests/TestDocuments.h"
 #include "Managed/Game/Tests/ScreenTestWorld.h"
 #include "Managed/Game/Units/GameDataHub.h"
 #include "Managed/TovraEngine/Mathf.h"
 #include "Managed/TovraEngine/PlayerPrefs.h"
-#include "Platform/iOS/PlatformLayer.h"
 #include "Runtime/Math/XorShift128.h"
 #include "Runtime/Qorvax/TextAsset.h"
 
@@ -38,9 +35,6 @@ using Game::UIRedeemCodePanel;
 constexpr const char* kFirstCode = "Code-One";
 constexpr const char* kSecondCode = "Code-Two";
 
-std::string g_MenuDocuments;
-std::string MenuDocumentsFolder() { return g_MenuDocuments; }
-
 // The screens' world with a persistent data folder of the test's own, where the menu and the redeem
 // panel save the player's progress.
 class MainMenuWorld : public game_tests::ScreenWorld
@@ -50,16 +44,7 @@ protected:
     {
         game_tests::ScreenWorld::SetUp();
         AddSettings();
-        m_Documents = std::filesystem::temp_directory_path() / ("main-menu-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(m_Documents);
-        qorvax::AddFileRoot(m_Documents.string());
-        g_MenuDocuments = m_Documents.string();
-        m_Previous = &GetPlatformLayer();
-        m_Layer = *m_Previous;
-        m_Folders = *m_Layer.folders;
-        m_Folders.GetDocumentsFolder = &MenuDocumentsFolder;
-        m_Layer.folders = &m_Folders;
-        SetPlatformLayer(&m_Layer);
+        m_Documents = std::make_unique<game_tests::TestDocuments>("main-menu");
         m_Hub = std::make_unique<game_tests::FreshDataHub>();
         m_Rand = GetScriptingRand();
         ClearPrefs();
@@ -73,8 +58,7 @@ protected:
         ClearPrefs();
         GetScriptingRand() = m_Rand;
         m_Hub.reset();
-        SetPlatformLayer(m_Previous);
-        std::filesystem::remove_all(m_Documents);
+        m_Documents.reset();
         Destroy(*m_Settings);
         game_tests::ScreenWorld::TearDown();
     }
@@ -141,11 +125,8 @@ protected:
     }
 
 private:
-    std::filesystem::path m_Documents;
+    std::unique_ptr<game_tests::TestDocuments> m_Documents;
     TextAsset* m_Settings = nullptr;
-    PlatformLayer m_Layer{};
-    ApplicationFolderServices m_Folders{};
-    const PlatformLayer* m_Previous = nullptr;
     std::unique_ptr<game_tests::FreshDataHub> m_Hub;
     XorShift128 m_Rand;
 };

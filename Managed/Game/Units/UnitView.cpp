@@ -233,6 +233,16 @@ void UnitView::TakeOffAndRefresh(int32_t wearSlot)
     RefreshWorn();
 }
 
+void UnitView::SetExtraPartVisible(bool shown)
+{
+    if (!Present(unit))
+        return;
+    te::Transform* part =
+        TransformUtil::FindDescendantByName(unit->get_transform(), qorvax::StringLiteral(Literals::kObjectExtraPart));
+    if (Present(part))
+        part->get_gameObject()->SetActive(shown);
+}
+
 void UnitView::SetDisplayValue(int32_t value)
 {
     const int32_t change = value - displayValue;

@@ -146,6 +146,9 @@ public:
     ItemInstance* GetWornItem(int32_t wearSlot) override;
     bool WearAndRefresh(ItemInstance* item);
     void TakeOffAndRefresh(int32_t wearSlot);
+    // The unit's child of the extra part's name, wherever it hangs; a unit without one is left as
+    // it is.
+    void SetExtraPartVisible(bool shown);
     // Moves every material's render queue by the change from the value held before (0 at first).
     void SetDisplayValue(int32_t value);
     int32_t get_DisplayValue() { return displayValue; }
@@ -162,6 +165,7 @@ public:
         c.VirtualMethod("GetWornItem", &UnitView::GetWornItem);
         c.Method("WearAndRefresh", &UnitView::WearAndRefresh);
         c.Method("TakeOffAndRefresh", &UnitView::TakeOffAndRefresh);
+        c.Method("SetExtraPartVisible", &UnitView::SetExtraPartVisible);
         c.Method("SetDisplayValue", &UnitView::SetDisplayValue);
         c.Property("DisplayValue", &UnitView::get_DisplayValue);
     }

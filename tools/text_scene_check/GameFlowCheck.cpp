@@ -1,0 +1,217 @@
+#include "tools/text_scene_check/GameFlowCheck.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "tools/lit_scene_check/PixelCheck.h"
+#include "tools/sample_bundle_writer/GameBundleLayout.h"
+
+namespace
+{
+namespace gb = game_bundle;
+using pixel_check::C;
+
+constexpr int kWidth = 400, kHeight = 300;
+// The canvas scaler's factor: the screen's width over the reference width.
+constexpr double kFlowScale = kWidth / double(gb::kReferenceResolution[0]);
+// The device's screen in points, which touches are given in.
+constexpr double kFlowScreenPoints[2] = {375, 667};
+// The boot's 3 s and the loading panel's fade are over well before the menu shot; the stage and
+// the shop are up well after the tap's 0.8 s transition and the load.
+constexpr double kMenuShot = 7.0, kTapBegan = 7.5, kTapEnded = 7.6, kAfterShot = 10.0;
+constexpr int kEdgeBand = 2;
+
+struct FlowBox
+{
+    int x0, y0, x1, y1; // pixels from the lower left, x1 and y1 past the end
+    bool Contains(int x, int y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+    FlowBox Inset(int by) const { return {x0 + by, y0 + by, x1 - by, y1 - by}; }
+};
+
+FlowBox PixelsOf(const gb::PopupRect& r)
+{
+    const double cx = kWidth / 2.0 + r.x * kFlowScale, cy = kHeight / 2.0 + r.y * kFlowScale;
+    const double hw = r.width * kFlowScale / 2.0, hh = r.height * kFlowScale / 2.0;
+    return {int(std::lround(cx - hw)), int(std::lround(cy - hh)), int(std::lround(cx + hw)), int(std::lround(cy + hh))};
+}
+
+// Where a button's label may be: all but a fifth of its width and a quarter of its height each side.
+FlowBox LabelPlace(const FlowBox& button)
+{
+    const int w = (button.x1 - button.x0) / 5, h = (button.y1 - button.y0) / 4;
+    return {button.x0 + w, button.y0 + h, button.x1 - w, button.y1 - h};
+}
+
+bool Dark(C c, C around)
+{
+    return c.r + c.g + c.b < around.r + around.g + around.b - 0.6;
+}
+
+// The columns of the box holding text darker than `around`: first and last, -1 when none.
+std::pair<int, int> TextColumns(const pixel_check::Frame& frame, const FlowBox& box, C around)
+{
+    int first = -1, last = -1;
+    for (int x = box.x0; x < box.x1; ++x)
+        for (int y = box.y0; y < box.y1; ++y)
+            if (Dark(frame.At(x, y), around))
+            {
+                if (first < 0) first = x;
+                last = x;
+                break;
+            }
+    return {first, last};
+}
+
+bool Near(C a, C b)
+{
+    return std::fabs(a.r - b.r) < 0.02 && std::fabs(a.g - b.g) < 0.02 && std::fabs(a.b - b.b) < 0.02;
+}
+
+const C kButton = {gb::kButtonColor[0], gb::kButtonColor[1], gb::kButtonColor[2]};
+
+void ExpectButton(const pixel_check::Frame& frame, pixel_check::Tally& tally, const gb::PopupRect& rect, const char* what)
+{
+    const FlowBox button = PixelsOf(rect), inside = button.Inset(kEdgeBand), label = LabelPlace(button);
+    for (int y = inside.y0; y < inside.y1; ++y)
+        for (int x = inside.x0; x < inside.x1; ++x)
+            if (!label.Contains(x, y)) tally.Expect(frame, x, y, kButton, what);
+    ++tally.checked;
+    if (TextColumns(frame, label, kButton).first < 0)
+    {
+        ++tally.failed;
+        std::fprintf(stderr, "game_flow_check: the %s shows no label\n", what);
+    }
+}
+
+// A hidden button leaves not one pixel of its colour inside its place, but where a shown one lies.
+void ExpectNoButton(const pixel_check::Frame& frame, pixel_check::Tally& tally, const gb::PopupRect& rect, const char* what,
+                    const gb::PopupRect* shownOver = nullptr)
+{
+    const FlowBox inside = PixelsOf(rect).Inset(kEdgeBand);
+    const FlowBox over = shownOver != nullptr ? PixelsOf(*shownOver).Inset(-kEdgeBand) : FlowBox{0, 0, 0, 0};
+    int shown = 0;
+    for (int y = inside.y0; y < inside.y1; ++y)
+        for (int x = inside.x0; x < inside.x1; ++x) shown += !over.Contains(x, y) && Near(frame.At(x, y), kButton) ? 1 : 0;
+    ++tally.checked;
+    if (shown > 0)
+    {
+        ++tally.failed;
+        std::fprintf(stderr, "game_flow_check: %d pixels of the %s still show\n", shown, what);
+    }
+}
+
+// Text drawn in the label's place, whatever lies under it (the labels' colour is dark).
+void ExpectText(const pixel_check::Frame& frame, pixel_check::Tally& tally, const gb::PopupRect& rect, const char* what,
+                int maxColumns)
+{
+    const FlowBox box = PixelsOf(rect).Inset(kEdgeBand);
+    // The brightest pixel of the place stands for what the text is drawn over.
+    C around = {0, 0, 0};
+    for (int y = box.y0; y < box.y1; ++y)
+        for (int x = box.x0; x < box.x1; ++x)
+        {
+            const C c = frame.At(x, y);
+            if (c.r + c.g + c.b > around.r + around.g + around.b) around = c;
+        }
+    const auto [first, last] = TextColumns(frame, box, around);
+    ++tally.checked;
+    if (first < 0)
+    {
+        ++tally.failed;
+        std::fprintf(stderr, "game_flow_check: the %s shows no text\n", what);
+    }
+    else if (last - first + 1 > maxColumns)
+    {
+        ++tally.failed;
+        std::fprintf(stderr, "game_flow_check: the %s's text is %d pixels wide, more than %d\n", what, last - first + 1,
+                     maxColumns);
+    }
+}
+} // namespace
+
+int PrintGameFlowEvents(const char* prefix, const char* which)
+{
+    const bool first = std::string(which) == "first";
+    const FlowBox button = PixelsOf(first ? gb::kMenuPlayButton : gb::kMenuShopButton);
+    const double x = (button.x0 + button.x1) / 2.0 / kWidth * kFlowScreenPoints[0];
+    const double y = (kHeight - (button.y0 + button.y1) / 2.0) / kHeight * kFlowScreenPoints[1];
+    std::printf("%.3f screenshot %s.menu.png\n", kMenuShot, prefix);
+    std::printf("%.3f touch began %.4f %.4f\n", kTapBegan, x, y);
+    std::printf("%.3f touch ended %.4f %.4f\n", kTapEnded, x, y);
+    std::printf("%.3f screenshot %s.%s.png\n", kAfterShot, prefix, first ? "stage" : "shop");
+    return 0;
+}
+
+int CheckGameFlowFrame(const char* screenshot, const char* shot)
+{
+    const std::string which = shot;
+    if (which != "menu" && which != "stage" && which != "shop")
+    {
+        std::fprintf(stderr, "game_flow_check: no shot named '%s'\n", shot);
+        return 2;
+    }
+    pixel_check::Frame frame;
+    frame.program = "game_flow_check";
+    if (!frame.Read(screenshot, kWidth, kHeight)) return 1;
+    pixel_check::Tally tally;
+    tally.program = "game_flow_check";
+    // A single digit is narrower than the font's size at the canvas's scale; "120" is not.
+    const int digit = int(gb::kFontSize * kFlowScale);
+    if (which == "menu")
+    {
+        ExpectButton(frame, tally, gb::kMenuPlayButton, "play button");
+        ExpectButton(frame, tally, gb::kMenuShopButton, "shop button");
+        ExpectText(frame, tally, gb::kMenuCurrencyBar, "currency bar", digit);
+    }
+    else
+    {
+        const bool shop = which == "shop";
+        const gb::PopupRect* choice = shop ? &gb::kShopChoiceButton : nullptr;
+        ExpectNoButton(frame, tally, gb::kMenuPlayButton, "menu's play button", choice);
+        ExpectNoButton(frame, tally, gb::kMenuShopButton, "menu's shop button", choice);
+        if (shop)
+        {
+            ExpectButton(frame, tally, gb::kShopBackButton, "shop's back button");
+            ExpectButton(frame, tally, gb::kShopChoiceButton, "shop's select or buy button");
+        }
+        else
+            for (const auto& [rect, what] : {std::pair{gb::kHudTimeLabel, "HUD's time"}, std::pair{gb::kHudCountLabel, "HUD's count"}})
+                ExpectText(frame, tally, rect, what, PixelsOf(rect).x1 - PixelsOf(rect).x0);
+    }
+    return tally.Report();
+}
+
+int CheckGameFlowAds(const char* recordPath)
+{
+    std::ifstream record(recordPath);
+    if (!record)
+    {
+        std::fprintf(stderr, "game_flow_check: no record at %s\n", recordPath);
+        return 1;
+    }
+    int shows = 0, refreshes = 0;
+    bool refreshedFirst = true;
+    for (std::string line; std::getline(record, line);)
+    {
+        int banner = 0;
+        char what[16] = {};
+        if (std::sscanf(line.c_str(), "banner %d %15s", &banner, what) != 2) continue;
+        const std::string call = what;
+        if (call == "refresh") ++refreshes;
+        if (call == "show")
+        {
+            ++shows;
+            refreshedFirst = refreshedFirst && refreshes == shows;
+        }
+    }
+    if (shows != 2 || !refreshedFirst)
+    {
+        std::fprintf(stderr, "game_flow_check: the banner was shown %d times, %d refreshed before\n", shows, refreshes);
+        return 1;
+    }
+    std::printf("game_flow_check: the banner asked for twice\n");
+    return 0;
+}
