@@ -931,6 +931,8 @@ SceneLayout FollowerCourseScene()
                     {0, -0.5f, 0}, {}, {course.groundSize, 1, course.groundSize}),
              Placed(Node("Follower Course", {script}, {model}), {course.leaderAt[0], course.leaderAt[1], course.leaderAt[2]},
                     {0, 90, 0})}};
+}
+
 // The wave over the faceted plane, which the sample script builds in Awake and hands to it.
 SceneLayout FacetsScene()
 {
