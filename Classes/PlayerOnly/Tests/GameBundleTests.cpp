@@ -704,11 +704,12 @@ TEST(GameBundleContent, ScenesInBuildOrder)
         const char* first;
         std::vector<std::string> order;
     } cases[] = {
-        {"", {"level0", "Loading", "Main", "Stage1", "Lobby", "Entry", "Intro", "Presentation", "Effects"}},
-        {"Stage1", {"Stage1", "level0", "Loading", "Main", "Lobby", "Entry", "Intro", "Presentation", "Effects"}},
-        {"Intro", {"Intro", "level0", "Loading", "Main", "Stage1", "Lobby", "Entry", "Presentation", "Effects"}},
-        {"Presentation", {"Presentation", "level0", "Loading", "Main", "Stage1", "Lobby", "Entry", "Intro", "Effects"}},
-        {"Effects", {"Effects", "level0", "Loading", "Main", "Stage1", "Lobby", "Entry", "Intro", "Presentation"}},
+        {"", {"level0", "Loading", "Main", "Stage1", "Lobby", "Entry", "Intro", "Presentation", "Effects", "Facets"}},
+        {"Stage1", {"Stage1", "level0", "Loading", "Main", "Lobby", "Entry", "Intro", "Presentation", "Effects", "Facets"}},
+        {"Intro", {"Intro", "level0", "Loading", "Main", "Stage1", "Lobby", "Entry", "Presentation", "Effects", "Facets"}},
+        {"Presentation", {"Presentation", "level0", "Loading", "Main", "Stage1", "Lobby", "Entry", "Intro", "Effects", "Facets"}},
+        {"Effects", {"Effects", "level0", "Loading", "Main", "Stage1", "Lobby", "Entry", "Intro", "Presentation", "Facets"}},
+        {"Facets", {"Facets", "level0", "Loading", "Main", "Stage1", "Lobby", "Entry", "Intro", "Presentation", "Effects"}},
     };
     for (const auto& c : cases)
     {

@@ -8,6 +8,7 @@
 #include "Managed/Game/Screens/PopupManager.h"
 #include "Managed/Game/Screens/SoundPlayer.h"
 #include "Managed/Game/Screens/TransformUtil.h"
+#include "Managed/Game/Screens/UICurrencyOfferPanel.h"
 #include "Managed/Game/Units/CreatureProfile.h"
 #include "Managed/Game/Units/GameDataHub.h"
 #include "Managed/Game/Units/ProgressService.h"
@@ -97,7 +98,10 @@ void UIUnitLobby::TryBuy(int32_t kind, int32_t price, te::Events::EventCallback<
     PlayerData* player = GameDataHub::get_Instance()->get_PlayerData();
     const int64_t balance = kind == 2 ? player->GetCounterB() : player->GetCurrency();
     if (balance < int64_t(price))
+    {
+        UICurrencyOfferPanel::ShowPanel();
         return;
+    }
     auto* arguments = qorvax::NewArray<qorvax::Object*>(1);
     arguments->Data()[0] = qorvax::BoxValue(price);
     qorvax::String* message =

@@ -13,6 +13,7 @@
 #include "Managed/Game/Data/DataTableRegistry.h"
 #include "Managed/Game/Data/LocalizedText.h"
 #include "Managed/Game/GameLiterals.h"
+#include "Managed/Game/Screens/UICurrencyOfferPanel.h"
 #include "Managed/Game/Screens/UIItemSelectScreen.h"
 #include "Managed/Game/Tests/FreshDataHub.h"
 #include "Managed/Game/Tests/ScreenTestWorld.h"
@@ -272,7 +273,7 @@ TEST_F(ItemScreens, TheBadgeShowsTheChildOfItsKind)
     }
 }
 
-TEST_F(ItemScreens, TheBuyQuestionOpensWhenTheCounterHoldsThePrice)
+TEST_F(ItemScreens, TheBuyQuestionOpensWhenTheCounterHoldsThePriceAndTheOfferWhenShort)
 {
     struct Case
     {
@@ -291,12 +292,20 @@ TEST_F(ItemScreens, TheBuyQuestionOpensWhenTheCounterHoldsThePrice)
         {0, 100, 100, 10, nullptr},
         {3, 100, 100, 10, nullptr},
     };
+    // A counter short of the price opens the currency offer instead.
+    Tovra::GameObject& offerObject = NewUIObject("Offer");
+    auto* offer = AddScript<Game::UICurrencyOfferPanel>(offerObject);
+    offer->Awake();
     for (const Case& c : cases)
     {
         Player()->SetCurrency(c.currency);
         Player()->SetCounterB(c.second);
+        Game::UICurrencyOfferPanel::HidePanel();
         Game::UIUnitLobby::TryBuy(c.kind, c.price, nullptr, nullptr);
         Game::UIPopup* popup = OpenPopup();
+        const bool pricedKind = c.kind == 1 || c.kind == 2;
+        EXPECT_EQ(offer->get_gameObject()->get_activeSelf(), pricedKind && c.message == nullptr)
+            << c.kind << " " << c.price;
         if (c.message == nullptr)
         {
             EXPECT_EQ(popup, nullptr) << c.kind << " " << c.price;
