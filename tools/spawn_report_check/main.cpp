@@ -1,5 +1,6 @@
-// spawn_report_check LOG [SCREENSHOT WIDTHxHEIGHT]: checks a run of "Stage1"'s spawn report
-// against the layout. From each frame's logged time step it works out the frame each slot of the
+// spawn_report_check LOG [SCREENSHOT WIDTHxHEIGHT] | --stage-offset LOG: checks a run of "Stage1"'s
+// spawn report against the layout, or prints the frames a run spent before the stage (the menu's
+// entry): the player's frames less the report's, which counts the stage's frames from its first. From each frame's logged time step it works out the frame each slot of the
 // stage's spawn point set within 8 × the player's size spawns in (the slot spawner loads the set in
 // the first frame, counts the delay from the second and spawns a frame after the delay is reached),
 // the record and the view size the slot's kind gives, and every height of the rise: the actor
@@ -235,24 +236,40 @@ int CheckFrame(const char* path, int width, int height, const Run& run, const st
 int main(int argc, char** argv)
 {
     int width = 0, height = 0;
-    if (!(argc == 2 || (argc == 4 && std::sscanf(argv[3], "%dx%d", &width, &height) == 2)))
+    const bool offset = argc == 3 && std::strcmp(argv[1], "--stage-offset") == 0;
+    if (!(offset || argc == 2 || (argc == 4 && std::sscanf(argv[3], "%dx%d", &width, &height) == 2)))
     {
-        std::fprintf(stderr, "usage: %s LOG [SCREENSHOT WIDTHxHEIGHT]\n", kProgram);
+        std::fprintf(stderr, "usage: %s LOG [SCREENSHOT WIDTHxHEIGHT] | --stage-offset LOG\n", kProgram);
         return 2;
     }
-    std::ifstream log(argv[1]);
+    const char* logPath = offset ? argv[2] : argv[1];
+    std::ifstream log(logPath);
     if (!log)
     {
-        std::fprintf(stderr, "%s: %s cannot be read\n", kProgram, argv[1]);
+        std::fprintf(stderr, "%s: %s cannot be read\n", kProgram, logPath);
         return 1;
     }
     Run run;
+    int ran = -1;
     for (std::string line; std::getline(log, line);)
+    {
         if (line.rfind(kPrefix, 0) == 0) run.Read(line.substr(std::strlen(kPrefix)));
+        std::sscanf(line.c_str(), "Ran %d frames", &ran);
+    }
     if (run.frames == 0)
     {
         std::fprintf(stderr, "%s: no frame in the log\n", kProgram);
         return 1;
+    }
+    if (offset)
+    {
+        if (ran < run.frames)
+        {
+            std::fprintf(stderr, "%s: %s shows no finished run\n", kProgram, logPath);
+            return 1;
+        }
+        std::printf("%d\n", ran - run.frames);
+        return 0;
     }
 
     const gb::SpawnReport& report = gb::kSpawnReport;

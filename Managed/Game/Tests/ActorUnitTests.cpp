@@ -16,6 +16,7 @@
 #include "Managed/Game/Units/ActorStateBase.h"
 #include "Managed/Game/Units/ActorStats.h"
 #include "Managed/Game/Units/GameFlow.h"
+#include "Managed/Game/Units/StateBase.h"
 #include "Managed/Game/Units/StatusEffects.h"
 #include "Managed/Game/Units/UnitKindKey.h"
 #include "Managed/Game/Units/UnitSpawner.h"
@@ -340,16 +341,26 @@ TEST_F(Actors, APickupWaitsWhileThePlayerIsHeldOrBusy)
 
 TEST_F(Actors, ABiteCatchesAtTheActionsEndAndRemovesThePreyOrKeepsThePlayersRun)
 {
+    // The run's result state as the flow states register it (here a plain state if none is).
+    Game::StateMachine<int32_t>* run = Game::GameFlow::get_Instance()->get_StateMachine();
+    const bool resultRegistered = run->states->ContainsKey(3);
+    if (!resultRegistered)
+        run->AddState(3, qorvax::New<Game::StateBase>());
     const struct
     {
         const char* name;
         int32_t biterKind;
         bool preyIsPlayer;
         bool preyRemoved;
-    } cases[] = {{"actor prey", 2, false, true}, {"the player", 2, true, true}, {"the player by kind 7", 7, true, false}};
+        bool runEnds;
+    } cases[] = {{"actor prey", 2, false, true, false},
+                 {"actor prey by kind 7", 7, false, true, false},
+                 {"the player", 2, true, true, false},
+                 {"the player by kind 7", 7, true, false, true}};
     for (const auto& c : cases)
     {
         ClearSpawners();
+        run->changePending = false;
         Game::GameFlow::get_Instance()->pendingIds->Add(99);
         LoggedActor* biter = MakeRealActor("Biter", {}, KindRecord(c.biterKind));
         Game::Unit* prey = nullptr;
@@ -378,6 +389,13 @@ TEST_F(Actors, ABiteCatchesAtTheActionsEndAndRemovesThePreyOrKeepsThePlayersRun)
         // The player's followers (none) replace the ids kept before.
         EXPECT_EQ(flow->pendingIds->get_Count(), c.preyIsPlayer ? 0 : 1) << c.name;
         flow->pendingIds->Clear();
+        // Only the hunter's catch of the player asks the run for its result state.
+        EXPECT_EQ(run->changePending, c.runEnds) << c.name;
+        if (c.runEnds)
+            EXPECT_EQ(run->get_RequestedStateCode(), 3) << c.name;
     }
+    run->changePending = false;
+    if (!resultRegistered)
+        run->states->Remove(3);
 }
 } // namespace

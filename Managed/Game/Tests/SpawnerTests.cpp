@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Managed/Game/Data/DataTableRegistry.h"
+#include "Managed/Game/Data/GameState.h"
 #include "Managed/Game/Tests/SpawnerTestWorld.h"
 #include "Managed/Game/Units/SpawnPointSetTable.h"
 #include "Managed/Game/Units/BehaviourTerms.h"
@@ -91,6 +92,49 @@ TEST_F(Spawners, SizesKeepOneDecimalAndExactHalvesRoundToTheEvenTenth)
         ASSERT_EQ(made.size(), 1u) << c.value;
         EXPECT_EQ(SpawnSettingsOf(made[0])->size, float(c.tenths) * 0.1f) << c.value;
     }
+}
+
+// The slot spawners on a director's object.
+int32_t SlotSpawnersOn(Game::SpawnDirector* holder)
+{
+    return holder->get_gameObject()->GetComponentsInChildren<Game::SlotSpawner>()->Length();
+}
+
+// A director wakes as it is added. Only in the level state does a director without a live slot
+// spawner get one of its own; one it holds is kept.
+TEST_F(Spawners, ADirectorWithoutASlotSpawnerAddsItsOwnOnlyInTheLevelState)
+{
+    Game::GameState* game = Game::GameState::get_Instance();
+    const int32_t before = game->get_State();
+    const struct
+    {
+        int32_t state;
+        int32_t added;
+    } cases[] = {{0, 0}, {1, 0}, {2, 1}, {3, 0}};
+    for (const auto& c : cases)
+    {
+        game->state = c.state;
+        Game::SpawnDirector* bare = AddScript<Game::SpawnDirector>(NewGameObject("Bare Director"));
+        EXPECT_EQ(SlotSpawnersOn(bare), c.added) << c.state;
+        EXPECT_EQ(bare->get_SlotSpawner() != nullptr, c.added == 1) << c.state;
+        if (c.added == 0)
+            continue;
+        EXPECT_EQ(bare->get_SlotSpawner()->get_gameObject(), bare->get_gameObject());
+        // Woken again while it holds one: kept. Once that one is destroyed: another.
+        Game::SlotSpawner* first = bare->get_SlotSpawner();
+        bare->Awake();
+        EXPECT_EQ(bare->get_SlotSpawner(), first);
+        EXPECT_EQ(SlotSpawnersOn(bare), 1);
+        te::Object::DestroyImmediate(first);
+        bare->Awake();
+        EXPECT_FALSE(te::Object::op_Equality(bare->get_SlotSpawner(), nullptr));
+        EXPECT_EQ(SlotSpawnersOn(bare), 1);
+    }
+    game->state = before;
+    // The world's director is the scene's singleton again.
+    director->Awake();
+    EXPECT_EQ(Game::SpawnDirector::get_StoredInstance(), director);
+    EXPECT_EQ(director->get_SlotSpawner(), slots);
 }
 
 TEST_F(Spawners, APausedDirectorSpawnsNothingAndStartedRoutinesStopAtTheirNextCheck)

@@ -1,5 +1,6 @@
 #include "Managed/Game/Units/ActorActionStates.h"
 
+#include "Managed/Game/Data/GameState.h"
 #include "Managed/Game/Data/StateMessage.h"
 #include "Managed/Game/GameLiterals.h"
 #include "Managed/Game/Units/BehaviourTerms.h"
@@ -70,8 +71,12 @@ void BiteState::Exit()
     const bool bitPlayer = target != nullptr && target == PlayerUnit();
     if (bitPlayer)
         KeepPlayerRun();
+    // The hunter's catch ends the run: the result screen follows, the player stays held.
     if (bitPlayer && ActorKind() == 7)
+    {
+        GameState::get_Instance()->LevelResult();
         return;
+    }
     if (target != nullptr)
         UnitSpawner::get_Instance()->Despawn(target);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The actor states that act on another unit: the bite (the action of the chosen kind, the catch
-// when its time is up, the player's run handed on when the player was bitten) and the pickup
-// (a status effect given to the player by the pickup's effect code).
+// when its time is up, the player's run handed on when the player was bitten, the run's result
+// screen when a hunter caught it) and the pickup (a status effect given to the player by the
+// pickup's effect code).
 #include "Kits/Qorvax/Qorvax.h"
 #include "Managed/Game/Units/ActionSequencePlayer.h"
 #include "Managed/Game/Units/ActorStateBase.h"

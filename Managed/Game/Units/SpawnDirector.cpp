@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "Kits/Qorvax/Collections.h"
+#include "Managed/Game/Data/GameState.h"
 #include "Managed/Game/Screens/PlayArea.h"
 #include "Managed/Game/Units/BehaviourTerms.h"
 #include "Managed/Game/Units/GameFlow.h"
@@ -20,7 +21,13 @@ bool SpawnDirector::CanSpawn()
            spawning::Player() != nullptr;
 }
 
-void SpawnDirector::Awake() { SceneSingleton::Awake(); }
+void SpawnDirector::Awake()
+{
+    SceneSingleton::Awake();
+    // A level scene laid out without its slot spawner still fills its slots.
+    if (te::Object::op_Equality(slotSpawner, nullptr) && GameState::get_Instance()->get_State() == GameState::kLevel)
+        slotSpawner = get_gameObject()->AddComponent<SlotSpawner>();
+}
 
 void SpawnDirector::CullFarActors()
 {

@@ -1,7 +1,8 @@
 #pragma once
 // The level scene's spawn gate, a scene singleton: while it is paused, or while the play area, the
 // run controller or its player is missing, nothing spawns. Every frame it removes the actors that
-// have fallen far behind the player; a slot whose actor went that way stays empty.
+// have fallen far behind the player; a slot whose actor went that way stays empty. Woken in the
+// level state without a slot spawner, it adds one to its object.
 #include "Kits/Qorvax/Qorvax.h"
 #include "Managed/Game/Data/SceneSingleton.h"
 #include "Managed/Game/Units/CreatureSpawner.h"
