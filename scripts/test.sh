@@ -54,6 +54,8 @@ concurrency_test_files() {
   while IFS= read -r object; do
     source=${object#"$dir/"}
     source=${source%.o}
+    # A program with a CMakeLists.txt of its own reaches the batch folder through "__/" steps.
+    [[ $source == */batches/* ]] && source=batches/${source##*/batches/}
     if [[ $source == batches/* ]]; then
       members[$object]=$(sed -nE 's|^#include "(.*)"$|\1|p' "build/test/$source")
     elif [[ $source == cmake/* || ! -f $source ]]; then
@@ -151,7 +153,7 @@ if ((${#tsan_targets[@]})); then
     } | sort -u >"$linked"
     library_count=$(wc -l <"$linked")
     for target in "${tsan_targets[@]}"; do
-      concurrency_test_files "build/test/CMakeFiles/$target.dir" >>"$linked"
+      concurrency_test_files "$(find build/test -type d -name "$target.dir" -print -quit)" >>"$linked"
     done
     echo "ThreadSanitizer stage: $library_count library sources and $(($(wc -l <"$linked") - library_count))" \
       "test files for ${#tsan_targets[@]} programs"

@@ -7,7 +7,7 @@ namespace game_tests
 {
 namespace
 {
-const DeclareForTests<LoggedActor> kDeclared;
+const DeclareForTests<LoggedActor> kDeclaredActorTestWorld;
 } // namespace
 
 void LoggedActor::ChangeState(int32_t code, qorvax::Object* argument)

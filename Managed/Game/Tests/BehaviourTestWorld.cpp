@@ -15,7 +15,7 @@ namespace te = TovraEngine;
 
 namespace
 {
-const DeclareForTests<TestActor, TestPlayer> kDeclared;
+const DeclareForTests<TestActor, TestPlayer> kDeclaredBehaviourTestWorld;
 
 template <class T> void RegisterStates(T* unit)
 {

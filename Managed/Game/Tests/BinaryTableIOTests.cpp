@@ -80,7 +80,7 @@ public:
     }
 };
 
-const game_tests::DeclareForTests<TableRecord> kDeclared;
+const game_tests::DeclareForTests<TableRecord> kDeclaredBinaryTableIOTests;
 
 BinaryTableIO::ReaderCallback* Reader(TableRecord* target, const char* method)
 {

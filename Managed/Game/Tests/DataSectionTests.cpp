@@ -35,7 +35,7 @@ std::string TextRecord(const std::string& text)
     return TableBytes().Text(text).str();
 }
 
-std::vector<int32_t> IdsOf(IdListSection* section)
+std::vector<int32_t> SectionIdsOf(IdListSection* section)
 {
     std::vector<int32_t> ids;
     for (Game::IdEntry* entry : *section->get_Entries())
@@ -106,7 +106,7 @@ TEST_F(GameDataSections, IdListsAddEachIdOnceAndReadsAdd)
     section->Add(-2);
     EXPECT_TRUE(section->Contains(5));
     EXPECT_FALSE(section->Contains(6));
-    EXPECT_EQ(IdsOf(section), (std::vector<int32_t>{5, -2}));
+    EXPECT_EQ(SectionIdsOf(section), (std::vector<int32_t>{5, -2}));
     section->set_Value(11);
     const std::string record = WrittenBy([&](qorvax::BinaryWriter* w) { section->Write(w); });
     EXPECT_EQ(record, TextRecord(R"({"version":"1","value":"11","ids":[5,-2]})"));
@@ -116,9 +116,9 @@ TEST_F(GameDataSections, IdListsAddEachIdOnceAndReadsAdd)
     loaded->Read(ReaderOver(TextRecord(R"({"version":"2","value":"3","ids":[7,7,8]})")));
     EXPECT_EQ(loaded->version, 2);
     EXPECT_EQ(loaded->get_Value(), 3);
-    EXPECT_EQ(IdsOf(loaded), (std::vector<int32_t>{7, 8}));
+    EXPECT_EQ(SectionIdsOf(loaded), (std::vector<int32_t>{7, 8}));
     loaded->Read(ReaderOver(TextRecord(R"({"ids":[9,7,4294967297]})")));
-    EXPECT_EQ(IdsOf(loaded), (std::vector<int32_t>{7, 8, 9, 1})) << "an id is the low 32 bits of its number";
+    EXPECT_EQ(SectionIdsOf(loaded), (std::vector<int32_t>{7, 8, 9, 1})) << "an id is the low 32 bits of its number";
     EXPECT_EQ(loaded->get_Value(), 0) << "a missing value reads as 0";
     EXPECT_EQ(loaded->version, 2) << "a missing version is kept";
     loaded->ResetValue();
@@ -164,7 +164,7 @@ TEST_F(GameDataSections, TextsThatParseToNothingKeepTheSectionAndBadTextsRaise)
     EXPECT_EQ(section->dictionary, dictionary);
     EXPECT_EQ(section->version, 3);
     EXPECT_EQ(section->get_Value(), 2);
-    EXPECT_EQ(IdsOf(section), (std::vector<int32_t>{1}));
+    EXPECT_EQ(SectionIdsOf(section), (std::vector<int32_t>{1}));
 
     struct Case
     {

@@ -36,7 +36,7 @@ public:
         c.VirtualMethod("OnInputReleased", &InputState::OnInputReleased);
     }
 };
-const game_tests::DeclareForTests<InputState> kDeclared;
+const game_tests::DeclareForTests<InputState> kDeclaredGameFlowStateTests;
 
 Game::CompositeRecord* Stage() { return qorvax::New<Game::CompositeRecord>(game_tests::Row({{"id", "1"}})); }
 

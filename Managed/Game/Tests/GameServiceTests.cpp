@@ -67,7 +67,7 @@ public:
         c.VirtualMethod("ExtraOperation3", &ScriptedPlatform::ExtraOperation3);
     }
 };
-const game_tests::DeclareForTests<ScriptedPlatform> kDeclared;
+const game_tests::DeclareForTests<ScriptedPlatform> kDeclaredGameServiceTests;
 
 constexpr const char* kIds[5] = {"ach.zero", "ach.one", "ach.two", "ach.three", "ach.four"};
 

@@ -20,7 +20,8 @@ class ResourceManager;
 namespace game_tests
 {
 // The tests' own script classes, declared in "GameTests.dll" before the world's manager opens it:
-// `const game_tests::DeclareForTests<A, B> kDeclared;` in the test file.
+// `const game_tests::DeclareForTests<A, B> kDeclaredFileName;` in the test file (the files compile
+// in batches, so the name carries the file's).
 std::vector<void (*)()>& TestClassDeclarers();
 template <class... T> struct DeclareForTests
 {

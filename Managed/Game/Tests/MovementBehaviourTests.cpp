@@ -81,7 +81,7 @@ public:
         c.VirtualMethod("Update", &AddingChild::Update);
     }
 };
-const game_tests::DeclareForTests<LoggingChild, CountingChase, AddingChild> kDeclared;
+const game_tests::DeclareForTests<LoggingChild, CountingChase, AddingChild> kDeclaredMovementBehaviourTests;
 
 class MovementBehaviours : public game_tests::BehaviourWorld
 {

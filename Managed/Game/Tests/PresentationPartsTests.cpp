@@ -57,7 +57,7 @@ public:
         c.VirtualMethod("Show", &RecordingPanel::Show);
     }
 };
-const game_tests::DeclareForTests<ResultCatcher, RecordingPanel> kDeclared;
+const game_tests::DeclareForTests<ResultCatcher, RecordingPanel> kDeclaredPresentationPartsTests;
 
 qorvax::String* Text(const char* text)
 {

@@ -36,7 +36,7 @@ public:
         c.Method("Call", &ReloadCounter::Call);
     }
 };
-const game_tests::DeclareForTests<ReloadCounter> kDeclared;
+const game_tests::DeclareForTests<ReloadCounter> kDeclaredProgressServiceTests;
 
 bool& ServiceLoadedFlag()
 {

@@ -186,7 +186,7 @@ class PooledItem : public Game::PooledObject
 {
     QORVAX_CLASS(PooledItem, Game::PooledObject, "GameTests.dll", "GameTests", "PooledItem") {}
 };
-const game_tests::DeclareForTests<PooledItem> kDeclared;
+const game_tests::DeclareForTests<PooledItem> kDeclaredResourceUtilTests;
 
 class ObjectPools : public ResourceUtils
 {

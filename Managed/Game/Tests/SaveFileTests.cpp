@@ -93,7 +93,7 @@ public:
     }
 };
 
-const game_tests::DeclareForTests<TestProgress, CountedFile> kDeclared;
+const game_tests::DeclareForTests<TestProgress, CountedFile> kDeclaredSaveFileTests;
 
 std::string LengthPrefix(size_t length)
 {

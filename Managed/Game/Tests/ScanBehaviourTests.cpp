@@ -54,7 +54,7 @@ public:
         c.VirtualMethod("Consider", &RecordingScan::Consider);
     }
 };
-const game_tests::DeclareForTests<RecordingScan> kDeclared;
+const game_tests::DeclareForTests<RecordingScan> kDeclaredScanBehaviourTests;
 
 class ScanBehaviours : public game_tests::BehaviourWorld
 {

@@ -40,7 +40,7 @@ class Impostor : public Game::SceneSingleton<Registrar>
     QORVAX_CLASS(Impostor, Game::SceneSingleton<Registrar>, "GameTests.dll", "GameTests", "Impostor") {}
 };
 
-const game_tests::DeclareForTests<Registrar, Quiet, Impostor> kDeclared;
+const game_tests::DeclareForTests<Registrar, Quiet, Impostor> kDeclaredSceneSingletonTests;
 
 template <class T> void ForgetInstance()
 {

@@ -45,7 +45,7 @@ public:
         c.Method("Heard", &SizeListener::Heard);
     }
 };
-const game_tests::DeclareForTests<SizeListener> kDeclared;
+const game_tests::DeclareForTests<SizeListener> kDeclaredScreenWatcherTests;
 
 te::Events::EventCallback<>* Handler(const char* name)
 {

@@ -21,7 +21,7 @@ namespace te = TovraEngine;
 
 namespace
 {
-const DeclareForTests<TestCreature, TestFactory> kDeclared;
+const DeclareForTests<TestCreature, TestFactory> kDeclaredSpawnTestWorld;
 
 template <class Record> Record* NewRecord(int32_t id, const char* prefab)
 {

@@ -36,7 +36,7 @@ public:
         c.Method("Fire", &CallCounter::Fire);
     }
 };
-const game_tests::DeclareForTests<CallCounter> kDeclared;
+const game_tests::DeclareForTests<CallCounter> kDeclaredTimingBehaviourTests;
 
 class TimingBehaviours : public game_tests::BehaviourWorld
 {

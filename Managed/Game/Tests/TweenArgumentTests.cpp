@@ -27,7 +27,7 @@ qorvax::String* Text(const char* text)
     return qorvax::StringNew(text);
 }
 
-qorvax::Array<qorvax::Object*>* Pairs(std::initializer_list<qorvax::Object*> items)
+qorvax::Array<qorvax::Object*>* ArgumentPairs(std::initializer_list<qorvax::Object*> items)
 {
     auto* array = qorvax::NewArray<qorvax::Object*>(static_cast<intptr_t>(items.size()));
     intptr_t i = 0;
@@ -54,15 +54,15 @@ std::vector<std::string> Messages(ManagedApiLogRecorder& log)
 
 TEST_F(TweenArgumentTable, MakeArgumentTablePairsKeysWithValues)
 {
-    qorvax::Hashtable* one = TweenComponentCopy::MakeArgumentTable(Pairs({Text("time"), qorvax::BoxValue(2.5f)}));
+    qorvax::Hashtable* one = TweenComponentCopy::MakeArgumentTable(ArgumentPairs({Text("time"), qorvax::BoxValue(2.5f)}));
     ASSERT_NE(one, nullptr);
     EXPECT_EQ(one->get_Count(), 1);
     EXPECT_EQ(qorvax::UnboxValue<float>(one->get_Item(Text("time"))), 2.5f);
-    EXPECT_EQ(TweenComponentCopy::MakeArgumentTable(Pairs({}))->get_Count(), 0);
+    EXPECT_EQ(TweenComponentCopy::MakeArgumentTable(ArgumentPairs({}))->get_Count(), 0);
 
     {
         ManagedApiLogRecorder log;
-        EXPECT_EQ(TweenComponentCopy::MakeArgumentTable(Pairs({Text("time"), qorvax::BoxValue(1.0f), Text("delay")})),
+        EXPECT_EQ(TweenComponentCopy::MakeArgumentTable(ArgumentPairs({Text("time"), qorvax::BoxValue(1.0f), Text("delay")})),
                   nullptr);
         const std::vector<std::string> messages = Messages(log);
         ASSERT_EQ(messages.size(), 1u);
@@ -70,12 +70,12 @@ TEST_F(TweenArgumentTable, MakeArgumentTablePairsKeysWithValues)
     }
     const int32_t one_second = 1, two_seconds = 2;
     EXPECT_EQ(managed_api_tests::RaisedExceptionClass([&] {
-                  TweenComponentCopy::MakeArgumentTable(Pairs(
+                  TweenComponentCopy::MakeArgumentTable(ArgumentPairs(
                       {Text("time"), qorvax::BoxValue(one_second), Text("time"), qorvax::BoxValue(two_seconds)}));
               }),
               "System.ArgumentException");
     EXPECT_EQ(managed_api_tests::RaisedExceptionClass(
-                  [&] { TweenComponentCopy::MakeArgumentTable(Pairs({nullptr, qorvax::BoxValue(1.0f)})); }),
+                  [&] { TweenComponentCopy::MakeArgumentTable(ArgumentPairs({nullptr, qorvax::BoxValue(1.0f)})); }),
               "System.ArgumentNullException");
 }
 

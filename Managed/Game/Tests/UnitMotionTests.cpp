@@ -320,7 +320,7 @@ void RecordSphere(Vector3f* center, float radius)
     engine(center, radius);
 }
 
-void RecordColor(ColorRGBAf* color)
+void RecordGizmoColor(ColorRGBAf* color)
 {
     if (s_SphereCalls)
         s_SphereCalls->push_back("colour " + std::to_string(color->r) + " " + std::to_string(color->g) + " " +
@@ -332,7 +332,7 @@ void RecordColor(ColorRGBAf* color)
 const bool s_SphereRecorderRegistered = [] {
     qorvax::RegisterInternalCall("TovraEngine.Gizmos::INTERNAL_CALL_DrawSphere(TovraEngine.Vector3&,System.Single)",
                                  &RecordSphere);
-    qorvax::RegisterInternalCall("TovraEngine.Gizmos::INTERNAL_set_color(TovraEngine.Color&)", &RecordColor);
+    qorvax::RegisterInternalCall("TovraEngine.Gizmos::INTERNAL_set_color(TovraEngine.Color&)", &RecordGizmoColor);
     return true;
 }();
 

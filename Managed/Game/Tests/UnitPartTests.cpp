@@ -42,7 +42,7 @@ public:
         c.VirtualMethod("End", &TwoFrameEffect::End);
     }
 };
-const game_tests::DeclareForTests<TwoFrameEffect> kDeclared;
+const game_tests::DeclareForTests<TwoFrameEffect> kDeclaredUnitPartTests;
 
 class UnitParts : public game_tests::UnitWorld
 {

@@ -55,7 +55,7 @@ public:
         c.VirtualMethod("OnMessage", &RecordingBehaviour::OnMessage);
     }
 };
-const game_tests::DeclareForTests<CountingBase, RecordingBehaviour> kDeclared;
+const game_tests::DeclareForTests<CountingBase, RecordingBehaviour> kDeclaredUnitStateTests;
 
 class UnitStates : public game_tests::UnitWorld
 {

@@ -18,7 +18,7 @@ namespace game_tests
 {
 namespace
 {
-const DeclareForTests<RecordingState, TestUnit> kDeclared;
+const DeclareForTests<RecordingState, TestUnit> kDeclaredUnitTestWorld;
 
 std::string Logged(const char* what, int32_t code) { return std::string(what) + " " + std::to_string(code); }
 } // namespace

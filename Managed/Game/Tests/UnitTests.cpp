@@ -32,7 +32,7 @@ public:
         c.VirtualMethod("Update", &CountingEffect::Update);
     }
 };
-const game_tests::DeclareForTests<CountingEffect> kDeclared;
+const game_tests::DeclareForTests<CountingEffect> kDeclaredUnitTests;
 
 class UnitOnObjects : public game_tests::UnitWorld
 {

@@ -28,7 +28,7 @@ QORVAX_ENUM(Terrain, "GameTests.dll", "GameTests", "Terrain")
     c.Value("DeepWater", Terrain::DeepWater);
 }
 
-qorvax::String* Text(const char* text)
+qorvax::String* FieldText(const char* text)
 {
     return text != nullptr ? qorvax::StringNew(text) : nullptr;
 }
@@ -37,7 +37,7 @@ TextMap* Row(std::initializer_list<std::pair<const char*, const char*>> cells)
 {
     auto* row = qorvax::New<TextMap>();
     for (const auto& [key, value] : cells)
-        row->Add(Text(key), Text(value));
+        row->Add(FieldText(key), FieldText(value));
     return row;
 }
 
@@ -62,14 +62,14 @@ TEST_F(GameValueReaders, IntegersFromTextRows)
     {
         SCOPED_TRACE(c.text);
         int32_t field = 9;
-        ValueReader::ReadField(field, Row({{"n", c.text}}), Text("n"));
+        ValueReader::ReadField(field, Row({{"n", c.text}}), FieldText("n"));
         EXPECT_EQ(field, c.expected);
     }
     int32_t kept = 5;
-    ValueReader::ReadField(kept, Row({{"other", "1"}}), Text("n"));
+    ValueReader::ReadField(kept, Row({{"other", "1"}}), FieldText("n"));
     EXPECT_EQ(kept, 5);
     int32_t nulled = 5;
-    ValueReader::ReadField(nulled, Row({{"n", nullptr}}), Text("n"));
+    ValueReader::ReadField(nulled, Row({{"n", nullptr}}), FieldText("n"));
     EXPECT_EQ(nulled, 0);
 }
 
@@ -85,7 +85,7 @@ TEST_F(GameValueReaders, BooleansFloatsTextsAndEnumerations)
     {
         SCOPED_TRACE(c.text);
         bool field = !c.expected;
-        ValueReader::ReadField(field, Row({{"b", c.text}}), Text("b"));
+        ValueReader::ReadField(field, Row({{"b", c.text}}), FieldText("b"));
         EXPECT_EQ(field, c.expected);
     }
     struct FloatCase
@@ -98,11 +98,11 @@ TEST_F(GameValueReaders, BooleansFloatsTextsAndEnumerations)
     {
         SCOPED_TRACE(c.text);
         float field = 8.0f;
-        ValueReader::ReadField(field, Row({{"f", c.text}}), Text("f"));
+        ValueReader::ReadField(field, Row({{"f", c.text}}), FieldText("f"));
         EXPECT_EQ(field, c.expected);
     }
     qorvax::String* text = nullptr;
-    ValueReader::ReadField(text, Row({{"t", " as it stands "}}), Text("t"));
+    ValueReader::ReadField(text, Row({{"t", " as it stands "}}), FieldText("t"));
     EXPECT_EQ(qorvax::StringToUTF8(text), " as it stands ");
     struct EnumCase
     {
@@ -116,89 +116,89 @@ TEST_F(GameValueReaders, BooleansFloatsTextsAndEnumerations)
         Terrain field = Terrain::DeepWater;
         if (c.expected == Terrain::DeepWater)
             field = Terrain::Grass;
-        ValueReader::ReadField(field, Row({{"e", c.text}}), Text("e"));
+        ValueReader::ReadField(field, Row({{"e", c.text}}), FieldText("e"));
         EXPECT_EQ(field, c.expected);
     }
     // A type outside the rule keeps its value.
     double untouched = 2.5;
-    ValueReader::ReadField(untouched, Row({{"d", "7"}}), Text("d"));
+    ValueReader::ReadField(untouched, Row({{"d", "7"}}), FieldText("d"));
     EXPECT_EQ(untouched, 2.5);
 }
 
 TEST_F(GameValueReaders, SixtyFourBitIntegersAtTheEdgeOfTheirRange)
 {
     int64_t field = 1;
-    ValueReader::ReadField(field, Row({{"v", "9223372036854775807"}}), Text("v"));
+    ValueReader::ReadField(field, Row({{"v", "9223372036854775807"}}), FieldText("v"));
     EXPECT_EQ(field, std::numeric_limits<int64_t>::max());
-    ValueReader::ReadField(field, Row({{"v", "9223372036854775808"}}), Text("v"));
+    ValueReader::ReadField(field, Row({{"v", "9223372036854775808"}}), FieldText("v"));
     EXPECT_EQ(field, 0);
     auto* stored = qorvax::New<StoredValueMap>();
-    stored->Add(Text("most"), Text("9223372036854775807"));
-    stored->Add(Text("beyond"), Text("9223372036854775808"));
-    EXPECT_EQ(ValueReader::GetStoredValue<int64_t>(stored, Text("most")), std::numeric_limits<int64_t>::max());
-    EXPECT_EQ(ValueReader::GetStoredValue<int64_t>(stored, Text("beyond")), 0);
+    stored->Add(FieldText("most"), FieldText("9223372036854775807"));
+    stored->Add(FieldText("beyond"), FieldText("9223372036854775808"));
+    EXPECT_EQ(ValueReader::GetStoredValue<int64_t>(stored, FieldText("most")), std::numeric_limits<int64_t>::max());
+    EXPECT_EQ(ValueReader::GetStoredValue<int64_t>(stored, FieldText("beyond")), 0);
 }
 
 TEST_F(GameValueReaders, StoredValueMaps)
 {
     auto* stored = qorvax::New<StoredValueMap>();
-    stored->Add(Text("version"), Text("3"));
-    stored->Add(Text("bad"), Text("three"));
-    stored->Add(Text("empty"), nullptr);
-    stored->Add(Text("list"), qorvax::New<qorvax::List<qorvax::Object*>>());
+    stored->Add(FieldText("version"), FieldText("3"));
+    stored->Add(FieldText("bad"), FieldText("three"));
+    stored->Add(FieldText("empty"), nullptr);
+    stored->Add(FieldText("list"), qorvax::New<qorvax::List<qorvax::Object*>>());
     int32_t version = 1;
-    ValueReader::ReadStoredField(version, stored, Text("version"));
+    ValueReader::ReadStoredField(version, stored, FieldText("version"));
     EXPECT_EQ(version, 3);
-    ValueReader::ReadStoredField(version, stored, Text("missing"));
+    ValueReader::ReadStoredField(version, stored, FieldText("missing"));
     EXPECT_EQ(version, 3);
-    ValueReader::ReadStoredField(version, stored, Text("bad"));
+    ValueReader::ReadStoredField(version, stored, FieldText("bad"));
     EXPECT_EQ(version, 0);
     version = 4;
-    ValueReader::ReadStoredField(version, stored, Text("empty"));
+    ValueReader::ReadStoredField(version, stored, FieldText("empty"));
     EXPECT_EQ(version, 0);
-    EXPECT_EQ(managed_api_tests::RaisedExceptionClass([&] { ValueReader::ReadStoredField(version, stored, Text("list")); }),
+    EXPECT_EQ(managed_api_tests::RaisedExceptionClass([&] { ValueReader::ReadStoredField(version, stored, FieldText("list")); }),
               "System.InvalidCastException");
     EXPECT_EQ(managed_api_tests::RaisedExceptionClass(
-                  [&] { ValueReader::ReadStoredField(version, static_cast<StoredValueMap*>(nullptr), Text("v")); }),
+                  [&] { ValueReader::ReadStoredField(version, static_cast<StoredValueMap*>(nullptr), FieldText("v")); }),
               "System.NullReferenceException");
 
-    EXPECT_EQ(qorvax::StringToUTF8(ValueReader::GetStoredValue<qorvax::String*>(stored, Text("bad"))), "three");
-    EXPECT_EQ(ValueReader::GetStoredValue<qorvax::String*>(nullptr, Text("bad")), nullptr);
-    EXPECT_EQ(ValueReader::GetStoredValue<int32_t>(stored, Text("missing")), 0);
-    EXPECT_EQ(ValueReader::GetStoredValue<int32_t>(stored, Text("empty")), 0);
-    EXPECT_EQ(ValueReader::GetStoredValue<double>(stored, Text("version")), 0.0);
-    EXPECT_EQ(managed_api_tests::RaisedExceptionClass([&] { ValueReader::GetStoredValue<int32_t>(stored, Text("list")); }),
+    EXPECT_EQ(qorvax::StringToUTF8(ValueReader::GetStoredValue<qorvax::String*>(stored, FieldText("bad"))), "three");
+    EXPECT_EQ(ValueReader::GetStoredValue<qorvax::String*>(nullptr, FieldText("bad")), nullptr);
+    EXPECT_EQ(ValueReader::GetStoredValue<int32_t>(stored, FieldText("missing")), 0);
+    EXPECT_EQ(ValueReader::GetStoredValue<int32_t>(stored, FieldText("empty")), 0);
+    EXPECT_EQ(ValueReader::GetStoredValue<double>(stored, FieldText("version")), 0.0);
+    EXPECT_EQ(managed_api_tests::RaisedExceptionClass([&] { ValueReader::GetStoredValue<int32_t>(stored, FieldText("list")); }),
               "System.InvalidCastException");
 }
 
 TEST_F(GameValueReaders, XmlAttributesAndChildTexts)
 {
     auto* document = qorvax::New<qorvax::XmlDocument>();
-    document->LoadXml(Text("<unit size='12' speed='1.5' big='9000000000'><name>Wolf</name><level> 3 </level></unit>"));
+    document->LoadXml(FieldText("<unit size='12' speed='1.5' big='9000000000'><name>Wolf</name><level> 3 </level></unit>"));
     qorvax::XmlElement* unit = document->get_DocumentElement();
     int32_t size = 0;
-    ValueReader::ReadAttribute(size, unit, Text("size"));
+    ValueReader::ReadAttribute(size, unit, FieldText("size"));
     EXPECT_EQ(size, 12);
-    ValueReader::ReadAttribute(size, unit, Text("missing"));
+    ValueReader::ReadAttribute(size, unit, FieldText("missing"));
     EXPECT_EQ(size, 0);
     float speed = 0.0f;
-    ValueReader::ReadAttribute(speed, unit, Text("speed"));
+    ValueReader::ReadAttribute(speed, unit, FieldText("speed"));
     EXPECT_EQ(speed, 1.5f);
     // The XML readers leave 64-bit integers out of the rule.
     int64_t big = 5;
-    ValueReader::ReadAttribute(big, unit, Text("big"));
+    ValueReader::ReadAttribute(big, unit, FieldText("big"));
     EXPECT_EQ(big, 5);
-    ValueReader::ReadChildText(big, unit, Text("level"));
+    ValueReader::ReadChildText(big, unit, FieldText("level"));
     EXPECT_EQ(big, 5);
     int32_t level = 0;
-    ValueReader::ReadChildText(level, unit, Text("level"));
+    ValueReader::ReadChildText(level, unit, FieldText("level"));
     EXPECT_EQ(level, 3);
     qorvax::String* name = nullptr;
-    ValueReader::ReadChildText(name, unit, Text("name"));
+    ValueReader::ReadChildText(name, unit, FieldText("name"));
     EXPECT_EQ(qorvax::StringToUTF8(name), "Wolf");
-    ValueReader::ReadChildText(name, unit, Text("title"));
+    ValueReader::ReadChildText(name, unit, FieldText("title"));
     EXPECT_EQ(name, nullptr);
-    ValueReader::ReadChildText(size, unit, Text("name"));
+    ValueReader::ReadChildText(size, unit, FieldText("name"));
     EXPECT_EQ(size, 0);
 }
 } // namespace

@@ -57,7 +57,7 @@ public:
     }
 };
 
-const game_tests::DeclareForTests<RecordingNoticeScreen, FixedNoticeInterval> kDeclared;
+const game_tests::DeclareForTests<RecordingNoticeScreen, FixedNoticeInterval> kDeclaredValueTypeTests;
 
 TEST(GameValueTypes, CompositeStatTotalsItsParts)
 {

@@ -42,7 +42,7 @@ public:
         c.VirtualMethod("OnResponse", &CountingRunner::OnResponse);
     }
 };
-const game_tests::DeclareForTests<CountingRunner> kDeclared;
+const game_tests::DeclareForTests<CountingRunner> kDeclaredWebServiceTests;
 
 // One server for the suite: the login address is read once per process.
 struct ServiceState
