@@ -49,9 +49,9 @@ public:
         c.VirtualMethod("IsSignedIn", &ReadyPlatform::IsSignedIn);
     }
 };
-const game_tests::DeclareForTests<ReadyPlatform> kDeclared;
+const game_tests::DeclareForTests<ReadyPlatform> kDeclaredShopStageTests;
 
-void ExpectNear(te::Vector3 actual, te::Vector3 expected, const char* what, float tolerance = 1e-4f)
+void ExpectStageNear(te::Vector3 actual, te::Vector3 expected, const char* what, float tolerance = 1e-4f)
 {
     EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
     EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
@@ -274,10 +274,10 @@ TEST_F(ShopStage, WithoutAShopPanelOrItsFocusPointAnItemStaysWhereItIs)
     gameObject->get_transform()->set_localPosition({0.1f, 0.3f, 0.1f});
     DropShop();
     item->Update();
-    ExpectNear(gameObject->get_transform()->get_localPosition(), {0.1f, 0.3f, 0.1f}, "no panel");
+    ExpectStageNear(gameObject->get_transform()->get_localPosition(), {0.1f, 0.3f, 0.1f}, "no panel");
     ShopWithFocus({0, 0, 0})->focusPoint = nullptr;
     item->Update();
-    ExpectNear(gameObject->get_transform()->get_localPosition(), {0.1f, 0.3f, 0.1f}, "no focus point");
+    ExpectStageNear(gameObject->get_transform()->get_localPosition(), {0.1f, 0.3f, 0.1f}, "no focus point");
 }
 
 TEST_F(ShopStage, TheRendererAndColliderLookupsTakeTheFirstChildThatHasOneElseTheOwn)
@@ -292,12 +292,12 @@ TEST_F(ShopStage, TheRendererAndColliderLookupsTakeTheFirstChildThatHasOneElseTh
     Made("Deep", first->get_transform());
     EXPECT_EQ(CarouselItem::GetRenderer(Made("Lonely")->get_transform()), nullptr);
 
-    ExpectNear(CarouselItem::GetColliderSize(root->get_transform()), {0, 0, 0}, "no colliders");
+    ExpectStageNear(CarouselItem::GetColliderSize(root->get_transform()), {0, 0, 0}, "no colliders");
     auto* box = static_cast<::BoxCollider*>(
         AddComponent(*static_cast<Tovra::GameObject*>(NativeOf(second)), ::BoxCollider::kClassID, nullptr, nullptr));
     box->SetSize(Vector3f(2.0f, 3.0f, 4.0f));
     second->get_transform()->set_localScale({1.0f, 2.0f, 1.0f});
-    ExpectNear(CarouselItem::GetColliderSize(root->get_transform()), {2.0f, 6.0f, 4.0f}, "the child's world box");
+    ExpectStageNear(CarouselItem::GetColliderSize(root->get_transform()), {2.0f, 6.0f, 4.0f}, "the child's world box");
 }
 
 // ---- Item layout
@@ -315,7 +315,7 @@ TEST_F(ShopStage, OneChildSitsAtTheRadiusOnTheCircleAndAtTheOriginInTheRow)
         layout->Start();
         layout->Update();
         EXPECT_EQ(layout->stepAngle, 360.0f);
-        ExpectNear(child->get_transform()->get_position(), row ? te::Vector3{0, 0, 0} : te::Vector3{3, 0, 0},
+        ExpectStageNear(child->get_transform()->get_position(), row ? te::Vector3{0, 0, 0} : te::Vector3{3, 0, 0},
                    row ? "row" : "circle");
     }
 }
@@ -339,7 +339,7 @@ TEST_F(ShopStage, SevenChildrenStandFiftyOneDegreesApartAndARowAtHalfTheDistance
             const double radians = i * 51.0 * 3.1415927 / 180.0;
             const te::Vector3 expected = row ? te::Vector3{0, 0, float(i) * 2.0f}
                                              : te::Vector3{float(std::cos(radians) * 4.0), 0, float(std::sin(radians) * 4.0)};
-            ExpectNear(children[size_t(i)]->get_transform()->get_position(), expected, row ? "row" : "circle");
+            ExpectStageNear(children[size_t(i)]->get_transform()->get_position(), expected, row ? "row" : "circle");
         }
     }
 }
@@ -354,10 +354,10 @@ TEST_F(ShopStage, AChildIsPlacedByItsRendererCentreAndOneWithoutByItsPivot)
     layout->Update();
     // Two children: slots at 0 and 180 degrees on a circle of radius 2.
     te::Renderer* renderer = shown->GetComponent<te::Renderer>();
-    ExpectNear(renderer->get_bounds().get_center(), {2, 0, 0}, "the renderer centre on its slot");
-    ExpectNear(shown->get_transform()->get_position(), {1.5f, -1.0f, 0.25f}, "the pivot keeps its offset");
+    ExpectStageNear(renderer->get_bounds().get_center(), {2, 0, 0}, "the renderer centre on its slot");
+    ExpectStageNear(shown->get_transform()->get_position(), {1.5f, -1.0f, 0.25f}, "the pivot keeps its offset");
     const double half = 3.1415927;
-    ExpectNear(plain->get_transform()->get_position(), {float(std::cos(half) * 2.0), 0, float(std::sin(half) * 2.0)},
+    ExpectStageNear(plain->get_transform()->get_position(), {float(std::cos(half) * 2.0), 0, float(std::sin(half) * 2.0)},
                "the pivot on its slot");
 }
 
@@ -392,11 +392,11 @@ TEST_F(ShopStage, FacingTheCentreTurnsCircleChildrenAwayFromTheLayout)
     te::GameObject* child = Made("Child", layout->get_transform());
     child->get_transform()->set_position({3, 0, 0});
     layout->FaceCentre();
-    ExpectNear(child->get_transform()->get_forward(), {1, 0, 0}, "facing outward");
+    ExpectStageNear(child->get_transform()->get_forward(), {1, 0, 0}, "facing outward");
     layout->rowLayout = true;
     child->get_transform()->set_rotation(te::Quaternion::get_identity());
     layout->FaceCentre();
-    ExpectNear(child->get_transform()->get_forward(), {0, 0, 1}, "rows are left as they are");
+    ExpectStageNear(child->get_transform()->get_forward(), {0, 0, 1}, "rows are left as they are");
     EXPECT_FALSE(layout->HasCamera());
     layout->cameraObject = child->get_transform();
     EXPECT_TRUE(layout->HasCamera());
@@ -455,7 +455,7 @@ TEST_F(ShopStage, TheTargetTurnsAboutItsRendererCentreOnlyWithAChildAndTurningSe
         const float angle = 45.0f * 3.1415927f / 180.0f;
         // A turn of +angle about +y takes (x, z) to (x cos + z sin, -x sin + z cos) about the centre.
         const te::Vector3 turned{1.0f - std::cos(angle), 0.0f, std::sin(angle)};
-        ExpectNear(model->get_transform()->get_position(), c.turns ? turned : te::Vector3{0, 0, 0}, c.what);
+        ExpectStageNear(model->get_transform()->get_position(), c.turns ? turned : te::Vector3{0, 0, 0}, c.what);
     }
     purse->SetFirstChildActive(false);
     EXPECT_FALSE(purse->GetFirstChild()->get_gameObject()->get_activeSelf());
