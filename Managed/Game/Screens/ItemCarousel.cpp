@@ -128,8 +128,9 @@ void ItemCarousel::RefreshOwned()
 
 void ItemCarousel::Update()
 {
-    if (IsPresent(te::UI::EventSystem::get_current()))
-        HandlePointer();
+    te::UI::EventSystem* system = te::UI::EventSystem::get_current();
+    if (IsPresent(system))
+        HandlePointer(system);
     Snap();
     if (spinSelected)
         Spin();
@@ -138,15 +139,36 @@ void ItemCarousel::Update()
     HandleKeys();
 }
 
-void ItemCarousel::HandlePointer()
+namespace
+{
+// Asked of the canvases' raycasters directly, so that the answer does not hang on whether the
+// event system has seen this frame's press yet.
+bool CarouselPointerOnCanvas(te::UI::EventSystem* system, te::Vector3 mouse)
+{
+    auto* pointer = qorvax::New<te::UI::PointerEventData>(system);
+    pointer->position = {mouse.x, mouse.y};
+    auto* hits = qorvax::New<qorvax::List<te::UI::UIRaycastResult>>();
+    system->RaycastAll(pointer, hits);
+    return hits->get_Count() > 0;
+}
+} // namespace
+
+void ItemCarousel::HandlePointer(te::UI::EventSystem* system)
 {
     te::Transform* own = get_transform();
     const te::Vector3 mouse = te::Input::get_mousePosition();
     if (te::Input::GetMouseButtonDown(0))
     {
+        pressOnCanvas = CarouselPointerOnCanvas(system, mouse);
         pressMouse = mouse;
         pressAngles = own->get_eulerAngles();
         pressPosition = own->get_position();
+    }
+    if (pressOnCanvas)
+    {
+        if (!te::Input::GetMouseButton(0))
+            pressOnCanvas = false;
+        return;
     }
     if (te::Input::GetMouseButton(0))
     {

@@ -8,6 +8,7 @@
 #include "Managed/Game/Screens/CarouselItem.h"
 #include "Managed/Game/Screens/ItemLayout.h"
 #include "Managed/Game/Units/PreviewTurntable.h"
+#include "Managed/TovraEngine.UI/EventSystem/EventSystem.h"
 #include "Managed/TovraEngine.UI/Graphics/Text.h"
 #include "Managed/TovraEngine/Material.h"
 #include "Managed/TovraEngine/Object.h"
@@ -53,6 +54,8 @@ public:
     float spacing;
     TovraEngine::Component* cameraObject;
     TovraEngine::Vector3 cameraBase;
+    // The press went to a canvas element (a button over the stage): the press is the UI's.
+    bool pressOnCanvas;
 
     void ctor() { startIndex = 1; }
     void Start();
@@ -102,6 +105,7 @@ public:
         c.Field("spacing", &ItemCarousel::spacing, qorvax::kFieldPrivate);
         c.Field("cameraObject", &ItemCarousel::cameraObject, qorvax::kFieldPrivate);
         c.Field("cameraBase", &ItemCarousel::cameraBase, qorvax::kFieldPrivate);
+        c.Field("pressOnCanvas", &ItemCarousel::pressOnCanvas, qorvax::kFieldPrivate);
         c.Constructor(&ItemCarousel::ctor);
         c.Method("Start", &ItemCarousel::Start);
         c.Method("Update", &ItemCarousel::Update);
@@ -118,7 +122,7 @@ private:
     int32_t Count();
     CarouselItem* ItemAt(int32_t index);
     void ShowMessage(const char* text);
-    void HandlePointer();
+    void HandlePointer(TovraEngine::UI::EventSystem* system);
     void Release();
     void Tap();
     void Snap();

@@ -15,12 +15,16 @@
 #include "Managed/Game/Tests/HudTestWorld.h"
 #include "Managed/Game/Units/PreviewTurntable.h"
 #include "Managed/TovraEngine.UI/EventSystem/EventSystem.h"
+#include "Managed/TovraEngine.UI/EventSystem/GraphicRaycaster.h"
 #include "Managed/TovraEngine/Material.h"
 #include "Managed/TovraEngine/Renderer.h"
 #include "Managed/TovraEngine/Transform.h"
+#include "Runtime/GraphicsDevice/GraphicsCaps.h"
+#include "Runtime/GraphicsDevice/RecordingGfxDevice.h"
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Qorvax/ScriptingObjectWrapper.h"
 #include "Runtime/Settings/InputManager.h"
+#include "Runtime/UI/Canvas.h"
 
 namespace
 {
@@ -35,6 +39,10 @@ protected:
     void SetUp() override
     {
         HudWorld::SetUp();
+        // Canvases draw through a device; a recording one does.
+        m_SavedApiLevel = GetGraphicsCaps().apiLevel;
+        GetGraphicsCaps().apiLevel = 9;
+        SetGfxDevice(&m_Device);
         NewCamera("Main Camera", Vector3f(0, 0, -10), 1, true, true);
         AddScript<te::UI::EventSystem>(NewGameObject("System"));
     }
@@ -109,7 +117,12 @@ protected:
         HudWorld::TearDown();
         for (::Material* material : m_Materials)
             Object::DeleteObjectNow(material);
+        SetGfxDevice(nullptr);
+        GetGraphicsCaps().apiLevel = m_SavedApiLevel;
     }
+
+    RecordingGfxDevice m_Device{kGfxRendererOpenGLES3x};
+    int m_SavedApiLevel = 0;
 
     std::vector<Game::CarouselItem*> m_Items;
     std::vector<::Material*> m_Materials;
@@ -180,6 +193,24 @@ TEST_F(Carousels, ATapOnNothingStepsByTheSideOfTheScreenItLandsOnTheCentreForwar
         Tap(c.x, 100.0f);
         EXPECT_EQ(carousel->get_SelectedIndex(), c.expected) << "x " << c.x;
     }
+}
+
+TEST_F(Carousels, APressOnACanvasElementNeitherTapsNorDragsTheCarousel)
+{
+    ItemCarousel* carousel = Build(3, false);
+    Tovra::GameObject& canvas = NewUIObject("Canvas");
+    static_cast<UI::Canvas&>(AddEngineComponent(canvas, UI::Canvas::kClassID)).SetRenderMode(UI::Canvas::kScreenSpaceOverlay);
+    AddScript<te::UI::GraphicRaycaster>(canvas);
+    // 100 x 100 about the screen's centre: pixels 30 to 130 across, 10 to 110 up.
+    FilledImage("Button", &canvas);
+    Idle(0.02);
+    Tap(80.0f, 100.0f);
+    EXPECT_EQ(carousel->get_SelectedIndex(), 0) << "a tap on the button";
+    Drag(40.0f, 100.0f);
+    EXPECT_EQ(carousel->get_SelectedIndex(), 0) << "a drag that began on the button";
+    EXPECT_NEAR(Yaw(carousel), 0.0f, 1e-3);
+    Tap(2.0f, 100.0f);
+    EXPECT_EQ(carousel->get_SelectedIndex(), 2) << "a tap beside it";
 }
 
 TEST_F(Carousels, ATapOnAnotherItemBringsItToTheFrontAndOnTheFrontItemConfirmsIt)
