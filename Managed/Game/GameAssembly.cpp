@@ -57,6 +57,8 @@
 #include "Managed/Game/Units/ActorMotionStates.h"
 #include "Managed/Game/Units/ActorStats.h"
 #include "Managed/Game/Units/ActorUnit.h"
+#include "Managed/Game/Units/FollowerStates.h"
+#include "Managed/Game/Units/FollowerUnit.h"
 #include "Managed/Game/Units/MovementBehaviours.h"
 #include "Managed/Game/Units/ScanBehaviours.h"
 #include "Managed/Game/Units/TimingBehaviours.h"
@@ -274,6 +276,13 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::UnitLayer>();
     qorvax::ClassOf<Game::ActorSpawnSettings>();
     qorvax::ClassOf<Game::FollowerSpawnSettings>();
+    qorvax::ClassOf<Game::FollowerUnit>();
+    qorvax::ClassOf<Game::FollowStateBase>();
+    qorvax::ClassOf<Game::FollowerIdleState>();
+    qorvax::ClassOf<Game::FollowerMoveState>();
+    qorvax::ClassOf<Game::FollowerRiseState>();
+    qorvax::ClassOf<Game::FollowerDeathState>();
+    qorvax::ClassOf<Game::FollowerHeldState>();
     qorvax::ClassOf<Game::UnitFactory>();
     qorvax::ClassOf<Game::PlainUnitFactory>();
     qorvax::ClassOf<Game::UnitSpawner>();

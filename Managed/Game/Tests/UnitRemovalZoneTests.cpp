@@ -1,6 +1,6 @@
-// The removal zone over the unit spawner with test units of each family on the unit layers: what
-// each layer kind removes, what the game flow keeps of the player's creature, the zone's sound,
-// and the entries it passes over.
+// The removal zone over the unit spawner with units of each family on the unit layers: what each
+// layer kind removes (the game's actor and follower units, not another class), what the game flow
+// keeps of the player's creature, the zone's sound, and the entries it passes over.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +9,9 @@
 #include "Managed/Game/GameLiterals.h"
 #include "Managed/Game/Screens/SoundPlayer.h"
 #include "Managed/Game/Tests/SpawnTestWorld.h"
+#include "Managed/Game/Units/ActorUnit.h"
 #include "Managed/Game/Units/CreatureProfile.h"
+#include "Managed/Game/Units/FollowerUnit.h"
 #include "Managed/Game/Units/GameFlow.h"
 #include "Managed/Game/Units/UnitRemovalZone.h"
 #include "Managed/Game/Units/UnitSpawner.h"
@@ -33,6 +35,8 @@ protected:
         for (const char* path : {kOtherActorPath, kCreaturePath, kFollowerPath})
             StorePrefab(path, false);
         OwnScriptOf<Game::UnitRemovalZone>();
+        OwnScriptOf<Game::ActorUnit>();
+        OwnScriptOf<Game::FollowerUnit>();
         OwnScriptOf<Game::SoundSource>(); // the sound player adds its sources by type
         m_Zone = Tracked(qorvax::New<te::GameObject>(qorvax::StringNew("Zone")))->AddComponent<Game::UnitRemovalZone>();
         Game::SoundPlayer::get_Instance()->ClearSounds();
@@ -54,6 +58,16 @@ protected:
     static ::Object* NativeObject(te::Object* managed)
     {
         return ScriptingObjectGetCachedPtr(reinterpret_cast<ScriptingObjectPtr>(managed));
+    }
+    // A unit of the game's own class of its family (the test factory makes test units).
+    Game::Unit* SpawnGameUnit(bool follower, te::Vector3 at)
+    {
+        UnitSpawner* spawner = UnitSpawner::get_Instance();
+        Game::UnitFactory* testFactory = spawner->factory;
+        spawner->factory = qorvax::New<Game::UnitFactory>();
+        Game::Unit* unit = follower ? SpawnFollower(1, at) : SpawnActor(2, at);
+        spawner->factory = testFactory;
+        return unit;
     }
     static bool Registered(Game::Unit* unit, int32_t id) { return UnitSpawner::get_Instance()->GetUnit(id) == unit; }
     static int ZoneSounds()
@@ -99,19 +113,36 @@ TEST_F(RemovalZones, TheCreatureHandsItsProfileAndItsLiveFollowersIdsToTheFlowIn
     EXPECT_TRUE(te::Object::op_Equality(creature, nullptr));
 }
 
-TEST_F(RemovalZones, EachLayerKindRemovesItsUnitAndOtherLayersPassThrough)
+// An actor unit or follower unit goes when it is on its own family's layer; a unit of another class
+// or on another layer passes through.
+TEST_F(RemovalZones, EachLayerKindRemovesItsUnitClassAndOtherLayersAndClassesPassThrough)
 {
-    struct Case
+    enum Made
+    {
+        kActorUnit,
+        kFollowerUnit,
+        kOtherUnit
+    };
+    const struct
     {
         const char* what;
+        Made made;
         int layer;
         bool removed;
+    } cases[] = {
+        {"actor unit on the actor layer", kActorUnit, kActorLayer, true},
+        {"follower unit on the follower layer", kFollowerUnit, kFollowerLayer, true},
+        {"actor unit on the follower layer", kActorUnit, kFollowerLayer, false},
+        {"follower unit on the actor layer", kFollowerUnit, kActorLayer, false},
+        {"another unit class on the actor layer", kOtherUnit, kActorLayer, false},
+        {"another unit class on the follower layer", kOtherUnit, kFollowerLayer, false},
+        {"actor unit on the ground layer", kActorUnit, kGroundLayer, false},
+        {"actor unit on the default layer", kActorUnit, 0, false},
     };
-    const Case cases[] = {{"actor", kActorLayer, true}, {"follower", kFollowerLayer, true},
-                          {"ground", kGroundLayer, false}, {"default", 0, false}};
-    for (const Case& c : cases)
+    for (const auto& c : cases)
     {
-        Game::Unit* unit = SpawnActor(2, {0, 0, 0});
+        Game::Unit* unit = c.made == kOtherUnit ? SpawnActor(2, {0, 0, 0}) : SpawnGameUnit(c.made == kFollowerUnit, {0, 0, 0});
+        ASSERT_NE(unit, nullptr) << c.what;
         te::Collider* collider = Touching(unit);
         unit->get_gameObject()->set_layer(c.layer);
         const int32_t id = unit->get_gameObject()->GetInstanceID();
@@ -124,7 +155,8 @@ TEST_F(RemovalZones, EachLayerKindRemovesItsUnitAndOtherLayersPassThrough)
 
 TEST_F(RemovalZones, AFollowerWithoutAPlayerUnitIsRemovedAlone)
 {
-    Game::Unit* follower = SpawnFollower(1, {0, 0, 0});
+    Game::Unit* follower = SpawnGameUnit(true, {0, 0, 0});
+    ASSERT_NE(follower, nullptr);
     const int32_t id = follower->get_gameObject()->GetInstanceID();
     ASSERT_EQ(GameFlow::get_Instance()->get_PlayerUnit(), nullptr);
     m_Zone->OnTriggerEnter(Touching(follower));

@@ -12,9 +12,12 @@
 #include "Managed/Game/Tests/SpawnTestWorld.h"
 #include "Managed/Game/Tests/VectorExpectations.h"
 #include "Managed/Game/Units/ActorUnit.h"
+#include "Managed/Game/Units/FollowerDataTable.h"
+#include "Managed/Game/Units/FollowerUnit.h"
 #include "Managed/Game/Units/GameFlow.h"
 #include "Managed/Game/Units/UnitSpawner.h"
 #include "Managed/TovraEngine/Animation.h"
+#include "Managed/TovraEngine/Tests/ManagedApiTestSupport.h"
 #include "Runtime/Animation/Legacy/Animation.h"
 #include "Runtime/Animation/Legacy/AnimationState.h"
 #include "Runtime/Qorvax/ScriptingObjectWrapper.h"
@@ -216,10 +219,9 @@ TEST_F(Spawning, MissingRecordsPrefabsAndComponentsGiveNullAndRegisterNothing)
     EXPECT_EQ(SpawnFollower(7, {}), nullptr);
     EXPECT_EQ(SpawnCreature(77, {}), nullptr);
     EXPECT_EQ(Spawner()->Spawn(nullptr, 0, 0, 0, 0, 0, 0, 1), nullptr);
-    // The factory's steps for unit classes not built yet add nothing and leave no object behind.
+    // The factory's step for a unit class not built yet adds nothing and leaves no object behind.
     Spawner()->factory = qorvax::New<Game::UnitFactory>();
     const int32_t before = Spawner()->EnsureRoot() ? Spawner()->root->get_transform()->get_childCount() : -1;
-    EXPECT_EQ(SpawnFollower(1, {}), nullptr);
     EXPECT_EQ(SpawnCreature(1, {}), nullptr);
     EndFrame();
     EXPECT_EQ(Spawner()->root->get_transform()->get_childCount(), before);
@@ -240,6 +242,67 @@ TEST_F(Spawning, TheFactoryMakesActorsActorUnitsOfTheSettingsRecord)
     EXPECT_EQ(actor->get_Settings(), settings);
     EXPECT_EQ(actor->get_StateMachine()->get_RequestedStateCode(), 21);
     EXPECT_EQ(Keys(Spawner()->get_MainGroup()).size(), 1u);
+}
+
+TEST_F(Spawning, TheFactoryMakesFollowersFollowerUnitsAndASpawnedOneRisesFirst)
+{
+    OwnScriptOf<Game::FollowerUnit>();
+    Spawner()->factory = qorvax::New<Game::UnitFactory>();
+    auto* settings = qorvax::New<Game::FollowerSpawnSettings>();
+    settings->size = 0.7f;
+    settings->speed = 3.0f;
+    for (bool spawned : {false, true})
+    {
+        Game::Unit* unit = spawned ? Spawner()->SpawnFollower(settings, 1.0f, 0.0f, 2.0f, 0.0f, 0.0f, 0.0f, 1.0f)
+                                   : Spawner()->CreateFollower(settings, 1.0f, 0.0f, 2.0f, 0.0f, 0.0f, 0.0f, 1.0f);
+        auto* follower = qorvax::DownCast<Game::FollowerUnit>(unit);
+        ASSERT_NE(follower, nullptr) << spawned;
+        EXPECT_EQ(follower->get_Record(), Game::DataTableRegistry::get_Instance()->followerDataTable->GetById(1));
+        EXPECT_EQ(follower->get_Data()->familyTag, 2);
+        EXPECT_EQ(follower->get_SpawnSettings(), settings);
+        EXPECT_EQ(follower->get_gameObject()->get_layer(), kFollowerLayer);
+        EXPECT_EQ(follower->get_transform()->get_parent(), Spawner()->root->get_transform());
+        ExpectVectorNear(follower->get_Mover()->GetPosition(), {1.0f, 1.0f, 2.0f});
+        EXPECT_EQ(Keys(Spawner()->get_GroupB()).size(), spawned ? 1u : 0u) << spawned;
+        // A made follower idles first; one placed in the level rises out of the ground first.
+        Game::UnitStateMachine* machine = follower->get_StateMachine();
+        EXPECT_EQ(machine->get_RequestedStateCode(), spawned ? 21 : 1) << spawned;
+        EXPECT_FLOAT_EQ(follower->get_View()->get_Fade(), 1.0f) << spawned;
+        if (!spawned)
+            continue;
+        machine->Update();
+        EXPECT_EQ(machine->get_CurrentStateCode(), 21);
+        EXPECT_LT(follower->get_View()->get_Fade(), 0.1f);
+    }
+}
+
+TEST_F(Spawning, AFollowerWithoutItsRecordOrSettingsIsNotMadeAndTheCauseLogged)
+{
+    OwnScriptOf<Game::FollowerUnit>();
+    Spawner()->factory = qorvax::New<Game::UnitFactory>();
+    Game::DataTableRegistry* registry = Game::DataTableRegistry::get_Instance();
+    const struct
+    {
+        const char* name;
+        int32_t dataId;
+        bool settings, table;
+        const char* logged;
+    } cases[] = {{"a missing record", 7, true, true, "no follower record 7"},
+                 {"no settings", 1, false, true, "no follower spawn settings"},
+                 {"no follower table", 1, true, false, "no follower record 1"}};
+    Game::FollowerDataTable* table = registry->followerDataTable;
+    for (const auto& c : cases)
+    {
+        auto* settings = qorvax::New<Game::FollowerSpawnSettings>();
+        settings->dataId = c.dataId;
+        registry->followerDataTable = c.table ? table : nullptr;
+        managed_api_tests::ManagedApiLogRecorder log;
+        EXPECT_EQ(Spawner()->SpawnFollower(c.settings ? settings : nullptr, 0, 0, 0, 0, 0, 0, 1), nullptr) << c.name;
+        registry->followerDataTable = table;
+        ASSERT_EQ(log.Entries().size(), 1u) << c.name;
+        EXPECT_NE(log.Entries()[0].message.find(c.logged), std::string::npos) << c.name;
+        EXPECT_TRUE(Keys(Spawner()->get_AllUnits()).empty()) << c.name;
+    }
 }
 
 TEST_F(Spawning, APreviewIsMadeWithoutRegistration)

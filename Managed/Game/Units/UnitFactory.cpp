@@ -9,6 +9,7 @@
 #include "Managed/Game/Units/ActorKindTable.h"
 #include "Managed/Game/Units/ActorUnit.h"
 #include "Managed/Game/Units/CreatureTable.h"
+#include "Managed/Game/Units/FollowerUnit.h"
 #include "Managed/Game/Units/GameFlow.h"
 #include "Managed/Game/Units/UnitSpawner.h"
 #include "Managed/TovraEngine/Debug.h"
@@ -108,5 +109,5 @@ Unit* UnitFactory::AddActorUnit(te::GameObject* gameObject) { return gameObject-
 
 Unit* UnitFactory::AddPlayerCreature(te::GameObject*) { return Absent("player creature"); }
 
-Unit* UnitFactory::AddFollowerUnit(te::GameObject*) { return Absent("follower unit"); }
+Unit* UnitFactory::AddFollowerUnit(te::GameObject* gameObject) { return gameObject->AddComponent<FollowerUnit>(); }
 } // namespace Game

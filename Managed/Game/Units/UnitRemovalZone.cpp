@@ -2,6 +2,8 @@
 
 #include "Managed/Game/GameLiterals.h"
 #include "Managed/Game/Screens/SoundPlayer.h"
+#include "Managed/Game/Units/ActorUnit.h"
+#include "Managed/Game/Units/FollowerUnit.h"
 #include "Managed/Game/Units/GameFlow.h"
 #include "Managed/Game/Units/PlayerCreature.h"
 #include "Managed/Game/Units/UnitLayer.h"
@@ -44,6 +46,21 @@ void KeepForNextRun(PlayerCreature* player)
         flow->pendingIds->Add(record->id);
     }
 }
+
+// The unit component the layer kind stands for: another unit class on that layer is left alone.
+Unit* UnitOfKind(te::GameObject* gameObject, int32_t kind)
+{
+    switch (UnitLayer(kind))
+    {
+    case UnitLayer::Creature:
+        return gameObject->GetComponent<PlayerCreature>();
+    case UnitLayer::Actor:
+        return gameObject->GetComponent<ActorUnit>();
+    case UnitLayer::Follower:
+        return gameObject->GetComponent<FollowerUnit>();
+    }
+    return nullptr;
+}
 } // namespace
 
 void UnitRemovalZone::OnTriggerEnter(te::Collider* other)
@@ -54,9 +71,7 @@ void UnitRemovalZone::OnTriggerEnter(te::Collider* other)
     const int32_t kind = LayerKindOf(gameObject);
     if (kind < 0)
         return;
-    // The component of the kind, typed by the unit base until the actor and follower kinds land.
-    Unit* unit = kind == int32_t(UnitLayer::Creature) ? gameObject->GetComponent<PlayerCreature>()
-                                                      : gameObject->GetComponent<Unit>();
+    Unit* unit = UnitOfKind(gameObject, kind);
     if (te::Object::op_Equality(unit, nullptr))
         return;
     UnitSpawner* spawner = UnitSpawner::get_Instance();

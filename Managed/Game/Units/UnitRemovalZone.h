@@ -2,7 +2,8 @@
 // A trigger volume that takes every unit entering it out of the game through the unit registry,
 // by the layer of the entering object: the player's creature (after the game flow has kept its
 // profile and its live followers' record ids for the next run, and with the zone's sound), actor
-// units, and followers. A unit no longer registered is passed over: it was removed already.
+// units, and follower units; another unit class on those layers passes through. A unit no longer
+// registered is passed over: it was removed already.
 #include "Kits/Qorvax/Qorvax.h"
 #include "Managed/TovraEngine/Object.h"
 #include "Managed/TovraEngine/Physics.h"

@@ -66,10 +66,13 @@ Unit* UnitSpawner::SpawnPlayer(CreatureProfile* profile, float px, float py, flo
 Unit* UnitSpawner::CreateFollower(FollowerSpawnSettings* settings, float px, float py, float pz, float rx, float ry,
                                   float rz, float rw)
 {
-    FollowerDataTable* table = DataTableRegistry::get_Instance()->get_FollowerDataTable();
-    if (table == nullptr || settings == nullptr)
+    if (settings == nullptr)
+    {
+        te::Debug::LogError(qorvax::StringLiteral("UnitSpawner: no follower spawn settings"));
         return nullptr;
-    FollowerDataRecord* record = table->GetById(settings->dataId);
+    }
+    FollowerDataTable* table = DataTableRegistry::get_Instance()->get_FollowerDataTable();
+    FollowerDataRecord* record = table != nullptr ? table->GetById(settings->dataId) : nullptr;
     if (record == nullptr)
     {
         te::Debug::LogError(qorvax::StringNew("UnitSpawner: no follower record " + std::to_string(settings->dataId)));
@@ -84,7 +87,11 @@ Unit* UnitSpawner::CreateFollower(FollowerSpawnSettings* settings, float px, flo
 Unit* UnitSpawner::SpawnFollower(FollowerSpawnSettings* settings, float px, float py, float pz, float rx, float ry,
                                  float rz, float rw)
 {
-    return Keep(CreateFollower(settings, px, py, pz, rx, ry, rz, rw), groupB, nullptr);
+    Unit* unit = Keep(CreateFollower(settings, px, py, pz, rx, ry, rz, rw), groupB, nullptr);
+    // A follower placed in the level rises out of the ground before it follows.
+    if (unit != nullptr)
+        unit->ChangeState(UnitState::Rising, nullptr);
+    return unit;
 }
 
 Unit* UnitSpawner::Keep(Unit* unit, UnitMap* group, const te::Vector3* anchor)

@@ -49,9 +49,10 @@ public:
                        float rw);
     Unit* SpawnPlayer(CreatureProfile* profile, float px, float py, float pz, float rx, float ry, float rz,
                       float rw);
+    // Null, logged, for missing settings or follower record.
     Unit* CreateFollower(FollowerSpawnSettings* settings, float px, float py, float pz, float rx, float ry,
                          float rz, float rw);
-    // No anchor is set: a follower keeps (0, 0, 0).
+    // No anchor is set: a follower keeps (0, 0, 0). The follower is asked to rise first.
     Unit* SpawnFollower(FollowerSpawnSettings* settings, float px, float py, float pz, float rx, float ry,
                         float rz, float rw);
 
