@@ -609,6 +609,8 @@ SceneLayout MainScene(GameSceneReports reports)
          {"level", Number(report.level)},                     {"unitKindPrimaryKey", Number(report.unitKindPrimaryKey)},
          {"unitKindSecondaryKey", Number(report.unitKindSecondaryKey)}, {"itemListId", Number(report.itemListId)},
          {"labelledValueId", Number(report.labelledValueId)}, {"missingTextId", Number(report.missingTextId)}});
+    // The stage wakes when the shop panel shows it, so that the carousel starts (and reads the
+    // owned creatures) after the panel has registered itself.
     SceneLayout scene = {
         lit::kSceneMain,
         {Node("Scene Flow", {Script("Game.SceneFlow", {{"menuScreen", ref(menu, "Game.UIMainMenu")},
@@ -617,7 +619,7 @@ SceneLayout MainScene(GameSceneReports reports)
          Node("Popup Report", {Script("SampleScripts.PopupOpener", {{"title", Text(kPopupTitleText)},
                                                                      {"message", Text(kPopupMessageText)}})}),
          EventSystem(), CanvasRoot("Canvas", {menuScreen, shopScreen}),
-         OnLayer(Node("Stage", {}, {Node("Focus"), carousel}), kPreviewLayer), stageCameraNode,
+         Inactive(OnLayer(Node("Stage", {}, {Node("Focus"), carousel}), kPreviewLayer)), stageCameraNode,
          Placed(Node("Sun", {LightLayout{}}), {0, 5, 0}, {50, -30, 0})}};
     if (reports.progress)
         scene.roots.push_back(Node("Progress Report", {Script("SampleScripts.ProgressReporter",
