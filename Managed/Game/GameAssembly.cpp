@@ -55,6 +55,7 @@
 #include "Managed/Game/Units/ActorActionStates.h"
 #include "Managed/Game/Units/ActorClipStates.h"
 #include "Managed/Game/Units/ActorMotionStates.h"
+#include "Managed/Game/Units/ActorSpawnStates.h"
 #include "Managed/Game/Units/ActorStats.h"
 #include "Managed/Game/Units/ActorUnit.h"
 #include "Managed/Game/Units/FollowerStates.h"
@@ -132,6 +133,7 @@
 #include "Managed/Game/Units/SampleHistory.h"
 #include "Managed/Game/Units/SampleWindow.h"
 #include "Managed/Game/Units/SpawnDirector.h"
+#include "Managed/Game/Units/SpawnSlotMarker.h"
 #include "Managed/Game/Units/Spinner.h"
 #include "Managed/Game/Units/StateBase.h"
 #include "Managed/Game/Units/ThreeIntTable.h"
@@ -140,6 +142,11 @@
 #include "Managed/Game/Units/GameFlow.h"
 #include "Managed/Game/Units/HeadingMotion.h"
 #include "Managed/Game/Units/PlayerCreature.h"
+#include "Managed/Game/Units/CreatureEatState.h"
+#include "Managed/Game/Units/CreatureStates.h"
+#include "Managed/Game/Units/FlowStates.h"
+#include "Managed/Game/Screens/InfoService.h"
+#include "Managed/Game/Screens/LevelPanel.h"
 #include "Managed/Game/Units/Unit.h"
 #include "Managed/Game/Units/UnitSpawner.h"
 #include "Managed/Game/Units/AppearanceData.h"
@@ -253,6 +260,10 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::LoopClipState>();
     qorvax::ClassOf<Game::BiteState>();
     qorvax::ClassOf<Game::PickupState>();
+    qorvax::ClassOf<Game::SpawnBehindState>();
+    qorvax::ClassOf<Game::RoarState>();
+    qorvax::ClassOf<Game::ChooseTargetRequest>();
+    qorvax::ClassOf<Game::ChooseTargetState>();
     qorvax::ClassOf<Game::UnitStateMachine>();
     qorvax::ClassOf<Game::UnitMover>();
     qorvax::ClassOf<Game::HeadingMotion>();
@@ -271,6 +282,23 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::Unit>();
     qorvax::ClassOf<Game::CreatureProfile>();
     qorvax::ClassOf<Game::PlayerCreature>();
+    qorvax::ClassOf<Game::UnitBrainState>();
+    qorvax::ClassOf<Game::CreatureIdleState>();
+    qorvax::ClassOf<Game::CreatureMoveState>();
+    qorvax::ClassOf<Game::CreatureTurnState>();
+    qorvax::ClassOf<Game::CreatureEatState>();
+    qorvax::ClassOf<Game::CreatureRecoverState>();
+    qorvax::ClassOf<Game::CreatureHeldState>();
+    qorvax::ClassOf<Game::CreatureDeathState>();
+    qorvax::ClassOf<Game::CreatureReactionState>();
+    qorvax::ClassOf<Game::CreatureGrowState>();
+    qorvax::ClassOf<Game::CreatureFrozenState>();
+    qorvax::ClassOf<Game::FlowStartState>();
+    qorvax::ClassOf<Game::FlowPlayState>();
+    qorvax::ClassOf<Game::FlowLevelUpState>();
+    qorvax::ClassOf<Game::FlowGameOverState>();
+    qorvax::ClassOf<Game::LevelUpPauseState>();
+    qorvax::ClassOf<Game::BossTourState>();
     qorvax::ClassOf<Game::GameFlow>();
     qorvax::ClassOf<Game::TimeController>();
     qorvax::ClassOf<Game::UnitLayer>();
@@ -434,7 +462,16 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::GameFlowRunner>();
     qorvax::ClassOf<Game::PlayArea>();
     qorvax::ClassOf<Game::SpawnDirector>();
+    qorvax::ClassOf<Game::CreatureSpawner>();
+    qorvax::ClassOf<Game::SlotSpawner>();
+    qorvax::ClassOf<Game::SpawnRoutine>();
+    qorvax::ClassOf<Game::CreatureSpawnRoutine>();
+    qorvax::ClassOf<Game::SlotSpawnRoutine>();
+    qorvax::ClassOf<Game::DelayedSpawnRoutine>();
+    qorvax::ClassOf<Game::SpawnSlotMarker>();
     qorvax::ClassOf<Game::CameraFollowZoom>();
+    qorvax::ClassOf<Game::LevelPanel>();
+    qorvax::ClassOf<Game::InfoService>();
     qorvax::ClassOf<Game::UIBootScreen>();
     qorvax::ClassOf<Game::UILoadingScene>();
     qorvax::ClassOf<Game::UIMainMenu>();

@@ -348,7 +348,7 @@ void AddPrefabs(BundleContent& out)
         {lit::kEffectEndingWarning, true},  {lit::kEffectLevelUp, true},         {lit::kEffectGrow, true},
         {lit::kEffectTransformation, true}, {lit::kEffectEntry, false},          {lit::kEffectRise[0], false},
         {lit::kEffectRise[1], false},       {lit::kEffectRise[2], false},        {lit::kEffectFadeAway, true},
-        {lit::kEffectRespawn, true},        {kEffectActionEntry, false},
+        {lit::kEffectRespawn, true},        {kEffectActionEntry, false},         {lit::kEffectPickup, false},
     };
     for (const auto& [path, animated] : effects)
         AddPrefab(out, path, Effect(std::string(path).substr(std::string(path).rfind('/') + 1), animated));
@@ -775,7 +775,12 @@ SceneLayout StageScene(bool effectReport)
              Placed(Node("Tap Camera", {tapCamera}), {0, 0, -10}),
              BehaviourCourseNode(),
              Node("Game Flow", {Script("Game.GameFlowRunner")}),
-             Node("Spawn Director", {Script("Game.SpawnDirector")}, {Node("Creature Spawner"), Node("Slot Spawner")}),
+             Node("Spawn Director",
+                  {Script("Game.SpawnDirector",
+                          {{"creatureSpawner", ref("Spawn Director/Creature Spawner", "Game.CreatureSpawner")},
+                           {"slotSpawner", ref("Spawn Director/Slot Spawner", "Game.SlotSpawner")}})},
+                  {Node("Creature Spawner", {Script("Game.CreatureSpawner")}),
+                   Node("Slot Spawner", {Script("Game.SlotSpawner")})}),
              Node("Play Area", {area, Script("Game.PlayArea", {{"area", ref("Play Area", "BoxCollider")}})}, markers),
              Placed(OnLayer(Node("Ground", {BoxColliderLayout{}, MeshLayout{kCube, kGroundMaterial}}), kGroundLayer),
                     {0, -0.5f, 0}, {}, {kGroundSize[0], kGroundSize[1], kGroundSize[2]}),

@@ -297,6 +297,27 @@ TEST_F(Followers, NoOrderWithoutACreatureOrFromADestroyedLeaderAndARunningFollow
     }
 }
 
+TEST_F(Followers, ALeaderlessFollowerJoinsTheCreaturesLineWhichLinksEveryLeader)
+{
+    game_tests::TestPlayer* creature = MakeCreature({}, 0.0f, 4.0f, 0.0f);
+    LoggedFollower* first = MakeFollower("First", {0.0f, 0.0f, -5.0f});
+    LoggedFollower* second = MakeFollower("Second", {0.0f, 0.0f, -9.0f});
+    for (LoggedFollower* follower : {first, second})
+    {
+        Enter(follower, 1);
+        StateOf(follower, 1)->Update();
+        // The join is the whole step: no move yet.
+        EXPECT_TRUE(follower->get_Mover()->get_Motion()->get_IsIdle());
+    }
+    ASSERT_EQ(creature->get_Followers()->get_Count(), 2);
+    EXPECT_EQ(creature->get_Followers()->get_Item(0), first);
+    EXPECT_EQ(first->get_Leader(), creature);
+    EXPECT_EQ(second->get_Leader(), first);
+    // The next step follows the leader.
+    StateOf(second, 1)->Update();
+    EXPECT_FALSE(second->get_Mover()->get_Motion()->get_IsIdle());
+}
+
 TEST_F(Followers, ACreatureWithoutSpeedGivesAStandingPace)
 {
     MakeCreature({}, 0.0f, 1.0f, -3.0f);

@@ -118,6 +118,8 @@ TEST_F(GameFlowState, PauseIndexFlagsAndInputAreStoredAndForwarded)
     EXPECT_TRUE(flow->get_InvertControls());
     EXPECT_TRUE(flow->get_EffectFlag());
     auto* state = qorvax::New<InputState>();
+    // The flow's own states stand aside for the recording one.
+    flow->stateMachine = qorvax::New<Game::StateMachine<int32_t>>();
     flow->get_StateMachine()->AddState(1, state);
     flow->get_StateMachine()->ChangeState(1);
     flow->get_StateMachine()->Update();

@@ -50,7 +50,7 @@ const std::vector<SkeletonCase>& Cases()
         {"PlayArea", "Game.SceneSingleton`1", {{"placeholder", "TovraEngine.Object"}, {"area", "TovraEngine.Collider"}}},
         {"SpawnDirector",
          "Game.SceneSingleton`1",
-         {{"paused", "System.Boolean"}, {"creatureSpawner", kScript}, {"slotSpawner", kScript}}},
+         {{"paused", "System.Boolean"}, {"creatureSpawner", "Game.CreatureSpawner"}, {"slotSpawner", "Game.SlotSpawner"}}},
         {"CameraFollowZoom",
          "Game.SceneSingleton`1",
          {{"cameraOffset", "TovraEngine.Vector3"},

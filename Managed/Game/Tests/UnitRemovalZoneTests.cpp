@@ -163,6 +163,25 @@ TEST_F(RemovalZones, AFollowerWithoutAPlayerUnitIsRemovedAlone)
     EXPECT_FALSE(Registered(follower, id));
 }
 
+TEST_F(RemovalZones, AFollowerLeavingRelinksThePlayersLine)
+{
+    auto* creature = static_cast<Game::PlayerCreature*>(SpawnCreature(1, {0, 0, 0}));
+    ASSERT_NE(creature, nullptr);
+    GameFlow::get_Instance()->PlayerUnit = creature;
+    auto* gone = static_cast<Game::FollowerUnit*>(SpawnGameUnit(true, {1, 0, 0}));
+    auto* leaving = static_cast<Game::FollowerUnit*>(SpawnGameUnit(true, {2, 0, 0}));
+    auto* last = static_cast<Game::FollowerUnit*>(SpawnGameUnit(true, {3, 0, 0}));
+    for (Game::FollowerUnit* follower : {gone, leaving, last})
+        creature->AddFollower(follower);
+    te::Object::DestroyImmediate(gone->get_gameObject());
+    m_Zone->OnTriggerEnter(Touching(leaving));
+    // The gone follower's place is closed: the leaving one follows the creature until it goes.
+    ASSERT_EQ(creature->get_Followers()->get_Count(), 2);
+    EXPECT_EQ(leaving->get_Leader(), creature);
+    EXPECT_EQ(last->get_Leader(), leaving);
+    GameFlow::get_Instance()->PlayerUnit = nullptr;
+}
+
 TEST_F(RemovalZones, ACreatureWithoutAPlayerUnitStillGoesWithItsSoundAndTheFlowKeepsWhatItHad)
 {
     Game::Unit* creature = SpawnCreature(1, {0, 0, 0});

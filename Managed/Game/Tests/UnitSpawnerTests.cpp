@@ -9,7 +9,9 @@
 
 #include "Managed/Game/Data/DataTableRegistry.h"
 #include "Managed/Game/GameLiterals.h"
+#include "Managed/Game/Data/LevelTable.h"
 #include "Managed/Game/Tests/SpawnTestWorld.h"
+#include "Managed/Game/Tests/TableTestSupport.h"
 #include "Managed/Game/Tests/VectorExpectations.h"
 #include "Managed/Game/Units/ActorUnit.h"
 #include "Managed/Game/Units/FollowerDataTable.h"
@@ -214,15 +216,13 @@ TEST_F(Spawning, ThePreyOfCreatures13And12IsTheAlternativePrefab)
 
 TEST_F(Spawning, MissingRecordsPrefabsAndComponentsGiveNullAndRegisterNothing)
 {
+    // Nothing refused leaves an object behind.
+    const int32_t before = Spawner()->EnsureRoot() ? Spawner()->root->get_transform()->get_childCount() : -1;
     EXPECT_EQ(SpawnActor(99, {}), nullptr);
     EXPECT_EQ(SpawnActor(3, {}), nullptr); // its prefab is not stored
     EXPECT_EQ(SpawnFollower(7, {}), nullptr);
     EXPECT_EQ(SpawnCreature(77, {}), nullptr);
     EXPECT_EQ(Spawner()->Spawn(nullptr, 0, 0, 0, 0, 0, 0, 1), nullptr);
-    // The factory's step for a unit class not built yet adds nothing and leaves no object behind.
-    Spawner()->factory = qorvax::New<Game::UnitFactory>();
-    const int32_t before = Spawner()->EnsureRoot() ? Spawner()->root->get_transform()->get_childCount() : -1;
-    EXPECT_EQ(SpawnCreature(1, {}), nullptr);
     EndFrame();
     EXPECT_EQ(Spawner()->root->get_transform()->get_childCount(), before);
     EXPECT_TRUE(Keys(Spawner()->get_AllUnits()).empty());
@@ -242,6 +242,25 @@ TEST_F(Spawning, TheFactoryMakesActorsActorUnitsOfTheSettingsRecord)
     EXPECT_EQ(actor->get_Settings(), settings);
     EXPECT_EQ(actor->get_StateMachine()->get_RequestedStateCode(), 21);
     EXPECT_EQ(Keys(Spawner()->get_MainGroup()).size(), 1u);
+}
+
+TEST_F(Spawning, TheFactoryMakesTheCreatureAPlayerCreatureOfTheProfilesRecord)
+{
+    OwnScriptOf<Game::PlayerCreature>();
+    Game::DataTableRegistry* registry = Game::DataTableRegistry::get_Instance();
+    Game::LevelTable* levels = registry->levelTable;
+    // One level record, of size 1.5.
+    game_tests::TableBytes bytes;
+    bytes.Int32(1).Int32(1).Single(1.5f).Single(6.0f).Single(1.0f).Int32(0).Single(0.0f);
+    registry->levelTable = game_tests::ReadTable<Game::LevelTable>(bytes.str());
+    Spawner()->factory = qorvax::New<Game::UnitFactory>();
+    auto* creature = qorvax::DownCast<Game::PlayerCreature>(SpawnCreature(1, {2.0f, 0.0f, 1.0f}));
+    registry->levelTable = levels;
+    ASSERT_NE(creature, nullptr);
+    EXPECT_EQ(creature->get_Record(), registry->creatureTable->Get(1));
+    EXPECT_FLOAT_EQ(creature->get_View()->get_Size(), 1.5f);
+    EXPECT_EQ(creature->get_StateMachine()->get_RequestedStateCode(), 1);
+    EXPECT_EQ(Keys(Spawner()->get_GroupA()).size(), 1u);
 }
 
 TEST_F(Spawning, TheFactoryMakesFollowersFollowerUnitsAndASpawnedOneRisesFirst)

@@ -40,16 +40,8 @@ void BiteState::Enter(qorvax::Object* argument)
     CompositeState::Enter(argument);
     if (!Unit::IsAlive(bt::TargetOf(owner)))
         return;
-    UnitTargeting* targeting = bt::TargetingOf(owner);
-    targeting->SetSelection(targeting->GetFirstCandidate());
-    auto* kind = bt::As<UnitKindRef>(targeting->GetSelection());
-    UnitActionTable* actions = DataTableRegistry::get_Instance()->get_UnitActionTable();
-    UnitAction* next = kind != nullptr && kind->get_Record() != nullptr && actions != nullptr
-                           ? actions->Get(kind->get_Record()->value1)
-                           : nullptr;
     // A kind or action missing from the tables bites without an action, caught at once.
-    if (next == nullptr)
-        te::Debug::LogError(qorvax::StringLiteral("BiteState: the chosen unit kind names no action"));
+    UnitAction* next = SelectAction(0, "BiteState");
     action->Begin(next);
     catchCall->SetDelay(next != nullptr ? next->duration : 0.0f);
 }

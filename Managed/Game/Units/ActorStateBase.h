@@ -4,6 +4,7 @@
 #include "Managed/Game/Units/ActorUnit.h"
 #include "Managed/Game/Units/CompositeState.h"
 #include "Managed/Game/Units/GameFlow.h"
+#include "Managed/Game/Units/UnitAction.h"
 
 namespace Game
 {
@@ -21,6 +22,10 @@ public:
     ActorUnit* get_Actor() { return actor; }
     // The owner's actor kind; 0 without a record.
     int32_t ActorKind() { return actor != nullptr && actor->get_Record() != nullptr ? actor->get_Record()->actorKind : 0; }
+
+    // The candidate at the index becomes the targeting's selection; the action its unit kind
+    // names, or null (logged under the caller's name) when the kind or the action is missing.
+    UnitAction* SelectAction(int32_t candidate, const char* caller);
 
     // The run's player unit, or null while there is none.
     static Unit* PlayerUnit()

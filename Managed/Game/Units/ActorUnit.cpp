@@ -4,6 +4,7 @@
 #include "Managed/Game/Units/ActorActionStates.h"
 #include "Managed/Game/Units/ActorClipStates.h"
 #include "Managed/Game/Units/ActorMotionStates.h"
+#include "Managed/Game/Units/ActorSpawnStates.h"
 #include "Managed/Game/Units/BehaviourTerms.h"
 #include "Managed/Game/Units/GameFlow.h"
 #include "Managed/Game/Units/UnitKindKey.h"
@@ -53,6 +54,8 @@ void ActorUnit::AddActorStates()
     machine->AddState(UnitState::EngageSecond, qorvax::New<BiteState>(this));
     machine->AddState(UnitState::EngageThird, qorvax::New<ResumeState>(this));
     machine->AddState(UnitState::Held, qorvax::New<CaughtState>(this));
+    machine->AddState(UnitState::SpawnBehind, qorvax::New<SpawnBehindState>(this));
+    machine->AddState(UnitState::Roar, qorvax::New<RoarState>(this));
     machine->AddState(UnitState::Reaction, qorvax::New<ReactionState>(this));
     machine->AddState(UnitState::DeathClip, qorvax::New<DeathClipState>(this));
     machine->AddState(UnitState::Pickup, qorvax::New<PickupState>(this));

@@ -1,10 +1,12 @@
 #pragma once
 // The unit of every AI creature and pickup the spawners place: its kind record (also its data
-// record), the settings it was spawned with, and the idle time toward a roar. It registers the
+// record), the settings it was spawned with, the idle time toward a roar and the spawn slot it
+// fills, if any. It registers the
 // actor states and, for a kind-2 actor in a quiet level, roars after a while of standing idle.
 #include "Kits/Qorvax/Qorvax.h"
 #include "Managed/Game/Units/ActorKindRecord.h"
 #include "Managed/Game/Units/ActorSpawnSettings.h"
+#include "Managed/Game/Units/SpawnPointSet.h"
 #include "Managed/Game/Units/Unit.h"
 
 namespace Game
@@ -22,9 +24,12 @@ public:
     ActorKindRecord* record;
     ActorSpawnSettings* settings;
     float roarTimer;
+    SpawnSlotRecord* slot;
 
     ActorKindRecord* get_Record() { return record; }
     ActorSpawnSettings* get_Settings() { return settings; }
+    SpawnSlotRecord* get_Slot() { return slot; }
+    void set_Slot(SpawnSlotRecord* value) { slot = value; }
 
     // False, logged, for a missing record or settings; the spawner then destroys the object.
     bool Init(UnitDataRecord* data, qorvax::Object* spawnSettings, float px, float py, float pz, float rx, float ry,
@@ -36,9 +41,11 @@ public:
         c.Field("record", &ActorUnit::record, qorvax::kFieldPrivate);
         c.Field("settings", &ActorUnit::settings, qorvax::kFieldPrivate);
         c.Field("roarTimer", &ActorUnit::roarTimer, qorvax::kFieldPrivate);
+        c.Field("slot", &ActorUnit::slot, qorvax::kFieldPrivate);
         c.Constructor(&Unit::ctor);
         c.Property("Record", &ActorUnit::get_Record);
         c.Property("Settings", &ActorUnit::get_Settings);
+        c.Property("Slot", &ActorUnit::get_Slot, &ActorUnit::set_Slot);
         c.VirtualMethod("Init", &ActorUnit::Init);
         c.VirtualMethod("Tick", &ActorUnit::Tick);
     }

@@ -38,7 +38,11 @@ void FollowStateBase::Follow()
         return;
     Unit* leader = follower->leader;
     if (leader == nullptr)
+    {
+        // The creature's line links the whole line's leaders.
+        creature->AddFollower(follower);
         return;
+    }
     // A destroyed leader has no place to follow: the creature's next relink gives a new one.
     if (Gone(leader))
         return;

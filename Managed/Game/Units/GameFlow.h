@@ -1,8 +1,10 @@
 #pragma once
-// The run controller's state: the flow's state machine, the player's unit and the profile it was
-// spawned with, the current level and its record, the pause flag every unit reads each tick, the
-// per-run amounts and counts, and the follower ids carried into the next scene. Amounts and the
-// elapsed time never store a negative value.
+// The run controller: the flow's state machine (start, play, level-up sequence, game over), the
+// player's unit and the profile it was spawned with, the current level and its record, the pause
+// flag every unit reads each tick, the per-run amounts and counts, and the follower ids carried
+// into the next scene. Init spawns the player and starts a run; Tick steps the flow while the
+// level's spawn director and play area exist. Amounts and the elapsed time never store a
+// negative value.
 #include "Kits/Qorvax/Collections.h"
 #include "Kits/Qorvax/Qorvax.h"
 #include "Managed/Game/Data/CompositeRecord.h"
@@ -21,6 +23,7 @@ public:
 
     // Without a level record the run has this much time left, whatever has elapsed.
     static constexpr float kRemainingTimeWithoutRecord = 100.0f;
+    static constexpr int32_t kStartState = 0, kPlayState = 1, kLevelUpState = 2, kGameOverState = 3;
 
     StateMachine<int32_t>* stateMachine;
     PlayerCreature* PlayerUnit;
@@ -43,13 +46,11 @@ public:
     CreatureProfile* playerProfile;
     IdList* pendingIds;
 
-    void ctor()
-    {
-        stateMachine = qorvax::New<StateMachine<int32_t>>();
-        pendingIds = qorvax::New<IdList>();
-        Singleton::ctor();
-    }
+    void ctor();
 
+    // Spawns the player's unit at the stage's start and enters the start state.
+    void Init();
+    void Tick();
     void StartRun();
     // Also pauses or resumes the spawners' units and effects.
     void SetPaused(bool value);
@@ -67,6 +68,11 @@ public:
     bool IsLevelGoalNearlyReached();
     void SendInput(float x, float z, float strength) { stateMachine->SendValuesToCurrentState(x, z, strength); }
     void SendInputReleased() { stateMachine->NotifyCurrentState(); }
+    // The joystick's direction callback: screen y is the ground's z.
+    void OnStickDirection(TovraEngine::Vector2 direction, float strength)
+    {
+        SendInput(direction.x, direction.y, strength);
+    }
 
     PlayerCreature* get_PlayerUnit() { return PlayerUnit; }
     bool get_Paused() { return paused; }
@@ -111,6 +117,8 @@ public:
         c.Field("playerProfile", &GameFlow::playerProfile, qorvax::kFieldPrivate);
         c.Field("pendingIds", &GameFlow::pendingIds, qorvax::kFieldPrivate);
         c.Constructor(&GameFlow::ctor);
+        c.Method("Init", &GameFlow::Init);
+        c.Method("Tick", &GameFlow::Tick);
         c.Method("StartRun", &GameFlow::StartRun);
         c.Method("SetPaused", &GameFlow::SetPaused);
         c.Method("SetTarget", &GameFlow::SetTarget);
@@ -121,6 +129,7 @@ public:
         c.Method("IsLevelGoalNearlyReached", &GameFlow::IsLevelGoalNearlyReached);
         c.Method("SendInput", &GameFlow::SendInput);
         c.Method("SendInputReleased", &GameFlow::SendInputReleased);
+        c.Method("OnStickDirection", &GameFlow::OnStickDirection);
         c.Property("PlayerUnit", &GameFlow::get_PlayerUnit);
         c.Property("Paused", &GameFlow::get_Paused);
         c.Property("Target", &GameFlow::get_Target);
@@ -139,5 +148,7 @@ public:
 private:
     // The player creature's level number; 0 without a creature or profile.
     int32_t PlayerLevel();
+    void WearCostume();
+    void BindStick();
 };
 } // namespace Game

@@ -1,7 +1,8 @@
 #pragma once
-// The unit the player steers, with its stored state: its creature record and profile, the size
-// smoothing that follows its level, the starvation countdown and the follower line. Its setup,
-// tick and states come with the run flow.
+// The unit the player steers: its creature record and profile, a size that glides toward its
+// level's size, a starvation countdown that costs a level when it runs out (paused while a size,
+// speed or slow-all boost runs), and the line of followers walking behind it. Init registers the
+// creature states (CreatureStates.h) and requests the idle state.
 #include <limits>
 
 #include "Kits/Qorvax/Collections.h"
@@ -37,13 +38,34 @@ public:
         starveTime = std::numeric_limits<float>::lowest();
     }
 
+    static constexpr int32_t kStarveTimeConstantId = 100;
+    // Seconds left at which the warning shows.
+    static constexpr float kStarveWarningSeconds = 5.0f;
+    static constexpr int32_t kVisualAttachment = 15;
+
     CreatureRecord* get_Record() { return record; }
     CreatureProfile* get_Profile() { return profile; }
     UnitList* get_Followers() { return followers; }
 
+    // False for a missing record or profile (the spawner then destroys the object) and when the
+    // unit's setup refuses.
+    bool Init(UnitDataRecord* data, qorvax::Object* settings, float px, float py, float pz, float rx, float ry,
+              float rz, float rw) override;
+    void Tick() override;
+    // The unit goes to the end of the line, once.
+    void AddFollower(Unit* unit);
+    void RelinkFollowers();
+    Unit* GetFirstReadyFollower();
+    // The point as many units behind the creature as it has followers, at its own height.
+    TovraEngine::Vector3 GetLineEnd();
+    float GetStarveTime();
+    // Also refills the starvation countdown.
+    void SetSizeTarget(float size);
+    void RefillStarvation() { starveTimer = GetStarveTime(); }
+    float get_StarveTimer() { return starveTimer; }
+
     QORVAX_CLASS(PlayerCreature, Unit, "Game.dll", "Game", "PlayerCreature")
     {
-        c.Abstract();
         c.Field("record", &PlayerCreature::record, qorvax::kFieldPrivate);
         c.Field("profile", &PlayerCreature::profile, qorvax::kFieldPrivate);
         c.Field("sizeSmoothing", &PlayerCreature::sizeSmoothing, qorvax::kFieldPrivate);
@@ -56,6 +78,22 @@ public:
         c.Property("Record", &PlayerCreature::get_Record);
         c.Property("Profile", &PlayerCreature::get_Profile);
         c.Property("Followers", &PlayerCreature::get_Followers);
+        c.VirtualMethod("Init", &PlayerCreature::Init);
+        c.VirtualMethod("Tick", &PlayerCreature::Tick);
+        c.Method("AddFollower", &PlayerCreature::AddFollower);
+        c.Method("RelinkFollowers", &PlayerCreature::RelinkFollowers);
+        c.Method("GetFirstReadyFollower", &PlayerCreature::GetFirstReadyFollower);
+        c.Method("GetLineEnd", &PlayerCreature::GetLineEnd);
+        c.Method("GetStarveTime", &PlayerCreature::GetStarveTime);
+        c.Method("SetSizeTarget", &PlayerCreature::SetSizeTarget);
+        c.Method("RefillStarvation", &PlayerCreature::RefillStarvation);
+        c.Property("StarveTimer", &PlayerCreature::get_StarveTimer);
     }
+
+private:
+    void AddCreatureStates();
+    void StepStarvation();
+    // Drops the null entries; true when there was one.
+    bool PruneFollowers();
 };
 } // namespace Game

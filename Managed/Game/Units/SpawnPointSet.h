@@ -7,6 +7,7 @@
 #include "Kits/Qorvax/Collections.h"
 #include "Kits/Qorvax/IO.h"
 #include "Kits/Qorvax/Qorvax.h"
+#include "Managed/Game/Units/Unit.h"
 #include "Managed/TovraEngine/ValueTypes.h"
 
 namespace Game
@@ -21,6 +22,10 @@ public:
     float z;
     float delay;
     bool startsReady;
+    Unit* unit;
+    float timer;
+    bool busy;
+    bool suppressed;
 
     void ctor(qorvax::BinaryReader* reader);
     void Write(qorvax::BinaryWriter* writer);
@@ -34,6 +39,10 @@ public:
         c.Field("z", &SpawnSlotRecord::z);
         c.Field("delay", &SpawnSlotRecord::delay);
         c.Field("startsReady", &SpawnSlotRecord::startsReady);
+        c.Field("unit", &SpawnSlotRecord::unit);
+        c.Field("timer", &SpawnSlotRecord::timer);
+        c.Field("busy", &SpawnSlotRecord::busy);
+        c.Field("suppressed", &SpawnSlotRecord::suppressed);
         c.Method(".ctor", &SpawnSlotRecord::ctor);
         c.Method("Write", &SpawnSlotRecord::Write);
     }

@@ -24,12 +24,6 @@ void LogFailure(const std::string& what)
 {
     te::Debug::LogError(qorvax::StringNew("UnitFactory: " + what));
 }
-
-Unit* Absent(const char* unitClass)
-{
-    LogFailure(std::string(unitClass) + " units cannot be spawned in this build");
-    return nullptr;
-}
 } // namespace
 
 Unit* UnitFactory::CreateMain(ActorSpawnSettings* settings, float px, float py, float pz, float rx, float ry,
@@ -107,7 +101,10 @@ Unit* UnitFactory::Build(UnitDataRecord* record, qorvax::String* prefabPath, qor
 
 Unit* UnitFactory::AddActorUnit(te::GameObject* gameObject) { return gameObject->AddComponent<ActorUnit>(); }
 
-Unit* UnitFactory::AddPlayerCreature(te::GameObject*) { return Absent("player creature"); }
+Unit* UnitFactory::AddPlayerCreature(te::GameObject* gameObject)
+{
+    return gameObject->AddComponent<PlayerCreature>();
+}
 
 Unit* UnitFactory::AddFollowerUnit(te::GameObject* gameObject) { return gameObject->AddComponent<FollowerUnit>(); }
 } // namespace Game

@@ -35,7 +35,7 @@ public:
                 float pz, float rx, float ry, float rz, float rw, TovraEngine::Transform* parent,
                 Unit* (UnitFactory::*addUnit)(TovraEngine::GameObject*));
 
-    // The unit component of each family on a new object; null (logged) while its class is absent.
+    // The unit component of each family on a new object.
     virtual Unit* AddActorUnit(TovraEngine::GameObject* gameObject);
     virtual Unit* AddPlayerCreature(TovraEngine::GameObject* gameObject);
     virtual Unit* AddFollowerUnit(TovraEngine::GameObject* gameObject);

@@ -90,5 +90,8 @@ void UnitRemovalZone::OnTriggerEnter(te::Collider* other)
         return;
     }
     spawner->Despawn(unit);
+    if (kind == int32_t(UnitLayer::Follower))
+        if (PlayerCreature* player = flow->get_PlayerUnit(); !te::Object::op_Equality(player, nullptr))
+            player->RelinkFollowers();
 }
 } // namespace Game
