@@ -1,5 +1,7 @@
 #pragma once
-#include <openssl/ssl.h>
+// OpenSSL stays out of the header: its global typedef "UI" collides with the engine's UI
+// namespace in test files that are compiled together.
+typedef struct ssl_ctx_st SSL_CTX;
 
 #include <atomic>
 #include <chrono>

@@ -15,7 +15,6 @@
 #include "Managed/Game/Tests/HudTestWorld.h"
 #include "Managed/Game/Units/PreviewTurntable.h"
 #include "Managed/TovraEngine.UI/EventSystem/EventSystem.h"
-#include "Managed/TovraEngine.UI/EventSystem/GraphicRaycaster.h"
 #include "Managed/TovraEngine/Material.h"
 #include "Managed/TovraEngine/Renderer.h"
 #include "Managed/TovraEngine/Transform.h"
@@ -24,7 +23,6 @@
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Qorvax/ScriptingObjectWrapper.h"
 #include "Runtime/Settings/InputManager.h"
-#include "Runtime/UI/Canvas.h"
 
 namespace
 {
@@ -198,9 +196,7 @@ TEST_F(Carousels, ATapOnNothingStepsByTheSideOfTheScreenItLandsOnTheCentreForwar
 TEST_F(Carousels, APressOnACanvasElementNeitherTapsNorDragsTheCarousel)
 {
     ItemCarousel* carousel = Build(3, false);
-    Tovra::GameObject& canvas = NewUIObject("Canvas");
-    static_cast<UI::Canvas&>(AddEngineComponent(canvas, UI::Canvas::kClassID)).SetRenderMode(UI::Canvas::kScreenSpaceOverlay);
-    AddScript<te::UI::GraphicRaycaster>(canvas);
+    Tovra::GameObject& canvas = OverlayCanvas("Canvas");
     // 100 x 100 about the screen's centre: pixels 30 to 130 across, 10 to 110 up.
     FilledImage("Button", &canvas);
     Idle(0.02);
