@@ -1,7 +1,5 @@
 #pragma once
-// OpenSSL stays out of the header: its global typedef "UI" collides with the engine's UI
-// namespace in test files that are compiled together.
-typedef struct ssl_ctx_st SSL_CTX;
+#include <openssl/ssl.h>
 
 #include <atomic>
 #include <chrono>

@@ -186,7 +186,7 @@ StoredValueMap* Map(std::initializer_list<std::pair<const char*, qorvax::Object*
     return map;
 }
 
-ValueList* ValuesOf(std::initializer_list<qorvax::Object*> elements)
+ValueList* ValuesList(std::initializer_list<qorvax::Object*> elements)
 {
     auto* list = qorvax::New<ValueList>();
     for (qorvax::Object* element : elements)
@@ -212,11 +212,11 @@ TEST_F(GameTextData, BothCopiesWriteValuesWithoutWhiteSpace)
         std::u16string text;
     };
     const Case cases[] = {
-        {"object", Map({{"a", qorvax::BoxValue(int32_t(1))}, {"b", ValuesOf({qorvax::BoxValue(true), nullptr})}}),
+        {"object", Map({{"a", qorvax::BoxValue(int32_t(1))}, {"b", ValuesList({qorvax::BoxValue(true), nullptr})}}),
          uR"({"a":1,"b":[true,null]})"},
         {"none", nullptr, u"null"},
         {"false", qorvax::BoxValue(false), u"false"},
-        {"numbers", ValuesOf({qorvax::BoxValue(int8_t(-8)), qorvax::BoxValue(uint8_t(200)), qorvax::BoxValue(int16_t(-16)),
+        {"numbers", ValuesList({qorvax::BoxValue(int8_t(-8)), qorvax::BoxValue(uint8_t(200)), qorvax::BoxValue(int16_t(-16)),
                           qorvax::BoxValue(uint16_t(60000)), qorvax::BoxValue(uint32_t(4000000000u)),
                           qorvax::BoxValue(int64_t(-5000000000)), qorvax::BoxValue(uint64_t(18446744073709551615u)),
                           qorvax::BoxValue(2.5f), qorvax::BoxValue(1500.0), qorvax::BoxValue(-0.125)}),
@@ -224,7 +224,7 @@ TEST_F(GameTextData, BothCopiesWriteValuesWithoutWhiteSpace)
         {"a character", qorvax::BoxValue(u'x'), u"\"x\""},
         {"an enumeration by its name", qorvax::BoxValue(Shade::Light), u"\"Light\""},
         {"another object by its text form", qorvax::New<qorvax::Object>(), u"\"System.Object\""},
-        {"nested", ValuesOf({ValuesOf({}), Map({}), Map({{"k", ValuesOf({qorvax::StringNew("v")})}})}), uR"([[],{},{"k":["v"]}])"},
+        {"nested", ValuesList({ValuesList({}), Map({}), Map({{"k", ValuesList({qorvax::StringNew("v")})}})}), uR"([[],{},{"k":["v"]}])"},
     };
     for (const Case& c : cases)
     {

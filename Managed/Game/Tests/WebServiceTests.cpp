@@ -1,3 +1,5 @@
+// Compiled on its own: the loopback server's header brings the TLS library's global UI type, which the
+// engine's UI namespace would clash with in a batch.
 // The game's web-service client against a loopback HTTP server over the player's own transport:
 // the login's user id, one request at a time, the 5 s limit on fixed time, a late answer and the
 // forms' fields in order; and what it reads of answers, whatever they hold.

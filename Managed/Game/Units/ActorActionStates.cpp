@@ -17,15 +17,6 @@ namespace Game
 namespace te = TovraEngine;
 namespace bt = behaviour;
 
-namespace
-{
-bool IsKind(qorvax::Object* message, int32_t kind)
-{
-    auto* said = bt::As<StateMessage>(message);
-    return said != nullptr && said->get_Kind() == kind;
-}
-} // namespace
-
 void BiteState::ctor(ActorUnit* unit)
 {
     ActorStateBase::ctor(unit);
@@ -61,7 +52,7 @@ void BiteState::Catch()
 void BiteState::OnMessage(qorvax::Object* message)
 {
     CompositeState::OnMessage(message);
-    if (IsKind(message, ClipFinishedMessage::kKind))
+    if (bt::IsMessageOfKind(message, ClipFinishedMessage::kKind))
         bt::RequestState(owner, UnitState::EngageThird);
 }
 

@@ -16,12 +16,6 @@ namespace bt = behaviour;
 
 namespace
 {
-bool IsClipFinished(qorvax::Object* message)
-{
-    auto* said = bt::As<StateMessage>(message);
-    return said != nullptr && said->get_Kind() == ClipFinishedMessage::kKind;
-}
-
 SpawnDirector* Director()
 {
     SpawnDirector* director = SpawnDirector::get_StoredInstance();
@@ -61,7 +55,7 @@ void SpawnBehindState::Update()
 void SpawnBehindState::OnMessage(qorvax::Object* message)
 {
     CompositeState::OnMessage(message);
-    if (!IsClipFinished(message))
+    if (!bt::IsMessageOfKind(message, ClipFinishedMessage::kKind))
         return;
     // A target gone by the miss's end spawns nothing; the actor roams again rather than wait.
     if (Unit* target = bt::TargetOf(owner))
@@ -139,7 +133,7 @@ void RoarState::Burst()
 void RoarState::OnMessage(qorvax::Object* message)
 {
     CompositeState::OnMessage(message);
-    if (!IsClipFinished(message))
+    if (!bt::IsMessageOfKind(message, ClipFinishedMessage::kKind))
         return;
     shrinking = true;
     const float size = bt::Checked(owner->get_View())->get_Size();

@@ -27,12 +27,6 @@ void AddPreyCatch(CompositeState* state, PlayerCreature* creature)
     state->AddBehaviour(scan);
 }
 
-bool IsClipFinished(qorvax::Object* message)
-{
-    auto* said = bt::As<StateMessage>(message);
-    return said != nullptr && said->get_Kind() == ClipFinishedMessage::kKind;
-}
-
 UnitActionRelay* Relay() { return UnitActionRelay::get_Instance(); }
 } // namespace
 
@@ -126,7 +120,7 @@ void CreatureTurnState::Update()
 void CreatureTurnState::OnMessage(qorvax::Object* message)
 {
     CompositeState::OnMessage(message);
-    if (snapped && IsClipFinished(message))
+    if (snapped && bt::IsMessageOfKind(message, ClipFinishedMessage::kKind))
         bt::RequestState(creature, UnitState::Idle);
 }
 

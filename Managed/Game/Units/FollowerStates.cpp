@@ -23,12 +23,6 @@ float FollowGap(te::Vector3 a, te::Vector3 b)
 {
     return te::Vector3::Distance({a.x, 0.0f, a.z}, {b.x, 0.0f, b.z});
 }
-
-bool IsMessage(qorvax::Object* message, int32_t kind)
-{
-    auto* said = bt::As<StateMessage>(message);
-    return said != nullptr && said->get_Kind() == kind;
-}
 } // namespace
 
 void FollowStateBase::Follow()
@@ -90,7 +84,7 @@ void FollowerMoveState::Update()
 void FollowerMoveState::OnMessage(qorvax::Object* message)
 {
     CompositeState::OnMessage(message);
-    if (IsMessage(message, MoveEndedMessage::kKind))
+    if (bt::IsMessageOfKind(message, MoveEndedMessage::kKind))
         bt::RequestState(owner, UnitState::Idle);
 }
 
@@ -127,7 +121,7 @@ void FollowerRiseState::Exit()
 void FollowerRiseState::OnMessage(qorvax::Object* message)
 {
     CompositeState::OnMessage(message);
-    if (IsMessage(message, ClipFinishedMessage::kKind))
+    if (bt::IsMessageOfKind(message, ClipFinishedMessage::kKind))
         bt::RequestState(owner, UnitState::Idle);
 }
 
@@ -152,7 +146,7 @@ void FollowerDeathState::Update()
 void FollowerDeathState::OnMessage(qorvax::Object* message)
 {
     CompositeState::OnMessage(message);
-    if (!IsMessage(message, ClipFinishedMessage::kKind))
+    if (!bt::IsMessageOfKind(message, ClipFinishedMessage::kKind))
         return;
     fading = true;
     fade->SetCurrent(1.0f);
