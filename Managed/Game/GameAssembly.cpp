@@ -38,7 +38,10 @@
 #include "Managed/Game/Data/PerformanceMonitor.h"
 #include "Managed/Game/Data/PerformanceOverlayScreen.h"
 #include "Managed/Game/Data/RecordLookups.h"
+#include "Managed/Game/Data/FrameRateSetter.h"
+#include "Managed/Game/Data/GameState.h"
 #include "Managed/Game/Data/SceneFlow.h"
+#include "Managed/Game/Data/SceneLoader.h"
 #include "Managed/Game/Data/StateMessage.h"
 #include "Managed/Game/Data/TextTable.h"
 #include "Managed/Game/Data/TimeUtil.h"
@@ -102,7 +105,17 @@
 #include "Managed/Game/Screens/SmoothedValue.h"
 #include "Managed/Game/Screens/StraightMotion.h"
 #include "Managed/Game/Screens/TransformUtil.h"
+#include "Managed/Game/Screens/UIArrowPair.h"
 #include "Managed/Game/Screens/UIBootScreen.h"
+#include "Managed/Game/Screens/UIEntryScene.h"
+#include "Managed/Game/Screens/UIGuidePanel.h"
+#include "Managed/Game/Screens/UIIntroScene.h"
+#include "Managed/Game/Screens/UILocalizedText.h"
+#include "Managed/Game/Screens/UIMarkerComponent.h"
+#include "Managed/Game/Screens/UIQuitPanel.h"
+#include "Managed/Game/Screens/UIRedeemCodePanel.h"
+#include "Managed/Game/Screens/UICurrencyOfferPanel.h"
+#include "Managed/Game/Screens/UICurrencyBar.h"
 #include "Managed/Game/Screens/GroundFollower.h"
 #include "Managed/Game/Screens/TweenSequencePanel.h"
 #include "Managed/Game/Screens/UICooldownFill.h"
@@ -353,6 +366,7 @@ void DeclareGameClasses()
     // Progress, the data hub, the progress service and its saved parts, the web service client.
     qorvax::ClassOf<Game::PlayerData>();
     qorvax::ClassOf<Game::CreatureSave>();
+    qorvax::ClassOf<Game::LevelProgress>();
     qorvax::ClassOf<Game::HubDataD>();
     qorvax::ClassOf<Game::GameDataHub>();
     qorvax::ClassOf<Game::GameSettings>();
@@ -458,7 +472,11 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::SampleHistory>();
     qorvax::ClassOf<Game::SmoothedValue>();
     // The components of the skeleton scenes.
+    qorvax::ClassOf<Game::GameState>();
     qorvax::ClassOf<Game::SceneFlow>();
+    qorvax::ClassOf<Game::SceneLoader>();
+    qorvax::ClassOf<Game::SceneLoadRoutine>();
+    qorvax::ClassOf<Game::FrameRateSetter>();
     qorvax::ClassOf<Game::GameFlowRunner>();
     qorvax::ClassOf<Game::PlayArea>();
     qorvax::ClassOf<Game::SpawnDirector>();
@@ -473,6 +491,17 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::LevelPanel>();
     qorvax::ClassOf<Game::InfoService>();
     qorvax::ClassOf<Game::UIBootScreen>();
+    qorvax::ClassOf<Game::UIEntryScene>();
+    qorvax::ClassOf<Game::UIIntroScene>();
+    qorvax::ClassOf<Game::UIMarkerComponent>();
+    qorvax::ClassOf<Game::UISecondMarkerComponent>();
+    qorvax::ClassOf<Game::UIArrowPair>();
+    qorvax::ClassOf<Game::UIGuidePanel>();
+    qorvax::ClassOf<Game::UILocalizedText>();
+    qorvax::ClassOf<Game::UIQuitPanel>();
+    qorvax::ClassOf<Game::UIRedeemCodePanel>();
+    qorvax::ClassOf<Game::UICurrencyOfferPanel>();
+    qorvax::ClassOf<Game::UICurrencyBar>();
     qorvax::ClassOf<Game::UILoadingScene>();
     qorvax::ClassOf<Game::UIMainMenu>();
     qorvax::ClassOf<Game::UIGameHud>();

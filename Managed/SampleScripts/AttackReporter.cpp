@@ -60,7 +60,8 @@ bool SoundPlaying(qorvax::String* path)
 void AttackReporter::Start()
 {
     preyId = prey->GetInstanceID();
-    MakeUnit<SampleUnit>(prey, Game::UnitLayer::Actor);
+    // The zone removes only actor units from the actor layer.
+    MakeUnit<SampleActor>(prey, Game::UnitLayer::Actor);
     hunterUnit = MakeUnit<SampleUnit>(hunter, Game::UnitLayer::Actor);
     hunterUnit->get_Targeting()->SetTarget(MakeUnit<SampleCreature>(creature, Game::UnitLayer::Creature));
 }

@@ -10,6 +10,7 @@
 // gone, whether the hit sound plays.
 #include "Kits/Qorvax/Qorvax.h"
 #include "Managed/Game/Units/UnitProjectile.h"
+#include "Managed/SampleScripts/SampleActor.h"
 #include "Managed/SampleScripts/SampleCreature.h"
 #include "Managed/SampleScripts/SampleUnit.h"
 #include "Managed/TovraEngine/Object.h"

@@ -14,6 +14,7 @@
 #include "Managed/SampleScripts/EventListener.h"
 #include "Managed/SampleScripts/EventRaiser.h"
 #include "Managed/SampleScripts/FieldReporter.h"
+#include "Managed/SampleScripts/FollowerCourse.h"
 #include "Managed/SampleScripts/GainFilter.h"
 #include "Managed/SampleScripts/GUIPresser.h"
 #include "Managed/SampleScripts/AnimatedLayoutReporter.h"
@@ -35,6 +36,7 @@
 #include "Managed/SampleScripts/SkinReporter.h"
 #include "Managed/SampleScripts/JoystickReporter.h"
 #include "Managed/SampleScripts/MotionReporter.h"
+#include "Managed/SampleScripts/SpawnReporter.h"
 #include "Managed/SampleScripts/UnitEffectReport.h"
 #include "Managed/SampleScripts/PopupOpener.h"
 #include "Managed/SampleScripts/TableReporter.h"
@@ -107,13 +109,17 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::MotionReportState>();
     qorvax::ClassOf<SampleScripts::EffectReportPhase>();
     qorvax::ClassOf<SampleScripts::UnitEffectReport>();
+    qorvax::ClassOf<SampleScripts::SpawnReporter>();
     qorvax::ClassOf<SampleScripts::ReportUnit>();
     qorvax::ClassOf<SampleScripts::ReportUnitFactory>();
     qorvax::ClassOf<SampleScripts::WalkReportState>();
     qorvax::ClassOf<SampleScripts::GlideReportState>();
     qorvax::ClassOf<SampleScripts::FlyReportState>();
     qorvax::ClassOf<SampleScripts::SampleUnit>();
+    qorvax::ClassOf<SampleScripts::SampleActor>();
     qorvax::ClassOf<SampleScripts::SampleCreature>();
+    qorvax::ClassOf<SampleScripts::SampleActor>();
+    qorvax::ClassOf<SampleScripts::FollowerCourse>();
     qorvax::ClassOf<SampleScripts::AttackReporter>();
     qorvax::ClassOf<SampleScripts::EmissionChanger>();
     qorvax::ClassOf<SampleScripts::UnitCourse>();

@@ -33,6 +33,11 @@ const char* const kResourceImageExtensions[3] = {"resG", "res", "resS"};
 // How deep the calling thread holds each lock (there is one manager, so one pair per thread).
 thread_local int tMainLockDepth = 0;
 thread_local int tIntegrationLockDepth = 0;
+// The manager whose main lock the calling thread took first, and how often it took it since: a
+// threaded read takes it again for every reference it resolves, and those nested holds need no
+// call into the mutex. Any other manager's lock goes through its mutex.
+thread_local const PersistentManager* tMainLockHolder = nullptr;
+thread_local int tMainLockHolderDepth = 0;
 } // namespace
 
 PersistentManager::PersistentManager() = default;
@@ -47,13 +52,28 @@ void PersistentManager::Lock()
                     "integration lock.");
         assert(!"main lock requested under the integration lock");
     }
-    m_Mutex.Lock();
     ++tMainLockDepth;
+    if (tMainLockHolder == this)
+    {
+        ++tMainLockHolderDepth;
+        return;
+    }
+    m_Mutex.Lock();
+    if (tMainLockHolder == nullptr)
+    {
+        tMainLockHolder = this;
+        tMainLockHolderDepth = 1;
+    }
 }
 
 void PersistentManager::Unlock()
 {
     --tMainLockDepth;
+    if (tMainLockHolder == this)
+    {
+        if (--tMainLockHolderDepth > 0) return;
+        tMainLockHolder = nullptr;
+    }
     m_Mutex.Unlock();
 }
 

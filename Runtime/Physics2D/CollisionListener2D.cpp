@@ -124,7 +124,7 @@ void CollisionListener2D::PreSolve(b2Contact* contact, const b2Manifold* /*oldMa
 
 void CollisionListener2D::EndContact(b2Contact* contact)
 {
-    m_EngineDisabled.erase(contact);
+    if (!m_EngineDisabled.empty()) m_EngineDisabled.erase(contact);
     contact->SetEnabled(true);
     ContactRecord2D* found = FindRecord(*contact);
     if (found == nullptr)

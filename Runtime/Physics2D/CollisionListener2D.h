@@ -70,7 +70,11 @@ public:
     void RemoveColliderContacts(const Collider2D& collider);
 
     void SetEngineDisabled(b2Contact& contact, bool disabled);
-    bool IsEngineDisabled(const b2Contact& contact) const { return m_EngineDisabled.count(&contact) != 0; }
+    // Asked at every solve of every touching contact; the set is nearly always empty.
+    bool IsEngineDisabled(const b2Contact& contact) const
+    {
+        return !m_EngineDisabled.empty() && m_EngineDisabled.count(&contact) != 0;
+    }
     // The world that held the contacts is gone.
     void Clear();
 

@@ -421,6 +421,10 @@ void SerializedFile::RemapClassIDs()
 
 SerializedFile::ObjectTable::const_iterator SerializedFile::LowerBound(SInt64 pathID) const
 {
+    // Files number their objects 1, 2, 3 and so on as a rule, and every reference read asks: the
+    // entry at that place answers before any search.
+    if (pathID >= 1 && pathID <= SInt64(m_Objects.size()) && m_Objects[size_t(pathID - 1)].first == pathID)
+        return m_Objects.begin() + (pathID - 1);
     return std::lower_bound(m_Objects.begin(), m_Objects.end(), pathID,
                             [](const std::pair<SInt64, SerializedObjectInfo>& entry, SInt64 id)
                             { return entry.first < id; });

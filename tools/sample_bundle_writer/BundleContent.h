@@ -8,6 +8,7 @@
 // - "Root/Child/Object#Class" is that object's component of the class: an engine class
 //   ("Transform", "Camera", "BoxCollider", ...) or a script class's full name ("Game.UIGameHud");
 // - "asset:Name" is an asset of the bundle by its name.
+#include <cstdint>
 #include <string>
 #include <variant>
 #include <vector>
@@ -31,6 +32,7 @@ struct CameraLayout
     float nearClip = 0.3f, farClip = 1000.0f;
     float depth = 0.0f;
     float clear[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    uint32_t cullingMask = 0xFFFFFFFFu; // bit n draws layer n
 };
 struct LightLayout
 {

@@ -513,6 +513,7 @@ bool ContentWriter::AddComponent(GameObject& go, const ComponentLayout& layout, 
             camera->SetNear(c->nearClip);
             camera->SetFar(c->farClip);
             camera->SetDepth(c->depth);
+            camera->SetCullingMask(c->cullingMask);
         }
         return made(camera);
     }

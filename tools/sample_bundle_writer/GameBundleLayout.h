@@ -161,6 +161,21 @@ inline constexpr ActorKindRow kActorKinds[] = {
     {kChangerId, 306, 0, 0.7f, kChangerPrefab, 2.0f, 1.0f, 1.0f, "", 8, 1, 0.0f, 0, 0, 0, 0, 0, 30, {{0, 0}}},
 };
 
+// The actor prefabs: each a unit of that model (the icosphere, whose faces lie at least 1 from its
+// centre, or the unit cube) on the actor material, at that scale, its model's centre half a unit up.
+struct ActorPrefabRow
+{
+    const char* path;
+    bool sphere;
+    float scale;
+};
+inline constexpr ActorPrefabRow kActorPrefabs[] = {
+    {kPreyPrefab, true, 0.6f},        {kCoinPrefab, false, 0.5f},         {kGemPrefab, false, 0.5f},
+    {kSpritePrefab, true, 0.8f},      {kHunterPrefab, true, 1.0f},        {kChangerPrefab, false, 0.7f},
+    {kChangedPreyPrefab, true, 0.7f}, {lit::kPrefabPreyAlternativeA, true, 0.6f},
+    {lit::kPrefabPreyAlternativeB, false, 0.6f},
+};
+
 // ---- Spawn table (further table 4): per row, (kind: 1 actor record, other follower record, record id, weight).
 struct SpawnEntryRow
 {
@@ -402,6 +417,23 @@ inline constexpr UnitEffectReport kUnitEffectReport = {
 // The item models' cube edge.
 inline constexpr float kItemModelEdge = 1.0f;
 
+// ---- The spawn report of "Stage1" (SampleScripts.SpawnReporter, with --spawn-report): a test
+// player of `playerSize` stands at `playerPosition`, within 8 × its size of every slot of set 1,
+// and an orthographic camera at `cameraAt` looks along +z at the slot row, drawing only the actor
+// layer (no ground, effects or player) over the main camera, so a rising actor shows below the
+// ground's top as well.
+struct SpawnReport
+{
+    float playerPosition[3];
+    float playerSize;
+    float cameraAt[3];
+    float cameraSize; // half height
+    float cameraDepth;
+    float clear[4];
+};
+inline constexpr SpawnReport kSpawnReport = {{6.0f, 0.0f, 0.0f}, 1.0f, {7.0f, 3.0f, -30.0f}, 8.0f, 5.0f,
+                                             {0.1f, 0.1f, 0.4f, 1.0f}};
+
 // ---- The unit course of "Stage1" (SampleScripts.UnitCourse): its object, with a character
 // controller and a cube model of the first creature's material, starts at `start`, above the
 // ground, so that the mover's downward pull brings it down; the unit it makes goes at `speed` to
@@ -421,6 +453,32 @@ struct UnitCourse
 };
 inline constexpr UnitCourse kUnitCourse = {
     {-2, 1.2f, -1}, 4.3f, {2, 3, -1}, {{2, 0, 2}, {-1, 1, 2}, {-1, 0, 0}}, {3, 0, 0}, 0.08f, 1.0f};
+
+// ---- The follower course, a scene of its own ("FollowerCourse", written with --follower-course;
+// SampleScripts.FollowerCourse): the script's object becomes the run's creature (a sample kind that
+// stands, its record's speed `leaderSpeed`) at `leaderAt` facing +x, with a cube model of edge
+// `leaderModel` in the first creature's material; it spawns a follower of record 1 (settings
+// `followerSize`, `followerSpeed`) `behind` units behind it on the ground, which rises, and from
+// tick `walkTick` on walks the creature along +x at `leaderSpeed` a second. The orthographic camera
+// looks down from `cameraAt` over `cameraSize` world units a half-height, clearing to the ground's
+// colour, so that a fading unit blends with the ground's colour whichever is drawn first. The walk
+// takes no gap the follower sees onto 1.2 exactly, so every order falls clearly in one tick.
+struct FollowerCourse
+{
+    float leaderAt[3];
+    float leaderSpeed;
+    float leaderModel;
+    float behind;
+    float followerSize;
+    float followerSpeed;
+    int32_t walkTick;
+    float cameraAt[3];
+    float cameraSize;
+    float groundSize;
+};
+inline constexpr const char* kSceneFollowerCourse = "FollowerCourse";
+inline constexpr FollowerCourse kFollowerCourse = {
+    {-4.0f, 0.0f, 0.0f}, 1.6f, 0.5f, 2.0f, 1.0f, 1.0f, 100, {-2.0f, 20.0f, -0.01f}, 4.0f, 30.0f};
 
 // ---- The behaviour course of "Stage1" (SampleScripts.BehaviourCourse): a hunter creature of
 // `hunterSize` with the prey catch and the size margin walks at `hunterSpeed` toward a wanderer of
@@ -467,6 +525,11 @@ inline constexpr PopupRect kPopupPanel = {0, 0, 400, 240};
 inline constexpr PopupRect kPopupTitle = {0, 80, 360, 40};
 inline constexpr PopupRect kPopupMessage = {0, 20, 200, 40};
 inline constexpr PopupRect kPopupFirst = {-100, -70, 140, 50};
+// "Main"'s menu: its two panels' centres and the two play buttons on the canvas (reference units
+// around its centre).
+inline constexpr float kMenuPanelX[2] = {-200, 200};
+inline constexpr PopupRect kMenuPlayButton = {-200, 120, 240, 60};
+inline constexpr PopupRect kMenuShopButton = {200, -170, 240, 60};
 inline constexpr PopupRect kPopupSecond = {100, -70, 140, 50};
 inline constexpr PopupRect kPopupSingle = {0, -70, 140, 50};
 inline constexpr float kPopupPanelColor[3] = {0.2f, 0.3f, 0.6f};

@@ -311,21 +311,11 @@ void AddPrefabs(BundleContent& out)
 {
     for (int i = 0; i < 3; ++i)
         AddPrefab(out, kCreaturePrefabs[i], Unit("Creature" + std::to_string(i + 1), kCreatureLayer, kSphere, CreatureMaterial(i), 1.0f));
-    const struct
-    {
-        const char* path;
-        const char* mesh;
-        float scale;
-    } actors[] = {
-        {kPreyPrefab, kSphere, 0.6f},       {kCoinPrefab, kCube, 0.5f},     {kGemPrefab, kCube, 0.5f},
-        {kSpritePrefab, kSphere, 0.8f},     {kHunterPrefab, kSphere, 1.0f}, {kChangerPrefab, kCube, 0.7f},
-        {kChangedPreyPrefab, kSphere, 0.7f}, {lit::kPrefabPreyAlternativeA, kSphere, 0.6f},
-        {lit::kPrefabPreyAlternativeB, kCube, 0.6f},
-    };
-    for (const auto& actor : actors)
+    for (const ActorPrefabRow& actor : kActorPrefabs)
     {
         const std::string path = actor.path;
-        AddPrefab(out, path, Unit(path.substr(path.rfind('/') + 1), kActorLayer, actor.mesh, kActorMaterial, actor.scale));
+        AddPrefab(out, path, Unit(path.substr(path.rfind('/') + 1), kActorLayer, actor.sphere ? kSphere : kCube,
+                                  kActorMaterial, actor.scale));
     }
     AddPrefab(out, kFollowerPrefab, Unit("Follower1", kFollowerLayer, kSphere, kFollowerMaterial, 1.0f));
     // The attack report's projectile: a trigger box its setup gives a kinematic body, drawn by its
@@ -514,6 +504,12 @@ std::vector<const CreatureRow*> CreaturesInShopOrder()
     return rows;
 }
 
+// A menu button laid out on the canvas, as a child of its panel at that x.
+RectLayout InPanel(const PopupRect& button, float panelX)
+{
+    return Rect(button.x - panelX, button.y, button.width, button.height);
+}
+
 SceneLayout MainScene(GameSceneReports reports)
 {
     const std::string menu = "Canvas/Menu", shop = "Canvas/Shop";
@@ -523,6 +519,7 @@ SceneLayout MainScene(GameSceneReports reports)
         {Script("Game.UIMainMenu",
                 {{"playButton", ref(menu + "/Panel A/Play", kButton)},
                  {"guideButton", ref(menu + "/Panel A/Guide", kButton)},
+                 {"secondPlayButton", ref(menu + "/Panel B/Shop", kButton)},
                  {"soundToggle", ref(menu + "/Panel A/Sound", kToggle)},
                  {"giftButton", ref(menu + "/Panel B/Gift", kButton)},
                  {"videoButton", ref(menu + "/Panel B/Video", kButton)},
@@ -535,25 +532,36 @@ SceneLayout MainScene(GameSceneReports reports)
                  {"normalPanelA", ReferenceTo(menu + "/Panel A")},
                  {"normalPanelB", ReferenceTo(menu + "/Panel B")},
                  {"returnPanel", ReferenceTo(menu + "/Return Panel")},
+                 {"quitPanel", ref(menu + "/Quit Panel", "Game.UIQuitPanel")},
+                 {"redeemPanel", ref(menu + "/Redeem Panel", "Game.UIRedeemCodePanel")},
                  {"transitionOverlay", ReferenceTo(menu + "/Transition")}})},
-        {UI("Panel A", Rect(-200, 0, 360, 400),
+        {UI("Panel A", Rect(kMenuPanelX[0], 0, 360, 400),
             {},
-            {ButtonAt(menu + "/Panel A/Play", "Play", Rect(0, 120, 240, 60)),
+            {ButtonAt(menu + "/Panel A/Play", "Play", InPanel(kMenuPlayButton, kMenuPanelX[0])),
              ButtonAt(menu + "/Panel A/Guide", "Guide", Rect(0, 40, 240, 60)),
              ToggleAt(menu + "/Panel A/Sound", "Sound", Rect(0, -40, 240, 60)),
              Label("Last Score", "0", Rect(0, -110, 240, 40)), Label("Best Score", "0", Rect(0, -160, 240, 40))}),
-         UI("Panel B", Rect(200, 0, 360, 400),
+         UI("Panel B", Rect(kMenuPanelX[1], 0, 360, 400),
             {},
             {ButtonAt(menu + "/Panel B/Gift", "Gift", Rect(0, 120, 240, 60)), Label("Gift Amount", "", Rect(0, 70, 240, 40)),
              ButtonAt(menu + "/Panel B/Video", "Video", Rect(0, 10, 240, 60)), Label("Video Amount", "", Rect(0, -40, 240, 40)),
-             ButtonAt(menu + "/Panel B/Redeem", "Redeem", Rect(0, -110, 240, 60))}),
+             ButtonAt(menu + "/Panel B/Redeem", "Redeem", Rect(0, -110, 240, 60)),
+             ButtonAt(menu + "/Panel B/Shop", "Shop", InPanel(kMenuShopButton, kMenuPanelX[1]))}),
          Inactive(UI("Return Panel", Stretched())),
-         UI("Currency Bar", Rect(0, 260, 400, 50), {CanvasRendererLayout{}, ImageOf({1, 1, 1, 0.6})},
+         UI("Currency Bar", Rect(0, 260, 400, 50),
+            {CanvasRendererLayout{}, ImageOf({1, 1, 1, 0.6}),
+             Script("Game.UICurrencyBar", {{"currencyText", ref(menu + "/Currency Bar/Currency", kText)}})},
             {Label("Currency", "0", Stretched())}),
          Inactive(Panel("Guide Panel", Rect(0, 0, 600, 400), {Label("Text", "How to play", Rect(0, 0, 560, 300))})),
-         Inactive(Panel("Quit Panel", Rect(0, 0, 400, 200), {Label("Text", "Quit?", Rect(0, 40, 360, 60))})),
-         Inactive(Panel("Redeem Panel", Rect(0, 0, 400, 240),
+         Inactive(UI("Quit Panel", Rect(0, 0, 400, 200), {CanvasRendererLayout{}, ImageOf({1, 1, 1, 0.8}), Script("Game.UIQuitPanel")},
+                     {Label("Text", "Quit?", Rect(0, 40, 360, 60))})),
+         Inactive(UI("Redeem Panel", Rect(0, 0, 400, 240),
+                     {CanvasRendererLayout{}, ImageOf({1, 1, 1, 0.8}),
+                      Script("Game.UIRedeemCodePanel",
+                             {{"submitButton", ref(menu + "/Redeem Panel/Submit", kButton)},
+                              {"inputField", ref(menu + "/Redeem Panel/Input", "TovraEngine.UI.InputField")}})},
                         {Label("Text", "Code", Rect(0, 70, 360, 40)),
+                         ButtonAt(menu + "/Redeem Panel/Submit", "OK", Rect(0, -80, 160, 50)),
                          UI("Input", Rect(0, 0, 300, 50),
                             {CanvasRendererLayout{}, ImageOf(),
                              Script("TovraEngine.UI.InputField",
@@ -616,11 +624,12 @@ SceneLayout MainScene(GameSceneReports reports)
         {Node("Scene Flow", {Script("Game.SceneFlow", {{"menuScreen", ref(menu, "Game.UIMainMenu")},
                                                        {"levelSelectPanel", ref(shop, "Game.ShopPanel")}})}),
          Node("Table Report", {tableReporter}),
-         Node("Popup Report", {Script("SampleScripts.PopupOpener", {{"title", Text(kPopupTitleText)},
-                                                                     {"message", Text(kPopupMessageText)}})}),
          EventSystem(), CanvasRoot("Canvas", {menuScreen, shopScreen}),
          Inactive(OnLayer(Node("Stage", {}, {Node("Focus"), carousel}), kPreviewLayer)), stageCameraNode,
          Placed(Node("Sun", {LightLayout{}}), {0, 5, 0}, {50, -30, 0})}};
+    if (reports.popup)
+        scene.roots.push_back(Node("Popup Report", {Script("SampleScripts.PopupOpener", {{"title", Text(kPopupTitleText)},
+                                                                                         {"message", Text(kPopupMessageText)}})}));
     if (reports.progress)
         scene.roots.push_back(Node("Progress Report", {Script("SampleScripts.ProgressReporter",
                                                                 {{"grantKind", Number(kProgressReport.kind)},
@@ -670,7 +679,31 @@ ObjectLayout BehaviourCourseNode()
                                              {"patrolCode", Number(course.patrolCode)}})});
 }
 
-SceneLayout StageScene(bool effectReport)
+// The spawn report in place of the stage's other reports: its script and its side camera.
+void AddSpawnReport(SceneLayout& scene)
+{
+    const char* others[] = {"Motion Report", "Unit Course", "Joystick Report", "Behaviour Course",
+                            "Prey",          "Hunter",      "Creature",        "Attack Report"};
+    std::erase_if(scene.roots, [&](const ObjectLayout& root) {
+        return std::find(std::begin(others), std::end(others), root.name) != std::end(others);
+    });
+    const SpawnReport& report = kSpawnReport;
+    auto vector = [](const float (&v)[3]) { return Numbers({v[0], v[1], v[2]}); };
+    scene.roots.push_back(Node("Spawn Report", {Script("SampleScripts.SpawnReporter",
+                                                        {{"playerPosition", vector(report.playerPosition)},
+                                                         {"playerSize", Number(report.playerSize)}})}));
+    CameraLayout side;
+    side.orthographic = true;
+    side.size = report.cameraSize;
+    side.depth = report.cameraDepth;
+    side.cullingMask = 1u << kActorLayer;
+    for (int c = 0; c < 4; ++c)
+        side.clear[c] = report.clear[c];
+    scene.roots.push_back(Placed(Node("Spawn Report Camera", {side}),
+                                 {report.cameraAt[0], report.cameraAt[1], report.cameraAt[2]}));
+}
+
+SceneLayout StageScene(GameSceneReports reports)
 {
     const std::string hud = "HUD Canvas";
     auto ref = [](const std::string& path, const char* className) { return ReferenceTo(path + "#" + className); };
@@ -804,7 +837,9 @@ SceneLayout StageScene(bool effectReport)
              Placed(OnLayer(Node("Creature", {creatureBox}), kCreatureLayer),
                     {attack.creatureAt[0], attack.creatureAt[1], attack.creatureAt[2]}),
              Node("Attack Report", {attackReporter}), hudCanvas, EventSystem()}};
-    if (effectReport)
+    if (reports.spawns)
+        AddSpawnReport(scene);
+    if (reports.effects)
     {
         const UnitEffectReport& report = kUnitEffectReport;
         scene.roots.push_back(Node("Effect Report", {Script("SampleScripts.UnitEffectReport",
@@ -898,6 +933,35 @@ SceneLayout EffectsScene()
                                 {kEffectsQuadSize, kEffectsQuadSize, 1})}};
 }
 
+// The follower course: the ground, the camera looking down on it and the script's object, which
+// becomes the creature, with its cube model.
+SceneLayout FollowerCourseScene()
+{
+    const FollowerCourse& course = kFollowerCourse;
+    CameraLayout camera;
+    camera.orthographic = true;
+    camera.size = course.cameraSize;
+    for (int c = 0; c < 3; ++c)
+        camera.clear[c] = kGroundTexels[c] / 255.0f;
+    ObjectLayout mainCamera = Placed(Node("Main Camera", {camera}),
+                                     {course.cameraAt[0], course.cameraAt[1], course.cameraAt[2]}, {90, 0, 0});
+    mainCamera.tag = "MainCamera";
+    const float edge = course.leaderModel;
+    ObjectLayout model =
+        Placed(Node("Model", {MeshLayout{kCube, CreatureMaterial(0)}}), {0, edge * 0.5f, 0}, {}, {edge, edge, edge});
+    ComponentLayout script = Script("SampleScripts.FollowerCourse", {{"leaderSpeed", Number(course.leaderSpeed)},
+                                                                     {"behind", Number(course.behind)},
+                                                                     {"followerSize", Number(course.followerSize)},
+                                                                     {"followerSpeed", Number(course.followerSpeed)},
+                                                                     {"walkTick", Number(course.walkTick)}});
+    return {kSceneFollowerCourse,
+            {mainCamera,
+             Placed(OnLayer(Node("Ground", {BoxColliderLayout{}, MeshLayout{kCube, kGroundMaterial}}), kGroundLayer),
+                    {0, -0.5f, 0}, {}, {course.groundSize, 1, course.groundSize}),
+             Placed(Node("Follower Course", {script}, {model}), {course.leaderAt[0], course.leaderAt[1], course.leaderAt[2]},
+                    {0, 90, 0})}};
+}
+
 SceneLayout PlainScene(const char* name, const std::string& title)
 {
     return {name, {MenuCamera({0.15, 0.15, 0.2}), CanvasRoot("Canvas", {Label("Title", title, Rect(0, 200, 400, 60))}), EventSystem()}};
@@ -922,7 +986,7 @@ bool MakeGameContent(const std::string& firstScene, GameSceneReports reports, Bu
     const SceneLayout scenes[] = {BootScene(),
                                   LoadingScene(),
                                   MainScene(reports),
-                                  StageScene(reports.effects),
+                                  StageScene(reports),
                                   PlainScene(lit::kSceneLobby, "Lobby"),
                                   PlainScene(lit::kSceneEntry, "Entry"),
                                   PlainScene(lit::kSceneIntro, "Intro"),
@@ -931,6 +995,7 @@ bool MakeGameContent(const std::string& firstScene, GameSceneReports reports, Bu
     for (const char* name : kScenes)
         for (const SceneLayout& scene : scenes)
             if (scene.name == name) out.scenes.push_back(scene);
+    if (reports.followers) out.scenes.push_back(FollowerCourseScene());
     if (firstScene.empty()) return true;
     const auto first = std::find_if(out.scenes.begin(), out.scenes.end(),
                                     [&](const SceneLayout& scene) { return scene.name == firstScene; });

@@ -13,12 +13,17 @@ inline constexpr const char* kGameAssemblies[] = {"TovraEngine.dll", "TovraEngin
                                                   "Game.dll", "SampleScripts.dll"};
 
 // The sample scripts the game's scenes may also hold: in "Main" ProgressReporter (the progress
-// report) and ServicesReporter (the services report), in "Stage1" UnitEffectReport (the effect report).
+// report) and ServicesReporter (the services report), in "Stage1" UnitEffectReport (the effect report)
+// and SpawnReporter with its side camera (the spawn report, which leaves the stage's other reports out).
 struct GameSceneReports
 {
     bool progress = false;
     bool services = false;
     bool effects = false;
+    bool spawns = false;
+    bool popup = false;
+    // The follower course's scene, after the others.
+    bool followers = false;
 };
 
 // With a first scene named, that scene is "level0" of the build list (the others follow in their

@@ -9,6 +9,7 @@
 #include "tools/lit_scene_check/PixelCheck.h"
 #include "tools/sample_bundle_writer/GameBundleLayout.h"
 #include "tools/text_scene_check/SoundInMix.h"
+#include "tools/text_scene_check/StageEntry.h"
 
 namespace gb = game_bundle;
 
@@ -78,15 +79,19 @@ int CheckGameAttackHit(const char* wavPath, const char* logPath)
     int frame = -1;
     for (std::string line; std::getline(log, line);)
         if (std::sscanf(line.c_str(), "AttackReporter: hit sound starts in frame %d", &frame) == 1) break;
-    if (frame < 0)
+    // The reporter counts the stage's frames; the mix runs from the run's first.
+    const int before = stage_entry::FramesBeforeStage(logPath);
+    if (frame < 0 || before < 0)
     {
-        std::fprintf(stderr, "%s: the log has no hit\n", kProgram);
+        std::fprintf(stderr, "%s: the log has no hit in a stage\n", kProgram);
         return 1;
     }
+    // The menu's click came before the stage.
     for (const gb::SoundRow& sound : gb::kSounds)
         if (std::strcmp(sound.path, gb::kSoundAction) == 0)
-            return CheckSoundStartsAtUpdate(kProgram, "hit", wavPath, frame,
-                                            double(sound.frames) / gb::kSoundFrequency, 2.0 / gb::kSoundFrequency, 0.0f);
+            return CheckSoundStartsAtUpdate(kProgram, "hit", wavPath, frame + before,
+                                            double(sound.frames) / gb::kSoundFrequency, 2.0 / gb::kSoundFrequency, 0.0f,
+                                            before + 1);
     std::fprintf(stderr, "%s: the layout has no action sound\n", kProgram);
     return 1;
 }

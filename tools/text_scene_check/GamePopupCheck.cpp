@@ -47,10 +47,10 @@ C Colour(const float (&rgb)[3])
     return {rgb[0], rgb[1], rgb[2]};
 }
 
-// The middle of a button, where its label's glyphs may be: a third of its width each side.
+// The middle of a button, where its label's glyphs may be: all but a fifth of its width each side.
 Box LabelArea(const Box& button)
 {
-    const int w = (button.x1 - button.x0) / 3, h = (button.y1 - button.y0) / 4;
+    const int w = (button.x1 - button.x0) / 5, h = (button.y1 - button.y0) / 4;
     return {button.x0 + w, button.y0 + h, button.x1 - w, button.y1 - h};
 }
 
@@ -141,11 +141,11 @@ int CheckGamePopupFrame(const char* screenshot, bool afterTap)
     }
     else
     {
-        // The menu's Guide (left panel) and Video (right panel) buttons where the popup covered them,
-        // away from their labels, and the stage camera's clear colour along the panel's top, above
-        // the carousel.
+        // The menu's Guide (left panel) and Redeem (right panel) buttons where the popup covered them,
+        // away from their labels (the right panel's offers depend on the gift counter and a draw),
+        // and the stage camera's clear colour along the panel's top, above the carousel.
         const C button = {0.9, 0.9, 0.9};
-        for (const gb::PopupRect& rect : {MenuButton(-200, 40), MenuButton(200, 10)})
+        for (const gb::PopupRect& rect : {MenuButton(-200, 40), MenuButton(200, -110)})
         {
             const Box menu = Pixels(rect).Inset(kEdge), label = LabelArea(Pixels(rect));
             for (int y = std::max(menu.y0, panel.y0); y < std::min(menu.y1, panel.y1); ++y)

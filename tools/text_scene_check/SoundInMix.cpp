@@ -10,7 +10,7 @@
 #include <vector>
 
 int CheckSoundStartsAtUpdate(const char* tag, const char* what, const char* wavPath, int update, double seconds,
-                             double tolerance, float loudest)
+                             double tolerance, float loudest, int fromUpdate)
 {
     std::ifstream in(wavPath, std::ios::binary);
     const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -56,7 +56,8 @@ int CheckSoundStartsAtUpdate(const char* tag, const char* what, const char* wavP
     const size_t frames = samples.size() / 2;
     size_t firstSound = frames, lastSound = 0;
     float peak = 0;
-    for (size_t f = 0; f < frames; ++f)
+    const size_t skipped = fromUpdate > 2 ? size_t(blocks(fromUpdate - 2)) : 0;
+    for (size_t f = skipped; f < frames; ++f)
         for (int c = 0; c < 2; ++c)
         {
             const float s = std::fabs(samples[2 * f + size_t(c)]);

@@ -19,13 +19,15 @@
 // the image-effect scene's screenshot (EffectsCheck.h); --game-attack-shot and --game-attack-hit
 // check the game's attack report's shot in a screenshot and its hit sound (GameAttackCheck.h);
 // --hud-joystick-events, --hud-joystick-log and --hud-joystick the HUD's joystick on "Stage1"
-// (HudJoystickCheck.h).
+// (HudJoystickCheck.h); --stage-entry-events prints the menu tap that takes "Main" into "Stage1" and
+// --stage-offset the frames a run's log spent before the stage (StageEntry.h).
 // usage: text_scene_check [--canvas | --imgui | --ui-fade] SCREENSHOT LOG | --ui-scene SCREENSHOT [--taps N | --road N] [--typed | --typing-more] [--break RULE]
 //        | --ui-scene-events PREFIX | --ui-scene-typing PREFIX [--cancel] | --ui-road-events PREFIX
 //        | --game-popup-events PREFIX | --game-popup SCREENSHOT before|after | --game-popup-click WAV LOG
 //        | --presentation-events PREFIX [--restarted] | --presentation SCREENSHOT SHOT | --presentation-choice PLIST
 //        | --effects SCREENSHOT | --game-attack-shot SCREENSHOT FRAME [--reversed] | --game-attack-hit WAV LOG
 //        | --hud-joystick-events PREFIX | --hud-joystick-log LOG | --hud-joystick SCREENSHOT half|full|released
+//        | --stage-entry-events [WxH] | --stage-offset LOG
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +44,7 @@
 #include "tools/text_scene_check/IMGUISceneCheck.h"
 #include "tools/text_scene_check/EffectsCheck.h"
 #include "tools/text_scene_check/PresentationCheck.h"
+#include "tools/text_scene_check/StageEntry.h"
 #include "tools/text_scene_check/UIFadeCheck.h"
 #include "tools/text_scene_check/UISceneCheck.h"
 #include "tools/sample_bundle_writer/TextSceneLayout.h"
@@ -196,6 +199,9 @@ int main(int argc, char** argv)
     if (argc == 3 && std::string(argv[1]) == "--hud-joystick-events") return PrintHudJoystickEvents(argv[2]);
     if (argc == 3 && std::string(argv[1]) == "--hud-joystick-log") return CheckHudJoystickLog(argv[2]);
     if (argc == 4 && std::string(argv[1]) == "--hud-joystick") return CheckHudJoystickFrame(argv[2], argv[3]);
+    if ((argc == 2 || argc == 3) && std::string(argv[1]) == "--stage-entry-events")
+        return PrintStageEntryEvents(argc == 3 ? argv[2] : nullptr);
+    if (argc == 3 && std::string(argv[1]) == "--stage-offset") return PrintFramesBeforeStage(argv[2]);
     if (argc == 4 && std::string(argv[1]) == "--imgui")
         return CheckIMGUIScene(argv[2], argv[3]);
     if (argc != 3)
@@ -205,7 +211,8 @@ int main(int argc, char** argv)
                              "--game-popup-events PREFIX | --game-popup SCREENSHOT before|after | --game-popup-click WAV LOG | "
                              "--presentation-events PREFIX [--restarted] | --presentation SCREENSHOT SHOT | --presentation-choice PLIST | "
                              "--effects SCREENSHOT | --game-attack-shot SCREENSHOT FRAME [--reversed] | --game-attack-hit WAV LOG | "
-                             "--hud-joystick-events PREFIX | --hud-joystick-log LOG | --hud-joystick SCREENSHOT half|full|released\n");
+                             "--hud-joystick-events PREFIX | --hud-joystick-log LOG | --hud-joystick SCREENSHOT half|full|released | "
+                             "--stage-entry-events [WxH] | --stage-offset LOG\n");
         return 2;
     }
     Face face;

@@ -333,7 +333,7 @@ bool ReadsBackAfterFrame(int frame)
                                  ? "hold every setting"
                                  : "differ");
 
-    for (const char* path : {Game::Literals::kPrefabPopup, kCreaturePrefabs[0]})
+    for (const char* path : {Game::Literals::kPrefabPopup, kCreaturePrefabs[0], Game::Literals::kEffectPickup})
     {
         auto* prefab = qorvax::DownCast<te::GameObject>(te::Resources::Load(Managed(path), te::TypeOfResult<te::GameObject>()));
         if (prefab == nullptr)
@@ -610,6 +610,8 @@ TEST(GameBundleRun, TagsLayersTextAssetsAndPrefabsReadBack)
     for (const char* attachment : Game::Literals::kAttachmentNames)
         if (attachment != nullptr) creature += std::string(";") + attachment + "=TovraEngine.Transform";
     expected.push_back(creature);
+    // The pickup's effect (spawned when a pickup gives its first effect): its particles.
+    expected.push_back("made Pickup(Clone): TovraEngine.Transform,TovraEngine.ParticleSystem,TovraEngine.Renderer | ");
     EXPECT_EQ(run.checks, expected) << run.output;
     EXPECT_EQ(run.output.find("(Filename:"), std::string::npos) << run.output;
 }

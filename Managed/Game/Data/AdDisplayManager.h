@@ -26,6 +26,13 @@ public:
     {
         if (HasProvider()) provider->ShowBanner();
     }
+    // The menu's every-frame request: the banner back on screen when it is loaded and hidden,
+    // never a new load (the flow's ShowBanner makes those).
+    void TryShow()
+    {
+        if (!HasProvider() || !provider->GetClass()->IsSubclassOf(qorvax::ClassOf<BannerAdProvider>())) return;
+        static_cast<BannerAdProvider*>(provider)->ShowIfHidden();
+    }
     void HideBanner()
     {
         if (HasProvider()) provider->HideBanner();
@@ -44,6 +51,7 @@ public:
         c.Property("Provider", &AdDisplayManager::get_Provider);
         c.Method("Initialize", &AdDisplayManager::Initialize);
         c.Method("ShowBanner", &AdDisplayManager::ShowBanner);
+        c.Method("TryShow", &AdDisplayManager::TryShow);
         c.Method("HideBanner", &AdDisplayManager::HideBanner);
         c.Method("ShowInterstitial", &AdDisplayManager::ShowInterstitial);
     }

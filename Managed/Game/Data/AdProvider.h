@@ -59,6 +59,13 @@ public:
     {
         if (banner != 0) ads::BannerPackage::Shared().Hide(banner);
     }
+    // Puts a loaded banner that is off the screen back on it, without a new request; one still
+    // loading shows itself when it is loaded.
+    void ShowIfHidden()
+    {
+        ads::BannerPackage& package = ads::BannerPackage::Shared();
+        if (banner != 0 && package.IsLoaded(banner) && !package.IsOnScreen(banner)) package.Show(banner);
+    }
     void ShowInterstitial() override
     {
         AdProvider::ShowInterstitial();
@@ -72,6 +79,7 @@ public:
     QORVAX_CLASS(BannerAdProvider, AdProvider, "Game.dll", "Game", "BannerAdProvider")
     {
         c.Field("banner", &BannerAdProvider::banner);
+        c.Method("ShowIfHidden", &BannerAdProvider::ShowIfHidden);
         c.VirtualMethod("Initialize", &BannerAdProvider::Initialize);
         c.VirtualMethod("IsReady", &BannerAdProvider::IsReady);
         c.VirtualMethod("ShowBanner", &BannerAdProvider::ShowBanner);

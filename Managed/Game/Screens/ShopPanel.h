@@ -1,6 +1,7 @@
 #pragma once
-// The shop panel, the scene flow's level-select screen. Its stored fields so far; its behaviour
-// comes with the shop. The carousel holds the script base until the item carousel lands.
+// The shop panel, the scene flow's level-select screen. Its stored fields, and its opening and
+// closing; the rest of its behaviour comes with the shop. The carousel holds the script base
+// until the item carousel lands.
 #include "Kits/Qorvax/Qorvax.h"
 #include "Managed/CanvasTweens/CanvasTween.h"
 #include "Managed/Game/Data/SceneSingleton.h"
@@ -23,6 +24,22 @@ public:
     TovraEngine::UI::Text* currencyLabel;
     CanvasTweens::CanvasTween* openTween;
 
+    // The panel and its stage on, then the opening tween from its start.
+    void Show()
+    {
+        get_gameObject()->SetActive(true);
+        if (!TovraEngine::Object::op_Equality(stageObject, nullptr))
+            stageObject->SetActive(true);
+        if (!TovraEngine::Object::op_Equality(openTween, nullptr))
+            openTween->Restart();
+    }
+    void Hide()
+    {
+        if (!TovraEngine::Object::op_Equality(stageObject, nullptr))
+            stageObject->SetActive(false);
+        get_gameObject()->SetActive(false);
+    }
+
     QORVAX_CLASS(ShopPanel, SceneSingleton<ShopPanel>, "Game.dll", "Game", "ShopPanel")
     {
         c.Field("selectButton", &ShopPanel::selectButton);
@@ -34,6 +51,8 @@ public:
         c.Field("priceLabel", &ShopPanel::priceLabel);
         c.Field("currencyLabel", &ShopPanel::currencyLabel);
         c.Field("openTween", &ShopPanel::openTween);
+        c.Method("Show", &ShopPanel::Show);
+        c.Method("Hide", &ShopPanel::Hide);
     }
 };
 } // namespace Game

@@ -39,8 +39,8 @@ void SoundPlayer::ctor()
 {
     soundVolume = 1.0f;
     pool = qorvax::New<qorvax::List<SoundSource*>>();
-    Setup(te::PlayerPrefs::GetFloat(qorvax::StringLiteral(Literals::kPrefMusicVolume), 0.3f),
-          te::PlayerPrefs::GetFloat(qorvax::StringLiteral(Literals::kPrefSoundVolume), 1.0f));
+    Setup(te::PlayerPrefs::GetFloat(qorvax::StringLiteral(Literals::kPrefMusicVolume), kDefaultMusicVolume),
+          te::PlayerPrefs::GetFloat(qorvax::StringLiteral(Literals::kPrefSoundVolume), kDefaultSoundVolume));
 }
 
 void SoundPlayer::Setup(float musicVolume, float volume)

@@ -13,6 +13,9 @@ namespace Game
 class SoundPlayer : public Singleton<SoundPlayer>
 {
 public:
+    static constexpr float kDefaultMusicVolume = 0.3f;
+    static constexpr float kDefaultSoundVolume = 1.0f;
+
     TovraEngine::GameObject* rootObject;
     TovraEngine::GameObject* poolParent;
     TovraEngine::AudioSource* musicSource;

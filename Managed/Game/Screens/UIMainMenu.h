@@ -1,8 +1,12 @@
 #pragma once
-// The home screen of the game scene, shown and hidden by the scene flow. Its stored fields so
-// far; its behaviour comes with the main menu. Fields of screen classes not built yet hold the
-// script base until those classes land.
+// The home screen of the game scene, shown and hidden by the scene flow: the play buttons, the
+// game-service views, the link and rating addresses, the sound toggle, the redeem panel, the gift
+// or the video offer, the three counters (each written only when it changed), and the 0.8 s
+// transition after which the flow moves to the chosen state. Every button plays the click first.
 #include "Kits/Qorvax/Qorvax.h"
+#include "Managed/Game/Screens/UIGuidePanel.h"
+#include "Managed/Game/Screens/UIQuitPanel.h"
+#include "Managed/Game/Screens/UIRedeemCodePanel.h"
 #include "Managed/TovraEngine.UI/Controls/Button.h"
 #include "Managed/TovraEngine.UI/Controls/Toggle.h"
 #include "Managed/TovraEngine.UI/Graphics/Text.h"
@@ -36,12 +40,12 @@ public:
     TovraEngine::UI::Text* lastScoreText;
     TovraEngine::UI::Text* bestScoreText;
     TovraEngine::UI::Text* returnBestScoreText;
-    TovraEngine::QorvaxBehaviour* guidePanel; // UIGuidePanel
+    UIGuidePanel* guidePanel;
     TovraEngine::GameObject* normalPanelA;
     TovraEngine::GameObject* normalPanelB;
     TovraEngine::GameObject* returnPanel;
-    TovraEngine::QorvaxBehaviour* quitPanel;   // UIQuitPanel
-    TovraEngine::QorvaxBehaviour* redeemPanel; // UIRedeemCodePanel
+    UIQuitPanel* quitPanel;
+    UIRedeemCodePanel* redeemPanel;
     qorvax::Array<TovraEngine::Animation*>* transitionAnimations;
     TovraEngine::GameObject* transitionOverlay;
     float transitionTimer;
@@ -60,6 +64,35 @@ public:
         shownLastScore = -100;
         shownBestScore = -100;
     }
+
+    static constexpr float kTransitionSeconds = 0.8f;
+    static constexpr int32_t kVideoOfferAmount = 30;
+    // A draw in 0..99 above this offers the video.
+    static constexpr int32_t kVideoOfferDraw = 60;
+    // A gift counter above this offers the gift.
+    static constexpr int32_t kGiftCounterThreshold = 4;
+
+    void OnAwake();
+    void ShowMenu();
+    void HideMenu() { get_gameObject()->SetActive(false); }
+    bool IsMenuVisible() { return get_gameObject()->get_activeSelf(); }
+    static void MarkReturn() { s_Return = true; }
+    void RefreshOffers();
+    void UpdateMenu();
+    void UpdateTransition();
+    void StartTransition();
+
+    void PlayMode2();
+    void PlayMode3();
+    void OpenGuide();
+    void OnSoundToggled(bool on);
+    void ShowLeaderboards();
+    void ShowAchievements();
+    void OpenLink();
+    void RateGame();
+    void WatchVideo();
+    void ClaimGift();
+    void OpenRedeem();
 
     QORVAX_CLASS(UIMainMenu, TovraEngine::QorvaxBehaviour, "Game.dll", "Game", "UIMainMenu")
     {
@@ -100,6 +133,32 @@ public:
         c.Field("shownBestScore", &UIMainMenu::shownBestScore);
         c.StaticField("s_Return", &s_Return, qorvax::kFieldPrivate);
         c.Constructor(&UIMainMenu::ctor);
+        c.Method("Awake", &UIMainMenu::OnAwake);
+        c.Method("Update", &UIMainMenu::UpdateMenu);
+        c.Method("OnAwake", &UIMainMenu::OnAwake);
+        c.Method("ShowMenu", &UIMainMenu::ShowMenu);
+        c.Method("HideMenu", &UIMainMenu::HideMenu);
+        c.Method("IsMenuVisible", &UIMainMenu::IsMenuVisible);
+        c.Method("MarkReturn", &UIMainMenu::MarkReturn);
+        c.Method("RefreshOffers", &UIMainMenu::RefreshOffers);
+        c.Method("UpdateMenu", &UIMainMenu::UpdateMenu);
+        c.Method("UpdateTransition", &UIMainMenu::UpdateTransition);
+        c.Method("StartTransition", &UIMainMenu::StartTransition);
+        c.Method("PlayMode2", &UIMainMenu::PlayMode2);
+        c.Method("PlayMode3", &UIMainMenu::PlayMode3);
+        c.Method("OpenGuide", &UIMainMenu::OpenGuide);
+        c.Method("OnSoundToggled", &UIMainMenu::OnSoundToggled);
+        c.Method("ShowLeaderboards", &UIMainMenu::ShowLeaderboards);
+        c.Method("ShowAchievements", &UIMainMenu::ShowAchievements);
+        c.Method("OpenLink", &UIMainMenu::OpenLink);
+        c.Method("RateGame", &UIMainMenu::RateGame);
+        c.Method("WatchVideo", &UIMainMenu::WatchVideo);
+        c.Method("ClaimGift", &UIMainMenu::ClaimGift);
+        c.Method("OpenRedeem", &UIMainMenu::OpenRedeem);
     }
+
+private:
+    // The value into its text when it differs from the last shown one.
+    static void ShowCounter(int64_t value, int64_t& shown, TovraEngine::UI::Text* text);
 };
 } // namespace Game

@@ -45,9 +45,9 @@ public:
         c.VirtualMethod("ChangeState", &LoggedFollower::ChangeState);
     }
 };
-const game_tests::DeclareForTests<LoggedFollower> kDeclared;
+const game_tests::DeclareForTests<LoggedFollower> kDeclaredFollowerUnitTests;
 
-struct Placement
+struct FollowerPlacement
 {
     bool body = false;
     // The height of the depth point (attachment 14) above the object; none when negative.
@@ -68,7 +68,7 @@ protected:
     // A follower of the settings (defaults when null) spawned at the point facing +z, base size 0,
     // with the clips its states play; its first state is requested, not entered.
     LoggedFollower* MakeFollower(const char* name, te::Vector3 at, Game::FollowerSpawnSettings* settings = nullptr,
-                                 Placement placement = {})
+                                 FollowerPlacement placement = {})
     {
         Tovra::GameObject& holder = NewGameObject(name);
         if (placement.body)

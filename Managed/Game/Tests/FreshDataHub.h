@@ -24,6 +24,7 @@ private:
         std::swap(m_Hub->dataD, m_Fresh->dataD);
         std::swap(m_Hub->dataE, m_Fresh->dataE);
         std::swap(m_Hub->dataF, m_Fresh->dataF);
+        std::swap(m_Hub->levelProgress, m_Fresh->levelProgress);
         std::swap(m_Hub->loaded, m_Fresh->loaded);
         std::swap(m_Hub->continueFlag, m_Fresh->continueFlag);
     }

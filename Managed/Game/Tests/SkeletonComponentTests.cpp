@@ -83,12 +83,12 @@ const std::vector<SkeletonCase>& Cases()
           {"lastScoreText", kText},
           {"bestScoreText", kText},
           {"returnBestScoreText", kText},
-          {"guidePanel", kScript},
+          {"guidePanel", "Game.UIGuidePanel"},
           {"normalPanelA", "TovraEngine.GameObject"},
           {"normalPanelB", "TovraEngine.GameObject"},
           {"returnPanel", "TovraEngine.GameObject"},
-          {"quitPanel", kScript},
-          {"redeemPanel", kScript},
+          {"quitPanel", "Game.UIQuitPanel"},
+          {"redeemPanel", "Game.UIRedeemCodePanel"},
           {"transitionAnimations", "TovraEngine.Animation[]"},
           {"transitionOverlay", "TovraEngine.GameObject"},
           {"transitionTimer", "System.Single"},
@@ -206,16 +206,26 @@ TEST_F(SkeletonComponents, ConstructorsSetTheDescribedDefaults)
     EXPECT_EQ(hud->shownCurrency, -100);
     EXPECT_EQ(hud->shownLastScore, -100);
 }
-template <class T> void ExpectRegistered(game_tests::GameWorld& world)
+template <class T> T* ExpectRegistered(game_tests::GameWorld& world)
 {
     T* component = world.AddScript<T>(world.NewGameObject(qorvax::ClassOf<T>()->GetName().c_str()));
-    ASSERT_NE(component, nullptr) << qorvax::ClassOf<T>()->GetName();
+    EXPECT_NE(component, nullptr) << qorvax::ClassOf<T>()->GetName();
+    if (component == nullptr)
+        return nullptr;
     if constexpr (std::is_base_of_v<Game::SceneSingleton<T>, T>)
     {
         EXPECT_EQ(T::get_StoredInstance(), component);
         auto* field = qorvax::ClassOf<Game::SceneSingleton<T>>()->GetField("instance");
         *static_cast<T**>(field->GetStaticAddress()) = nullptr;
     }
+    return component;
+}
+// Loads and registers; its object goes before the frame, since its start and updates act on the
+// scene (their own suites test them).
+template <class T> void ExpectRegisteredThenRemoved(game_tests::GameWorld& world)
+{
+    if (T* component = ExpectRegistered<T>(world))
+        TovraEngine::Object::DestroyImmediate(component->get_gameObject());
 }
 
 class SkeletonComponentsOnGameObjects : public game_tests::GameWorld
@@ -225,14 +235,14 @@ class SkeletonComponentsOnGameObjects : public game_tests::GameWorld
 TEST_F(SkeletonComponentsOnGameObjects, EachLoadsAsAScriptAndTheSceneSingletonsRegister)
 {
     managed_api_tests::ManagedApiLogRecorder log;
-    ExpectRegistered<Game::SceneFlow>(*this);
+    ExpectRegisteredThenRemoved<Game::SceneFlow>(*this);
     ExpectRegistered<Game::GameFlowRunner>(*this);
     ExpectRegistered<Game::PlayArea>(*this);
     ExpectRegistered<Game::SpawnDirector>(*this);
     ExpectRegistered<Game::CameraFollowZoom>(*this);
-    ExpectRegistered<Game::UIBootScreen>(*this);
-    ExpectRegistered<Game::UILoadingScene>(*this);
-    ExpectRegistered<Game::UIMainMenu>(*this);
+    ExpectRegisteredThenRemoved<Game::UIBootScreen>(*this);
+    ExpectRegisteredThenRemoved<Game::UILoadingScene>(*this);
+    ExpectRegisteredThenRemoved<Game::UIMainMenu>(*this);
     ExpectRegistered<Game::UIGameHud>(*this);
     ExpectRegistered<Game::ShopPanel>(*this);
     RunFrame();

@@ -411,7 +411,9 @@ TEST_F(Spawners, ASlotActorsSizeFollowsItsKindAndThePlayersLevelWithItsSpeedBonu
         const std::vector<managed_api_tests::ManagedApiLogRecorder::Entry> logged = log.Entries();
         ASSERT_EQ(logged.size(), c.divisorError ? 1u : 0u) << c.name;
         if (c.divisorError)
+        {
             EXPECT_NE(logged[0].message.find("setting 21"), std::string::npos) << logged[0].message;
+        }
     }
     progress->SetCounterE(0);
 }

@@ -1,16 +1,12 @@
 #include "Managed/Game/Units/ActorActionStates.h"
 
-#include "Managed/Game/Data/DataTableRegistry.h"
 #include "Managed/Game/Data/StateMessage.h"
 #include "Managed/Game/GameLiterals.h"
 #include "Managed/Game/Units/BehaviourTerms.h"
 #include "Managed/Game/Units/GameFlow.h"
 #include "Managed/Game/Units/NamedObjectSpawner.h"
 #include "Managed/Game/Units/StatusEffects.h"
-#include "Managed/Game/Units/UnitActionTable.h"
-#include "Managed/Game/Units/UnitKindTable.h"
 #include "Managed/Game/Units/UnitSpawner.h"
-#include "Managed/TovraEngine/Debug.h"
 
 namespace Game
 {

@@ -32,14 +32,15 @@ template <class T> T* As(qorvax::Object* object)
     return cast;
 }
 
-inline UnitTargeting* TargetingOf(Unit* unit) { return Checked(Checked(unit)->get_Targeting()); }
-// The live target unit, or null.
 // Whether a state's message is one of the given kind.
 inline bool IsMessageOfKind(qorvax::Object* message, int32_t kind)
 {
     auto* said = As<StateMessage>(message);
     return said != nullptr && said->get_Kind() == kind;
 }
+
+inline UnitTargeting* TargetingOf(Unit* unit) { return Checked(Checked(unit)->get_Targeting()); }
+// The live target unit, or null.
 inline Unit* TargetOf(Unit* unit) { return As<Unit>(TargetingOf(unit)->get_Target()); }
 inline void ClearTarget(Unit* unit) { TargetingOf(unit)->SetTarget(nullptr); }
 inline TovraEngine::Vector3 PositionOf(Unit* unit) { return Checked(unit)->GetMoverChecked()->GetPosition(); }

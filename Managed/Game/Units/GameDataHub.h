@@ -1,7 +1,7 @@
 #pragma once
 // The one owner of the game's runtime data: the player's progress, the experience counter, the
-// owned items (whose value is the selected item), an empty fourth object, the ordered list and the
-// owned creatures. LoadAll reads the two saved files once; a new run clears the flag so the next
+// owned items (whose value is the selected item), an empty fourth object, the ordered list, the
+// owned creatures and the selected level. LoadAll reads the three saved files once; a new run clears the flag so the next
 // LoadAll reads them again. The continue flag says the result screen's continue was taken.
 #include "Kits/Qorvax/Collections.h"
 #include "Kits/Qorvax/Qorvax.h"
@@ -10,6 +10,7 @@
 #include "Managed/Game/Data/OrderedListSection.h"
 #include "Managed/Game/Data/Singleton.h"
 #include "Managed/Game/Units/CreatureSave.h"
+#include "Managed/Game/Units/LevelProgress.h"
 #include "Managed/Game/Units/PlayerData.h"
 
 namespace Game
@@ -40,6 +41,7 @@ public:
     HubDataD* dataD;
     OrderedListSection* dataE;
     CreatureSave* dataF;
+    LevelProgress* levelProgress;
     bool loaded;
     bool continueFlag;
 
@@ -51,6 +53,7 @@ public:
         dataD = qorvax::New<HubDataD>();
         dataE = qorvax::New<OrderedListSection>();
         dataF = qorvax::New<CreatureSave>();
+        levelProgress = qorvax::New<LevelProgress>();
         Singleton::ctor();
     }
 
@@ -60,14 +63,17 @@ public:
     HubDataD* get_DataD() { return dataD; }
     OrderedListSection* get_DataE() { return dataE; }
     CreatureSave* get_DataF() { return dataF; }
+    LevelProgress* get_LevelProgress() { return levelProgress; }
 
-    // The player's progress, then the owned creatures, each from its file (or its defaults), once.
+    // The player's progress, the owned creatures, then the selected level, each from its file (or
+    // its defaults), once.
     void LoadAll()
     {
         if (loaded)
             return;
         playerData->Load();
         dataF->Load();
+        levelProgress->Load();
         loaded = true;
     }
     bool get_Loaded() { return loaded; }
@@ -85,6 +91,7 @@ public:
         c.Field("dataD", &GameDataHub::dataD);
         c.Field("dataE", &GameDataHub::dataE);
         c.Field("dataF", &GameDataHub::dataF);
+        c.Field("levelProgress", &GameDataHub::levelProgress);
         c.Field("loaded", &GameDataHub::loaded);
         c.Field("continueFlag", &GameDataHub::continueFlag);
         c.Constructor(&GameDataHub::ctor);
@@ -94,6 +101,7 @@ public:
         c.Property("DataD", &GameDataHub::get_DataD);
         c.Property("DataE", &GameDataHub::get_DataE);
         c.Property("DataF", &GameDataHub::get_DataF);
+        c.Property("LevelProgress", &GameDataHub::get_LevelProgress);
         c.Method("LoadAll", &GameDataHub::LoadAll);
         c.Property("Loaded", &GameDataHub::get_Loaded);
         c.Method("ClearLoaded", &GameDataHub::ClearLoaded);

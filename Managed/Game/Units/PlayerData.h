@@ -27,6 +27,10 @@ public:
     int32_t tally2;
     int32_t tally3;
 
+    // What the menu's gift gives, for the run only (the result screen redraws it). Not declared to
+    // the runtime, whose static reset would clear its start value.
+    static inline int64_t GiftAmount = 5;
+
     void ctor();
 
     int64_t GetCurrency() { return currency; }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <set>
 #include <string>
 #include <thread>
@@ -342,6 +344,76 @@ TEST_F(PersistentManagerConcurrency, IdentifiersStayUniqueAcrossThreads)
     std::set<int> unique(results[0].begin(), results[0].end());
     EXPECT_EQ(unique.size(), 2000u);
     EXPECT_EQ(*unique.rbegin(), 4000);
+}
+
+// Whether another thread gets the manager's main lock now: it waits for it and says when it has
+// it. A lock still held is given a moment to be taken wrongly; `release` then lets it go.
+class MainLockProbe
+{
+public:
+    explicit MainLockProbe(PersistentManager& manager)
+        : m_Thread(
+              [this, &manager]
+              {
+                  manager.Lock();
+                  m_Taken = true;
+                  manager.Unlock();
+              })
+    {
+    }
+    bool TakenWhileHeld()
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return m_Taken;
+    }
+    bool TakenOnceFree()
+    {
+        m_Thread.join();
+        return m_Taken;
+    }
+
+private:
+    std::atomic<bool> m_Taken{false};
+    std::thread m_Thread;
+};
+
+// A thread takes the main lock again for every reference it resolves; the lock stays its own
+// until its last release, also when another manager's lock was taken and let go in between.
+TEST_F(PersistentManagerConcurrency, TheMainLockTakenAgainIsHeldUntilItsLastRelease)
+{
+    PersistentManager& manager = Manager();
+    PathNamePersistentManager other;
+    manager.Lock();
+    manager.Lock();
+    manager.Unlock();
+    {
+        MainLockProbe probe(manager);
+        EXPECT_FALSE(probe.TakenWhileHeld());
+        manager.Unlock();
+        EXPECT_TRUE(probe.TakenOnceFree());
+    }
+    // The first manager's holds end before the second's: its lock is free, the other's still held
+    // for as many holds as were taken.
+    manager.Lock();
+    other.Lock();
+    manager.Unlock();
+    other.Lock();
+    {
+        MainLockProbe first(manager);
+        EXPECT_TRUE(first.TakenOnceFree());
+    }
+    other.Unlock();
+    {
+        MainLockProbe second(other);
+        EXPECT_FALSE(second.TakenWhileHeld());
+        other.Unlock();
+        EXPECT_TRUE(second.TakenOnceFree());
+    }
+    // Both free again: another thread takes them in turn.
+    MainLockProbe again(manager);
+    EXPECT_TRUE(again.TakenOnceFree());
+    MainLockProbe againOther(other);
+    EXPECT_TRUE(againOther.TakenOnceFree());
 }
 
 // The player remaps the built-in resources as "library/tovra default resources" while the resource

@@ -503,7 +503,10 @@ template <class Element, bool kHead> void ExpectFivePaddedRead(bool flagRead)
     for (int k = 0; k < 5; ++k)
     {
         SCOPED_TRACE(k);
-        if constexpr (std::is_same_v<Element, Padded>) EXPECT_EQ(flagRead ? k + 1 : 0, read.value.items[k].flag);
+        if constexpr (std::is_same_v<Element, Padded>)
+        {
+            EXPECT_EQ(flagRead ? k + 1 : 0, read.value.items[k].flag);
+        }
         EXPECT_EQ(100 + k, read.value.items[k].id);
         EXPECT_EQ(200 + k, read.value.items[k].tail);
     }
