@@ -21,6 +21,7 @@ inline constexpr const char* kSceneIntro = "Intro";
 // The presentation components' test scene, not on the run's path.
 inline constexpr const char* kScenePresentation = "Presentation";
 inline constexpr const char* kSceneEffects = "Effects";
+inline constexpr const char* kSceneFacets = "Facets";
 // The six fixed loads of SceneLoader, in order.
 inline constexpr const char* kSceneLoaderScenes[6] = {kSceneBoot, kSceneLoading, kSceneMain,
                                                       kSceneLobby, kSceneEntry,   kSceneIntro};

@@ -9,6 +9,7 @@
 #include "Managed/SampleScripts/ControllerWalker.h"
 #include "Managed/SampleScripts/FadeSequence.h"
 #include "Managed/SampleScripts/AttackReporter.h"
+#include "Managed/SampleScripts/FacetedSurface.h"
 #include "Managed/SampleScripts/FallReporter.h"
 #include "Managed/SampleScripts/EmissionChanger.h"
 #include "Managed/SampleScripts/EventListener.h"
@@ -132,6 +133,7 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::CourseUnit>();
     qorvax::ClassOf<SampleScripts::CourseWaitState>();
     qorvax::ClassOf<SampleScripts::CourseWalkState>();
+    qorvax::ClassOf<SampleScripts::FacetedSurface>();
 }
 } // namespace
 

@@ -14,7 +14,7 @@ namespace lit = Game::Literals;
 // ---- Scenes, in build order: "level0" (boot) first, so "sharedassets%d.assets" follow the same index.
 inline constexpr const char* kScenes[] = {lit::kSceneBoot,  lit::kSceneLoading, lit::kSceneMain, lit::kSceneStage1,
                                           lit::kSceneLobby, lit::kSceneEntry,   lit::kSceneIntro, lit::kScenePresentation,
-                                          lit::kSceneEffects};
+                                          lit::kSceneEffects, lit::kSceneFacets};
 
 // ---- Tags and layers. Custom tags are numbered from the first user tag (20000) on, in this order.
 inline constexpr const char* kTags[] = {lit::kTagCanvasRoot};
@@ -730,5 +730,18 @@ inline constexpr float kEffectsIntensity = 1.0f;
 inline constexpr float kEffectsTint[4] = {1.0f, 0.6f, 0.3f, 1.0f};
 inline constexpr const char* kBloomMaterial = "Bloom Material";
 inline constexpr const char* kEffectsQuadMaterial = "Effects Quad Material";
+
+// ---- The faceted plane's test scene ("Facets"): the faceted 30 x 30 plane built in code at the
+// origin, rolled by the wave into a still surface (no speed, no colour phase: the height of a
+// vertex at (x, z) is sin(fx (x + z / 2) + fz z) times the amplitude), drawn on a shader that shows
+// its normal n as the colour n / 2 + 1/2 over a black clear colour, under an orthographic camera
+// pitched down about x and set back along its view to look at the origin.
+inline constexpr float kFacetsCameraSize = 16.0f;
+inline constexpr float kFacetsCameraPitch = 70.0f;
+inline constexpr float kFacetsCameraDistance = 40.0f;
+inline constexpr float kFacetsAmplitude = 1.5f;
+inline constexpr float kFacetsFrequencyX = 0.3f;
+inline constexpr float kFacetsFrequencyZ = 0.2f;
+inline constexpr const char* kFacetsMaterial = "Facets Material";
 
 } // namespace game_bundle

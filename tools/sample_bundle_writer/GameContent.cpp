@@ -8,6 +8,7 @@
 #include "tools/sample_bundle_writer/GameTables.h"
 #include "tools/sample_bundle_writer/UnitShader.h"
 #include "tools/sample_bundle_writer/ImageEffectShaders.h"
+#include "tools/sample_bundle_writer/SurfaceNormalShader.h"
 #include "tools/sample_bundle_writer/WorldTileShader.h"
 
 namespace
@@ -415,6 +416,11 @@ void AddPresentationAssets(BundleContent& out)
     bloom.name = kBloomMaterial;
     bloom.shader = lit::kShaderBloom;
     out.materials.push_back(bloom);
+    out.shaders.push_back({surface_normal_shader::kName, surface_normal_shader::Source()});
+    MaterialAsset facets;
+    facets.name = kFacetsMaterial;
+    facets.shader = surface_normal_shader::kName;
+    out.materials.push_back(facets);
 }
 
 void AddAssets(BundleContent& out)
@@ -960,6 +966,24 @@ SceneLayout FollowerCourseScene()
                     {0, -0.5f, 0}, {}, {course.groundSize, 1, course.groundSize}),
              Placed(Node("Follower Course", {script}, {model}), {course.leaderAt[0], course.leaderAt[1], course.leaderAt[2]},
                     {0, 90, 0})}};
+// The wave over the faceted plane, which the sample script builds in Awake and hands to it.
+SceneLayout FacetsScene()
+{
+    CameraLayout camera;
+    camera.orthographic = true;
+    camera.size = kFacetsCameraSize;
+    const float pitch = kFacetsCameraPitch * 3.14159265f / 180.0f;
+    ObjectLayout mainCamera = Placed(Node("Main Camera", {camera}),
+                                     {0, kFacetsCameraDistance * std::sin(pitch), -kFacetsCameraDistance * std::cos(pitch)},
+                                     {kFacetsCameraPitch, 0, 0});
+    mainCamera.tag = "MainCamera";
+    ComponentLayout wave = Script("Game.WaveMesh", {{"amplitude", Number(kFacetsAmplitude)},
+                                                     {"speed", Number(0)},
+                                                     {"colourPhase", Number(0)},
+                                                     {"frequencyX", Number(kFacetsFrequencyX)},
+                                                     {"frequencyZ", Number(kFacetsFrequencyZ)}});
+    return {lit::kSceneFacets,
+            {mainCamera, Node("Faceted Surface", {MeshLayout{kQuad, kFacetsMaterial}, wave, Script("SampleScripts.FacetedSurface")})}};
 }
 
 SceneLayout PlainScene(const char* name, const std::string& title)
@@ -991,7 +1015,8 @@ bool MakeGameContent(const std::string& firstScene, GameSceneReports reports, Bu
                                   PlainScene(lit::kSceneEntry, "Entry"),
                                   PlainScene(lit::kSceneIntro, "Intro"),
                                   PresentationScene(),
-                                  EffectsScene()};
+                                  EffectsScene(),
+                                  FacetsScene()};
     for (const char* name : kScenes)
         for (const SceneLayout& scene : scenes)
             if (scene.name == name) out.scenes.push_back(scene);

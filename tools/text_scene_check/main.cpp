@@ -16,7 +16,8 @@
 // (UIFadeCheck.h); --game-popup-events, --game-popup and --game-popup-click print the sample game's
 // popup script and check its screenshots and its click (GamePopupCheck.h); --presentation-events,
 // --presentation and --presentation-choice the presentation scene's (PresentationCheck.h); --effects
-// the image-effect scene's screenshot (EffectsCheck.h); --game-attack-shot and --game-attack-hit
+// the image-effect scene's screenshot (EffectsCheck.h); --facets the faceted-plane scene's
+// (FacetsCheck.h); --game-attack-shot and --game-attack-hit
 // check the game's attack report's shot in a screenshot and its hit sound (GameAttackCheck.h);
 // --hud-joystick-events, --hud-joystick-log and --hud-joystick the HUD's joystick on "Stage1"
 // (HudJoystickCheck.h); --stage-entry-events prints the menu tap that takes "Main" into "Stage1" and
@@ -25,7 +26,7 @@
 //        | --ui-scene-events PREFIX | --ui-scene-typing PREFIX [--cancel] | --ui-road-events PREFIX
 //        | --game-popup-events PREFIX | --game-popup SCREENSHOT before|after | --game-popup-click WAV LOG
 //        | --presentation-events PREFIX [--restarted] | --presentation SCREENSHOT SHOT | --presentation-choice PLIST
-//        | --effects SCREENSHOT | --game-attack-shot SCREENSHOT FRAME [--reversed] | --game-attack-hit WAV LOG
+//        | --effects SCREENSHOT | --facets SCREENSHOT | --game-attack-shot SCREENSHOT FRAME [--reversed] | --game-attack-hit WAV LOG
 //        | --hud-joystick-events PREFIX | --hud-joystick-log LOG | --hud-joystick SCREENSHOT half|full|released
 //        | --stage-entry-events [WxH] | --stage-offset LOG
 #include <cmath>
@@ -43,6 +44,7 @@
 #include "tools/text_scene_check/HudJoystickCheck.h"
 #include "tools/text_scene_check/IMGUISceneCheck.h"
 #include "tools/text_scene_check/EffectsCheck.h"
+#include "tools/text_scene_check/FacetsCheck.h"
 #include "tools/text_scene_check/PresentationCheck.h"
 #include "tools/text_scene_check/StageEntry.h"
 #include "tools/text_scene_check/UIFadeCheck.h"
@@ -196,6 +198,7 @@ int main(int argc, char** argv)
     if (argc == 4 && std::string(argv[1]) == "--presentation") return CheckPresentationFrame(argv[2], argv[3]);
     if (argc == 3 && std::string(argv[1]) == "--presentation-choice") return CheckPresentationChoice(argv[2]);
     if (argc == 3 && std::string(argv[1]) == "--effects") return CheckEffectsFrame(argv[2]);
+    if (argc == 3 && std::string(argv[1]) == "--facets") return CheckFacetsFrame(argv[2]);
     if (argc == 3 && std::string(argv[1]) == "--hud-joystick-events") return PrintHudJoystickEvents(argv[2]);
     if (argc == 3 && std::string(argv[1]) == "--hud-joystick-log") return CheckHudJoystickLog(argv[2]);
     if (argc == 4 && std::string(argv[1]) == "--hud-joystick") return CheckHudJoystickFrame(argv[2], argv[3]);

@@ -1,5 +1,6 @@
 #include "Managed/Game/Screens/UICurrencyOfferPanel.h"
 
+#include "Kits/Qorvax/Text.h"
 #include "Managed/Game/Data/DataTableRegistry.h"
 #include "Managed/Game/Data/RecordLookups.h"
 #include "Managed/Game/GameLiterals.h"

@@ -1,5 +1,6 @@
 #include "Managed/Game/Screens/UIGuidePanel.h"
 
+#include "Kits/Qorvax/Text.h"
 #include "Managed/Game/GameLiterals.h"
 #include "Managed/Game/Screens/PrefFlag.h"
 #include "Managed/Game/Screens/ResourceUtil.h"

@@ -217,6 +217,63 @@ TEST_F(ScanBehaviours, ThePreyCatchTakesAShownSmallerActorInReach)
     }
 }
 
+// What a scan reads of the creature itself holds for that scan only: a creature that moves, grows or
+// changes its margin between two scans (or before an offer made outside a scan) is read again.
+TEST_F(ScanBehaviours, ThePreyCatchReadsTheCreatureAfreshForEveryScan)
+{
+    // The creature: size 2 with a margin of 0.5 and reach 2; the prey size 1.5 (reach 1.5) two units
+    // away in reach. Each case first spoils one of the creature's own terms, scans (nothing taken),
+    // mends that term and offers the prey again.
+    struct Case
+    {
+        const char* what;
+        bool throughScan;
+        void (*spoil)(TestPlayer*, float x);
+        void (*mend)(TestPlayer*, float x);
+    };
+    const auto farAway = [](TestPlayer* c, float x) { c->get_Mover()->SetPosition(x - 10.0f, 0.0f, 0.0f); };
+    const auto home = [](TestPlayer* c, float x) { c->get_Mover()->SetPosition(x, 0.0f, 0.0f); };
+    const auto small = [](TestPlayer* c, float) { c->get_View()->SetSize(1.9f); };
+    const auto grown = [](TestPlayer* c, float) { c->get_View()->SetSize(2.0f); };
+    const auto wideMargin = [](TestPlayer* c, float) { c->get_Record()->sizeMargin = 0.6f; };
+    const auto narrowMargin = [](TestPlayer* c, float) { c->get_Record()->sizeMargin = 0.5f; };
+    const Case cases[] = {
+        {"moved into reach, next scan", true, farAway, home},
+        {"grown past the margin, next scan", true, small, grown},
+        {"margin narrowed, next scan", true, wideMargin, narrowMargin},
+        {"moved into reach, offered outside a scan", false, farAway, home},
+        {"grown past the margin, offered outside a scan", false, small, grown},
+    };
+    int n = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const float x = 100.0f * float(++n);
+        TestPlayer* creature = MakePlayer("Creature", {x, 0, 0}, 2.0f, 0.5f);
+        Game::Unit* prey = MakeActor("Prey", {x + 2.0f, 0, 0}, 0, 1.5f);
+        prey->get_View()->SetFade(1.0f);
+        ClearSpawners();
+        PutInGroup(1, prey);
+        auto* scan = qorvax::New<Game::PreyCatchBehaviour>(static_cast<Game::Unit*>(creature));
+        scan->AddCategory(1);
+        c.spoil(creature, x);
+        Frame(0.02);
+        scan->Update();
+        ASSERT_FALSE(scan->found);
+        ASSERT_FALSE(Took(creature, prey));
+        c.mend(creature, x);
+        if (c.throughScan)
+        {
+            Frame(0.02);
+            scan->Update();
+        }
+        else
+            scan->Consider(prey);
+        EXPECT_TRUE(scan->found);
+        EXPECT_TRUE(Took(creature, prey));
+    }
+}
+
 TEST_F(ScanBehaviours, TheHuntFollowsItsAnchorsKind)
 {
     // The hunter stands one unit from the creature; a follower of the creature stands one unit from

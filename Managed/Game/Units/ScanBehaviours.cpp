@@ -144,24 +144,55 @@ void CatchSmallerBehaviour::Consider(Unit* other)
     Catch(other, UnitState::EngageFirst);
 }
 
+void PreyCatchBehaviour::Scan()
+{
+    own = OwnFacts{};
+    scanning = true;
+    struct EndOfScan
+    {
+        bool& scanning;
+        ~EndOfScan() { scanning = false; }
+    } end{scanning};
+    TargetScanBehaviour::Scan();
+}
+
 void PreyCatchBehaviour::Consider(Unit* other)
 {
-    if (!Unit::IsAlive(unit) || !Unit::IsAlive(other))
+    if (!scanning)
+        own = OwnFacts{};
+    if (!own.aliveRead)
+    {
+        own.alive = Unit::IsAlive(unit);
+        own.aliveRead = true;
+    }
+    if (!own.alive || !Unit::IsAlive(other))
         return;
     if (other->IsEngaged() || other->IsInState(UnitState::Held) || other->IsInState(UnitState::Growth) ||
         other->IsInState(kGrowthSecond))
         return;
     if (bt::Checked(other->get_View())->get_Fade() < 0.8f)
         return;
-    auto* creature = bt::As<PlayerCreature>(anchor);
-    if (creature == nullptr)
-        qorvax::RaiseNullReference("");
-    if (!(bt::SizeOf(unit) >= bt::SizeOf(other) + bt::Checked(creature->get_Record())->get_SizeMargin()))
+    if (!own.sizeRead)
+    {
+        auto* creature = bt::As<PlayerCreature>(anchor);
+        if (creature == nullptr)
+            qorvax::RaiseNullReference("");
+        own.size = bt::SizeOf(unit);
+        own.sizeMargin = bt::Checked(creature->get_Record())->get_SizeMargin();
+        own.sizeRead = true;
+    }
+    if (!(own.size >= bt::SizeOf(other) + own.sizeMargin))
         return;
     const int32_t kind = ActorKindOf(other);
     if (kind < 0 || kind == 3 || kind == 7)
         return;
-    if (!bt::InReach(unit, other))
+    if (!own.placeRead)
+    {
+        own.position = bt::PositionOf(unit);
+        own.reach = unit->get_Reach();
+        own.placeRead = true;
+    }
+    if (!(te::Vector3::Distance(own.position, bt::PositionOf(other)) < own.reach + other->get_Reach()))
         return;
     Catch(other, UnitState::EngageFirst);
 }

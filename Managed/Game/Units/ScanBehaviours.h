@@ -157,13 +157,31 @@ public:
         TargetScanBehaviour::ctor(owner);
         anchor = owner;
     }
+    void Scan() override;
     void Consider(Unit* other) override;
 
     QORVAX_CLASS(PreyCatchBehaviour, TargetScanBehaviour, "Game.dll", "Game", "PreyCatchBehaviour")
     {
         c.Field("anchor", &PreyCatchBehaviour::anchor, qorvax::kFieldPrivate);
         c.Constructor(&PreyCatchBehaviour::ctor);
+        c.VirtualMethod("Scan", &PreyCatchBehaviour::Scan);
         c.VirtualMethod("Consider", &PreyCatchBehaviour::Consider);
     }
+
+private:
+    // What the rules read of the scanning unit, each read where a rule first needs it and kept for
+    // the rest of the scan: no rule changes it, and the one that does (the catch) ends the scan.
+    // Outside a scan every offer reads afresh. Plain values: the collector need not see them.
+    struct OwnFacts
+    {
+        bool aliveRead, alive;
+        bool sizeRead;
+        float size, sizeMargin;
+        bool placeRead;
+        TovraEngine::Vector3 position;
+        float reach;
+    };
+    OwnFacts own;
+    bool scanning;
 };
 } // namespace Game

@@ -37,7 +37,18 @@ UnitMotion* UnitMover::CheckedMotion()
 
 bool UnitMover::BodyAlive() { return !Gone(body); }
 
-te::Transform* UnitMover::BodyTransform() { return BodyAlive() ? body->get_transform() : unit->get_transform(); }
+te::Transform* UnitMover::BodyTransform()
+{
+    if (BodyAlive())
+    {
+        if (Gone(bodyTransform))
+            bodyTransform = body->get_transform();
+        return bodyTransform;
+    }
+    if (Gone(unitTransform))
+        unitTransform = unit->get_transform();
+    return unitTransform;
+}
 
 void UnitMover::SetPosition(float x, float y, float z)
 {

@@ -29,6 +29,11 @@ public:
     int32_t pathIndex;
     float timer;
     float keepDistance;
+    // The transforms of the body and of the unit, fetched once: a component's game object, and
+    // with it its transform, stays for the component's life (a replaced transform is gone and
+    // fetched again).
+    TovraEngine::Transform* bodyTransform;
+    TovraEngine::Transform* unitTransform;
 
     void ctor(Unit* owner, UnitMotion* unitMotion);
 
@@ -68,6 +73,8 @@ public:
         c.Field("pathIndex", &UnitMover::pathIndex, qorvax::kFieldPrivate);
         c.Field("timer", &UnitMover::timer, qorvax::kFieldPrivate);
         c.Field("keepDistance", &UnitMover::keepDistance, qorvax::kFieldPrivate);
+        c.Field("bodyTransform", &UnitMover::bodyTransform, qorvax::kFieldPrivate);
+        c.Field("unitTransform", &UnitMover::unitTransform, qorvax::kFieldPrivate);
         c.Constructor(&UnitMover::ctor);
         c.Property("Motion", &UnitMover::get_Motion);
         c.Method("SetPosition", &UnitMover::SetPosition);
