@@ -118,6 +118,23 @@
 #include "Managed/Game/Screens/UICurrencyBar.h"
 #include "Managed/Game/Screens/GroundFollower.h"
 #include "Managed/Game/Screens/TweenSequencePanel.h"
+#include "Managed/Game/Screens/SlotRecords.h"
+#include "Managed/Game/Screens/UIDataScreen.h"
+#include "Managed/Game/Screens/UIFloatingLabel.h"
+#include "Managed/Game/Screens/UIItemSelectScreen.h"
+#include "Managed/Game/Screens/UIItemSlot.h"
+#include "Managed/Game/Screens/UIItemSlotListView.h"
+#include "Managed/Game/Screens/UIListView.h"
+#include "Managed/Game/Screens/UIMakeItem.h"
+#include "Managed/Game/Screens/UIMakeItemListView.h"
+#include "Managed/Game/Screens/UIMiniMap.h"
+#include "Managed/Game/Screens/UIRepeatScreen.h"
+#include "Managed/Game/Screens/UISlot.h"
+#include "Managed/Game/Screens/UISlotGridScreen.h"
+#include "Managed/Game/Screens/UITextPairListView.h"
+#include "Managed/Game/Screens/UIUnitLobby.h"
+#include "Managed/Game/Screens/UIWorldAnchor.h"
+#include "Managed/Game/Screens/UIWorldLabelRoot.h"
 #include "Managed/Game/Screens/UICooldownFill.h"
 #include "Managed/Game/Screens/UIDragInput.h"
 #include "Managed/Game/Screens/UIGameHud.h"
@@ -519,6 +536,42 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::GroundFollower>();
     qorvax::ClassOf<Game::TweenSequencePanel>();
     qorvax::ClassOf<Game::ShopPanel>();
+    // The list views, item slots, lobby, slot screens, world anchors and the mini-map.
+    qorvax::ClassOf<Game::UIListView>();
+    qorvax::ClassOf<Game::UITextPairView>();
+    qorvax::ClassOf<Game::UITextPairListView>();
+    qorvax::ClassOf<Game::UIItemSlot>();
+    qorvax::ClassOf<Game::UIItemSlot::ClickCallback>();
+    qorvax::ClassOf<Game::UITypeBadge>();
+    qorvax::ClassOf<Game::UIItemSlotListView>();
+    qorvax::ClassOf<Game::SlotRecord>();
+    qorvax::ClassOf<Game::SlotIconRecord>();
+    qorvax::ClassOf<Game::SlotData>();
+    qorvax::ClassOf<Game::SlotCountRecord>();
+    qorvax::ClassOf<Game::SlotCountData>();
+    qorvax::ClassOf<Game::SlotDataSet>();
+    qorvax::ClassOf<Game::SlotTextRecord>();
+    qorvax::ClassOf<Game::UIMakeItem>();
+    qorvax::ClassOf<Game::UIMakeItem::ChangeCallback>();
+    qorvax::ClassOf<Game::UIMakeItemListView>();
+    qorvax::ClassOf<Game::UIUnitLobby>();
+    qorvax::ClassOf<Game::UIItemSelectScreen>();
+    qorvax::ClassOf<Game::UISlot>();
+    qorvax::ClassOf<Game::UISlot::ClickCallback>();
+    qorvax::ClassOf<Game::UISlotVariant>();
+    qorvax::ClassOf<Game::UISlotGridScreen>();
+    qorvax::ClassOf<Game::UIDataView>();
+    qorvax::ClassOf<Game::UIDataScreen>();
+    qorvax::ClassOf<Game::UIPagedScreen>();
+    qorvax::ClassOf<Game::UIRepeatView>();
+    qorvax::ClassOf<Game::UIRepeatScreen>();
+    qorvax::ClassOf<Game::UIBusyScreen>();
+    qorvax::ClassOf<Game::UIWorldLabelRoot>();
+    qorvax::ClassOf<Game::UIFloatingLabel>();
+    qorvax::ClassOf<Game::UIWorldAnchor>();
+    qorvax::ClassOf<Game::UIUnitAnchor>();
+    qorvax::ClassOf<Game::UIMiniMapMarker>();
+    qorvax::ClassOf<Game::UIMiniMap>();
     qorvax::ClassOf<Game::Spinner>();
     // Presentation: framing, pages, the snap list, screen placement, world-space coordinates and
     // the message test buttons.

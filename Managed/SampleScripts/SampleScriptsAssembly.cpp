@@ -29,6 +29,7 @@
 #include "Managed/SampleScripts/ParticleDriver.h"
 #include "Managed/SampleScripts/PathMover.h"
 #include "Managed/SampleScripts/Ray2DReporter.h"
+#include "Managed/SampleScripts/LobbyReporter.h"
 #include "Managed/SampleScripts/ProgressReporter.h"
 #include "Managed/SampleScripts/ServicesReporter.h"
 #include "Managed/SampleScripts/SaveReporter.h"
@@ -104,6 +105,7 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::SampleProgress>();
     qorvax::ClassOf<SampleScripts::SaveReporter>();
     qorvax::ClassOf<SampleScripts::ProgressReporter>();
+    qorvax::ClassOf<SampleScripts::LobbyReporter>();
     qorvax::ClassOf<SampleScripts::ServicesReporter>();
     qorvax::ClassOf<SampleScripts::MotionReporter>();
     qorvax::ClassOf<SampleScripts::JoystickReporter>();

@@ -41,6 +41,12 @@ void Material::set_shader(Shader* shader)
     s_Call(this, shader);
 }
 
+int32_t Material::get_renderQueue()
+{
+    static qorvax::InternalCall<int32_t(Material*)> s_Call("TovraEngine.Material::get_renderQueue()");
+    return s_Call(this);
+}
+
 void Material::set_renderQueue(int32_t queue)
 {
     static qorvax::InternalCall<void(Material*, int32_t)> s_Call("TovraEngine.Material::set_renderQueue(System.Int32)");

@@ -38,6 +38,8 @@ public:
 
     Shader* get_shader();
     void set_shader(Shader* shader);
+    // The material's own queue, else its shader's.
+    int32_t get_renderQueue();
     void set_renderQueue(int32_t queue);
     Color get_color();
     void set_color(Color color);
@@ -71,7 +73,7 @@ public:
         c.Constructor(&Material::ctorWithShader);
         c.Constructor(&Material::ctorWithMaterial);
         c.Property("shader", &Material::get_shader, &Material::set_shader);
-        c.Property("renderQueue", nullptr, &Material::set_renderQueue);
+        c.Property("renderQueue", &Material::get_renderQueue, &Material::set_renderQueue);
         c.Property("color", &Material::get_color, &Material::set_color);
         c.Property("mainTexture", &Material::get_mainTexture, &Material::set_mainTexture);
         c.Method("SetColor", static_cast<void (Material::*)(int32_t, Color)>(&Material::SetColor));

@@ -52,6 +52,12 @@ void Material_Set_Custom_PropShader(ScriptingObjectPtr self, ScriptingObjectPtr 
     ScriptingObjectToNativeOrRaise<Material>(self)->SetShader(ScriptingObjectToNativeOrNull<Shader>(shader));
 }
 
+// internal call: TovraEngine.Material::get_renderQueue
+int Material_Get_Custom_PropRenderQueue(ScriptingObjectPtr self)
+{
+    return ScriptingObjectToNativeOrRaise<Material>(self)->GetActualRenderQueue();
+}
+
 // internal call: TovraEngine.Material::set_renderQueue
 void Material_Set_Custom_PropRenderQueue(ScriptingObjectPtr self, int queue)
 {

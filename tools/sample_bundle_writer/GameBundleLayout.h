@@ -666,6 +666,16 @@ inline constexpr float kMainCameraSize = 6.0f;
 inline constexpr float kStageCameraFieldOfView = 40.0f;
 // The canvases' reference resolution (CanvasScaler).
 inline constexpr float kReferenceResolution[2] = {800.0f, 600.0f};
+// The lobby's item row (canvas units of the reference resolution): slots of this edge this far
+// apart, their icon's edge inside, the row's rest height after the slide-in, the colours of the
+// slot and its current mark, and the info panel (x, y, edge).
+inline constexpr float kLobbySlotEdge = 100.0f, kLobbyIconEdge = 64.0f, kLobbySlotSpacing = 120.0f;
+inline constexpr float kLobbyListY = -150.0f;
+inline constexpr float kLobbySlotColor[3] = {0.85f, 0.85f, 0.85f};
+inline constexpr float kLobbyMarkColor[3] = {0.1f, 0.8f, 0.2f};
+inline constexpr float kLobbyInfo[3] = {250.0f, 120.0f, 180.0f};
+// The lobby report's grant (the writer's --lobby-report): currency, then the second counter.
+inline constexpr int32_t kLobbyGrant[2] = {200, 20};
 inline constexpr int kFontSize = 24;
 
 // ---- The HUD's joystick in "Stage1" (SampleScripts.JoystickReporter): the HUD reads taps through

@@ -302,6 +302,49 @@ ObjectLayout PopupPrefab()
                button("Single", kPopupSingle, kPopupSingleColor)});
 }
 
+// The list rows: two texts side by side; an item slot (its button's image under the icon, the
+// lock overlay over it, the current mark in a corner); a make-item toggle with its icon and name.
+ObjectLayout TextPairRowPrefab()
+{
+    const std::string root = "Row";
+    return UI(root, Rect(0, 0, kLobbySlotEdge, 40),
+              {Script("Game.UITextPairView", {{"firstText", ReferenceTo(root + "/First#" + kText)},
+                                              {"secondText", ReferenceTo(root + "/Second#" + kText)}})},
+              {Label("First", "", Rect(-kLobbySlotEdge / 4, 0, kLobbySlotEdge / 2, 40)),
+               Label("Second", "", Rect(kLobbySlotEdge / 4, 0, kLobbySlotEdge / 2, 40))});
+}
+
+ObjectLayout ItemSlotRowPrefab()
+{
+    const std::string root = "Slot";
+    auto ref = [&](const std::string& path, const char* className) { return ReferenceTo(root + path + "#" + className); };
+    return UI(root, Rect(0, 0, kLobbySlotEdge, kLobbySlotEdge),
+              {CanvasRendererLayout{}, ImageOf(Opaque(kLobbySlotColor)),
+               Script(kButton, {{"m_TargetGraphic", ref("", kImage)}}),
+               Script("Game.UIItemSlot", {{"button", ref("", kButton)},
+                                          {"currentMark", ref("/Mark", kImage)},
+                                          {"icon", ref("/Icon", kImage)},
+                                          {"lockOverlay", ref("/Lock", kImage)}})},
+              {UI("Icon", Rect(0, 0, kLobbyIconEdge, kLobbyIconEdge), {CanvasRendererLayout{}, ImageOf()}),
+               UI("Lock", Stretched(), {CanvasRendererLayout{}, ImageOf({0, 0, 0, 0})}),
+               UI("Mark", Rect(kLobbySlotEdge / 2 - 10, kLobbySlotEdge / 2 - 10, 16, 16),
+                  {CanvasRendererLayout{}, ImageOf(Opaque(kLobbyMarkColor))})});
+}
+
+ObjectLayout MakeItemRowPrefab()
+{
+    const std::string root = "Make";
+    auto ref = [&](const std::string& path, const char* className) { return ReferenceTo(root + path + "#" + className); };
+    return UI(root, Rect(0, 0, 400, 60),
+              {CanvasRendererLayout{}, ImageOf({0.9, 0.9, 0.9, 1}),
+               Script(kToggle, {{"m_TargetGraphic", ref("", kImage)}, {"m_IsOn", Number(0)}}),
+               Script("Game.UIMakeItem", {{"toggle", ref("", kToggle)},
+                                          {"icon", ref("/Icon", kImage)},
+                                          {"nameText", ref("/Name", kText)}})},
+              {UI("Icon", Rect(-160, 0, 50, 50), {CanvasRendererLayout{}, ImageOf()}),
+               Label("Name", "", Rect(40, 0, 300, 50))});
+}
+
 void AddPrefab(BundleContent& out, const std::string& path, ObjectLayout root)
 {
     out.prefabs.push_back({path, std::move(root)});
@@ -346,13 +389,14 @@ void AddPrefabs(BundleContent& out)
     const std::pair<const char*, const char*> screens[] = {
         {lit::kPrefabWaitingIndicator, "Please wait"},
         {lit::kPrefabCurrencyOfferPanel, "Offer"}, {lit::kPrefabGuidePanel, "Guide"},
-        {lit::kPrefabTextPairRow, "Row"},       {lit::kPrefabItemSlotRow, "Slot"},
-        {lit::kPrefabMakeItemRow, "Make"},      {lit::kPrefabMiniMapMarker, "Marker"},
-        {lit::kPrefabInfoPanel, "Info"},
+        {lit::kPrefabMiniMapMarker, "Marker"},  {lit::kPrefabInfoPanel, "Info"},
     };
     for (const auto& [path, title] : screens)
         AddPrefab(out, path, ScreenPrefab(std::string(path).substr(std::string(path).rfind('/') + 1), title));
     AddPrefab(out, lit::kPrefabPopup, PopupPrefab());
+    AddPrefab(out, lit::kPrefabTextPairRow, TextPairRowPrefab());
+    AddPrefab(out, lit::kPrefabItemSlotRow, ItemSlotRowPrefab());
+    AddPrefab(out, lit::kPrefabMakeItemRow, MakeItemRowPrefab());
     AddPrefab(out, kUnitEffectReport.prefab, EffectReportUnit());
     for (int i = 0; i < 5; ++i)
         AddPrefab(out, kItems[i].model,
@@ -762,7 +806,11 @@ SceneLayout StageScene(GameSceneReports reports)
                                                    Script("Game.UIScoreLabel", {{"firstScoreText", ref(hud + "/Score Label", kText)}})}),
          UI("Status Indicator", Rect(-300, 180, 160, 20),
             {CanvasRendererLayout{}, ImageOf({0.3, 0.8, 0.3, 1}), Script("Game.UIStatusIndicator")}),
-         Inactive(Panel("Level Panel", Rect(0, 0, 360, 200), {Label("Text", "Level up", Rect(0, 0, 320, 60))})),
+         // The level panel wakes with the scene and hides itself, so the creature's level-up finds it.
+         UI("Level Panel", Rect(0, 0, 360, 200),
+            {CanvasRendererLayout{}, ImageOf({1, 1, 1, 0.8}),
+             Script("Game.LevelPanel", {{"valueText", ref(hud + "/Level Panel/Text", kText)}})},
+            {Label("Text", "Level up", Rect(0, 0, 320, 60))}),
          UI("Marker", Rect(0, 0, 40, 40))},
         {Script("Game.UIGameHud", {{"timeText", ref(hud + "/Time", kText)},
                                     {"countText", ref(hud + "/Count", kText)},
@@ -939,6 +987,85 @@ SceneLayout EffectsScene()
                                 {kEffectsQuadSize, kEffectsQuadSize, 1})}};
 }
 
+// The row's backdrop is placed by its right edge: at x = width / 2 it spans the row's slots.
+RectLayout RightPivot(RectLayout rect)
+{
+    rect.pivot[0] = 1.0f;
+    return rect;
+}
+
+// The item selection lobby: the preview's stage before a perspective camera, the screen with its
+// row of item slots, its buttons, price, badge and info panel, and the fade cover over all.
+SceneLayout LobbyScene(bool grantReport)
+{
+    const std::string lobby = "Canvas/Lobby";
+    auto ref = [](const std::string& path, const char* className) { return ReferenceTo(path + "#" + className); };
+    CameraLayout previewCamera;
+    previewCamera.clear[0] = 0.15f;
+    previewCamera.clear[1] = 0.15f;
+    previewCamera.clear[2] = 0.2f;
+    ObjectLayout camera = Placed(Node("Main Camera", {previewCamera, AudioListenerLayout{}}), {0, 1, -6});
+    camera.tag = "MainCamera";
+    ObjectLayout stage = Placed(Node("Preview"), {0, 0, 0});
+    ObjectLayout list = UI("List", Rect(0, -177, 800, kLobbySlotEdge + 40),
+                           {Script("TovraEngine.UI.ScrollRect", {{"m_Vertical", Number(0)}}),
+                            Script(kCanvasTween, {{"property", Number(2)},
+                                                  {"startVector", Numbers({0, -177, 0})},
+                                                  {"endVector", Numbers({0, kLobbyListY, 0})},
+                                                  {"duration", Number(0.3)}}),
+                            Script("Game.UIItemSlotListView",
+                                   {{"content", ref(lobby + "/List/Backdrop", "RectTransform")},
+                                    {"slotContent", ref(lobby + "/List/Slots", "RectTransform")},
+                                    {"selectionMarker", ReferenceTo(lobby + "/List/Slots/Marker")},
+                                    {"spacing", Number(kLobbySlotSpacing)}})},
+                           {UI("Backdrop", RightPivot(Rect(0, 15, 586, kLobbySlotEdge + 20)),
+                               {CanvasRendererLayout{}, ImageOf({1, 1, 1, 0.3})}),
+                            UI("Slots", Rect(0, 35, 0, 0), {},
+                               {Inactive(UI("Marker", Rect(0, 0, kLobbySlotEdge + 8, kLobbySlotEdge + 8),
+                                            {CanvasRendererLayout{}, ImageOf({1, 0.9, 0.2, 0.5})}))})});
+    ObjectLayout screen = UI(
+        "Lobby", Stretched(),
+        {Script("Game.UIDragInput"),
+         Script("Game.UIItemSelectScreen",
+                {{"firstButton", ref(lobby + "/Back", kButton)},
+                 {"unitNameText", ref(lobby + "/Name", kText)},
+                 {"secondButton", ref(lobby + "/Select", kButton)},
+                 {"thirdButton", ref(lobby + "/Buy", kButton)},
+                 {"priceText", ref(lobby + "/Price", kText)},
+                 {"priceBadge", ref(lobby + "/Badge", "Game.UITypeBadge")},
+                 {"fade", ref("Canvas/Cover", "Game.UIFadeTransition")},
+                 {"dragInput", ref(lobby, "Game.UIDragInput")},
+                 {"previewParent", ref("Preview", "Transform")},
+                 {"previewCamera", ref("Main Camera", "Camera")},
+                 {"slotList", ref(lobby + "/List", "Game.UIItemSlotListView")},
+                 {"infoPanel", ReferenceTo(lobby + "/Info")},
+                 {"infoIcon", ref(lobby + "/Info/Icon", kImage)}})},
+        {list, ButtonAt(lobby + "/Back", "Back", Rect(-300, 250, 120, 50)),
+         Label("Name", "", Rect(0, 250, 300, 40)),
+         ButtonAt(lobby + "/Select", "Select", Rect(0, -40, 200, 60)),
+         ButtonAt(lobby + "/Buy", "Buy", Rect(0, -40, 200, 60)), Label("Price", "", Rect(160, -40, 100, 40)),
+         Inactive(UI("Badge", Rect(230, -40, 30, 30), {Script("Game.UITypeBadge",
+                                                     {{"secondCounterChild", ReferenceTo(lobby + "/Badge/Second")},
+                                                      {"currencyChild", ReferenceTo(lobby + "/Badge/Currency")}})},
+            {UI("Second", Stretched(), {CanvasRendererLayout{}, ImageOf({0.3, 0.5, 1, 1})}),
+             UI("Currency", Stretched(), {CanvasRendererLayout{}, ImageOf({1, 0.8, 0.1, 1})})})),
+         Inactive(Panel("Info", Rect(kLobbyInfo[0], kLobbyInfo[1], kLobbyInfo[2], kLobbyInfo[2]),
+                        {UI("Icon", Rect(0, 0, kLobbyIconEdge * 2, kLobbyIconEdge * 2), {CanvasRendererLayout{}, ImageOf()})},
+                        {1, 1, 1, 0.9}))});
+    ObjectLayout cover = UI("Cover", Stretched(),
+                            {CanvasRendererLayout{}, ImageOf({0, 0, 0, 1}), CanvasGroupLayout{1.0f},
+                             Script(kCanvasTween, {{"startAlpha", Number(1)}, {"endAlpha", Number(0)}, {"duration", Number(1)}}),
+                             Script("Game.UIFadeTransition", {{"tween", ref("Canvas/Cover", kCanvasTween)}})});
+    SceneLayout scene{lit::kSceneLobby,
+                      {camera, stage, Placed(Node("Light", {LightLayout{}}), {0, 3, -3}, {30, 0, 0}),
+                       CanvasRoot("Canvas", {screen, cover}), EventSystem()}};
+    if (grantReport)
+        scene.roots.push_back(Node("Lobby Report", {Script("SampleScripts.LobbyReporter",
+                                                           {{"currency", Number(kLobbyGrant[0])},
+                                                            {"secondCounter", Number(kLobbyGrant[1])}})}));
+    return scene;
+}
+
 // The follower course: the ground, the camera looking down on it and the script's object, which
 // becomes the creature, with its cube model.
 SceneLayout FollowerCourseScene()
@@ -966,6 +1093,8 @@ SceneLayout FollowerCourseScene()
                     {0, -0.5f, 0}, {}, {course.groundSize, 1, course.groundSize}),
              Placed(Node("Follower Course", {script}, {model}), {course.leaderAt[0], course.leaderAt[1], course.leaderAt[2]},
                     {0, 90, 0})}};
+}
+
 // The wave over the faceted plane, which the sample script builds in Awake and hands to it.
 SceneLayout FacetsScene()
 {
@@ -1011,7 +1140,7 @@ bool MakeGameContent(const std::string& firstScene, GameSceneReports reports, Bu
                                   LoadingScene(),
                                   MainScene(reports),
                                   StageScene(reports),
-                                  PlainScene(lit::kSceneLobby, "Lobby"),
+                                  LobbyScene(reports.lobby),
                                   PlainScene(lit::kSceneEntry, "Entry"),
                                   PlainScene(lit::kSceneIntro, "Intro"),
                                   PresentationScene(),

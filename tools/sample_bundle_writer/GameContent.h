@@ -24,6 +24,7 @@ struct GameSceneReports
     bool popup = false;
     // The follower course's scene, after the others.
     bool followers = false;
+    bool lobby = false;
 };
 
 // With a first scene named, that scene is "level0" of the build list (the others follow in their

@@ -21,10 +21,12 @@
 // check the game's attack report's shot in a screenshot and its hit sound (GameAttackCheck.h);
 // --hud-joystick-events, --hud-joystick-log and --hud-joystick the HUD's joystick on "Stage1"
 // (HudJoystickCheck.h); --stage-entry-events prints the menu tap that takes "Main" into "Stage1" and
-// --stage-offset the frames a run's log spent before the stage (StageEntry.h).
+// --stage-offset the frames a run's log spent before the stage (StageEntry.h); --game-lobby-events,
+// --game-lobby and --game-lobby-drag the item lobby's drag and purchase (GameLobbyCheck.h).
 // usage: text_scene_check [--canvas | --imgui | --ui-fade] SCREENSHOT LOG | --ui-scene SCREENSHOT [--taps N | --road N] [--typed | --typing-more] [--break RULE]
 //        | --ui-scene-events PREFIX | --ui-scene-typing PREFIX [--cancel] | --ui-road-events PREFIX
 //        | --game-popup-events PREFIX | --game-popup SCREENSHOT before|after | --game-popup-click WAV LOG
+//        | --game-lobby-events PREFIX | --game-lobby SCREENSHOT popup|after | --game-lobby-drag LOG
 //        | --presentation-events PREFIX [--restarted] | --presentation SCREENSHOT SHOT | --presentation-choice PLIST
 //        | --effects SCREENSHOT | --facets SCREENSHOT | --game-attack-shot SCREENSHOT FRAME [--reversed] | --game-attack-hit WAV LOG
 //        | --hud-joystick-events PREFIX | --hud-joystick-log LOG | --hud-joystick SCREENSHOT half|full|released
@@ -39,6 +41,7 @@
 #include "tools/lit_scene_check/PixelCheck.h"
 #include "tools/text_scene_check/CanvasSceneCheck.h"
 #include "tools/text_scene_check/GameAttackCheck.h"
+#include "tools/text_scene_check/GameLobbyCheck.h"
 #include "tools/text_scene_check/GamePopupCheck.h"
 #include "tools/text_scene_check/GlyphFace.h"
 #include "tools/text_scene_check/HudJoystickCheck.h"
@@ -187,6 +190,10 @@ int main(int argc, char** argv)
     }
     if (argc == 4 && std::string(argv[1]) == "--ui-fade") return CheckUIFade(argv[2], argv[3]);
     if (argc == 3 && std::string(argv[1]) == "--game-popup-events") return PrintGamePopupEvents(argv[2]);
+    if (argc == 3 && std::string(argv[1]) == "--game-lobby-events") return PrintGameLobbyEvents(argv[2]);
+    if (argc == 3 && std::string(argv[1]) == "--game-lobby-drag") return CheckGameLobbyDrag(argv[2]);
+    if (argc == 4 && std::string(argv[1]) == "--game-lobby")
+        return CheckGameLobbyFrame(argv[2], std::string(argv[3]) == "after");
     if (argc == 4 && std::string(argv[1]) == "--game-popup")
         return CheckGamePopupFrame(argv[2], std::string(argv[3]) == "after");
     if (argc == 4 && std::string(argv[1]) == "--game-popup-click") return CheckGamePopupClick(argv[2], argv[3]);
@@ -212,6 +219,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: text_scene_check [--canvas | --imgui | --ui-fade] SCREENSHOT LOG | --ui-scene SCREENSHOT [--taps N | --road N] [--typed | --typing-more] [--break RULE] | "
                              "--ui-scene-events PREFIX | --ui-scene-typing PREFIX [--cancel] | --ui-road-events PREFIX | "
                              "--game-popup-events PREFIX | --game-popup SCREENSHOT before|after | --game-popup-click WAV LOG | "
+                             "--game-lobby-events PREFIX | --game-lobby SCREENSHOT popup|after | --game-lobby-drag LOG | "
                              "--presentation-events PREFIX [--restarted] | --presentation SCREENSHOT SHOT | --presentation-choice PLIST | "
                              "--effects SCREENSHOT | --game-attack-shot SCREENSHOT FRAME [--reversed] | --game-attack-hit WAV LOG | "
                              "--hud-joystick-events PREFIX | --hud-joystick-log LOG | --hud-joystick SCREENSHOT half|full|released | "

@@ -14,4 +14,12 @@ inline void SetActiveIfPresent(TovraEngine::GameObject* gameObject, bool active)
 {
     if (IsPresent(gameObject)) gameObject->SetActive(active);
 }
+
+// The managed "as": the object when it is of class T, else null.
+template <class T> T* AsClass(qorvax::Object* object)
+{
+    if (object == nullptr || !object->GetClass()->IsSubclassOf(qorvax::ClassOf<T>()))
+        return nullptr;
+    return static_cast<T*>(object);
+}
 } // namespace Game

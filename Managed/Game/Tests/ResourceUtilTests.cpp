@@ -20,7 +20,7 @@ namespace te = TovraEngine;
 using Game::ResourceUtil;
 using game_tests::ExpectVectorNear;
 
-qorvax::String* S(const char* text)
+qorvax::String* ResourceText(const char* text)
 {
     return text == nullptr ? nullptr : qorvax::StringNew(text);
 }
@@ -70,18 +70,18 @@ TEST_F(ResourceUtils, UntypedLoadsKeepOnlyTheFirstAssetUnderThePathAndOnlyOfTheW
     Texture("Prefabs/Hidden");
     Prefab("Prefabs/Hidden", "Hidden");
     AddTextAsset("Texts/Note", "note");
-    EXPECT_EQ(ResourceUtil::LoadPrefab(S("Prefabs/Plain")), prefab);
-    EXPECT_EQ(ResourceUtil::LoadPrefab(S("prefabs/plain")), prefab);
+    EXPECT_EQ(ResourceUtil::LoadPrefab(ResourceText("Prefabs/Plain")), prefab);
+    EXPECT_EQ(ResourceUtil::LoadPrefab(ResourceText("prefabs/plain")), prefab);
     for (const char* path : std::initializer_list<const char*>{"Prefabs/Hidden", "Texts/Note", "Prefabs/Missing", "", nullptr})
     {
         SCOPED_TRACE(path == nullptr ? "null" : path);
-        EXPECT_EQ(ResourceUtil::LoadPrefab(S(path)), nullptr);
-        EXPECT_EQ(ResourceUtil::LoadAudioClip(S(path)), nullptr);
-        EXPECT_EQ(ResourceUtil::LoadSprite(S(path)), nullptr);
-        EXPECT_EQ(ResourceUtil::LoadAndInstantiate(S(path)), nullptr);
+        EXPECT_EQ(ResourceUtil::LoadPrefab(ResourceText(path)), nullptr);
+        EXPECT_EQ(ResourceUtil::LoadAudioClip(ResourceText(path)), nullptr);
+        EXPECT_EQ(ResourceUtil::LoadSprite(ResourceText(path)), nullptr);
+        EXPECT_EQ(ResourceUtil::LoadAndInstantiate(ResourceText(path)), nullptr);
     }
-    EXPECT_NE(ResourceUtil::LoadTextAsset(S("Texts/Note")), nullptr);
-    EXPECT_EQ(ResourceUtil::LoadTextAsset(S("Prefabs/Plain")), nullptr);
+    EXPECT_NE(ResourceUtil::LoadTextAsset(ResourceText("Texts/Note")), nullptr);
+    EXPECT_EQ(ResourceUtil::LoadTextAsset(ResourceText("Prefabs/Plain")), nullptr);
 }
 
 TEST_F(ResourceUtils, TheTextureLoadKeepsOnlyA2DTextureThatStillExists)
@@ -90,19 +90,19 @@ TEST_F(ResourceUtils, TheTextureLoadKeepsOnlyA2DTextureThatStillExists)
     Texture("Textures/Target", RenderTexture::kClassID);
     Prefab("Textures/Prefab", "Prefab");
     const int32_t gone = Texture("Textures/Gone");
-    te::Texture2D* found = ResourceUtil::LoadTexture(S("Textures/Gone"));
+    te::Texture2D* found = ResourceUtil::LoadTexture(ResourceText("Textures/Gone"));
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->GetInstanceID(), gone);
     te::Object::DestroyImmediate(found);
 
-    found = ResourceUtil::LoadTexture(S("textures/skin"));
+    found = ResourceUtil::LoadTexture(ResourceText("textures/skin"));
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->GetInstanceID(), texture);
     for (const char* name : std::initializer_list<const char*>{"Textures/Target", "Textures/Prefab", "Textures/Gone",
                                                                "Textures/Missing", "", nullptr})
     {
         SCOPED_TRACE(name == nullptr ? "null" : name);
-        EXPECT_EQ(ResourceUtil::LoadTexture(S(name)), nullptr);
+        EXPECT_EQ(ResourceUtil::LoadTexture(ResourceText(name)), nullptr);
     }
 }
 
@@ -130,7 +130,7 @@ TEST_F(ResourceUtils, ClonesAreAttachedUnderTheParentWithAResetTransform)
     {
         SCOPED_TRACE(c.what);
         te::Transform* parent = Parent("Parent", c.rectParent);
-        te::GameObject* clone = Tracked(c.instantiate(S(c.path), parent));
+        te::GameObject* clone = Tracked(c.instantiate(ResourceText(c.path), parent));
         ASSERT_NE(clone, nullptr);
         te::Transform* transform = clone->get_transform();
         EXPECT_EQ(transform->get_parent(), c.attached ? parent : nullptr);
@@ -148,11 +148,11 @@ TEST_F(ResourceUtils, AnAbsentOrDestroyedParentGivesNoneWithoutALoad)
     const int32_t before = GameObjectCount();
     for (te::Transform* parent : {static_cast<te::Transform*>(nullptr), gone})
     {
-        EXPECT_EQ(ResourceUtil::InstantiateUnder(S("Prefabs/Plain"), parent), nullptr);
-        EXPECT_EQ(ResourceUtil::InstantiateUIUnder(S("Prefabs/Plain"), parent), nullptr);
+        EXPECT_EQ(ResourceUtil::InstantiateUnder(ResourceText("Prefabs/Plain"), parent), nullptr);
+        EXPECT_EQ(ResourceUtil::InstantiateUIUnder(ResourceText("Prefabs/Plain"), parent), nullptr);
     }
     EXPECT_EQ(GameObjectCount(), before);
-    EXPECT_EQ(ResourceUtil::InstantiateUnder(S("Prefabs/Missing"), Parent("Live", false)), nullptr);
+    EXPECT_EQ(ResourceUtil::InstantiateUnder(ResourceText("Prefabs/Missing"), Parent("Live", false)), nullptr);
 }
 
 TEST_F(ResourceUtils, TheResourcesRelativePathKeepsTheSegmentsAfterTheMarker)
@@ -178,7 +178,7 @@ TEST_F(ResourceUtils, TheResourcesRelativePathKeepsTheSegmentsAfterTheMarker)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.path);
-        EXPECT_EQ(ResourceUtil::ResourcesRelativePath(S(c.path), S(c.suffix))->ToUTF8(), c.expected);
+        EXPECT_EQ(ResourceUtil::ResourcesRelativePath(ResourceText(c.path), ResourceText(c.suffix))->ToUTF8(), c.expected);
     }
 }
 
@@ -202,7 +202,7 @@ protected:
     }
     Game::PooledObject* Get(int32_t key, te::Transform* parent = nullptr)
     {
-        Game::PooledObject* pooled = m_Pool->Get(key, S("Pooled/Item"), parent);
+        Game::PooledObject* pooled = m_Pool->Get(key, ResourceText("Pooled/Item"), parent);
         if (pooled != nullptr)
             Tracked(pooled->get_gameObject());
         return pooled;
@@ -247,8 +247,8 @@ TEST_F(ObjectPools, ClonesGoUnderALiveParentAndObjectsWithoutTheComponentAreRefu
     EXPECT_EQ(child->get_transform()->get_parent(), parent);
     ExpectVectorNear(child->get_transform()->get_localPosition(), {0, 0, 0});
     const int32_t before = GameObjectCount();
-    EXPECT_EQ(m_Pool->Get(3, S("Pooled/Plain"), nullptr), nullptr);
-    EXPECT_EQ(m_Pool->Get(3, S("Pooled/Missing"), parent), nullptr);
+    EXPECT_EQ(m_Pool->Get(3, ResourceText("Pooled/Plain"), nullptr), nullptr);
+    EXPECT_EQ(m_Pool->Get(3, ResourceText("Pooled/Missing"), parent), nullptr);
     EXPECT_EQ(GameObjectCount(), before);
     EXPECT_EQ(m_Pool->items->get_Count(), 1);
 }

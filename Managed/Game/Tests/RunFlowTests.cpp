@@ -4,9 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 #include <vector>
 
+#include "Managed/Game/Screens/CameraFollowZoom.h"
+#include "Managed/Game/Data/DataTableRegistry.h"
+#include "Managed/Game/GameLiterals.h"
 #include "Managed/Game/Tests/CreatureTestWorld.h"
+#include "Managed/Game/Tests/FreshDataHub.h"
+#include "Managed/Game/Units/CreatureTable.h"
+#include "Managed/Game/Units/GameDataHub.h"
 #include "Managed/Game/Units/FlowStates.h"
 #include "Managed/Game/Units/GameFlow.h"
 #include "Managed/Game/Units/SpawnDirector.h"
@@ -156,7 +163,7 @@ TEST_F(RunFlow, TheLevelUpPauseStandsEverythingForThreeSecondsThenPlays)
     game_tests::ExpectVectorNear(creature->get_Mover()->GetPosition(), {0.0f, 0.0f, 0.0f}, 1e-6f);
     EXPECT_EQ(creature->get_StateMachine()->get_RequestedStateCode(), 1);
     EXPECT_TRUE(Flow()->get_Paused());
-    EXPECT_TRUE(director->paused);
+    EXPECT_TRUE(director->get_Paused());
     EXPECT_EQ(Flow()->get_LevelIndex(), 2);
     double waited = 0.0;
     while (waited + 0.5 < 3.0)
@@ -171,7 +178,7 @@ TEST_F(RunFlow, TheLevelUpPauseStandsEverythingForThreeSecondsThenPlays)
     machine->Update();
     EXPECT_EQ(RequestedFlow(), 1);
     EXPECT_FALSE(Flow()->get_Paused());
-    EXPECT_FALSE(director->paused);
+    EXPECT_FALSE(director->get_Paused());
 }
 
 TEST_F(RunFlow, TheRescaleSizesFollowersByTheLevelsScaleAndDropsTheSmallest)
@@ -209,6 +216,159 @@ TEST_F(RunFlow, GameOverStandsTheSpawning)
     Game::SpawnDirector* director = MakeDirector();
     Flow()->get_StateMachine()->ChangeState(3);
     Flow()->get_StateMachine()->Update();
-    EXPECT_TRUE(director->paused);
+    EXPECT_TRUE(director->get_Paused());
+}
+} // namespace
+
+namespace
+{
+class BossTour : public RunFlow
+{
+protected:
+    Game::BossTourState* Tour()
+    {
+        return static_cast<Game::BossTourState*>(m_LevelUp->get_SubMachine()->states->get_Item(1));
+    }
+};
+
+TEST_F(BossTour, WithoutABossPlayResumesAfterTheBanner)
+{
+    Game::SpawnDirector* director = MakeDirector();
+    MakeCreature("Creature", {});
+    director->SetPaused(true);
+    Flow()->SetPaused(true);
+    Game::BossTourState* tour = Tour();
+    tour->Enter(nullptr);
+    EXPECT_FALSE(director->get_Paused());
+    EXPECT_FALSE(Flow()->get_Paused());
+    Frame(1.0);
+    tour->Update();
+    EXPECT_EQ(tour->get_Phase(), 0);
+    EXPECT_EQ(RequestedFlow(), 0);
+    Frame(0.5);
+    tour->Update();
+    EXPECT_EQ(RequestedFlow(), 1);
+}
+
+TEST_F(BossTour, TheAimGlidesToTheBossWaitsForItsRoarAndGlidesBack)
+{
+    MakeMainCamera({}, {90.0f, 0.0f, 0.0f});
+    Game::CameraFollowZoom* rig = AddScript<Game::CameraFollowZoom>(NewGameObject("Camera Rig"));
+    LoggedCreature* creature = MakeCreature("Creature", {0.0f, 0.0f, 0.0f});
+    game_tests::LoggedActor* boss = MakeRealActor("Boss", {4.0f, 0.0f, 2.0f}, KindRecord(7));
+    boss->ChangeState(1, nullptr);
+    boss->get_StateMachine()->Update();
+    TakeAsked(boss);
+    Flow()->SetTarget(boss);
+    Game::BossTourState* tour = Tour();
+    // The tour as the banner's end leaves it: the aim from the player to the boss.
+    tour->phase = 1;
+    for (auto [value, from, to] : {std::tuple{tour->smoothX, 0.0f, 4.0f}, std::tuple{tour->smoothZ, 0.0f, 2.0f}})
+    {
+        value->SetCurrent(from);
+        value->SetRate(0.5f);
+        value->SetTarget(to);
+    }
+    // Rate 0.5: each leg takes 2 s.
+    for (int i = 0; i < 3; ++i)
+    {
+        Frame(0.5);
+        tour->Update();
+        EXPECT_EQ(tour->get_Phase(), 1) << i;
+    }
+    game_tests::ExpectVectorNear(rig->get_AimOffset(), {3.0f, 0.0f, 1.5f}, 1e-4f);
+    Frame(0.5);
+    tour->Update();
+    EXPECT_EQ(tour->get_Phase(), 2);
+    EXPECT_EQ(TakeAsked(boss), std::vector<int32_t>{23});
+    boss->get_StateMachine()->Update();
+    tour->Update();
+    EXPECT_EQ(tour->get_Phase(), 2) << "while it roars";
+    boss->ChangeState(1, nullptr);
+    boss->get_StateMachine()->Update();
+    tour->Update();
+    EXPECT_EQ(tour->get_Phase(), 3);
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(RequestedFlow(), 0) << i;
+        Frame(0.5);
+        tour->Update();
+    }
+    game_tests::ExpectVectorNear(rig->get_AimOffset(), creature->get_Mover()->GetPosition(), 1e-4f);
+    EXPECT_EQ(RequestedFlow(), 1);
+}
+} // namespace
+
+namespace
+{
+// The run's start through the real spawner and factory: the creature table's record 1 on a prefab
+// of the test's own.
+class RunStart : public RunFlow
+{
+protected:
+    static constexpr const char* kPrefab = "Test/RunCreature";
+
+    void SetUp() override
+    {
+        RunFlow::SetUp();
+        OwnScriptOf<Game::PlayerCreature>();
+        Game::DataTableRegistry* registry = Game::DataTableRegistry::get_Instance();
+        m_SavedCreatures = qorvax::GCHandleNew(registry->creatureTable);
+        registry->creatureTable = qorvax::New<Game::CreatureTable>();
+        Game::CreatureRecord* record = CreatureRecordOf(1);
+        record->text1 = qorvax::StringNew(kPrefab);
+        registry->creatureTable->Add(record);
+        Tovra::GameObject& prefab = NewGameObject(kPrefab);
+        namespace L = Game::Literals;
+        AddLegacyAnimation(prefab, {L::kClipIdle, L::kClipRun, L::kClipMiss, L::kClipGrow});
+        AddResource(kPrefab, prefab);
+    }
+    void TearDown() override
+    {
+        Game::DataTableRegistry::get_Instance()->creatureTable =
+            static_cast<Game::CreatureTable*>(qorvax::GCHandleGetTarget(m_SavedCreatures));
+        qorvax::GCHandleFree(m_SavedCreatures);
+        Flow()->playerProfile = nullptr;
+        RunFlow::TearDown();
+    }
+
+private:
+    qorvax::GCHandle m_SavedCreatures = 0;
+};
+
+TEST_F(RunStart, InitSpawnsTheSelectedCreatureSizesTheCameraAndEntersTheStart)
+{
+    for (int32_t level : {1, 2})
+    {
+        game_tests::FreshDataHub hub;
+        // The shop's selection picks the creature.
+        Game::GameDataHub::get_Instance()->get_DataF()->set_SelectedId(1);
+        ClearSpawners();
+        MakeMainCamera({}, {90.0f, 0.0f, 0.0f});
+        Game::CameraFollowZoom* rig = AddScript<Game::CameraFollowZoom>(NewGameObject("Camera Rig"));
+        Game::GameFlow* flow = Flow();
+        flow->playerProfile = level > 1 ? ProfileAt(level) : nullptr;
+        flow->set_RunAmountA(5);
+        flow->set_Elapsed(9.0f);
+        flow->levelIndex = 3;
+        flow->Init();
+        Game::PlayerCreature* player = flow->get_PlayerUnit();
+        ASSERT_NE(player, nullptr) << level;
+        EXPECT_EQ(player->get_Record()->id, 1);
+        EXPECT_EQ(player->get_Profile()->levelState->get_Level(), level);
+        if (level > 1)
+            EXPECT_EQ(player->get_Profile(), flow->playerProfile);
+        // The countdown runs from the start only for a creature past level 1.
+        EXPECT_FLOAT_EQ(player->get_StarveTimer(), level > 1 ? float(kStarveSeconds) : 0.0f) << level;
+        EXPECT_EQ(flow->get_RunAmountA(), 0);
+        EXPECT_FLOAT_EQ(flow->get_Elapsed(), 0.0f);
+        EXPECT_EQ(flow->get_LevelIndex(), 0);
+        EXPECT_EQ(RequestedFlow(), 0);
+        EXPECT_FLOAT_EQ(rig->get_TargetSize(), kCreatureLevels[level - 1].camera) << level;
+        EXPECT_TRUE(rig->IsAtTarget());
+        // No stage record: the start is the origin.
+        game_tests::ExpectVectorNear(player->get_Mover()->GetPosition(), {0.0f, 0.0f, 0.0f});
+        game_tests::ExpectVectorNear(rig->get_AimOffset(), {0.0f, 0.0f, 0.0f});
+    }
 }
 } // namespace

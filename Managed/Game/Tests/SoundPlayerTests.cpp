@@ -32,7 +32,7 @@ using Game::SoundPlayer;
 
 double g_AudioSeconds = 0.0;
 
-qorvax::String* S(const char* text)
+qorvax::String* SoundText(const char* text)
 {
     return qorvax::StringNew(text);
 }
@@ -73,8 +73,8 @@ protected:
     }
     static void ForgetVolumes()
     {
-        te::PlayerPrefs::DeleteKey(S(lit::kPrefMusicVolume));
-        te::PlayerPrefs::DeleteKey(S(lit::kPrefSoundVolume));
+        te::PlayerPrefs::DeleteKey(SoundText(lit::kPrefMusicVolume));
+        te::PlayerPrefs::DeleteKey(SoundText(lit::kPrefSoundVolume));
     }
     // A silent mono clip of the length under the resource path.
     void Clip(const char* path, float seconds)
@@ -141,7 +141,7 @@ TEST_F(SoundPlayers, VolumesComeFromThePreferencesAndAreStoredOnlyWithSave)
     EXPECT_TRUE(Native(player->musicSource).Loop);
     EXPECT_FALSE(Native(player->clickSource).Loop);
     ASSERT_NE(player->clickSource->get_clip(), nullptr);
-    EXPECT_EQ(player->clickSource->get_clip(), Game::ResourceUtil::LoadAudioClip(S(lit::kSoundClick)));
+    EXPECT_EQ(player->clickSource->get_clip(), Game::ResourceUtil::LoadAudioClip(SoundText(lit::kSoundClick)));
 
     player->SetMusicVolume(0.7f, false);
     player->SetSoundVolume(0.4f, false);
@@ -163,9 +163,9 @@ TEST_F(SoundPlayers, TheMusicPlaysPausesAndStops)
     Clip(lit::kSoundMusic, 1.0f);
     SoundPlayer* player = NewPlayer();
     EXPECT_FALSE(player->IsMusicPlaying());
-    player->PlayMusic(S("Sounds/Nowhere"));
+    player->PlayMusic(SoundText("Sounds/Nowhere"));
     EXPECT_FALSE(player->IsMusicPlaying());
-    player->PlayMusic(S(lit::kSoundMusic));
+    player->PlayMusic(SoundText(lit::kSoundMusic));
     EXPECT_TRUE(player->IsMusicPlaying());
     player->PauseMusic(true);
     EXPECT_FALSE(player->IsMusicPlaying());
@@ -187,8 +187,8 @@ TEST_F(SoundPlayers, TwoRequestsInAFrameMakeTwoObjectsBothReusedOnceEnded)
 {
     Clip(lit::kSoundSnap, 0.1f);
     SoundPlayer* player = NewPlayer();
-    te::AudioSource* first = player->PlaySound(S(lit::kSoundSnap), {3, 4, 5}, 1);
-    te::AudioSource* second = player->PlaySound(S(lit::kSoundSnap), 1);
+    te::AudioSource* first = player->PlaySound(SoundText(lit::kSoundSnap), {3, 4, 5}, 1);
+    te::AudioSource* second = player->PlaySound(SoundText(lit::kSoundSnap), 1);
     Tracked(player->poolParent);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
@@ -208,12 +208,12 @@ TEST_F(SoundPlayers, TwoRequestsInAFrameMakeTwoObjectsBothReusedOnceEnded)
     EXPECT_FALSE(second->get_gameObject()->get_activeSelf());
     // Later sounds take the volume of the moment.
     player->SetSoundVolume(0.25f, false);
-    EXPECT_EQ(player->PlaySound(S(lit::kSoundSnap), 1), first);
-    EXPECT_EQ(player->PlaySound(S(lit::kSoundSnap), 1), second);
+    EXPECT_EQ(player->PlaySound(SoundText(lit::kSoundSnap), 1), first);
+    EXPECT_EQ(player->PlaySound(SoundText(lit::kSoundSnap), 1), second);
     EXPECT_FLOAT_EQ(second->get_volume(), 0.25f);
     EXPECT_EQ(player->pool->get_Count(), 2);
     // Both busy: a third object.
-    te::AudioSource* third = player->PlaySound(S(lit::kSoundSnap), 1);
+    te::AudioSource* third = player->PlaySound(SoundText(lit::kSoundSnap), 1);
     EXPECT_NE(third, first);
     EXPECT_NE(third, second);
     EXPECT_EQ(player->pool->get_Count(), 3);
@@ -223,26 +223,26 @@ TEST_F(SoundPlayers, ModeTwoLoopsAndKeepsItsEntryBusy)
 {
     Clip(lit::kSoundZone, 0.1f);
     SoundPlayer* player = NewPlayer();
-    te::AudioSource* looping = player->PlaySound(S(lit::kSoundZone), 2);
+    te::AudioSource* looping = player->PlaySound(SoundText(lit::kSoundZone), 2);
     Tracked(player->poolParent);
     ASSERT_NE(looping, nullptr);
     EXPECT_TRUE(Native(looping).Loop);
     Frames(10);
     EXPECT_TRUE(looping->get_isPlaying());
     EXPECT_TRUE(looping->get_gameObject()->get_activeSelf());
-    EXPECT_NE(player->PlaySound(S(lit::kSoundZone), 1), looping);
+    EXPECT_NE(player->PlaySound(SoundText(lit::kSoundZone), 1), looping);
 }
 
 TEST_F(SoundPlayers, ClearingEmptiesThePoolAndTheNextSoundMakesANewParent)
 {
     Clip(lit::kSoundMiss, 0.1f);
     SoundPlayer* player = NewPlayer();
-    te::AudioSource* before = player->PlaySound(S(lit::kSoundMiss), 1);
+    te::AudioSource* before = player->PlaySound(SoundText(lit::kSoundMiss), 1);
     te::GameObject* firstParent = Tracked(player->poolParent);
     player->ClearSounds();
     EXPECT_EQ(player->pool->get_Count(), 0);
     // Asked for in the frame of the clear: under a parent of its own, not the one going.
-    te::AudioSource* after = player->PlaySound(S(lit::kSoundMiss), 1);
+    te::AudioSource* after = player->PlaySound(SoundText(lit::kSoundMiss), 1);
     te::GameObject* secondParent = Tracked(player->poolParent);
     EXPECT_NE(secondParent, firstParent);
     EXPECT_EQ(after->get_transform()->get_parent(), secondParent->get_transform());
@@ -256,14 +256,14 @@ TEST_F(SoundPlayers, ClearingEmptiesThePoolAndTheNextSoundMakesANewParent)
 TEST_F(SoundPlayers, AMissingClipGivesNothingAndItsEntryIsReusedSilently)
 {
     SoundPlayer* player = NewPlayer();
-    EXPECT_EQ(player->PlaySound(S("Sounds/Nowhere"), 1), nullptr);
+    EXPECT_EQ(player->PlaySound(SoundText("Sounds/Nowhere"), 1), nullptr);
     Tracked(player->poolParent);
     ASSERT_EQ(player->pool->get_Count(), 1);
     Game::SoundSource* entry = player->pool->get_Item(0);
     EXPECT_EQ(entry->get_gameObject()->GetComponent<te::AudioSource>(), nullptr);
     Frames(1);
     EXPECT_FALSE(entry->get_gameObject()->get_activeSelf());
-    EXPECT_EQ(player->PlaySound(S("Sounds/Nowhere"), 1), nullptr);
+    EXPECT_EQ(player->PlaySound(SoundText("Sounds/Nowhere"), 1), nullptr);
     EXPECT_EQ(player->pool->get_Count(), 1);
     EXPECT_TRUE(entry->get_gameObject()->get_activeSelf());
 }

@@ -125,6 +125,30 @@ TEST_F(UnitViews, FadeAndTintReachEveryMaterialAndPastTheEndsASecondTimeOnlyTheS
               ColorRGBAf(0.5f, 0.25f, 1.0f, 0.75f));
 }
 
+TEST_F(UnitViews, TheDisplayValueMovesEveryMaterialsRenderQueueFromItsOwn)
+{
+    TestUnit* unit = MakeModelUnit({Model::Textured, Model::Bare, Model::Textured}, {});
+    Game::UnitView* view = ViewOf(unit);
+    ::Material* first = SharedMaterialOf((*view->get_Renderers())[0]);
+    ::Material* third = SharedMaterialOf((*view->get_Renderers())[2]);
+    // The first keeps its shader's queue, the third has one of its own.
+    third->SetCustomRenderQueue(3000);
+    const int shaderQueue = first->GetActualRenderQueue();
+    EXPECT_EQ(view->get_DisplayValue(), 0);
+    const struct
+    {
+        int32_t value;
+    } steps[] = {{250}, {250}, {100}, {-50}, {0}};
+    for (const auto& step : steps)
+    {
+        view->SetDisplayValue(step.value);
+        EXPECT_EQ(view->get_DisplayValue(), step.value);
+        EXPECT_EQ(first->GetActualRenderQueue(), shaderQueue + step.value) << step.value;
+        EXPECT_EQ(third->GetActualRenderQueue(), 3000 + step.value) << step.value;
+        EXPECT_EQ((*view->get_Renderers())[0]->get_sharedMaterial()->get_renderQueue(), shaderQueue + step.value);
+    }
+}
+
 TEST_F(UnitViews, AttachmentPointsAreFoundByChildNameAndKeptOnceFound)
 {
     TestUnit* unit = MakeModelUnit({}, {lit::kAttachmentNames[3], lit::kAttachmentNames[15]});

@@ -127,8 +127,7 @@ void CreatureEatState::Exit()
 void CreatureEatState::OnMessage(qorvax::Object* message)
 {
     CompositeState::OnMessage(message);
-    auto* said = bt::As<StateMessage>(message);
-    if (said == nullptr || said->get_Kind() != ClipFinishedMessage::kKind)
+    if (!bt::IsMessageOfKind(message, ClipFinishedMessage::kKind))
         return;
     if (missed)
         bt::RequestState(creature, UnitState::Idle);

@@ -33,15 +33,7 @@ UnitActionRelay* Relay() { return UnitActionRelay::get_Instance(); }
 void UnitBrainState::Update()
 {
     CompositeState::Update();
-    PlayerCreature::UnitList* line = bt::Checked(bt::Checked(creature)->get_Followers());
-    bool dropped = false;
-    for (int32_t i = line->get_Count() - 1; i >= 0; --i)
-        if (te::Object::op_Equality(line->get_Item(i), nullptr))
-        {
-            line->RemoveAt(i);
-            dropped = true;
-        }
-    if (dropped)
+    if (bt::Checked(creature)->DropGoneFollowers())
         creature->RelinkFollowers();
 }
 

@@ -14,6 +14,7 @@
 #include "Managed/Game/Units/BehaviourTerms.h"
 #include "Managed/Game/Units/GameFlow.h"
 #include "Managed/Game/Units/NamedObjectSpawner.h"
+#include "Managed/Game/Units/SlotSpawner.h"
 #include "Managed/Game/Units/SpawnDirector.h"
 #include "Managed/Game/Units/UnitSpawner.h"
 #include "Managed/TovraEngine/Camera.h"
@@ -43,7 +44,7 @@ template <class T> T* Stored()
 void PauseSpawning(bool paused)
 {
     if (SpawnDirector* director = Stored<SpawnDirector>())
-        director->paused = paused;
+        director->SetPaused(paused);
 }
 
 void AimCamera(te::Vector3 at)
@@ -298,6 +299,16 @@ void BossTourState::Enter(qorvax::Object* argument)
     ShowBanner();
 }
 
+Unit* BossTourState::SpawnBoss()
+{
+    SpawnDirector* director = Stored<SpawnDirector>();
+    SlotSpawner* slots = director != nullptr ? director->get_SlotSpawner() : nullptr;
+    if (te::Object::op_Equality(slots, nullptr))
+        return nullptr;
+    Unit* boss = slots->SpawnBoss();
+    return te::Object::op_Equality(boss, nullptr) ? nullptr : boss;
+}
+
 void BossTourState::Glide(float fromX, float fromZ, float toX, float toZ)
 {
     for (auto [value, from, to] : {std::tuple{smoothX, fromX, toX}, std::tuple{smoothZ, fromZ, toZ}})
@@ -326,7 +337,7 @@ void BossTourState::StepBanner()
         return;
     phase = 1;
     HideBanner();
-    Unit* boss = nullptr;
+    Unit* boss = SpawnBoss();
     if (boss == nullptr)
     {
         // Nothing to tour to: play goes on.

@@ -158,5 +158,7 @@ private:
     // Both values advance and the camera aims at them; true once both arrived.
     bool Advance();
     void StepBanner();
+    // The boss from the level's slots, or null.
+    static Unit* SpawnBoss();
 };
 } // namespace Game

@@ -106,7 +106,7 @@ void PlayerCreature::StepStarvation()
     starveWarned = false;
 }
 
-bool PlayerCreature::PruneFollowers()
+bool PlayerCreature::DropGoneFollowers()
 {
     bool dropped = false;
     for (int32_t i = followers->get_Count() - 1; i >= 0; --i)
@@ -120,7 +120,7 @@ bool PlayerCreature::PruneFollowers()
 
 void PlayerCreature::AddFollower(Unit* unit)
 {
-    PruneFollowers();
+    DropGoneFollowers();
     for (int32_t i = followers->get_Count() - 1; i >= 0; --i)
         if (followers->get_Item(i) == unit)
             followers->RemoveAt(i);
@@ -130,7 +130,7 @@ void PlayerCreature::AddFollower(Unit* unit)
 
 void PlayerCreature::RelinkFollowers()
 {
-    PruneFollowers();
+    DropGoneFollowers();
     Unit* ahead = this;
     for (Unit* unit : *followers)
     {

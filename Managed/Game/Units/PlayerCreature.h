@@ -55,6 +55,8 @@ public:
     // The unit goes to the end of the line, once.
     void AddFollower(Unit* unit);
     void RelinkFollowers();
+    // Drops the gone (null or destroyed) entries of the line; true when there was one.
+    bool DropGoneFollowers();
     Unit* GetFirstReadyFollower();
     // The point as many units behind the creature as it has followers, at its own height.
     TovraEngine::Vector3 GetLineEnd();
@@ -82,6 +84,7 @@ public:
         c.VirtualMethod("Tick", &PlayerCreature::Tick);
         c.Method("AddFollower", &PlayerCreature::AddFollower);
         c.Method("RelinkFollowers", &PlayerCreature::RelinkFollowers);
+        c.Method("DropGoneFollowers", &PlayerCreature::DropGoneFollowers);
         c.Method("GetFirstReadyFollower", &PlayerCreature::GetFirstReadyFollower);
         c.Method("GetLineEnd", &PlayerCreature::GetLineEnd);
         c.Method("GetStarveTime", &PlayerCreature::GetStarveTime);
@@ -93,7 +96,5 @@ public:
 private:
     void AddCreatureStates();
     void StepStarvation();
-    // Drops the null entries; true when there was one.
-    bool PruneFollowers();
 };
 } // namespace Game

@@ -6,7 +6,9 @@
 #include "Managed/Game/Data/PersistentInstance.h"
 #include "Managed/Game/Data/RecordLookups.h"
 #include "Managed/Game/GameLiterals.h"
+#include "Managed/Game/Screens/ObjectPresence.h"
 #include "Managed/Game/Screens/PopupManager.h"
+#include "Managed/Game/Screens/UIItemSelectScreen.h"
 #include "Managed/Game/Units/GameDataHub.h"
 #include "Managed/Game/Units/ProgressRoutines.h"
 #include "Managed/TovraEngine/YieldInstructions.h"
@@ -199,6 +201,14 @@ bool BuyRoutine::MoveNext()
         service->itemSlot->Save();
         return Wait(2, kBuyWait);
     }
+    case 2:
+        if (UIItemSelectScreen* screen = AsClass<UIItemSelectScreen>(UIUnitLobby::get_StoredInstance());
+            IsPresent(screen))
+        {
+            screen->ShowItemInfo(item);
+            screen->RefreshAll();
+        }
+        return Finish();
     default:
         return Finish();
     }

@@ -44,7 +44,7 @@ public:
     // amount.
     static qorvax::String* GrantMessage(int32_t kind, int32_t amount);
     // Waits a frame; then owns the item, pays its price (no balance check), saves the player and
-    // the items and waits 0.5 s.
+    // the items, waits 0.5 s and shows the item on the item selection screen when one is open.
     qorvax::IEnumerator* Buy(ItemRecord* item);
     // Player, slot D, slot A, items; then waits 0.5 s.
     qorvax::IEnumerator* SaveAll();

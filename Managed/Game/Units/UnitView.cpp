@@ -232,4 +232,13 @@ void UnitView::TakeOffAndRefresh(int32_t wearSlot)
     TakeOff(wearSlot);
     RefreshWorn();
 }
+
+void UnitView::SetDisplayValue(int32_t value)
+{
+    const int32_t change = value - displayValue;
+    displayValue = value;
+    EachMaterial(renderers, [&](te::Material* material) {
+        material->set_renderQueue(material->get_renderQueue() + change);
+    });
+}
 } // namespace Game

@@ -127,6 +127,8 @@ public:
     using SlotMap = qorvax::Dictionary<int32_t, EquipSlot*>;
 
     SlotMap* wornItems;
+    // How far the materials' render queues are moved from their own.
+    int32_t displayValue;
 
     void ctor(Unit* owner)
     {
@@ -144,10 +146,14 @@ public:
     ItemInstance* GetWornItem(int32_t wearSlot) override;
     bool WearAndRefresh(ItemInstance* item);
     void TakeOffAndRefresh(int32_t wearSlot);
+    // Moves every material's render queue by the change from the value held before (0 at first).
+    void SetDisplayValue(int32_t value);
+    int32_t get_DisplayValue() { return displayValue; }
 
     QORVAX_CLASS(UnitView, UnitViewBase, "Game.dll", "Game", "UnitView")
     {
         c.Field("wornItems", &UnitView::wornItems, qorvax::kFieldPrivate);
+        c.Field("displayValue", &UnitView::displayValue, qorvax::kFieldPrivate);
         c.Constructor(&UnitView::ctor);
         c.VirtualMethod("Wear", &UnitView::Wear);
         c.VirtualMethod("TakeOff", &UnitView::TakeOff);
@@ -156,6 +162,8 @@ public:
         c.VirtualMethod("GetWornItem", &UnitView::GetWornItem);
         c.Method("WearAndRefresh", &UnitView::WearAndRefresh);
         c.Method("TakeOffAndRefresh", &UnitView::TakeOffAndRefresh);
+        c.Method("SetDisplayValue", &UnitView::SetDisplayValue);
+        c.Property("DisplayValue", &UnitView::get_DisplayValue);
     }
 };
 } // namespace Game

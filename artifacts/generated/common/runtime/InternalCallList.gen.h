@@ -350,6 +350,7 @@ TOVRA_INTERNAL_CALL_DECLARATION(ScriptingObjectPtr Shader_CUSTOM_Find(ScriptingS
 TOVRA_INTERNAL_CALL_DECLARATION(int Shader_CUSTOM_PropertyToID(ScriptingStringArg name))
 TOVRA_INTERNAL_CALL_DECLARATION(ScriptingObjectPtr Material_Get_Custom_PropShader(ScriptingObjectPtr self))
 TOVRA_INTERNAL_CALL_DECLARATION(void Material_Set_Custom_PropShader(ScriptingObjectPtr self, ScriptingObjectPtr shader))
+TOVRA_INTERNAL_CALL_DECLARATION(int Material_Get_Custom_PropRenderQueue(ScriptingObjectPtr self))
 TOVRA_INTERNAL_CALL_DECLARATION(void Material_Set_Custom_PropRenderQueue(ScriptingObjectPtr self, int queue))
 TOVRA_INTERNAL_CALL_DECLARATION(void Material_CUSTOM_SetFloat(ScriptingObjectPtr self, int name, float value))
 TOVRA_INTERNAL_CALL_DECLARATION(void Material_CUSTOM_INTERNAL_CALL_SetColor(ScriptingObjectPtr self, int name, const ColorRGBAf* color))
@@ -1163,6 +1164,7 @@ TOVRA_INTERNAL_CALL(MaterialBindings, "TovraEngine.Shader::PropertyToID", Shader
 // class TovraEngine.Material
 TOVRA_INTERNAL_CALL(MaterialBindings, "TovraEngine.Material::get_shader", Material_Get_Custom_PropShader)
 TOVRA_INTERNAL_CALL(MaterialBindings, "TovraEngine.Material::set_shader", Material_Set_Custom_PropShader)
+TOVRA_INTERNAL_CALL(MaterialBindings, "TovraEngine.Material::get_renderQueue", Material_Get_Custom_PropRenderQueue)
 TOVRA_INTERNAL_CALL(MaterialBindings, "TovraEngine.Material::set_renderQueue", Material_Set_Custom_PropRenderQueue)
 TOVRA_INTERNAL_CALL(MaterialBindings, "TovraEngine.Material::SetFloat", Material_CUSTOM_SetFloat)
 TOVRA_INTERNAL_CALL(MaterialBindings, "TovraEngine.Material::INTERNAL_CALL_SetColor", Material_CUSTOM_INTERNAL_CALL_SetColor)
