@@ -514,6 +514,10 @@ struct ProgressReport
 };
 inline constexpr ProgressReport kProgressReport = {1, 120};
 
+// ---- The shop report of "Main" (SampleScripts.ShopReporter, with --shop-report): the currency it
+// grants while the player owns none.
+inline constexpr int32_t kShopReportGrant = 100;
+
 // ---- The popup prefab ("UI/Popup") and the popup report of "Main" (SampleScripts.PopupOpener),
 // which opens a two-button popup in Start. Rectangles are (centre x, centre y, width, height) in
 // the canvas's reference units around its centre; colours are the images' own (opaque).

@@ -686,6 +686,9 @@ SceneLayout MainScene(GameSceneReports reports)
                                                                  {"grantAmount", Number(kProgressReport.amount)}})}));
     if (reports.services)
         scene.roots.push_back(Node("Services Report", {Script("SampleScripts.ServicesReporter")}));
+    if (reports.shop)
+        scene.roots.push_back(
+            Node("Shop Report", {Script("SampleScripts.ShopReporter", {{"grantAmount", Number(kShopReportGrant)}})}));
     return scene;
 }
 
