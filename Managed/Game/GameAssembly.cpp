@@ -73,6 +73,8 @@
 #include "Managed/Game/Screens/ColourShop.h"
 #include "Managed/Game/Screens/DebugScreen.h"
 #include "Managed/Game/Screens/ModelPicker.h"
+#include "Managed/Game/Screens/ItemCarousel.h"
+#include "Managed/Game/Units/ServiceStatusPanel.h"
 #include "Managed/Game/Screens/PlaneMeshBuilder.h"
 #include "Managed/Game/Screens/RenderQueueSetter.h"
 #include "Managed/Game/Screens/ScreenPanel.h"
@@ -628,6 +630,13 @@ void DeclareGameClasses()
     qorvax::ClassOf<Game::PanelUtil>();
     qorvax::ClassOf<Game::DragRotator>();
     qorvax::ClassOf<Game::DragSnapRoutine>();
+    // The shop's carousel: its layout and items, the purse (the preview turntable), and the
+    // service status panel.
+    qorvax::ClassOf<Game::CarouselItem>();
+    qorvax::ClassOf<Game::ItemLayout>();
+    qorvax::ClassOf<Game::ItemCarousel>();
+    qorvax::ClassOf<Game::PreviewTurntable>();
+    qorvax::ClassOf<Game::ServiceStatusPanel>();
     // Attacks: descriptions, projectiles, timed effects and trigger relays.
     qorvax::ClassOf<Game::HitEffect>();
     qorvax::ClassOf<Game::AttackDescription>();

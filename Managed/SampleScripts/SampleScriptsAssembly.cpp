@@ -31,6 +31,7 @@
 #include "Managed/SampleScripts/Ray2DReporter.h"
 #include "Managed/SampleScripts/LobbyReporter.h"
 #include "Managed/SampleScripts/ProgressReporter.h"
+#include "Managed/SampleScripts/ShopReporter.h"
 #include "Managed/SampleScripts/ServicesReporter.h"
 #include "Managed/SampleScripts/SaveReporter.h"
 #include "Managed/SampleScripts/SceneHopper.h"
@@ -106,6 +107,7 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::SaveReporter>();
     qorvax::ClassOf<SampleScripts::ProgressReporter>();
     qorvax::ClassOf<SampleScripts::LobbyReporter>();
+    qorvax::ClassOf<SampleScripts::ShopReporter>();
     qorvax::ClassOf<SampleScripts::ServicesReporter>();
     qorvax::ClassOf<SampleScripts::MotionReporter>();
     qorvax::ClassOf<SampleScripts::JoystickReporter>();

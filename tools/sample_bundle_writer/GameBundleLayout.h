@@ -514,6 +514,10 @@ struct ProgressReport
 };
 inline constexpr ProgressReport kProgressReport = {1, 120};
 
+// ---- The shop report of "Main" (SampleScripts.ShopReporter, with --shop-report): the currency it
+// grants while the player owns none.
+inline constexpr int32_t kShopReportGrant = 100;
+
 // ---- The popup prefab ("UI/Popup") and the popup report of "Main" (SampleScripts.PopupOpener),
 // which opens a two-button popup in Start. Rectangles are (centre x, centre y, width, height) in
 // the canvas's reference units around its centre; colours are the images' own (opaque).
@@ -662,8 +666,14 @@ inline constexpr float kRemovalZonePosition[3] = {0.0f, 0.0f, 22.0f};
 inline constexpr float kRemovalZoneSize[3] = {44.0f, 4.0f, 2.0f};
 // The creatures' controller.
 inline constexpr float kControllerRadius = 0.5f, kControllerHeight = 1.0f;
-// The shop's stage: one carousel item per creature along x, spaced by this much.
-inline constexpr float kCarouselSpacing = 2.5f;
+// The shop's stage: one carousel item per creature record, in shop order (listIndex), on a circle
+// of this radius about the carousel at the layout's angles; the front one stands at +x, faced by
+// the stage camera from this far beyond it. The carousel's turn speed and drag sensitivity (a drag
+// turns by its pixels times the fixed step times the sensitivity, in degrees).
+inline constexpr float kCarouselRadius = 2.5f;
+inline constexpr float kStageCameraDistance = 7.0f;
+inline constexpr float kCarouselRotateSpeed = 8.0f;
+inline constexpr float kCarouselDragSpeed = 20.0f;
 // The orthographic main camera and the stage camera.
 inline constexpr float kMainCameraSize = 6.0f;
 inline constexpr float kStageCameraFieldOfView = 40.0f;

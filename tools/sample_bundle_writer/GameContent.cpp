@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "tools/sample_bundle_writer/GameBundleLayout.h"
 #include "tools/sample_bundle_writer/GameTables.h"
@@ -37,6 +38,11 @@ const char* const kCanvasTween = "CanvasTweens.CanvasTween";
 std::string CreatureMaterial(int i)
 {
     return "Creature Material " + std::to_string(i + 1);
+}
+// The carousel's look of a creature: its texture on the carousel's tinted shader.
+std::string CarouselMaterial(int32_t creatureId)
+{
+    return "Carousel Material " + std::to_string(creatureId);
 }
 std::string ItemMaterial(int i)
 {
@@ -470,6 +476,8 @@ void AddAssets(BundleContent& out)
     out.textures.push_back(Texture("Marker Texture", 2, kMarkerTexel));
     out.textures.push_back(Texture("Actor Texture", 2, kActorTexels));
     out.shaders.push_back({lit::kShaderUnit, unit_shader::Source(lit::kShaderUnit)});
+    // The carousel items' tinted look: the unit shader's texture times tint, under its own name.
+    out.shaders.push_back({lit::kShaderCarouselTinted, unit_shader::Source(lit::kShaderCarouselTinted)});
     out.shaders.push_back({lit::kShaderBloom, image_effect_shaders::BloomSource()});
     out.shaders.push_back({lit::kShaderScreenBlend, image_effect_shaders::BlendSource()});
     for (int i = 0; i < 3; ++i)
@@ -478,6 +486,10 @@ void AddAssets(BundleContent& out)
         out.textures.push_back(Texture(texture, 2, kCreatureTexels[i]));
         out.materials.push_back(UnitMaterial(CreatureMaterial(i), texture));
         out.resources.push_back({"Creatures/Texture" + std::to_string(i + 1), texture});
+        MaterialAsset shown = UnitMaterial(CarouselMaterial(kCreatures[i].id), texture);
+        shown.shader = lit::kShaderCarouselTinted;
+        shown.colors = {{lit::kPropertyCarouselTint, {1, 1, 1, 1}}};
+        out.materials.push_back(shown);
     }
     for (int i = 0; i < 5; ++i)
     {
@@ -531,6 +543,15 @@ SceneLayout LoadingScene()
             {MenuCamera({0.1, 0.1, 0.15}),
              Node("Loading", {Script("Game.UILoadingScene", {{"panel", ReferenceTo(std::string("Canvas/Panel#") + kCanvasTween)}})}),
              CanvasRoot("Canvas", {panel}), EventSystem()}};
+}
+
+// The creature records by their shop position, as the shop's table lays them out.
+std::vector<const CreatureRow*> CreaturesInShopOrder()
+{
+    std::vector<const CreatureRow*> rows;
+    for (const CreatureRow& row : kCreatures) rows.push_back(&row);
+    std::stable_sort(rows.begin(), rows.end(), [](const CreatureRow* a, const CreatureRow* b) { return a->listIndex < b->listIndex; });
+    return rows;
 }
 
 // A menu button laid out on the canvas, as a child of its panel at that x.
@@ -607,21 +628,33 @@ SceneLayout MainScene(GameSceneReports reports)
                                    {"currencyLabel", ref(shop + "/Currency", kText)},
                                    {"focusPoint", ref("Stage/Focus", "Transform")},
                                    {"stageObject", ReferenceTo("Stage")},
+                                   {"carousel", ref("Stage/Carousel", "Game.ItemCarousel")},
                                    {"openTween", ref(shop, kCanvasTween)}}),
          CanvasGroupLayout{1.0f}, FadeIn(0.3f)},
         {ButtonAt(shop + "/Select", "Select", RectOf(kShopChoiceButton)), ButtonAt(shop + "/Back", "Back", RectOf(kShopBackButton)),
          ButtonAt(shop + "/Buy", "Buy", RectOf(kShopChoiceButton)), Label("Price", "0", Rect(0, -150, 200, 40)),
          Label("Currency", "0", Rect(300, 250, 200, 40))}));
-    std::vector<ObjectLayout> carousel;
-    for (int i = 0; i < 3; ++i)
-        carousel.push_back(Placed(Node("Item " + std::to_string(i + 1), {}, {Node("Model", {MeshLayout{kSphere, CreatureMaterial(i)}})}),
-                                  {kCarouselSpacing * float(i - 1), 0, 0}));
+    ObjectLayout carousel = Node("Carousel", {Script("Game.ItemLayout", {{"cameraObject", ref("Stage Camera", "Transform")},
+                                                                         {"distance", Number(kCarouselRadius)}}),
+                                              Script("Game.ItemCarousel", {{"rotateSpeed", Number(kCarouselRotateSpeed)},
+                                                                           {"dragSpeed", Number(kCarouselDragSpeed)}})});
+    for (const CreatureRow* creature : CreaturesInShopOrder())
+    {
+        const size_t slot = carousel.children.size();
+        const double radians = double(slot) * double(360 / int(std::size(kCreatures))) * 3.1415927 / 180.0;
+        carousel.children.push_back(Placed(
+            Node("Item " + std::to_string(creature->id), {Script("Game.CarouselItem")},
+                 {Node("Model", {MeshLayout{kSphere, CarouselMaterial(creature->id)}, BoxColliderLayout{}})}),
+            {float(std::cos(radians) * kCarouselRadius), 0, float(std::sin(radians) * kCarouselRadius)}));
+    }
     CameraLayout stageCamera;
     stageCamera.fieldOfView = kStageCameraFieldOfView;
     stageCamera.clear[0] = 0.3f;
     stageCamera.clear[1] = 0.5f;
     stageCamera.clear[2] = 0.7f;
-    ObjectLayout stageCameraNode = Placed(Node("Stage Camera", {stageCamera, AudioListenerLayout{}}), {0, 1.5f, -8}, {8, 0, 0});
+    // Beyond the front item (+x), looking back at it (along -x), a little from above.
+    ObjectLayout stageCameraNode = Placed(Node("Stage Camera", {stageCamera, AudioListenerLayout{}}),
+                                          {kCarouselRadius + kStageCameraDistance, 1.5f, 0}, {8, -90, 0});
     stageCameraNode.tag = "MainCamera";
     const TableReport& report = kTableReport;
     ComponentLayout tableReporter = Script(
@@ -634,13 +667,15 @@ SceneLayout MainScene(GameSceneReports reports)
          {"level", Number(report.level)},                     {"unitKindPrimaryKey", Number(report.unitKindPrimaryKey)},
          {"unitKindSecondaryKey", Number(report.unitKindSecondaryKey)}, {"itemListId", Number(report.itemListId)},
          {"labelledValueId", Number(report.labelledValueId)}, {"missingTextId", Number(report.missingTextId)}});
+    // The stage wakes when the shop panel shows it, so that the carousel starts (and reads the
+    // owned creatures) after the panel has registered itself.
     SceneLayout scene = {
         lit::kSceneMain,
         {Node("Scene Flow", {Script("Game.SceneFlow", {{"menuScreen", ref(menu, "Game.UIMainMenu")},
                                                        {"levelSelectPanel", ref(shop, "Game.ShopPanel")}})}),
          Node("Table Report", {tableReporter}),
          EventSystem(), CanvasRoot("Canvas", {menuScreen, shopScreen}),
-         OnLayer(Node("Stage", {}, {Node("Focus"), Node("Carousel", {}, carousel)}), kPreviewLayer), stageCameraNode,
+         Inactive(OnLayer(Node("Stage", {}, {Node("Focus"), carousel}), kPreviewLayer)), stageCameraNode,
          Placed(Node("Sun", {LightLayout{}}), {0, 5, 0}, {50, -30, 0})}};
     if (reports.popup)
         scene.roots.push_back(Node("Popup Report", {Script("SampleScripts.PopupOpener", {{"title", Text(kPopupTitleText)},
@@ -651,6 +686,9 @@ SceneLayout MainScene(GameSceneReports reports)
                                                                  {"grantAmount", Number(kProgressReport.amount)}})}));
     if (reports.services)
         scene.roots.push_back(Node("Services Report", {Script("SampleScripts.ServicesReporter")}));
+    if (reports.shop)
+        scene.roots.push_back(
+            Node("Shop Report", {Script("SampleScripts.ShopReporter", {{"grantAmount", Number(kShopReportGrant)}})}));
     return scene;
 }
 

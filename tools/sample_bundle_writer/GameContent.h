@@ -13,7 +13,7 @@ inline constexpr const char* kGameAssemblies[] = {"TovraEngine.dll", "TovraEngin
                                                   "Game.dll", "SampleScripts.dll"};
 
 // The sample scripts the game's scenes may also hold: in "Main" ProgressReporter (the progress
-// report) and ServicesReporter (the services report), in "Stage1" UnitEffectReport (the effect report)
+// report), ServicesReporter (the services report) and ShopReporter (the shop report), in "Stage1" UnitEffectReport (the effect report)
 // and SpawnReporter with its side camera (the spawn report, which leaves the stage's other reports out).
 struct GameSceneReports
 {
@@ -22,6 +22,7 @@ struct GameSceneReports
     bool effects = false;
     bool spawns = false;
     bool popup = false;
+    bool shop = false;
     // The follower course's scene, after the others.
     bool followers = false;
     bool lobby = false;

@@ -5,9 +5,11 @@
 #include "Managed/Game/GameLiterals.h"
 #include "Managed/Game/Units/GameFlow.h"
 #include "Managed/Game/Units/TimeController.h"
+#include "Managed/TovraEngine.UI/EventSystem/GraphicRaycaster.h"
 #include "EngineShell/TouchMouseEmulation.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Settings/TagManager.h"
+#include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasRenderer.h"
 
 namespace game_tests
@@ -62,6 +64,14 @@ te::UI::Image* HudWorld::FilledImage(const char* name, Tovra::GameObject* parent
     auto* image = AddScript<te::UI::Image>(fill);
     image->set_type(te::UI::ImageType::Filled);
     return image;
+}
+
+Tovra::GameObject& HudWorld::OverlayCanvas(const char* name)
+{
+    Tovra::GameObject& canvas = NewUIObject(name);
+    static_cast<UI::Canvas&>(AddEngineComponent(canvas, UI::Canvas::kClassID)).SetRenderMode(UI::Canvas::kScreenSpaceOverlay);
+    AddScript<te::UI::GraphicRaycaster>(canvas);
+    return canvas;
 }
 
 void HudWorld::Finger(uikit::UITouch::Phase phase, float x, float y, double seconds)

@@ -36,6 +36,8 @@ public:
     Tovra::GameObject& Blocker(float x, float y);
     TovraEngine::UI::Text* Label(const char* name, Tovra::GameObject* parent = nullptr);
     TovraEngine::UI::Image* FilledImage(const char* name, Tovra::GameObject* parent = nullptr);
+    // A screen-space overlay canvas over the whole screen whose graphics take rays.
+    Tovra::GameObject& OverlayCanvas(const char* name);
     // One frame of the finger (finger 1) in the phase at the pixel.
     void Finger(uikit::UITouch::Phase phase, float x, float y, double seconds);
     // A frame with no finger on the screen.

@@ -1,7 +1,8 @@
 #pragma once
 // The game's world with materials of real shaders: a recording graphics device, a shader name map
 // of the test's own, and shaders whose names the test picks, each with the float, colour, vector
-// and texture properties the game's shader families carry. What it made goes at the end.
+// and texture properties the game's shader families and carousel items carry. What it made goes
+// at the end.
 #include <string>
 #include <vector>
 
@@ -55,6 +56,7 @@ public:
             "\" { Properties { _FloatA (\"a\", Float) = 0 _FloatB (\"b\", Float) = 0 _FloatC (\"c\", Float) = 0 "
             "_FloatD (\"d\", Float) = 0 _ColorA (\"A\", Color) = (0,0,0,0) _ColorB (\"B\", Color) = (0,0,0,0) "
             "_ColorC (\"C\", Color) = (0,0,0,0) _ColorD (\"D\", Color) = (0,0,0,0) "
+            "_TintColor (\"T\", Color) = (0,0,0,0) _Fade (\"F\", Float) = 0 "
             "_ForwardAxis (\"f\", Vector) = (0,0,0,0) _RightAxis (\"r\", Vector) = (0,0,0,0) "
             "_UpAxis (\"u\", Vector) = (0,0,0,0) _DriverPosition (\"p\", Vector) = (0,0,0,0) "
             "_DriverFloat (\"v\", Float) = 0 _DriverTex (\"t\", 2D) = \"white\" {} _MainTex (\"m\", 2D) = \"white\" {} } "

@@ -130,7 +130,7 @@ const std::vector<SkeletonCase>& Cases()
           {"backButton", kButton},
           {"focusPoint", "TovraEngine.Transform"},
           {"stageObject", "TovraEngine.GameObject"},
-          {"carousel", kScript},
+          {"carousel", "Game.ItemCarousel"},
           {"buyButton", kButton},
           {"priceLabel", kText},
           {"currencyLabel", kText},
@@ -244,7 +244,7 @@ TEST_F(SkeletonComponentsOnGameObjects, EachLoadsAsAScriptAndTheSceneSingletonsR
     ExpectRegisteredThenRemoved<Game::UILoadingScene>(*this);
     ExpectRegisteredThenRemoved<Game::UIMainMenu>(*this);
     ExpectRegistered<Game::UIGameHud>(*this);
-    ExpectRegistered<Game::ShopPanel>(*this);
+    ExpectRegisteredThenRemoved<Game::ShopPanel>(*this);
     RunFrame();
     EXPECT_TRUE(log.Entries().empty()) << log.Entries().front().message;
 }
