@@ -35,7 +35,7 @@ std::string ShopDocumentsFolder()
     return g_ShopDocuments;
 }
 
-struct ShopRowSpec
+struct ShopRowValues
 {
     const char* id;
     const char* kind;
@@ -79,13 +79,13 @@ protected:
         ScreenWorld::TearDown();
         std::filesystem::remove_all(m_Folder);
     }
-    static Game::CreatureTable* Table(std::initializer_list<ShopRowSpec> specs)
+    static Game::CreatureTable* Table(std::initializer_list<ShopRowValues> entries)
     {
         auto* rows = qorvax::New<Game::TextRows>();
-        for (const ShopRowSpec& spec : specs)
+        for (const ShopRowValues& values : entries)
         {
             Game::TextMap* row = game_tests::Row(
-                {{"id", spec.id}, {"valueA", spec.kind}, {"valueB", spec.price}, {"listIndex", spec.position}});
+                {{"id", values.id}, {"valueA", values.kind}, {"valueB", values.price}, {"listIndex", values.position}});
             for (int i = 1; i <= 3; ++i)
                 for (const char* pattern : {"skillFirst", "skillSecond"})
                     row->Add(qorvax::StringNew(pattern + std::to_string(i)), qorvax::StringNew("0"));
