@@ -701,6 +701,9 @@ inline constexpr int kFontSize = 24;
 // opaque square of its own colour over the joystick's faint base; the reporter writes the time
 // and count texts.
 inline constexpr float kTapCameraDepth = -5.0f;
+// "Stage1" has no reporter to fit its tap camera: it is laid out over the pixels of the render size
+// its runs use, in the same way.
+inline constexpr int kStageRenderSize[2] = {400, 300};
 inline constexpr float kJoystickRadius = 60.0f;
 inline constexpr float kJoystickBaseSize = 160.0f;
 inline constexpr float kJoystickBaseColor[4] = {1.0f, 1.0f, 1.0f, 0.3f};
