@@ -595,7 +595,9 @@ inline constexpr SoundRow kSounds[] = {
     {lit::kSoundZone, 4410},   {kSoundAction, 3308},
 };
 
-// ---- Unit clips: the relay's eight and the moving-action clip, each a scale pulse of the root.
+// ---- Unit clips: the relay's eight and the moving-action clip, each a scale pulse of the unit's
+// model. The root keeps the view size's scale: a character controller whose scale changes every
+// frame sinks through the ground.
 struct ClipRow
 {
     const char* name;
@@ -609,7 +611,8 @@ inline constexpr ClipRow kUnitClips[] = {
 };
 // The effects' own clip: a pulse that plays once.
 inline constexpr ClipRow kEffectClip = {"EffectPulse", 0.5f, false};
-// The pulse's scale at the clip's middle (1 at both ends).
+// The pulse's scale at the clip's middle (1 at both ends), and the pulsed child of a unit.
+inline constexpr const char* kUnitClipPulsePath = "Model";
 inline constexpr float kClipPulseScale = 1.1f;
 
 // ---- The unit shader's defaults (tint and fade), and the unit materials' tints per creature.

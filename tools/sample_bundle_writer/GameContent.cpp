@@ -511,8 +511,9 @@ void AddAssets(BundleContent& out)
     out.meshes.push_back({kCube, "Cube.fbx"});
     out.meshes.push_back({kSphere, "icosphere.fbx"});
     out.meshes.push_back({kQuad, ""});
-    for (const ClipRow& clip : kUnitClips) out.clips.push_back({clip.name, clip.length, clip.loop, kClipPulseScale});
-    out.clips.push_back({kEffectClip.name, kEffectClip.length, kEffectClip.loop, kClipPulseScale});
+    for (const ClipRow& clip : kUnitClips)
+        out.clips.push_back({clip.name, clip.length, clip.loop, kClipPulseScale, kUnitClipPulsePath});
+    out.clips.push_back({kEffectClip.name, kEffectClip.length, kEffectClip.loop, kClipPulseScale, ""});
     for (const SoundRow& sound : kSounds)
     {
         out.sounds.push_back({sound.path, 1, kSoundFrequency, sound.frames});
