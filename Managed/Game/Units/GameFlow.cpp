@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Managed/Game/Data/DataTableRegistry.h"
+#include "Managed/Game/Data/SceneLoader.h"
 #include "Managed/Game/Data/ItemInstance.h"
 #include "Managed/Game/Screens/CameraFollowZoom.h"
 #include "Managed/Game/Screens/PlayArea.h"
@@ -54,6 +55,9 @@ void GameFlow::Init()
     }
     if (profile->levelState->get_Level() > 1)
         PlayerUnit->RefillStarvation();
+    // The followers the last scene's creature had come back behind the new one.
+    for (int32_t id : *pendingIds)
+        SceneLoader::get_Instance()->SpawnFollower(id);
     WearCostume();
     if (CameraFollowZoom* camera = CameraFollowZoom::get_StoredInstance(); !te::Object::op_Equality(camera, nullptr))
     {
