@@ -27,6 +27,14 @@ void RunReporter::LateUpdate()
         return;
     }
     const te::Vector3 at = player->get_Mover()->GetPosition();
+    Game::UnitSpawner::get_Instance()->get_MainGroup()->ForEach([&](int32_t id, Game::Unit* unit) {
+        if (te::Object::op_Equality(unit, nullptr) || unit->get_Mover() == nullptr || unit->get_Data() == nullptr)
+            return;
+        const te::Vector3 place = unit->get_Mover()->GetPosition();
+        ScriptPrint("RunReporter", "frame %d unit %d record %d at (%.5f, %.5f, %.5f) state %d size %.4f", frames, id,
+                    unit->get_Data()->id, double(place.x), double(place.y), double(place.z),
+                    unit->get_StateMachine()->get_CurrentStateCode(), double(unit->get_View()->get_TotalSize()));
+    });
     ScriptPrint("RunReporter", "frame %d dt %.6f at (%.5f, %.5f, %.5f) state %d level %d size %.4f flow %d counterE %lld units %d",
                 frames, dt, double(at.x), double(at.y), double(at.z), player->get_StateMachine()->get_CurrentStateCode(),
                 player->get_Profile()->levelState->get_Level(), double(player->get_View()->get_TotalSize()),
