@@ -35,22 +35,52 @@ Vector2f ToVector(const b2Vec2& v)
     return Vector2f(v.x, v.y);
 }
 
-const MessageIdentifier& MessageFor(const ContactRecord2D& report)
+const MessageIdentifier& MessageFor(bool trigger, int state)
 {
-    if (report.trigger != 0)
-        return report.state == ContactRecord2D::kEnter  ? kTriggerEnter2D
-               : report.state == ContactRecord2D::kExit ? kTriggerExit2D
-                                                        : kTriggerStay2D;
-    return report.state == ContactRecord2D::kEnter  ? kCollisionEnter2D
-           : report.state == ContactRecord2D::kExit ? kCollisionExit2D
-                                                    : kCollisionStay2D;
+    if (trigger)
+        return state == ContactRecord2D::kEnter  ? kTriggerEnter2D
+               : state == ContactRecord2D::kExit ? kTriggerExit2D
+                                                 : kTriggerStay2D;
+    return state == ContactRecord2D::kEnter  ? kCollisionEnter2D
+           : state == ContactRecord2D::kExit ? kCollisionExit2D
+                                             : kCollisionStay2D;
 }
 
 GameObject* GameObjectOf(const Component* component)
 {
     return component != nullptr ? component->GetGameObjectPtr() : nullptr;
 }
+
+// Whether dispatching the message to the game object would reach a handler of any of its components.
+bool GameObjectHandles(const GameObject* gameObject, const MessageHandlerRegistry& registry, int messageID)
+{
+    if (gameObject == nullptr)
+        return false;
+    for (const ComponentPair& pair : gameObject->GetComponentContainer())
+        if (pair.component != nullptr && registry.HasMessage(pair.classID, messageID))
+            return true;
+    return false;
+}
+
+// One side's recipients: the rigidbody's game object and the collider's.
+bool AnyRecipientHandles(const Rigidbody2DBase* rigidbody, const Collider2D* collider, const MessageIdentifier& message)
+{
+    if (!HasMessageHandlerRegistry() || message.messageID < 0)
+        return false;
+    const MessageHandlerRegistry& registry = GetMessageHandlerRegistry();
+    GameObject* body = GameObjectOf(rigidbody);
+    GameObject* own = GameObjectOf(collider);
+    return GameObjectHandles(body, registry, message.messageID) ||
+           (own != body && GameObjectHandles(own, registry, message.messageID));
+}
 } // namespace
+
+CollisionListener2D::CollisionListener2D()
+{
+    // No collider lies at address 0 or 1.
+    m_Contacts.set_empty_key(PairKey(nullptr, nullptr));
+    m_Contacts.set_deleted_key(PairKey(nullptr, reinterpret_cast<const Collider2D*>(uintptr_t(1))));
+}
 
 CollisionListener2D::PairKey CollisionListener2D::KeyOf(const Collider2D* a, const Collider2D* b)
 {
@@ -141,6 +171,7 @@ void CollisionListener2D::EndContact(b2Contact* contact)
 
 void CollisionListener2D::ReportCollisions()
 {
+    m_PendingHeard = false;
     for (auto it = m_Contacts.begin(); it != m_Contacts.end();)
     {
         ContactRecord2D& record = it->second;
@@ -154,34 +185,34 @@ void CollisionListener2D::ReportCollisions()
         switch (record.state)
         {
         case ContactRecord2D::kEnter:
-            m_Pending.push_back(record);
+            Pend(record, ContactRecord2D::kEnter);
             record.reported = 1;
             record.state = ContactRecord2D::kStay;
             erase = false;
             break;
         case ContactRecord2D::kStay:
             if (IsBodyAwake(record.rigidbodyA) || IsBodyAwake(record.rigidbodyB))
-                m_Pending.push_back(record);
+                Pend(record, ContactRecord2D::kStay);
             record.reported = 1;
             erase = false;
             break;
         case ContactRecord2D::kExit:
-            m_Pending.push_back(record);
+            Pend(record, ContactRecord2D::kExit);
             break;
         case ContactRecord2D::kEnterExit:
-            m_Pending.push_back(record);
-            m_Pending.back().state = ContactRecord2D::kEnter;
-            m_Pending.push_back(record);
-            m_Pending.back().state = ContactRecord2D::kExit;
+            Pend(record, ContactRecord2D::kEnter);
+            Pend(record, ContactRecord2D::kExit);
             break;
         case ContactRecord2D::kChanged:
-            m_Pending.push_back(record);
-            m_Pending.back().state = ContactRecord2D::kExit;
+            Pend(record, ContactRecord2D::kExit);
             break;
         default:
             break;
         }
-        it = erase ? m_Contacts.erase(it) : std::next(it);
+        // Erasing marks the bucket: the walk goes on from it.
+        if (erase)
+            m_Contacts.erase(it);
+        ++it;
     }
     // Scripts may change colliders meanwhile; nothing adds to the list until it is done. The list
     // keeps its block for the next step: grown again from nothing, it was copied a dozen times a
@@ -192,10 +223,27 @@ void CollisionListener2D::ReportCollisions()
     m_Pending.clear();
 }
 
+void CollisionListener2D::Pend(const ContactRecord2D& record, int state)
+{
+    // A report no recipient has a handler for is delivered to nobody as long as no handler has run
+    // before its turn: until the first report someone hears, such reports are left out. After it,
+    // every report is kept, since that handler may add a listening component.
+    if (!m_PendingHeard)
+    {
+        const MessageIdentifier& message = MessageFor(record.trigger != 0, state);
+        if (!AnyRecipientHandles(record.rigidbodyA, record.colliderA, message) &&
+            !AnyRecipientHandles(record.rigidbodyB, record.colliderB, message))
+            return;
+        m_PendingHeard = true;
+    }
+    m_Pending.push_back(record);
+    m_Pending.back().state = state;
+}
+
 void CollisionListener2D::Deliver(ContactRecord2D& report, const Physics2DSettings* settings)
 {
     const bool changeStops = settings != nullptr && settings->GetChangeStopsCallbacks();
-    const MessageIdentifier& message = MessageFor(report);
+    const MessageIdentifier& message = MessageFor(report.trigger != 0, report.state);
     // A collider on its body's GameObject hears each message once, through the body.
     Component* colliderA = report.colliderA;
     Component* colliderB = report.colliderB;
@@ -240,8 +288,9 @@ void CollisionListener2D::SetColliderContactsState(const Collider2D& collider, C
 
 void CollisionListener2D::RemoveColliderContacts(const Collider2D& collider)
 {
-    for (auto it = m_Contacts.begin(); it != m_Contacts.end();)
-        it = it->first.first == &collider || it->first.second == &collider ? m_Contacts.erase(it) : std::next(it);
+    for (auto it = m_Contacts.begin(); it != m_Contacts.end(); ++it)
+        if (it->first.first == &collider || it->first.second == &collider)
+            m_Contacts.erase(it);
     for (ContactRecord2D& report : m_Pending)
         if (report.colliderA == &collider || report.colliderB == &collider)
             report.state = ContactRecord2D::kNone;

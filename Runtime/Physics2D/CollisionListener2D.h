@@ -1,12 +1,14 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
+#include <sparsehash/dense_hash_map>
 #include <unordered_set>
 #include <utility>
 
 #include <box2d/b2_world_callbacks.h>
 
+#include "Runtime/Core/DenseHashMapAllocator.h"
+#include "Runtime/Core/IntegerHash.h"
 #include "Runtime/Core/dynamic_array.h"
 #include "Runtime/Math/Vector2f.h"
 
@@ -58,6 +60,8 @@ struct ContactRecord2D
 class CollisionListener2D : public b2ContactListener
 {
 public:
+    CollisionListener2D();
+
     void BeginContact(b2Contact* contact) override;
     void EndContact(b2Contact* contact) override;
     void PreSolve(b2Contact* contact, const b2Manifold* oldManifold) override;
@@ -83,20 +87,34 @@ public:
 
 private:
     using PairKey = std::pair<const Collider2D*, const Collider2D*>;
+    // The table's buckets are a power of two: the colliders' addresses, aligned alike, are mixed
+    // so that their low bits spread.
     struct PairHash
     {
         size_t operator()(const PairKey& key) const
         {
-            return std::hash<const void*>()(key.first) * 31u ^ std::hash<const void*>()(key.second);
+            const uint64_t a = uint64_t(reinterpret_cast<uintptr_t>(key.first));
+            const uint64_t b = uint64_t(reinterpret_cast<uintptr_t>(key.second));
+            return size_t(HashInteger32(uint32_t(a >> 3) ^ uint32_t(a >> 35))) * 31u ^
+                   size_t(HashInteger32(uint32_t(b >> 3) ^ uint32_t(b >> 35)));
         }
     };
+    // Records lie in the table's own buckets: a pair that starts touching allocates nothing, and a
+    // step's look-ups and its walk over the table read one array.
+    using ContactTable =
+        google::dense_hash_map<PairKey, ContactRecord2D, PairHash, std::equal_to<PairKey>,
+                               DenseHashMapAllocator<std::pair<const PairKey, ContactRecord2D>, kMemPhysics2D>>;
     static PairKey KeyOf(const Collider2D* a, const Collider2D* b);
     // The record of the contact's collider pair; null when it has none.
     ContactRecord2D* FindRecord(b2Contact& contact);
+    // Appends a copy of the record in the state to the pending list, unless it would reach no handler.
+    void Pend(const ContactRecord2D& record, int state);
     // `settings` is read for its change switch as each report goes out.
     void Deliver(ContactRecord2D& report, const Physics2DSettings* settings);
 
-    std::unordered_map<PairKey, ContactRecord2D, PairHash> m_Contacts;
+    ContactTable m_Contacts;
     dynamic_array<ContactRecord2D> m_Pending;
+    // A report in the pending list has a recipient with a handler.
+    bool m_PendingHeard = false;
     std::unordered_set<const b2Contact*> m_EngineDisabled;
 };
