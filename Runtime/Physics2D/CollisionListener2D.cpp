@@ -63,15 +63,13 @@ bool GameObjectHandles(const GameObject* gameObject, const MessageHandlerRegistr
 }
 
 // One side's recipients: the rigidbody's game object and the collider's.
-bool AnyRecipientHandles(const Rigidbody2DBase* rigidbody, const Collider2D* collider, const MessageIdentifier& message)
+bool SideHandles(const Rigidbody2DBase* rigidbody, const Collider2D* collider, const MessageHandlerRegistry& registry,
+                 int messageID)
 {
-    if (!HasMessageHandlerRegistry() || message.messageID < 0)
-        return false;
-    const MessageHandlerRegistry& registry = GetMessageHandlerRegistry();
     GameObject* body = GameObjectOf(rigidbody);
     GameObject* own = GameObjectOf(collider);
-    return GameObjectHandles(body, registry, message.messageID) ||
-           (own != body && GameObjectHandles(own, registry, message.messageID));
+    return GameObjectHandles(body, registry, messageID) ||
+           (own != body && GameObjectHandles(own, registry, messageID));
 }
 } // namespace
 
@@ -172,6 +170,7 @@ void CollisionListener2D::EndContact(b2Contact* contact)
 void CollisionListener2D::ReportCollisions()
 {
     m_PendingHeard = false;
+    const MessageHandlerRegistry* registry = HasMessageHandlerRegistry() ? &GetMessageHandlerRegistry() : nullptr;
     for (auto it = m_Contacts.begin(); it != m_Contacts.end();)
     {
         ContactRecord2D& record = it->second;
@@ -185,26 +184,26 @@ void CollisionListener2D::ReportCollisions()
         switch (record.state)
         {
         case ContactRecord2D::kEnter:
-            Pend(record, ContactRecord2D::kEnter);
+            Pend(record, ContactRecord2D::kEnter, registry);
             record.reported = 1;
             record.state = ContactRecord2D::kStay;
             erase = false;
             break;
         case ContactRecord2D::kStay:
             if (IsBodyAwake(record.rigidbodyA) || IsBodyAwake(record.rigidbodyB))
-                Pend(record, ContactRecord2D::kStay);
+                Pend(record, ContactRecord2D::kStay, registry);
             record.reported = 1;
             erase = false;
             break;
         case ContactRecord2D::kExit:
-            Pend(record, ContactRecord2D::kExit);
+            Pend(record, ContactRecord2D::kExit, registry);
             break;
         case ContactRecord2D::kEnterExit:
-            Pend(record, ContactRecord2D::kEnter);
-            Pend(record, ContactRecord2D::kExit);
+            Pend(record, ContactRecord2D::kEnter, registry);
+            Pend(record, ContactRecord2D::kExit, registry);
             break;
         case ContactRecord2D::kChanged:
-            Pend(record, ContactRecord2D::kExit);
+            Pend(record, ContactRecord2D::kExit, registry);
             break;
         default:
             break;
@@ -223,16 +222,17 @@ void CollisionListener2D::ReportCollisions()
     m_Pending.clear();
 }
 
-void CollisionListener2D::Pend(const ContactRecord2D& record, int state)
+void CollisionListener2D::Pend(const ContactRecord2D& record, int state, const MessageHandlerRegistry* registry)
 {
     // A report no recipient has a handler for is delivered to nobody as long as no handler has run
     // before its turn: until the first report someone hears, such reports are left out. After it,
     // every report is kept, since that handler may add a listening component.
     if (!m_PendingHeard)
     {
-        const MessageIdentifier& message = MessageFor(record.trigger != 0, state);
-        if (!AnyRecipientHandles(record.rigidbodyA, record.colliderA, message) &&
-            !AnyRecipientHandles(record.rigidbodyB, record.colliderB, message))
+        const int messageID = MessageFor(record.trigger != 0, state).messageID;
+        if (registry == nullptr || messageID < 0 ||
+            (!SideHandles(record.rigidbodyA, record.colliderA, *registry, messageID) &&
+             !SideHandles(record.rigidbodyB, record.colliderB, *registry, messageID)))
             return;
         m_PendingHeard = true;
     }

@@ -8,13 +8,13 @@
 #include <box2d/b2_world_callbacks.h>
 
 #include "Runtime/Core/DenseHashMapAllocator.h"
-#include "Runtime/Core/IntegerHash.h"
 #include "Runtime/Core/dynamic_array.h"
 #include "Runtime/Math/Vector2f.h"
 
 class b2Body;
 class b2Contact;
 class Collider2D;
+class MessageHandlerRegistry;
 class Physics2DSettings;
 class Rigidbody2DBase;
 
@@ -88,15 +88,15 @@ public:
 private:
     using PairKey = std::pair<const Collider2D*, const Collider2D*>;
     // The table's buckets are a power of two: the colliders' addresses, aligned alike, are mixed
-    // so that their low bits spread.
+    // so that their low bits spread (a multiply and a fold, asked at every solve of every contact).
     struct PairHash
     {
         size_t operator()(const PairKey& key) const
         {
-            const uint64_t a = uint64_t(reinterpret_cast<uintptr_t>(key.first));
-            const uint64_t b = uint64_t(reinterpret_cast<uintptr_t>(key.second));
-            return size_t(HashInteger32(uint32_t(a >> 3) ^ uint32_t(a >> 35))) * 31u ^
-                   size_t(HashInteger32(uint32_t(b >> 3) ^ uint32_t(b >> 35)));
+            const uint64_t mixed = (uint64_t(reinterpret_cast<uintptr_t>(key.first)) * 0x9E3779B97F4A7C15ull) ^
+                                   uint64_t(reinterpret_cast<uintptr_t>(key.second));
+            const uint64_t spread = mixed * 0xC2B2AE3D27D4EB4Full;
+            return size_t(spread ^ (spread >> 32));
         }
     };
     // Records lie in the table's own buckets: a pair that starts touching allocates nothing, and a
@@ -108,7 +108,7 @@ private:
     // The record of the contact's collider pair; null when it has none.
     ContactRecord2D* FindRecord(b2Contact& contact);
     // Appends a copy of the record in the state to the pending list, unless it would reach no handler.
-    void Pend(const ContactRecord2D& record, int state);
+    void Pend(const ContactRecord2D& record, int state, const MessageHandlerRegistry* registry);
     // `settings` is read for its change switch as each report goes out.
     void Deliver(ContactRecord2D& report, const Physics2DSettings* settings);
 
