@@ -76,8 +76,8 @@ bool SideHandles(const Rigidbody2DBase* rigidbody, const Collider2D* collider, c
 CollisionListener2D::CollisionListener2D()
 {
     // No collider lies at address 0 or 1.
-    m_Contacts.set_empty_key(PairKey(nullptr, nullptr));
-    m_Contacts.set_deleted_key(PairKey(nullptr, reinterpret_cast<const Collider2D*>(uintptr_t(1))));
+    m_Index.set_empty_key(PairKey(nullptr, nullptr));
+    m_Index.set_deleted_key(PairKey(nullptr, reinterpret_cast<const Collider2D*>(uintptr_t(1))));
 }
 
 CollisionListener2D::PairKey CollisionListener2D::KeyOf(const Collider2D* a, const Collider2D* b)
@@ -91,7 +91,16 @@ void CollisionListener2D::BeginContact(b2Contact* contact)
     Collider2D* b = ColliderOfFixture(contact->GetFixtureB());
     if (a == nullptr || b == nullptr)
         return;
-    ContactRecord2D& record = m_Contacts[KeyOf(a, b)];
+    const PairKey key = KeyOf(a, b);
+    ContactRecord2D* found = FindRecord(key);
+    if (found == nullptr)
+    {
+        m_Index[key] = uint32_t(m_Contacts.size());
+        m_Contacts.emplace_back();
+        m_Keys.push_back(key);
+        found = &m_Contacts.back();
+    }
+    ContactRecord2D& record = *found;
     record.enabled = contact->IsEnabled() ? 1 : 0;
     if (record.state == ContactRecord2D::kEnter || record.state == ContactRecord2D::kStay)
     {
@@ -171,9 +180,9 @@ void CollisionListener2D::ReportCollisions()
 {
     m_PendingHeard = false;
     const MessageHandlerRegistry* registry = HasMessageHandlerRegistry() ? &GetMessageHandlerRegistry() : nullptr;
-    for (auto it = m_Contacts.begin(); it != m_Contacts.end();)
+    for (size_t index = 0; index < m_Contacts.size();)
     {
-        ContactRecord2D& record = it->second;
+        ContactRecord2D& record = m_Contacts[index];
         bool erase = true;
         // The colliders of a live pair exist; their bodies may have changed since the touch began.
         if (record.state != ContactRecord2D::kNone)
@@ -208,10 +217,11 @@ void CollisionListener2D::ReportCollisions()
         default:
             break;
         }
-        // Erasing marks the bucket: the walk goes on from it.
+        // An erased record's place takes a record not walked yet.
         if (erase)
-            m_Contacts.erase(it);
-        ++it;
+            EraseRecordAt(index);
+        else
+            ++index;
     }
     // Scripts may change colliders meanwhile; nothing adds to the list until it is done. The list
     // keeps its block for the next step: grown again from nothing, it was copied a dozen times a
@@ -278,9 +288,9 @@ void CollisionListener2D::Deliver(ContactRecord2D& report, const Physics2DSettin
 
 void CollisionListener2D::SetColliderContactsState(const Collider2D& collider, ContactRecord2D::State state)
 {
-    for (auto& [key, record] : m_Contacts)
-        if (record.state != ContactRecord2D::kNone && (key.first == &collider || key.second == &collider))
-            record.state = state;
+    for (size_t i = 0; i < m_Contacts.size(); ++i)
+        if (m_Contacts[i].state != ContactRecord2D::kNone && (m_Keys[i].first == &collider || m_Keys[i].second == &collider))
+            m_Contacts[i].state = state;
     for (ContactRecord2D& report : m_Pending)
         if (report.colliderA == &collider || report.colliderB == &collider)
             report.state = ContactRecord2D::kNone;
@@ -288,9 +298,13 @@ void CollisionListener2D::SetColliderContactsState(const Collider2D& collider, C
 
 void CollisionListener2D::RemoveColliderContacts(const Collider2D& collider)
 {
-    for (auto it = m_Contacts.begin(); it != m_Contacts.end(); ++it)
-        if (it->first.first == &collider || it->first.second == &collider)
-            m_Contacts.erase(it);
+    for (size_t i = 0; i < m_Contacts.size();)
+    {
+        if (m_Keys[i].first == &collider || m_Keys[i].second == &collider)
+            EraseRecordAt(i);
+        else
+            ++i;
+    }
     for (ContactRecord2D& report : m_Pending)
         if (report.colliderA == &collider || report.colliderB == &collider)
             report.state = ContactRecord2D::kNone;
@@ -302,20 +316,41 @@ ContactRecord2D* CollisionListener2D::FindRecord(b2Contact& contact)
     Collider2D* b = ColliderOfFixture(contact.GetFixtureB());
     if (a == nullptr || b == nullptr)
         return nullptr;
-    auto found = m_Contacts.find(KeyOf(a, b));
-    return found != m_Contacts.end() ? &found->second : nullptr;
+    return FindRecord(KeyOf(a, b));
+}
+
+ContactRecord2D* CollisionListener2D::FindRecord(const PairKey& key)
+{
+    auto found = m_Index.find(key);
+    return found != m_Index.end() ? &m_Contacts[found->second] : nullptr;
+}
+
+void CollisionListener2D::EraseRecordAt(size_t index)
+{
+    m_Index.erase(m_Keys[index]);
+    const size_t last = m_Contacts.size() - 1;
+    if (index != last)
+    {
+        m_Contacts[index] = m_Contacts[last];
+        m_Keys[index] = m_Keys[last];
+        m_Index[m_Keys[index]] = uint32_t(index);
+    }
+    m_Contacts.pop_back();
+    m_Keys.pop_back();
 }
 
 const ContactRecord2D* CollisionListener2D::FindContact(const Collider2D& a, const Collider2D& b) const
 {
-    auto found = m_Contacts.find(KeyOf(&a, &b));
-    return found != m_Contacts.end() ? &found->second : nullptr;
+    auto found = m_Index.find(KeyOf(&a, &b));
+    return found != m_Index.end() ? &m_Contacts[found->second] : nullptr;
 }
 
 void CollisionListener2D::Clear()
 {
     m_EngineDisabled.clear();
+    m_Index.clear();
     m_Contacts.clear();
+    m_Keys.clear();
 }
 
 void CollisionListener2D::SetEngineDisabled(b2Contact& contact, bool disabled)

@@ -99,20 +99,25 @@ private:
             return size_t(spread ^ (spread >> 32));
         }
     };
-    // Records lie in the table's own buckets: a pair that starts touching allocates nothing, and a
-    // step's look-ups and its walk over the table read one array.
-    using ContactTable =
-        google::dense_hash_map<PairKey, ContactRecord2D, PairHash, std::equal_to<PairKey>,
-                               DenseHashMapAllocator<std::pair<const PairKey, ContactRecord2D>, kMemPhysics2D>>;
+    // The records lie in one array, their keys beside them, the table naming each one's place: a
+    // step's look-ups probe small buckets and its walk reads the records in a row.
+    using ContactIndex =
+        google::dense_hash_map<PairKey, uint32_t, PairHash, std::equal_to<PairKey>,
+                               DenseHashMapAllocator<std::pair<const PairKey, uint32_t>, kMemPhysics2D>>;
     static PairKey KeyOf(const Collider2D* a, const Collider2D* b);
     // The record of the contact's collider pair; null when it has none.
     ContactRecord2D* FindRecord(b2Contact& contact);
+    ContactRecord2D* FindRecord(const PairKey& key);
+    // The last record takes the erased one's place.
+    void EraseRecordAt(size_t index);
     // Appends a copy of the record in the state to the pending list, unless it would reach no handler.
     void Pend(const ContactRecord2D& record, int state, const MessageHandlerRegistry* registry);
     // `settings` is read for its change switch as each report goes out.
     void Deliver(ContactRecord2D& report, const Physics2DSettings* settings);
 
-    ContactTable m_Contacts;
+    ContactIndex m_Index;
+    dynamic_array<ContactRecord2D> m_Contacts{kMemPhysics2D};
+    dynamic_array<PairKey> m_Keys{kMemPhysics2D};
     dynamic_array<ContactRecord2D> m_Pending;
     // A report in the pending list has a recipient with a handler.
     bool m_PendingHeard = false;
