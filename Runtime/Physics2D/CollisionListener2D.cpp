@@ -289,8 +289,11 @@ void CollisionListener2D::Deliver(ContactRecord2D& report, const Physics2DSettin
 void CollisionListener2D::SetColliderContactsState(const Collider2D& collider, ContactRecord2D::State state)
 {
     for (size_t i = 0; i < m_Contacts.size(); ++i)
-        if (m_Contacts[i].state != ContactRecord2D::kNone && (m_Keys[i].first == &collider || m_Keys[i].second == &collider))
+    {
+        const bool names = m_Keys[i].first == &collider || m_Keys[i].second == &collider;
+        if (names && m_Contacts[i].state != ContactRecord2D::kNone)
             m_Contacts[i].state = state;
+    }
     for (ContactRecord2D& report : m_Pending)
         if (report.colliderA == &collider || report.colliderB == &collider)
             report.state = ContactRecord2D::kNone;

@@ -175,8 +175,8 @@ TEST_F(PhysicsQuery2DTest, ARayAlongARowListsEveryCircleByDistance)
             row[size_t(at)] = &MakeCircle("Row", Vector3f(spacing * float(at), 0, 0), radius);
         std::vector<RaycastHit2D> hits(size_t(count) + 1);
         const float length = spacing * float(count) + 20.0f;
-        ASSERT_EQ(PhysicsQuery2D::Raycast(Vector2f(startX, 0), Vector2f(1, 0), length, kAllLayers, -kInfinity, kInfinity,
-                                          false, hits.data(), int(hits.size())),
+        ASSERT_EQ(PhysicsQuery2D::Raycast(Vector2f(startX, 0), Vector2f(1, 0), length, kAllLayers, -kInfinity,
+                                          kInfinity, false, hits.data(), int(hits.size())),
                   count);
         for (int i = 0; i < count; ++i)
         {
