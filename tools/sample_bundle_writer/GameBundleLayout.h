@@ -546,6 +546,11 @@ inline constexpr PopupRect kShopChoiceButton = {0, -220, 200, 60};
 inline constexpr PopupRect kHudTimeLabel = {-300, 260, 200, 40};
 inline constexpr PopupRect kHudCountLabel = {300, 260, 200, 40};
 inline constexpr float kButtonColor[3] = {0.9f, 0.9f, 0.9f};
+// The menu's guide, shown over the menu until its one page is passed: its panel, opaque in a colour
+// of its own, and its next button.
+inline constexpr PopupRect kGuidePanel = {0, 0, 600, 400};
+inline constexpr PopupRect kGuideNextButton = {0, -140, 200, 60};
+inline constexpr float kGuidePanelColor[3] = {0.5f, 0.7f, 0.6f};
 inline constexpr PopupRect kPopupSecond = {100, -70, 140, 50};
 inline constexpr PopupRect kPopupSingle = {0, -70, 140, 50};
 inline constexpr float kPopupPanelColor[3] = {0.2f, 0.3f, 0.6f};

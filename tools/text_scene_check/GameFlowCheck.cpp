@@ -21,7 +21,11 @@ constexpr double kFlowScale = kWidth / double(gb::kReferenceResolution[0]);
 constexpr double kFlowScreenPoints[2] = {375, 667};
 // The boot's 3 s and the loading panel's fade are over well before the menu shot; the stage and
 // the shop are up well after the tap's 0.8 s transition and the load.
-constexpr double kMenuShot = 7.0, kTapBegan = 7.5, kTapEnded = 7.6, kAfterShot = 10.0;
+// A fresh install's menu shows the guide first, passed by a tap on its next button.
+constexpr double kGuideShot = 6.0, kNextBegan = 6.3, kNextEnded = 6.4, kMenuShot = 7.0, kTapBegan = 7.5, kTapEnded = 7.6,
+                 kAfterShot = 10.0;
+// The guide's one page, as the bundle lays it out inside the panel.
+constexpr gb::PopupRect kGuidePage = {gb::kGuidePanel.x, gb::kGuidePanel.y + 40, 560, 200};
 constexpr int kEdgeBand = 2;
 
 struct FlowBox
@@ -135,12 +139,17 @@ void ExpectText(const pixel_check::Frame& frame, pixel_check::Tally& tally, cons
 int PrintGameFlowEvents(const char* prefix, const char* which)
 {
     const bool first = std::string(which) == "first";
-    const FlowBox button = PixelsOf(first ? gb::kMenuPlayButton : gb::kMenuShopButton);
-    const double x = (button.x0 + button.x1) / 2.0 / kWidth * kFlowScreenPoints[0];
-    const double y = (kHeight - (button.y0 + button.y1) / 2.0) / kHeight * kFlowScreenPoints[1];
+    auto tap = [](const gb::PopupRect& rect, double began, double ended) {
+        const FlowBox button = PixelsOf(rect);
+        const double x = (button.x0 + button.x1) / 2.0 / kWidth * kFlowScreenPoints[0];
+        const double y = (kHeight - (button.y0 + button.y1) / 2.0) / kHeight * kFlowScreenPoints[1];
+        std::printf("%.3f touch began %.4f %.4f\n", began, x, y);
+        std::printf("%.3f touch ended %.4f %.4f\n", ended, x, y);
+    };
+    std::printf("%.3f screenshot %s.guide.png\n", kGuideShot, prefix);
+    tap(gb::kGuideNextButton, kNextBegan, kNextEnded);
     std::printf("%.3f screenshot %s.menu.png\n", kMenuShot, prefix);
-    std::printf("%.3f touch began %.4f %.4f\n", kTapBegan, x, y);
-    std::printf("%.3f touch ended %.4f %.4f\n", kTapEnded, x, y);
+    tap(first ? gb::kMenuPlayButton : gb::kMenuShopButton, kTapBegan, kTapEnded);
     std::printf("%.3f screenshot %s.%s.png\n", kAfterShot, prefix, first ? "stage" : "shop");
     return 0;
 }
@@ -148,7 +157,7 @@ int PrintGameFlowEvents(const char* prefix, const char* which)
 int CheckGameFlowFrame(const char* screenshot, const char* shot)
 {
     const std::string which = shot;
-    if (which != "menu" && which != "stage" && which != "shop")
+    if (which != "guide" && which != "menu" && which != "stage" && which != "shop")
     {
         std::fprintf(stderr, "game_flow_check: no shot named '%s'\n", shot);
         return 2;
@@ -160,7 +169,19 @@ int CheckGameFlowFrame(const char* screenshot, const char* shot)
     tally.program = "game_flow_check";
     // A single digit is narrower than the font's size at the canvas's scale; "120" is not.
     const int digit = int(gb::kFontSize * kFlowScale);
-    if (which == "menu")
+    if (which == "guide")
+    {
+        // The opaque panel in its colour wherever its page and button leave it, over the menu.
+        const C panel = {gb::kGuidePanelColor[0], gb::kGuidePanelColor[1], gb::kGuidePanelColor[2]};
+        const FlowBox inside = PixelsOf(gb::kGuidePanel).Inset(kEdgeBand);
+        const FlowBox page = PixelsOf(kGuidePage).Inset(-kEdgeBand), next = PixelsOf(gb::kGuideNextButton).Inset(-kEdgeBand);
+        for (int y = inside.y0; y < inside.y1; ++y)
+            for (int x = inside.x0; x < inside.x1; ++x)
+                if (!page.Contains(x, y) && !next.Contains(x, y)) tally.Expect(frame, x, y, panel, "guide panel");
+        ExpectButton(frame, tally, gb::kGuideNextButton, "guide's next button");
+        ExpectText(frame, tally, kGuidePage, "guide's page", PixelsOf(kGuidePage).x1 - PixelsOf(kGuidePage).x0);
+    }
+    else if (which == "menu")
     {
         ExpectButton(frame, tally, gb::kMenuPlayButton, "play button");
         ExpectButton(frame, tally, gb::kMenuShopButton, "shop button");

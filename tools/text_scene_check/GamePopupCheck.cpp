@@ -23,7 +23,8 @@ constexpr int kWidth = 400, kHeight = 300;
 constexpr double kScale = kWidth / double(gb::kReferenceResolution[0]);
 // The device's screen in points, which touches are given in.
 constexpr double kScreenPoints[2] = {375, 667};
-constexpr double kShotBefore = 0.5, kTapBegan = 1.0, kTapEnded = 1.1, kShotAfter = 1.5;
+// After the popup the guide a fresh install shows over the menu is passed.
+constexpr double kShotBefore = 0.5, kTapBegan = 1.0, kTapEnded = 1.1, kGuideBegan = 1.2, kGuideEnded = 1.3, kShotAfter = 1.5;
 // Pixels kept clear of a rectangle's edges, where coverage blends.
 constexpr int kEdge = 2;
 
@@ -76,12 +77,16 @@ gb::PopupRect MenuButton(float panelX, float y)
 
 int PrintGamePopupEvents(const char* prefix)
 {
-    const Box first = Pixels(gb::kPopupFirst);
-    const double x = (first.x0 + first.x1) / 2.0 / kWidth * kScreenPoints[0];
-    const double y = (kHeight - (first.y0 + first.y1) / 2.0) / kHeight * kScreenPoints[1];
+    auto tap = [](const gb::PopupRect& rect, double began, double ended) {
+        const Box button = Pixels(rect);
+        const double x = (button.x0 + button.x1) / 2.0 / kWidth * kScreenPoints[0];
+        const double y = (kHeight - (button.y0 + button.y1) / 2.0) / kHeight * kScreenPoints[1];
+        std::printf("%.3f touch began %.4f %.4f\n", began, x, y);
+        std::printf("%.3f touch ended %.4f %.4f\n", ended, x, y);
+    };
     std::printf("%.3f screenshot %s.before.png\n", kShotBefore, prefix);
-    std::printf("%.3f touch began %.4f %.4f\n", kTapBegan, x, y);
-    std::printf("%.3f touch ended %.4f %.4f\n", kTapEnded, x, y);
+    tap(gb::kPopupFirst, kTapBegan, kTapEnded);
+    tap(gb::kGuideNextButton, kGuideBegan, kGuideEnded);
     std::printf("%.3f screenshot %s.after.png\n", kShotAfter, prefix);
     return 0;
 }
@@ -172,6 +177,7 @@ int CheckGamePopupClick(const char* wavPath, const char* logPath)
     // The click: 0.5 at its crests, each side at the centre pan's cos(pi / 4); its length at the
     // mix's rate.
     const double clickSeconds = double(gb::kSounds[0].frames) / gb::kSoundFrequency;
+    // "Main"'s frame-rate setter asks for 60 updates a second from its first update on.
     return CheckSoundStartsAtUpdate("game_popup_check", "click", wavPath, update, clickSeconds,
-                                    2.0 / gb::kSoundFrequency, float(0.5 * std::cos(M_PI / 4.0)));
+                                    2.0 / gb::kSoundFrequency, float(0.5 * std::cos(M_PI / 4.0)), 60);
 }
