@@ -537,6 +537,12 @@ inline constexpr PopupRect kPopupFirst = {-100, -70, 140, 50};
 inline constexpr float kMenuPanelX[2] = {-200, 200};
 inline constexpr PopupRect kMenuPlayButton = {-200, 120, 240, 60};
 inline constexpr PopupRect kMenuShopButton = {200, -170, 240, 60};
+// The menu's row of service buttons along the bottom: the leaderboard, the achievements, the web
+// link and the rating (which the menu hides whenever it shows).
+inline constexpr PopupRect kMenuLeaderboardButton = {-300, -255, 160, 50};
+inline constexpr PopupRect kMenuAchievementButton = {-100, -255, 160, 50};
+inline constexpr PopupRect kMenuLinkButton = {100, -255, 160, 50};
+inline constexpr PopupRect kMenuRateButton = {300, -255, 160, 50};
 // The menu's currency bar (its one text, the currency, fills it), the shop's buttons and the
 // HUD's time and count texts of "Stage1", on their canvases as above; every button's image colour.
 inline constexpr PopupRect kMenuCurrencyBar = {0, 260, 400, 50};

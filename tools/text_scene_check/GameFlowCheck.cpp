@@ -151,6 +151,10 @@ int CheckGameFlowFrame(const char* screenshot, const char* shot)
     {
         ExpectButton(frame, tally, gb::kMenuPlayButton, "play button");
         ExpectButton(frame, tally, gb::kMenuShopButton, "shop button");
+        ExpectButton(frame, tally, gb::kMenuLeaderboardButton, "leaderboard button");
+        ExpectButton(frame, tally, gb::kMenuAchievementButton, "achievement button");
+        ExpectButton(frame, tally, gb::kMenuLinkButton, "link button");
+        ExpectNoButton(frame, tally, gb::kMenuRateButton, "rate button");
         ExpectText(frame, tally, gb::kMenuCurrencyBar, "currency bar", digit);
     }
     else
@@ -159,6 +163,9 @@ int CheckGameFlowFrame(const char* screenshot, const char* shot)
         const gb::PopupRect* choice = shop ? &gb::kShopChoiceButton : nullptr;
         ExpectNoButton(frame, tally, gb::kMenuPlayButton, "menu's play button", choice);
         ExpectNoButton(frame, tally, gb::kMenuShopButton, "menu's shop button", choice);
+        ExpectNoButton(frame, tally, gb::kMenuLeaderboardButton, "menu's leaderboard button", choice);
+        ExpectNoButton(frame, tally, gb::kMenuAchievementButton, "menu's achievement button", choice);
+        ExpectNoButton(frame, tally, gb::kMenuLinkButton, "menu's link button", choice);
         if (shop)
         {
             ExpectButton(frame, tally, gb::kShopBackButton, "shop's back button");
