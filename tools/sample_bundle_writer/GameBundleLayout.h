@@ -552,6 +552,8 @@ inline constexpr PopupRect kShopChoiceButton = {0, -220, 200, 60};
 inline constexpr PopupRect kHudTimeLabel = {-300, 260, 200, 40};
 inline constexpr PopupRect kHudCountLabel = {300, 260, 200, 40};
 inline constexpr float kButtonColor[3] = {0.9f, 0.9f, 0.9f};
+// The entry scene's start button, which loads "Main".
+inline constexpr PopupRect kEntryStartButton = {0, -100, 240, 60};
 // The menu's guide, shown over the menu until its one page is passed: its panel, opaque in a colour
 // of its own, and its next button.
 inline constexpr PopupRect kGuidePanel = {0, 0, 600, 400};

@@ -547,6 +547,28 @@ SceneLayout LoadingScene()
              CanvasRoot("Canvas", {panel}), EventSystem()}};
 }
 
+// The entry scene: its controller loads "Main" when the start button is tapped.
+SceneLayout EntryScene()
+{
+    return {lit::kSceneEntry,
+            {MenuCamera({0.15, 0.15, 0.2}),
+             Node("Entry", {Script("Game.UIEntryScene", {{"startButton", ReferenceTo(std::string("Canvas/Start#") + kButton)}})}),
+             CanvasRoot("Canvas", {Label("Title", "Entry", Rect(0, 200, 400, 60)), ButtonAt("Canvas/Start", "Start", RectOf(kEntryStartButton))}),
+             EventSystem()}};
+}
+
+// The intro scene, without an intro effect: its controller shows the panel at once, and the end of
+// the panel's fade loads "Main".
+SceneLayout IntroScene()
+{
+    ObjectLayout panel = UI("Panel", Stretched(), {CanvasRendererLayout{}, ImageOf({0.25, 0.2, 0.2, 1}), CanvasGroupLayout{0.0f}, FadeIn(0.5f)},
+                            {Label("Text", "Intro", Rect(0, 0, 400, 80))});
+    return {lit::kSceneIntro,
+            {MenuCamera({0.15, 0.15, 0.2}),
+             Node("Intro", {Script("Game.UIIntroScene", {{"panel", ReferenceTo(std::string("Canvas/Panel#") + kCanvasTween)}})}),
+             CanvasRoot("Canvas", {panel}), EventSystem()}};
+}
+
 // The creature records by their shop position, as the shop's table lays them out.
 std::vector<const CreatureRow*> CreaturesInShopOrder()
 {
@@ -1155,10 +1177,6 @@ SceneLayout FacetsScene()
             {mainCamera, Node("Faceted Surface", {MeshLayout{kQuad, kFacetsMaterial}, wave, Script("SampleScripts.FacetedSurface")})}};
 }
 
-SceneLayout PlainScene(const char* name, const std::string& title)
-{
-    return {name, {MenuCamera({0.15, 0.15, 0.2}), CanvasRoot("Canvas", {Label("Title", title, Rect(0, 200, 400, 60))}), EventSystem()}};
-}
 } // namespace
 
 std::string GameSettingsText()
@@ -1182,8 +1200,8 @@ bool MakeGameContent(const std::string& firstScene, GameSceneReports reports, Bu
                                   StageScene(reports),
                                   ReportsScene(reports),
                                   LobbyScene(reports.lobby),
-                                  PlainScene(lit::kSceneEntry, "Entry"),
-                                  PlainScene(lit::kSceneIntro, "Intro"),
+                                  EntryScene(),
+                                  IntroScene(),
                                   PresentationScene(),
                                   EffectsScene(),
                                   FacetsScene()};

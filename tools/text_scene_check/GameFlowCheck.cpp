@@ -25,6 +25,8 @@ constexpr double kGuideShot = 6.0, kNextBegan = 6.3, kNextEnded = 6.4, kMenuShot
                  kAfterShot = 10.0;
 // The guide's one page, as the bundle lays it out inside the panel.
 constexpr gb::PopupRect kGuidePage = {gb::kGuidePanel.x, gb::kGuidePanel.y + 40, 560, 200};
+// The entry scenes: the start button's shot and tap, and "Main" shown well after either scene's load.
+constexpr double kEntryShot = 0.5, kStartBegan = 1.0, kStartEnded = 1.1, kEnteredShot = 3.0;
 constexpr int kEdgeBand = 2;
 
 // The columns of the box holding text darker than `around`: first and last, -1 when none.
@@ -120,10 +122,28 @@ int PrintGameFlowEvents(const char* prefix, const char* which)
     return 0;
 }
 
+int PrintGameEntryEvents(const char* prefix, const char* scene)
+{
+    const std::string which = scene;
+    if (which != "entry" && which != "intro")
+    {
+        std::fprintf(stderr, "game_flow_check: no entry scene named '%s'\n", scene);
+        return 2;
+    }
+    // The entry waits for its start button; the intro's panel fades for 0.5 s, then "Main" loads.
+    if (which == "entry")
+    {
+        std::printf("%.3f screenshot %s.start.png\n", kEntryShot, prefix);
+        game_canvas::PrintTap(gb::kEntryStartButton, kStartBegan, kStartEnded);
+    }
+    std::printf("%.3f screenshot %s.main.png\n", kEnteredShot, prefix);
+    return 0;
+}
+
 int CheckGameFlowFrame(const char* screenshot, const char* shot)
 {
     const std::string which = shot;
-    if (which != "guide" && which != "menu" && which != "stage" && which != "shop")
+    if (which != "entry" && which != "guide" && which != "menu" && which != "stage" && which != "shop")
     {
         std::fprintf(stderr, "game_flow_check: no shot named '%s'\n", shot);
         return 2;
@@ -135,7 +155,11 @@ int CheckGameFlowFrame(const char* screenshot, const char* shot)
     tally.program = "game_flow_check";
     // A single digit is narrower than the font's size at the canvas's scale; "120" is not.
     const int digit = int(gb::kFontSize * game_canvas::kScale);
-    if (which == "guide")
+    if (which == "entry")
+    {
+        ExpectButton(frame, tally, gb::kEntryStartButton, "entry's start button");
+    }
+    else if (which == "guide")
     {
         // The opaque panel in its colour wherever its page and button leave it, over the menu.
         const C panel = {gb::kGuidePanelColor[0], gb::kGuidePanelColor[1], gb::kGuidePanelColor[2]};
