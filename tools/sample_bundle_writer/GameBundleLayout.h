@@ -552,6 +552,16 @@ inline constexpr PopupRect kShopChoiceButton = {0, -220, 200, 60};
 inline constexpr PopupRect kHudTimeLabel = {-300, 260, 200, 40};
 inline constexpr PopupRect kHudCountLabel = {300, 260, 200, 40};
 inline constexpr float kButtonColor[3] = {0.9f, 0.9f, 0.9f};
+// The currency bar's button that opens the currency offer, beside the bar; the offer panel (a
+// prefab made under the canvas on first show), opaque in a colour of its own, with its title, its
+// two offer buttons (their labels the offers' captions) and its close button.
+inline constexpr PopupRect kMenuOfferButton = {240, 260, 60, 50};
+inline constexpr PopupRect kOfferPanel = {0, 0, 500, 360};
+inline constexpr PopupRect kOfferTitle = {0, 130, 460, 40};
+inline constexpr PopupRect kOfferFirstButton = {-120, -20, 200, 60};
+inline constexpr PopupRect kOfferSecondButton = {120, -20, 200, 60};
+inline constexpr PopupRect kOfferCloseButton = {0, -120, 160, 50};
+inline constexpr float kOfferPanelColor[3] = {0.7f, 0.6f, 0.4f};
 // The entry scene's start button, which loads "Main".
 inline constexpr PopupRect kEntryStartButton = {0, -100, 240, 60};
 // The menu's guide, shown over the menu until its one page is passed: its panel, opaque in a colour

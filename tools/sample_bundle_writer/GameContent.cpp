@@ -275,6 +275,24 @@ std::vector<double> Opaque(const float (&rgb)[3])
     return {rgb[0], rgb[1], rgb[2], 1};
 }
 
+// The currency offer: its texts are the offer panel's to write (the title text 0, the captions the
+// offer amounts), its buttons grant or close.
+ObjectLayout OfferPrefab()
+{
+    const std::string root = "Offer";
+    auto ref = [&](const std::string& path, const char* className) { return ReferenceTo(root + "/" + path + "#" + className); };
+    return UI(root, RectOf(kOfferPanel),
+              {CanvasRendererLayout{}, ImageOf(Opaque(kOfferPanelColor)),
+               Script("Game.UICurrencyOfferPanel", {{"firstOfferButton", ref("First", kButton)},
+                                                    {"secondOfferButton", ref("Second", kButton)},
+                                                    {"closeButton", ref("Close", kButton)},
+                                                    {"firstCaption", ref("First/Text", kText)},
+                                                    {"secondCaption", ref("Second/Text", kText)},
+                                                    {"titleText", ref("Title", kText)}})},
+              {Label("Title", "", RectOf(kOfferTitle)), ButtonAt(root + "/First", "", RectOf(kOfferFirstButton)),
+               ButtonAt(root + "/Second", "", RectOf(kOfferSecondButton)), ButtonAt(root + "/Close", "Close", RectOf(kOfferCloseButton))});
+}
+
 // The popup: an opaque panel with its title and message, the confirming and refusing buttons and
 // the single button of one-button mode, each an image of its own colour with a label.
 ObjectLayout PopupPrefab()
@@ -390,11 +408,12 @@ void AddPrefabs(BundleContent& out)
         AddPrefab(out, path, Effect(std::string(path).substr(std::string(path).rfind('/') + 1), animated));
     const std::pair<const char*, const char*> screens[] = {
         {lit::kPrefabWaitingIndicator, "Please wait"},
-        {lit::kPrefabCurrencyOfferPanel, "Offer"}, {lit::kPrefabGuidePanel, "Guide"},
+        {lit::kPrefabGuidePanel, "Guide"},
         {lit::kPrefabMiniMapMarker, "Marker"},  {lit::kPrefabInfoPanel, "Info"},
     };
     for (const auto& [path, title] : screens)
         AddPrefab(out, path, ScreenPrefab(std::string(path).substr(std::string(path).rfind('/') + 1), title));
+    AddPrefab(out, lit::kPrefabCurrencyOfferPanel, OfferPrefab());
     AddPrefab(out, lit::kPrefabPopup, PopupPrefab());
     AddPrefab(out, lit::kPrefabTextPairRow, TextPairRowPrefab());
     AddPrefab(out, lit::kPrefabItemSlotRow, ItemSlotRowPrefab());
@@ -632,8 +651,12 @@ SceneLayout MainScene(GameSceneReports reports)
          Inactive(UI("Return Panel", Stretched())),
          UI("Currency Bar", RectOf(kMenuCurrencyBar),
             {CanvasRendererLayout{}, ImageOf({1, 1, 1, 0.6}),
-             Script("Game.UICurrencyBar", {{"currencyText", ref(menu + "/Currency Bar/Currency", kText)}})},
-            {Label("Currency", "0", Stretched())}),
+             Script("Game.UICurrencyBar", {{"firstButton", ref(menu + "/Currency Bar/Offer", kButton)},
+                                           {"currencyText", ref(menu + "/Currency Bar/Currency", kText)}})},
+            {Label("Currency", "0", Stretched()),
+             ButtonAt(menu + "/Currency Bar/Offer", "+",
+                      Rect(kMenuOfferButton.x - kMenuCurrencyBar.x, kMenuOfferButton.y - kMenuCurrencyBar.y,
+                           kMenuOfferButton.width, kMenuOfferButton.height))}),
          Inactive(UI("Guide Panel", RectOf(kGuidePanel),
                      {CanvasRendererLayout{}, ImageOf(Opaque(kGuidePanelColor)),
                       Script("Game.UIGuidePanel", {{"nextButton", ref(menu + "/Guide Panel/Next", kButton)},

@@ -20,8 +20,10 @@ using pixel_check::C;
 
 // The boot's 3 s and the loading panel's fade are over well before the menu shot; the stage and
 // the shop are up well after the tap's 0.8 s transition and the load. A fresh install's menu shows
-// the guide first, passed by a tap on its next button.
-constexpr double kGuideShot = 6.0, kNextBegan = 6.3, kNextEnded = 6.4, kMenuShot = 7.0, kTapBegan = 7.5, kTapEnded = 7.6,
+// the guide first, passed by a tap on its next button. The second run opens the currency offer from
+// the bar and closes it before the menu shot.
+constexpr double kGuideShot = 6.0, kNextBegan = 6.3, kNextEnded = 6.4, kOfferBegan = 6.6, kOfferEnded = 6.7,
+                 kOfferShot = 6.9, kCloseBegan = 7.1, kCloseEnded = 7.2, kMenuShot = 7.3, kTapBegan = 7.5, kTapEnded = 7.6,
                  kAfterShot = 10.0;
 // The guide's one page, as the bundle lays it out inside the panel.
 constexpr gb::PopupRect kGuidePage = {gb::kGuidePanel.x, gb::kGuidePanel.y + 40, 560, 200};
@@ -116,6 +118,12 @@ int PrintGameFlowEvents(const char* prefix, const char* which)
     const bool first = std::string(which) == "first";
     std::printf("%.3f screenshot %s.guide.png\n", kGuideShot, prefix);
     game_canvas::PrintTap(gb::kGuideNextButton, kNextBegan, kNextEnded);
+    if (!first)
+    {
+        game_canvas::PrintTap(gb::kMenuOfferButton, kOfferBegan, kOfferEnded);
+        std::printf("%.3f screenshot %s.offer.png\n", kOfferShot, prefix);
+        game_canvas::PrintTap(gb::kOfferCloseButton, kCloseBegan, kCloseEnded);
+    }
     std::printf("%.3f screenshot %s.menu.png\n", kMenuShot, prefix);
     game_canvas::PrintTap(first ? gb::kMenuPlayButton : gb::kMenuShopButton, kTapBegan, kTapEnded);
     std::printf("%.3f screenshot %s.%s.png\n", kAfterShot, prefix, first ? "stage" : "shop");
@@ -143,7 +151,7 @@ int PrintGameEntryEvents(const char* prefix, const char* scene)
 int CheckGameFlowFrame(const char* screenshot, const char* shot)
 {
     const std::string which = shot;
-    if (which != "entry" && which != "guide" && which != "menu" && which != "stage" && which != "shop")
+    if (which != "entry" && which != "guide" && which != "offer" && which != "menu" && which != "stage" && which != "shop")
     {
         std::fprintf(stderr, "game_flow_check: no shot named '%s'\n", shot);
         return 2;
@@ -170,6 +178,25 @@ int CheckGameFlowFrame(const char* screenshot, const char* shot)
                 if (!page.Contains(x, y) && !next.Contains(x, y)) tally.Expect(frame, x, y, panel, "guide panel");
         ExpectButton(frame, tally, gb::kGuideNextButton, "guide's next button");
         ExpectText(frame, tally, kGuidePage, "guide's page", Pixels(kGuidePage).x1 - Pixels(kGuidePage).x0);
+    }
+    else if (which == "offer")
+    {
+        // The opaque panel wherever its title and buttons leave it; the buttons with their labels
+        // (the captions of the two offers and "Close"); the title's text.
+        const C panel = {gb::kOfferPanelColor[0], gb::kOfferPanelColor[1], gb::kOfferPanelColor[2]};
+        const Box inside = Pixels(gb::kOfferPanel).Inset(kEdgeBand);
+        const gb::PopupRect parts[] = {gb::kOfferTitle, gb::kOfferFirstButton, gb::kOfferSecondButton, gb::kOfferCloseButton};
+        for (int y = inside.y0; y < inside.y1; ++y)
+            for (int x = inside.x0; x < inside.x1; ++x)
+            {
+                bool covered = false;
+                for (const gb::PopupRect& part : parts) covered = covered || Pixels(part).Inset(-kEdgeBand).Contains(x, y);
+                if (!covered) tally.Expect(frame, x, y, panel, "offer panel");
+            }
+        ExpectButton(frame, tally, gb::kOfferFirstButton, "first offer");
+        ExpectButton(frame, tally, gb::kOfferSecondButton, "second offer");
+        ExpectButton(frame, tally, gb::kOfferCloseButton, "offer's close button");
+        ExpectText(frame, tally, gb::kOfferTitle, "offer's title", Pixels(gb::kOfferTitle).x1 - Pixels(gb::kOfferTitle).x0);
     }
     else if (which == "menu")
     {
