@@ -556,13 +556,15 @@ SceneLayout BootScene()
              CanvasRoot("Canvas", {Label("Title", "Tovra", Rect(0, 0, 400, 80))})}};
 }
 
-SceneLayout LoadingScene()
+// A scene whose controller shows its panel, fading in for 0.5 s, and loads the next scene when the
+// fade ends: "Loading" once the progress service has loaded, "Intro" at once (it has no effect).
+SceneLayout FadingPanelScene(const char* scene, const char* controller, const std::string& text, std::vector<double> colour)
 {
-    ObjectLayout panel = UI("Panel", Stretched(), {CanvasRendererLayout{}, ImageOf({0.2, 0.2, 0.25, 1}), CanvasGroupLayout{0.0f}, FadeIn(0.5f)},
-                            {Label("Text", "Loading", Rect(0, 0, 400, 80))});
-    return {lit::kSceneLoading,
+    ObjectLayout panel = UI("Panel", Stretched(), {CanvasRendererLayout{}, ImageOf(std::move(colour)), CanvasGroupLayout{0.0f}, FadeIn(0.5f)},
+                            {Label("Text", text, Rect(0, 0, 400, 80))});
+    return {scene,
             {MenuCamera({0.1, 0.1, 0.15}),
-             Node("Loading", {Script("Game.UILoadingScene", {{"panel", ReferenceTo(std::string("Canvas/Panel#") + kCanvasTween)}})}),
+             Node(text, {Script(controller, {{"panel", ReferenceTo(std::string("Canvas/Panel#") + kCanvasTween)}})}),
              CanvasRoot("Canvas", {panel}), EventSystem()}};
 }
 
@@ -574,18 +576,6 @@ SceneLayout EntryScene()
              Node("Entry", {Script("Game.UIEntryScene", {{"startButton", ReferenceTo(std::string("Canvas/Start#") + kButton)}})}),
              CanvasRoot("Canvas", {Label("Title", "Entry", Rect(0, 200, 400, 60)), ButtonAt("Canvas/Start", "Start", RectOf(kEntryStartButton))}),
              EventSystem()}};
-}
-
-// The intro scene, without an intro effect: its controller shows the panel at once, and the end of
-// the panel's fade loads "Main".
-SceneLayout IntroScene()
-{
-    ObjectLayout panel = UI("Panel", Stretched(), {CanvasRendererLayout{}, ImageOf({0.25, 0.2, 0.2, 1}), CanvasGroupLayout{0.0f}, FadeIn(0.5f)},
-                            {Label("Text", "Intro", Rect(0, 0, 400, 80))});
-    return {lit::kSceneIntro,
-            {MenuCamera({0.15, 0.15, 0.2}),
-             Node("Intro", {Script("Game.UIIntroScene", {{"panel", ReferenceTo(std::string("Canvas/Panel#") + kCanvasTween)}})}),
-             CanvasRoot("Canvas", {panel}), EventSystem()}};
 }
 
 // The creature records by their shop position, as the shop's table lays them out.
@@ -1218,13 +1208,13 @@ bool MakeGameContent(const std::string& firstScene, GameSceneReports reports, Bu
     AddAssets(out);
     AddPrefabs(out);
     const SceneLayout scenes[] = {BootScene(),
-                                  LoadingScene(),
+                                  FadingPanelScene(lit::kSceneLoading, "Game.UILoadingScene", "Loading", {0.2, 0.2, 0.25, 1}),
                                   MainScene(reports),
                                   StageScene(reports),
                                   ReportsScene(reports),
                                   LobbyScene(reports.lobby),
                                   EntryScene(),
-                                  IntroScene(),
+                                  FadingPanelScene(lit::kSceneIntro, "Game.UIIntroScene", "Intro", {0.25, 0.2, 0.2, 1}),
                                   PresentationScene(),
                                   EffectsScene(),
                                   FacetsScene()};
