@@ -23,8 +23,8 @@
 // (HudJoystickCheck.h); --stage-entry-events prints the menu tap that takes "Main" into "Stage1" and
 // --stage-offset the frames a run's log spent before the stage (StageEntry.h); --game-lobby-events,
 // --game-lobby and --game-lobby-drag the item lobby's drag and purchase (GameLobbyCheck.h);
-// --game-flow-events, --game-flow and --game-flow-ads the game played from its boot scene
-// (GameFlowCheck.h).
+// --game-flow-events, --game-entry-events, --game-flow and --game-flow-ads the game played from its
+// boot and entry scenes (GameFlowCheck.h).
 // usage: text_scene_check [--canvas | --imgui | --ui-fade] SCREENSHOT LOG | --ui-scene SCREENSHOT [--taps N | --road N] [--typed | --typing-more] [--break RULE]
 //        | --ui-scene-events PREFIX | --ui-scene-typing PREFIX [--cancel] | --ui-road-events PREFIX
 //        | --game-popup-events PREFIX | --game-popup SCREENSHOT before|after | --game-popup-click WAV LOG
@@ -33,7 +33,8 @@
 //        | --effects SCREENSHOT | --facets SCREENSHOT | --game-attack-shot SCREENSHOT FRAME [--reversed] | --game-attack-hit WAV LOG
 //        | --hud-joystick-events PREFIX | --hud-joystick-log LOG | --hud-joystick SCREENSHOT half|full|released
 //        | --stage-entry-events [WxH] | --stage-offset LOG | --game-flow-events PREFIX first|second
-//        | --game-flow SCREENSHOT menu|stage|shop | --game-flow-ads RECORD
+//        | --game-entry-events PREFIX entry|intro | --game-flow SCREENSHOT entry|guide|menu|stage|shop
+//        | --game-flow-ads RECORD
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -217,6 +218,7 @@ int main(int argc, char** argv)
         return PrintStageEntryEvents(argc == 3 ? argv[2] : nullptr);
     if (argc == 3 && std::string(argv[1]) == "--stage-offset") return PrintFramesBeforeStage(argv[2]);
     if (argc == 4 && std::string(argv[1]) == "--game-flow-events") return PrintGameFlowEvents(argv[2], argv[3]);
+    if (argc == 4 && std::string(argv[1]) == "--game-entry-events") return PrintGameEntryEvents(argv[2], argv[3]);
     if (argc == 4 && std::string(argv[1]) == "--game-flow") return CheckGameFlowFrame(argv[2], argv[3]);
     if (argc == 3 && std::string(argv[1]) == "--game-flow-ads") return CheckGameFlowAds(argv[2]);
     if (argc == 4 && std::string(argv[1]) == "--imgui")
@@ -231,7 +233,8 @@ int main(int argc, char** argv)
                              "--effects SCREENSHOT | --game-attack-shot SCREENSHOT FRAME [--reversed] | --game-attack-hit WAV LOG | "
                              "--hud-joystick-events PREFIX | --hud-joystick-log LOG | --hud-joystick SCREENSHOT half|full|released | "
                              "--stage-entry-events [WxH] | --stage-offset LOG | --game-flow-events PREFIX first|second | "
-                             "--game-flow SCREENSHOT menu|stage|shop | --game-flow-ads RECORD\n");
+                             "--game-entry-events PREFIX entry|intro | --game-flow SCREENSHOT entry|guide|menu|stage|shop | "
+                             "--game-flow-ads RECORD\n");
         return 2;
     }
     Face face;
