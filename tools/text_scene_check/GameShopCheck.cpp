@@ -463,6 +463,12 @@ int CheckGameShopLog(const char* logPath, const char* until)
     double snapped = -1;
     long long currency = -1;
     std::string ownedIds;
+    // The run's level scene, flow state, creature and that creature's prefab.
+    struct Run
+    {
+        std::string scene, prefab;
+        int state = -1, creature = -1;
+    } run;
     for (std::string line; std::getline(log, line);)
     {
         double at = 0, angle = 0;
@@ -478,13 +484,18 @@ int CheckGameShopLog(const char* logPath, const char* until)
         if (std::sscanf(line.c_str(), "ShopReporter: %lf: snapped at %lf degrees", &at, &angle) == 2) snapped = angle;
         if (std::sscanf(line.c_str(), "ShopReporter: %lf: currency %lld", &at, &value) == 2) currency = value;
         if (std::sscanf(line.c_str(), "ShopReporter: %lf: owned [%63[^]]]", &at, ids) == 2) ownedIds = ids;
+        char scene[64] = {}, prefab[128] = {};
+        if (std::sscanf(line.c_str(), "ShopReporter: %lf: run in %63[^,], state %d, creature %d, prefab %127s", &at, scene,
+                        &state, &id, prefab) == 5)
+            run = {scene, prefab, state, id};
         // The flow state the purchase is followed by.
         if (std::sscanf(line.c_str(), "ShopReporter: %lf: state %d", &at, &state) == 2 && ownedIds == expectedOwned)
             runState = state;
     }
     const double angle = StepAngle() * DraggedFront();
     const long long left = gb::kShopReportGrant - creature.valueB;
-    const int wantedState = last == "select" ? kRunState : -1;
+    const bool select = last == "select";
+    const int wantedState = select ? kRunState : -1;
     const bool ok = granted == gb::kShopReportGrant && frontPosition == creature.listIndex && frontId == creature.id &&
                     std::fabs(snapped - angle) < 0.01 && currency == left && ownedIds == expectedOwned &&
                     runState == wantedState;
@@ -497,9 +508,22 @@ int CheckGameShopLog(const char* logPath, const char* until)
                      gb::kShopReportGrant, creature.listIndex, creature.id, angle, left, expectedOwned.c_str(), wantedState);
         return 1;
     }
+    // A fresh player's level is the first.
+    const Run wantedRun = select ? Run{Game::Literals::kSceneStage1, creature.text1, kRunState, creature.id} : Run{};
+    const bool runOk = run.scene == wantedRun.scene && run.prefab == wantedRun.prefab && run.state == wantedRun.state &&
+                       run.creature == wantedRun.creature;
+    if (!runOk)
+    {
+        std::fprintf(stderr, "%s: the run is '%s', state %d, creature %d, prefab '%s'; expected '%s', %d, %d, '%s'\n",
+                     kProgram, run.scene.c_str(), run.state, run.creature, run.prefab.c_str(), wantedRun.scene.c_str(),
+                     wantedRun.state, wantedRun.creature, wantedRun.prefab.c_str());
+        return 1;
+    }
     std::printf("%s: the drag brings creature %d (price %d) to the front, snapped at %g degrees; the purchase leaves %lld and "
                 "owns [%s]\n",
                 kProgram, creature.id, creature.valueB, angle, left, expectedOwned.c_str());
-    if (last == "select") std::printf("%s: the choice starts a run, state %d\n", kProgram, runState);
+    if (select)
+        std::printf("%s: the choice starts a run in %s, state %d, with creature %d from %s\n", kProgram, run.scene.c_str(),
+                    run.state, run.creature, run.prefab.c_str());
     return 0;
 }

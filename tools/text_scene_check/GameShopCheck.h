@@ -12,5 +12,6 @@ int PrintGameShopEvents(const char* prefix, const char* until);
 // labels with their glyphs over what lies behind.
 int CheckGameShopFrame(const char* screenshot, const char* shot);
 // The report's lines: the drag's creature in front, the snap at its angle, the balance after the
-// price and the owned creatures; then, UNTIL "select", the run's flow state (with "buy", none).
+// price and the owned creatures; then, UNTIL "select", the run's flow state and the run in the
+// first level's scene with the bought creature from its own prefab (with "buy", neither).
 int CheckGameShopLog(const char* log, const char* until);
