@@ -147,7 +147,7 @@ struct Ball
 class Stage
 {
 public:
-    Stage(int front, const std::vector<int>& owned)
+    Stage(double yaw, const std::vector<int>& owned)
     {
         auto axis = [](V v) { return pixel_check::RotateY(pixel_check::RotateX(v, gb::kStageCameraPitch), -90.0); };
         m_Eye = {gb::kCarouselRadius + gb::kStageCameraDistance, gb::kStageCameraHeight, 0.0};
@@ -167,8 +167,7 @@ public:
             const bool isOwned = std::find(owned.begin(), owned.end(), creature.id) != owned.end();
             const C colour = pixel_check::Stored(C{texel[0] / 255.0, texel[1] / 255.0, texel[2] / 255.0} *
                                                  (isOwned ? 1.0 : kLockedTint));
-            m_Balls.push_back({pixel_check::RotateY(local, StepAngle() * front), colour,
-                               kNames[int(slot) == front ? 0 : 1]});
+            m_Balls.push_back({pixel_check::RotateY(local, yaw), colour, kNames[int(slot) == DraggedFront() ? 0 : 1]});
         }
         std::sort(m_Balls.begin(), m_Balls.end(), [this](const Ball& p, const Ball& q) {
             return pixel_check::Dot(p.centre - m_Eye, p.centre - m_Eye) < pixel_check::Dot(q.centre - m_Eye, q.centre - m_Eye);
@@ -349,7 +348,7 @@ int PrintGameShopEvents(const char* prefix, const char* until)
     return 0;
 }
 
-int CheckGameShopFrame(const char* screenshot, const char* shot)
+int CheckGameShopFrame(const char* screenshot, const char* shot, double turnedBy)
 {
     const std::string which = shot;
     if (which != "locked" && which != "bought")
@@ -378,7 +377,8 @@ int CheckGameShopFrame(const char* screenshot, const char* shot)
     };
 
     // The stage everywhere but on the buttons, their edges not compared.
-    const Stage stage(DraggedFront(), owned);
+    const double yaw = StepAngle() * DraggedFront() + turnedBy;
+    const Stage stage(yaw, owned);
     ExpectedFrame expected;
     int facetPixels = 0;
     for (int y = 0; y < kHeight; ++y)
@@ -432,7 +432,7 @@ int CheckGameShopFrame(const char* screenshot, const char* shot)
                              wanted.r * 255, wanted.g * 255, wanted.b * 255);
         }
     std::printf("%s: creature %d in front at %g degrees, %s; %d pixels on the spheres' facets not compared\n", kProgram,
-                creature.id, StepAngle() * DraggedFront(), bought ? "owned" : "locked", facetPixels);
+                creature.id, yaw, bought ? "owned" : "locked", facetPixels);
     if (failed != 0)
     {
         std::printf("%s: %d of %d pixels differ\n", kProgram, failed, checked);

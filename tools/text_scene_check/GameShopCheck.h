@@ -9,8 +9,9 @@ int PrintGameShopEvents(const char* prefix, const char* until);
 // its price and the granted balance; "bought": the same creature in its own colours, the select
 // button and the balance less the price. Every pixel of the stage is compared with the rays'
 // colours through the ring of creatures (spheres' edges aside), every pixel of the buttons and
-// labels with their glyphs over what lies behind.
-int CheckGameShopFrame(const char* screenshot, const char* shot);
+// labels with their glyphs over what lies behind. TURNED_BY degrees more of the ring's turn break
+// the rule on purpose.
+int CheckGameShopFrame(const char* screenshot, const char* shot, double turnedBy = 0.0);
 // The report's lines: the drag's creature in front, the snap at its angle, the balance after the
 // price and the owned creatures; then, UNTIL "select", the run's flow state and the run in the
 // first level's scene with the bought creature from its own prefab (with "buy", neither).

@@ -35,7 +35,7 @@
 //        | --hud-joystick-events PREFIX | --hud-joystick-log LOG | --hud-joystick SCREENSHOT half|full|released
 //        | --stage-entry-events [WxH] | --stage-offset LOG | --game-flow-events PREFIX first|second
 //        | --game-flow SCREENSHOT menu|stage|shop | --game-flow-ads RECORD
-//        | --game-shop-events PREFIX buy|select | --game-shop SCREENSHOT locked|bought | --game-shop-log LOG buy|select
+//        | --game-shop-events PREFIX buy|select | --game-shop SCREENSHOT locked|bought [--turned-by DEGREES] | --game-shop-log LOG buy|select
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -223,7 +223,8 @@ int main(int argc, char** argv)
     if (argc == 4 && std::string(argv[1]) == "--game-flow") return CheckGameFlowFrame(argv[2], argv[3]);
     if (argc == 3 && std::string(argv[1]) == "--game-flow-ads") return CheckGameFlowAds(argv[2]);
     if (argc == 4 && std::string(argv[1]) == "--game-shop-events") return PrintGameShopEvents(argv[2], argv[3]);
-    if (argc == 4 && std::string(argv[1]) == "--game-shop") return CheckGameShopFrame(argv[2], argv[3]);
+    if ((argc == 4 || (argc == 6 && std::string(argv[4]) == "--turned-by")) && std::string(argv[1]) == "--game-shop")
+        return CheckGameShopFrame(argv[2], argv[3], argc == 6 ? std::atof(argv[5]) : 0.0);
     if (argc == 4 && std::string(argv[1]) == "--game-shop-log") return CheckGameShopLog(argv[2], argv[3]);
     if (argc == 4 && std::string(argv[1]) == "--imgui")
         return CheckIMGUIScene(argv[2], argv[3]);
@@ -238,7 +239,7 @@ int main(int argc, char** argv)
                              "--hud-joystick-events PREFIX | --hud-joystick-log LOG | --hud-joystick SCREENSHOT half|full|released | "
                              "--stage-entry-events [WxH] | --stage-offset LOG | --game-flow-events PREFIX first|second | "
                              "--game-flow SCREENSHOT menu|stage|shop | --game-flow-ads RECORD | "
-                             "--game-shop-events PREFIX buy|select | --game-shop SCREENSHOT locked|bought | --game-shop-log LOG buy|select\n");
+                             "--game-shop-events PREFIX buy|select | --game-shop SCREENSHOT locked|bought [--turned-by DEGREES] | --game-shop-log LOG buy|select\n");
         return 2;
     }
     Face face;
