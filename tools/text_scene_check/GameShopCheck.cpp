@@ -143,7 +143,8 @@ struct Ball
 };
 
 // The stage seen by its camera: beyond the front slot on +x at its height, turned to look along
-// -x and pitched down; the ring of items turned by the snapped angle.
+// -x and pitched down; the ring of items turned by the snapped angle. The shop's focus point stands
+// at the ring's centre, a radius from every item, too far for any to sink.
 class Stage
 {
 public:
