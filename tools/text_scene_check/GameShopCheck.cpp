@@ -9,6 +9,7 @@
 
 #include "tools/lit_scene_check/PixelCheck.h"
 #include "tools/sample_bundle_writer/GameBundleLayout.h"
+#include "tools/text_scene_check/GameCanvas.h"
 #include "tools/text_scene_check/GlyphFace.h"
 
 namespace
@@ -18,15 +19,17 @@ using pixel_check::C;
 using pixel_check::V;
 
 constexpr const char* kProgram = "game_shop_check";
-constexpr int kWidth = 400, kHeight = 300;
-constexpr double kScale = kWidth / double(gb::kReferenceResolution[0]);
+using game_canvas::kHeight;
+using game_canvas::kScale;
+using game_canvas::kWidth;
 // The device's screen in points, which touches are given in.
 constexpr double kScreenPoints[2] = {375, 667};
 // The engine's fixed time step, which a carousel drag's pixels are multiplied by.
 constexpr double kFixedStep = 0.02;
-// The shop is up after the menu's 0.8 s transition; the drag's snap is over well before the first
-// shot, the bought looks well before the second.
-constexpr double kShopTap = 0.5, kDragBegan = 2.0, kDragStep = 0.1, kLockedShot = 3.5, kBuyTap = 4.0,
+// The guide a fresh install shows over the menu is passed first; the shop is up after the menu's
+// 0.8 s transition; the drag's snap is over well before the first shot, the bought looks well
+// before the second.
+constexpr double kGuideTap = 0.2, kShopTap = 0.5, kDragBegan = 2.0, kDragStep = 0.1, kLockedShot = 3.5, kBuyTap = 4.0,
                  kBoughtShot = 5.0, kSelectTap = 5.5;
 constexpr double kTapLength = 0.1;
 // The drag, pixels from the lower left: across the stage above the front item, clear of the labels.
@@ -110,10 +113,7 @@ void PrintTouch(double at, const char* phase, double x, double y)
 
 void PrintTap(double at, const gb::PopupRect& rect)
 {
-    const Box box = PixelsOf(rect);
-    const double x = (box.x0 + box.x1) / 2.0, y = (box.y0 + box.y1) / 2.0;
-    PrintTouch(at, "began", x, y);
-    PrintTouch(at + kTapLength, "ended", x, y);
+    game_canvas::PrintTap(rect, at, at + kTapLength);
 }
 
 // The icosphere every item shows holds the unit sphere (each face at least 1 from its centre);
@@ -336,6 +336,7 @@ int PrintGameShopEvents(const char* prefix, const char* until)
         std::fprintf(stderr, "%s: the events end with 'buy' or 'select', not '%s'\n", kProgram, until);
         return 2;
     }
+    PrintTap(kGuideTap, gb::kGuideNextButton);
     PrintTap(kShopTap, gb::kMenuShopButton);
     const double y = kDragFrom[1];
     PrintTouch(kDragBegan, "began", kDragFrom[0], y);

@@ -1,9 +1,9 @@
 #pragma once
 // The sample game's shop ("Main" with the writer's --shop-report, GameBundleLayout.h) at 400x300,
-// the canvases at half their reference size: the event script (a tap on the menu's shop button, a
-// drag across the stage, a screenshot, a tap on the buy button, a screenshot, a tap on the select
-// button), the screenshots against the stage's geometry and the labels' places, and the shop
-// report's log. UNTIL is "buy" (the events end with the second screenshot) or "select".
+// the canvases at half their reference size: the event script (a tap past the menu's guide, one on
+// the menu's shop button, a drag across the stage, a screenshot, a tap on the buy button, a
+// screenshot, a tap on the select button), the screenshots against the stage's geometry and the
+// labels' places, and the shop report's log. UNTIL is "buy" (the events end with the second screenshot) or "select".
 int PrintGameShopEvents(const char* prefix, const char* until);
 // SHOT is "locked": the drag's creature in front at its snapped angle, greyed, with the buy button,
 // its price and the granted balance; "bought": the same creature in its own colours, the select
