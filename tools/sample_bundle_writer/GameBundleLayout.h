@@ -549,9 +549,17 @@ inline constexpr PopupRect kMenuCurrencyBar = {0, 260, 400, 50};
 inline constexpr PopupRect kShopBackButton = {-300, 250, 120, 50};
 // The shop's select and buy buttons share one place; one of them shows.
 inline constexpr PopupRect kShopChoiceButton = {0, -220, 200, 60};
+// The shop's price and currency labels, and the texts its buttons start with.
+inline constexpr PopupRect kShopPriceLabel = {0, -150, 200, 40};
+inline constexpr PopupRect kShopCurrencyLabel = {300, 250, 200, 40};
+inline constexpr const char* kShopSelectText = "Select";
+inline constexpr const char* kShopBuyText = "Buy";
+inline constexpr const char* kShopBackText = "Back";
 inline constexpr PopupRect kHudTimeLabel = {-300, 260, 200, 40};
 inline constexpr PopupRect kHudCountLabel = {300, 260, 200, 40};
 inline constexpr float kButtonColor[3] = {0.9f, 0.9f, 0.9f};
+// Every label's text colour (opaque).
+inline constexpr float kLabelColor[3] = {0.1f, 0.1f, 0.1f};
 // The currency bar's button that opens the currency offer, beside the bar; the offer panel (a
 // prefab made under the canvas on first show), opaque in a colour of its own, with its title, its
 // two offer buttons (their labels the offers' captions) and its close button.
@@ -698,6 +706,11 @@ inline constexpr float kControllerRadius = 0.5f, kControllerHeight = 1.0f;
 // turns by its pixels times the fixed step times the sensitivity, in degrees).
 inline constexpr float kCarouselRadius = 2.5f;
 inline constexpr float kStageCameraDistance = 7.0f;
+// The stage camera's height and its downward pitch (degrees) as it looks along -x, and its clear
+// colour.
+inline constexpr float kStageCameraHeight = 1.5f;
+inline constexpr float kStageCameraPitch = 8.0f;
+inline constexpr float kStageClearColor[3] = {0.3f, 0.5f, 0.7f};
 inline constexpr float kCarouselRotateSpeed = 8.0f;
 inline constexpr float kCarouselDragSpeed = 20.0f;
 // The orthographic main camera and the stage camera.

@@ -128,7 +128,7 @@ ComponentLayout TextOf(const std::string& text)
     return Script(kText, {{"m_FontData", Fields({{"m_Font", ReferenceTo(std::string("asset:") + kFont)},
                                                  {"m_FontSize", Number(kFontSize)},
                                                  {"m_Alignment", Number(4)}})},
-                          {"m_Color", Numbers({0.1, 0.1, 0.1, 1})},
+                          {"m_Color", Numbers({kLabelColor[0], kLabelColor[1], kLabelColor[2], 1})},
                           {"m_Text", Text(text)}});
 }
 
@@ -681,9 +681,10 @@ SceneLayout MainScene(GameSceneReports reports)
                                    {"carousel", ref("Stage/Carousel", "Game.ItemCarousel")},
                                    {"openTween", ref(shop, kCanvasTween)}}),
          CanvasGroupLayout{1.0f}, FadeIn(0.3f)},
-        {ButtonAt(shop + "/Select", "Select", RectOf(kShopChoiceButton)), ButtonAt(shop + "/Back", "Back", RectOf(kShopBackButton)),
-         ButtonAt(shop + "/Buy", "Buy", RectOf(kShopChoiceButton)), Label("Price", "0", Rect(0, -150, 200, 40)),
-         Label("Currency", "0", Rect(300, 250, 200, 40))}));
+        {ButtonAt(shop + "/Select", kShopSelectText, RectOf(kShopChoiceButton)),
+         ButtonAt(shop + "/Back", kShopBackText, RectOf(kShopBackButton)),
+         ButtonAt(shop + "/Buy", kShopBuyText, RectOf(kShopChoiceButton)), Label("Price", "0", RectOf(kShopPriceLabel)),
+         Label("Currency", "0", RectOf(kShopCurrencyLabel))}));
     ObjectLayout carousel = Node("Carousel", {Script("Game.ItemLayout", {{"cameraObject", ref("Stage Camera", "Transform")},
                                                                          {"distance", Number(kCarouselRadius)}}),
                                               Script("Game.ItemCarousel", {{"rotateSpeed", Number(kCarouselRotateSpeed)},
@@ -699,12 +700,11 @@ SceneLayout MainScene(GameSceneReports reports)
     }
     CameraLayout stageCamera;
     stageCamera.fieldOfView = kStageCameraFieldOfView;
-    stageCamera.clear[0] = 0.3f;
-    stageCamera.clear[1] = 0.5f;
-    stageCamera.clear[2] = 0.7f;
+    for (int c = 0; c < 3; ++c) stageCamera.clear[c] = kStageClearColor[c];
     // Beyond the front item (+x), looking back at it (along -x), a little from above.
     ObjectLayout stageCameraNode = Placed(Node("Stage Camera", {stageCamera, AudioListenerLayout{}}),
-                                          {kCarouselRadius + kStageCameraDistance, 1.5f, 0}, {8, -90, 0});
+                                          {kCarouselRadius + kStageCameraDistance, kStageCameraHeight, 0},
+                                          {kStageCameraPitch, -90, 0});
     stageCameraNode.tag = "MainCamera";
     const TableReport& report = kTableReport;
     ComponentLayout tableReporter = Script(
