@@ -30,3 +30,6 @@ bool SceneLoadRoutine::MoveNext()
     return current != nullptr;
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::SceneLoader);
+QORVAX_DESCRIBE_CLASS(Game::SceneLoadRoutine);

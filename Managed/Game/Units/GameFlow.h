@@ -152,3 +152,5 @@ private:
     void BindStick();
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::GameFlow);
