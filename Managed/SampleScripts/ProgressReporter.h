@@ -30,3 +30,5 @@ public:
     }
 };
 } // namespace SampleScripts
+
+QORVAX_DESCRIBED_IN_SOURCE(SampleScripts::ProgressReporter);

@@ -47,3 +47,5 @@ private:
     void ShowScreens(bool menu, bool level, bool shop);
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::SceneFlow);

@@ -69,3 +69,6 @@ bool FollowerSpawnRoutine::MoveNext()
     return false;
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::SceneLoader);
+QORVAX_DESCRIBE_CLASS(Game::SceneLoadRoutine);

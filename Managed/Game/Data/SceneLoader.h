@@ -84,3 +84,6 @@ public:
     }
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::SceneLoader);
+QORVAX_DESCRIBED_IN_SOURCE(Game::SceneLoadRoutine);
