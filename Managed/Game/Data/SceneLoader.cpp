@@ -72,3 +72,5 @@ bool FollowerSpawnRoutine::MoveNext()
 
 QORVAX_DESCRIBE_CLASS(Game::SceneLoader);
 QORVAX_DESCRIBE_CLASS(Game::SceneLoadRoutine);
+
+QORVAX_DESCRIBE_CLASS(Game::FollowerSpawnRoutine);

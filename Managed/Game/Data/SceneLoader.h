@@ -87,3 +87,5 @@ public:
 
 QORVAX_DESCRIBED_IN_SOURCE(Game::SceneLoader);
 QORVAX_DESCRIBED_IN_SOURCE(Game::SceneLoadRoutine);
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::FollowerSpawnRoutine);
