@@ -10,7 +10,7 @@
 #include <vector>
 
 int CheckSoundStartsAtUpdate(const char* tag, const char* what, const char* wavPath, int update, double seconds,
-                             double tolerance, float loudest, int fromUpdate)
+                             double tolerance, float loudest, int updatesPerSecond, int fromUpdate)
 {
     std::ifstream in(wavPath, std::ios::binary);
     const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -48,10 +48,10 @@ int CheckSoundStartsAtUpdate(const char* tag, const char* what, const char* wavP
         std::fprintf(stderr, "%s: %s is no stereo float mix\n", tag, wavPath);
         return 1;
     }
-    // The kit mixes the whole blocks of 1024 frames the clock has passed at each update (the
-    // player's frames are 1/30 s), its first two updates mixing nothing: a sound started in an
-    // update begins at a block boundary between the mixed ends of the two updates before it.
-    const uint64_t interval = rate / 30, block = 1024;
+    // The kit mixes the whole blocks of 1024 frames the clock has passed at each update, its first
+    // two updates mixing nothing: a sound started in an update begins at a block boundary between
+    // the mixed ends of the two updates before it.
+    const uint64_t interval = rate / uint32_t(updatesPerSecond > 0 ? updatesPerSecond : 1), block = 1024;
     auto blocks = [&](int updates) { const uint64_t f = interval * uint64_t(updates); return f - f % block; };
     const size_t frames = samples.size() / 2;
     size_t firstSound = frames, lastSound = 0;
