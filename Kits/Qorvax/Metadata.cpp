@@ -84,24 +84,10 @@ int32_t Class::GetElementSize() const
     return ElementSizeOf(m_ByVal);
 }
 
-bool Class::IsSubclassOf(const Class* other) const
-{
-    if (!other)
-        return false;
-    for (const Class* k = this; k; k = k->m_Parent)
-    {
-        if (k == other)
-            return true;
-        if (other->IsInterface() && Implements(k, other))
-            return true;
-    }
-    return false;
-}
-
-bool Class::HasParent(const Class* other) const
+bool Class::IsOrImplements(const Class* target) const
 {
     for (const Class* k = this; k; k = k->m_Parent)
-        if (k == other)
+        if (k == target || Implements(k, target))
             return true;
     return false;
 }

@@ -252,10 +252,22 @@ public:
     const Type* GetType() const { return &m_ByVal; }
     const Type* GetByRefType() const { return &m_ByRef; }
 
-    // True when this class equals, derives from or implements `other`.
-    bool IsSubclassOf(const Class* other) const;
+    // True when this class equals, derives from or implements `other`. Every managed cast and
+    // type test asks it: a class target is a walk up the bases, inline.
+    bool IsSubclassOf(const Class* other) const
+    {
+        if (!other)
+            return false;
+        return other->IsInterface() ? IsOrImplements(other) : HasParent(other);
+    }
     // True when `other` is this class or one of its bases (interfaces not considered).
-    bool HasParent(const Class* other) const;
+    bool HasParent(const Class* other) const
+    {
+        for (const Class* k = this; k; k = k->m_Parent)
+            if (k == other)
+                return true;
+        return false;
+    }
     bool HasAttribute(const Class* attribute) const;
     const std::vector<CustomAttribute>& GetAttributes() const { return m_Attributes; }
 
@@ -284,6 +296,7 @@ private:
     friend class ClassBuilderBase;
     friend class Image;
     friend Class* MakeArrayClass(Class* element, int32_t rank);
+    bool IsOrImplements(const Class* target) const;
     std::string m_Name;
     std::string m_Namespace;
     Image* m_Image = nullptr;

@@ -2,17 +2,6 @@
 
 namespace TovraEngine
 {
-bool Object::CompareObjects(Object* lhs, Object* rhs)
-{
-    if (lhs == nullptr && rhs == nullptr) return true;
-    // Identity is the instance identifier: two managed objects of one native object are equal, and
-    // a destroyed object still equals itself.
-    if (lhs != nullptr && rhs != nullptr) return lhs->instanceID == rhs->instanceID;
-    // Against null the question is whether the native object is still there.
-    const Object* one = lhs != nullptr ? lhs : rhs;
-    return one->cachedPtr.value == 0;
-}
-
 bool Object::IsNativeObjectAlive(Object* o)
 {
     if (o == nullptr) qorvax::RaiseNullReference("");

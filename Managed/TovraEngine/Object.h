@@ -108,7 +108,17 @@ public:
     bool Equals(qorvax::Object* other) override;
     qorvax::String* ToString() override;
 
-    static bool CompareObjects(Object* lhs, Object* rhs);
+    // Every liveness test of a script goes through here: kept in the header, it costs a compare.
+    static bool CompareObjects(Object* lhs, Object* rhs)
+    {
+        if (lhs == nullptr && rhs == nullptr) return true;
+        // Identity is the instance identifier: two managed objects of one native object are equal,
+        // and a destroyed object still equals itself.
+        if (lhs != nullptr && rhs != nullptr) return lhs->instanceID == rhs->instanceID;
+        // Against null the question is whether the native object is still there.
+        const Object* one = lhs != nullptr ? lhs : rhs;
+        return one->cachedPtr.value == 0;
+    }
     static bool op_Equality(Object* x, Object* y) { return CompareObjects(x, y); }
     static bool op_Inequality(Object* x, Object* y) { return !CompareObjects(x, y); }
     static bool op_Implicit(Object* exists) { return exists != nullptr && IsNativeObjectAlive(exists); }

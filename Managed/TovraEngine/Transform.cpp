@@ -31,13 +31,6 @@ Vector3 TransformVectorCall(qorvax::InternalCall<void(Transform*, Vector3*, Vect
 }
 } // namespace
 
-Vector3 Transform::get_position()
-{
-    static qorvax::InternalCall<void(Transform*, Vector3*)> s_Call(
-        "TovraEngine.Transform::INTERNAL_get_position(TovraEngine.Vector3&)");
-    return ReadTransformValue(s_Call, this);
-}
-
 void Transform::set_position(Vector3 value)
 {
     static qorvax::InternalCall<void(Transform*, Vector3*)> s_Call(

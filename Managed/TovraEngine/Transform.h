@@ -48,7 +48,15 @@ public:
         }
     };
 
-    Vector3 get_position();
+    // Inline: the scans read the position of every unit they offer.
+    Vector3 get_position()
+    {
+        static qorvax::InternalCall<void(Transform*, Vector3*)> s_Call(
+            "TovraEngine.Transform::INTERNAL_get_position(TovraEngine.Vector3&)");
+        Vector3 value{};
+        s_Call(this, &value);
+        return value;
+    }
     void set_position(Vector3 value);
     Vector3 get_localPosition();
     void set_localPosition(Vector3 value);

@@ -161,12 +161,6 @@ float Vector3::Dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * 
 float Vector3::Magnitude(Vector3 a) { return std::sqrt(SqrMagnitude(a)); }
 float Vector3::SqrMagnitude(Vector3 a) { return a.x * a.x + a.y * a.y + a.z * a.z; }
 
-float Vector3::Distance(Vector3 a, Vector3 b)
-{
-    const Vector3 d = op_Subtraction(a, b);
-    return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-}
-
 Vector3 Vector3::Normalize(Vector3 a)
 {
     const float length = Magnitude(a);
@@ -185,7 +179,6 @@ Vector3 Vector3::Max(Vector3 a, Vector3 b)
 }
 
 Vector3 Vector3::op_Addition(Vector3 a, Vector3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vector3 Vector3::op_Subtraction(Vector3 a, Vector3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 Vector3 Vector3::op_UnaryNegation(Vector3 a) { return {-a.x, -a.y, -a.z}; }
 Vector3 Vector3::op_Multiply(Vector3 a, float d) { return {a.x * d, a.y * d, a.z * d}; }
 Vector3 Vector3::op_MultiplyScalarFirst(float d, Vector3 a) { return {a.x * d, a.y * d, a.z * d}; }

@@ -1,6 +1,8 @@
 #pragma once
 // The engine's value types as scripts hold them. Each has exactly the memory layout of its native
 // counterpart (Runtime/Math), so arrays of them and fields holding them are copied byte for byte.
+#include <cmath>
+
 #include "Kits/Qorvax/Qorvax.h"
 
 namespace TovraEngine
@@ -96,12 +98,17 @@ struct Vector3
     static float Dot(Vector3 a, Vector3 b);
     static float Magnitude(Vector3 a);
     static float SqrMagnitude(Vector3 a);
-    static float Distance(Vector3 a, Vector3 b);
+    // Inline: the distance tests of every unit scan.
+    static float Distance(Vector3 a, Vector3 b)
+    {
+        const Vector3 d = op_Subtraction(a, b);
+        return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    }
     static Vector3 Normalize(Vector3 a);
     static Vector3 Min(Vector3 a, Vector3 b);
     static Vector3 Max(Vector3 a, Vector3 b);
     static Vector3 op_Addition(Vector3 a, Vector3 b);
-    static Vector3 op_Subtraction(Vector3 a, Vector3 b);
+    static Vector3 op_Subtraction(Vector3 a, Vector3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
     static Vector3 op_UnaryNegation(Vector3 a);
     static Vector3 op_Multiply(Vector3 a, float d);
     static Vector3 op_MultiplyScalarFirst(float d, Vector3 a);

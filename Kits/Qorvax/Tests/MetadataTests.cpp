@@ -186,6 +186,39 @@ TEST(QorvaxMetadata, SubclassAgainstDirectParent)
     EXPECT_TRUE(ClassOf<Tint>()->IsSubclassOf(ClassOf<Enum>()));
 }
 
+// Two levels below the class that implements the interface.
+class TiledSquare : public Square
+{
+public:
+    QORVAX_CLASS(TiledSquare, Square, "Tests.dll", "Shapes", "TiledSquare") {}
+};
+
+TEST(QorvaxMetadata, SubclassThroughSeveralLevels)
+{
+    struct Case
+    {
+        Class* klass;
+        const Class* other;
+        bool subclass;
+    };
+    const Case cases[] = {
+        {ClassOf<TiledSquare>(), ClassOf<TiledSquare>(), true},
+        {ClassOf<TiledSquare>(), ClassOf<Square>(), true},
+        {ClassOf<TiledSquare>(), ClassOf<Shape>(), true},
+        {ClassOf<TiledSquare>(), ClassOf<Object>(), true},
+        // The interface is declared by the base only.
+        {ClassOf<TiledSquare>(), ClassOf<IShape>(), true},
+        {ClassOf<TiledSquare>(), ClassOf<Corner>(), false},
+        {ClassOf<TiledSquare>(), nullptr, false},
+        {ClassOf<Square>(), ClassOf<TiledSquare>(), false},
+        {ClassOf<IShape>(), ClassOf<IShape>(), true},
+        {ClassOf<Shape>(), ClassOf<IShape>(), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.klass->IsSubclassOf(c.other), c.subclass)
+            << c.klass->GetName() << " against " << (c.other ? c.other->GetName() : "null");
+}
+
 TEST(QorvaxMetadata, MethodsAndVirtualOverride)
 {
     Class* shape = ClassOf<Shape>();

@@ -1,6 +1,7 @@
 #include "Managed/Game/Screens/SoundPlayer.h"
 
 #include "Managed/Game/GameLiterals.h"
+#include "Managed/Game/Screens/ObjectPresence.h"
 #include "Managed/Game/Screens/ResourceUtil.h"
 #include "Managed/Game/Screens/TransformUtil.h"
 #include "Managed/TovraEngine/PlayerPrefs.h"
@@ -11,11 +12,6 @@ namespace te = TovraEngine;
 
 namespace
 {
-bool Gone(te::Object* object)
-{
-    return te::Object::op_Equality(object, nullptr);
-}
-
 te::GameObject* Kept(const char* name)
 {
     auto* made = qorvax::New<te::GameObject>(qorvax::StringLiteral(name));
@@ -46,11 +42,11 @@ void SoundPlayer::ctor()
 void SoundPlayer::Setup(float musicVolume, float volume)
 {
     soundVolume = volume;
-    if (Gone(rootObject))
+    if (!IsPresent(rootObject))
         rootObject = Kept(Literals::kObjectSoundRoot);
-    if (Gone(musicSource))
+    if (!IsPresent(musicSource))
         musicSource = FlatSource(rootObject, Literals::kObjectMusic, true, musicVolume);
-    if (Gone(clickSource))
+    if (!IsPresent(clickSource))
     {
         clickSource = FlatSource(rootObject, Literals::kObjectClick, false, volume);
         clickSource->set_clip(ResourceUtil::LoadAudioClip(qorvax::StringLiteral(Literals::kSoundClick)));
@@ -59,17 +55,17 @@ void SoundPlayer::Setup(float musicVolume, float volume)
 
 bool SoundPlayer::IsMusicPlaying()
 {
-    return !Gone(musicSource) && musicSource->get_isPlaying();
+    return IsPresent(musicSource) && musicSource->get_isPlaying();
 }
 
 float SoundPlayer::GetMusicVolume()
 {
-    return Gone(musicSource) ? 0.0f : musicSource->get_volume();
+    return IsPresent(musicSource) ? musicSource->get_volume() : 0.0f;
 }
 
 void SoundPlayer::SetMusicVolume(float volume, bool save)
 {
-    if (Gone(musicSource))
+    if (!IsPresent(musicSource))
         return;
     musicSource->set_volume(volume);
     if (save)
@@ -81,7 +77,7 @@ void SoundPlayer::SetMusicVolume(float volume, bool save)
 
 void SoundPlayer::PlayMusic(qorvax::String* path)
 {
-    if (Gone(musicSource))
+    if (!IsPresent(musicSource))
         return;
     te::AudioClip* clip = ResourceUtil::LoadAudioClip(path);
     musicSource->set_clip(clip);
@@ -91,13 +87,13 @@ void SoundPlayer::PlayMusic(qorvax::String* path)
 
 void SoundPlayer::StopMusic()
 {
-    if (!Gone(musicSource))
+    if (IsPresent(musicSource))
         musicSource->Stop();
 }
 
 void SoundPlayer::PauseMusic(bool pause)
 {
-    if (Gone(musicSource))
+    if (!IsPresent(musicSource))
         return;
     if (pause)
         musicSource->Pause();
@@ -107,7 +103,7 @@ void SoundPlayer::PauseMusic(bool pause)
 
 void SoundPlayer::PlayClick()
 {
-    if (!Gone(clickSource))
+    if (IsPresent(clickSource))
         clickSource->Play();
 }
 
@@ -116,11 +112,11 @@ void SoundPlayer::ClearSounds()
     for (int32_t i = 0; i < pool->get_Count(); ++i)
     {
         SoundSource* entry = pool->get_Item(i);
-        if (!Gone(entry))
+        if (IsPresent(entry))
             te::Object::Destroy(entry->get_gameObject());
     }
     pool->Clear();
-    if (!Gone(poolParent))
+    if (IsPresent(poolParent))
         te::Object::Destroy(poolParent);
     // The parent goes at the end of the frame: a sound asked for before then needs a new one.
     poolParent = nullptr;
@@ -129,7 +125,7 @@ void SoundPlayer::ClearSounds()
 void SoundPlayer::SetSoundVolume(float volume, bool save)
 {
     soundVolume = volume;
-    if (!Gone(clickSource))
+    if (IsPresent(clickSource))
         clickSource->set_volume(volume);
     if (save)
     {
@@ -141,12 +137,12 @@ void SoundPlayer::SetSoundVolume(float volume, bool save)
 te::AudioSource* SoundPlayer::PlaySound(qorvax::String* path, te::Vector3 position, int32_t mode)
 {
     (void)position;
-    if (Gone(poolParent))
+    if (!IsPresent(poolParent))
         poolParent = Kept(Literals::kObjectSoundPool);
     for (int32_t i = 0; i < pool->get_Count(); ++i)
     {
         SoundSource* entry = pool->get_Item(i);
-        if (!Gone(entry) && !entry->get_gameObject()->get_activeSelf() && qorvax::StringEquals(entry->clipName, path))
+        if (IsPresent(entry) && !entry->get_gameObject()->get_activeSelf() && qorvax::StringEquals(entry->clipName, path))
         {
             entry->get_gameObject()->SetActive(true);
             return entry->Play(mode, soundVolume, {0.0f, 0.0f, 0.0f});
@@ -162,7 +158,7 @@ te::AudioSource* SoundPlayer::PlaySound(qorvax::String* path, te::Vector3 positi
 
 void SoundPlayer::StopSource(te::AudioSource* source)
 {
-    if (!Gone(source))
+    if (IsPresent(source))
         source->Stop();
 }
 } // namespace Game

@@ -1,7 +1,8 @@
 #pragma once
 // The few terms every unit behaviour is written in: the unit's target as a unit, positions and
 // sizes through the unit's parts, and the state requests. A missing part raises the null-reference
-// error where it is read.
+// error where it is read. The terms a scan asks of every unit it offers are always inline: a
+// large file's inlining budget would otherwise leave each a call.
 #include "Kits/Qorvax/Qorvax.h"
 #include <type_traits>
 
@@ -13,7 +14,7 @@ namespace Game
 {
 namespace behaviour
 {
-template <class T> T* Checked(T* part)
+template <class T> [[gnu::always_inline]] inline T* Checked(T* part)
 {
     if (part == nullptr)
         qorvax::RaiseNullReference("");
@@ -21,7 +22,7 @@ template <class T> T* Checked(T* part)
 }
 
 // The object as a T, or null when it is null, destroyed or of another class.
-template <class T> T* As(qorvax::Object* object)
+template <class T> [[gnu::always_inline]] inline T* As(qorvax::Object* object)
 {
     if (object == nullptr || !object->GetClass()->IsSubclassOf(qorvax::ClassOf<T>()))
         return nullptr;
@@ -43,10 +44,10 @@ inline UnitTargeting* TargetingOf(Unit* unit) { return Checked(Checked(unit)->ge
 // The live target unit, or null.
 inline Unit* TargetOf(Unit* unit) { return As<Unit>(TargetingOf(unit)->get_Target()); }
 inline void ClearTarget(Unit* unit) { TargetingOf(unit)->SetTarget(nullptr); }
-inline TovraEngine::Vector3 PositionOf(Unit* unit) { return Checked(unit)->GetMoverChecked()->GetPosition(); }
+[[gnu::always_inline]] inline TovraEngine::Vector3 PositionOf(Unit* unit) { return Checked(unit)->GetMoverChecked()->GetPosition(); }
 inline float Distance(Unit* a, Unit* b) { return TovraEngine::Vector3::Distance(PositionOf(a), PositionOf(b)); }
 // The view's base size plus its size.
-inline float SizeOf(Unit* unit) { return Checked(Checked(unit)->get_View())->get_TotalSize(); }
+[[gnu::always_inline]] inline float SizeOf(Unit* unit) { return Checked(Checked(unit)->get_View())->get_TotalSize(); }
 inline bool InReach(Unit* a, Unit* b) { return Distance(a, b) < a->get_Reach() + b->get_Reach(); }
 inline void RequestState(Unit* unit, int32_t code) { Checked(unit)->ChangeState(code, nullptr); }
 inline void EnsureMoving(Unit* unit)

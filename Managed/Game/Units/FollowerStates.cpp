@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Managed/Game/Data/StateMessage.h"
+#include "Managed/Game/Screens/ObjectPresence.h"
 #include "Managed/Game/Units/BehaviourTerms.h"
 #include "Managed/Game/Units/GameFlow.h"
 #include "Managed/Game/Units/PlayerCreature.h"
@@ -17,8 +18,6 @@ namespace bt = behaviour;
 
 namespace
 {
-bool Gone(te::Object* object) { return te::Object::op_Equality(object, nullptr); }
-
 float FollowGap(te::Vector3 a, te::Vector3 b)
 {
     return te::Vector3::Distance({a.x, 0.0f, a.z}, {b.x, 0.0f, b.z});
@@ -28,7 +27,7 @@ float FollowGap(te::Vector3 a, te::Vector3 b)
 void FollowStateBase::Follow()
 {
     PlayerCreature* creature = GameFlow::get_Instance()->get_PlayerUnit();
-    if (Gone(creature) || creature->IsCurrentState(UnitState::Held))
+    if (!IsPresent(creature) || creature->IsCurrentState(UnitState::Held))
         return;
     Unit* leader = follower->leader;
     if (leader == nullptr)
@@ -38,7 +37,7 @@ void FollowStateBase::Follow()
         return;
     }
     // A destroyed leader has no place to follow: the creature's next relink gives a new one.
-    if (Gone(leader))
+    if (!IsPresent(leader))
         return;
     const te::Vector3 ahead = bt::PositionOf(leader);
     const float gap = FollowGap(ahead, bt::PositionOf(follower));
@@ -64,7 +63,7 @@ void FollowerIdleState::Enter(qorvax::Object* argument)
 void FollowerIdleState::Update()
 {
     CompositeState::Update();
-    if (!Gone(follower))
+    if (IsPresent(follower))
         Follow();
 }
 
@@ -77,7 +76,7 @@ void FollowerMoveState::Enter(qorvax::Object* argument)
 void FollowerMoveState::Update()
 {
     CompositeState::Update();
-    if (!Gone(follower))
+    if (IsPresent(follower))
         Follow();
 }
 
@@ -94,7 +93,7 @@ void FollowerRiseState::Enter(qorvax::Object* argument)
     UnitView* view = bt::Checked(owner->get_View());
     const te::Vector3 at = bt::PositionOf(owner);
     te::Transform* depth = view->GetAttachment(kDepthPoint);
-    const float depthY = Gone(depth) ? 0.0f : depth->get_position().y;
+    const float depthY = IsPresent(depth) ? depth->get_position().y : 0.0f;
     owner->GetMoverChecked()->SetPosition(at.x, at.y - depthY, at.z);
     view->SetFade(0.0f);
 }

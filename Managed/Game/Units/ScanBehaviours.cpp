@@ -156,7 +156,9 @@ void PreyCatchBehaviour::Scan()
     TargetScanBehaviour::Scan();
 }
 
-void PreyCatchBehaviour::Consider(Unit* other)
+// Hot: after its chain of early returns the compiler would take the reach test for cold and
+// compile its square root as a library call.
+[[gnu::hot]] void PreyCatchBehaviour::Consider(Unit* other)
 {
     if (!scanning)
         own = OwnFacts{};

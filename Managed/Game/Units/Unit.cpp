@@ -11,16 +11,6 @@ namespace Game
 {
 namespace te = TovraEngine;
 
-namespace
-{
-template <class T> T* Checked(T* part)
-{
-    if (part == nullptr)
-        qorvax::RaiseNullReference("");
-    return part;
-}
-} // namespace
-
 bool Unit::Setup(int32_t kind, float px, float py, float pz, float rx, float ry, float rz, float rw)
 {
     kindId = kind;
@@ -35,7 +25,7 @@ bool Unit::Setup(int32_t kind, float px, float py, float pz, float rx, float ry,
     stateMachine = qorvax::New<UnitStateMachine>(this);
     mover->SetPosition(px, py, pz);
     mover->SetRotation(rx, ry, rz, rw);
-    mover->get_Motion()->SetSpeed(Checked(data)->speed);
+    mover->get_Motion()->SetSpeed(CheckedPart(data)->speed);
     return true;
 }
 
@@ -49,7 +39,7 @@ void Unit::Tick()
         mover->Update();
     if (stats != nullptr)
         stats->Update();
-    Checked(brain)->UpdateEffects();
+    CheckedPart(brain)->UpdateEffects();
     if (stats == nullptr || stats->get_HitPoints()->get_Value() > 0)
         return;
     // The current code only: a kind without state 2 has the request ignored, and repeated.
@@ -70,37 +60,8 @@ void Unit::UpdateEffectsAndTally()
 {
     if (!IsAlive(this))
         return;
-    Checked(brain)->UpdateEffects();
+    CheckedPart(brain)->UpdateEffects();
     tally->RemoveDead();
-}
-
-UnitMover* Unit::GetMoverChecked() { return Checked(mover); }
-
-UnitStateMachine* Unit::CheckedMachine() { return Checked(stateMachine); }
-
-bool Unit::IsAlive(Unit* unit)
-{
-    if (te::Object::op_Equality(unit, nullptr))
-        return false;
-    UnitStateMachine* machine = unit->CheckedMachine();
-    if (machine->get_RequestedStateCode() == UnitState::Dead)
-        return false;
-    return machine->get_CurrentStateCode() != UnitState::Dead;
-}
-
-bool Unit::IsInState(int32_t code)
-{
-    UnitStateMachine* machine = CheckedMachine();
-    return machine->get_CurrentStateCode() == code || machine->get_RequestedStateCode() == code;
-}
-
-bool Unit::IsCurrentState(int32_t code) { return CheckedMachine()->get_CurrentStateCode() == code; }
-
-bool Unit::IsEngaged()
-{
-    UnitStateMachine* machine = CheckedMachine();
-    return UnitState::IsEngagement(machine->get_RequestedStateCode()) ||
-           UnitState::IsEngagement(machine->get_CurrentStateCode());
 }
 
 bool Unit::IsIdle()
@@ -109,9 +70,7 @@ bool Unit::IsIdle()
     return code == UnitState::Idle || code == UnitState::IdleSecond;
 }
 
-float Unit::get_Radius() { return Checked(data)->radiusFactor * Checked(view)->get_Size(); }
-
-float Unit::get_Reach() { return Checked(data)->reachFactor * (Checked(view)->get_BaseSize() + view->get_Size()); }
+float Unit::get_Radius() { return CheckedPart(data)->radiusFactor * CheckedPart(view)->get_Size(); }
 
 float Unit::CombinedSize(Unit* a, Unit* b, float factor)
 {

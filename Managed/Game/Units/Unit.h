@@ -52,7 +52,7 @@ public:
 
     UnitView* get_View() { return view; }
     UnitMover* get_Mover() { return mover; }
-    UnitMover* GetMoverChecked();
+    [[gnu::always_inline]] UnitMover* GetMoverChecked() { return CheckedPart(mover); }
     UnitAnimatorBase* get_Animator() { return animator; }
     UnitDataRecord* get_Data() { return data; }
     UnitStateMachine* get_StateMachine() { return stateMachine; }
@@ -65,15 +65,37 @@ public:
     TovraEngine::Vector3 GetAnchor() { return anchor; }
     void SetAnchor(float x, float y, float z) { anchor = {x, y, z}; }
 
+    // The state tests and the reach are read for every unit a scan offers: always inline (a
+    // large file's inlining budget otherwise leaves them calls).
     // False for a missing or destroyed unit and from the moment state 2 is requested.
-    static bool IsAlive(Unit* unit);
-    bool IsInState(int32_t code);
-    bool IsCurrentState(int32_t code);
-    bool IsEngaged();
+    [[gnu::always_inline]] static bool IsAlive(Unit* unit)
+    {
+        if (TovraEngine::Object::op_Equality(unit, nullptr))
+            return false;
+        UnitStateMachine* machine = unit->CheckedMachine();
+        if (machine->get_RequestedStateCode() == UnitState::Dead)
+            return false;
+        return machine->get_CurrentStateCode() != UnitState::Dead;
+    }
+    [[gnu::always_inline]] bool IsInState(int32_t code)
+    {
+        UnitStateMachine* machine = CheckedMachine();
+        return machine->get_CurrentStateCode() == code || machine->get_RequestedStateCode() == code;
+    }
+    [[gnu::always_inline]] bool IsCurrentState(int32_t code) { return CheckedMachine()->get_CurrentStateCode() == code; }
+    [[gnu::always_inline]] bool IsEngaged()
+    {
+        UnitStateMachine* machine = CheckedMachine();
+        return UnitState::IsEngagement(machine->get_RequestedStateCode()) ||
+               UnitState::IsEngagement(machine->get_CurrentStateCode());
+    }
     bool IsIdle();
 
     float get_Radius();
-    float get_Reach();
+    [[gnu::always_inline]] float get_Reach()
+    {
+        return CheckedPart(data)->reachFactor * (CheckedPart(view)->get_BaseSize() + view->get_Size());
+    }
     static float CombinedSize(Unit* a, Unit* b, float factor);
     float GetAnimationSpeedFactor();
     float GetTurnReach();
@@ -138,7 +160,13 @@ public:
     }
 
 private:
-    UnitStateMachine* CheckedMachine();
+    template <class T> [[gnu::always_inline]] static T* CheckedPart(T* part)
+    {
+        if (part == nullptr)
+            qorvax::RaiseNullReference("");
+        return part;
+    }
+    [[gnu::always_inline]] UnitStateMachine* CheckedMachine() { return CheckedPart(stateMachine); }
 };
 } // namespace Game
 

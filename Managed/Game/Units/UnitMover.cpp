@@ -2,6 +2,7 @@
 
 #include "Managed/Game/Data/DirectionUtil.h"
 #include "Managed/Game/Data/StateMessage.h"
+#include "Managed/Game/Screens/ObjectPresence.h"
 #include "Managed/Game/Units/Unit.h"
 #include "Managed/TovraEngine/Gizmos.h"
 #include "Managed/TovraEngine/Time.h"
@@ -11,17 +12,12 @@ namespace Game
 {
 namespace te = TovraEngine;
 
-namespace
-{
-bool Gone(te::Object* object) { return te::Object::op_Equality(object, nullptr); }
-} // namespace
-
 void UnitMover::ctor(Unit* owner, UnitMotion* unitMotion)
 {
     rotationOffset = te::Quaternion::get_identity();
     keepDistance = 3.0f;
     unit = owner;
-    if (unitMotion != nullptr && !Gone(owner))
+    if (unitMotion != nullptr && IsPresent(owner))
     {
         motion = unitMotion;
         body = owner->GetComponentInChildren<te::CharacterController>();
@@ -35,38 +31,42 @@ UnitMotion* UnitMover::CheckedMotion()
     return motion;
 }
 
-bool UnitMover::BodyAlive() { return !Gone(body); }
+bool UnitMover::BodyAlive() { return IsPresent(body); }
 
-te::Transform* UnitMover::BodyTransform()
+// Every position and rotation read goes through here (for each unit a scan offers).
+[[gnu::always_inline]] inline te::Transform* UnitMover::BodyTransform()
 {
     if (BodyAlive())
     {
-        if (Gone(bodyTransform))
+        if (!IsPresent(bodyTransform))
             bodyTransform = body->get_transform();
         return bodyTransform;
     }
-    if (Gone(unitTransform))
+    if (!IsPresent(unitTransform))
         unitTransform = unit->get_transform();
     return unitTransform;
 }
 
 void UnitMover::SetPosition(float x, float y, float z)
 {
-    if (!Gone(unit))
+    if (IsPresent(unit))
         BodyTransform()->set_position({x, y, z});
 }
 
 void UnitMover::SetRotation(float x, float y, float z, float w)
 {
-    if (!Gone(unit))
+    if (IsPresent(unit))
         BodyTransform()->set_rotation({x, y, z, w});
 }
 
-te::Vector3 UnitMover::GetPosition() { return Gone(unit) ? te::Vector3{0.0f, 0.0f, 0.0f} : BodyTransform()->get_position(); }
+te::Vector3 UnitMover::GetPosition()
+{
+    return IsPresent(unit) ? BodyTransform()->get_position() : te::Vector3{0.0f, 0.0f, 0.0f};
+}
 
 te::Quaternion UnitMover::GetRotation()
 {
-    return Gone(unit) ? te::Quaternion::get_identity() : BodyTransform()->get_rotation();
+    return IsPresent(unit) ? BodyTransform()->get_rotation() : te::Quaternion::get_identity();
 }
 
 void UnitMover::MoveTo(float x, float, float z)
@@ -147,7 +147,7 @@ void UnitMover::FaceTowards(float x, float y, float z)
 
 void UnitMover::FaceUnit(Unit* other)
 {
-    if (Gone(other))
+    if (!IsPresent(other))
         return;
     const te::Vector3 at = rotationOffset * other->GetMoverChecked()->GetPosition();
     FaceTowards(at.x, at.y, at.z);
