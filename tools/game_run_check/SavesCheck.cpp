@@ -46,7 +46,10 @@ struct Expected
 
 std::string Quoted(long long value)
 {
-    return "\"" + std::to_string(value) + "\"";
+    std::string text(1, '"');
+    text += std::to_string(value);
+    text += '"';
+    return text;
 }
 } // namespace
 
