@@ -146,6 +146,13 @@ void MarkGlobalManagers(GarbageCollectorState& state)
     }
 }
 
+ScriptingLivenessState* BeginLiveness(GarbageCollectorState& state, GenericSlowGarbageCollector& collector)
+{
+    return gLiveness->LivenessBegin(gLiveness->GetEngineObjectClass(), int(state.entries.size()),
+                                    &GenericSlowGarbageCollector::ReportLiveObjects, &collector, &DoNothingOnEnd,
+                                    &DoNothingOnBegin);
+}
+
 // From the roots, the managers, the mark callbacks and the managed statics to everything they reach.
 void MarkObjects(GarbageCollectorState& state)
 {
@@ -153,16 +160,26 @@ void MarkObjects(GarbageCollectorState& state)
 
     GenericSlowGarbageCollector collector(state);
     state.rootsRemaining.store(int(state.roots.size()));
-    if (state.includeManagedReferences && gLiveness != nullptr)
-        collector.SetLivenessState(gLiveness->LivenessBegin(
-            gLiveness->GetEngineObjectClass(), int(state.entries.size()),
-            &GenericSlowGarbageCollector::ReportLiveObjects, &collector, &DoNothingOnEnd, &DoNothingOnBegin));
+    const bool managed = state.includeManagedReferences && gLiveness != nullptr;
+    if (managed)
+        collector.SetLivenessState(BeginLiveness(state, collector));
     GetGlobalCallbacks().unusedAssetMark.Invoke(collector);
     if (ScriptingLivenessState* liveness = collector.GetLivenessState())
         gLiveness->LivenessFromStatics(liveness);
     collector.MarkAll();
-    if (ScriptingLivenessState* liveness = collector.GetLivenessState())
-        gLiveness->LivenessEnd(liveness);
+    if (!managed)
+        return;
+    // The runtime may hand over its last reports only when its pass ends: what those objects
+    // reference is scanned by further passes (scripts among them need one) until none turns up.
+    for (;;)
+    {
+        gLiveness->LivenessEnd(collector.GetLivenessState());
+        collector.SetLivenessState(nullptr);
+        if (!collector.HasQueuedEntries())
+            return;
+        collector.SetLivenessState(BeginLiveness(state, collector));
+        collector.MarkAll();
+    }
 }
 
 // Script components hear their disable and destroy messages before anything is deleted.

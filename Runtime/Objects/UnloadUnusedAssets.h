@@ -72,6 +72,8 @@ public:
     // The managed runtime's pass, when managed references are included.
     void SetLivenessState(ScriptingLivenessState* liveness) { m_Liveness = liveness; }
     ScriptingLivenessState* GetLivenessState() const { return m_Liveness; }
+    // Marked entries still waiting to be scanned.
+    bool HasQueuedEntries() const { return !m_MarkStack.empty(); }
     int GetScannedRootCount() const { return m_ScannedRoots; }
 
 private:

@@ -280,6 +280,7 @@ ScriptingLivenessState* LivenessDouble::LivenessBegin(ScriptingClassPtr filter, 
     m_UserData = userData;
     m_End = endHook;
     m_Seen.clear();
+    m_Held.clear();
     beginHook();
     return &gLivenessState;
 }
@@ -289,7 +290,11 @@ void LivenessDouble::Trace(FakeManagedObject* object)
     if (object == nullptr || std::find(m_Seen.begin(), m_Seen.end(), object) != m_Seen.end())
         return;
     m_Seen.push_back(object);
-    if (object->instanceID != 0)
+    if (object->instanceID != 0 && reportsAtEnd)
+    {
+        m_Held.push_back(AsManaged(object));
+    }
+    else if (object->instanceID != 0)
     {
         ScriptingObjectPtr batch[2] = {AsManaged(object), nullptr};
         m_Report(batch, 2, m_UserData);
@@ -314,6 +319,9 @@ void LivenessDouble::LivenessFromRoot(ScriptingObjectPtr root, ScriptingLiveness
 void LivenessDouble::LivenessEnd(ScriptingLivenessState*)
 {
     calls.push_back("End");
+    if (!m_Held.empty())
+        m_Report(m_Held.data(), int(m_Held.size()), m_UserData);
+    m_Held.clear();
     m_End(0);
 }
 

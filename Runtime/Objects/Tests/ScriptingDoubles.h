@@ -150,6 +150,8 @@ public:
     std::vector<FakeManagedObject*> statics;
     std::vector<std::string> calls;
     int capacityHint = -1;
+    // A runtime that batches its reports hands the last ones over only when the pass ends.
+    bool reportsAtEnd = false;
 
 private:
     void Trace(FakeManagedObject* object);
@@ -157,4 +159,5 @@ private:
     void* m_UserData = nullptr;
     ScriptingLivenessEndHook m_End = nullptr;
     std::vector<FakeManagedObject*> m_Seen;
+    std::vector<ScriptingObjectPtr> m_Held;
 };

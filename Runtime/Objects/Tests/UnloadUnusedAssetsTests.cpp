@@ -240,6 +240,77 @@ TEST_F(UnloadFixture, ManagedReferencesKeepWhatStaticsAndScriptsReach)
     EXPECT_EQ(Report().first, 4);
 }
 
+// A runtime may hold its reports back until its pass ends (the managed runtime batches them):
+// what the late ones reach must be kept all the same, as with a runtime that reports at once.
+TEST_F(UnloadFixture, LateManagedReportsKeepWhatTheirObjectsReference)
+{
+    struct Case
+    {
+        const char* name;
+        bool reportsAtEnd;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        // Roots: the scene script's object, then the loose script's object and its coroutine.
+        {"reported at once", false, {"Begin", "Statics", "Root", "Root", "Root", "End"}},
+        // The late report names the loose script: a second pass scans it and ends with nothing new.
+        {"reported when the pass ends", true, {"Begin", "Statics", "Root", "End", "Begin", "Root", "Root", "End"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ScriptComponentDouble scripts;
+        LivenessDouble liveness;
+        liveness.reportsAtEnd = c.reportsAtEnd;
+        // A scene script's managed field holds a font-like asset: only the asset's own references
+        // keep its texture and its material's texture.
+        FakeScriptClass* klass = scripts.NewClass("Game", "Label");
+        LinkComponent* behaviour = NewLinkComponent(kQorvaxBehaviour);
+        SceneRenderer({})->GetGameObject().AddComponentInternal(behaviour);
+        scripts.Bind(*behaviour, klass, nullptr);
+        TestAsset* glyphs = NewTestAsset(kTexture2D, "glyphs");
+        TestAsset* materialTexture = NewTestAsset(kTexture2D, "material texture");
+        TestAsset* material = NewTestAsset(kMaterial, "font material");
+        material->m_References.push_back(PPtr<Object>(materialTexture));
+        TestAsset* font = NewTestAsset(kMaterial, "font");
+        font->m_References.push_back(PPtr<Object>(glyphs));
+        font->m_References.push_back(PPtr<Object>(material));
+        FakeManagedObject fontWrapper(font->GetInstanceID());
+        scripts.ManagedOf(*behaviour)->references.push_back(&fontWrapper);
+        // The field also holds a script with no game object, whose coroutine alone keeps an asset:
+        // only scanning that script through the runtime finds it.
+        LinkComponent* loose = NewLinkComponent(kQorvaxBehaviour);
+        scripts.Bind(*loose, klass, nullptr);
+        TestAsset* waited = NewTestAsset(kTexture2D, "waited for");
+        FakeManagedObject waitedWrapper(waited->GetInstanceID());
+        FakeManagedObject coroutine(0);
+        coroutine.references.push_back(&waitedWrapper);
+        scripts.bindings[loose].coroutines.push_back(&coroutine);
+        scripts.ManagedOf(*behaviour)->references.push_back(scripts.ManagedOf(*loose));
+        const std::vector<int> kept = {font->GetInstanceID(),     glyphs->GetInstanceID(), material->GetInstanceID(),
+                                       materialTexture->GetInstanceID(), loose->GetInstanceID(),
+                                       waited->GetInstanceID()};
+
+        m_Console.clear();
+        UnloadUnusedAssets(true);
+        for (int id : kept)
+            EXPECT_TRUE(Alive(id)) << id;
+        EXPECT_EQ(Report().first, 0);
+        EXPECT_EQ(liveness.calls, c.calls);
+
+        // Once the field lets go, all of it goes.
+        scripts.ManagedOf(*behaviour)->references.clear();
+        m_Console.clear();
+        UnloadUnusedAssets(true);
+        for (int id : kept)
+            EXPECT_FALSE(Alive(id)) << id;
+        EXPECT_EQ(Report().first, int(kept.size()));
+        DestroyObjectWithChecks(m_Scene.back(), false);
+        m_Scene.pop_back();
+        WaitForBatchDeleteThread();
+    }
+}
+
 TEST_F(UnloadFixture, GlobalManagersAndMarkCallbacksAreRoots)
 {
     // A manager read from the global settings file keeps what it references.
