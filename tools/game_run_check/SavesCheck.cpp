@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <string>
@@ -51,9 +52,22 @@ std::string Quoted(long long value)
     text += '"';
     return text;
 }
+// Both stored decimal texts; the first's number not below the second's.
+bool AtLeast(const std::string& stored, const std::string& least)
+{
+    auto number = [](const std::string& quoted, long long& value)
+    {
+        if (quoted.size() < 3 || quoted.front() != '"' || quoted.back() != '"') return false;
+        char* end = nullptr;
+        value = std::strtoll(quoted.c_str() + 1, &end, 10);
+        return end == quoted.c_str() + quoted.size() - 1;
+    };
+    long long a = 0, b = 0;
+    return number(stored, a) && number(least, b) && a >= b;
+}
 } // namespace
 
-int CheckSaves(const char* home, const RunOutcome& outcome)
+int CheckSaves(const char* home, const RunOutcome& outcome, SavesRule rule)
 {
     std::map<std::string, std::string> values;
     if (!ReadPlayerData(home, values)) return 1;
@@ -79,12 +93,19 @@ int CheckSaves(const char* home, const RunOutcome& outcome)
             std::fprintf(stderr, "game_run_check: the player data file has no %s\n", row.key);
             ++failed;
         }
-        else if (found->second != row.value)
+        else if (rule == SavesRule::Exactly ? found->second != row.value : !AtLeast(found->second, row.value))
         {
-            std::fprintf(stderr, "game_run_check: the player data file's %s is %s, expected %s\n", row.key,
-                         found->second.c_str(), row.value.c_str());
+            std::fprintf(stderr, "game_run_check: the player data file's %s is %s, expected %s%s\n", row.key,
+                         found->second.c_str(), rule == SavesRule::Exactly ? "" : "at least ",
+                         row.value.c_str());
             ++failed;
         }
+    }
+    if (rule == SavesRule::AtLeast)
+    {
+        if (failed != 0) return 1;
+        std::printf("game_run_check: saves kept: every value at least the finished run's\n");
+        return 0;
     }
     struct stat unused;
     const std::string creatures = SavePath(home, lit::kFileCreatureSave);

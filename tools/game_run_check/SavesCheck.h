@@ -8,8 +8,14 @@
 
 namespace game_run
 {
-// Status 0 when the saves match, else 1 with each difference on standard error.
-int CheckSaves(const char* home, const RunOutcome& outcome);
+// Status 0 when the saves match, else 1 with each difference on standard error. A later run that
+// did not finish (its events end mid-run) may add to the values but must lose none of them.
+enum class SavesRule
+{
+    Exactly,
+    AtLeast,
+};
+int CheckSaves(const char* home, const RunOutcome& outcome, SavesRule rule);
 int CheckReadBack(const char* log, const RunOutcome& outcome);
 // Prints the run's score (the last-game score the player data file keeps) and the saves' folder.
 int PrintScore(const char* home);

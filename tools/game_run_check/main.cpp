@@ -3,6 +3,7 @@
 // actor-kind record ids, and the kind-5 pickups collected) is given with --eaten and --pickups.
 //
 //   game_run_check --saves HOME OUTCOME         the player data file, and no creature save
+//   game_run_check --saves-kept HOME OUTCOME    the player data file holds at least those values
 //   game_run_check --read-back LOG OUTCOME      the next run's read-back of the saves
 //   game_run_check --services RECORD OUTCOME    the progress reports in the native-services record
 //   game_run_check --panel PNG level-up|result [WxH]
@@ -23,11 +24,10 @@ namespace
 {
 int Usage()
 {
-    std::fprintf(
-        stderr,
-        "usage: game_run_check --saves HOME|--read-back LOG|--services RECORD --eaten ID,... --pickups N\n"
-        "       game_run_check --panel PNG level-up|result [WxH]\n"
-        "       game_run_check --score HOME\n");
+    std::fprintf(stderr, "usage: game_run_check --saves HOME|--saves-kept HOME|--read-back LOG|--services "
+                         "RECORD --eaten ID,... --pickups N\n"
+                         "       game_run_check --panel PNG level-up|result [WxH]\n"
+                         "       game_run_check --score HOME\n");
     return 2;
 }
 
@@ -62,7 +62,8 @@ int main(int argc, char** argv)
     }
     game_run::RunOutcome outcome;
     if (!ParseOutcome(argc, argv, outcome)) return Usage();
-    if (mode == "--saves") return game_run::CheckSaves(argv[2], outcome);
+    if (mode == "--saves") return game_run::CheckSaves(argv[2], outcome, game_run::SavesRule::Exactly);
+    if (mode == "--saves-kept") return game_run::CheckSaves(argv[2], outcome, game_run::SavesRule::AtLeast);
     if (mode == "--read-back") return game_run::CheckReadBack(argv[2], outcome);
     if (mode == "--services") return game_run::CheckProgressRecord(argv[2], outcome);
     return Usage();
