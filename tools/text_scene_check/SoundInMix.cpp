@@ -4,55 +4,30 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
-int CheckSoundStartsAtUpdate(const char* tag, const char* what, const char* wavPath, int update, double seconds,
-                             double tolerance, float loudest, int fromUpdate)
+#include "tools/text_scene_check/StereoMix.h"
+
+int CheckSoundStartsAtUpdate(const char* tag, const char* what, const char* wavPath, int update,
+                             double seconds, double tolerance, float loudest, int fromUpdate)
 {
-    std::ifstream in(wavPath, std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto u32 = [&](size_t at) {
-        uint32_t v;
-        std::memcpy(&v, bytes.data() + at, 4);
-        return v;
-    };
-    auto u16 = [&](size_t at) {
-        uint16_t v;
-        std::memcpy(&v, bytes.data() + at, 2);
-        return v;
-    };
-    int channels = 0;
-    uint32_t rate = 0;
-    std::vector<float> samples;
-    for (size_t at = 12; bytes.size() >= 12 && at + 8 <= bytes.size();)
-    {
-        const uint32_t size = u32(at + 4);
-        if (size > bytes.size() - at - 8) break;
-        if (std::memcmp(bytes.data() + at, "fmt ", 4) == 0 && size >= 16 && u16(at + 8) == 3 && u16(at + 22) == 32)
-        {
-            channels = u16(at + 10);
-            rate = u32(at + 12);
-        }
-        if (std::memcmp(bytes.data() + at, "data", 4) == 0)
-        {
-            samples.resize(size / 4);
-            std::memcpy(samples.data(), bytes.data() + at + 8, samples.size() * 4);
-        }
-        at += 8 + size + (size & 1);
-    }
-    if (channels != 2 || rate == 0 || samples.empty())
+    StereoMix mix;
+    if (!mix.Read(wavPath))
     {
         std::fprintf(stderr, "%s: %s is no stereo float mix\n", tag, wavPath);
         return 1;
     }
+    const uint32_t rate = mix.rate;
+    const std::vector<float>& samples = mix.samples;
     // The kit mixes the whole blocks of 1024 frames the clock has passed at each update (the
     // player's frames are 1/30 s), its first two updates mixing nothing: a sound started in an
     // update begins at a block boundary between the mixed ends of the two updates before it.
     const uint64_t interval = rate / 30, block = 1024;
-    auto blocks = [&](int updates) { const uint64_t f = interval * uint64_t(updates); return f - f % block; };
+    auto blocks = [&](int updates)
+    {
+        const uint64_t f = interval * uint64_t(updates);
+        return f - f % block;
+    };
     const size_t frames = samples.size() / 2;
     size_t firstSound = frames, lastSound = 0;
     float peak = 0;
@@ -76,8 +51,9 @@ int CheckSoundStartsAtUpdate(const char* tag, const char* what, const char* wavP
                 double(lastSound + 1) / rate, double(peak));
     if (!startOk || std::fabs(length - seconds) > tolerance || !peakOk || peak == 0.0f)
     {
-        std::fprintf(stderr, "%s: expected the %s from a block between frames %llu and %llu for %.4f s, peak %.4f\n", tag,
-                     what, (unsigned long long)earliest, (unsigned long long)latest, seconds, double(loudest));
+        std::fprintf(
+            stderr, "%s: expected the %s from a block between frames %llu and %llu for %.4f s, peak %.4f\n",
+            tag, what, (unsigned long long)earliest, (unsigned long long)latest, seconds, double(loudest));
         return 1;
     }
     std::printf("%s: the %s starts at update %d's block\n", tag, what, update);
