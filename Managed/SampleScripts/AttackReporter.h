@@ -1,5 +1,5 @@
 #pragma once
-// A sample script of the game's "Stage1" scene. It makes its `prey` object an actor unit of the
+// A sample script of the game's "Reports" scene. It makes its `prey` object an actor unit of the
 // unit registry (a kinematic body on its collider so triggers see it) and, at fixed step
 // `pushStep`, pushes it to `pushTo`, inside the removal zone; it prints the step of the push and
 // the first fixed step at which the registry no longer holds the prey. It also makes `hunter` an

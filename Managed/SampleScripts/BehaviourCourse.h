@@ -1,5 +1,5 @@
 #pragma once
-// A sample script of the game's "Stage1" scene: in Start it makes three units under its object. A
+// A sample script of the game's "Reports" scene: in Start it makes three units under its object. A
 // hunter creature, whose idle state holds the prey catch over the spawner's main group, walks
 // toward a smaller wanderer filed in that group; a patroller zigzags along x (its actor kind's
 // pattern code) near the play area's edge. The hunter prints, before each scan, where both stand,

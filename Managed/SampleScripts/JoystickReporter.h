@@ -1,5 +1,5 @@
 #pragma once
-// A sample script of the game's "Stage1" standing in for the play state: it fits the HUD's tap
+// A sample script of the game's "Reports" standing in for the play state: it fits the HUD's tap
 // camera over the screen's pixels (orthographic, looking along +z, so a ray's origin is the touched
 // pixel in the overlay canvas's world space), writes the HUD's time and count texts, asks the HUD
 // for the frame's tap and prints every direction, strength and release the joystick reports with

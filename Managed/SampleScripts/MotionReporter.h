@@ -1,5 +1,5 @@
 #pragma once
-// A sample script of the game's "Stage1" scene: its object walks the `points` in turn with a
+// A sample script of the game's "Reports" scene: its object walks the `points` in turn with a
 // straight motion at `walkSpeed`, driven by a state machine as a unit is. Each arrival is the
 // shared move-ended message; it feeds the next of `gains` into a level state over the registry's
 // tables, and a smoothed value glides from the camera value of the former level's record to the

@@ -1,5 +1,5 @@
 #pragma once
-// A sample script of the game's "Stage1" scene: in Start it makes its object a unit of a kind of
+// A sample script of the game's "Reports" scene: in Start it makes its object a unit of a kind of
 // its own and sends it on a course of three moves, one after the other: straight to `point`, along
 // the points of `path` and into a hop to `hopTarget`, at `speed`. The kind has two states: 1 waits
 // (and starts the course once), 4 walks it, starting each move in the tick after the former one's

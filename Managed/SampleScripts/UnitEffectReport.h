@@ -1,5 +1,5 @@
 #pragma once
-// A sample script of the game's "Stage1" scene (in bundles written with --effect-report): in Start
+// A sample script of the game's "Reports" scene (in bundles written with --effect-report): in Start
 // it spawns an actor record's unit at `position` through the unit spawner, as a unit kind of its
 // own made from `prefab`, of view size `size`, wearing item `itemId`, and gives it a speed boost of `boostBonus` for
 // `boostSeconds`; once the boost has ended, a hold of `holdSeconds`; once that has ended, the item

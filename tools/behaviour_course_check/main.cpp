@@ -1,4 +1,4 @@
-// behaviour_course_check LOG: checks "Stage1"'s behaviour course in a player run. From the layout's
+// behaviour_course_check LOG: checks "Reports"'s behaviour course in a player run. From the layout's
 // sizes and margin it works out, over the hunter's logged scans (where both units stood as each
 // scan saw them), the first scan with the prey in reach and smaller by the margin: the run must
 // report the catch in that scan's tick and no earlier, and the turn in the next tick must face

@@ -12,9 +12,12 @@ namespace game_bundle
 namespace lit = Game::Literals;
 
 // ---- Scenes, in build order: "level0" (boot) first, so "sharedassets%d.assets" follow the same index.
+// "Reports" is the level's setting for the sample scripts' reports, no level itself (no run starts
+// there), so a run in "Stage1" meets none of them.
+inline constexpr const char* kSceneReports = "Reports";
 inline constexpr const char* kScenes[] = {lit::kSceneBoot,  lit::kSceneLoading, lit::kSceneMain, lit::kSceneStage1,
                                           lit::kSceneLobby, lit::kSceneEntry,   lit::kSceneIntro, lit::kScenePresentation,
-                                          lit::kSceneEffects, lit::kSceneFacets};
+                                          lit::kSceneEffects, lit::kSceneFacets, kSceneReports};
 
 // ---- Tags and layers. Custom tags are numbered from the first user tag (20000) on, in this order.
 inline constexpr const char* kTags[] = {lit::kTagCanvasRoot};
@@ -375,7 +378,7 @@ struct TableReport
 };
 inline constexpr TableReport kTableReport = {2, 11, kHunterId, 0, kCoinRow, 1, 1, 1, 4, 101, 2, 1, 3, 1, 1, 9999};
 
-// ---- The motion report of "Stage1" (SampleScripts.MotionReporter): its object starts at `start`
+// ---- The motion report of "Reports" (SampleScripts.MotionReporter): its object starts at `start`
 // and walks the legs on the ground plane (the third point's height is dropped), gaining the
 // experience of each leg on arrival (two a level: the second gain raises one level, not two; the
 // third passes the table's last level), then flies an arc to the flight target, fast enough to
@@ -393,7 +396,7 @@ struct MotionReport
 inline constexpr MotionReport kMotionReport = {
     {0, 0, 0}, 8.0f, {{3, 0, 4}, {3, 0, -2}, {-5, 2, -2}}, {2, 5, 1}, 60.0f, {3, 0, -2}, 123456789};
 
-// ---- The effect report of "Stage1" (SampleScripts.UnitEffectReport, with --effect-report): the
+// ---- The effect report of "Reports" (SampleScripts.UnitEffectReport, with --effect-report): the
 // prey record's unit, spawned through the unit spawner at `position` (clear of the HUD and of the
 // scene's other units in the main camera's view) from a prefab of its own, of view size `size`,
 // wears item `itemId` (wear slot 3: the "Neck" child), has a speed boost of `boostBonus` for
@@ -434,7 +437,7 @@ struct SpawnReport
 inline constexpr SpawnReport kSpawnReport = {{6.0f, 0.0f, 0.0f}, 1.0f, {7.0f, 3.0f, -30.0f}, 8.0f, 5.0f,
                                              {0.1f, 0.1f, 0.4f, 1.0f}};
 
-// ---- The unit course of "Stage1" (SampleScripts.UnitCourse): its object, with a character
+// ---- The unit course of "Reports" (SampleScripts.UnitCourse): its object, with a character
 // controller and a cube model of the first creature's material, starts at `start`, above the
 // ground, so that the mover's downward pull brings it down; the unit it makes goes at `speed` to
 // `point` (the mover drops the height), along `path` and into a hop to `hopTarget`. No leg is a
@@ -480,7 +483,7 @@ inline constexpr const char* kSceneFollowerCourse = "FollowerCourse";
 inline constexpr FollowerCourse kFollowerCourse = {
     {-4.0f, 0.0f, 0.0f}, 1.6f, 0.5f, 2.0f, 1.0f, 1.0f, 100, {-2.0f, 20.0f, -0.01f}, 4.0f, 30.0f};
 
-// ---- The behaviour course of "Stage1" (SampleScripts.BehaviourCourse): a hunter creature of
+// ---- The behaviour course of "Reports" (SampleScripts.BehaviourCourse): a hunter creature of
 // `hunterSize` with the prey catch and the size margin walks at `hunterSpeed` toward a wanderer of
 // `preySize` wandering within `preyRadius` every `preyInterval` s at `preySpeed`; a patroller on the
 // zigzag along x (pattern code 9) within `patrolRadius` of its start near the play area's +x edge.
@@ -631,7 +634,7 @@ inline constexpr uint8_t kGroundTexels[4] = {90, 140, 70, 255};
 // ---- Values the scenes' game components store.
 // The boot scene's screen starts its wait at 0 s; the scene changes after 3 s (UIBootScreen).
 inline constexpr float kBootElapsed = 0.0f;
-// ---- The attack report of "Stage1" (SampleScripts.AttackReporter), its units boxes without a
+// ---- The attack report of "Reports" (SampleScripts.AttackReporter), its units boxes without a
 // model (a unit's view would give a model the unit shader's materials): a prey with a unit box
 // starts beside the removal zone and is pushed inside it at a fixed step; a hunter fires the
 // projectile prefab from its point (a child at `pointOffset`) at the creature at a frame, fast
@@ -665,7 +668,7 @@ inline constexpr AttackReport kAttackReport = {{10.0f, 0.5f, 18.0f}, 30, {10.0f,
                                                {0.0f, 0.5f, 0.5f},   {4.0f, 0.5f, 2.0f},        2.0f,
                                                20,                   200.0f,                    0.5f};
 
-// The camera rig of "Stage1": the camera's offset from the player and its first size.
+// The camera rig of "Stage1" and "Reports": the camera's offset from the player and its first size.
 inline constexpr float kCameraOffset[3] = {0.0f, 20.0f, -0.01f};
 inline constexpr float kCameraTargetSize = 6.0f;
 inline constexpr float kCameraAimOffset[3] = {0.0f, 0.0f, 0.0f};
@@ -702,7 +705,7 @@ inline constexpr float kLobbyInfo[3] = {250.0f, 120.0f, 180.0f};
 inline constexpr int32_t kLobbyGrant[2] = {200, 20};
 inline constexpr int kFontSize = 24;
 
-// ---- The HUD's joystick in "Stage1" (SampleScripts.JoystickReporter): the HUD reads taps through
+// ---- The HUD's joystick in "Reports" (SampleScripts.JoystickReporter): the HUD reads taps through
 // an orthographic tap camera looking along +z, which the reporter fits over the screen's pixels
 // (size half the screen's height, centred on the screen), so a ray's origin is the touched pixel
 // in the overlay canvas's world space and the joystick's radius is in pixels. The knob is an

@@ -376,6 +376,8 @@ void AddPrefabs(BundleContent& out)
     AddPrefab(out, kProjectilePrefab, Node("Projectile", {shotBox, Script("Game.TriggerBodySetup")}, std::move(shotParts)));
     for (const char* marker : {lit::kPrefabGroundMarker, lit::kPrefabSecondMarker, lit::kPrefabThirdMarker})
         AddPrefab(out, marker, Marker(std::string(marker).substr(std::string(marker).rfind('/') + 1)));
+    // The play area's marker of each level index, which follows the player's creature.
+    for (const char* marker : kStageMarkers) AddPrefab(out, marker, Marker(marker));
     const std::pair<const char*, bool> effects[] = {
         {lit::kEffectHold, false},          {lit::kEffectInvertControls, false}, {lit::kEffectSlowAll, false},
         {lit::kEffectSpeedBoost, false},    {lit::kEffectErraticSpeed, false},   {lit::kEffectSizeBoost, false},
@@ -692,7 +694,7 @@ SceneLayout MainScene(GameSceneReports reports)
     return scene;
 }
 
-// "Stage1"'s unit course: a unit's controller and a cube model, and the script that sends it round.
+// The reports' unit course: a unit's controller and a cube model, and the script that sends it round.
 ObjectLayout UnitCourseNode()
 {
     const UnitCourse& course = kUnitCourse;
@@ -711,7 +713,7 @@ ObjectLayout UnitCourseNode()
     return Placed(Node("Unit Course", {body, script}, {model}), {course.start[0], course.start[1], course.start[2]});
 }
 
-// "Stage1"'s behaviour course: the script makes its three units under its own object.
+// The reports' behaviour course: the script makes its three units under its own object.
 ObjectLayout BehaviourCourseNode()
 {
     const BehaviourCourse& course = kBehaviourCourse;
@@ -732,14 +734,11 @@ ObjectLayout BehaviourCourseNode()
                                              {"patrolCode", Number(course.patrolCode)}})});
 }
 
-// The spawn report in place of the stage's other reports: its script and its side camera.
+// The spawn report in place of the level's run: its script stands a test player of its own, so the
+// runner goes; and its side camera.
 void AddSpawnReport(SceneLayout& scene)
 {
-    const char* others[] = {"Motion Report", "Unit Course", "Joystick Report", "Behaviour Course",
-                            "Prey",          "Hunter",      "Creature",        "Attack Report"};
-    std::erase_if(scene.roots, [&](const ObjectLayout& root) {
-        return std::find(std::begin(others), std::end(others), root.name) != std::end(others);
-    });
+    std::erase_if(scene.roots, [](const ObjectLayout& root) { return root.name == "Game Flow"; });
     const SpawnReport& report = kSpawnReport;
     auto vector = [](const float (&v)[3]) { return Numbers({v[0], v[1], v[2]}); };
     scene.roots.push_back(Node("Spawn Report", {Script("SampleScripts.SpawnReporter",
@@ -756,7 +755,9 @@ void AddSpawnReport(SceneLayout& scene)
                                  {report.cameraAt[0], report.cameraAt[1], report.cameraAt[2]}));
 }
 
-SceneLayout StageScene(GameSceneReports reports)
+// What the level and the reports' stage share: the spawn director, the play area with its markers,
+// the ground, the camera rig over it, the light, the removal zone, the tap camera and the HUD.
+std::vector<ObjectLayout> StageSetting()
 {
     const std::string hud = "HUD Canvas";
     auto ref = [](const std::string& path, const char* className) { return ReferenceTo(path + "#" + className); };
@@ -837,6 +838,46 @@ SceneLayout StageScene(GameSceneReports reports)
                                     {"lastScoreText", ref(hud + "/Last Score", kText)},
                                     {"currencyText", ref(hud + "/Currency", kText)},
                                     {"marker", ReferenceTo(hud + "/Marker")}})});
+    return {Placed(Node("Tap Camera", {tapCamera}), {0, 0, -10}),
+            Node("Spawn Director",
+                 {Script("Game.SpawnDirector",
+                         {{"creatureSpawner", ref("Spawn Director/Creature Spawner", "Game.CreatureSpawner")},
+                          {"slotSpawner", ref("Spawn Director/Slot Spawner", "Game.SlotSpawner")}})},
+                 {Node("Creature Spawner", {Script("Game.CreatureSpawner")}),
+                  Node("Slot Spawner", {Script("Game.SlotSpawner")})}),
+            Node("Play Area", {area, Script("Game.PlayArea", {{"area", ref("Play Area", "BoxCollider")}})}, markers),
+            Placed(OnLayer(Node("Ground", {BoxColliderLayout{}, MeshLayout{kCube, kGroundMaterial}}), kGroundLayer),
+                   {0, -0.5f, 0}, {}, {kGroundSize[0], kGroundSize[1], kGroundSize[2]}),
+            Node("Camera Rig",
+                 {Script("Game.CameraFollowZoom",
+                         {{"cameraOffset", Numbers({kCameraOffset[0], kCameraOffset[1], kCameraOffset[2]})},
+                          {"targetSize", Number(kCameraTargetSize)},
+                          {"aimOffset", Numbers({kCameraAimOffset[0], kCameraAimOffset[1], kCameraAimOffset[2]})}})},
+                 {mainCamera}),
+            Placed(Node("Sun", {LightLayout{}}), {0, 10, 0}, {50, -30, 0}),
+            Placed(OnLayer(Node("Removal Zone", {zone, Script("Game.UnitRemovalZone")}), kTriggerLayer),
+                   {kRemovalZonePosition[0], kRemovalZonePosition[1], kRemovalZonePosition[2]}, {},
+                   {kRemovalZoneSize[0], kRemovalZoneSize[1], kRemovalZoneSize[2]}),
+            hudCanvas,
+            EventSystem()};
+}
+
+// "Stage1", the level: the scene flow shows its HUD and the runner plays the run in it.
+SceneLayout StageScene(GameSceneReports reports)
+{
+    SceneLayout scene = {lit::kSceneStage1,
+                         {Node("Scene Flow", {Script("Game.SceneFlow", {{"levelScreen", ReferenceTo("HUD Canvas#Game.UIGameHud")}})}),
+                          Node("Game Flow", {Script("Game.GameFlowRunner")})}};
+    for (ObjectLayout& root : StageSetting()) scene.roots.push_back(std::move(root));
+    if (reports.spawns)
+        AddSpawnReport(scene);
+    return scene;
+}
+
+// "Reports": the stage's setting without its run (no scene flow, no runner), for the sample scripts
+// that drive units, the HUD and a shot of their own.
+SceneLayout ReportsScene(GameSceneReports reports)
+{
     const MotionReport& motion = kMotionReport;
     auto vector = [](const float (&v)[3]) { return Numbers({v[0], v[1], v[2]}); };
     std::vector<StoredValue> legs, gains;
@@ -863,46 +904,28 @@ SceneLayout StageScene(GameSceneReports reports)
                                              {"hitSound", Text(kSoundAction)}});
     BoxColliderLayout creatureBox;
     creatureBox.size = {attack.creatureBox, attack.creatureBox, attack.creatureBox};
-    SceneLayout scene = {lit::kSceneStage1,
-            {Node("Scene Flow", {Script("Game.SceneFlow", {{"levelScreen", ref(hud, "Game.UIGameHud")}})}),
-             Placed(Node("Motion Report", {motionReporter}), {motion.start[0], motion.start[1], motion.start[2]}),
-             UnitCourseNode(),
-             Node("Joystick Report", {Script("SampleScripts.JoystickReporter", {{"shownSeconds", Number(kHudReportSeconds)},
-                                                                                {"shownCount", Number(kHudReportCount)}})}),
-             Placed(Node("Tap Camera", {tapCamera}), {0, 0, -10}),
-             BehaviourCourseNode(),
-             Node("Game Flow", {Script("Game.GameFlowRunner")}),
-             Node("Spawn Director",
-                  {Script("Game.SpawnDirector",
-                          {{"creatureSpawner", ref("Spawn Director/Creature Spawner", "Game.CreatureSpawner")},
-                           {"slotSpawner", ref("Spawn Director/Slot Spawner", "Game.SlotSpawner")}})},
-                  {Node("Creature Spawner", {Script("Game.CreatureSpawner")}),
-                   Node("Slot Spawner", {Script("Game.SlotSpawner")})}),
-             Node("Play Area", {area, Script("Game.PlayArea", {{"area", ref("Play Area", "BoxCollider")}})}, markers),
-             Placed(OnLayer(Node("Ground", {BoxColliderLayout{}, MeshLayout{kCube, kGroundMaterial}}), kGroundLayer),
-                    {0, -0.5f, 0}, {}, {kGroundSize[0], kGroundSize[1], kGroundSize[2]}),
-             Node("Camera Rig",
-                  {Script("Game.CameraFollowZoom",
-                          {{"cameraOffset", Numbers({kCameraOffset[0], kCameraOffset[1], kCameraOffset[2]})},
-                           {"targetSize", Number(kCameraTargetSize)},
-                           {"aimOffset", Numbers({kCameraAimOffset[0], kCameraAimOffset[1], kCameraAimOffset[2]})}})},
-                  {mainCamera}),
-             Placed(Node("Sun", {LightLayout{}}), {0, 10, 0}, {50, -30, 0}),
-             Placed(OnLayer(Node("Removal Zone", {zone, Script("Game.UnitRemovalZone")}), kTriggerLayer),
-                    {kRemovalZonePosition[0], kRemovalZonePosition[1], kRemovalZonePosition[2]}, {},
-                    {kRemovalZoneSize[0], kRemovalZoneSize[1], kRemovalZoneSize[2]}),
-             Placed(OnLayer(Node("Prey", {BoxColliderLayout{}}), kActorLayer),
-                    {attack.preyStart[0], attack.preyStart[1], attack.preyStart[2]}),
-             Placed(OnLayer(Node("Hunter", {BoxColliderLayout{}},
-                                 {Placed(Node(kAttackPointName), {attack.pointOffset[0], attack.pointOffset[1],
-                                                                  attack.pointOffset[2]})}),
-                            kActorLayer),
-                    {attack.hunterAt[0], attack.hunterAt[1], attack.hunterAt[2]}),
-             Placed(OnLayer(Node("Creature", {creatureBox}), kCreatureLayer),
-                    {attack.creatureAt[0], attack.creatureAt[1], attack.creatureAt[2]}),
-             Node("Attack Report", {attackReporter}), hudCanvas, EventSystem()}};
-    if (reports.spawns)
-        AddSpawnReport(scene);
+    // The reporters keep their places among the setting's objects, as they had them in the level.
+    std::vector<ObjectLayout> setting = StageSetting();
+    SceneLayout scene = {kSceneReports,
+                         {Placed(Node("Motion Report", {motionReporter}), {motion.start[0], motion.start[1], motion.start[2]}),
+                          UnitCourseNode(),
+                          Node("Joystick Report", {Script("SampleScripts.JoystickReporter",
+                                                          {{"shownSeconds", Number(kHudReportSeconds)},
+                                                           {"shownCount", Number(kHudReportCount)}})}),
+                          std::move(setting[0]), BehaviourCourseNode()}};
+    for (size_t i = 1; i + 2 < setting.size(); ++i) scene.roots.push_back(std::move(setting[i]));
+    scene.roots.push_back(Placed(OnLayer(Node("Prey", {BoxColliderLayout{}}), kActorLayer),
+                                 {attack.preyStart[0], attack.preyStart[1], attack.preyStart[2]}));
+    scene.roots.push_back(Placed(OnLayer(Node("Hunter", {BoxColliderLayout{}},
+                                              {Placed(Node(kAttackPointName),
+                                                      {attack.pointOffset[0], attack.pointOffset[1], attack.pointOffset[2]})}),
+                                         kActorLayer),
+                                 {attack.hunterAt[0], attack.hunterAt[1], attack.hunterAt[2]}));
+    scene.roots.push_back(Placed(OnLayer(Node("Creature", {creatureBox}), kCreatureLayer),
+                                 {attack.creatureAt[0], attack.creatureAt[1], attack.creatureAt[2]}));
+    scene.roots.push_back(Node("Attack Report", {attackReporter}));
+    scene.roots.push_back(std::move(setting[setting.size() - 2]));
+    scene.roots.push_back(std::move(setting.back()));
     if (reports.effects)
     {
         const UnitEffectReport& report = kUnitEffectReport;
@@ -1150,6 +1173,7 @@ bool MakeGameContent(const std::string& firstScene, GameSceneReports reports, Bu
                                   LoadingScene(),
                                   MainScene(reports),
                                   StageScene(reports),
+                                  ReportsScene(reports),
                                   LobbyScene(reports.lobby),
                                   PlainScene(lit::kSceneEntry, "Entry"),
                                   PlainScene(lit::kSceneIntro, "Intro"),

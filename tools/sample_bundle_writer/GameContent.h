@@ -13,8 +13,8 @@ inline constexpr const char* kGameAssemblies[] = {"TovraEngine.dll", "TovraEngin
                                                   "Game.dll", "SampleScripts.dll"};
 
 // The sample scripts the game's scenes may also hold: in "Main" ProgressReporter (the progress
-// report), ServicesReporter (the services report) and ShopReporter (the shop report), in "Stage1" UnitEffectReport (the effect report)
-// and SpawnReporter with its side camera (the spawn report, which leaves the stage's other reports out).
+// report), ServicesReporter (the services report) and ShopReporter (the shop report), in "Reports" UnitEffectReport (the effect report),
+// in "Stage1" SpawnReporter with its side camera (the spawn report, which takes the runner's place).
 struct GameSceneReports
 {
     bool progress = false;

@@ -1,5 +1,5 @@
 #pragma once
-// The sample game's attack report in "Stage1" (GameBundleLayout.h, SampleScripts.AttackReporter).
+// The sample game's attack report in "Reports" (GameBundleLayout.h, SampleScripts.AttackReporter).
 
 // The --audio-out mix is silent but for the hit sound, which starts at the block of the frame whose
 // update first hears it (the log names it) and lasts the action sound's length.

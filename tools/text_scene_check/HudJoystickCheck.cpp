@@ -9,7 +9,6 @@
 
 #include "tools/lit_scene_check/PixelCheck.h"
 #include "tools/sample_bundle_writer/GameBundleLayout.h"
-#include "tools/text_scene_check/StageEntry.h"
 
 namespace
 {
@@ -22,7 +21,7 @@ constexpr double kScale = kWidth / double(gb::kReferenceResolution[0]);
 // The device's screen in points, which touches are given in.
 constexpr double kScreenPoints[2] = {375, 667};
 // Where the finger comes down (pixels from the lower left) and the two places it is dragged to;
-// the times count from the stage's start (the menu's tap comes first).
+// the times count from the run's start in the reports' stage.
 constexpr double kDown[2] = {250, 120};
 constexpr double kHalf[2] = {kDown[0] + gb::kJoystickRadius / 2, kDown[1]};
 constexpr double kFull[2] = {kDown[0], kDown[1] + gb::kJoystickRadius};
@@ -32,13 +31,13 @@ constexpr int kEdge = 2;
 
 void PrintTouch(double at, const char* phase, const double (&pixel)[2])
 {
-    std::printf("%.3f touch %s %.4f %.4f\n", stage_entry::kStageSeconds + at, phase, pixel[0] / kWidth * kScreenPoints[0],
+    std::printf("%.3f touch %s %.4f %.4f\n", at, phase, pixel[0] / kWidth * kScreenPoints[0],
                 (kHeight - pixel[1]) / kHeight * kScreenPoints[1]);
 }
 
 void PrintShot(double at, const char* prefix, const char* shot)
 {
-    std::printf("%.3f screenshot %s.%s.png\n", stage_entry::kStageSeconds + at, prefix, shot);
+    std::printf("%.3f screenshot %s.%s.png\n", at, prefix, shot);
 }
 
 // What the joystick reports with the finger at `finger` and its centre at kDown: the direction
@@ -63,7 +62,6 @@ bool Near(const Report& a, const Report& b)
 
 int PrintHudJoystickEvents(const char* prefix)
 {
-    stage_entry::PrintEvents();
     PrintTouch(kBegan, "began", kDown);
     PrintTouch(kFirstMove, "moved", kHalf);
     PrintShot(kHalfShot, prefix, "half");

@@ -1,5 +1,5 @@
 #pragma once
-// The HUD's joystick on "Stage1" (GameBundleLayout.h, SampleScripts.JoystickReporter) at 400x300:
+// The HUD's joystick on "Reports" (GameBundleLayout.h, SampleScripts.JoystickReporter) at 400x300:
 // the event script (a touch on the level, two moves by half and by the whole radius, the lift, a
 // screenshot after each), the reporter's log against the joystick's rule (where it opens, each
 // reported direction and strength, one release 0.1 s after the lift, the texts it set) and the

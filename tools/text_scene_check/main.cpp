@@ -19,7 +19,7 @@
 // the image-effect scene's screenshot (EffectsCheck.h); --facets the faceted-plane scene's
 // (FacetsCheck.h); --game-attack-shot and --game-attack-hit
 // check the game's attack report's shot in a screenshot and its hit sound (GameAttackCheck.h);
-// --hud-joystick-events, --hud-joystick-log and --hud-joystick the HUD's joystick on "Stage1"
+// --hud-joystick-events, --hud-joystick-log and --hud-joystick the HUD's joystick on "Reports"
 // (HudJoystickCheck.h); --stage-entry-events prints the menu tap that takes "Main" into "Stage1" and
 // --stage-offset the frames a run's log spent before the stage (StageEntry.h); --game-lobby-events,
 // --game-lobby and --game-lobby-drag the item lobby's drag and purchase (GameLobbyCheck.h);

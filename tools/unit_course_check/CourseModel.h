@@ -1,5 +1,5 @@
 #pragma once
-// Where "Stage1"'s course unit must stand after each tick, worked out from the layout's course and
+// Where "Reports"'s course unit must stand after each tick, worked out from the layout's course and
 // the frames' time steps: the waiting state asks for the walking state in tick 1, which starts the
 // first move in tick 2 and each further one in the tick after an arrival. A move goes straight
 // through its points on the ground plane at the speed, a frame's step ending on a point when it

@@ -1,4 +1,4 @@
-// unit_course_check LOG [SCREENSHOT WIDTHxHEIGHT]: checks "Stage1"'s unit course in a player run.
+// unit_course_check LOG [SCREENSHOT WIDTHxHEIGHT]: checks "Reports"'s unit course in a player run.
 // Every "UnitCourse: tick" line of LOG must show the body where the course's arithmetic puts it
 // (CourseModel.h, stepped by the tick lines' own time steps), every move must start and arrive in
 // the tick the arithmetic gives, with one arrival a move; once the run reaches the course's end,

@@ -1,4 +1,4 @@
-// unit_effect_check LOG [SCREENSHOT WIDTHxHEIGHT]: checks "Stage1"'s effect report in a player run.
+// unit_effect_check LOG [SCREENSHOT WIDTHxHEIGHT]: checks "Reports"'s effect report in a player run.
 // Every "UnitEffectReport: tick" line of LOG must show what the status effects' rules give, stepped
 // by the lines' own time steps: the boost's flags, remaining fraction and bonus until its duration
 // has passed (ending from 5 s left, so from the first tick of a 3 s boost), then the hold (state 15

@@ -1,4 +1,4 @@
-// Attacks and the removal zone end to end: the sample game's "Stage1" scene, run by the started
+// Attacks and the removal zone end to end: the sample game's "Reports" scene, run by the started
 // player. Its attack report pushes a prey unit of the registry into the removal zone at a fixed
 // step, and the zone's trigger removes it at the next one; and a hunter fires the projectile from
 // its named point at the creature: frame by frame the shot stands on the quadratic arc worked out
@@ -71,7 +71,7 @@ TEST(GameAttackRun, APreyPushedIntoTheZoneGoesAtTheNextFixedStepAndAShotFliesThe
 {
     PlayerRunFolder folder;
     std::string error;
-    ASSERT_TRUE(folder.WriteGameBundle(Game::Literals::kSceneStage1, false, error)) << error;
+    ASSERT_TRUE(folder.WriteGameBundle(game_bundle::kSceneReports, false, error)) << error;
     const PlayerRunResult run = folder.Run("game-attack-report");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const layout::AttackReport& a = layout::kAttackReport;

@@ -704,12 +704,13 @@ TEST(GameBundleContent, ScenesInBuildOrder)
         const char* first;
         std::vector<std::string> order;
     } cases[] = {
-        {"", {"level0", "Loading", "Main", "Stage1", "Lobby", "Entry", "Intro", "Presentation", "Effects", "Facets"}},
-        {"Stage1", {"Stage1", "level0", "Loading", "Main", "Lobby", "Entry", "Intro", "Presentation", "Effects", "Facets"}},
-        {"Intro", {"Intro", "level0", "Loading", "Main", "Stage1", "Lobby", "Entry", "Presentation", "Effects", "Facets"}},
-        {"Presentation", {"Presentation", "level0", "Loading", "Main", "Stage1", "Lobby", "Entry", "Intro", "Effects", "Facets"}},
-        {"Effects", {"Effects", "level0", "Loading", "Main", "Stage1", "Lobby", "Entry", "Intro", "Presentation", "Facets"}},
-        {"Facets", {"Facets", "level0", "Loading", "Main", "Stage1", "Lobby", "Entry", "Intro", "Presentation", "Effects"}},
+        {"", {"level0", "Loading", "Main", "Stage1", "Lobby", "Entry", "Intro", "Presentation", "Effects", "Facets", "Reports"}},
+        {"Stage1", {"Stage1", "level0", "Loading", "Main", "Lobby", "Entry", "Intro", "Presentation", "Effects", "Facets", "Reports"}},
+        {"Intro", {"Intro", "level0", "Loading", "Main", "Stage1", "Lobby", "Entry", "Presentation", "Effects", "Facets", "Reports"}},
+        {"Presentation", {"Presentation", "level0", "Loading", "Main", "Stage1", "Lobby", "Entry", "Intro", "Effects", "Facets", "Reports"}},
+        {"Effects", {"Effects", "level0", "Loading", "Main", "Stage1", "Lobby", "Entry", "Intro", "Presentation", "Facets", "Reports"}},
+        {"Facets", {"Facets", "level0", "Loading", "Main", "Stage1", "Lobby", "Entry", "Intro", "Presentation", "Effects", "Reports"}},
+        {"Reports", {"Reports", "level0", "Loading", "Main", "Stage1", "Lobby", "Entry", "Intro", "Presentation", "Effects", "Facets"}},
     };
     for (const auto& c : cases)
     {

@@ -1,4 +1,4 @@
-// States, motion and levels end to end: the sample game's "Stage1" scene, run by the started player
+// States, motion and levels end to end: the sample game's "Reports" scene, run by the started player
 // on a device whose preferred language is Korean or French, walks its motion report's object along
 // the legs on a state machine, levels up over the sample tables on each arrival, glides the camera
 // value to the new level's record, flies an arc and writes an amount in the device's language.
@@ -250,7 +250,7 @@ TEST(GameMotionRun, TheStageWalksLevelsGlidesAndFliesOnTheDevicesClock)
 {
     PlayerRunFolder folder;
     std::string error;
-    ASSERT_TRUE(folder.WriteGameBundle(Game::Literals::kSceneStage1, false, error)) << error;
+    ASSERT_TRUE(folder.WriteGameBundle(game_bundle::kSceneReports, false, error)) << error;
     const struct
     {
         const char* language;

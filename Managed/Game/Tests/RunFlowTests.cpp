@@ -9,6 +9,9 @@
 
 #include "Managed/Game/Screens/CameraFollowZoom.h"
 #include "Managed/Game/Data/DataTableRegistry.h"
+#include "Managed/Game/Data/GameState.h"
+#include "Managed/Game/Screens/UIGameHud.h"
+#include "Managed/Game/Units/GameFlowRunner.h"
 #include "Managed/Game/GameLiterals.h"
 #include "Managed/Game/Tests/CreatureTestWorld.h"
 #include "Managed/Game/Tests/FreshDataHub.h"
@@ -370,5 +373,51 @@ TEST_F(RunStart, InitSpawnsTheSelectedCreatureSizesTheCameraAndEntersTheStart)
         game_tests::ExpectVectorNear(player->get_Mover()->GetPosition(), {0.0f, 0.0f, 0.0f});
         game_tests::ExpectVectorNear(rig->get_AimOffset(), {0.0f, 0.0f, 0.0f});
     }
+}
+} // namespace
+
+namespace
+{
+using RunnerStart = RunStart;
+
+TEST_F(RunnerStart, TheRunnerStartsTheRunOnceInTheGameStateWhenTheLevelsPartsExist)
+{
+    game_tests::FreshDataHub hub;
+    Game::GameDataHub::get_Instance()->get_DataF()->set_SelectedId(1);
+    Game::GameState* state = Game::GameState::get_Instance();
+    const int32_t saved = state->state;
+    // The HUD's wake loads the tables once: the test's tables stand in for them.
+    Game::DataTableRegistry* registry = Game::DataTableRegistry::get_Instance();
+    const bool loaded = registry->loaded;
+    registry->loaded = true;
+    for (int32_t mode : {2, 1})
+    {
+        ClearSpawners();
+        state->state = mode;
+        auto* runner = AddScript<Game::GameFlowRunner>(NewGameObject("Runner"));
+        runner->Start();
+        EXPECT_EQ(runner->disabled, mode != 2);
+        // The mode counts at the start only; back to the test's, so that the director wakes
+        // without a slot spawner of its own.
+        state->state = saved;
+        runner->Update();
+        EXPECT_EQ(Flow()->get_PlayerUnit(), nullptr) << mode;
+        // The spawn director and the play area, not yet the HUD: nothing happens.
+        MakeDirector();
+        MakePlayArea({}, {20.0f, 1.0f, 20.0f});
+        runner->Update();
+        EXPECT_EQ(Flow()->get_PlayerUnit(), nullptr) << mode;
+        AddScript<Game::UIGameHud>(NewGameObject("Hud"));
+        runner->Update();
+        Game::PlayerCreature* first = Flow()->get_PlayerUnit();
+        EXPECT_EQ(first != nullptr, mode == 2) << mode;
+        runner->Update();
+        // Started once; the second step carries the start state's one update on to play.
+        EXPECT_EQ(Flow()->get_PlayerUnit(), first) << mode;
+        if (mode == 2)
+            EXPECT_EQ(Flow()->get_StateMachine()->get_CurrentStateCode(), 1);
+    }
+    state->state = saved;
+    registry->loaded = loaded;
 }
 } // namespace
