@@ -2,8 +2,8 @@
 # Plays the sample game as the run command does: writes its bundle with the tools of a build and
 # plays the recorded run shipped with the tools (tools/game_run_check/run.events: boot, menu, a
 # stage played with the joystick, its result, the menu again) headless at 400x300 on a fresh
-# sandbox home, on the virtual clock at 60 frames a second with the scripts' generator at its fixed
-# seed, mixing the sound into run.wav; then prints the screenshots' paths, the run's score and where
+# sandbox home, on the virtual clock (the display's 60 refreshes a second) with the scripts' generator
+# at its fixed seed, mixing the sound into run.wav; then prints the screenshots' paths, the run's score and where
 # the saves went. Further options go to the player; with --frames N it plays the run's first N
 # frames (the events after them left out, so that no screenshot waits for a frame never drawn).
 # The run folder holds the bundle, the sandbox home, the events played, the screenshots and the mix.
@@ -29,8 +29,9 @@ options=("$@")
 for ((i = 0; i + 1 < ${#options[@]}; ++i)); do
   if [[ "${options[i]}" == "--frames" ]]; then frames=${options[i + 1]}; fi
 done
-# An event at time t is handled in the frame that starts after it, a screenshot taken in the next.
-awk -v end="$frames" '/^#/ || NF == 0 { next } $1 * 60 + 2 <= end { print }' "$events" > "$run/run.events"
+# The game asks for no frame rate of its own, so its frames are 1/30 s: an event at time t is
+# handled in the frame that starts after it, a screenshot taken in the next.
+awk -v end="$frames" '/^#/ || NF == 0 { next } $1 * 30 + 2 <= end { print }' "$events" > "$run/run.events"
 (cd "$run" && TOVRA_SANDBOX_HOME="$run/home" "$player" --frames "$frames" --render-size 400x300 \
   --events run.events --audio-out run.wav "$@" bundle)
 for shot in $(awk '$2 == "screenshot" { print $3 }' "$run/run.events"); do
