@@ -9,16 +9,20 @@
 //   game_run_check --panel PNG level-up|result [WxH]
 //                                              the level-up panel or the result screen on a shot
 //   game_run_check --score HOME                 prints the run's score and where the saves went
+//   game_run_check --sounds WAV NAME:UPDATE:SECONDS...
+//                                              the mix holds those sounds and no other
 // OUTCOME: --eaten ID,ID,... --pickups N
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "tools/game_run_check/PanelCheck.h"
 #include "tools/game_run_check/ProgressRecordCheck.h"
 #include "tools/game_run_check/RunOutcome.h"
 #include "tools/game_run_check/SavesCheck.h"
+#include "tools/game_run_check/SoundCheck.h"
 
 namespace
 {
@@ -27,8 +31,25 @@ int Usage()
     std::fprintf(stderr, "usage: game_run_check --saves HOME|--saves-kept HOME|--read-back LOG|--services "
                          "RECORD --eaten ID,... --pickups N\n"
                          "       game_run_check --panel PNG level-up|result [WxH]\n"
-                         "       game_run_check --score HOME\n");
+                         "       game_run_check --score HOME\n"
+                         "       game_run_check --sounds WAV NAME:UPDATE:SECONDS...\n");
     return 2;
+}
+
+// NAME:UPDATE:SECONDS; the name stays in the argument.
+bool ParseSound(char* text, game_run::ExpectedSound& sound)
+{
+    char* first = std::strchr(text, ':');
+    char* second = first != nullptr ? std::strchr(first + 1, ':') : nullptr;
+    if (first == nullptr || second == nullptr || first == text) return false;
+    *first = '\0';
+    char* end = nullptr;
+    const long update = std::strtol(first + 1, &end, 10);
+    if (end != second || update < 0 || update > 1000000) return false;
+    const double seconds = std::strtod(second + 1, &end);
+    if (*end != '\0' || !(seconds > 0 && seconds < 60)) return false;
+    sound = {text, int(update), seconds};
+    return true;
 }
 
 bool ParseOutcome(int argc, char** argv, game_run::RunOutcome& outcome)
@@ -48,6 +69,13 @@ int main(int argc, char** argv)
     if (argc < 3) return Usage();
     const std::string mode = argv[1];
     if (mode == "--score" && argc == 3) return game_run::PrintScore(argv[2]);
+    if (mode == "--sounds")
+    {
+        std::vector<game_run::ExpectedSound> sounds(size_t(argc - 3));
+        for (int i = 3; i < argc; ++i)
+            if (!ParseSound(argv[i], sounds[size_t(i - 3)])) return Usage();
+        return game_run::CheckSounds(argv[2], sounds);
+    }
     if (mode == "--panel" && (argc == 4 || argc == 5))
     {
         int width = 400, height = 300;
