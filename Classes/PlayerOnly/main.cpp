@@ -12,8 +12,7 @@
 // --ads-record FILE writes, after the run, every call the game made of the advertising kit's banner
 // package, one a line; --services-record FILE every call of the native-services plug-in.
 // Scripts' "now" follows the run loop's virtual clock from 2026-01-01 00:00:00 UTC, or from the
-// UTC instant --start-time gives ("2030-06-15T08:30:00Z"), and their random numbers start from a
-// fixed seed (the device seeds them from the clock), so two runs of one events file play alike.
+// UTC instant --start-time gives ("2030-06-15T08:30:00Z").
 // usage: tovra-player [--frames N] [--screenshot FILE] [--save-texture NAME FILE] [--events FILE]
 //                     [--sensors FILE] [--render-size WxH] [--audio-out FILE] [--trusted-authority FILE]
 //                     [--start-time ISO8601] [--ads-record FILE] [--services-record FILE] [-engine-option ...]
@@ -50,14 +49,12 @@
 #include "Runtime/Capture/ScreenshotCapture.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Core/GlobalCallbacks.h"
-#include "Runtime/Math/XorShift128.h"
 #include "Runtime/Textures/ScreenManager.h"
 
 namespace
 {
 const long kDefaultFrames = 300;
 const long kMaxFrames = 100000000;
-const uint32_t kScriptRandomSeed = 1;
 
 struct PlayerRun
 {
@@ -306,7 +303,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tovra-player: the sensor file %s cannot be used\n", gRun.sensors.c_str());
         return 1;
     }
-    GetScriptingRand().Seed(kScriptRandomSeed);
     GetGlobalCallbacks().playerQuit.Register(&SaveTextureAtQuit);
     int status = TovraMain(argc, argv);
     if (status == 0 && !AllScreenshotsSaved()) status = 1;
