@@ -2,10 +2,10 @@
 # Plays the sample game as the run command does: writes its bundle with the tools of a build and
 # plays the recorded run shipped with the tools (tools/game_run_check/run.events: boot, menu, a
 # stage played with the joystick, its result, the menu again) headless at 400x300 on a fresh
-# sandbox home, on the virtual clock (the display's 60 refreshes a second) with the scripts' generator
-# seeded from that clock, mixing the sound into run.wav; then prints the screenshots' paths, the run's score and where
-# the saves went. Further options go to the player; with --frames N it plays the run's first N
-# frames (the events after them left out, so that no screenshot waits for a frame never drawn).
+# sandbox home, on the virtual clock (the display's 60 refreshes a second), mixing the sound into
+# run.wav; then prints the screenshots' paths, the run's score and where the saves went. Further
+# options go to the player; with --frames N it plays the run's first N frames (the events after
+# them left out, so that no screenshot waits for a frame never drawn).
 # The run folder holds the bundle, the sandbox home, the events played, the screenshots and the mix.
 # usage: play-game.sh PLAYER TOOLS_FOLDER RUN_FOLDER [player option...]
 set -euo pipefail
