@@ -94,7 +94,9 @@ struct MesaState
         eagl::EAGLContext::setCurrentContext(nullptr);
     }
 
-    void Apply(const StateSet& set)
+    // Both sides' switches are inlined into their loops, so that neither pays a call of the
+    // benchmark's own: left to the compiler, this one was called and the raw calls were inlined.
+    [[gnu::always_inline]] void Apply(const StateSet& set)
     {
         SetBlendStateGLES(state, set.blend);
         SetDepthStateGLES(state, set.depth);
@@ -104,7 +106,7 @@ struct MesaState
 };
 
 // The GL calls that change exactly the fields in which the two sets differ.
-void RawToAdditive(GLApiGLES& gl)
+[[gnu::always_inline]] inline void RawToAdditive(GLApiGLES& gl)
 {
     gl.glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ONE, GL_ONE);
     gl.glDepthFunc(GL_LESS);
@@ -114,7 +116,7 @@ void RawToAdditive(GLApiGLES& gl)
     gl.glEnable(GL_POLYGON_OFFSET_FILL);
 }
 
-void RawToAlpha(GLApiGLES& gl)
+[[gnu::always_inline]] inline void RawToAlpha(GLApiGLES& gl)
 {
     gl.glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     gl.glDepthFunc(GL_LEQUAL);

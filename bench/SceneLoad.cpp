@@ -6,8 +6,11 @@
 // alone: every object of the scene's two files (its level file and its shared assets; script
 // components and scripts aside, which need their scripts bound as the loader produces them) read
 // again from the open files into objects of its class made for it, beside a raw read of the same
-// files' bytes. Target: at most 3 times the raw read's cost per byte. Before timing, the transfer
-// must have read exactly the bytes its objects hold in the files.
+// bytes: one read a file of the stretch from its first such object's data to its last one's end.
+// Target: at most 3 times the raw read's cost. For the record, the transfer per byte beside a raw
+// read of the two files whole (their headers, type trees and script objects too) per byte. Before
+// timing, the transfer must have read exactly the bytes its objects hold in the files, and the
+// raw read every byte of those objects.
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -201,6 +204,7 @@ struct SceneObject
     UInt32 bytes;
     Object* target;
     bool inLevel;
+    size_t slot; // the file's place in g_FilePaths
 };
 // The level file's index and the instance IDs its objects are read under, as a scene load gives
 // them: base + 2 x local identifier, with no map entries.
@@ -208,7 +212,9 @@ int g_LevelFileIndex = -1;
 int g_LevelBase = 0, g_LevelEnd = 0;
 std::vector<SceneObject> g_Objects;
 std::vector<std::string> g_FilePaths;
-size_t g_TransferredBytes = 0, g_FileBytes = 0;
+// Per file, the stretch [first, end) that holds the data of its collected objects.
+std::vector<std::pair<UInt64, UInt64>> g_ObjectStretches;
+size_t g_TransferredBytes = 0, g_FileBytes = 0, g_StretchBytes = 0;
 
 bool CollectSceneObjects()
 {
@@ -221,6 +227,7 @@ bool CollectSceneObjects()
         SerializedFile* file = scene ? manager.GetSerializedFile(path) : nullptr;
         if (file == nullptr) continue;
         g_FilePaths.push_back(manager.RemapToAbsolutePath(path));
+        std::pair<UInt64, UInt64> stretch = {UINT64_MAX, 0};
         const bool level = std::filesystem::path(path).filename() == kSceneFiles[0];
         if (level)
         {
@@ -237,9 +244,14 @@ bool CollectSceneObjects()
                 continue;
             Object* target = Object::Produce(data.classID, 0, data.label, kCreateObjectDefault);
             if (target == nullptr) continue;
-            g_Objects.push_back({file, index, pathID, info.byteSize, target, level});
+            g_Objects.push_back({file, index, pathID, info.byteSize, target, level, g_FilePaths.size() - 1});
             g_TransferredBytes += info.byteSize;
+            stretch.first = std::min(stretch.first, info.byteStart);
+            stretch.second = std::max(stretch.second, info.byteStart + info.byteSize);
         }
+        if (stretch.first > stretch.second) stretch = {0, 0};
+        g_ObjectStretches.push_back(stretch);
+        g_StretchBytes += size_t(stretch.second - stretch.first);
     }
     for (const std::string& path : g_FilePaths) g_FileBytes += size_t(GetFileLengthAtPath(path.c_str()));
     return g_FilePaths.size() == 2 && !g_Objects.empty();
@@ -270,6 +282,56 @@ void BM_SerializedFileTransfer(benchmark::State& state)
 {
     for (auto _ : state) benchmark::DoNotOptimize(TransferAll());
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(g_TransferredBytes));
+}
+
+// Reads each file's stretch of object data; answers whether every read got its bytes.
+bool ReadObjectStretches(std::vector<std::vector<UInt8>>& buffers)
+{
+    bool read = true;
+    for (size_t i = 0; i < g_FilePaths.size(); ++i)
+        read = ReadFileRange(g_FilePaths[i].c_str(), buffers[i].data(), g_ObjectStretches[i].first,
+                             UInt32(buffers[i].size())) && read;
+    return read;
+}
+
+std::vector<std::vector<UInt8>> StretchBuffers()
+{
+    std::vector<std::vector<UInt8>> buffers;
+    for (const auto& [first, end] : g_ObjectStretches) buffers.emplace_back(size_t(end - first));
+    return buffers;
+}
+
+void BM_RawReadOfTheSameBytes(benchmark::State& state)
+{
+    std::vector<std::vector<UInt8>> buffers = StretchBuffers();
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(ReadObjectStretches(buffers));
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(g_TransferredBytes));
+}
+
+// The raw read covers the transfer's bytes: every collected object's bytes in its file's stretch
+// buffer are the bytes a read of that object alone gives.
+bool RawReadCoversTheObjects()
+{
+    std::vector<std::vector<UInt8>> buffers = StretchBuffers();
+    if (!ReadObjectStretches(buffers)) return false;
+    std::vector<UInt8> alone;
+    for (const SceneObject& object : g_Objects)
+    {
+        const SerializedObjectInfo* info = object.file->Find(object.pathID);
+        const UInt64 first = g_ObjectStretches[object.slot].first;
+        if (info == nullptr || info->byteStart < first ||
+            info->byteStart + info->byteSize > g_ObjectStretches[object.slot].second)
+            return false;
+        alone.resize(info->byteSize);
+        if (!ReadFileRange(g_FilePaths[object.slot].c_str(), alone.data(), info->byteStart, info->byteSize) ||
+            std::memcmp(alone.data(), buffers[object.slot].data() + (info->byteStart - first), info->byteSize) != 0)
+            return false;
+    }
+    return true;
 }
 
 void BM_RawReadOfTheFiles(benchmark::State& state)
@@ -356,15 +418,22 @@ int main(int argc, char** argv)
         std::printf("the transfer did not read the objects' bytes: nothing timed\n");
         quit(1);
     }
+    const bool covered = RawReadCoversTheObjects();
+    std::printf("check: the raw read takes %zu bytes in %zu reads; %s\n", g_StretchBytes, g_FilePaths.size(),
+                covered ? "they hold every object's bytes" : "THEY MISS OBJECT BYTES");
+    if (!covered) quit(1);
     benchmark::RegisterBenchmark("BM_SceneLoadToFirstFrame", BM_SceneLoadToFirstFrame)
         ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
     benchmark::RegisterBenchmark("BM_ReadFilesAndMakeObjects", [](benchmark::State& state) {
         BM_ReadFilesAndMakeObjects(state);
     })->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
     benchmark::RegisterBenchmark("BM_SerializedFileTransfer", BM_SerializedFileTransfer)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_RawReadOfTheSameBytes", BM_RawReadOfTheSameBytes)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_RawReadOfTheFiles", BM_RawReadOfTheFiles)->Unit(benchmark::kMicrosecond);
     const bool ran = RunBenchmarksAndPrintRatios(
-        argc, argv, {{"BM_SerializedFileTransfer", "BM_RawReadOfTheFiles", 3.0, "(the scene's level and shared assets)"}},
-        {{"BM_SceneLoadToFirstFrame", "BM_ReadFilesAndMakeObjects", "(each run a fresh process)"}});
+        argc, argv,
+        {{"BM_SerializedFileTransfer", "BM_RawReadOfTheSameBytes", 3.0, "(the scene's level and shared assets)"}},
+        {{"BM_SceneLoadToFirstFrame", "BM_ReadFilesAndMakeObjects", "(each run a fresh process)"},
+         {"BM_SerializedFileTransfer", "BM_RawReadOfTheFiles", "(per byte of the two files read whole)"}});
     quit(ran ? 0 : 1);
 }

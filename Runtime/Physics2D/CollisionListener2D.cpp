@@ -35,22 +35,50 @@ Vector2f ToVector(const b2Vec2& v)
     return Vector2f(v.x, v.y);
 }
 
-const MessageIdentifier& MessageFor(const ContactRecord2D& report)
+const MessageIdentifier& MessageFor(bool trigger, int state)
 {
-    if (report.trigger != 0)
-        return report.state == ContactRecord2D::kEnter  ? kTriggerEnter2D
-               : report.state == ContactRecord2D::kExit ? kTriggerExit2D
-                                                        : kTriggerStay2D;
-    return report.state == ContactRecord2D::kEnter  ? kCollisionEnter2D
-           : report.state == ContactRecord2D::kExit ? kCollisionExit2D
-                                                    : kCollisionStay2D;
+    if (trigger)
+        return state == ContactRecord2D::kEnter  ? kTriggerEnter2D
+               : state == ContactRecord2D::kExit ? kTriggerExit2D
+                                                 : kTriggerStay2D;
+    return state == ContactRecord2D::kEnter  ? kCollisionEnter2D
+           : state == ContactRecord2D::kExit ? kCollisionExit2D
+                                             : kCollisionStay2D;
 }
 
 GameObject* GameObjectOf(const Component* component)
 {
     return component != nullptr ? component->GetGameObjectPtr() : nullptr;
 }
+
+// Whether dispatching the message to the game object would reach a handler of any of its components.
+bool GameObjectHandles(const GameObject* gameObject, const MessageHandlerRegistry& registry, int messageID)
+{
+    if (gameObject == nullptr)
+        return false;
+    for (const ComponentPair& pair : gameObject->GetComponentContainer())
+        if (pair.component != nullptr && registry.HasMessage(pair.classID, messageID))
+            return true;
+    return false;
+}
+
+// One side's recipients: the rigidbody's game object and the collider's.
+bool SideHandles(const Rigidbody2DBase* rigidbody, const Collider2D* collider, const MessageHandlerRegistry& registry,
+                 int messageID)
+{
+    GameObject* body = GameObjectOf(rigidbody);
+    GameObject* own = GameObjectOf(collider);
+    return GameObjectHandles(body, registry, messageID) ||
+           (own != body && GameObjectHandles(own, registry, messageID));
+}
 } // namespace
+
+CollisionListener2D::CollisionListener2D()
+{
+    // No collider lies at address 0 or 1.
+    m_Index.set_empty_key(PairKey(nullptr, nullptr));
+    m_Index.set_deleted_key(PairKey(nullptr, reinterpret_cast<const Collider2D*>(uintptr_t(1))));
+}
 
 CollisionListener2D::PairKey CollisionListener2D::KeyOf(const Collider2D* a, const Collider2D* b)
 {
@@ -63,7 +91,16 @@ void CollisionListener2D::BeginContact(b2Contact* contact)
     Collider2D* b = ColliderOfFixture(contact->GetFixtureB());
     if (a == nullptr || b == nullptr)
         return;
-    ContactRecord2D& record = m_Contacts[KeyOf(a, b)];
+    const PairKey key = KeyOf(a, b);
+    ContactRecord2D* found = FindRecord(key);
+    if (found == nullptr)
+    {
+        m_Index[key] = uint32_t(m_Contacts.size());
+        m_Contacts.emplace_back();
+        m_Keys.push_back(key);
+        found = &m_Contacts.back();
+    }
+    ContactRecord2D& record = *found;
     record.enabled = contact->IsEnabled() ? 1 : 0;
     if (record.state == ContactRecord2D::kEnter || record.state == ContactRecord2D::kStay)
     {
@@ -141,9 +178,11 @@ void CollisionListener2D::EndContact(b2Contact* contact)
 
 void CollisionListener2D::ReportCollisions()
 {
-    for (auto it = m_Contacts.begin(); it != m_Contacts.end();)
+    m_PendingHeard = false;
+    const MessageHandlerRegistry* registry = HasMessageHandlerRegistry() ? &GetMessageHandlerRegistry() : nullptr;
+    for (size_t index = 0; index < m_Contacts.size();)
     {
-        ContactRecord2D& record = it->second;
+        ContactRecord2D& record = m_Contacts[index];
         bool erase = true;
         // The colliders of a live pair exist; their bodies may have changed since the touch began.
         if (record.state != ContactRecord2D::kNone)
@@ -154,34 +193,35 @@ void CollisionListener2D::ReportCollisions()
         switch (record.state)
         {
         case ContactRecord2D::kEnter:
-            m_Pending.push_back(record);
+            Pend(record, ContactRecord2D::kEnter, registry);
             record.reported = 1;
             record.state = ContactRecord2D::kStay;
             erase = false;
             break;
         case ContactRecord2D::kStay:
             if (IsBodyAwake(record.rigidbodyA) || IsBodyAwake(record.rigidbodyB))
-                m_Pending.push_back(record);
+                Pend(record, ContactRecord2D::kStay, registry);
             record.reported = 1;
             erase = false;
             break;
         case ContactRecord2D::kExit:
-            m_Pending.push_back(record);
+            Pend(record, ContactRecord2D::kExit, registry);
             break;
         case ContactRecord2D::kEnterExit:
-            m_Pending.push_back(record);
-            m_Pending.back().state = ContactRecord2D::kEnter;
-            m_Pending.push_back(record);
-            m_Pending.back().state = ContactRecord2D::kExit;
+            Pend(record, ContactRecord2D::kEnter, registry);
+            Pend(record, ContactRecord2D::kExit, registry);
             break;
         case ContactRecord2D::kChanged:
-            m_Pending.push_back(record);
-            m_Pending.back().state = ContactRecord2D::kExit;
+            Pend(record, ContactRecord2D::kExit, registry);
             break;
         default:
             break;
         }
-        it = erase ? m_Contacts.erase(it) : std::next(it);
+        // An erased record's place takes a record not walked yet.
+        if (erase)
+            EraseRecordAt(index);
+        else
+            ++index;
     }
     // Scripts may change colliders meanwhile; nothing adds to the list until it is done. The list
     // keeps its block for the next step: grown again from nothing, it was copied a dozen times a
@@ -192,10 +232,28 @@ void CollisionListener2D::ReportCollisions()
     m_Pending.clear();
 }
 
+void CollisionListener2D::Pend(const ContactRecord2D& record, int state, const MessageHandlerRegistry* registry)
+{
+    // A report no recipient has a handler for is delivered to nobody as long as no handler has run
+    // before its turn: until the first report someone hears, such reports are left out. After it,
+    // every report is kept, since that handler may add a listening component.
+    if (!m_PendingHeard)
+    {
+        const int messageID = MessageFor(record.trigger != 0, state).messageID;
+        if (registry == nullptr || messageID < 0 ||
+            (!SideHandles(record.rigidbodyA, record.colliderA, *registry, messageID) &&
+             !SideHandles(record.rigidbodyB, record.colliderB, *registry, messageID)))
+            return;
+        m_PendingHeard = true;
+    }
+    m_Pending.push_back(record);
+    m_Pending.back().state = state;
+}
+
 void CollisionListener2D::Deliver(ContactRecord2D& report, const Physics2DSettings* settings)
 {
     const bool changeStops = settings != nullptr && settings->GetChangeStopsCallbacks();
-    const MessageIdentifier& message = MessageFor(report);
+    const MessageIdentifier& message = MessageFor(report.trigger != 0, report.state);
     // A collider on its body's GameObject hears each message once, through the body.
     Component* colliderA = report.colliderA;
     Component* colliderB = report.colliderB;
@@ -230,9 +288,12 @@ void CollisionListener2D::Deliver(ContactRecord2D& report, const Physics2DSettin
 
 void CollisionListener2D::SetColliderContactsState(const Collider2D& collider, ContactRecord2D::State state)
 {
-    for (auto& [key, record] : m_Contacts)
-        if (record.state != ContactRecord2D::kNone && (key.first == &collider || key.second == &collider))
-            record.state = state;
+    for (size_t i = 0; i < m_Contacts.size(); ++i)
+    {
+        const bool names = m_Keys[i].first == &collider || m_Keys[i].second == &collider;
+        if (names && m_Contacts[i].state != ContactRecord2D::kNone)
+            m_Contacts[i].state = state;
+    }
     for (ContactRecord2D& report : m_Pending)
         if (report.colliderA == &collider || report.colliderB == &collider)
             report.state = ContactRecord2D::kNone;
@@ -240,8 +301,13 @@ void CollisionListener2D::SetColliderContactsState(const Collider2D& collider, C
 
 void CollisionListener2D::RemoveColliderContacts(const Collider2D& collider)
 {
-    for (auto it = m_Contacts.begin(); it != m_Contacts.end();)
-        it = it->first.first == &collider || it->first.second == &collider ? m_Contacts.erase(it) : std::next(it);
+    for (size_t i = 0; i < m_Contacts.size();)
+    {
+        if (m_Keys[i].first == &collider || m_Keys[i].second == &collider)
+            EraseRecordAt(i);
+        else
+            ++i;
+    }
     for (ContactRecord2D& report : m_Pending)
         if (report.colliderA == &collider || report.colliderB == &collider)
             report.state = ContactRecord2D::kNone;
@@ -253,20 +319,41 @@ ContactRecord2D* CollisionListener2D::FindRecord(b2Contact& contact)
     Collider2D* b = ColliderOfFixture(contact.GetFixtureB());
     if (a == nullptr || b == nullptr)
         return nullptr;
-    auto found = m_Contacts.find(KeyOf(a, b));
-    return found != m_Contacts.end() ? &found->second : nullptr;
+    return FindRecord(KeyOf(a, b));
+}
+
+ContactRecord2D* CollisionListener2D::FindRecord(const PairKey& key)
+{
+    auto found = m_Index.find(key);
+    return found != m_Index.end() ? &m_Contacts[found->second] : nullptr;
+}
+
+void CollisionListener2D::EraseRecordAt(size_t index)
+{
+    m_Index.erase(m_Keys[index]);
+    const size_t last = m_Contacts.size() - 1;
+    if (index != last)
+    {
+        m_Contacts[index] = m_Contacts[last];
+        m_Keys[index] = m_Keys[last];
+        m_Index[m_Keys[index]] = uint32_t(index);
+    }
+    m_Contacts.pop_back();
+    m_Keys.pop_back();
 }
 
 const ContactRecord2D* CollisionListener2D::FindContact(const Collider2D& a, const Collider2D& b) const
 {
-    auto found = m_Contacts.find(KeyOf(&a, &b));
-    return found != m_Contacts.end() ? &found->second : nullptr;
+    auto found = m_Index.find(KeyOf(&a, &b));
+    return found != m_Index.end() ? &m_Contacts[found->second] : nullptr;
 }
 
 void CollisionListener2D::Clear()
 {
     m_EngineDisabled.clear();
+    m_Index.clear();
     m_Contacts.clear();
+    m_Keys.clear();
 }
 
 void CollisionListener2D::SetEngineDisabled(b2Contact& contact, bool disabled)

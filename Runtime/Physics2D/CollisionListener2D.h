@@ -1,18 +1,20 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
+#include <sparsehash/dense_hash_map>
 #include <unordered_set>
 #include <utility>
 
 #include <box2d/b2_world_callbacks.h>
 
+#include "Runtime/Core/DenseHashMapAllocator.h"
 #include "Runtime/Core/dynamic_array.h"
 #include "Runtime/Math/Vector2f.h"
 
 class b2Body;
 class b2Contact;
 class Collider2D;
+class MessageHandlerRegistry;
 class Physics2DSettings;
 class Rigidbody2DBase;
 
@@ -58,6 +60,8 @@ struct ContactRecord2D
 class CollisionListener2D : public b2ContactListener
 {
 public:
+    CollisionListener2D();
+
     void BeginContact(b2Contact* contact) override;
     void EndContact(b2Contact* contact) override;
     void PreSolve(b2Contact* contact, const b2Manifold* oldManifold) override;
@@ -83,20 +87,39 @@ public:
 
 private:
     using PairKey = std::pair<const Collider2D*, const Collider2D*>;
+    // The table's buckets are a power of two: the colliders' addresses, aligned alike, are mixed
+    // so that their low bits spread (a multiply and a fold, asked at every solve of every contact).
     struct PairHash
     {
         size_t operator()(const PairKey& key) const
         {
-            return std::hash<const void*>()(key.first) * 31u ^ std::hash<const void*>()(key.second);
+            const uint64_t mixed = (uint64_t(reinterpret_cast<uintptr_t>(key.first)) * 0x9E3779B97F4A7C15ull) ^
+                                   uint64_t(reinterpret_cast<uintptr_t>(key.second));
+            const uint64_t spread = mixed * 0xC2B2AE3D27D4EB4Full;
+            return size_t(spread ^ (spread >> 32));
         }
     };
+    // The records lie in one array, their keys beside them, the table naming each one's place: a
+    // step's look-ups probe small buckets and its walk reads the records in a row.
+    using ContactIndex =
+        google::dense_hash_map<PairKey, uint32_t, PairHash, std::equal_to<PairKey>,
+                               DenseHashMapAllocator<std::pair<const PairKey, uint32_t>, kMemPhysics2D>>;
     static PairKey KeyOf(const Collider2D* a, const Collider2D* b);
     // The record of the contact's collider pair; null when it has none.
     ContactRecord2D* FindRecord(b2Contact& contact);
+    ContactRecord2D* FindRecord(const PairKey& key);
+    // The last record takes the erased one's place.
+    void EraseRecordAt(size_t index);
+    // Appends a copy of the record in the state to the pending list, unless it would reach no handler.
+    void Pend(const ContactRecord2D& record, int state, const MessageHandlerRegistry* registry);
     // `settings` is read for its change switch as each report goes out.
     void Deliver(ContactRecord2D& report, const Physics2DSettings* settings);
 
-    std::unordered_map<PairKey, ContactRecord2D, PairHash> m_Contacts;
+    ContactIndex m_Index;
+    dynamic_array<ContactRecord2D> m_Contacts{kMemPhysics2D};
+    dynamic_array<PairKey> m_Keys{kMemPhysics2D};
     dynamic_array<ContactRecord2D> m_Pending;
+    // A report in the pending list has a recipient with a handler.
+    bool m_PendingHeard = false;
     std::unordered_set<const b2Contact*> m_EngineDisabled;
 };

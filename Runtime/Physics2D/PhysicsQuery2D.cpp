@@ -111,10 +111,32 @@ RaycastHit2D* FindHitOf(dynamic_array<RaycastHit2D>& hits, const Collider2D* col
     return nullptr;
 }
 
+// A query's few answers are sorted in place: the library's stable sort takes a buffer from the heap
+// at every call, even for one element. Equal elements keep their order either way.
+template <class T, class Less>
+void StableSort(dynamic_array<T>& items, Less less)
+{
+    const size_t kInPlaceLimit = 64;
+    if (items.size() > kInPlaceLimit)
+    {
+        std::stable_sort(items.begin(), items.end(), less);
+        return;
+    }
+    for (size_t i = 1; i < items.size(); ++i)
+    {
+        if (!less(items[i], items[i - 1]))
+            continue;
+        T moved = items[i];
+        size_t at = i;
+        for (; at > 0 && less(moved, items[at - 1]); --at)
+            items[at] = items[at - 1];
+        items[at] = moved;
+    }
+}
+
 void SortByFraction(dynamic_array<RaycastHit2D>& hits)
 {
-    std::stable_sort(hits.begin(), hits.end(),
-                     [](const RaycastHit2D& a, const RaycastHit2D& b) { return a.fraction < b.fraction; });
+    StableSort(hits, [](const RaycastHit2D& a, const RaycastHit2D& b) { return a.fraction < b.fraction; });
 }
 
 int CopyOut(const dynamic_array<RaycastHit2D>& hits, RaycastHit2D* results, int maxCount, bool infinite)
@@ -218,7 +240,7 @@ public:
     Cast2DQueryBase(const Vector2f& start, const Vector2f& end, uint32_t layerMask, const DepthRange& depth,
                     dynamic_array<RaycastHit2D>& results)
         : m_Start(start), m_End(end), m_LayerMask(layerMask), m_Depth(depth), m_Results(results),
-          m_Candidates(kMemDynamicArray)
+          m_Candidates(kMemTempAlloc)
     {
     }
     ~Cast2DQueryBase() override {}
@@ -246,8 +268,7 @@ public:
         m_Candidates.erase(std::remove_if(m_Candidates.begin(), m_Candidates.end(),
                                           [](const Candidate& c) { return c.childIndex < 0; }),
                            m_Candidates.end());
-        std::stable_sort(m_Candidates.begin(), m_Candidates.end(),
-                         [](const Candidate& a, const Candidate& b) { return a.fraction < b.fraction; });
+        StableSort(m_Candidates, [](const Candidate& a, const Candidate& b) { return a.fraction < b.fraction; });
         for (const Candidate& candidate : m_Candidates)
         {
             // In fraction order, so a collider's first impact is its nearest.
@@ -453,8 +474,7 @@ int PhysicsQuery2D::OverlapPoint(const Vector2f& point, uint32_t layerMask, floa
     b2AABB box;
     box.lowerBound = box.upperBound = ToB2(point);
     world->QueryAABB(&query, box);
-    std::stable_sort(results.begin(), results.end(),
-                     [](const Collider2D* a, const Collider2D* b) { return DepthOf(*a) < DepthOf(*b); });
+    StableSort(results, [](const Collider2D* a, const Collider2D* b) { return DepthOf(*a) < DepthOf(*b); });
     return int(results.size());
 }
 
@@ -480,7 +500,7 @@ int PhysicsQuery2D::GetRayIntersection(const Vector3f& origin, const Vector3f& d
     if (query.RunQuery(true) == 0)
         return 0;
     const bool forward = z1 > z0;
-    std::stable_sort(hits.begin(), hits.end(), [forward](const RaycastHit2D& a, const RaycastHit2D& b) {
+    StableSort(hits, [forward](const RaycastHit2D& a, const RaycastHit2D& b) {
         return forward ? DepthOf(*a.collider) < DepthOf(*b.collider) : DepthOf(*a.collider) > DepthOf(*b.collider);
     });
     const Vector3f planeNormal(0.0f, 0.0f, z0 < z1 ? 1.0f : -1.0f);

@@ -50,6 +50,8 @@ void FileCacherRead::Issue(AsyncReadCommand& request)
 // A failed read leaves zeros, which the caller's size and content checks then reject.
 void FileCacherRead::Finish(AsyncReadCommand& request)
 {
+    // Most locks find their block read long ago: no call into the read manager for those.
+    if (request.status.load() == AsyncReadCommand::kReadDone) return;
     AsyncReadWait(&request);
     if (request.status.load() != AsyncReadCommand::kReadFailed) return;
     std::memset(request.buffer, 0, request.size);

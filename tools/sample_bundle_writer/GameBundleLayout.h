@@ -537,12 +537,24 @@ inline constexpr PopupRect kPopupFirst = {-100, -70, 140, 50};
 inline constexpr float kMenuPanelX[2] = {-200, 200};
 inline constexpr PopupRect kMenuPlayButton = {-200, 120, 240, 60};
 inline constexpr PopupRect kMenuShopButton = {200, -170, 240, 60};
+// The menu's row of service buttons along the bottom: the leaderboard, the achievements, the web
+// link and the rating (which the menu hides whenever it shows).
+inline constexpr PopupRect kMenuLeaderboardButton = {-300, -255, 160, 50};
+inline constexpr PopupRect kMenuAchievementButton = {-100, -255, 160, 50};
+inline constexpr PopupRect kMenuLinkButton = {100, -255, 160, 50};
+inline constexpr PopupRect kMenuRateButton = {300, -255, 160, 50};
 // The menu's currency bar (its one text, the currency, fills it), the shop's buttons and the
 // HUD's time and count texts of "Stage1", on their canvases as above; every button's image colour.
 inline constexpr PopupRect kMenuCurrencyBar = {0, 260, 400, 50};
 inline constexpr PopupRect kShopBackButton = {-300, 250, 120, 50};
 // The shop's select and buy buttons share one place; one of them shows.
 inline constexpr PopupRect kShopChoiceButton = {0, -220, 200, 60};
+// The shop's price and currency labels, and the texts its buttons start with.
+inline constexpr PopupRect kShopPriceLabel = {0, -150, 200, 40};
+inline constexpr PopupRect kShopCurrencyLabel = {300, 250, 200, 40};
+inline constexpr const char* kShopSelectText = "Select";
+inline constexpr const char* kShopBuyText = "Buy";
+inline constexpr const char* kShopBackText = "Back";
 inline constexpr PopupRect kHudTimeLabel = {-300, 260, 200, 40};
 inline constexpr PopupRect kHudCountLabel = {300, 260, 200, 40};
 inline constexpr float kButtonColor[3] = {0.9f, 0.9f, 0.9f};
@@ -557,6 +569,25 @@ inline constexpr PopupRect kResultCurrencyText = {0, 50, 300, 40};
 inline constexpr PopupRect kResultNextButton = {120, -110, 180, 60};
 inline constexpr PopupRect kResultContinueButton = {-120, -110, 180, 60};
 inline constexpr float kResultScreenColor[3] = {0.3f, 0.5f, 0.8f};
+// Every label's text colour (opaque).
+inline constexpr float kLabelColor[3] = {0.1f, 0.1f, 0.1f};
+// The currency bar's button that opens the currency offer, beside the bar; the offer panel (a
+// prefab made under the canvas on first show), opaque in a colour of its own, with its title, its
+// two offer buttons (their labels the offers' captions) and its close button.
+inline constexpr PopupRect kMenuOfferButton = {240, 260, 60, 50};
+inline constexpr PopupRect kOfferPanel = {0, 0, 500, 360};
+inline constexpr PopupRect kOfferTitle = {0, 130, 460, 40};
+inline constexpr PopupRect kOfferFirstButton = {-120, -20, 200, 60};
+inline constexpr PopupRect kOfferSecondButton = {120, -20, 200, 60};
+inline constexpr PopupRect kOfferCloseButton = {0, -120, 160, 50};
+inline constexpr float kOfferPanelColor[3] = {0.7f, 0.6f, 0.4f};
+// The entry scene's start button, which loads "Main".
+inline constexpr PopupRect kEntryStartButton = {0, -100, 240, 60};
+// The menu's guide, shown over the menu until its one page is passed: its panel, opaque in a colour
+// of its own, and its next button.
+inline constexpr PopupRect kGuidePanel = {0, 0, 600, 400};
+inline constexpr PopupRect kGuideNextButton = {0, -140, 200, 60};
+inline constexpr float kGuidePanelColor[3] = {0.5f, 0.7f, 0.6f};
 inline constexpr PopupRect kPopupSecond = {100, -70, 140, 50};
 inline constexpr PopupRect kPopupSingle = {0, -70, 140, 50};
 inline constexpr float kPopupPanelColor[3] = {0.2f, 0.3f, 0.6f};
@@ -686,6 +717,11 @@ inline constexpr float kControllerRadius = 0.5f, kControllerHeight = 1.0f;
 // turns by its pixels times the fixed step times the sensitivity, in degrees).
 inline constexpr float kCarouselRadius = 2.5f;
 inline constexpr float kStageCameraDistance = 7.0f;
+// The stage camera's height and its downward pitch (degrees) as it looks along -x, and its clear
+// colour.
+inline constexpr float kStageCameraHeight = 1.5f;
+inline constexpr float kStageCameraPitch = 8.0f;
+inline constexpr float kStageClearColor[3] = {0.3f, 0.5f, 0.7f};
 inline constexpr float kCarouselRotateSpeed = 8.0f;
 inline constexpr float kCarouselDragSpeed = 20.0f;
 // The orthographic main camera and the stage camera.

@@ -128,7 +128,7 @@ ComponentLayout TextOf(const std::string& text)
     return Script(kText, {{"m_FontData", Fields({{"m_Font", ReferenceTo(std::string("asset:") + kFont)},
                                                  {"m_FontSize", Number(kFontSize)},
                                                  {"m_Alignment", Number(4)}})},
-                          {"m_Color", Numbers({0.1, 0.1, 0.1, 1})},
+                          {"m_Color", Numbers({kLabelColor[0], kLabelColor[1], kLabelColor[2], 1})},
                           {"m_Text", Text(text)}});
 }
 
@@ -275,6 +275,24 @@ std::vector<double> Opaque(const float (&rgb)[3])
     return {rgb[0], rgb[1], rgb[2], 1};
 }
 
+// The currency offer: its texts are the offer panel's to write (the title text 0, the captions the
+// offer amounts), its buttons grant or close.
+ObjectLayout OfferPrefab()
+{
+    const std::string root = "Offer";
+    auto ref = [&](const std::string& path, const char* className) { return ReferenceTo(root + "/" + path + "#" + className); };
+    return UI(root, RectOf(kOfferPanel),
+              {CanvasRendererLayout{}, ImageOf(Opaque(kOfferPanelColor)),
+               Script("Game.UICurrencyOfferPanel", {{"firstOfferButton", ref("First", kButton)},
+                                                    {"secondOfferButton", ref("Second", kButton)},
+                                                    {"closeButton", ref("Close", kButton)},
+                                                    {"firstCaption", ref("First/Text", kText)},
+                                                    {"secondCaption", ref("Second/Text", kText)},
+                                                    {"titleText", ref("Title", kText)}})},
+              {Label("Title", "", RectOf(kOfferTitle)), ButtonAt(root + "/First", "", RectOf(kOfferFirstButton)),
+               ButtonAt(root + "/Second", "", RectOf(kOfferSecondButton)), ButtonAt(root + "/Close", "Close", RectOf(kOfferCloseButton))});
+}
+
 // The popup: an opaque panel with its title and message, the confirming and refusing buttons and
 // the single button of one-button mode, each an image of its own colour with a label.
 ObjectLayout PopupPrefab()
@@ -390,11 +408,12 @@ void AddPrefabs(BundleContent& out)
         AddPrefab(out, path, Effect(std::string(path).substr(std::string(path).rfind('/') + 1), animated));
     const std::pair<const char*, const char*> screens[] = {
         {lit::kPrefabWaitingIndicator, "Please wait"},
-        {lit::kPrefabCurrencyOfferPanel, "Offer"}, {lit::kPrefabGuidePanel, "Guide"},
+        {lit::kPrefabGuidePanel, "Guide"},
         {lit::kPrefabMiniMapMarker, "Marker"},  {lit::kPrefabInfoPanel, "Info"},
     };
     for (const auto& [path, title] : screens)
         AddPrefab(out, path, ScreenPrefab(std::string(path).substr(std::string(path).rfind('/') + 1), title));
+    AddPrefab(out, lit::kPrefabCurrencyOfferPanel, OfferPrefab());
     AddPrefab(out, lit::kPrefabPopup, PopupPrefab());
     AddPrefab(out, lit::kPrefabTextPairRow, TextPairRowPrefab());
     AddPrefab(out, lit::kPrefabItemSlotRow, ItemSlotRowPrefab());
@@ -537,14 +556,26 @@ SceneLayout BootScene()
              CanvasRoot("Canvas", {Label("Title", "Tovra", Rect(0, 0, 400, 80))})}};
 }
 
-SceneLayout LoadingScene()
+// A scene whose controller shows its panel, fading in for 0.5 s, and loads the next scene when the
+// fade ends: "Loading" once the progress service has loaded, "Intro" at once (it has no effect).
+SceneLayout FadingPanelScene(const char* scene, const char* controller, const std::string& text, std::vector<double> colour)
 {
-    ObjectLayout panel = UI("Panel", Stretched(), {CanvasRendererLayout{}, ImageOf({0.2, 0.2, 0.25, 1}), CanvasGroupLayout{0.0f}, FadeIn(0.5f)},
-                            {Label("Text", "Loading", Rect(0, 0, 400, 80))});
-    return {lit::kSceneLoading,
+    ObjectLayout panel = UI("Panel", Stretched(), {CanvasRendererLayout{}, ImageOf(std::move(colour)), CanvasGroupLayout{0.0f}, FadeIn(0.5f)},
+                            {Label("Text", text, Rect(0, 0, 400, 80))});
+    return {scene,
             {MenuCamera({0.1, 0.1, 0.15}),
-             Node("Loading", {Script("Game.UILoadingScene", {{"panel", ReferenceTo(std::string("Canvas/Panel#") + kCanvasTween)}})}),
+             Node(text, {Script(controller, {{"panel", ReferenceTo(std::string("Canvas/Panel#") + kCanvasTween)}})}),
              CanvasRoot("Canvas", {panel}), EventSystem()}};
+}
+
+// The entry scene: its controller loads "Main" when the start button is tapped.
+SceneLayout EntryScene()
+{
+    return {lit::kSceneEntry,
+            {MenuCamera({0.15, 0.15, 0.2}),
+             Node("Entry", {Script("Game.UIEntryScene", {{"startButton", ReferenceTo(std::string("Canvas/Start#") + kButton)}})}),
+             CanvasRoot("Canvas", {Label("Title", "Entry", Rect(0, 200, 400, 60)), ButtonAt("Canvas/Start", "Start", RectOf(kEntryStartButton))}),
+             EventSystem()}};
 }
 
 // The creature records by their shop position, as the shop's table lays them out.
@@ -570,8 +601,13 @@ SceneLayout MainScene(GameSceneReports reports)
         "Menu", Stretched(),
         {Script("Game.UIMainMenu",
                 {{"playButton", ref(menu + "/Panel A/Play", kButton)},
+                 {"guidePanel", ref(menu + "/Guide Panel", "Game.UIGuidePanel")},
                  {"guideButton", ref(menu + "/Panel A/Guide", kButton)},
                  {"secondPlayButton", ref(menu + "/Panel B/Shop", kButton)},
+                 {"leaderboardButton", ref(menu + "/Leaderboard", kButton)},
+                 {"linkButton", ref(menu + "/Link", kButton)},
+                 {"rateButton", ref(menu + "/Rate", kButton)},
+                 {"achievementButton", ref(menu + "/Achievements", kButton)},
                  {"soundToggle", ref(menu + "/Panel A/Sound", kToggle)},
                  {"giftButton", ref(menu + "/Panel B/Gift", kButton)},
                  {"videoButton", ref(menu + "/Panel B/Video", kButton)},
@@ -599,12 +635,24 @@ SceneLayout MainScene(GameSceneReports reports)
              ButtonAt(menu + "/Panel B/Video", "Video", Rect(0, 10, 240, 60)), Label("Video Amount", "", Rect(0, -40, 240, 40)),
              ButtonAt(menu + "/Panel B/Redeem", "Redeem", Rect(0, -110, 240, 60)),
              ButtonAt(menu + "/Panel B/Shop", "Shop", InPanel(kMenuShopButton, kMenuPanelX[1]))}),
+         ButtonAt(menu + "/Leaderboard", "Scores", RectOf(kMenuLeaderboardButton)),
+         ButtonAt(menu + "/Achievements", "Awards", RectOf(kMenuAchievementButton)),
+         ButtonAt(menu + "/Link", "Web", RectOf(kMenuLinkButton)), ButtonAt(menu + "/Rate", "Rate", RectOf(kMenuRateButton)),
          Inactive(UI("Return Panel", Stretched())),
          UI("Currency Bar", RectOf(kMenuCurrencyBar),
             {CanvasRendererLayout{}, ImageOf({1, 1, 1, 0.6}),
-             Script("Game.UICurrencyBar", {{"currencyText", ref(menu + "/Currency Bar/Currency", kText)}})},
-            {Label("Currency", "0", Stretched())}),
-         Inactive(Panel("Guide Panel", Rect(0, 0, 600, 400), {Label("Text", "How to play", Rect(0, 0, 560, 300))})),
+             Script("Game.UICurrencyBar", {{"firstButton", ref(menu + "/Currency Bar/Offer", kButton)},
+                                           {"currencyText", ref(menu + "/Currency Bar/Currency", kText)}})},
+            {Label("Currency", "0", Stretched()),
+             ButtonAt(menu + "/Currency Bar/Offer", "+",
+                      Rect(kMenuOfferButton.x - kMenuCurrencyBar.x, kMenuOfferButton.y - kMenuCurrencyBar.y,
+                           kMenuOfferButton.width, kMenuOfferButton.height))}),
+         Inactive(UI("Guide Panel", RectOf(kGuidePanel),
+                     {CanvasRendererLayout{}, ImageOf(Opaque(kGuidePanelColor)),
+                      Script("Game.UIGuidePanel", {{"nextButton", ref(menu + "/Guide Panel/Next", kButton)},
+                                                   {"pages", Items({ReferenceTo(menu + "/Guide Panel/Page 1")})}})},
+                     {UI("Page 1", Rect(0, 40, 560, 200), {}, {Label("Text", "How to play", Stretched())}),
+                      ButtonAt(menu + "/Guide Panel/Next", "Next", RectOf(kGuideNextButton))})),
          Inactive(UI("Quit Panel", Rect(0, 0, 400, 200), {CanvasRendererLayout{}, ImageOf({1, 1, 1, 0.8}), Script("Game.UIQuitPanel")},
                      {Label("Text", "Quit?", Rect(0, 40, 360, 60))})),
          Inactive(UI("Redeem Panel", Rect(0, 0, 400, 240),
@@ -633,9 +681,10 @@ SceneLayout MainScene(GameSceneReports reports)
                                    {"carousel", ref("Stage/Carousel", "Game.ItemCarousel")},
                                    {"openTween", ref(shop, kCanvasTween)}}),
          CanvasGroupLayout{1.0f}, FadeIn(0.3f)},
-        {ButtonAt(shop + "/Select", "Select", RectOf(kShopChoiceButton)), ButtonAt(shop + "/Back", "Back", RectOf(kShopBackButton)),
-         ButtonAt(shop + "/Buy", "Buy", RectOf(kShopChoiceButton)), Label("Price", "0", Rect(0, -150, 200, 40)),
-         Label("Currency", "0", Rect(300, 250, 200, 40))}));
+        {ButtonAt(shop + "/Select", kShopSelectText, RectOf(kShopChoiceButton)),
+         ButtonAt(shop + "/Back", kShopBackText, RectOf(kShopBackButton)),
+         ButtonAt(shop + "/Buy", kShopBuyText, RectOf(kShopChoiceButton)), Label("Price", "0", RectOf(kShopPriceLabel)),
+         Label("Currency", "0", RectOf(kShopCurrencyLabel))}));
     ObjectLayout carousel = Node("Carousel", {Script("Game.ItemLayout", {{"cameraObject", ref("Stage Camera", "Transform")},
                                                                          {"distance", Number(kCarouselRadius)}}),
                                               Script("Game.ItemCarousel", {{"rotateSpeed", Number(kCarouselRotateSpeed)},
@@ -651,12 +700,11 @@ SceneLayout MainScene(GameSceneReports reports)
     }
     CameraLayout stageCamera;
     stageCamera.fieldOfView = kStageCameraFieldOfView;
-    stageCamera.clear[0] = 0.3f;
-    stageCamera.clear[1] = 0.5f;
-    stageCamera.clear[2] = 0.7f;
+    for (int c = 0; c < 3; ++c) stageCamera.clear[c] = kStageClearColor[c];
     // Beyond the front item (+x), looking back at it (along -x), a little from above.
     ObjectLayout stageCameraNode = Placed(Node("Stage Camera", {stageCamera, AudioListenerLayout{}}),
-                                          {kCarouselRadius + kStageCameraDistance, 1.5f, 0}, {8, -90, 0});
+                                          {kCarouselRadius + kStageCameraDistance, kStageCameraHeight, 0},
+                                          {kStageCameraPitch, -90, 0});
     stageCameraNode.tag = "MainCamera";
     const TableReport& report = kTableReport;
     ComponentLayout tableReporter = Script(
@@ -674,7 +722,8 @@ SceneLayout MainScene(GameSceneReports reports)
     SceneLayout scene = {
         lit::kSceneMain,
         {Node("Scene Flow", {Script("Game.SceneFlow", {{"menuScreen", ref(menu, "Game.UIMainMenu")},
-                                                       {"levelSelectPanel", ref(shop, "Game.ShopPanel")}})}),
+                                                       {"levelSelectPanel", ref(shop, "Game.ShopPanel")}}),
+                             Script("Game.FrameRateSetter")}),
          Node("Table Report", {tableReporter}),
          EventSystem(), CanvasRoot("Canvas", {menuScreen, shopScreen}),
          Inactive(OnLayer(Node("Stage", {}, {Node("Focus"), carousel}), kPreviewLayer)), stageCameraNode,
@@ -1148,10 +1197,6 @@ SceneLayout FacetsScene()
             {mainCamera, Node("Faceted Surface", {MeshLayout{kQuad, kFacetsMaterial}, wave, Script("SampleScripts.FacetedSurface")})}};
 }
 
-SceneLayout PlainScene(const char* name, const std::string& title)
-{
-    return {name, {MenuCamera({0.15, 0.15, 0.2}), CanvasRoot("Canvas", {Label("Title", title, Rect(0, 200, 400, 60))}), EventSystem()}};
-}
 } // namespace
 
 std::string GameSettingsText()
@@ -1170,13 +1215,13 @@ bool MakeGameContent(const std::string& firstScene, GameSceneReports reports, Bu
     AddAssets(out);
     AddPrefabs(out);
     const SceneLayout scenes[] = {BootScene(),
-                                  LoadingScene(),
+                                  FadingPanelScene(lit::kSceneLoading, "Game.UILoadingScene", "Loading", {0.2, 0.2, 0.25, 1}),
                                   MainScene(reports),
                                   StageScene(reports),
                                   ReportsScene(reports),
                                   LobbyScene(reports.lobby),
-                                  PlainScene(lit::kSceneEntry, "Entry"),
-                                  PlainScene(lit::kSceneIntro, "Intro"),
+                                  EntryScene(),
+                                  FadingPanelScene(lit::kSceneIntro, "Game.UIIntroScene", "Intro", {0.25, 0.2, 0.2, 1}),
                                   PresentationScene(),
                                   EffectsScene(),
                                   FacetsScene()};

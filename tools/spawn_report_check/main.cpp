@@ -272,6 +272,13 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    // "Main"'s frame-rate setter asks for 60 frames a second, which the stage keeps (a frame of
+    // another length now and then aside).
+    int sixtieths = 0;
+    for (const auto& [frame, step] : run.dt) sixtieths += std::fabs(double(step) - 1.0 / 60.0) < 1e-6 ? 1 : 0;
+    if (10 * sixtieths < 9 * int(run.dt.size()))
+        run.Fail(std::to_string(sixtieths) + " of " + std::to_string(run.dt.size()) + " frames last a 60th of a second");
+
     const gb::SpawnReport& report = gb::kSpawnReport;
     const float reach = 8.0f * report.playerSize;
     std::map<int, float> sizes;
@@ -379,6 +386,7 @@ int main(int argc, char** argv)
             run.Fail("an actor of record " + std::to_string(s.record) + " spawned in frame " + std::to_string(s.frame) +
                      " from no expected slot");
     if (run.failures != 0) return 1;
+    std::printf("%s: %d of %d frames last a 60th of a second\n", kProgram, sixtieths, int(run.dt.size()));
     std::printf("%s: %d frames; %d slots spawned in frames %s, as their delays give; rises ended in frames %s\n", kProgram,
                 run.frames, slotsExpected, Frames(spawnFrames).c_str(), Frames(riseEnds).c_str());
     return argc == 4 ? CheckFrame(argv[2], width, height, run, spheres) : 0;

@@ -16,6 +16,8 @@ namespace gb = game_bundle;
 namespace
 {
 const char* const kProgram = "game_attack_check";
+// "Reports" keeps the player's first rate: an update every 30th of a second.
+constexpr int kUpdatesPerSecond = 30;
 constexpr int kWidth = 400, kHeight = 300;
 constexpr int kArcPoints = 10;
 // Pixels kept clear of the parts' outlines, where coverage blends.
@@ -91,7 +93,7 @@ int CheckGameAttackHit(const char* wavPath, const char* logPath)
         if (std::strcmp(sound.path, gb::kSoundAction) == 0)
             return CheckSoundStartsAtUpdate(kProgram, "hit", wavPath, frame + before,
                                             double(sound.frames) / gb::kSoundFrequency, 2.0 / gb::kSoundFrequency, 0.0f,
-                                            before + 1);
+                                            kUpdatesPerSecond, before + 1);
     std::fprintf(stderr, "%s: the layout has no action sound\n", kProgram);
     return 1;
 }

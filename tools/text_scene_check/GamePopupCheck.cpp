@@ -9,61 +9,34 @@
 #include <string>
 #include <vector>
 
-#include "tools/lit_scene_check/PixelCheck.h"
-#include "tools/sample_bundle_writer/GameBundleLayout.h"
+#include "tools/text_scene_check/GameCanvas.h"
 #include "tools/text_scene_check/SoundInMix.h"
 
 namespace
 {
 namespace gb = game_bundle;
+using game_canvas::Box;
+using game_canvas::kHeight;
+using game_canvas::kWidth;
+using game_canvas::Pixels;
 using pixel_check::C;
 
-constexpr int kWidth = 400, kHeight = 300;
-// The canvas scaler's factor: the screen's width over the reference width.
-constexpr double kScale = kWidth / double(gb::kReferenceResolution[0]);
-// The device's screen in points, which touches are given in.
-constexpr double kScreenPoints[2] = {375, 667};
-constexpr double kShotBefore = 0.5, kTapBegan = 1.0, kTapEnded = 1.1, kShotAfter = 1.5;
+// After the popup the guide a fresh install shows over the menu is passed.
+constexpr double kShotBefore = 0.5, kTapBegan = 1.0, kTapEnded = 1.1, kGuideBegan = 1.2, kGuideEnded = 1.3, kShotAfter = 1.5;
 // Pixels kept clear of a rectangle's edges, where coverage blends.
 constexpr int kEdge = 2;
-
-struct Box
-{
-    int x0, y0, x1, y1; // pixels from the lower left, x1 and y1 past the end
-    bool Contains(int x, int y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
-    Box Inset(int by) const { return {x0 + by, y0 + by, x1 - by, y1 - by}; }
-};
-
-// A rectangle of the canvas (centre and size in reference units around its centre) in pixels.
-Box Pixels(const gb::PopupRect& r)
-{
-    const double cx = kWidth / 2.0 + r.x * kScale, cy = kHeight / 2.0 + r.y * kScale;
-    const double hw = r.width * kScale / 2.0, hh = r.height * kScale / 2.0;
-    return {int(std::lround(cx - hw)), int(std::lround(cy - hh)), int(std::lround(cx + hw)), int(std::lround(cy + hh))};
-}
 
 C Colour(const float (&rgb)[3])
 {
     return {rgb[0], rgb[1], rgb[2]};
 }
 
-// The middle of a button, where its label's glyphs may be: all but a fifth of its width each side.
-Box LabelArea(const Box& button)
-{
-    const int w = (button.x1 - button.x0) / 5, h = (button.y1 - button.y0) / 4;
-    return {button.x0 + w, button.y0 + h, button.x1 - w, button.y1 - h};
-}
-
-// Pixels of the box a fifth darker than the colour over the three channels: the dark text drawn.
+// Pixels of the box with the dark text drawn over the colour.
 int TextPixels(const pixel_check::Frame& frame, const Box& box, C around)
 {
     int dark = 0;
     for (int y = box.y0; y < box.y1; ++y)
-        for (int x = box.x0; x < box.x1; ++x)
-        {
-            const C c = frame.At(x, y);
-            if (c.r + c.g + c.b < around.r + around.g + around.b - 0.6) ++dark;
-        }
+        for (int x = box.x0; x < box.x1; ++x) dark += game_canvas::Darker(frame.At(x, y), around) ? 1 : 0;
     return dark;
 }
 
@@ -76,12 +49,9 @@ gb::PopupRect MenuButton(float panelX, float y)
 
 int PrintGamePopupEvents(const char* prefix)
 {
-    const Box first = Pixels(gb::kPopupFirst);
-    const double x = (first.x0 + first.x1) / 2.0 / kWidth * kScreenPoints[0];
-    const double y = (kHeight - (first.y0 + first.y1) / 2.0) / kHeight * kScreenPoints[1];
     std::printf("%.3f screenshot %s.before.png\n", kShotBefore, prefix);
-    std::printf("%.3f touch began %.4f %.4f\n", kTapBegan, x, y);
-    std::printf("%.3f touch ended %.4f %.4f\n", kTapEnded, x, y);
+    game_canvas::PrintTap(gb::kPopupFirst, kTapBegan, kTapEnded);
+    game_canvas::PrintTap(gb::kGuideNextButton, kGuideBegan, kGuideEnded);
     std::printf("%.3f screenshot %s.after.png\n", kShotAfter, prefix);
     return 0;
 }
@@ -117,7 +87,7 @@ int CheckGamePopupFrame(const char* screenshot, bool afterTap)
         for (const Shown& shown : {Shown{first, Colour(gb::kPopupFirstColor), "confirming button"},
                                    Shown{second, Colour(gb::kPopupSecondColor), "refusing button"}})
         {
-            const Box inside = shown.box.Inset(kEdge), label = LabelArea(shown.box);
+            const Box inside = shown.box.Inset(kEdge), label = game_canvas::LabelArea(shown.box);
             const char* what = shown.what;
             for (int y = inside.y0; y < inside.y1; ++y)
                 for (int x = inside.x0; x < inside.x1; ++x)
@@ -147,7 +117,7 @@ int CheckGamePopupFrame(const char* screenshot, bool afterTap)
         const C button = {0.9, 0.9, 0.9};
         for (const gb::PopupRect& rect : {MenuButton(-200, 40), MenuButton(200, -110)})
         {
-            const Box menu = Pixels(rect).Inset(kEdge), label = LabelArea(Pixels(rect));
+            const Box menu = Pixels(rect).Inset(kEdge), label = game_canvas::LabelArea(Pixels(rect));
             for (int y = std::max(menu.y0, panel.y0); y < std::min(menu.y1, panel.y1); ++y)
                 for (int x = std::max(menu.x0, panel.x0); x < std::min(menu.x1, panel.x1); ++x)
                     if (!label.Contains(x, y)) tally.Expect(frame, x, y, button, "menu button");
@@ -172,6 +142,7 @@ int CheckGamePopupClick(const char* wavPath, const char* logPath)
     // The click: 0.5 at its crests, each side at the centre pan's cos(pi / 4); its length at the
     // mix's rate.
     const double clickSeconds = double(gb::kSounds[0].frames) / gb::kSoundFrequency;
+    // "Main"'s frame-rate setter asks for 60 updates a second from its first update on.
     return CheckSoundStartsAtUpdate("game_popup_check", "click", wavPath, update, clickSeconds,
-                                    2.0 / gb::kSoundFrequency, float(0.5 * std::cos(M_PI / 4.0)));
+                                    2.0 / gb::kSoundFrequency, float(0.5 * std::cos(M_PI / 4.0)), 60);
 }

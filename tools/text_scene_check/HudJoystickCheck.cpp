@@ -125,9 +125,11 @@ int CheckHudJoystickLog(const char* logPath)
     // The release timer gains the frame's step in every frame from the lift's on, in single
     // precision, and hides the joystick in the first frame it passes 0.1 s.
     int frames = 0;
-    for (float timer = 0; timer <= 0.1f; ++frames) timer += float(frame);
-    if (lifts != 1 || releases.size() != 1)
-        fail("expected one lift and one release, found " + std::to_string(lifts) + " and " + std::to_string(releases.size()));
+    if (frame > 0)
+        for (float timer = 0; timer <= 0.1f; ++frames) timer += float(frame);
+    if (lifts != 1 || releases.size() != 1 || frame <= 0)
+        fail("expected one lift after a frame of some length and one release, found " + std::to_string(lifts) + " and " +
+             std::to_string(releases.size()));
     else if (std::fabs(releases[0] - liftedAt - (frames - 1) * frame) > frame / 2)
         fail("the release came " + std::to_string(releases[0] - liftedAt) + " s after the lift");
     else

@@ -8,8 +8,8 @@
 
 #include "tools/text_scene_check/StereoMix.h"
 
-int CheckSoundStartsAtUpdate(const char* tag, const char* what, const char* wavPath, int update,
-                             double seconds, double tolerance, float loudest, int fromUpdate)
+int CheckSoundStartsAtUpdate(const char* tag, const char* what, const char* wavPath, int update, double seconds,
+                             double tolerance, float loudest, int updatesPerSecond, int fromUpdate)
 {
     StereoMix mix;
     if (!mix.Read(wavPath))
@@ -19,15 +19,11 @@ int CheckSoundStartsAtUpdate(const char* tag, const char* what, const char* wavP
     }
     const uint32_t rate = mix.rate;
     const std::vector<float>& samples = mix.samples;
-    // The kit mixes the whole blocks of 1024 frames the clock has passed at each update (the
-    // player's frames are 1/30 s), its first two updates mixing nothing: a sound started in an
-    // update begins at a block boundary between the mixed ends of the two updates before it.
-    const uint64_t interval = rate / 30, block = 1024;
-    auto blocks = [&](int updates)
-    {
-        const uint64_t f = interval * uint64_t(updates);
-        return f - f % block;
-    };
+    // The kit mixes the whole blocks of 1024 frames the clock has passed at each update, its first
+    // two updates mixing nothing: a sound started in an update begins at a block boundary between
+    // the mixed ends of the two updates before it.
+    const uint64_t interval = rate / uint32_t(updatesPerSecond > 0 ? updatesPerSecond : 1), block = 1024;
+    auto blocks = [&](int updates) { const uint64_t f = interval * uint64_t(updates); return f - f % block; };
     const size_t frames = samples.size() / 2;
     size_t firstSound = frames, lastSound = 0;
     float peak = 0;
@@ -51,9 +47,8 @@ int CheckSoundStartsAtUpdate(const char* tag, const char* what, const char* wavP
                 double(lastSound + 1) / rate, double(peak));
     if (!startOk || std::fabs(length - seconds) > tolerance || !peakOk || peak == 0.0f)
     {
-        std::fprintf(
-            stderr, "%s: expected the %s from a block between frames %llu and %llu for %.4f s, peak %.4f\n",
-            tag, what, (unsigned long long)earliest, (unsigned long long)latest, seconds, double(loudest));
+        std::fprintf(stderr, "%s: expected the %s from a block between frames %llu and %llu for %.4f s, peak %.4f\n", tag,
+                     what, (unsigned long long)earliest, (unsigned long long)latest, seconds, double(loudest));
         return 1;
     }
     std::printf("%s: the %s starts at update %d's block\n", tag, what, update);

@@ -12,7 +12,8 @@ namespace stage_entry
 {
 namespace
 {
-constexpr double kTapBegan = 0.2, kTapEnded = 0.3;
+// The guide's next button first (a fresh install shows the guide over the menu), then play.
+constexpr double kGuideBegan = 0.2, kGuideEnded = 0.3, kTapBegan = 0.5, kTapEnded = 0.6;
 // The device's screen in points, which touches are given in.
 constexpr double kScreenPoints[2] = {375, 667};
 } // namespace
@@ -22,10 +23,13 @@ void PrintEvents(double aspect)
     // The button's centre as shares of the screen, y from the top; the canvas is as wide as the
     // reference and as high as the aspect makes it.
     const double width = gb::kReferenceResolution[0], height = width / aspect;
-    const gb::PopupRect& play = gb::kMenuPlayButton;
-    const double x = (0.5 + play.x / width) * kScreenPoints[0], y = (0.5 - play.y / height) * kScreenPoints[1];
-    std::printf("%.3f touch began %.4f %.4f\n", kTapBegan, x, y);
-    std::printf("%.3f touch ended %.4f %.4f\n", kTapEnded, x, y);
+    auto tap = [&](const gb::PopupRect& button, double began, double ended) {
+        const double x = (0.5 + button.x / width) * kScreenPoints[0], y = (0.5 - button.y / height) * kScreenPoints[1];
+        std::printf("%.3f touch began %.4f %.4f\n", began, x, y);
+        std::printf("%.3f touch ended %.4f %.4f\n", ended, x, y);
+    };
+    tap(gb::kGuideNextButton, kGuideBegan, kGuideEnded);
+    tap(gb::kMenuPlayButton, kTapBegan, kTapEnded);
 }
 
 int FramesBeforeStage(const char* logPath)

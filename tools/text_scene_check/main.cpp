@@ -23,8 +23,9 @@
 // (HudJoystickCheck.h); --stage-entry-events prints the menu tap that takes "Main" into "Stage1" and
 // --stage-offset the frames a run's log spent before the stage (StageEntry.h); --game-lobby-events,
 // --game-lobby and --game-lobby-drag the item lobby's drag and purchase (GameLobbyCheck.h);
-// --game-flow-events, --game-flow and --game-flow-ads the game played from its boot scene
-// (GameFlowCheck.h).
+// --game-flow-events, --game-entry-events, --game-flow and --game-flow-ads the game played from its
+// boot and entry scenes (GameFlowCheck.h); --game-shop-events, --game-shop and --game-shop-log the shop's drag, purchase
+// and choice (GameShopCheck.h).
 // usage: text_scene_check [--canvas | --imgui | --ui-fade] SCREENSHOT LOG | --ui-scene SCREENSHOT [--taps N | --road N] [--typed | --typing-more] [--break RULE]
 //        | --ui-scene-events PREFIX | --ui-scene-typing PREFIX [--cancel] | --ui-road-events PREFIX
 //        | --game-popup-events PREFIX | --game-popup SCREENSHOT before|after | --game-popup-click WAV LOG
@@ -33,7 +34,9 @@
 //        | --effects SCREENSHOT | --facets SCREENSHOT | --game-attack-shot SCREENSHOT FRAME [--reversed] | --game-attack-hit WAV LOG
 //        | --hud-joystick-events PREFIX | --hud-joystick-log LOG | --hud-joystick SCREENSHOT half|full|released
 //        | --stage-entry-events [WxH] | --stage-offset LOG | --game-flow-events PREFIX first|second
-//        | --game-flow SCREENSHOT menu|stage|shop | --game-flow-ads RECORD
+//        | --game-entry-events PREFIX entry|intro | --game-flow SCREENSHOT entry|guide|menu|stage|shop
+//        | --game-flow-ads RECORD
+//        | --game-shop-events PREFIX buy|select | --game-shop SCREENSHOT locked|bought [--turned-by DEGREES] | --game-shop-log LOG buy|select
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -53,6 +56,7 @@
 #include "tools/text_scene_check/FacetsCheck.h"
 #include "tools/text_scene_check/PresentationCheck.h"
 #include "tools/text_scene_check/GameFlowCheck.h"
+#include "tools/text_scene_check/GameShopCheck.h"
 #include "tools/text_scene_check/StageEntry.h"
 #include "tools/text_scene_check/UIFadeCheck.h"
 #include "tools/text_scene_check/UISceneCheck.h"
@@ -217,8 +221,13 @@ int main(int argc, char** argv)
         return PrintStageEntryEvents(argc == 3 ? argv[2] : nullptr);
     if (argc == 3 && std::string(argv[1]) == "--stage-offset") return PrintFramesBeforeStage(argv[2]);
     if (argc == 4 && std::string(argv[1]) == "--game-flow-events") return PrintGameFlowEvents(argv[2], argv[3]);
+    if (argc == 4 && std::string(argv[1]) == "--game-entry-events") return PrintGameEntryEvents(argv[2], argv[3]);
     if (argc == 4 && std::string(argv[1]) == "--game-flow") return CheckGameFlowFrame(argv[2], argv[3]);
     if (argc == 3 && std::string(argv[1]) == "--game-flow-ads") return CheckGameFlowAds(argv[2]);
+    if (argc == 4 && std::string(argv[1]) == "--game-shop-events") return PrintGameShopEvents(argv[2], argv[3]);
+    if ((argc == 4 || (argc == 6 && std::string(argv[4]) == "--turned-by")) && std::string(argv[1]) == "--game-shop")
+        return CheckGameShopFrame(argv[2], argv[3], argc == 6 ? std::atof(argv[5]) : 0.0);
+    if (argc == 4 && std::string(argv[1]) == "--game-shop-log") return CheckGameShopLog(argv[2], argv[3]);
     if (argc == 4 && std::string(argv[1]) == "--imgui")
         return CheckIMGUIScene(argv[2], argv[3]);
     if (argc != 3)
@@ -231,7 +240,9 @@ int main(int argc, char** argv)
                              "--effects SCREENSHOT | --game-attack-shot SCREENSHOT FRAME [--reversed] | --game-attack-hit WAV LOG | "
                              "--hud-joystick-events PREFIX | --hud-joystick-log LOG | --hud-joystick SCREENSHOT half|full|released | "
                              "--stage-entry-events [WxH] | --stage-offset LOG | --game-flow-events PREFIX first|second | "
-                             "--game-flow SCREENSHOT menu|stage|shop | --game-flow-ads RECORD\n");
+                             "--game-entry-events PREFIX entry|intro | --game-flow SCREENSHOT entry|guide|menu|stage|shop | "
+                             "--game-flow-ads RECORD | "
+                             "--game-shop-events PREFIX buy|select | --game-shop SCREENSHOT locked|bought [--turned-by DEGREES] | --game-shop-log LOG buy|select\n");
         return 2;
     }
     Face face;

@@ -226,6 +226,35 @@ TEST_F(ContactReport2DTest, TouchingAndSeparatingBeforeADispatchGivesEnterThenEx
     EXPECT_EQ(gReceived.size(), 4u);
 }
 
+// Reports nobody has a handler for are not sent, yet their pairs go on as if they were: a recorder
+// added after the touch began hears Stay and Exit, never the Enter that went unheard. A heard pair
+// in the same dispatches hears all of its messages.
+TEST_F(ContactReport2DTest, AnUnheardPairMovesOnAsIfItsReportsWereSent)
+{
+    TestRigidbody2D& quiet = MakeBall("Quiet", Vector3f(10.8f, 0, 0), 0.5f);
+    GameObject& post = MakeGameObject("QuietPost", Vector3f(10, 0, 0));
+    Add<CircleCollider2D>(post).SetRadius(0.5f);
+    post.Activate();
+    TestRigidbody2D& heard = RecordedBall("Heard", Vector2f(0.8f, 0), 0.5f, Vector2f(0, 0));
+    RecordedCircle("Post", Vector2f(0, 0), 0.5f);
+    Step();
+    EXPECT_EQ(Sequence("Heard"), std::vector<std::string>{"OnCollisionEnter2D"});
+    EXPECT_EQ(Count("OnCollisionEnter2D"), 2);
+
+    Record(quiet.GetGameObject());
+    Record(post);
+    Step();
+    EXPECT_EQ(Sequence("Quiet"), std::vector<std::string>{"OnCollisionStay2D"});
+    EXPECT_EQ(Sequence("QuietPost"), std::vector<std::string>{"OnCollisionStay2D"});
+    MoveTo(quiet, Vector2f(20, 5));
+    MoveTo(heard, Vector2f(-5, 5));
+    Step();
+    EXPECT_EQ(Sequence("Quiet"), (std::vector<std::string>{"OnCollisionStay2D", "OnCollisionExit2D"}));
+    EXPECT_EQ(Sequence("QuietPost"), (std::vector<std::string>{"OnCollisionStay2D", "OnCollisionExit2D"}));
+    EXPECT_EQ(Sequence("Heard"),
+              (std::vector<std::string>{"OnCollisionEnter2D", "OnCollisionStay2D", "OnCollisionExit2D"}));
+}
+
 // A pair touching through two fixture pairs is one pair: one Enter, Exit only at the last separation.
 TEST_F(ContactReport2DTest, SeveralFixturePairsMakeOneContact)
 {

@@ -6,7 +6,9 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
+#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Physics2D/PhysicsQuery2D.h"
 #include "Runtime/Physics2D/Tests/Physics2DTestSupport.h"
 
@@ -157,6 +159,34 @@ TEST_F(PhysicsQuery2DTest, AnInfiniteRayReportsFractionsAsDistances)
     // Along a ray of 100000 the library's fraction carries about 0.01 of a unit.
     EXPECT_NEAR(m_Hits[0].distance, 1009.0f, 0.1f);
     EXPECT_NEAR(m_Hits[0].fraction, m_Hits[0].distance, 0.1f);
+}
+
+// A ray along a row of circles made in a scrambled order meets every one once, nearest first, each
+// where the ray enters it: for a few hits and for more than a query sorts in place.
+TEST_F(PhysicsQuery2DTest, ARayAlongARowListsEveryCircleByDistance)
+{
+    const float spacing = 2.0f, radius = 0.5f, startX = -10.0f;
+    for (const int count : {2, 7, 64, 65, 150})
+    {
+        SCOPED_TRACE(count);
+        std::vector<CircleCollider2D*> row(size_t(count), nullptr);
+        // Every seventh place, wrapping: 0, 7, 14, ... (7 is prime to every count here but 7 itself).
+        for (int made = 0, at = 0; made < count; ++made, at = (at + (count % 7 == 0 ? 1 : 7)) % count)
+            row[size_t(at)] = &MakeCircle("Row", Vector3f(spacing * float(at), 0, 0), radius);
+        std::vector<RaycastHit2D> hits(size_t(count) + 1);
+        const float length = spacing * float(count) + 20.0f;
+        ASSERT_EQ(PhysicsQuery2D::Raycast(Vector2f(startX, 0), Vector2f(1, 0), length, kAllLayers, -kInfinity,
+                                          kInfinity, false, hits.data(), int(hits.size())),
+                  count);
+        for (int i = 0; i < count; ++i)
+        {
+            EXPECT_EQ(hits[size_t(i)].collider, row[size_t(i)]) << i;
+            // The library carries the crossing as a fraction of the ray: about 1e-5 of its length.
+            EXPECT_NEAR(hits[size_t(i)].distance, spacing * float(i) - radius - startX, 1e-5f * length) << i;
+        }
+        for (CircleCollider2D* circle : row)
+            DestroyObjectWithChecks(&circle->GetGameObject(), true);
+    }
 }
 
 // The point overlap lists each collider holding the point once, nearest z first.
