@@ -29,9 +29,9 @@ options=("$@")
 for ((i = 0; i + 1 < ${#options[@]}; ++i)); do
   if [[ "${options[i]}" == "--frames" ]]; then frames=${options[i + 1]}; fi
 done
-# The game asks for no frame rate of its own, so its frames are 1/30 s: an event at time t is
-# handled in the frame that starts after it, a screenshot taken in the next.
-awk -v end="$frames" '/^#/ || NF == 0 { next } $1 * 30 + 2 <= end { print }' "$events" > "$run/run.events"
+# The game's frames are 1/60 s at the shortest (the boot's are 1/30 s, the menu asks for 60 a
+# second): an event at time t is handled by frame 60 t + 1, a screenshot taken in the next.
+awk -v end="$frames" '/^#/ || NF == 0 { next } $1 * 60 + 2 <= end { print }' "$events" > "$run/run.events"
 (cd "$run" && TOVRA_SANDBOX_HOME="$run/home" "$player" --frames "$frames" --render-size 400x300 \
   --events run.events --audio-out run.wav "$@" bundle)
 for shot in $(awk '$2 == "screenshot" { print $3 }' "$run/run.events"); do

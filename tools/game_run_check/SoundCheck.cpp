@@ -16,9 +16,10 @@ constexpr float kLouderThanMusic = 0.2f;
 // Quiet stretches shorter than this (a tone's zero crossings) belong to one burst.
 constexpr double kGapSeconds = 0.01;
 constexpr uint64_t kBlock = 1024;
-// The player's frames are 1/30 s; the kit mixes the whole blocks the clock has passed at each
-// update, its first two updates mixing nothing.
-constexpr int kUpdatesPerSecond = 30, kSilentUpdates = 2;
+// From the menu on the game's frames are 1/60 s; at each update the kit mixes the whole blocks the
+// clock had passed two updates before.
+constexpr double kFrameSeconds = 1.0 / 60.0;
+constexpr int kMixingLag = 2;
 
 struct Burst
 {
@@ -34,11 +35,11 @@ int CheckSounds(const char* wav, const std::vector<ExpectedSound>& sounds)
         std::fprintf(stderr, "game_run_check: %s is no stereo float mix\n", wav);
         return 1;
     }
-    const uint64_t interval = mix.rate / kUpdatesPerSecond;
-    auto mixedBy = [&](int update)
+    // What the kit had mixed by the update at that time.
+    auto mixedBy = [&](double at)
     {
-        const int mixing = std::max(update - kSilentUpdates, 0);
-        const uint64_t f = interval * uint64_t(mixing);
+        const double mixing = std::max(at - kMixingLag * kFrameSeconds, 0.0);
+        const uint64_t f = uint64_t(std::floor(mixing * mix.rate));
         return f - f % kBlock;
     };
     std::vector<Burst> bursts;
@@ -59,7 +60,8 @@ int CheckSounds(const char* wav, const std::vector<ExpectedSound>& sounds)
     {
         // It starts at a block boundary mixed in its update or the one after (the update's own
         // blocks follow its script step), and sounds for its clip's length to within a block.
-        const uint64_t earliest = mixedBy(sound.update - 1), latest = mixedBy(sound.update + 1) + kBlock;
+        const uint64_t earliest = mixedBy(sound.at - kFrameSeconds),
+                       latest = mixedBy(sound.at + kFrameSeconds) + kBlock;
         bool found = false;
         for (size_t i = 0; i < bursts.size() && !found; ++i)
         {
@@ -68,8 +70,8 @@ int CheckSounds(const char* wav, const std::vector<ExpectedSound>& sounds)
                 std::fabs(length - sound.seconds) <= double(kBlock) / mix.rate)
             {
                 found = heard[i] = true;
-                std::printf("game_run_check: the %s sounds from %.4f s for %.4f s (update %d)\n", sound.what,
-                            double(bursts[i].first) / mix.rate, length, sound.update);
+                std::printf("game_run_check: the %s sounds from %.4f s for %.4f s (played at %.4f s)\n",
+                            sound.what, double(bursts[i].first) / mix.rate, length, sound.at);
             }
         }
         if (!found)

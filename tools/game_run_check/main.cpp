@@ -9,8 +9,9 @@
 //   game_run_check --panel PNG level-up|result [WxH]
 //                                              the level-up panel or the result screen on a shot
 //   game_run_check --score HOME                 prints the run's score and where the saves went
-//   game_run_check --sounds WAV NAME:UPDATE:SECONDS...
-//                                              the mix holds those sounds and no other
+//   game_run_check --sounds WAV NAME:AT:SECONDS...
+//                                              the mix holds those sounds (each played by the
+//                                              update at AT s, its clip SECONDS long) and no other
 // OUTCOME: --eaten ID,ID,... --pickups N
 #include <cstdio>
 #include <cstdlib>
@@ -32,11 +33,11 @@ int Usage()
                          "RECORD --eaten ID,... --pickups N\n"
                          "       game_run_check --panel PNG level-up|result [WxH]\n"
                          "       game_run_check --score HOME\n"
-                         "       game_run_check --sounds WAV NAME:UPDATE:SECONDS...\n");
+                         "       game_run_check --sounds WAV NAME:AT:SECONDS...\n");
     return 2;
 }
 
-// NAME:UPDATE:SECONDS; the name stays in the argument.
+// NAME:AT:SECONDS; the name stays in the argument.
 bool ParseSound(char* text, game_run::ExpectedSound& sound)
 {
     char* first = std::strchr(text, ':');
@@ -44,11 +45,11 @@ bool ParseSound(char* text, game_run::ExpectedSound& sound)
     if (first == nullptr || second == nullptr || first == text) return false;
     *first = '\0';
     char* end = nullptr;
-    const long update = std::strtol(first + 1, &end, 10);
-    if (end != second || update < 0 || update > 1000000) return false;
+    const double at = std::strtod(first + 1, &end);
+    if (end != second || !(at >= 0 && at < 100000)) return false;
     const double seconds = std::strtod(second + 1, &end);
     if (*end != '\0' || !(seconds > 0 && seconds < 60)) return false;
-    sound = {text, int(update), seconds};
+    sound = {text, at, seconds};
     return true;
 }
 
