@@ -39,6 +39,7 @@
 #include "Managed/SampleScripts/SkinReporter.h"
 #include "Managed/SampleScripts/JoystickReporter.h"
 #include "Managed/SampleScripts/MotionReporter.h"
+#include "Managed/SampleScripts/RunReporter.h"
 #include "Managed/SampleScripts/SpawnReporter.h"
 #include "Managed/SampleScripts/UnitEffectReport.h"
 #include "Managed/SampleScripts/PopupOpener.h"
@@ -114,6 +115,7 @@ void DeclareSampleScriptsClasses()
     qorvax::ClassOf<SampleScripts::MotionReportState>();
     qorvax::ClassOf<SampleScripts::EffectReportPhase>();
     qorvax::ClassOf<SampleScripts::UnitEffectReport>();
+    qorvax::ClassOf<SampleScripts::RunReporter>();
     qorvax::ClassOf<SampleScripts::SpawnReporter>();
     qorvax::ClassOf<SampleScripts::ReportUnit>();
     qorvax::ClassOf<SampleScripts::ReportUnitFactory>();

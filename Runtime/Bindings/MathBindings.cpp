@@ -2,19 +2,20 @@
 // values by pointer; their layouts equal Vector3f and Quaternionf.
 #include <cmath>
 #include <cstdint>
-#include <ctime>
 
 #include "Runtime/Core/Log.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Math/XorShift128.h"
+#include "Runtime/Networking/NetworkWallClock.h"
 
 static_assert(sizeof(Quaternionf) == 16 && sizeof(Vector3f) == 12);
 
 XorShift128& GetScriptingRand()
 {
-    // Seeded from the calendar time in seconds, so each run draws its own sequence.
-    static XorShift128 s_Rand(uint32_t(std::time(nullptr)));
+    // Seeded from the wall clock's seconds at the first draw, so each run draws its own sequence; the
+    // player's wall clock is its run loop's virtual one, so a recorded run draws the same each time.
+    static XorShift128 s_Rand(GetNetworkWallClockSeconds());
     return s_Rand;
 }
 

@@ -167,6 +167,8 @@ struct ClipAsset
     float length = 1.0f;
     bool loop = false;
     float pulse = 1.1f;
+    // The pulsed object's path below the animated root; empty for the root itself.
+    std::string path;
 };
 // An Ogg Vorbis tone (sample_audio::ToneClip), its data in the resource file beside its file.
 struct SoundAsset

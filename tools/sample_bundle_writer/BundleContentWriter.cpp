@@ -389,6 +389,7 @@ bool ContentWriter::MakeAssets(const std::string& dataFolder)
         const float scales[3] = {1.0f, c.pulse, 1.0f};
         for (int k = 0; k < 3; ++k)
             pulse.curve.AddKey(KeyframeTpl<Vector3f>(times[k], Vector3f(scales[k], scales[k], scales[k])));
+        pulse.path = c.path.c_str();
         clip->m_ScaleCurves.push_back(pulse);
         if (!keep(c.name, clip)) return false;
     }

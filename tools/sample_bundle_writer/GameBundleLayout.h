@@ -637,7 +637,9 @@ inline constexpr SoundRow kSounds[] = {
     {lit::kSoundZone, 4410},   {kSoundAction, 3308},
 };
 
-// ---- Unit clips: the relay's eight and the moving-action clip, each a scale pulse of the root.
+// ---- Unit clips: the relay's eight and the moving-action clip, each a scale pulse of the unit's
+// model. The root keeps the view size's scale: a character controller whose scale changes every
+// frame sinks through the ground.
 struct ClipRow
 {
     const char* name;
@@ -651,7 +653,8 @@ inline constexpr ClipRow kUnitClips[] = {
 };
 // The effects' own clip: a pulse that plays once.
 inline constexpr ClipRow kEffectClip = {"EffectPulse", 0.5f, false};
-// The pulse's scale at the clip's middle (1 at both ends).
+// The pulse's scale at the clip's middle (1 at both ends), and the pulsed child of a unit.
+inline constexpr const char* kUnitClipPulsePath = "Model";
 inline constexpr float kClipPulseScale = 1.1f;
 
 // ---- The unit shader's defaults (tint and fade), and the unit materials' tints per creature.
@@ -748,6 +751,9 @@ inline constexpr int kFontSize = 24;
 // opaque square of its own colour over the joystick's faint base; the reporter writes the time
 // and count texts.
 inline constexpr float kTapCameraDepth = -5.0f;
+// "Stage1" has no reporter to fit its tap camera: it is laid out over the pixels of the render size
+// its runs use, in the same way.
+inline constexpr int kStageRenderSize[2] = {400, 300};
 inline constexpr float kJoystickRadius = 60.0f;
 inline constexpr float kJoystickBaseSize = 160.0f;
 inline constexpr float kJoystickBaseColor[4] = {1.0f, 1.0f, 1.0f, 0.3f};

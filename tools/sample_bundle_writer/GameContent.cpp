@@ -530,8 +530,9 @@ void AddAssets(BundleContent& out)
     out.meshes.push_back({kCube, "Cube.fbx"});
     out.meshes.push_back({kSphere, "icosphere.fbx"});
     out.meshes.push_back({kQuad, ""});
-    for (const ClipRow& clip : kUnitClips) out.clips.push_back({clip.name, clip.length, clip.loop, kClipPulseScale});
-    out.clips.push_back({kEffectClip.name, kEffectClip.length, kEffectClip.loop, kClipPulseScale});
+    for (const ClipRow& clip : kUnitClips)
+        out.clips.push_back({clip.name, clip.length, clip.loop, kClipPulseScale, kUnitClipPulsePath});
+    out.clips.push_back({kEffectClip.name, kEffectClip.length, kEffectClip.loop, kClipPulseScale, ""});
     for (const SoundRow& sound : kSounds)
     {
         out.sounds.push_back({sound.path, 1, kSoundFrequency, sound.frames});
@@ -805,8 +806,9 @@ void AddSpawnReport(SceneLayout& scene)
 }
 
 // What the level and the reports' stage share: the spawn director, the play area with its markers,
-// the ground, the camera rig over it, the light, the removal zone, the tap camera and the HUD.
-std::vector<ObjectLayout> StageSetting()
+// the ground, the camera rig over it, the light, the removal zone, the tap camera (over the level's
+// render size in pixels, or where the joystick report fits it) and the HUD.
+std::vector<ObjectLayout> StageSetting(bool tapCameraOverPixels)
 {
     const std::string hud = "HUD Canvas";
     auto ref = [](const std::string& path, const char* className) { return ReferenceTo(path + "#" + className); };
@@ -887,7 +889,14 @@ std::vector<ObjectLayout> StageSetting()
                                     {"lastScoreText", ref(hud + "/Last Score", kText)},
                                     {"currencyText", ref(hud + "/Currency", kText)},
                                     {"marker", ReferenceTo(hud + "/Marker")}})});
-    return {Placed(Node("Tap Camera", {tapCamera}), {0, 0, -10}),
+    float tapCameraAt[3] = {0, 0, -10};
+    if (tapCameraOverPixels)
+    {
+        tapCamera.size = kStageRenderSize[1] / 2.0f;
+        tapCameraAt[0] = kStageRenderSize[0] / 2.0f;
+        tapCameraAt[1] = kStageRenderSize[1] / 2.0f;
+    }
+    return {Placed(Node("Tap Camera", {tapCamera}), {tapCameraAt[0], tapCameraAt[1], tapCameraAt[2]}),
             Node("Spawn Director",
                  {Script("Game.SpawnDirector",
                          {{"creatureSpawner", ref("Spawn Director/Creature Spawner", "Game.CreatureSpawner")},
@@ -917,9 +926,11 @@ SceneLayout StageScene(GameSceneReports reports)
     SceneLayout scene = {lit::kSceneStage1,
                          {Node("Scene Flow", {Script("Game.SceneFlow", {{"levelScreen", ReferenceTo("HUD Canvas#Game.UIGameHud")}})}),
                           Node("Game Flow", {Script("Game.GameFlowRunner")})}};
-    for (ObjectLayout& root : StageSetting()) scene.roots.push_back(std::move(root));
+    for (ObjectLayout& root : StageSetting(true)) scene.roots.push_back(std::move(root));
     if (reports.spawns)
         AddSpawnReport(scene);
+    if (reports.run)
+        scene.roots.push_back(Node("Run Report", {Script("SampleScripts.RunReporter")}));
     return scene;
 }
 
@@ -954,7 +965,7 @@ SceneLayout ReportsScene(GameSceneReports reports)
     BoxColliderLayout creatureBox;
     creatureBox.size = {attack.creatureBox, attack.creatureBox, attack.creatureBox};
     // The reporters keep their places among the setting's objects, as they had them in the level.
-    std::vector<ObjectLayout> setting = StageSetting();
+    std::vector<ObjectLayout> setting = StageSetting(false);
     SceneLayout scene = {kSceneReports,
                          {Placed(Node("Motion Report", {motionReporter}), {motion.start[0], motion.start[1], motion.start[2]}),
                           UnitCourseNode(),

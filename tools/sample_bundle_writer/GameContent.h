@@ -14,7 +14,8 @@ inline constexpr const char* kGameAssemblies[] = {"TovraEngine.dll", "TovraEngin
 
 // The sample scripts the game's scenes may also hold: in "Main" ProgressReporter (the progress
 // report), ServicesReporter (the services report) and ShopReporter (the shop report), in "Reports" UnitEffectReport (the effect report),
-// in "Stage1" SpawnReporter with its side camera (the spawn report, which takes the runner's place).
+// in "Stage1" SpawnReporter with its side camera (the spawn report, which takes the runner's place)
+// or RunReporter (the run report, which only watches the run).
 struct GameSceneReports
 {
     bool progress = false;
@@ -26,6 +27,7 @@ struct GameSceneReports
     // The follower course's scene, after the others.
     bool followers = false;
     bool lobby = false;
+    bool run = false;
 };
 
 // With a first scene named, that scene is "level0" of the build list (the others follow in their

@@ -1,5 +1,5 @@
 // Writes a sample player bundle: <bundle>/Data with the settings managers and one level.
-// usage: sample_bundle_writer --game [--first-scene NAME] [--progress-report] [--services-report] [--effect-report] [--spawn-report] [--popup-report] [--shop-report] [--follower-course] [--lobby-report] [--type-trees] bundle-folder
+// usage: sample_bundle_writer --game [--first-scene NAME] [--progress-report] [--services-report] [--effect-report] [--spawn-report] [--popup-report] [--shop-report] [--follower-course] [--lobby-report] [--run-report] [--type-trees] bundle-folder
 //        sample_bundle_writer [--objects N] [--build-version TEXT] [--app-version TEXT] [--script Namespace.Name]...
 //        [--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads] [--particle-shapes] [--cloth-strip]] [--animated-scene [--animation-driver]] [--cube-grid N [--shadows]] [--builtin-resources] [--deferred] [--render-thread] [--physics-scene [--bouncing-box]] [--physics2d-scene] [--controller-scene] [--audio-scene] [--click-scene] [--particle-scene | --particle-collision 3d|2d | --particle-wind] [--legacy-emitter] [--text] [--canvas] [--layout | --layout-animation] [--skin] [--ui-scene | --ui-fade] [--imgui]
 //        [--scene-hopper] [--gi-scene] [--web-fetcher URL] [--usage-report HOST SHARED-TEXT] [--events] [--graphics-apis CODE,...]
@@ -37,7 +37,7 @@ const long kMaxRendererCode = 255;
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: sample_bundle_writer --game [--first-scene NAME] [--progress-report] [--services-report] [--effect-report] [--spawn-report] [--popup-report] [--shop-report] [--follower-course] [--lobby-report] [--type-trees] bundle-folder\n");
+    std::fprintf(stderr, "usage: sample_bundle_writer --game [--first-scene NAME] [--progress-report] [--services-report] [--effect-report] [--spawn-report] [--popup-report] [--shop-report] [--follower-course] [--lobby-report] [--run-report] [--type-trees] bundle-folder\n");
     std::fprintf(stderr, "usage: sample_bundle_writer [--objects N] [--build-version TEXT] [--app-version TEXT] [--script Namespace.Name]... "
                          "[--mesh-renderers] [--lit-scene [--driven-quad | --painted-quad | --mesh-builder] [--directed-cameras] [--tweened-quads] [--particle-shapes] [--cloth-strip]] [--animated-scene [--animation-driver]] [--cube-grid N [--shadows]] [--builtin-resources] [--deferred] [--render-thread] [--physics-scene [--bouncing-box]] [--physics2d-scene] [--controller-scene] [--audio-scene] [--click-scene] [--particle-scene | --particle-collision 3d|2d | --particle-wind] [--legacy-emitter] [--text] [--canvas] [--layout | --layout-animation] [--skin] [--ui-scene | --ui-fade] [--imgui] [--scene-hopper] [--gi-scene] [--web-fetcher URL] [--usage-report HOST SHARED-TEXT] [--events] "
                          "[--graphics-apis CODE,...] [--type-trees] [--big-endian] [--older-layout] bundle-folder\n");
@@ -119,6 +119,8 @@ int main(int argc, char** argv)
             reports.followers = true;
         else if (arg == "--lobby-report")
             reports.lobby = true;
+        else if (arg == "--run-report")
+            reports.run = true;
         else if (arg == "--first-scene" && hasValue)
             firstScene = argv[++i];
         else if (arg == "--objects" && hasValue)
@@ -289,11 +291,12 @@ int main(int argc, char** argv)
             return Usage();
     }
     if (game || !firstScene.empty() || reports.progress || reports.services || reports.effects || reports.spawns ||
-        reports.popup || reports.shop || reports.followers || reports.lobby)
+        reports.popup || reports.shop || reports.followers || reports.lobby || reports.run)
     {
         const int expected = 3 + (firstScene.empty() ? 0 : 2) + int(reports.progress) + int(reports.services) +
                              int(reports.effects) + int(reports.spawns) + int(reports.popup) + int(reports.shop) +
-                             int(reports.followers) + int(reports.lobby) + (options.scriptTypeTrees ? 1 : 0);
+                             int(reports.followers) + int(reports.lobby) + int(reports.run) +
+                             (options.scriptTypeTrees ? 1 : 0);
         if (!game || bundle == nullptr || argc != expected) return Usage();
         return WriteGameBundle(bundle, firstScene, reports, options.scriptTypeTrees);
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The component that loads scenes asynchronously, on an object of its own that survives scene
 // loads, made on first use. LoadScene and the six fixed loads (bound by name to the scenes'
-// buttons) each start a routine that begins the single-mode load and waits for it.
+// buttons) each start a routine that begins the single-mode load and waits for it. SpawnFollower
+// brings a follower carried over from the last scene back behind the player's creature.
 #include "Kits/Qorvax/Qorvax.h"
 #include "Managed/TovraEngine/Object.h"
 
@@ -19,6 +20,8 @@ public:
     void LoadLobbyScene();
     void LoadEntryScene();
     void LoadIntroScene();
+    // Half a second later, a follower of that record at the end of the player's line.
+    void SpawnFollower(int32_t kind);
 
     QORVAX_CLASS(SceneLoader, TovraEngine::QorvaxBehaviour, "Game.dll", "Game", "SceneLoader")
     {
@@ -31,6 +34,7 @@ public:
         c.Method("LoadLobbyScene", &SceneLoader::LoadLobbyScene);
         c.Method("LoadEntryScene", &SceneLoader::LoadEntryScene);
         c.Method("LoadIntroScene", &SceneLoader::LoadIntroScene);
+        c.Method("SpawnFollower", &SceneLoader::SpawnFollower);
     }
 
 private:
@@ -54,6 +58,29 @@ public:
         c.Field("sceneName", &SceneLoadRoutine::sceneName, qorvax::kFieldPrivate);
         c.Constructor(&SceneLoadRoutine::ctor);
         c.VirtualMethod("MoveNext", &SceneLoadRoutine::MoveNext);
+    }
+};
+// A follower's respawn: waits, then (with a player's creature still there) shows the respawn effect
+// at the end of the creature's line and spawns the follower there, facing as the creature does, into
+// its line.
+class FollowerSpawnRoutine : public qorvax::Iterator
+{
+public:
+    static constexpr float kDelay = 0.5f;
+    static constexpr float kEffectScale = 0.7f;
+    static constexpr int32_t kEffectMode = 1;
+    static constexpr float kFollowerSize = 0.75f;
+
+    int32_t kind;
+
+    void ctor(int32_t followerKind) { kind = followerKind; }
+    bool MoveNext() override;
+
+    QORVAX_CLASS(FollowerSpawnRoutine, qorvax::Iterator, "Game.dll", "Game", "FollowerSpawnRoutine")
+    {
+        c.Field("kind", &FollowerSpawnRoutine::kind, qorvax::kFieldPrivate);
+        c.Constructor(&FollowerSpawnRoutine::ctor);
+        c.VirtualMethod("MoveNext", &FollowerSpawnRoutine::MoveNext);
     }
 };
 } // namespace Game

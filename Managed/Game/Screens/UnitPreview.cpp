@@ -1,13 +1,11 @@
 #include "Managed/Game/Screens/UnitPreview.h"
 
-#include "Managed/Game/Data/DataTableRegistry.h"
-#include "Managed/Game/Data/ItemInstance.h"
 #include "Managed/Game/GameLiterals.h"
 #include "Managed/Game/Screens/TransformUtil.h"
 #include "Managed/Game/Units/CreatureProfile.h"
 #include "Managed/Game/Units/GameDataHub.h"
+#include "Managed/Game/Units/SavedCostume.h"
 #include "Managed/Game/Units/UnitSpawner.h"
-#include "Managed/Game/Units/UnitView.h"
 
 namespace te = TovraEngine;
 
@@ -21,10 +19,7 @@ Unit* UnitPreview::Spawn(te::Transform* parent)
     Unit* unit = UnitSpawner::get_Instance()->CreatePlayer(profile, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f);
     if (te::Object::op_Equality(unit, nullptr))
         return nullptr;
-    const int32_t item = hub->get_DataC()->get_Value();
-    ItemTable* items = DataTableRegistry::get_Instance()->get_ItemTable();
-    if (items != nullptr && items->Get(item) != nullptr && unit->get_View() != nullptr)
-        unit->get_View()->Wear(qorvax::New<ItemInstance>(item));
+    WearSavedCostume(unit);
     if (!te::Object::op_Equality(parent, nullptr))
         TransformUtil::AttachAndReset(unit->get_transform(), parent);
     TransformUtil::SetLayerOnDescendants(unit->get_transform(), qorvax::StringLiteral(Literals::kLayerPreview));

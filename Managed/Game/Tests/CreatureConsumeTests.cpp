@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "Managed/Game/Data/StateMessage.h"
@@ -11,7 +13,12 @@
 #include "Managed/Game/Tests/CreatureTestWorld.h"
 #include "Managed/Game/Tests/FreshDataHub.h"
 #include "Managed/Game/Data/DataTableRegistry.h"
+#include "Managed/Game/Units/ActorKindTable.h"
+#include "Managed/Game/Units/ActorUnit.h"
+#include "Managed/Game/Units/BehaviourTerms.h"
 #include "Managed/Game/Units/GameDataHub.h"
+#include "Managed/Game/Units/UnitMover.h"
+#include "Managed/Game/Units/UnitView.h"
 #include "Managed/Game/Units/UnitActionTable.h"
 #include "Managed/Game/Units/GameFlow.h"
 #include "Managed/Game/Units/StatusEffects.h"
@@ -238,6 +245,81 @@ TEST_F(Consume, PickupsPayTheStagesAmountsAndSmallOrHunterPreyGiveNothing)
     Flow()->runCount0 = 0;
     Flow()->set_RunAmountA(0);
     Flow()->set_RunAmountB(0);
+}
+
+TEST_F(Consume, TheTransformerTurnsStandingPreyAndSmallOnesIntoTheChangedRecordButNotRisingOnes)
+{
+    // The record the transformer makes, on a prefab of the test's own.
+    constexpr int32_t kChangedId = 3003;
+    constexpr float kChangedSize = 0.7f;
+    // The spawner makes the game's own actor class for it.
+    OwnScriptOf<Game::ActorUnit>();
+    Game::DataTableRegistry* registry = Game::DataTableRegistry::get_Instance();
+    const qorvax::GCHandle saved = qorvax::GCHandleNew(registry->actorKindTable);
+    registry->actorKindTable = qorvax::New<Game::ActorKindTable>();
+    Game::ActorKindRecord* changed = KindRecord(0);
+    changed->id = kChangedId;
+    changed->text1 = qorvax::StringNew("Test/Changed");
+    registry->actorKindTable->Add(changed);
+    Tovra::GameObject& prefab = NewGameObject("Test/Changed");
+    AddActorClips(prefab);
+    AddResource("Test/Changed", prefab);
+
+    Meet(8);
+    const struct
+    {
+        const char* name;
+        int32_t kind;
+        bool rising;
+        bool changes;
+        te::Vector3 at;
+    } cases[] = {
+        {"standing prey", 0, false, true, {3.0f, 0.0f, 0.0f}},
+        {"a standing small one", 3, false, true, {-3.0f, 0.0f, 2.0f}},
+        {"prey still rising", 0, true, false, {0.0f, 0.0f, -4.0f}},
+        {"a pickup", 5, false, false, {5.0f, 0.0f, 5.0f}},
+    };
+    std::vector<LoggedActor*> actors;
+    for (const auto& c : cases)
+    {
+        LoggedActor* actor = MakeRealActor(c.name, c.at, KindRecord(c.kind));
+        actor->get_StateMachine()->Update();
+        if (!c.rising)
+        {
+            actor->ChangeState(1, nullptr);
+            actor->get_StateMachine()->Update();
+        }
+        ASSERT_EQ(actor->IsCurrentState(21), c.rising) << c.name;
+        PutInGroup(1, actor);
+        actors.push_back(actor);
+    }
+    EatFor(kEatSeconds + 0.05);
+    EndFrame();
+    std::vector<Game::ActorUnit*> made;
+    Game::UnitSpawner::get_Instance()->get_MainGroup()->ForEach([&](int32_t, Game::Unit* unit) {
+        auto* actor = Game::behaviour::As<Game::ActorUnit>(unit);
+        if (actor != nullptr && actor->get_Record() != nullptr && actor->get_Record()->id == kChangedId)
+            made.push_back(actor);
+    });
+    size_t changes = 0;
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const auto& c = cases[i];
+        EXPECT_EQ(te::Object::op_Equality(actors[i], nullptr), c.changes) << c.name;
+        if (!c.changes)
+            continue;
+        ++changes;
+        const auto there = std::find_if(made.begin(), made.end(), [&](Game::ActorUnit* unit) {
+            const te::Vector3 at = unit->get_Mover()->GetPosition();
+            return std::fabs(at.x - c.at.x) < 1e-4f && std::fabs(at.z - c.at.z) < 1e-4f;
+        });
+        ASSERT_NE(there, made.end()) << c.name;
+        EXPECT_FLOAT_EQ((*there)->get_View()->get_Size(), kChangedSize) << c.name;
+    }
+    EXPECT_EQ(made.size(), changes);
+    m_Eat->Exit();
+    registry->actorKindTable = static_cast<Game::ActorKindTable*>(qorvax::GCHandleGetTarget(saved));
+    qorvax::GCHandleFree(saved);
 }
 
 TEST_F(Consume, TheClipFinishedMessageRecoversUnlessHeldAndStandsAfterAMiss)

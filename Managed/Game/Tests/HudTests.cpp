@@ -23,6 +23,8 @@
 #include "Managed/Game/Units/GameFlow.h"
 #include "Managed/Game/Units/PlayerCreature.h"
 #include "Managed/Game/Units/UnitBrain.h"
+#include "Managed/Game/Units/UnitMover.h"
+#include "Managed/Game/Screens/StraightMotion.h"
 #include "Managed/TovraEngine.UI/Controls/Toggle.h"
 #include "Managed/TovraEngine/Transform.h"
 #include "Runtime/Transform/Transform.h"
@@ -51,6 +53,17 @@ public:
     }
 };
 
+// The run's play state, updated once a frame as the running flow does.
+class PlayStepper : public te::QorvaxBehaviour
+{
+public:
+    void Update() { Game::GameFlow::get_Instance()->get_StateMachine()->states->get_Item(1)->Update(); }
+    QORVAX_CLASS(PlayStepper, te::QorvaxBehaviour, "UITests.dll", "UITests", "PlayStepper")
+    {
+        c.Method("Update", &PlayStepper::Update);
+    }
+};
+
 // A player creature standing still: its component stays disabled, the test sets its parts.
 class StillCreature : public Game::PlayerCreature
 {
@@ -67,6 +80,7 @@ public:
     }
 };
 const ui_tests::UITestClass kTapCaller{&qorvax::ClassOf<TapCaller>};
+const ui_tests::UITestClass kPlayStepper{&qorvax::ClassOf<PlayStepper>};
 const ui_tests::UITestClass kStillCreature{&qorvax::ClassOf<StillCreature>};
 
 std::string TextOf(te::UI::Text* text)
@@ -172,6 +186,37 @@ TEST_F(Huds, ATapOpensTheJoystickWhereItTouchesButNotOnTheBlockingLayerNorWhileI
         if (blocker != nullptr)
             Destroy(*blocker);
     }
+}
+
+TEST_F(Huds, WhilePlayingATapOpensTheJoystickWithoutAPlayerItStaysShut)
+{
+    auto* creature = AddScript<StillCreature>(NewGameObject("Creature"), false);
+    creature->brain = qorvax::New<Game::UnitBrain>(creature);
+    creature->profile = qorvax::New<Game::CreatureProfile>();
+    creature->mover = qorvax::New<Game::UnitMover>(creature, qorvax::New<Game::StraightMotion>());
+    Game::GameFlow* flow = Game::GameFlow::get_Instance();
+    Game::PlayerCreature* saved = flow->PlayerUnit;
+    AddScript<PlayStepper>(NewGameObject("Play"));
+    const float px = 110, py = 84;
+    for (bool withPlayer : {false, true})
+    {
+        SCOPED_TRACE(withPlayer ? "with the player's creature" : "before the player spawns");
+        flow->PlayerUnit = withPlayer ? creature : nullptr;
+        Idle(0.02);
+        Finger(Phase::Began, px, py, 0.02);
+        EXPECT_EQ(hud->tapScreen->get_IsVisible(), withPlayer);
+        if (withPlayer)
+        {
+            EXPECT_NEAR(JoystickAt().x, WorldX(px), 1e-4);
+            EXPECT_NEAR(JoystickAt().y, WorldY(py), 1e-4);
+        }
+        Finger(Phase::Ended, px, py, 0.2);
+        Idle(0.2);
+        hud->tapScreen->UIScreen::Hide();
+    }
+    flow->PlayerUnit = saved;
+    flow->set_Elapsed(0.0f);
+    flow->get_StateMachine()->ChangeState(Game::GameFlow::kStartState);
 }
 
 TEST_F(Huds, TheFlashRisesHoldsFallsAndEndsHidden)

@@ -97,6 +97,8 @@ void FlowPlayState::Update()
         AimCamera(bt::PositionOf(player));
         if (UIGameHud* hud = Stored<UIGameHud>())
         {
+            // The stick opens where the player touches, only while playing.
+            hud->HandleTap();
             hud->SetTimeText(flow->get_RemainingTime());
             hud->SetCountText(PlayerLevel(player));
             hud->SetFill(flow->starvationFraction);

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "Managed/Game/Data/DataTableRegistry.h"
-#include "Managed/Game/Data/ItemInstance.h"
+#include "Managed/Game/Data/SceneLoader.h"
 #include "Managed/Game/Screens/CameraFollowZoom.h"
 #include "Managed/Game/Screens/PlayArea.h"
 #include "Managed/Game/Screens/UIGameHud.h"
@@ -13,6 +13,7 @@
 #include "Managed/Game/Units/GameDataHub.h"
 #include "Managed/Game/Units/NamedObjectSpawner.h"
 #include "Managed/Game/Units/PlayerCreature.h"
+#include "Managed/Game/Units/SavedCostume.h"
 #include "Managed/Game/Units/SpawnDirector.h"
 #include "Managed/Game/Units/UnitSpawner.h"
 #include "Managed/TovraEngine/Debug.h"
@@ -54,7 +55,10 @@ void GameFlow::Init()
     }
     if (profile->levelState->get_Level() > 1)
         PlayerUnit->RefillStarvation();
-    WearCostume();
+    // The followers the last scene's creature had come back behind the new one.
+    for (int32_t id : *pendingIds)
+        SceneLoader::get_Instance()->SpawnFollower(id);
+    WearSavedCostume(PlayerUnit);
     if (CameraFollowZoom* camera = CameraFollowZoom::get_StoredInstance(); !te::Object::op_Equality(camera, nullptr))
     {
         if (LevelRecord* level = profile->levelState->GetCurrentRecord())
@@ -63,15 +67,6 @@ void GameFlow::Init()
     }
     stateMachine->ChangeState(kStartState);
     BindStick();
-}
-
-void GameFlow::WearCostume()
-{
-    IdListSection* costume = GameDataHub::get_Instance()->get_DataC();
-    ItemTable* items = DataTableRegistry::get_Instance()->get_ItemTable();
-    if (costume == nullptr || items == nullptr || items->Get(costume->get_Value()) == nullptr)
-        return;
-    PlayerUnit->get_View()->Wear(qorvax::New<ItemInstance>(costume->get_Value()));
 }
 
 void GameFlow::BindStick()

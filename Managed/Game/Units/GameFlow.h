@@ -148,7 +148,6 @@ public:
 private:
     // The player creature's level number; 0 without a creature or profile.
     int32_t PlayerLevel();
-    void WearCostume();
     void BindStick();
 };
 } // namespace Game
