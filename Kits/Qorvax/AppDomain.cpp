@@ -62,3 +62,7 @@ bool ReportUnhandledException(Exception* exception)
 }
 
 } // namespace qorvax
+
+QORVAX_DESCRIBE_CLASS(qorvax::UnhandledExceptionEventArgs);
+QORVAX_DESCRIBE_CLASS(qorvax::UnhandledExceptionEventHandler);
+QORVAX_DESCRIBE_CLASS(qorvax::AppDomain);

@@ -65,3 +65,7 @@ public:
 bool ReportUnhandledException(Exception* exception);
 
 } // namespace qorvax
+
+QORVAX_DESCRIBED_IN_SOURCE(qorvax::UnhandledExceptionEventArgs);
+QORVAX_DESCRIBED_IN_SOURCE(qorvax::UnhandledExceptionEventHandler);
+QORVAX_DESCRIBED_IN_SOURCE(qorvax::AppDomain);

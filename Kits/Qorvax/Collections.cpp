@@ -82,3 +82,7 @@ StringComparer* StringComparer::get_OrdinalIgnoreCase()
     return comparer;
 }
 } // namespace qorvax
+
+QORVAX_DESCRIBE_CLASS(qorvax::Iterator);
+QORVAX_DESCRIBE_CLASS(qorvax::ArrayList);
+QORVAX_DESCRIBE_CLASS(qorvax::CollectionBase);

@@ -564,3 +564,7 @@ public:
 };
 
 } // namespace qorvax
+
+QORVAX_DESCRIBED_IN_SOURCE(qorvax::Iterator);
+QORVAX_DESCRIBED_IN_SOURCE(qorvax::ArrayList);
+QORVAX_DESCRIBED_IN_SOURCE(qorvax::CollectionBase);

@@ -242,3 +242,11 @@ Class* ClassFromSystemType(Object* type)
 }
 
 } // namespace qorvax
+
+QORVAX_DESCRIBE_CLASS(qorvax::ValueType);
+QORVAX_DESCRIBE_CLASS(qorvax::Enum);
+QORVAX_DESCRIBE_CLASS(qorvax::SystemType);
+QORVAX_DESCRIBE_CLASS(qorvax::Attribute);
+QORVAX_DESCRIBE_CLASS(qorvax::FlagsAttribute);
+QORVAX_DESCRIBE_CLASS(qorvax::NonSerializedAttribute);
+QORVAX_DESCRIBE_CLASS(qorvax::ObsoleteAttribute);

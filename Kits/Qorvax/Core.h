@@ -156,3 +156,11 @@ template <class T> T UnboxValue(Object* boxed)
 }
 
 } // namespace qorvax
+
+QORVAX_DESCRIBED_IN_SOURCE(qorvax::ValueType);
+QORVAX_DESCRIBED_IN_SOURCE(qorvax::Enum);
+QORVAX_DESCRIBED_IN_SOURCE(qorvax::SystemType);
+QORVAX_DESCRIBED_IN_SOURCE(qorvax::Attribute);
+QORVAX_DESCRIBED_IN_SOURCE(qorvax::FlagsAttribute);
+QORVAX_DESCRIBED_IN_SOURCE(qorvax::NonSerializedAttribute);
+QORVAX_DESCRIBED_IN_SOURCE(qorvax::ObsoleteAttribute);

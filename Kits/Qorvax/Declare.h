@@ -655,6 +655,12 @@ template <class T> inline T* DownCast(Object* object)
 
 } // namespace qorvax
 
+// A class's description (a thunk for each of its members) is compiled where ClassOf first builds
+// it, which is every file naming the class unless its header says QORVAX_DESCRIBED_IN_SOURCE after
+// the class, at global scope, and its source file QORVAX_DESCRIBE_CLASS: then it is compiled once.
+#define QORVAX_DESCRIBED_IN_SOURCE(...) extern template void ::qorvax::detail::DescribeClass<__VA_ARGS__>(::qorvax::Class*)
+#define QORVAX_DESCRIBE_CLASS(...) template void ::qorvax::detail::DescribeClass<__VA_ARGS__>(::qorvax::Class*)
+
 // Inside a reference class, an interface or a generic class body. `Self` derives from `Parent`
 // (use qorvax::Object for the root class); follow with the describing body { c.Field(...); }.
 #define QORVAX_CLASS(Self, Parent, ImageName, NameSpace, Name)                                            \

@@ -125,3 +125,6 @@ Object* DelegateInvoke(MulticastDelegate* d, void** args)
 }
 
 } // namespace qorvax
+
+QORVAX_DESCRIBE_CLASS(qorvax::Delegate);
+QORVAX_DESCRIBE_CLASS(qorvax::MulticastDelegate);

@@ -54,3 +54,6 @@ MulticastDelegate* DelegateRemove(MulticastDelegate* a, MulticastDelegate* b);
 Object* DelegateInvoke(MulticastDelegate* d, void** args);
 
 } // namespace qorvax
+
+QORVAX_DESCRIBED_IN_SOURCE(qorvax::Delegate);
+QORVAX_DESCRIBED_IN_SOURCE(qorvax::MulticastDelegate);

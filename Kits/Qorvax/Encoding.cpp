@@ -137,3 +137,5 @@ Encoding* Encoding::GetEncoding(String* name)
     RaiseArgument("'" + wanted + "' is not a supported encoding name.");
 }
 } // namespace qorvax
+
+QORVAX_DESCRIBE_CLASS(qorvax::Encoding);

@@ -52,3 +52,5 @@ private:
     void DecodeSingleOrWide(std::string_view bytes, char16_t* out) const;
 };
 } // namespace qorvax
+
+QORVAX_DESCRIBED_IN_SOURCE(qorvax::Encoding);

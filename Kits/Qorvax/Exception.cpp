@@ -137,3 +137,6 @@ void RaiseIO(const char* name, const std::string& message)
 }
 
 } // namespace qorvax
+
+QORVAX_DESCRIBE_CLASS(qorvax::Exception);
+QORVAX_DESCRIBE_CLASS(qorvax::ArgumentException);

@@ -126,3 +126,6 @@ QORVAX_EXCEPTION_CLASS(ArgumentNullException, ArgumentException, "System", "Argu
 QORVAX_EXCEPTION_CLASS(ArgumentOutOfRangeException, ArgumentException, "System", "ArgumentOutOfRangeException");
 
 } // namespace qorvax
+
+QORVAX_DESCRIBED_IN_SOURCE(qorvax::Exception);
+QORVAX_DESCRIBED_IN_SOURCE(qorvax::ArgumentException);

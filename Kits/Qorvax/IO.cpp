@@ -626,3 +626,9 @@ void Directory::CreateDirectory(const String* path)
 }
 
 } // namespace qorvax
+
+QORVAX_DESCRIBE_CLASS(qorvax::Stream);
+QORVAX_DESCRIBE_CLASS(qorvax::MemoryStream);
+QORVAX_DESCRIBE_CLASS(qorvax::FileStream);
+QORVAX_DESCRIBE_CLASS(qorvax::BinaryReader);
+QORVAX_DESCRIBE_CLASS(qorvax::BinaryWriter);

@@ -291,3 +291,9 @@ void CreateDirectory(const String* path);
 } // namespace Directory
 
 } // namespace qorvax
+
+QORVAX_DESCRIBED_IN_SOURCE(qorvax::Stream);
+QORVAX_DESCRIBED_IN_SOURCE(qorvax::MemoryStream);
+QORVAX_DESCRIBED_IN_SOURCE(qorvax::FileStream);
+QORVAX_DESCRIBED_IN_SOURCE(qorvax::BinaryReader);
+QORVAX_DESCRIBED_IN_SOURCE(qorvax::BinaryWriter);

@@ -143,3 +143,5 @@ const Method* MethodFromInfo(const MethodInfo* info)
 }
 
 } // namespace qorvax
+
+QORVAX_DESCRIBE_CLASS(qorvax::MethodInfo);

@@ -54,3 +54,5 @@ MethodInfo* MethodInfoOf(const Method* method);
 const Method* MethodFromInfo(const MethodInfo* info);
 
 } // namespace qorvax
+
+QORVAX_DESCRIBED_IN_SOURCE(qorvax::MethodInfo);

@@ -469,3 +469,5 @@ StringBuilder* StringBuilder::Remove(int32_t start, int32_t length)
 }
 
 } // namespace qorvax
+
+QORVAX_DESCRIBE_CLASS(qorvax::StringBuilder);

@@ -116,3 +116,5 @@ public:
 };
 
 } // namespace qorvax
+
+QORVAX_DESCRIBED_IN_SOURCE(qorvax::StringBuilder);

@@ -490,3 +490,8 @@ int32_t Random::NextRange(int32_t minValue, int32_t maxValue)
 }
 
 } // namespace qorvax
+
+QORVAX_DESCRIBE_CLASS(qorvax::TimeSpan);
+QORVAX_DESCRIBE_CLASS(qorvax::DateTime);
+QORVAX_DESCRIBE_CLASS(qorvax::Guid);
+QORVAX_DESCRIBE_CLASS(qorvax::Random);

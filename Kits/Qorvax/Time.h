@@ -174,3 +174,8 @@ private:
 };
 
 } // namespace qorvax
+
+QORVAX_DESCRIBED_IN_SOURCE(qorvax::TimeSpan);
+QORVAX_DESCRIBED_IN_SOURCE(qorvax::DateTime);
+QORVAX_DESCRIBED_IN_SOURCE(qorvax::Guid);
+QORVAX_DESCRIBED_IN_SOURCE(qorvax::Random);

@@ -395,3 +395,6 @@ void XmlWriter::Close()
 }
 
 } // namespace qorvax
+
+QORVAX_DESCRIBE_CLASS(qorvax::XmlReader);
+QORVAX_DESCRIBE_CLASS(qorvax::XmlWriter);

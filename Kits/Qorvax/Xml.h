@@ -157,3 +157,6 @@ private:
 };
 
 } // namespace qorvax
+
+QORVAX_DESCRIBED_IN_SOURCE(qorvax::XmlReader);
+QORVAX_DESCRIBED_IN_SOURCE(qorvax::XmlWriter);

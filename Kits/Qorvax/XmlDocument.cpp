@@ -332,3 +332,11 @@ XmlAttribute* XmlDocument::Wrap(pugi::xml_attribute attribute)
 }
 
 } // namespace qorvax
+
+QORVAX_DESCRIBE_CLASS(qorvax::XmlNode);
+QORVAX_DESCRIBE_CLASS(qorvax::XmlCharacterData);
+QORVAX_DESCRIBE_CLASS(qorvax::XmlElement);
+QORVAX_DESCRIBE_CLASS(qorvax::XmlAttribute);
+QORVAX_DESCRIBE_CLASS(qorvax::XmlNodeList);
+QORVAX_DESCRIBE_CLASS(qorvax::XmlAttributeCollection);
+QORVAX_DESCRIBE_CLASS(qorvax::XmlDocument);

@@ -162,3 +162,11 @@ public:
 };
 
 } // namespace qorvax
+
+QORVAX_DESCRIBED_IN_SOURCE(qorvax::XmlNode);
+QORVAX_DESCRIBED_IN_SOURCE(qorvax::XmlCharacterData);
+QORVAX_DESCRIBED_IN_SOURCE(qorvax::XmlElement);
+QORVAX_DESCRIBED_IN_SOURCE(qorvax::XmlAttribute);
+QORVAX_DESCRIBED_IN_SOURCE(qorvax::XmlNodeList);
+QORVAX_DESCRIBED_IN_SOURCE(qorvax::XmlAttributeCollection);
+QORVAX_DESCRIBED_IN_SOURCE(qorvax::XmlDocument);

@@ -175,3 +175,6 @@ bool CanvasTween::Show()
     return true;
 }
 } // namespace CanvasTweens
+
+QORVAX_DESCRIBE_CLASS(CanvasTweens::TweenFinishedEvent);
+QORVAX_DESCRIBE_CLASS(CanvasTweens::CanvasTween);

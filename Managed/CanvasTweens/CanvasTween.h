@@ -118,3 +118,6 @@ private:
     bool Show();
 };
 } // namespace CanvasTweens
+
+QORVAX_DESCRIBED_IN_SOURCE(CanvasTweens::TweenFinishedEvent);
+QORVAX_DESCRIBED_IN_SOURCE(CanvasTweens::CanvasTween);

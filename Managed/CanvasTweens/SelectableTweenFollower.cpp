@@ -34,3 +34,5 @@ bool SelectableTweenFollower::FindParts()
     return FindPart(this, selectable, "selectable") && FindPart(this, tween, "tween");
 }
 } // namespace CanvasTweens
+
+QORVAX_DESCRIBE_CLASS(CanvasTweens::SelectableTweenFollower);

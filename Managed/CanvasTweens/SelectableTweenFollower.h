@@ -36,3 +36,5 @@ private:
     bool FindParts();
 };
 } // namespace CanvasTweens
+
+QORVAX_DESCRIBED_IN_SOURCE(CanvasTweens::SelectableTweenFollower);

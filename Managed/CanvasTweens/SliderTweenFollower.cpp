@@ -45,3 +45,5 @@ void SliderTweenFollower::Listen(bool listen)
     if (listen) slider->get_onValueChanged()->AddListener(callback);
 }
 } // namespace CanvasTweens
+
+QORVAX_DESCRIBE_CLASS(CanvasTweens::SliderTweenFollower);

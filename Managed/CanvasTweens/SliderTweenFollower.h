@@ -41,3 +41,5 @@ private:
     void Listen(bool listen);
 };
 } // namespace CanvasTweens
+
+QORVAX_DESCRIBED_IN_SOURCE(CanvasTweens::SliderTweenFollower);

@@ -123,3 +123,5 @@ void AttackReporter::LateUpdate()
     AttackLine("shot at frame %d: (%.4f, %.4f, %.4f) yaw %.2f", frames, at.x, at.y, at.z, transform->get_eulerAngles().y);
 }
 } // namespace SampleScripts
+
+QORVAX_DESCRIBE_CLASS(SampleScripts::AttackReporter);

@@ -187,3 +187,10 @@ void CourseWalkBackState::OnMessage(qorvax::Object* message)
         owner->ChangeState(Game::UnitState::Idle, nullptr);
 }
 } // namespace SampleScripts
+
+QORVAX_DESCRIBE_CLASS(SampleScripts::BehaviourCourse);
+QORVAX_DESCRIBE_CLASS(SampleScripts::CourseHunter);
+QORVAX_DESCRIBE_CLASS(SampleScripts::CourseActor);
+QORVAX_DESCRIBE_CLASS(SampleScripts::HunterSeekState);
+QORVAX_DESCRIBE_CLASS(SampleScripts::HunterCatchState);
+QORVAX_DESCRIBE_CLASS(SampleScripts::CourseWalkBackState);

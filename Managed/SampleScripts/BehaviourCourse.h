@@ -133,3 +133,10 @@ public:
     }
 };
 } // namespace SampleScripts
+
+QORVAX_DESCRIBED_IN_SOURCE(SampleScripts::BehaviourCourse);
+QORVAX_DESCRIBED_IN_SOURCE(SampleScripts::CourseHunter);
+QORVAX_DESCRIBED_IN_SOURCE(SampleScripts::CourseActor);
+QORVAX_DESCRIBED_IN_SOURCE(SampleScripts::HunterSeekState);
+QORVAX_DESCRIBED_IN_SOURCE(SampleScripts::HunterCatchState);
+QORVAX_DESCRIBED_IN_SOURCE(SampleScripts::CourseWalkBackState);

@@ -87,3 +87,7 @@ void FieldReporter::Start()
     std::fflush(stdout);
 }
 } // namespace SampleScripts
+
+QORVAX_DESCRIBE_CLASS(SampleScripts::Stat);
+QORVAX_DESCRIBE_CLASS(SampleScripts::Loadout);
+QORVAX_DESCRIBE_CLASS(SampleScripts::FieldReporter);

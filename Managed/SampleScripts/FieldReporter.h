@@ -128,3 +128,7 @@ public:
     }
 };
 } // namespace SampleScripts
+
+QORVAX_DESCRIBED_IN_SOURCE(SampleScripts::Stat);
+QORVAX_DESCRIBED_IN_SOURCE(SampleScripts::Loadout);
+QORVAX_DESCRIBED_IN_SOURCE(SampleScripts::FieldReporter);

@@ -69,3 +69,5 @@ void FollowerCourse::LateUpdate()
                 double(follower->get_View()->get_Fade()), ahead.x, ahead.z);
 }
 } // namespace SampleScripts
+
+QORVAX_DESCRIBE_CLASS(SampleScripts::FollowerCourse);

@@ -61,3 +61,5 @@ void JoystickReporter::Released()
     ScriptPrint("JoystickReporter", "update %d: released at %.4f s", updates, double(te::Time::get_time()));
 }
 } // namespace SampleScripts
+
+QORVAX_DESCRIBE_CLASS(SampleScripts::JoystickReporter);

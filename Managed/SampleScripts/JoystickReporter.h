@@ -34,3 +34,5 @@ public:
     }
 };
 } // namespace SampleScripts
+
+QORVAX_DESCRIBED_IN_SOURCE(SampleScripts::JoystickReporter);

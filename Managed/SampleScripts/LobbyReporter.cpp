@@ -42,3 +42,5 @@ void LobbyReporter::OnDrag(te::Vector3 delta)
                 double(delta.z), double(te::Time::get_deltaTime()), double(lobby->previewAngle));
 }
 } // namespace SampleScripts
+
+QORVAX_DESCRIBE_CLASS(SampleScripts::LobbyReporter);

@@ -169,3 +169,9 @@ void FlyReportState::Update()
     ScriptPrint(kMotionReporter, "done");
 }
 } // namespace SampleScripts
+
+QORVAX_DESCRIBE_CLASS(SampleScripts::MotionReporter);
+QORVAX_DESCRIBE_CLASS(SampleScripts::MotionReportState);
+QORVAX_DESCRIBE_CLASS(SampleScripts::WalkReportState);
+QORVAX_DESCRIBE_CLASS(SampleScripts::GlideReportState);
+QORVAX_DESCRIBE_CLASS(SampleScripts::FlyReportState);

@@ -152,3 +152,9 @@ public:
     }
 };
 } // namespace SampleScripts
+
+QORVAX_DESCRIBED_IN_SOURCE(SampleScripts::MotionReporter);
+QORVAX_DESCRIBED_IN_SOURCE(SampleScripts::MotionReportState);
+QORVAX_DESCRIBED_IN_SOURCE(SampleScripts::WalkReportState);
+QORVAX_DESCRIBED_IN_SOURCE(SampleScripts::GlideReportState);
+QORVAX_DESCRIBED_IN_SOURCE(SampleScripts::FlyReportState);

@@ -42,3 +42,5 @@ void PopupOpener::Refused()
     Answered("refused", updates);
 }
 } // namespace SampleScripts
+
+QORVAX_DESCRIBE_CLASS(SampleScripts::PopupOpener);

@@ -55,3 +55,5 @@ void ProgressReporter::Update()
                 static_cast<long long>(Game::GameDataHub::get_Instance()->get_PlayerData()->GetCurrency()));
 }
 } // namespace SampleScripts
+
+QORVAX_DESCRIBE_CLASS(SampleScripts::ProgressReporter);

@@ -31,3 +31,5 @@ public:
     }
 };
 } // namespace SampleScripts
+
+QORVAX_DESCRIBED_IN_SOURCE(SampleScripts::ProgressReporter);

@@ -41,3 +41,5 @@ void RunReporter::LateUpdate()
                 flow->get_StateMachine()->get_CurrentStateCode(), score, units);
 }
 } // namespace SampleScripts
+
+QORVAX_DESCRIBE_CLASS(SampleScripts::RunReporter);

@@ -71,3 +71,6 @@ void SaveReporter::Start()
     Report(saved ? "saved" : "could not save", progress, counter);
 }
 } // namespace SampleScripts
+
+QORVAX_DESCRIBE_CLASS(SampleScripts::SampleProgress);
+QORVAX_DESCRIBE_CLASS(SampleScripts::SaveReporter);

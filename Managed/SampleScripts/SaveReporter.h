@@ -44,3 +44,6 @@ public:
     }
 };
 } // namespace SampleScripts
+
+QORVAX_DESCRIBED_IN_SOURCE(SampleScripts::SampleProgress);
+QORVAX_DESCRIBED_IN_SOURCE(SampleScripts::SaveReporter);

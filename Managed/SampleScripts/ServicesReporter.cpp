@@ -120,3 +120,5 @@ void ServicesReporter::Update()
     }
 }
 } // namespace SampleScripts
+
+QORVAX_DESCRIBE_CLASS(SampleScripts::ServicesReporter);

@@ -35,3 +35,5 @@ private:
     void LogNewCalls();
 };
 } // namespace SampleScripts
+
+QORVAX_DESCRIBED_IN_SOURCE(SampleScripts::ServicesReporter);

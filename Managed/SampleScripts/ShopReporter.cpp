@@ -86,3 +86,5 @@ void ShopReporter::Update()
     }
 }
 } // namespace SampleScripts
+
+QORVAX_DESCRIBE_CLASS(SampleScripts::ShopReporter);

@@ -69,3 +69,5 @@ void SpawnReporter::LateUpdate()
     });
 }
 } // namespace SampleScripts
+
+QORVAX_DESCRIBE_CLASS(SampleScripts::SpawnReporter);

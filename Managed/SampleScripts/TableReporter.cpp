@@ -119,3 +119,5 @@ void TableReporter::Start()
                 TextOf(registry->get_TextTable()->GetText(missingTextId)).c_str());
 }
 } // namespace SampleScripts
+
+QORVAX_DESCRIBE_CLASS(SampleScripts::TableReporter);

@@ -51,3 +51,5 @@ public:
     }
 };
 } // namespace SampleScripts
+
+QORVAX_DESCRIBED_IN_SOURCE(SampleScripts::TableReporter);

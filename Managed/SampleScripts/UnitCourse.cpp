@@ -113,3 +113,8 @@ void CourseWalkState::OnMessage(qorvax::Object* message)
     unit->ChangeState(Game::UnitState::Idle, nullptr);
 }
 } // namespace SampleScripts
+
+QORVAX_DESCRIBE_CLASS(SampleScripts::UnitCourse);
+QORVAX_DESCRIBE_CLASS(SampleScripts::CourseUnit);
+QORVAX_DESCRIBE_CLASS(SampleScripts::CourseWaitState);
+QORVAX_DESCRIBE_CLASS(SampleScripts::CourseWalkState);

@@ -100,3 +100,8 @@ public:
     }
 };
 } // namespace SampleScripts
+
+QORVAX_DESCRIBED_IN_SOURCE(SampleScripts::UnitCourse);
+QORVAX_DESCRIBED_IN_SOURCE(SampleScripts::CourseUnit);
+QORVAX_DESCRIBED_IN_SOURCE(SampleScripts::CourseWaitState);
+QORVAX_DESCRIBED_IN_SOURCE(SampleScripts::CourseWalkState);

@@ -113,3 +113,7 @@ Game::Unit* ReportUnitFactory::AddActorUnit(TovraEngine::GameObject* gameObject)
     return gameObject->AddComponent<ReportUnit>();
 }
 } // namespace SampleScripts
+
+QORVAX_DESCRIBE_CLASS(SampleScripts::UnitEffectReport);
+QORVAX_DESCRIBE_CLASS(SampleScripts::ReportUnit);
+QORVAX_DESCRIBE_CLASS(SampleScripts::ReportUnitFactory);

@@ -103,3 +103,7 @@ public:
     }
 };
 } // namespace SampleScripts
+
+QORVAX_DESCRIBED_IN_SOURCE(SampleScripts::UnitEffectReport);
+QORVAX_DESCRIBED_IN_SOURCE(SampleScripts::ReportUnit);
+QORVAX_DESCRIBED_IN_SOURCE(SampleScripts::ReportUnitFactory);

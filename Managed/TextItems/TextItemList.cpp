@@ -36,3 +36,5 @@ void RegisterTextItemsAssembly()
 {
     qorvax::RegisterAssemblyDefinition("TextItems.dll", [] { qorvax::ClassOf<TextItems::TextItemList>(); });
 }
+
+QORVAX_DESCRIBE_CLASS(TextItems::TextItemList);

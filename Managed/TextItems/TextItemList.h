@@ -31,3 +31,5 @@ public:
 
 // Lets the runtime open "TextItems.dll".
 void RegisterTextItemsAssembly();
+
+QORVAX_DESCRIBED_IN_SOURCE(TextItems::TextItemList);

@@ -160,3 +160,9 @@ int32_t AnimationEvent::GetHash()
     return int32_t(33u * nameHash + timeHash);
 }
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::AnimationClip);
+QORVAX_DESCRIBE_CLASS(TovraEngine::AnimationState);
+QORVAX_DESCRIBE_CLASS(TovraEngine::Animation::Enumerator);
+QORVAX_DESCRIBE_CLASS(TovraEngine::Animation);
+QORVAX_DESCRIBE_CLASS(TovraEngine::AnimationEvent);

@@ -241,3 +241,9 @@ public:
     }
 };
 } // namespace TovraEngine
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::AnimationClip);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::AnimationState);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::Animation::Enumerator);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::Animation);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::AnimationEvent);

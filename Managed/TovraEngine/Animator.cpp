@@ -65,3 +65,10 @@ AnimatorTransitionInfo FromNative(const AnimatorTransitionInfoNative& info)
     return managed;
 }
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::RuntimeAnimatorController);
+QORVAX_DESCRIBE_CLASS(TovraEngine::Animator);
+QORVAX_DESCRIBE_CLASS(TovraEngine::AnimatorStateInfo);
+QORVAX_DESCRIBE_CLASS(TovraEngine::AnimatorTransitionInfo);
+QORVAX_DESCRIBE_CLASS(TovraEngine::AnimatorClipInfo);
+QORVAX_DESCRIBE_CLASS(TovraEngine::Experimental::Director::AnimatorControllerPlayable);

@@ -204,3 +204,10 @@ public:
     }
 };
 } // namespace TovraEngine::Experimental::Director
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::RuntimeAnimatorController);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::Animator);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::AnimatorStateInfo);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::AnimatorTransitionInfo);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::AnimatorClipInfo);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::Experimental::Director::AnimatorControllerPlayable);

@@ -18,3 +18,5 @@ qorvax::String* ApiString::Format(const char* format, std::initializer_list<qorv
     return Format(qorvax::StringNew(format), array);
 }
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::ApiString);

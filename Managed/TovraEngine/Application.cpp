@@ -98,3 +98,6 @@ AsyncOperation* Application::LoadSceneAsyncByName(qorvax::String* sceneName)
     return SceneManagement::SceneManager::LoadSceneAsync(sceneName, SceneManagement::LoadSceneMode::Single);
 }
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::LogMessageCallback);
+QORVAX_DESCRIBE_CLASS(TovraEngine::Application);

@@ -90,3 +90,6 @@ public:
     }
 };
 } // namespace TovraEngine
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::LogMessageCallback);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::Application);

@@ -86,3 +86,9 @@ qorvax::Array<uint8_t>* TextAsset::get_bytes()
     return s_Call(this);
 }
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::ResourceRequest);
+QORVAX_DESCRIBE_CLASS(TovraEngine::AssetBundle);
+QORVAX_DESCRIBE_CLASS(TovraEngine::AssetBundleCreateRequest);
+QORVAX_DESCRIBE_CLASS(TovraEngine::AssetBundleRequest);
+QORVAX_DESCRIBE_CLASS(TovraEngine::TextAsset);

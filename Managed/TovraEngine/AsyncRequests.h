@@ -78,3 +78,9 @@ public:
     }
 };
 } // namespace TovraEngine
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::ResourceRequest);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::AssetBundle);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::AssetBundleCreateRequest);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::AssetBundleRequest);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::TextAsset);

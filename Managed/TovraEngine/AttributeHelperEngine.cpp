@@ -81,3 +81,9 @@ bool AttributeHelperEngine::CheckIsEditorScript(qorvax::SystemType* type)
     return false;
 }
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::RequiredComponentsAttribute);
+QORVAX_DESCRIBE_CLASS(TovraEngine::SingleComponentAttribute);
+QORVAX_DESCRIBE_CLASS(TovraEngine::RunInEditorAttribute);
+QORVAX_DESCRIBE_CLASS(TovraEngine::AssemblyIsEditorAssembly);
+QORVAX_DESCRIBE_CLASS(TovraEngine::AttributeHelperEngine);

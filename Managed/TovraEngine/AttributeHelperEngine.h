@@ -67,3 +67,9 @@ public:
     }
 };
 } // namespace TovraEngine
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::RequiredComponentsAttribute);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::SingleComponentAttribute);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::RunInEditorAttribute);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::AssemblyIsEditorAssembly);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::AttributeHelperEngine);

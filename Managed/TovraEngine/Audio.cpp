@@ -128,3 +128,8 @@ void AudioSource::PlayOneShot(AudioClip* clip, float volumeScale)
     s_Call(this, clip, volumeScale);
 }
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::PCMReaderCallback);
+QORVAX_DESCRIBE_CLASS(TovraEngine::PCMSetPositionCallback);
+QORVAX_DESCRIBE_CLASS(TovraEngine::AudioClip);
+QORVAX_DESCRIBE_CLASS(TovraEngine::AudioSource);

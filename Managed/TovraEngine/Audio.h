@@ -93,3 +93,8 @@ public:
     }
 };
 } // namespace TovraEngine
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::PCMReaderCallback);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::PCMSetPositionCallback);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::AudioClip);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::AudioSource);

@@ -11,3 +11,6 @@ void AudioSettings::InvokeOnAudioConfigurationChanged(bool deviceWasChanged)
     qorvax::DelegateInvoke(s_OnAudioConfigurationChanged, args);
 }
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::AudioConfigurationChangeHandler);
+QORVAX_DESCRIBE_CLASS(TovraEngine::AudioSettings);

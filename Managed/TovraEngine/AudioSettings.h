@@ -33,3 +33,6 @@ public:
     }
 };
 } // namespace TovraEngine
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::AudioConfigurationChangeHandler);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::AudioSettings);

@@ -60,3 +60,7 @@ void ReleaseNative(HumanBoneNative& bone)
     FreeUTF8(bone.humanName);
 }
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::SkeletonBone);
+QORVAX_DESCRIBE_CLASS(TovraEngine::HumanLimit);
+QORVAX_DESCRIBE_CLASS(TovraEngine::HumanBone);

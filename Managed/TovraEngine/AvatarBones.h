@@ -90,3 +90,7 @@ HumanBoneNative ToNative(const HumanBone& bone);
 HumanBone FromNative(const HumanBoneNative& bone);
 void ReleaseNative(HumanBoneNative& bone);
 } // namespace TovraEngine
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::SkeletonBone);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::HumanLimit);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::HumanBone);

@@ -283,3 +283,6 @@ GameObject* Camera::RaycastTry2D(Ray ray, float distance, int32_t layerMask)
     return s_Call(this, &ray, distance, layerMask);
 }
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::CameraCallback);
+QORVAX_DESCRIBE_CLASS(TovraEngine::Camera);

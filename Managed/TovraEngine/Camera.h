@@ -169,3 +169,6 @@ public:
     }
 };
 } // namespace TovraEngine
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::CameraCallback);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::Camera);

@@ -329,3 +329,8 @@ void CanvasRenderer::AddUIVertexStream(qorvax::List<UIVertex>* verts, qorvax::Li
     SplitStreams(verts, positions, colors, uv0S, uv1S, normals, tangents);
 }
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::WillRenderCanvases);
+QORVAX_DESCRIBE_CLASS(TovraEngine::Canvas);
+QORVAX_DESCRIBE_CLASS(TovraEngine::CanvasGroup);
+QORVAX_DESCRIBE_CLASS(TovraEngine::CanvasRenderer);

@@ -193,3 +193,8 @@ public:
     }
 };
 } // namespace TovraEngine
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::WillRenderCanvases);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::Canvas);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::CanvasGroup);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::CanvasRenderer);

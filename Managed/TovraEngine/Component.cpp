@@ -184,3 +184,5 @@ bool Behaviour::get_isActiveAndEnabled()
     return s_Call(this);
 }
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::Component);

@@ -32,3 +32,7 @@ void CullingGroup::Finalize()
     if (m_Ptr.value != 0) FinalizerFailure();
 }
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::CullingStateRecord);
+QORVAX_DESCRIBE_CLASS(TovraEngine::CullingStateChanged);
+QORVAX_DESCRIBE_CLASS(TovraEngine::CullingGroup);

@@ -56,3 +56,7 @@ public:
     }
 };
 } // namespace TovraEngine
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::CullingStateRecord);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::CullingStateChanged);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::CullingGroup);

@@ -130,3 +130,7 @@ void Debug::set_developerConsoleVisible(bool visible)
     s_Call(visible);
 }
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::DebugLogHandler);
+QORVAX_DESCRIBE_CLASS(TovraEngine::ScriptLogger);
+QORVAX_DESCRIBE_CLASS(TovraEngine::Debug);

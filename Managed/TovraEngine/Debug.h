@@ -138,3 +138,7 @@ public:
     }
 };
 } // namespace TovraEngine
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::DebugLogHandler);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::ScriptLogger);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::Debug);

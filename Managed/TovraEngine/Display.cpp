@@ -48,3 +48,6 @@ void Display::FireDisplaysUpdated()
     if (s_OnDisplaysUpdated != nullptr) qorvax::DelegateInvoke(s_OnDisplaysUpdated, nullptr);
 }
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::DisplaysUpdatedCallback);
+QORVAX_DESCRIBE_CLASS(TovraEngine::Display);

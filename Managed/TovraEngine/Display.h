@@ -40,3 +40,6 @@ public:
     }
 };
 } // namespace TovraEngine
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::DisplaysUpdatedCallback);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::Display);

@@ -228,3 +228,21 @@ public:
     }
 };
 } // namespace TovraEngine
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::HideInInspector);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::ParameterDefaultAttribute);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::DefaultOverloadAttribute);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::InternalCallMarkerAttribute);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::ResultTypeRuleAttribute);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::InspectorCommandAttribute);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::SelectionRootAttribute);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::ScriptingUseMarkerAttribute);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::ScriptingKeepMarkerAttribute);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::ApiMarkerAttribute);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::EngineAssemblyMarkerAttribute);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::ComponentMenuAttribute);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::ValueRangeAttribute);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::FieldAttributeBase);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::SpacingAttribute);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::MultilineTextAttribute);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::HoverTextAttribute);

@@ -167,3 +167,5 @@ qorvax::String* Event::ToString()
     return qorvax::StringNew(std::to_string(kind));
 }
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::Event);

@@ -67,3 +67,5 @@ public:
     }
 };
 } // namespace TovraEngine
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::Event);

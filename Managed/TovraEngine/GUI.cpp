@@ -531,3 +531,7 @@ void GUI::DragWindow(Rect rect)
     s_Call(&rect);
 }
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::WindowFunction);
+QORVAX_DESCRIBE_CLASS(TovraEngine::GUIClip);
+QORVAX_DESCRIBE_CLASS(TovraEngine::GUI);

@@ -138,3 +138,7 @@ public:
     }
 };
 } // namespace TovraEngine
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::WindowFunction);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::GUIClip);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::GUI);

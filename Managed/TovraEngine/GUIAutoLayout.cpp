@@ -184,3 +184,5 @@ GUILayoutConstraint* GUIAutoLayout::MinWidth(float width)
     return qorvax::New<GUILayoutConstraint>(GUILayoutConstraint::kMinWidth, qorvax::BoxValue(width));
 }
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::GUIAutoLayout);

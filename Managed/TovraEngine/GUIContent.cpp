@@ -96,3 +96,5 @@ qorvax::Array<GUIContent*>* GUIContent::ScratchArray(qorvax::Array<qorvax::Strin
     return contents;
 }
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::GUIContent);

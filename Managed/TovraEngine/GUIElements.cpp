@@ -32,3 +32,7 @@ GUIElement* GUILayer::HitTest(Vector3 screenPosition)
     return s_Call(this, &screenPosition);
 }
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::GUIElement);
+QORVAX_DESCRIBE_CLASS(TovraEngine::GUITexture);
+QORVAX_DESCRIBE_CLASS(TovraEngine::GUILayer);

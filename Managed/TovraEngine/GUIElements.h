@@ -41,3 +41,7 @@ public:
     }
 };
 } // namespace TovraEngine
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::GUIElement);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::GUITexture);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::GUILayer);

@@ -733,3 +733,10 @@ void GUIWrappedTextCell::CalcHeight()
     maxHeight = forcedMaxHeight != 0.0f ? forcedMaxHeight : h;
 }
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::GUILayoutConstraint);
+QORVAX_DESCRIBE_CLASS(TovraEngine::GUILayoutCell);
+QORVAX_DESCRIBE_CLASS(TovraEngine::GUILayoutContainer);
+QORVAX_DESCRIBE_CLASS(TovraEngine::GUIScrollContainer);
+QORVAX_DESCRIBE_CLASS(TovraEngine::GUIGridCell);
+QORVAX_DESCRIBE_CLASS(TovraEngine::GUIWrappedTextCell);

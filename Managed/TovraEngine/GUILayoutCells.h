@@ -262,3 +262,10 @@ public:
     }
 };
 } // namespace TovraEngine
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::GUILayoutConstraint);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::GUILayoutCell);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::GUILayoutContainer);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::GUIScrollContainer);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::GUIGridCell);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::GUIWrappedTextCell);

@@ -299,3 +299,6 @@ void GUILayoutUtility::MoveWindow(int32_t windowId, Rect rect)
     s_Call(windowId, &rect);
 }
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::GUILayoutState);
+QORVAX_DESCRIBE_CLASS(TovraEngine::GUILayoutUtility);

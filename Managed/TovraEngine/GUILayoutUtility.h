@@ -82,3 +82,6 @@ public:
 };
 
 } // namespace TovraEngine
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::GUILayoutState);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::GUILayoutUtility);

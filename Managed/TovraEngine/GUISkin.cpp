@@ -185,3 +185,7 @@ GUIStyle* GUISkin::get_errorStyle()
     return s_ErrorStyle;
 }
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::GUISettings);
+QORVAX_DESCRIBE_CLASS(TovraEngine::GUISkinChangedCallback);
+QORVAX_DESCRIBE_CLASS(TovraEngine::GUISkin);

@@ -251,3 +251,7 @@ public:
     }
 };
 } // namespace TovraEngine
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::GUISettings);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::GUISkinChangedCallback);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::GUISkin);

@@ -459,3 +459,8 @@ qorvax::String* GUIStyle::ToString()
     return ApiString::Format("GUIStyle '{0}'", {get_name()});
 }
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::GUIStyleState);
+QORVAX_DESCRIBE_CLASS(TovraEngine::Internal_DrawArguments);
+QORVAX_DESCRIBE_CLASS(TovraEngine::Internal_DrawWithTextSelectionArguments);
+QORVAX_DESCRIBE_CLASS(TovraEngine::GUIStyle);

@@ -330,3 +330,8 @@ public:
     }
 };
 } // namespace TovraEngine
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::GUIStyleState);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::Internal_DrawArguments);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::Internal_DrawWithTextSelectionArguments);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::GUIStyle);

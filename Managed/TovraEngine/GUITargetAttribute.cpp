@@ -26,3 +26,5 @@ int32_t GUITargetAttribute::GetGUITargetAttrValue(qorvax::SystemType* type, qorv
     return -1;
 }
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::GUITargetAttribute);

@@ -145,3 +145,6 @@ bool GUIUtility::EndGUIFromException(qorvax::Exception* exception)
     return true;
 }
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::GUIExitSignal);
+QORVAX_DESCRIBE_CLASS(TovraEngine::GUIUtility);

@@ -63,3 +63,6 @@ public:
     }
 };
 } // namespace TovraEngine
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::GUIExitSignal);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::GUIUtility);

@@ -762,3 +762,17 @@ void GameCenterPlatform::Internal_ShowSpecificLeaderboardUI(qorvax::String* lead
 }
 #undef TOVRA_GAME_CENTER_CALL
 } // namespace TovraEngine::SocialPlatforms::GameCenter
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::SocialPlatforms::SocialUserProfile);
+QORVAX_DESCRIBE_CLASS(TovraEngine::SocialPlatforms::SocialLocalUser);
+QORVAX_DESCRIBE_CLASS(TovraEngine::SocialPlatforms::SocialAchievementDescription);
+QORVAX_DESCRIBE_CLASS(TovraEngine::SocialPlatforms::SocialAchievement);
+QORVAX_DESCRIBE_CLASS(TovraEngine::SocialPlatforms::SocialScore);
+QORVAX_DESCRIBE_CLASS(TovraEngine::SocialPlatforms::SocialRange);
+QORVAX_DESCRIBE_CLASS(TovraEngine::SocialPlatforms::SocialLeaderboard);
+QORVAX_DESCRIBE_CLASS(TovraEngine::SocialPlatforms::GameCenter::GcUserProfileData);
+QORVAX_DESCRIBE_CLASS(TovraEngine::SocialPlatforms::GameCenter::GcAchievementDescriptionData);
+QORVAX_DESCRIBE_CLASS(TovraEngine::SocialPlatforms::GameCenter::GcAchievementData);
+QORVAX_DESCRIBE_CLASS(TovraEngine::SocialPlatforms::GameCenter::GcScoreData);
+QORVAX_DESCRIBE_CLASS(TovraEngine::SocialPlatforms::GameCenter::GcLeaderboard);
+QORVAX_DESCRIBE_CLASS(TovraEngine::SocialPlatforms::GameCenter::GameCenterPlatform);

@@ -725,3 +725,17 @@ public:
 int64_t ScoreValue(int32_t valueLow, int32_t valueHigh);
 SocialScore* ScoreFromData(const GcScoreData& data);
 } // namespace TovraEngine::SocialPlatforms::GameCenter
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::SocialPlatforms::SocialUserProfile);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::SocialPlatforms::SocialLocalUser);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::SocialPlatforms::SocialAchievementDescription);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::SocialPlatforms::SocialAchievement);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::SocialPlatforms::SocialScore);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::SocialPlatforms::SocialRange);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::SocialPlatforms::SocialLeaderboard);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::SocialPlatforms::GameCenter::GcUserProfileData);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::SocialPlatforms::GameCenter::GcAchievementDescriptionData);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::SocialPlatforms::GameCenter::GcAchievementData);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::SocialPlatforms::GameCenter::GcScoreData);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::SocialPlatforms::GameCenter::GcLeaderboard);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::SocialPlatforms::GameCenter::GameCenterPlatform);

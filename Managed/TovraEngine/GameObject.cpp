@@ -149,3 +149,5 @@ qorvax::Object* GameObject::GetComponentsInternal(qorvax::SystemType* type,
                   resultList);
 }
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::GameObject);

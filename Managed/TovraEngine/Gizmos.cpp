@@ -30,3 +30,5 @@ void Gizmos::set_color(Color value)
     s_Call(&value);
 }
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::Gizmos);

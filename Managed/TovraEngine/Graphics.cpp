@@ -30,3 +30,6 @@ void Graphics::Internal_BlitMaterial(Texture* source, RenderTexture* destination
     s_Call(source, destination, material, pass, setRenderTarget);
 }
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::InternalDrawTextureArguments);
+QORVAX_DESCRIBE_CLASS(TovraEngine::Graphics);

@@ -55,3 +55,6 @@ public:
     }
 };
 } // namespace TovraEngine
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::InternalDrawTextureArguments);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::Graphics);

@@ -207,3 +207,8 @@ bool TouchScreenKeyboard::get_wasCanceled()
     return s_Call(this);
 }
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::Touch);
+QORVAX_DESCRIBE_CLASS(TovraEngine::Input);
+QORVAX_DESCRIBE_CLASS(TovraEngine::TouchScreenKeyboard_InternalConstructorHelperArguments);
+QORVAX_DESCRIBE_CLASS(TovraEngine::TouchScreenKeyboard);

@@ -261,3 +261,8 @@ public:
     }
 };
 } // namespace TovraEngine
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::Touch);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::Input);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::TouchScreenKeyboard_InternalConstructorHelperArguments);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::TouchScreenKeyboard);

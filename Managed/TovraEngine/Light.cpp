@@ -18,3 +18,5 @@ void Light::set_color(Color value)
     s_Call(this, &value);
 }
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::Light);

@@ -86,3 +86,5 @@ void MasterServer::UnregisterHost()
 }
 
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::MasterServer);

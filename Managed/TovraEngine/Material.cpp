@@ -148,3 +148,6 @@ bool Material::IsKeywordEnabled(qorvax::String* keyword)
     return s_Call(this, keyword);
 }
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::Shader);
+QORVAX_DESCRIBE_CLASS(TovraEngine::Material);

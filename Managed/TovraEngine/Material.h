@@ -96,3 +96,6 @@ public:
     }
 };
 } // namespace TovraEngine
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::Shader);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::Material);

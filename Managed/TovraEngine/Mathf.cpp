@@ -171,3 +171,7 @@ Vector3 Random::get_insideUnitSphere()
     return value;
 }
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::FloatLimits);
+QORVAX_DESCRIBE_CLASS(TovraEngine::Mathf);
+QORVAX_DESCRIBE_CLASS(TovraEngine::Random);

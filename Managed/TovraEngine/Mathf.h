@@ -129,3 +129,7 @@ public:
     }
 };
 } // namespace TovraEngine
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::FloatLimits);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::Mathf);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::Random);

@@ -210,3 +210,7 @@ Mesh* MeshFilter::get_sharedMesh()
     return s_Call(this);
 }
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::CombineInstance);
+QORVAX_DESCRIBE_CLASS(TovraEngine::Mesh);
+QORVAX_DESCRIBE_CLASS(TovraEngine::MeshFilter);

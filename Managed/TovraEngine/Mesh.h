@@ -117,3 +117,7 @@ public:
     }
 };
 } // namespace TovraEngine
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::CombineInstance);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::Mesh);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::MeshFilter);

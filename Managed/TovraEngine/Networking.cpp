@@ -234,3 +234,11 @@ bool BitStream::get_isWriting()
     return s_Call(this);
 }
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::NetworkPlayer);
+QORVAX_DESCRIBE_CLASS(TovraEngine::NetworkViewID);
+QORVAX_DESCRIBE_CLASS(TovraEngine::NetworkMessageInfo);
+QORVAX_DESCRIBE_CLASS(TovraEngine::NetworkView);
+QORVAX_DESCRIBE_CLASS(TovraEngine::BitStream);
+QORVAX_DESCRIBE_CLASS(TovraEngine::HostData);
+QORVAX_DESCRIBE_CLASS(TovraEngine::RPC);

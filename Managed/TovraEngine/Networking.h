@@ -239,3 +239,11 @@ class RPC : public qorvax::Attribute
     QORVAX_CLASS(RPC, qorvax::Attribute, "TovraEngine.dll", "TovraEngine", "RPC") {}
 };
 } // namespace TovraEngine
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::NetworkPlayer);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::NetworkViewID);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::NetworkMessageInfo);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::NetworkView);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::BitStream);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::HostData);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::RPC);

@@ -158,3 +158,6 @@ bool Object::DoesObjectWithInstanceIDExist(int32_t instanceID)
     return s_Call(instanceID);
 }
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::Object);
+QORVAX_DESCRIBE_CLASS(TovraEngine::Behaviour);

@@ -718,3 +718,11 @@ public:
 
 // The object model hands out transforms; whoever uses it gets their whole class.
 #include "Managed/TovraEngine/Transform.h"
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::Object);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::Component);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::Behaviour);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::GameObject);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::Resources);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::QorvaxBehaviour);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::ScriptableObject);

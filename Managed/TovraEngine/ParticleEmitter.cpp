@@ -67,3 +67,5 @@ void ParticleEmitter::Emit()
     Emit2(count);
 }
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::ParticleEmitter);

@@ -35,3 +35,5 @@ private:
     }
 };
 } // namespace TovraEngine
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::ParticleEmitter);

@@ -167,3 +167,6 @@ bool ParticleSystem::VisitChildSystems(Transform* transform, SystemVisitor* func
     return false;
 }
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::SystemVisitor);
+QORVAX_DESCRIBE_CLASS(TovraEngine::ParticleSystem);

@@ -94,3 +94,6 @@ private:
     }
 };
 } // namespace TovraEngine
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::SystemVisitor);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::ParticleSystem);

@@ -223,3 +223,13 @@ Transform* ControllerColliderHit::get_transform()
     return ColliderOrRaise()->get_transform();
 }
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::Rigidbody);
+QORVAX_DESCRIBE_CLASS(TovraEngine::Collider);
+QORVAX_DESCRIBE_CLASS(TovraEngine::CapsuleCollider);
+QORVAX_DESCRIBE_CLASS(TovraEngine::CharacterController);
+QORVAX_DESCRIBE_CLASS(TovraEngine::RaycastHit);
+QORVAX_DESCRIBE_CLASS(TovraEngine::Physics);
+QORVAX_DESCRIBE_CLASS(TovraEngine::ContactPoint);
+QORVAX_DESCRIBE_CLASS(TovraEngine::Collision);
+QORVAX_DESCRIBE_CLASS(TovraEngine::ControllerColliderHit);

@@ -268,3 +268,13 @@ public:
     }
 };
 } // namespace TovraEngine
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::Rigidbody);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::Collider);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::CapsuleCollider);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::CharacterController);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::RaycastHit);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::Physics);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::ContactPoint);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::Collision);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::ControllerColliderHit);

@@ -72,3 +72,10 @@ GameObject* Collision2D::get_gameObject()
     return BodyOrCollider()->get_gameObject();
 }
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::Rigidbody2D);
+QORVAX_DESCRIBE_CLASS(TovraEngine::Collider2D);
+QORVAX_DESCRIBE_CLASS(TovraEngine::RaycastHit2D);
+QORVAX_DESCRIBE_CLASS(TovraEngine::Physics2D);
+QORVAX_DESCRIBE_CLASS(TovraEngine::ContactPoint2D);
+QORVAX_DESCRIBE_CLASS(TovraEngine::Collision2D);

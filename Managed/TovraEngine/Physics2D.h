@@ -135,3 +135,10 @@ public:
     }
 };
 } // namespace TovraEngine
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::Rigidbody2D);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::Collider2D);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::RaycastHit2D);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::Physics2D);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::ContactPoint2D);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::Collision2D);

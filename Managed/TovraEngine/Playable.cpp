@@ -289,3 +289,6 @@ void Playable::ClearInputs()
     s_Call(this);
 }
 } // namespace TovraEngine::Experimental::Director
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::Experimental::Director::FrameData);
+QORVAX_DESCRIBE_CLASS(TovraEngine::Experimental::Director::Playable);

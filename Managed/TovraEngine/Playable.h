@@ -148,3 +148,6 @@ public:
     }
 };
 } // namespace TovraEngine::Experimental::Director
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::Experimental::Director::FrameData);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::Experimental::Director::Playable);

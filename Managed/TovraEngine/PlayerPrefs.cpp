@@ -98,3 +98,6 @@ void PlayerPrefs::Save()
     s_Call();
 }
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::PreferencesException);
+QORVAX_DESCRIBE_CLASS(TovraEngine::PlayerPrefs);

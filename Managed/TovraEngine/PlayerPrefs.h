@@ -64,3 +64,6 @@ public:
     }
 };
 } // namespace TovraEngine
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::PreferencesException);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::PlayerPrefs);

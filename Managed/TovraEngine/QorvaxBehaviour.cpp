@@ -116,3 +116,5 @@ void Coroutine::Finalize()
     s_Call(this);
 }
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::QorvaxBehaviour);

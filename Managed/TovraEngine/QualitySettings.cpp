@@ -8,3 +8,5 @@ ColorSpace QualitySettings::get_activeColorSpace()
     return s_Call();
 }
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::QualitySettings);

@@ -219,3 +219,7 @@ Vector2 RectTransform::GetParentSize()
     return static_cast<RectTransform*>(parent)->get_rect().get_size();
 }
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::ReapplyDrivenProperties);
+QORVAX_DESCRIBE_CLASS(TovraEngine::RectTransform);
+QORVAX_DESCRIBE_CLASS(TovraEngine::DrivenRectTransformTracker);

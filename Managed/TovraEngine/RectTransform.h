@@ -109,3 +109,7 @@ struct DrivenRectTransformTracker
     }
 };
 } // namespace TovraEngine
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::ReapplyDrivenProperties);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::RectTransform);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::DrivenRectTransformTracker);

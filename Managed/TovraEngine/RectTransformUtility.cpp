@@ -119,3 +119,5 @@ void RectTransformUtility::FlipLayoutAxes(RectTransform* rect, bool keepPosition
     rect->set_anchorMax(GetTransposed(rect->get_anchorMax()));
 }
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::RectTransformUtility);

@@ -128,3 +128,8 @@ void SkinnedMeshRenderer::set_sharedMesh(Mesh* value)
     s_Call(this, value);
 }
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::SortingLayer);
+QORVAX_DESCRIBE_CLASS(TovraEngine::Renderer);
+QORVAX_DESCRIBE_CLASS(TovraEngine::MeshRenderer);
+QORVAX_DESCRIBE_CLASS(TovraEngine::SkinnedMeshRenderer);

@@ -100,3 +100,8 @@ public:
     }
 };
 } // namespace TovraEngine
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::SortingLayer);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::Renderer);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::MeshRenderer);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::SkinnedMeshRenderer);

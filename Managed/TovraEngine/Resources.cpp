@@ -24,3 +24,5 @@ ResourceRequest* Resources::LoadAsync(qorvax::String* path, qorvax::SystemType* 
     return s_Call(path, type);
 }
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::Resources);

@@ -53,3 +53,6 @@ AsyncOperation* SceneManager::LoadSceneAsyncNameIndexInternal(qorvax::String* sc
     return s_Call(sceneName, sceneBuildIndex, isAdditive, mustCompleteNextFrame);
 }
 } // namespace TovraEngine::SceneManagement
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::SceneManagement::Scene);
+QORVAX_DESCRIBE_CLASS(TovraEngine::SceneManagement::SceneManager);

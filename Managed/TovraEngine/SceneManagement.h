@@ -72,3 +72,6 @@ public:
 };
 } // namespace SceneManagement
 } // namespace TovraEngine
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::SceneManagement::Scene);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::SceneManagement::SceneManager);

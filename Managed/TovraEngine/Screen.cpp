@@ -20,3 +20,5 @@ float Screen::get_dpi()
     return s_Call();
 }
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::Screen);

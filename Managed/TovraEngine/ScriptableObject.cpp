@@ -34,3 +34,5 @@ ScriptableObject* ScriptableObject::CreateInstanceFromType(qorvax::SystemType* t
     return s_Call(type);
 }
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::ScriptableObject);

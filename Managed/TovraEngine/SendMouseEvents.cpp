@@ -170,3 +170,6 @@ void SendMouseEvents::SendEvents(int32_t kind, HitInfo hit)
     last = hit;
 }
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::HitInfo);
+QORVAX_DESCRIBE_CLASS(TovraEngine::SendMouseEvents);

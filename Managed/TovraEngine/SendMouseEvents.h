@@ -58,3 +58,6 @@ public:
     }
 };
 } // namespace TovraEngine
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::HitInfo);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::SendMouseEvents);

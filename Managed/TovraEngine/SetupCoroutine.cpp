@@ -45,3 +45,5 @@ qorvax::Object* SetupCoroutine::InvokeMember(qorvax::Object* behaviour, qorvax::
     qorvax::RaiseMissingMethod("Method '" + behaviour->GetClass()->GetFullName() + "." + methodName + "' not found.");
 }
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::SetupCoroutine);

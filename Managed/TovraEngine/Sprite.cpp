@@ -105,3 +105,7 @@ Vector2 DataUtility::GetMinSize(Sprite* sprite)
 }
 } // namespace Sprites
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::Sprite);
+QORVAX_DESCRIBE_CLASS(TovraEngine::SpriteRenderer);
+QORVAX_DESCRIBE_CLASS(TovraEngine::Sprites::DataUtility);

@@ -87,3 +87,7 @@ public:
 };
 } // namespace Sprites
 } // namespace TovraEngine
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::Sprite);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::SpriteRenderer);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::Sprites::DataUtility);

@@ -217,3 +217,5 @@ bool StackTraceUtility::IsEngineOrSystemFrame(qorvax::Object* line)
     return IsEngineOrSystemLine(qorvax::StringToUTF8(qorvax::DownCast<qorvax::String>(line)));
 }
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::StackTraceUtility);

@@ -38,3 +38,6 @@ uint32_t Profiler::GetTotalReservedMemory()
     return s_Call();
 }
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::SystemInfo);
+QORVAX_DESCRIBE_CLASS(TovraEngine::Profiler);

@@ -38,3 +38,6 @@ public:
     }
 };
 } // namespace TovraEngine
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::SystemInfo);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::Profiler);

@@ -205,3 +205,8 @@ qorvax::List<UILineInfo>* TextGenerator::get_lines()
     return Fresh(lines, linesFresh, &TextGenerator::GetLines);
 }
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::UICharInfo);
+QORVAX_DESCRIBE_CLASS(TovraEngine::UILineInfo);
+QORVAX_DESCRIBE_CLASS(TovraEngine::TextLayoutSettings);
+QORVAX_DESCRIBE_CLASS(TovraEngine::TextGenerator);

@@ -202,3 +202,8 @@ public:
     }
 };
 } // namespace TovraEngine
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UICharInfo);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UILineInfo);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::TextLayoutSettings);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::TextGenerator);

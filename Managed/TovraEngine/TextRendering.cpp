@@ -70,3 +70,10 @@ Material* GUIText::get_material()
     return s_Call(this);
 }
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::CharacterInfo);
+QORVAX_DESCRIBE_CLASS(TovraEngine::Font::TextureRebuildCallback);
+QORVAX_DESCRIBE_CLASS(TovraEngine::Font::TextureRebuiltHandler);
+QORVAX_DESCRIBE_CLASS(TovraEngine::Font);
+QORVAX_DESCRIBE_CLASS(TovraEngine::TextMesh);
+QORVAX_DESCRIBE_CLASS(TovraEngine::GUIText);

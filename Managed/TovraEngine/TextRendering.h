@@ -127,3 +127,10 @@ public:
     }
 };
 } // namespace TovraEngine
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::CharacterInfo);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::Font::TextureRebuildCallback);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::Font::TextureRebuiltHandler);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::Font);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::TextMesh);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::GUIText);

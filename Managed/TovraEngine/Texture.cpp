@@ -267,3 +267,7 @@ void RenderTexture::ReleaseTemporary(RenderTexture* texture)
     s_Call(texture);
 }
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::Texture);
+QORVAX_DESCRIBE_CLASS(TovraEngine::Texture2D);
+QORVAX_DESCRIBE_CLASS(TovraEngine::RenderTexture);

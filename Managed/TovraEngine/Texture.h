@@ -263,3 +263,7 @@ public:
     }
 };
 } // namespace TovraEngine
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::Texture);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::Texture2D);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::RenderTexture);

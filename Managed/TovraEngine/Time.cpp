@@ -62,3 +62,5 @@ float Time::get_realtimeSinceStartup()
     return s_Call();
 }
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::Time);

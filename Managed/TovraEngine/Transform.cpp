@@ -272,3 +272,6 @@ qorvax::IEnumerator* Transform::GetEnumerator()
     return enumerator;
 }
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::Transform::Enumerator);
+QORVAX_DESCRIBE_CLASS(TovraEngine::Transform);

@@ -148,3 +148,6 @@ public:
     }
 };
 } // namespace TovraEngine
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::Transform::Enumerator);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::Transform);

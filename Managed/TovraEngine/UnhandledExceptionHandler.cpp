@@ -43,3 +43,5 @@ void UnhandledExceptionHandler::NativeUnhandledExceptionHandler()
     s_Call();
 }
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::UnhandledExceptionHandler);

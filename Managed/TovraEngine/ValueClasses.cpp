@@ -136,3 +136,7 @@ qorvax::String* RectOffset::ToString()
                               qorvax::BoxValue(get_bottom())});
 }
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::AnimationCurve);
+QORVAX_DESCRIBE_CLASS(TovraEngine::Gradient);
+QORVAX_DESCRIBE_CLASS(TovraEngine::RectOffset);

@@ -93,3 +93,7 @@ public:
     }
 };
 } // namespace TovraEngine
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::AnimationCurve);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::Gradient);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::RectOffset);

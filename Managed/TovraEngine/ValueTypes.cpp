@@ -686,3 +686,17 @@ int32_t LayerMask::GetMask(qorvax::Array<qorvax::String*>* layerNames)
     return static_cast<int32_t>(mask);
 }
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::Vector2);
+QORVAX_DESCRIBE_CLASS(TovraEngine::Vector3);
+QORVAX_DESCRIBE_CLASS(TovraEngine::Vector4);
+QORVAX_DESCRIBE_CLASS(TovraEngine::Quaternion);
+QORVAX_DESCRIBE_CLASS(TovraEngine::Rect);
+QORVAX_DESCRIBE_CLASS(TovraEngine::Matrix4x4);
+QORVAX_DESCRIBE_CLASS(TovraEngine::Bounds);
+QORVAX_DESCRIBE_CLASS(TovraEngine::Ray);
+QORVAX_DESCRIBE_CLASS(TovraEngine::Plane);
+QORVAX_DESCRIBE_CLASS(TovraEngine::Color);
+QORVAX_DESCRIBE_CLASS(TovraEngine::Color32);
+QORVAX_DESCRIBE_CLASS(TovraEngine::LayerMask);
+QORVAX_DESCRIBE_CLASS(TovraEngine::Keyframe);

@@ -627,3 +627,17 @@ static_assert(sizeof(Quaternion) == 16 && sizeof(Rect) == 16 && sizeof(Matrix4x4
 static_assert(sizeof(Bounds) == 24 && sizeof(Color) == 16 && sizeof(Color32) == 4 && sizeof(LayerMask) == 4);
 static_assert(sizeof(Keyframe) == 16 && sizeof(Ray) == 24 && sizeof(Plane) == 16);
 } // namespace TovraEngine
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::Vector2);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::Vector3);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::Vector4);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::Quaternion);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::Rect);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::Matrix4x4);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::Bounds);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::Ray);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::Plane);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::Color);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::Color32);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::LayerMask);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::Keyframe);

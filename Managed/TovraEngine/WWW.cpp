@@ -169,3 +169,5 @@ WWW::Headers* WWW::ParseHeaderText(qorvax::String* text)
     return headers;
 }
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::WWW);

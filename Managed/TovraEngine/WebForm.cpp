@@ -144,3 +144,5 @@ qorvax::Array<uint8_t>* WebForm::get_data()
     }
 }
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::WebForm);

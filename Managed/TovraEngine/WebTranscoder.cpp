@@ -92,3 +92,5 @@ bool WebTranscoder::IsSevenBitClean(qorvax::Array<uint8_t>* bytes)
     return IsSevenBitClean(ByteView(bytes));
 }
 } // namespace TovraEngine
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::WebTranscoder);

@@ -50,3 +50,5 @@ public:
 qorvax::Array<uint8_t>* NewByteArray(std::string_view bytes);
 std::string_view ByteView(qorvax::Array<uint8_t>* bytes);
 } // namespace TovraEngine
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::WebTranscoder);

@@ -353,3 +353,10 @@ qorvax::String* Device::get_vendorIdentifier()
     return s_Call();
 }
 } // namespace TovraEngine::iOS
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::iOS::ADBannerView);
+QORVAX_DESCRIBE_CLASS(TovraEngine::iOS::ADInterstitialAd);
+QORVAX_DESCRIBE_CLASS(TovraEngine::iOS::LocalNotification);
+QORVAX_DESCRIBE_CLASS(TovraEngine::iOS::RemoteNotification);
+QORVAX_DESCRIBE_CLASS(TovraEngine::iOS::NotificationServices);
+QORVAX_DESCRIBE_CLASS(TovraEngine::iOS::Device);

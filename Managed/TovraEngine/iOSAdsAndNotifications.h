@@ -290,3 +290,10 @@ public:
     }
 };
 } // namespace TovraEngine::iOS
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::iOS::ADBannerView);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::iOS::ADInterstitialAd);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::iOS::LocalNotification);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::iOS::RemoteNotification);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::iOS::NotificationServices);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::iOS::Device);

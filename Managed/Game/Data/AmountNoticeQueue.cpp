@@ -38,3 +38,8 @@ void AmountNoticeQueue::Tick()
     pending->RemoveAt(0);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::NoticeScreen);
+QORVAX_DESCRIBE_CLASS(Game::NoticeIntervalHolder);
+QORVAX_DESCRIBE_CLASS(Game::AmountNotice);
+QORVAX_DESCRIBE_CLASS(Game::AmountNoticeQueue);

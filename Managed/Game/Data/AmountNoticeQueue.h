@@ -97,3 +97,8 @@ public:
     }
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::NoticeScreen);
+QORVAX_DESCRIBED_IN_SOURCE(Game::NoticeIntervalHolder);
+QORVAX_DESCRIBED_IN_SOURCE(Game::AmountNotice);
+QORVAX_DESCRIBED_IN_SOURCE(Game::AmountNoticeQueue);

@@ -72,3 +72,6 @@ void InterstitialOnStart::Start()
     ads::BannerPackage::Shared().StartInterstitial();
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::BannerSlot);
+QORVAX_DESCRIBE_CLASS(Game::InterstitialOnStart);

@@ -58,3 +58,6 @@ public:
     }
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::BannerSlot);
+QORVAX_DESCRIBED_IN_SOURCE(Game::InterstitialOnStart);

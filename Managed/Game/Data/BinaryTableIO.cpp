@@ -258,3 +258,7 @@ bool BinaryTableIO::SaveToPersistentData(String* name, WriterCallback* callback)
     }
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::BinaryTableIO::ReaderCallback);
+QORVAX_DESCRIBE_CLASS(Game::BinaryTableIO::WriterCallback);
+QORVAX_DESCRIBE_CLASS(Game::BinaryTableIO);

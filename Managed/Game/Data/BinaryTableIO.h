@@ -91,3 +91,7 @@ public:
     }
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::BinaryTableIO::ReaderCallback);
+QORVAX_DESCRIBED_IN_SOURCE(Game::BinaryTableIO::WriterCallback);
+QORVAX_DESCRIBED_IN_SOURCE(Game::BinaryTableIO);

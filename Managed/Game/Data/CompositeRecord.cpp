@@ -198,3 +198,6 @@ String* CompositeRecord::get_LocalizedName()
     return RecordLookups::Text(nameTextId);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::WeightedEntry);
+QORVAX_DESCRIBE_CLASS(Game::CompositeRecord);

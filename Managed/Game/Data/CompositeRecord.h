@@ -143,3 +143,6 @@ private:
     void CreateLists();
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::WeightedEntry);
+QORVAX_DESCRIBED_IN_SOURCE(Game::CompositeRecord);

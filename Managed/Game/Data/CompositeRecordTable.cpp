@@ -18,3 +18,5 @@ CompositeRecord* CompositeRecordTable::FindByName(qorvax::String* name)
     return found;
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::CompositeRecordTable);

@@ -89,3 +89,5 @@ float ConstantTable::GetSecondValue(int32_t id)
     return ValueOf(floatValues, id);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::ConstantTable);

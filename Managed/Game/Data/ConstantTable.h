@@ -62,3 +62,5 @@ private:
     [[noreturn]] static void RaiseUnknownTypeCode(int32_t code);
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::ConstantTable);

@@ -15,3 +15,5 @@ void CounterSection::Write(qorvax::BinaryWriter* writer)
     writer->WriteInt32(counter);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::CounterSection);

@@ -50,3 +50,5 @@ private:
     void UpdateStage() { stage = counter / step + 1; }
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::CounterSection);

@@ -19,3 +19,5 @@ void DataFile::Load()
         OnLoadFailed();
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::DataFile);

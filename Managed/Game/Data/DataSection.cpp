@@ -40,3 +40,5 @@ void DataSection::StoreNumber(const char* key, int32_t value)
     dictionary->set_Item(qorvax::StringLiteral(key), qorvax::StringNew(qorvax::FormatInt64(value)));
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::DataSection);

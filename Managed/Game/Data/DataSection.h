@@ -70,3 +70,5 @@ protected:
     void StoreNumber(const char* key, int32_t value);
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::DataSection);

@@ -212,3 +212,5 @@ bool DataTableRegistry::BuildFromRows(qorvax::String* sheetName, TextRows* rows)
     return true;
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::DataTableRegistry);

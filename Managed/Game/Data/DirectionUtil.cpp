@@ -10,3 +10,5 @@ Quaternion DirectionUtil::YawTowards(TovraEngine::Vector3 from, TovraEngine::Vec
     return Quaternion::Euler(0.0f, look.get_eulerAngles().y, 0.0f);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::DirectionUtil);

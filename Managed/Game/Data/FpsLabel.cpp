@@ -160,3 +160,8 @@ bool FpsWindowRoutine::MoveNext()
     return true;
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::FpsLabel);
+QORVAX_DESCRIBE_CLASS(Game::FpsLabelRoutine);
+QORVAX_DESCRIBE_CLASS(Game::FpsWindow);
+QORVAX_DESCRIBE_CLASS(Game::FpsWindowRoutine);

@@ -111,3 +111,8 @@ public:
     }
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::FpsLabel);
+QORVAX_DESCRIBED_IN_SOURCE(Game::FpsLabelRoutine);
+QORVAX_DESCRIBED_IN_SOURCE(Game::FpsWindow);
+QORVAX_DESCRIBED_IN_SOURCE(Game::FpsWindowRoutine);

@@ -107,3 +107,5 @@ void GameCenterServicePlatform::OnSignInFinished(qorvax::String* text)
         NativePlugin().ShowNativeAlert(Literals::kSignInFailedTitle, Literals::kSignInFailedMessage);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::GameCenterServicePlatform);

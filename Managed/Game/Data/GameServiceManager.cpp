@@ -247,3 +247,5 @@ void ExtraRequest6::Execute()
     GameServiceManager::get_Instance()->get_Platform()->ExtraOperation6();
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::GameServiceManager);

@@ -96,3 +96,5 @@ private:
 int32_t AchievementKeyOrder(qorvax::String* a, qorvax::String* b);
 bool AchievementKeysMatch(qorvax::String* a, qorvax::String* b);
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::GameServiceManager);

@@ -45,3 +45,5 @@ qorvax::String* GameSettings::Find(qorvax::String* text, const char* key)
     return nullptr;
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::GameSettings);

@@ -61,3 +61,5 @@ void GameState::LoadLevelScene()
 
 void GameState::LevelResult() { GameFlow::get_Instance()->get_StateMachine()->ChangeState(kRunResultState); }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::GameState);

@@ -32,3 +32,6 @@ void IdListSection::ToDictionary()
     StoreWholeNumbers(Literals::kKeySectionIds, entries, [](IdEntry* entry) { return entry->id; });
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::IdEntry);
+QORVAX_DESCRIBE_CLASS(Game::IdListSection);

@@ -60,3 +60,6 @@ public:
     }
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::IdEntry);
+QORVAX_DESCRIBED_IN_SOURCE(Game::IdListSection);

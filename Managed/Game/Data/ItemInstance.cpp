@@ -11,3 +11,5 @@ void ItemInstance::Init(int32_t itemId)
         extra = qorvax::New<ItemExtra>(record->valueA, record->valueB);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::ItemInstance);

@@ -51,3 +51,5 @@ private:
     void Init(int32_t itemId);
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::ItemInstance);

@@ -71,3 +71,6 @@ qorvax::String* ItemListRecord::get_LocalizedName()
     return RecordLookups::Text(nameTextId);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::ItemEntry);
+QORVAX_DESCRIBE_CLASS(Game::ItemListRecord);

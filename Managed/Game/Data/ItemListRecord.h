@@ -79,3 +79,6 @@ public:
     }
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::ItemEntry);
+QORVAX_DESCRIBED_IN_SOURCE(Game::ItemListRecord);

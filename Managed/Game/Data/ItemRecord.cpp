@@ -86,3 +86,5 @@ qorvax::String* ItemRecord::get_SecondText()
     return RecordLookups::Text(secondTextId);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::ItemRecord);

@@ -32,3 +32,5 @@ qorvax::String* LabelledValueRecord::get_LocalizedLabel()
     return RecordLookups::Text(labelTextId);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::LabelledValueRecord);

@@ -35,3 +35,5 @@ void LevelRecord::Write(qorvax::BinaryWriter* writer)
     writer->WriteSingle(fourthValue);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::LevelRecord);

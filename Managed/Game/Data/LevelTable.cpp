@@ -68,3 +68,5 @@ LevelRecord* LevelTable::GetByLevel(int32_t level)
     return records->get_Item(std::clamp(level, 1, count) - 1);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::LevelTable);

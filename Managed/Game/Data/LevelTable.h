@@ -58,3 +58,5 @@ private:
     void Append(LevelRecord* record);
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::LevelTable);

@@ -52,3 +52,5 @@ qorvax::String* LocalizedText::GetForSystemLanguage()
     }
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::LocalizedText);

@@ -59,3 +59,5 @@ Vector3 MathUtil::ConvertToFirstCamera(Camera* first, Camera* second, Vector3 wo
     return first->ScreenToWorldPoint(second->WorldToScreenPoint(world));
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::MathUtil);

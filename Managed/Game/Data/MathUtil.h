@@ -52,3 +52,5 @@ private:
     static bool BothPresent(Camera* first, Camera* second);
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::MathUtil);

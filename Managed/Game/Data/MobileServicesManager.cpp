@@ -29,3 +29,5 @@ void MobileServicesManager::SendEvent(qorvax::String* name, qorvax::String* valu
         NativePlugin().SendMobileEvent(qorvax::StringToUTF8(name), qorvax::StringToUTF8(value));
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::MobileServicesManager);

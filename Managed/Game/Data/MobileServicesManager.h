@@ -30,3 +30,5 @@ private:
     static inline MobileServicesManager* s_Instance = nullptr;
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::MobileServicesManager);

@@ -55,3 +55,5 @@ qorvax::String* NumberFormat::FormatLocalizedAmount(int64_t amount, bool full)
     return text;
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::NumberFormat);

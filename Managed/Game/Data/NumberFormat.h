@@ -30,3 +30,5 @@ private:
     static qorvax::String* FillUnit(TextTable* texts, int32_t unitTextId, qorvax::String* value);
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::NumberFormat);

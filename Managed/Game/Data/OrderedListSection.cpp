@@ -16,3 +16,7 @@ void OrderedListSection::ToDictionary()
     StoreWholeNumbers(Literals::kKeySectionList, entries, [](ValueEntry* entry) { return entry->value; });
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::ValueEntry);
+QORVAX_DESCRIBE_CLASS(Game::CompanionCounter);
+QORVAX_DESCRIBE_CLASS(Game::OrderedListSection);

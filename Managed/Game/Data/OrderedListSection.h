@@ -87,3 +87,7 @@ public:
     }
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::ValueEntry);
+QORVAX_DESCRIBED_IN_SOURCE(Game::CompanionCounter);
+QORVAX_DESCRIBED_IN_SOURCE(Game::OrderedListSection);

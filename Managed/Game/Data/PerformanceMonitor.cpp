@@ -46,3 +46,5 @@ void PerformanceMonitor::Update()
     engineMemoryReserved = TovraEngine::Profiler::GetTotalReservedMemory();
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::PerformanceMonitor);

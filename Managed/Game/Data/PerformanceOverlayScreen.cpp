@@ -68,3 +68,5 @@ void PerformanceOverlayScreen::OnUpdate()
     Refresh();
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::PerformanceOverlayScreen);

@@ -37,3 +37,5 @@ void PermissionPrompt::OnDialogResult(qorvax::String* text)
         NativePlugin().RequestPermissions({kPermissionCode});
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::PermissionPrompt);

@@ -31,3 +31,5 @@ private:
     static inline PermissionPrompt* s_Instance = nullptr;
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::PermissionPrompt);

@@ -16,3 +16,5 @@ ItemRecord* RecordLookups::Item(int32_t itemId)
     return items != nullptr ? items->Get(itemId) : nullptr;
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::RecordLookups);

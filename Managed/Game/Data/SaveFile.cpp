@@ -93,3 +93,5 @@ void SaveFile::StoreVersion()
     SetValue(qorvax::StringLiteral(Literals::kKeyVersion), qorvax::StringNew(qorvax::FormatInt64(version)));
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::SaveFile);

@@ -102,3 +102,5 @@ private:
     void StoreVersion();
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::SaveFile);

@@ -86,3 +86,5 @@ void SceneFlow::EnterLevelSelect()
     ShowScreens(false, false, true);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::SceneFlow);

@@ -48,3 +48,5 @@ private:
     void ShowScreens(bool menu, bool level, bool shop);
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::SceneFlow);

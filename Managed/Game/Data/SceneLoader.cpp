@@ -69,3 +69,8 @@ bool FollowerSpawnRoutine::MoveNext()
     return false;
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::SceneLoader);
+QORVAX_DESCRIBE_CLASS(Game::SceneLoadRoutine);
+
+QORVAX_DESCRIBE_CLASS(Game::FollowerSpawnRoutine);

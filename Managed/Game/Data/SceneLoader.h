@@ -84,3 +84,8 @@ public:
     }
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::SceneLoader);
+QORVAX_DESCRIBED_IN_SOURCE(Game::SceneLoadRoutine);
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::FollowerSpawnRoutine);

@@ -48,3 +48,5 @@ bool ShareSheet::Share(qorvax::String* text, qorvax::String* extra, te::Texture2
     return true;
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::ShareSheet);

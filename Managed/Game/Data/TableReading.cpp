@@ -32,3 +32,5 @@ int32_t TableReading::ReadListCount(qorvax::BinaryReader* reader, int32_t elemen
     return count;
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::TableReading);

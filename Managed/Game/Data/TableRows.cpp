@@ -42,3 +42,5 @@ void TableRows::RaiseNotAMember(qorvax::String* text, const char* column, const 
                         ", not a member of " + members->GetName());
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::TableRows);

@@ -74,3 +74,5 @@ private:
                                              const qorvax::Class* members);
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::TableRows);

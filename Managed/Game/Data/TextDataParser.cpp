@@ -335,3 +335,5 @@ qorvax::Object* TextDataParser::DeserializeOrNull(qorvax::String* text)
     return text != nullptr ? Deserialize(text) : nullptr;
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::TextDataParser);

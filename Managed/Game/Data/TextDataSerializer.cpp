@@ -174,3 +174,6 @@ qorvax::String* TextDataSerializerCopy::Serialize(qorvax::Object* value)
     return SerializeWith(true, value);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::TextDataSerializer);
+QORVAX_DESCRIBE_CLASS(Game::TextDataSerializerCopy);

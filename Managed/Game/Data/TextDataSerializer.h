@@ -39,3 +39,6 @@ public:
     }
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::TextDataSerializer);
+QORVAX_DESCRIBED_IN_SOURCE(Game::TextDataSerializerCopy);

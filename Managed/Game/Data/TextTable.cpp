@@ -12,3 +12,5 @@ qorvax::String* TextTable::GetText(int32_t id)
     return qorvax::StringFormat("{0}{1}", {qorvax::StringLiteral(Literals::kTextPlaceholderPrefix), qorvax::BoxValue(id)});
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::TextTable);

@@ -43,3 +43,5 @@ Quaternion UnitMotion::TurnToward(Quaternion current, Vector3 direction, float r
     return Quaternion::Euler(0.0f, turned.get_eulerAngles().y, 0.0f);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::UnitMotion);

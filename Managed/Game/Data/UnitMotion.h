@@ -84,3 +84,5 @@ protected:
     bool MoveTowardTarget();
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::UnitMotion);

@@ -138,3 +138,8 @@ bool WebRoutine::MoveNext()
     }
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::WebAnswer);
+QORVAX_DESCRIBE_CLASS(Game::WebAccount);
+QORVAX_DESCRIBE_CLASS(Game::WebRoutine);
+QORVAX_DESCRIBE_CLASS(Game::LoginRoutine);

@@ -106,3 +106,8 @@ public:
     }
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::WebAnswer);
+QORVAX_DESCRIBED_IN_SOURCE(Game::WebAccount);
+QORVAX_DESCRIBED_IN_SOURCE(Game::WebRoutine);
+QORVAX_DESCRIBED_IN_SOURCE(Game::LoginRoutine);

@@ -102,3 +102,8 @@ void FourValueRequest::AddFields(TovraEngine::WebForm*& form)
     form->AddField(qorvax::StringLiteral(Literals::kFormFourValueKeys[4]), Decimal(Value4));
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::WebRequestRunner);
+QORVAX_DESCRIBE_CLASS(Game::SendRoutine);
+QORVAX_DESCRIBE_CLASS(Game::EightValueRequest);
+QORVAX_DESCRIBE_CLASS(Game::FourValueRequest);

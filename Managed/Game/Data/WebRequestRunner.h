@@ -112,3 +112,8 @@ public:
     }
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::WebRequestRunner);
+QORVAX_DESCRIBED_IN_SOURCE(Game::SendRoutine);
+QORVAX_DESCRIBED_IN_SOURCE(Game::EightValueRequest);
+QORVAX_DESCRIBED_IN_SOURCE(Game::FourValueRequest);

@@ -71,3 +71,6 @@ bool XmlDocumentWriter::Save(qorvax::XmlDocument* document, qorvax::String* name
     return true;
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::XmlTableIO);
+QORVAX_DESCRIBE_CLASS(Game::XmlDocumentWriter);

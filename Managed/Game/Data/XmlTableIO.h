@@ -43,3 +43,6 @@ public:
     }
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::XmlTableIO);
+QORVAX_DESCRIBED_IN_SOURCE(Game::XmlDocumentWriter);

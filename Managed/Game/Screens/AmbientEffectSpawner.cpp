@@ -85,3 +85,5 @@ void AmbientEffectSpawner::RemoveOneFinished()
     }
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::AmbientEffectSpawner);

@@ -51,3 +51,5 @@ private:
     void RemoveOneFinished();
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::AmbientEffectSpawner);

@@ -36,3 +36,5 @@ void ArcMotion::Step()
         targetPoint = (*path)[pathIndex];
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::ArcMotion);

@@ -150,3 +150,6 @@ void ScreenTextureBlend::OnRenderImage(te::RenderTexture* source, te::RenderText
     te::Graphics::Blit(source, destination, material, 0);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::BloomEffect);
+QORVAX_DESCRIBE_CLASS(Game::ScreenTextureBlend);

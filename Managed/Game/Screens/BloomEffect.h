@@ -80,3 +80,6 @@ public:
     }
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::BloomEffect);
+QORVAX_DESCRIBED_IN_SOURCE(Game::ScreenTextureBlend);

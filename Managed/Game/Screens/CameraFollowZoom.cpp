@@ -99,3 +99,5 @@ void CameraFollowZoom::Update()
     Follow();
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::CameraFollowZoom);

@@ -142,3 +142,5 @@ te::Vector3 CarouselItem::GetColliderSize(te::Component* component)
     return collider != nullptr ? collider->get_bounds().get_size() : te::Vector3::get_zero();
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::CarouselItem);

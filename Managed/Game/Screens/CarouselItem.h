@@ -70,3 +70,5 @@ private:
     void ApplyLook(TovraEngine::Color tint, float fade);
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::CarouselItem);

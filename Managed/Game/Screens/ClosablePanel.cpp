@@ -22,3 +22,5 @@ void ClosablePanel::Close()
     te::Object::Destroy(get_gameObject());
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::ClosablePanel);

@@ -203,3 +203,6 @@ void ColourShop::Hide()
         scroller->get_gameObject()->SetActive(false);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::ShopItem);
+QORVAX_DESCRIBE_CLASS(Game::ColourShop);

@@ -107,3 +107,6 @@ private:
     PageScrollerPlain* Pages();
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::ShopItem);
+QORVAX_DESCRIBED_IN_SOURCE(Game::ColourShop);

@@ -63,3 +63,6 @@ bool DebugInfo::get_IsDebugBuild()
     return te::Debug::get_isDebugBuild();
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::DebugScreen);
+QORVAX_DESCRIBE_CLASS(Game::DebugInfo);

@@ -65,3 +65,6 @@ public:
     }
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::DebugScreen);
+QORVAX_DESCRIBED_IN_SOURCE(Game::DebugInfo);

@@ -66,3 +66,5 @@ UnitProjectile* EffectSpawner::SpawnProjectile(Unit* unit, AttackDescription* de
     return projectile;
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::EffectSpawner);

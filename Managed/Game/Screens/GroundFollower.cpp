@@ -17,3 +17,5 @@ void GroundFollower::Update()
     get_transform()->set_localPosition({followed.x + offset.x, offset.y, followed.z + offset.z});
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::GroundFollower);

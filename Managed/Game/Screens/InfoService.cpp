@@ -40,3 +40,5 @@ void InfoService::ShowFor(int32_t dataId)
     panel->SetActive(true);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::InfoService);

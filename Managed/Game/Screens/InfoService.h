@@ -35,3 +35,5 @@ private:
     bool EnsurePanel();
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::InfoService);

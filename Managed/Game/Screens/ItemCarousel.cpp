@@ -440,3 +440,5 @@ void ItemCarousel::ResetUnlocks()
     Wrap();
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::ItemCarousel);

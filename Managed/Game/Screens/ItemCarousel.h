@@ -131,3 +131,5 @@ private:
     void HandleKeys();
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::ItemCarousel);

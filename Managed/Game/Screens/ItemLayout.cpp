@@ -111,3 +111,5 @@ bool ItemLayout::HasCamera()
     return IsPresent(cameraObject);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::ItemLayout);

@@ -49,3 +49,5 @@ void ItemModelView::Show(ItemInstance* item)
     currentItem = item;
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::ItemModelView);

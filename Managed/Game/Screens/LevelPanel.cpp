@@ -19,3 +19,5 @@ void LevelPanel::Show(int32_t value)
     UIScreen::Show();
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::LevelPanel);

@@ -32,3 +32,5 @@ private:
     static inline LevelPanel* s_Instance = nullptr;
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::LevelPanel);

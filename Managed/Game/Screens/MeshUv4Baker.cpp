@@ -81,3 +81,5 @@ void MeshUv4Baker::Bake(te::Transform* transform, te::GameObject* gameObject)
     mesh->set_uv4(uvs);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::MeshUv4Baker);

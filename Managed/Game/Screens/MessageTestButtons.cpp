@@ -52,3 +52,6 @@ void MessageTestReceiver::LogSecond()
     te::Debug::Log(qorvax::StringNew(kSecondLine));
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::MessageTestButtons);
+QORVAX_DESCRIBE_CLASS(Game::MessageTestReceiver);

@@ -55,3 +55,6 @@ public:
     }
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::MessageTestButtons);
+QORVAX_DESCRIBED_IN_SOURCE(Game::MessageTestReceiver);

@@ -73,3 +73,5 @@ void ModelPicker::ShowPage(te::GameObject* page)
         target->set_material(source->get_material());
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::ModelPicker);

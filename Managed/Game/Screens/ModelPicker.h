@@ -51,3 +51,5 @@ private:
     void ShowPage(TovraEngine::GameObject* page);
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::ModelPicker);

@@ -77,3 +77,5 @@ bool MovingPlatform::IsInside(float x, float z)
     return x >= low.x && x <= high.x && z >= low.z && z <= high.z;
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::MovingPlatform);

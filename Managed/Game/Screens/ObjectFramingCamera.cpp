@@ -77,3 +77,5 @@ void ObjectFramingCamera::Update()
     refusalLogged = false;
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::ObjectFramingCamera);

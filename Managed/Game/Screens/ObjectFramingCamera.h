@@ -36,3 +36,5 @@ private:
     bool Accept(TovraEngine::Vector3 scale);
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::ObjectFramingCamera);

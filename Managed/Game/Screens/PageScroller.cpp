@@ -239,3 +239,7 @@ bool PageSlide::MoveNext()
     return true;
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::PageScrollerPlain);
+QORVAX_DESCRIBE_CLASS(Game::PageScroller);
+QORVAX_DESCRIBE_CLASS(Game::PageSlide);

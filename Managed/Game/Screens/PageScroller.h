@@ -151,3 +151,7 @@ public:
     }
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::PageScrollerPlain);
+QORVAX_DESCRIBED_IN_SOURCE(Game::PageScroller);
+QORVAX_DESCRIBED_IN_SOURCE(Game::PageSlide);

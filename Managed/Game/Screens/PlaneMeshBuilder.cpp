@@ -82,3 +82,5 @@ te::Mesh* PlaneMeshBuilder::CreateFacetedPlane()
     return m;
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::PlaneMeshBuilder);

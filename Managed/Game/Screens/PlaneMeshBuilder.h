@@ -21,3 +21,5 @@ public:
     }
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::PlaneMeshBuilder);

@@ -74,3 +74,5 @@ te::Vector3 PlayArea::GetRecordPosition(int32_t id)
     return set == nullptr ? te::Vector3{0.0f, 0.0f, 0.0f} : set->get_Origin();
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::PlayArea);

@@ -47,3 +47,5 @@ private:
     bool Box(TovraEngine::Vector3& min, TovraEngine::Vector3& max);
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::PlayArea);

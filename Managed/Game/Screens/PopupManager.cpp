@@ -65,3 +65,6 @@ void WaitingIndicator::Hide()
         manager->waitingIndicator->SetActive(false);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::PopupManager);
+QORVAX_DESCRIBE_CLASS(Game::WaitingIndicator);

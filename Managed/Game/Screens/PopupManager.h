@@ -43,3 +43,6 @@ public:
     }
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::PopupManager);
+QORVAX_DESCRIBED_IN_SOURCE(Game::WaitingIndicator);

@@ -49,3 +49,5 @@ void PrefToggleItem::Apply()
     graphic->set_color(isOn != 0 ? onColour : offColour);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::PrefToggleItem);

@@ -83,3 +83,5 @@ void Projectile::PlayHitEffects(AttackDescription::HitEffectList* entries, te::T
     }
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::Projectile);

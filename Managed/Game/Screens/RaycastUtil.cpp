@@ -20,3 +20,5 @@ bool RaycastUtil::HitsLayer(TovraEngine::Vector3 origin, TovraEngine::Vector3 di
     return layer >= 0 && collider->get_gameObject()->get_layer() == layer;
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::RaycastUtil);

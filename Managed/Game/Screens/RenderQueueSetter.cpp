@@ -26,3 +26,5 @@ void RenderQueueSetter::Apply()
     material->set_renderQueue(renderQueue);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::RenderQueueSetter);

@@ -102,3 +102,5 @@ qorvax::String* ResourceUtil::ResourcesRelativePath(qorvax::String* assetPath, q
     return suffix == nullptr ? result : qorvax::StringConcat(result, suffix);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::ResourceUtil);

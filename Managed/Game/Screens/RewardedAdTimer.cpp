@@ -130,3 +130,5 @@ void RewardedAdTimer::HandleShowResult(ads::ShowResult result)
     player->Save();
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::RewardedAdTimer);

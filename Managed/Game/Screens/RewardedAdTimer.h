@@ -51,3 +51,5 @@ private:
     int64_t ElapsedSeconds() const;
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::RewardedAdTimer);

@@ -58,3 +58,5 @@ void ScreenAnchor::Anchor()
     ScreenPlacement::PlaceAt(camera, get_transform(), anchorKind, edgeOffset.x, edgeOffset.y);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::ScreenAnchor);

@@ -73,3 +73,5 @@ int32_t ScreenHeightScaler::Fit()
     return steps;
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::ScreenHeightScaler);

@@ -37,3 +37,5 @@ public:
     }
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::ScreenHeightScaler);

@@ -92,3 +92,5 @@ void ScreenPlacement::PlaceObjectFull(te::GameObject* gameObject, int32_t kind, 
     PlaceAt(camera, TransformOf(gameObject), kind, x, y);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::ScreenPlacement);

@@ -48,3 +48,5 @@ private:
     static TovraEngine::Transform* TransformOf(TovraEngine::GameObject* gameObject);
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::ScreenPlacement);

@@ -93,3 +93,5 @@ bool ScreenWatcher::ContainsGuiPoint(te::Rect rect, te::Vector2 point)
     return rect.Contains({point.x, float(te::Screen::get_height()) - point.y});
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::ScreenWatcher);

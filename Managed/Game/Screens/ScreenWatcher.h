@@ -62,3 +62,5 @@ private:
     static inline ScreenWatcher* s_Instance = nullptr;
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::ScreenWatcher);

@@ -23,3 +23,5 @@ void ScreenWidthFitter::Fit()
     transform->set_localScale({scale.x * factor, scale.y * factor, scale.z * factor});
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::ScreenWidthFitter);

@@ -133,3 +133,5 @@ void ShopPanel::OnBack()
     GameState::get_Instance()->ChangeState(GameState::kMenu);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::ShopPanel);

@@ -80,3 +80,5 @@ private:
     bool ReadCarousel();
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::ShopPanel);

@@ -47,3 +47,5 @@ void SmoothedValue::Update()
     current = rising ? std::min(target, current + step) : std::max(target, current - step);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::SmoothedValue);

@@ -53,3 +53,5 @@ private:
     void ComputeSpeed();
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::SmoothedValue);

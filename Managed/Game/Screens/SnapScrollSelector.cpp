@@ -107,3 +107,5 @@ void SnapScrollSelector::ShowName()
         nameLabel->set_text(toggle->itemName);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::SnapScrollSelector);

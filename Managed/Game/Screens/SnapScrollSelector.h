@@ -63,3 +63,5 @@ private:
     void ShowName();
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::SnapScrollSelector);

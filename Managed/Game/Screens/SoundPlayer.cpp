@@ -166,3 +166,5 @@ void SoundPlayer::StopSource(te::AudioSource* source)
         source->Stop();
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::SoundPlayer);

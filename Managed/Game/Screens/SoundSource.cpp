@@ -43,3 +43,5 @@ void SoundSource::Update()
     get_gameObject()->SetActive(false);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::SoundSource);

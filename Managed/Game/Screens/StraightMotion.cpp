@@ -15,3 +15,5 @@ void StraightMotion::Step()
         Halt();
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::StraightMotion);

@@ -37,3 +37,5 @@ void TimedEffect::Update()
     }
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::TimedEffect);

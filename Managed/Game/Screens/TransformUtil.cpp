@@ -120,3 +120,5 @@ void TransformUtil::DestroyChildren(te::Transform* transform)
     }
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::TransformUtil);

@@ -24,3 +24,5 @@ void TriggerBodySetup::Start()
     gameObject->set_layer(layer);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::TriggerBodySetup);

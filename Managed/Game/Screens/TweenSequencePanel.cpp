@@ -61,3 +61,5 @@ void TweenSequencePanel::PlaySecondWithOverlay()
     PlaySecond();
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::TweenSequencePanel);

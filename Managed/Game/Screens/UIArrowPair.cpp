@@ -14,3 +14,5 @@ void UIArrowPair::Awake()
             te::Events::NewEventCallback<>(this, qorvax::ClassOf<UIArrowPair>()->GetMethod("RunSecond")));
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::UIArrowPair);

@@ -29,3 +29,5 @@ void UIBootScreen::UpdateBoot()
         te::Application::LoadSceneByName(qorvax::StringLiteral(Literals::kSceneLoading));
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::UIBootScreen);

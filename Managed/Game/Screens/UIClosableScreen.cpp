@@ -18,3 +18,5 @@ void UIClosableScreen::Show()
     OnRefresh();
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::UIClosableScreen);

@@ -53,3 +53,5 @@ bool UICooldownFill::IsVisible()
     return !te::Object::op_Equality(fillImage, nullptr) && fillImage->get_gameObject()->get_activeSelf();
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::UICooldownFill);

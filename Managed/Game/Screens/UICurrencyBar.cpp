@@ -27,3 +27,5 @@ void UICurrencyBar::Refresh()
 
 void UICurrencyBar::OpenOffer() { UICurrencyOfferPanel::ShowPanel(); }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::UICurrencyBar);

@@ -72,3 +72,5 @@ void UICurrencyOfferPanel::Grant(int32_t kind)
     service->StartCoroutine_Auto(service->GrantCurrency(kind, Constant(kGrantAmountConstant)));
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::UICurrencyOfferPanel);

@@ -59,3 +59,5 @@ private:
     void Grant(int32_t kind);
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::UICurrencyOfferPanel);

@@ -60,3 +60,7 @@ void UIPagedScreen::NextPage()
     OnRefresh();
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::UIDataView);
+QORVAX_DESCRIBE_CLASS(Game::UIDataScreen);
+QORVAX_DESCRIBE_CLASS(Game::UIPagedScreen);

@@ -74,3 +74,7 @@ public:
     }
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::UIDataView);
+QORVAX_DESCRIBED_IN_SOURCE(Game::UIDataScreen);
+QORVAX_DESCRIBED_IN_SOURCE(Game::UIPagedScreen);

@@ -143,3 +143,6 @@ void UIDragInput::SetLocked(bool value)
         Clear();
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::UIDragInput::DragHandler);
+QORVAX_DESCRIBE_CLASS(Game::UIDragInput);

@@ -81,3 +81,6 @@ private:
     void Report(TovraEngine::Vector3 delta);
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::UIDragInput::DragHandler);
+QORVAX_DESCRIBED_IN_SOURCE(Game::UIDragInput);

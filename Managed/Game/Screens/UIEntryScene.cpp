@@ -21,3 +21,5 @@ void UIEntryScene::StartEntry() { EntryScene::StartProgressLoad(nullptr); }
 
 void UIEntryScene::LoadMainScene() { EntryScene::LoadScene(Literals::kSceneMain); }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::UIEntryScene);

@@ -60,3 +60,5 @@ void UIFadeTransition::HideObject()
     get_gameObject()->SetActive(false);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::UIFadeTransition);

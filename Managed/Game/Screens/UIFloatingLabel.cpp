@@ -27,3 +27,5 @@ void UIFloatingLabel::UpdateLifetime()
         HideLabel();
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::UIFloatingLabel);

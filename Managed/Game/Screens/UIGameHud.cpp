@@ -239,3 +239,5 @@ void UIGameHud::UpdateHud()
     }
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::UIGameHud);

@@ -91,3 +91,5 @@ void UIGuidePanel::Select(int32_t entry)
     ShowPage(entry);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::UIGuidePanel);

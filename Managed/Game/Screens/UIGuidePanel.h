@@ -78,3 +78,5 @@ private:
     static inline UIGuidePanel* s_Instance = nullptr;
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::UIGuidePanel);

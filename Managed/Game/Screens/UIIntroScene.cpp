@@ -34,3 +34,5 @@ void UIIntroScene::ShowPanel()
 
 void UIIntroScene::LoadMainScene() { EntryScene::LoadScene(Literals::kSceneMain); }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::UIIntroScene);

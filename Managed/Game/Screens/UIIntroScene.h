@@ -35,3 +35,5 @@ public:
     }
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::UIIntroScene);

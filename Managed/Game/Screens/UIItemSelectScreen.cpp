@@ -160,3 +160,5 @@ void UIItemSelectScreen::RefreshAll()
     RefreshButtons();
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::UIItemSelectScreen);

@@ -57,3 +57,5 @@ private:
     UIItemSlot* SelectedUnowned();
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::UIItemSelectScreen);

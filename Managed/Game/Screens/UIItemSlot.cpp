@@ -78,3 +78,7 @@ void UITypeBadge::ShowKind(int32_t kind)
     SetActiveIfPresent(currencyChild, kind == 1);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::UIItemSlot::ClickCallback);
+QORVAX_DESCRIBE_CLASS(Game::UIItemSlot);
+QORVAX_DESCRIBE_CLASS(Game::UITypeBadge);

@@ -88,3 +88,7 @@ public:
     }
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::UIItemSlot::ClickCallback);
+QORVAX_DESCRIBED_IN_SOURCE(Game::UIItemSlot);
+QORVAX_DESCRIBED_IN_SOURCE(Game::UITypeBadge);

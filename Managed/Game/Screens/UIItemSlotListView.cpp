@@ -78,3 +78,5 @@ void UIItemSlotListView::RestoreElasticity()
     SetElasticity(kElasticity);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::UIItemSlotListView);

@@ -51,3 +51,5 @@ private:
     void SetElasticity(float value);
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::UIItemSlotListView);

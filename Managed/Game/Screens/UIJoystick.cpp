@@ -118,3 +118,7 @@ float UIJoystick::AngleOf(float x, float y)
     return y < 0.0f ? -kPi / 2.0f : 0.0f;
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::UIJoystick::DirectionCallback);
+QORVAX_DESCRIBE_CLASS(Game::UIJoystick::ReleaseCallback);
+QORVAX_DESCRIBE_CLASS(Game::UIJoystick);

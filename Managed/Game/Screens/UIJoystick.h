@@ -91,3 +91,7 @@ private:
     TovraEngine::Camera* PointerCamera();
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::UIJoystick::DirectionCallback);
+QORVAX_DESCRIBED_IN_SOURCE(Game::UIJoystick::ReleaseCallback);
+QORVAX_DESCRIBED_IN_SOURCE(Game::UIJoystick);

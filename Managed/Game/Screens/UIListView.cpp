@@ -51,3 +51,5 @@ void UIListView::Append(te::Component* view, te::Vector3 localPosition)
     itemViews->Add(view);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::UIListView);

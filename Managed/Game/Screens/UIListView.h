@@ -59,3 +59,5 @@ protected:
     void Append(TovraEngine::Component* view, TovraEngine::Vector3 localPosition);
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::UIListView);

@@ -26,3 +26,5 @@ void UILoadingScene::ShowPanel() { EntryScene::PlayPanel(panel, this, "LoadNextS
 
 void UILoadingScene::LoadNextScene() { EntryScene::LoadScene(Literals::kSceneMain); }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::UILoadingScene);

@@ -234,3 +234,5 @@ void UIMainMenu::OpenRedeem()
         redeemPanel->ShowPanel();
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::UIMainMenu);

@@ -162,3 +162,5 @@ private:
     static void ShowCounter(int64_t value, int64_t& shown, TovraEngine::UI::Text* text);
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::UIMainMenu);

@@ -49,3 +49,6 @@ void UIMakeItem::OnToggleChanged(bool value)
         changeCallback->Invoke(this, value);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::UIMakeItem::ChangeCallback);
+QORVAX_DESCRIBE_CLASS(Game::UIMakeItem);

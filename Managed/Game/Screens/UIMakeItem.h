@@ -56,3 +56,6 @@ public:
     }
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::UIMakeItem::ChangeCallback);
+QORVAX_DESCRIBED_IN_SOURCE(Game::UIMakeItem);

@@ -47,3 +47,5 @@ void UIMakeItemListView::AddItem(SlotRecord* record, UIMakeItem::ChangeCallback*
     itemViews->Add(item);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::UIMakeItemListView);

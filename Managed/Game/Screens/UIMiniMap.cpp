@@ -73,3 +73,6 @@ void UIMiniMap::UpdateMarkers()
     }
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::UIMiniMapMarker);
+QORVAX_DESCRIBE_CLASS(Game::UIMiniMap);

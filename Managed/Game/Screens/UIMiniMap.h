@@ -78,3 +78,6 @@ public:
     }
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::UIMiniMapMarker);
+QORVAX_DESCRIBED_IN_SOURCE(Game::UIMiniMap);

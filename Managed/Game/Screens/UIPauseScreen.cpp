@@ -69,3 +69,5 @@ void UIPauseScreen::HideIfClosing()
         Hide();
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::UIPauseScreen);

@@ -76,3 +76,5 @@ void UIPopup::Close()
     PopupManager::get_Instance()->DestroyPopup(this);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::UIPopup);

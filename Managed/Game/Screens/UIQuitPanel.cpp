@@ -18,3 +18,5 @@ void UIQuitPanel::ShowPanel()
 
 void UIQuitPanel::QuitApp() { te::Application::Quit(); }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::UIQuitPanel);

@@ -29,3 +29,5 @@ public:
     }
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::UIQuitPanel);

@@ -61,3 +61,5 @@ void UIRedeemCodePanel::Grant(int64_t amount, const char* redeemedKey)
     HidePanel();
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::UIRedeemCodePanel);

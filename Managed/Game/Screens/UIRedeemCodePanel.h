@@ -50,3 +50,5 @@ private:
     void Grant(int64_t amount, const char* redeemedKey);
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::UIRedeemCodePanel);

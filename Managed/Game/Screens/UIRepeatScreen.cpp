@@ -64,3 +64,7 @@ void UIRepeatScreen::WriteCount()
                                                  {qorvax::BoxValue(currentCount), qorvax::BoxValue(targetCount)}));
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::UIRepeatView);
+QORVAX_DESCRIBE_CLASS(Game::UIRepeatScreen);
+QORVAX_DESCRIBE_CLASS(Game::UIBusyScreen);

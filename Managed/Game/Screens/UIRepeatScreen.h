@@ -87,3 +87,7 @@ public:
     }
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::UIRepeatView);
+QORVAX_DESCRIBED_IN_SOURCE(Game::UIRepeatScreen);
+QORVAX_DESCRIBED_IN_SOURCE(Game::UIBusyScreen);

@@ -184,3 +184,5 @@ void UIResultScreen::SpawnPreview(int32_t which)
     previewUnit = UnitPreview::Spawn(which == 1 ? previewParentA : previewParentB);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::UIResultScreen);

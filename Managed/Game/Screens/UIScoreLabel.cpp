@@ -24,3 +24,5 @@ void UIScoreLabel::Refresh()
     Write(secondScoreText, flow->get_RunAmountB());
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::UIScoreLabel);

@@ -24,3 +24,6 @@ void UIScreen::SetObjectsActive(qorvax::Array<TovraEngine::GameObject*>* objects
             object->SetActive(active);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::UIScreen);
+QORVAX_DESCRIBE_CLASS(Game::UIPlainScreen);

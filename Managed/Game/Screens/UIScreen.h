@@ -68,3 +68,6 @@ class UIPlainScreen : public UIScreen
     QORVAX_CLASS(UIPlainScreen, UIScreen, "Game.dll", "Game", "UIPlainScreen") {}
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::UIScreen);
+QORVAX_DESCRIBED_IN_SOURCE(Game::UIPlainScreen);

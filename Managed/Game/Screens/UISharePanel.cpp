@@ -123,3 +123,6 @@ bool UISharePanel::IsPanelActive()
     return IsPresent(panel) && panel->get_activeSelf();
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::ShareCaptureRoutine);
+QORVAX_DESCRIBE_CLASS(Game::UISharePanel);

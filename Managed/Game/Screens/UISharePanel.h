@@ -74,3 +74,6 @@ private:
     void DestroyCapture();
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::ShareCaptureRoutine);
+QORVAX_DESCRIBED_IN_SOURCE(Game::UISharePanel);

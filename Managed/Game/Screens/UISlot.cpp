@@ -96,3 +96,7 @@ bool UISlot::IsMarkActive()
     return IsPresent(mark) && mark->get_gameObject()->get_activeSelf();
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::UISlot::ClickCallback);
+QORVAX_DESCRIBE_CLASS(Game::UISlot);
+QORVAX_DESCRIBE_CLASS(Game::UISlotVariant);

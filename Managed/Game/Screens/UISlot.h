@@ -94,3 +94,7 @@ public:
     }
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::UISlot::ClickCallback);
+QORVAX_DESCRIBED_IN_SOURCE(Game::UISlot);
+QORVAX_DESCRIBED_IN_SOURCE(Game::UISlotVariant);

@@ -75,3 +75,5 @@ void UISlotGridScreen::CloseDetail()
         detailScreen->Hide();
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::UISlotGridScreen);

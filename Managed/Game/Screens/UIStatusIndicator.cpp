@@ -91,3 +91,5 @@ void UIStatusIndicator::UpdateIndicator()
         ShowOnly(normalIcon);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::UIStatusIndicator);

@@ -62,3 +62,5 @@ private:
     void ShowEffect(bool ending, TovraEngine::GameObject* icon, TovraEngine::UI::Image* fill, float left);
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::UIStatusIndicator);

@@ -30,3 +30,6 @@ void UITextPairListView::AddItem(qorvax::String* first, qorvax::String* second)
     Append(view, {spacing * n - spacing * 0.5f, 0.0f, 0.0f});
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::UITextPairView);
+QORVAX_DESCRIBE_CLASS(Game::UITextPairListView);

@@ -36,3 +36,6 @@ public:
     }
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::UITextPairView);
+QORVAX_DESCRIBED_IN_SOURCE(Game::UITextPairListView);

@@ -49,3 +49,6 @@ void UICountdownScreen::OnUpdate()
     SetTimeText(duration - elapsed);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::UITimerScreen);
+QORVAX_DESCRIBE_CLASS(Game::UICountdownScreen);

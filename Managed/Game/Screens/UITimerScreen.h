@@ -53,3 +53,6 @@ public:
     }
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::UITimerScreen);
+QORVAX_DESCRIBED_IN_SOURCE(Game::UICountdownScreen);

@@ -53,3 +53,5 @@ void UIUnitInfoScreen::Hide()
         callback->Invoke();
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::UIUnitInfoScreen);

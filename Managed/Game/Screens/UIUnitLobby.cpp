@@ -171,3 +171,5 @@ void UIUnitLobby::LoadMainScene()
     te::Application::LoadSceneByName(qorvax::StringLiteral(Literals::kSceneMain));
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::UIUnitLobby);

@@ -104,3 +104,5 @@ protected:
     void ApplyPreviewAngle();
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::UIUnitLobby);

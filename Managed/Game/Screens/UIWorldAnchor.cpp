@@ -126,3 +126,6 @@ void UIUnitAnchor::FollowUnit()
     UpdateScreenPosition();
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::UIWorldAnchor);
+QORVAX_DESCRIBE_CLASS(Game::UIUnitAnchor);

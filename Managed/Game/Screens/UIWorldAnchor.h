@@ -114,3 +114,6 @@ public:
     }
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::UIWorldAnchor);
+QORVAX_DESCRIBED_IN_SOURCE(Game::UIUnitAnchor);

@@ -109,3 +109,6 @@ void WaveMesh::UpdateFloaters()
     }
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::FloaterBinding);
+QORVAX_DESCRIBE_CLASS(Game::WaveMesh);

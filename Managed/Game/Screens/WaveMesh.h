@@ -81,3 +81,6 @@ public:
     }
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::FloaterBinding);
+QORVAX_DESCRIBED_IN_SOURCE(Game::WaveMesh);

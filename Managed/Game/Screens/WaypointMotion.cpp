@@ -30,3 +30,5 @@ void WaypointMotion::DrawWaypoints()
     }
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::WaypointMotion);

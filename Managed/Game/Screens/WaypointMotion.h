@@ -35,3 +35,5 @@ private:
     int32_t WaypointCount() { return waypoints != nullptr ? waypoints->get_Count() : 0; }
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::WaypointMotion);

@@ -72,3 +72,6 @@ void ActionEntryGroup::Write(qorvax::BinaryWriter* writer)
         child->ActionEntry::Write(writer);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::ActionEntry);
+QORVAX_DESCRIBE_CLASS(Game::ActionEntryGroup);

@@ -78,3 +78,6 @@ public:
     }
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::ActionEntry);
+QORVAX_DESCRIBED_IN_SOURCE(Game::ActionEntryGroup);

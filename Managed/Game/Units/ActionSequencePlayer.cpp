@@ -84,3 +84,5 @@ void ActionSequencePlayer::Fire(ActionEntry* entry, Unit* target)
     }
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::ActionSequencePlayer);

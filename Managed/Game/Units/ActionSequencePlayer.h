@@ -45,3 +45,5 @@ private:
     void Fire(ActionEntry* entry, Unit* target);
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::ActionSequencePlayer);

@@ -115,3 +115,6 @@ void PickupState::Update()
     UnitSpawner::get_Instance()->Despawn(owner);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::BiteState);
+QORVAX_DESCRIBE_CLASS(Game::PickupState);

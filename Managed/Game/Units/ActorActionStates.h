@@ -58,3 +58,6 @@ public:
     }
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::BiteState);
+QORVAX_DESCRIBED_IN_SOURCE(Game::PickupState);

@@ -41,3 +41,9 @@ void ResumeState::Update()
     bt::RequestState(owner, UnitState::Idle);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::ReactionState);
+QORVAX_DESCRIBE_CLASS(Game::DeathClipState);
+QORVAX_DESCRIBE_CLASS(Game::LoopClipState);
+QORVAX_DESCRIBE_CLASS(Game::CaughtState);
+QORVAX_DESCRIBE_CLASS(Game::ResumeState);

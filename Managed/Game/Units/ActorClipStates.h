@@ -68,3 +68,9 @@ public:
     }
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::ReactionState);
+QORVAX_DESCRIBED_IN_SOURCE(Game::DeathClipState);
+QORVAX_DESCRIBED_IN_SOURCE(Game::LoopClipState);
+QORVAX_DESCRIBED_IN_SOURCE(Game::CaughtState);
+QORVAX_DESCRIBED_IN_SOURCE(Game::ResumeState);

@@ -60,3 +60,5 @@ void ActorKindRecord::Write(qorvax::BinaryWriter* writer)
     WriteKindKeys(writer);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::ActorKindRecord);

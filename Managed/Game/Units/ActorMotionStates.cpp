@@ -283,3 +283,8 @@ void RiseState::Exit()
     PlaceAt(owner, {at.x, targetHeight, at.z});
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::RoamState);
+QORVAX_DESCRIBE_CLASS(Game::MoveState);
+QORVAX_DESCRIBE_CLASS(Game::FaceTargetState);
+QORVAX_DESCRIBE_CLASS(Game::RiseState);

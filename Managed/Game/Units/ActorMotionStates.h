@@ -115,3 +115,8 @@ public:
     }
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::RoamState);
+QORVAX_DESCRIBED_IN_SOURCE(Game::MoveState);
+QORVAX_DESCRIBED_IN_SOURCE(Game::FaceTargetState);
+QORVAX_DESCRIBED_IN_SOURCE(Game::RiseState);

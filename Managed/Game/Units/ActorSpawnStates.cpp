@@ -186,3 +186,8 @@ void ChooseTargetState::ChooseTarget(qorvax::Object* request)
     bt::TargetingOf(owner)->SetTarget(chosen);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::SpawnBehindState);
+QORVAX_DESCRIBE_CLASS(Game::RoarState);
+QORVAX_DESCRIBE_CLASS(Game::ChooseTargetRequest);
+QORVAX_DESCRIBE_CLASS(Game::ChooseTargetState);

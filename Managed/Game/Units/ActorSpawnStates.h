@@ -116,3 +116,8 @@ public:
     }
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::SpawnBehindState);
+QORVAX_DESCRIBED_IN_SOURCE(Game::RoarState);
+QORVAX_DESCRIBED_IN_SOURCE(Game::ChooseTargetRequest);
+QORVAX_DESCRIBED_IN_SOURCE(Game::ChooseTargetState);

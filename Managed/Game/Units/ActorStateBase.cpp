@@ -27,3 +27,5 @@ UnitAction* ActorStateBase::SelectAction(int32_t candidate, const char* caller)
     return chosen;
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::ActorStateBase);

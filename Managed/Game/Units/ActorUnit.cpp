@@ -82,3 +82,5 @@ void ActorUnit::StepRoarTimer()
     roarTimer = 0.0f;
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::ActorUnit);

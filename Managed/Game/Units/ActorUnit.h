@@ -55,3 +55,5 @@ private:
     void StepRoarTimer();
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::ActorUnit);

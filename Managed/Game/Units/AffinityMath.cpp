@@ -36,3 +36,5 @@ int32_t AffinityMath::PercentOf(int32_t a, int32_t b)
     return product >= 100 ? product / 100 : 1;
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::AffinityMath);

@@ -46,3 +46,5 @@ void AppearanceData::Rebuild()
     dirty = false;
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::AppearanceData);

@@ -81,3 +81,6 @@ void HaltState::Enter(qorvax::Object* argument)
     Checked(owner)->GetMoverChecked()->Halt();
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::CompositeState);
+QORVAX_DESCRIBE_CLASS(Game::HaltState);

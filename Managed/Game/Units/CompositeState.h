@@ -103,3 +103,6 @@ public:
     }
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::CompositeState);
+QORVAX_DESCRIBED_IN_SOURCE(Game::HaltState);

@@ -271,3 +271,5 @@ void CreatureEatState::Transform()
     }
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::CreatureEatState);

@@ -50,3 +50,5 @@ private:
     void Transform();
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::CreatureEatState);

@@ -50,3 +50,5 @@ void CreatureRecord::Write(qorvax::BinaryWriter* writer)
     WriteKindKeys(writer);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::CreatureRecord);

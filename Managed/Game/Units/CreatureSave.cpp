@@ -71,3 +71,5 @@ void CreatureSave::ResetDictionary()
     entries->Add(qorvax::StringLiteral(Literals::kKeyOwnedIds), list);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::CreatureSave);

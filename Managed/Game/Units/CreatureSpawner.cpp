@@ -102,3 +102,6 @@ void CreatureSpawnRoutine::Run()
         spawner->Attempt();
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::CreatureSpawner);
+QORVAX_DESCRIBE_CLASS(Game::CreatureSpawnRoutine);

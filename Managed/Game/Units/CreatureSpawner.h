@@ -80,3 +80,6 @@ public:
     }
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::CreatureSpawner);
+QORVAX_DESCRIBED_IN_SOURCE(Game::CreatureSpawnRoutine);

@@ -233,3 +233,14 @@ void CreatureGrowState::Exit()
     visual = nullptr;
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::UnitBrainState);
+QORVAX_DESCRIBE_CLASS(Game::CreatureIdleState);
+QORVAX_DESCRIBE_CLASS(Game::CreatureMoveState);
+QORVAX_DESCRIBE_CLASS(Game::CreatureTurnState);
+QORVAX_DESCRIBE_CLASS(Game::CreatureRecoverState);
+QORVAX_DESCRIBE_CLASS(Game::CreatureHeldState);
+QORVAX_DESCRIBE_CLASS(Game::CreatureDeathState);
+QORVAX_DESCRIBE_CLASS(Game::CreatureReactionState);
+QORVAX_DESCRIBE_CLASS(Game::CreatureFrozenState);
+QORVAX_DESCRIBE_CLASS(Game::CreatureGrowState);

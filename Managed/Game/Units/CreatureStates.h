@@ -205,3 +205,14 @@ private:
     bool AtRecordStage();
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::UnitBrainState);
+QORVAX_DESCRIBED_IN_SOURCE(Game::CreatureIdleState);
+QORVAX_DESCRIBED_IN_SOURCE(Game::CreatureMoveState);
+QORVAX_DESCRIBED_IN_SOURCE(Game::CreatureTurnState);
+QORVAX_DESCRIBED_IN_SOURCE(Game::CreatureRecoverState);
+QORVAX_DESCRIBED_IN_SOURCE(Game::CreatureHeldState);
+QORVAX_DESCRIBED_IN_SOURCE(Game::CreatureDeathState);
+QORVAX_DESCRIBED_IN_SOURCE(Game::CreatureReactionState);
+QORVAX_DESCRIBED_IN_SOURCE(Game::CreatureFrozenState);
+QORVAX_DESCRIBED_IN_SOURCE(Game::CreatureGrowState);

@@ -16,3 +16,5 @@ int32_t CreatureTable::IdAtPosition(int32_t position)
     return found;
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::CreatureTable);

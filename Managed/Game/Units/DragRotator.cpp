@@ -165,3 +165,6 @@ bool DragSnapRoutine::MoveNext()
     return true;
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::DragRotator);
+QORVAX_DESCRIBE_CLASS(Game::DragSnapRoutine);

@@ -108,3 +108,6 @@ public:
     }
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::DragRotator);
+QORVAX_DESCRIBED_IN_SOURCE(Game::DragSnapRoutine);

@@ -55,3 +55,5 @@ void EquipSlot::Detach()
     instance = nullptr;
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::EquipSlot);

@@ -401,3 +401,10 @@ void BossTourState::Update()
     }
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::FlowStartState);
+QORVAX_DESCRIBE_CLASS(Game::FlowPlayState);
+QORVAX_DESCRIBE_CLASS(Game::FlowLevelUpState);
+QORVAX_DESCRIBE_CLASS(Game::FlowGameOverState);
+QORVAX_DESCRIBE_CLASS(Game::LevelUpPauseState);
+QORVAX_DESCRIBE_CLASS(Game::BossTourState);

@@ -162,3 +162,10 @@ private:
     static Unit* SpawnBoss();
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::FlowStartState);
+QORVAX_DESCRIBED_IN_SOURCE(Game::FlowPlayState);
+QORVAX_DESCRIBED_IN_SOURCE(Game::FlowLevelUpState);
+QORVAX_DESCRIBED_IN_SOURCE(Game::FlowGameOverState);
+QORVAX_DESCRIBED_IN_SOURCE(Game::LevelUpPauseState);
+QORVAX_DESCRIBED_IN_SOURCE(Game::BossTourState);

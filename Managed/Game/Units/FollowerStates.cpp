@@ -159,3 +159,10 @@ void FollowerHeldState::ctor(FollowerUnit* unit)
     AddBehaviour(qorvax::New<HeldByPartnerBehaviour>(static_cast<Unit*>(unit)));
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::FollowStateBase);
+QORVAX_DESCRIBE_CLASS(Game::FollowerIdleState);
+QORVAX_DESCRIBE_CLASS(Game::FollowerMoveState);
+QORVAX_DESCRIBE_CLASS(Game::FollowerRiseState);
+QORVAX_DESCRIBE_CLASS(Game::FollowerDeathState);
+QORVAX_DESCRIBE_CLASS(Game::FollowerHeldState);

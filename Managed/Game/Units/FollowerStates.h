@@ -131,3 +131,10 @@ public:
     }
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::FollowStateBase);
+QORVAX_DESCRIBED_IN_SOURCE(Game::FollowerIdleState);
+QORVAX_DESCRIBED_IN_SOURCE(Game::FollowerMoveState);
+QORVAX_DESCRIBED_IN_SOURCE(Game::FollowerRiseState);
+QORVAX_DESCRIBED_IN_SOURCE(Game::FollowerDeathState);
+QORVAX_DESCRIBED_IN_SOURCE(Game::FollowerHeldState);

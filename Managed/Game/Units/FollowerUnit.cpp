@@ -35,3 +35,5 @@ bool FollowerUnit::Init(UnitDataRecord* data, qorvax::Object* settings, float px
     return true;
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::FollowerUnit);

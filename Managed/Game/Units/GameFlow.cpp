@@ -145,3 +145,5 @@ bool GameFlow::IsLevelGoalNearlyReached()
     return levelRecord != nullptr && PlayerLevel() + 1 >= levelRecord->get_LevelGoal();
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::GameFlow);

@@ -151,3 +151,5 @@ private:
     void BindStick();
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::GameFlow);

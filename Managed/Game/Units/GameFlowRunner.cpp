@@ -27,3 +27,5 @@ void GameFlowRunner::Update()
     flow->Tick();
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::GameFlowRunner);

@@ -12,3 +12,5 @@ void HeadingMotion::Step()
     position = position + facing;
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::HeadingMotion);

@@ -31,3 +31,6 @@ qorvax::String* LabelUtil::GetFirstText(te::Component* component)
     return (*meshes)[0]->get_text();
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::LabelUtil);
+QORVAX_DESCRIBE_CLASS(Game::PanelUtil);

@@ -35,3 +35,6 @@ public:
     }
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::LabelUtil);
+QORVAX_DESCRIBED_IN_SOURCE(Game::PanelUtil);

@@ -29,3 +29,5 @@ void LevelProgress::ResetDictionary()
     SetValue(qorvax::StringLiteral(Literals::kKeySelectedLevel), qorvax::StringNew(qorvax::FormatInt64(selectedLevel)));
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::LevelProgress);

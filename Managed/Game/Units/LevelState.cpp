@@ -59,3 +59,5 @@ LevelRecord* LevelState::GetCurrentRecord()
     return levelRecord;
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::LevelState);

@@ -249,3 +249,12 @@ void WeakUnitScanBehaviour::FindWeak(UnitKindRef*& slot, UnitKindRef* kind)
     }
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::MoveAwayBehaviour);
+QORVAX_DESCRIBE_CLASS(Game::ChaseTargetBehaviour);
+QORVAX_DESCRIBE_CLASS(Game::ApproachTargetBehaviour);
+QORVAX_DESCRIBE_CLASS(Game::DropTargetBehaviour);
+QORVAX_DESCRIBE_CLASS(Game::TargetTimeoutBehaviour);
+QORVAX_DESCRIBE_CLASS(Game::WanderBehaviour);
+QORVAX_DESCRIBE_CLASS(Game::PatrolBehaviour);
+QORVAX_DESCRIBE_CLASS(Game::WeakUnitScanBehaviour);

@@ -181,3 +181,12 @@ public:
     }
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::MoveAwayBehaviour);
+QORVAX_DESCRIBED_IN_SOURCE(Game::ChaseTargetBehaviour);
+QORVAX_DESCRIBED_IN_SOURCE(Game::ApproachTargetBehaviour);
+QORVAX_DESCRIBED_IN_SOURCE(Game::DropTargetBehaviour);
+QORVAX_DESCRIBED_IN_SOURCE(Game::TargetTimeoutBehaviour);
+QORVAX_DESCRIBED_IN_SOURCE(Game::WanderBehaviour);
+QORVAX_DESCRIBED_IN_SOURCE(Game::PatrolBehaviour);
+QORVAX_DESCRIBED_IN_SOURCE(Game::WeakUnitScanBehaviour);

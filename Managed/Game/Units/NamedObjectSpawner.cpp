@@ -84,3 +84,5 @@ void NamedObjectSpawner::ClearAll()
         te::Object::Destroy(root);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::NamedObjectSpawner);

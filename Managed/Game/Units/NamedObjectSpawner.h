@@ -59,3 +59,5 @@ private:
     template <class T> T* MakeEffect(qorvax::String* prefabPath);
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::NamedObjectSpawner);

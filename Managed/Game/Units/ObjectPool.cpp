@@ -74,3 +74,5 @@ void ObjectPool::DestroyAll()
     items->Clear();
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::ObjectPool);

@@ -173,3 +173,5 @@ void PlayerCreature::SetSizeTarget(float size)
     starveTimer = GetStarveTime();
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::PlayerCreature);

@@ -98,3 +98,5 @@ private:
     void StepStarvation();
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::PlayerCreature);

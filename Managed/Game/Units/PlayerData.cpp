@@ -99,3 +99,5 @@ void PlayerData::ResetDictionary()
         store(Literals::kKeyTally[i], tallies[i]);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::PlayerData);

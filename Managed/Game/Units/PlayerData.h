@@ -100,3 +100,5 @@ private:
     static int64_t NotNegative(int64_t value) { return value < 0 ? 0 : value; }
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::PlayerData);

@@ -33,3 +33,5 @@ void PreviewTurntable::Update()
                                           speed * te::Time::get_deltaTime());
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::PreviewTurntable);

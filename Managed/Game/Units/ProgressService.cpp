@@ -214,3 +214,5 @@ bool BuyRoutine::MoveNext()
     }
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::ProgressService);

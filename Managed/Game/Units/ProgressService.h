@@ -87,3 +87,5 @@ private:
     static inline bool s_Loaded = false;
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::ProgressService);

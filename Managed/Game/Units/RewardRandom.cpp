@@ -39,3 +39,5 @@ int32_t RewardRandom::IndexForDraw(qorvax::List<int32_t>* weights, int32_t draw)
     return 0;
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::RewardRandom);

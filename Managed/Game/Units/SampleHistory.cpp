@@ -31,3 +31,5 @@ void SampleHistory::Reset()
     samples->Clear();
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::SampleHistory);

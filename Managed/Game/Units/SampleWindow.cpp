@@ -25,3 +25,5 @@ float SampleWindow::GetSpan()
     return count < 2 ? 0.0f : samples->get_Item(count - 1) - samples->get_Item(0);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::SampleWindow);

@@ -251,3 +251,10 @@ void HuntBehaviour::Consider(Unit* other)
     }
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::TargetScanBehaviour);
+QORVAX_DESCRIBE_CLASS(Game::ConeScanBehaviour);
+QORVAX_DESCRIBE_CLASS(Game::AnchoredScanBehaviour);
+QORVAX_DESCRIBE_CLASS(Game::CatchSmallerBehaviour);
+QORVAX_DESCRIBE_CLASS(Game::HuntBehaviour);
+QORVAX_DESCRIBE_CLASS(Game::PreyCatchBehaviour);

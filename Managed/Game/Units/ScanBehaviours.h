@@ -185,3 +185,10 @@ private:
     bool scanning;
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::TargetScanBehaviour);
+QORVAX_DESCRIBED_IN_SOURCE(Game::ConeScanBehaviour);
+QORVAX_DESCRIBED_IN_SOURCE(Game::AnchoredScanBehaviour);
+QORVAX_DESCRIBED_IN_SOURCE(Game::CatchSmallerBehaviour);
+QORVAX_DESCRIBED_IN_SOURCE(Game::HuntBehaviour);
+QORVAX_DESCRIBED_IN_SOURCE(Game::PreyCatchBehaviour);

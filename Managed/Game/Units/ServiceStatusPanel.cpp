@@ -73,3 +73,5 @@ void ServiceStatusPanel::Refresh()
     }
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::ServiceStatusPanel);

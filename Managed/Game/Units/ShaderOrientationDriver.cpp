@@ -48,3 +48,5 @@ void ShaderOrientationDriver::Apply()
     lastRight = right;
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::ShaderOrientationDriver);

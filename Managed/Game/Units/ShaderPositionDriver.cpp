@@ -48,3 +48,5 @@ void ShaderPositionDriver::Apply()
     lastKeywordOn = keywordOn;
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::ShaderPositionDriver);

@@ -72,3 +72,5 @@ void ShaderSettingsDriver::Apply()
     lastFloatD = floatD;
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::ShaderSettingsDriver);

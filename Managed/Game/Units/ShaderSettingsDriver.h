@@ -69,3 +69,5 @@ public:
     }
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::ShaderSettingsDriver);

@@ -251,3 +251,7 @@ void DelayedSpawnRoutine::Run()
         spawner->SpawnAtPoint(rowId, point);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::SlotSpawner);
+QORVAX_DESCRIBE_CLASS(Game::SlotSpawnRoutine);
+QORVAX_DESCRIBE_CLASS(Game::DelayedSpawnRoutine);

@@ -130,3 +130,7 @@ public:
     }
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::SlotSpawner);
+QORVAX_DESCRIBED_IN_SOURCE(Game::SlotSpawnRoutine);
+QORVAX_DESCRIBED_IN_SOURCE(Game::DelayedSpawnRoutine);

@@ -53,3 +53,5 @@ void SpawnDirector::CullFarActors()
     }
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::SpawnDirector);

@@ -55,3 +55,6 @@ void SpawnPointSet::Write(qorvax::BinaryWriter* writer)
         slot->Write(writer);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::SpawnSlotRecord);
+QORVAX_DESCRIBE_CLASS(Game::SpawnPointSet);

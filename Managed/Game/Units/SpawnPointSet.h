@@ -77,3 +77,6 @@ public:
     }
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::SpawnSlotRecord);
+QORVAX_DESCRIBED_IN_SOURCE(Game::SpawnPointSet);

@@ -50,3 +50,5 @@ SpawnSlotRecord* SpawnSlotMarker::ToSlot()
     return target;
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::SpawnSlotMarker);

@@ -62,3 +62,6 @@ SpawnEntry* SpawnTableRow::PickEntry()
     return index < entries->get_Count() ? entries->get_Item(index) : nullptr;
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::SpawnEntry);
+QORVAX_DESCRIBE_CLASS(Game::SpawnTableRow);

@@ -67,3 +67,6 @@ public:
     }
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::SpawnEntry);
+QORVAX_DESCRIBED_IN_SOURCE(Game::SpawnTableRow);

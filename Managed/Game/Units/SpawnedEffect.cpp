@@ -201,3 +201,6 @@ void UnitAttachedEffect::CheckFinished()
     NamedObjectSpawner::get_Instance()->Remove(id);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::SpawnedEffect);
+QORVAX_DESCRIBE_CLASS(Game::UnitAttachedEffect);

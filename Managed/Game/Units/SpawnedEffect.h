@@ -112,3 +112,6 @@ public:
     }
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::SpawnedEffect);
+QORVAX_DESCRIBED_IN_SOURCE(Game::UnitAttachedEffect);

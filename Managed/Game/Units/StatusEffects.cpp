@@ -288,3 +288,11 @@ void SizeBoostEffect::End()
         unit->get_View()->SetBaseSize(0.0f);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::HoldEffect);
+QORVAX_DESCRIBE_CLASS(Game::InvertControlsEffect);
+QORVAX_DESCRIBE_CLASS(Game::SlowAllEffect);
+QORVAX_DESCRIBE_CLASS(Game::SpeedBoostEffect);
+QORVAX_DESCRIBE_CLASS(Game::ErraticSpeedEffect);
+QORVAX_DESCRIBE_CLASS(Game::PanelEffect);
+QORVAX_DESCRIBE_CLASS(Game::SizeBoostEffect);

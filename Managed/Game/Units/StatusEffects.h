@@ -244,3 +244,11 @@ public:
     }
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::HoldEffect);
+QORVAX_DESCRIBED_IN_SOURCE(Game::InvertControlsEffect);
+QORVAX_DESCRIBED_IN_SOURCE(Game::SlowAllEffect);
+QORVAX_DESCRIBED_IN_SOURCE(Game::SpeedBoostEffect);
+QORVAX_DESCRIBED_IN_SOURCE(Game::ErraticSpeedEffect);
+QORVAX_DESCRIBED_IN_SOURCE(Game::PanelEffect);
+QORVAX_DESCRIBED_IN_SOURCE(Game::SizeBoostEffect);

@@ -33,3 +33,6 @@ void ClearLabels(std::initializer_list<te::TextMesh*> labels, te::GameObject* pa
     Required(panel, "TextMeshPanel: no panel object")->GetComponent<te::Renderer>()->set_enabled(false);
 }
 } // namespace Game::panel_detail
+
+QORVAX_DESCRIBE_CLASS(Game::TextMeshPanel);
+QORVAX_DESCRIBE_CLASS(Game::TextMeshPanelB);

@@ -63,3 +63,6 @@ public:
     }
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::TextMeshPanel);
+QORVAX_DESCRIBED_IN_SOURCE(Game::TextMeshPanelB);

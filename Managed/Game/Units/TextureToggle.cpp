@@ -126,3 +126,5 @@ void TextureToggle::Show(te::Texture* texture)
     renderer->get_material()->set_mainTexture(texture);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::TextureToggle);

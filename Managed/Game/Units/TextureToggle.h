@@ -73,3 +73,5 @@ private:
     static inline qorvax::Action<>* s_DoNothing = nullptr;
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::TextureToggle);

@@ -26,3 +26,5 @@ void ThreeIntRecord::Write(qorvax::BinaryWriter* writer)
     writer->WriteInt32(third);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::ThreeIntRecord);

@@ -150,3 +150,9 @@ void GrowToSizeBehaviour::Update()
     view->SetSize(v + wobble);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::HeldByPartnerBehaviour);
+QORVAX_DESCRIBE_CLASS(Game::FadeAwayBehaviour);
+QORVAX_DESCRIBE_CLASS(Game::BehaviourCallback);
+QORVAX_DESCRIBE_CLASS(Game::DelayedCallBehaviour);
+QORVAX_DESCRIBE_CLASS(Game::GrowToSizeBehaviour);

@@ -146,3 +146,9 @@ public:
     }
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::HeldByPartnerBehaviour);
+QORVAX_DESCRIBED_IN_SOURCE(Game::FadeAwayBehaviour);
+QORVAX_DESCRIBED_IN_SOURCE(Game::BehaviourCallback);
+QORVAX_DESCRIBED_IN_SOURCE(Game::DelayedCallBehaviour);
+QORVAX_DESCRIBED_IN_SOURCE(Game::GrowToSizeBehaviour);

@@ -153,3 +153,5 @@ void Unit::OnDrawGizmos()
     mover->DrawGizmos();
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::Unit);

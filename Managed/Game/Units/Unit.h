@@ -141,3 +141,5 @@ private:
     UnitStateMachine* CheckedMachine();
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::Unit);

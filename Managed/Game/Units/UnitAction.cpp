@@ -53,3 +53,5 @@ void UnitAction::PlayPrimary(Unit* unit, float speed)
         animator->Play(qorvax::StringNew(Literals::kClipMoving), 1.0f, primary->mode);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::UnitAction);

@@ -41,3 +41,5 @@ void UnitActionRelay::PlayActorLoop(Unit* unit) { Play(unit, Literals::kClipActo
 
 void UnitActionRelay::PlayDeath(Unit* unit) { Play(unit, Literals::kClipDeath, 1.0f, kWrapOnce); }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::UnitActionRelay);

@@ -48,3 +48,5 @@ bool UnitActionTable::Save(qorvax::String* fileName)
     return TableFiles::Save(this, fileName);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::UnitActionTable);

@@ -73,3 +73,6 @@ void UnitAnimator::Update()
     unit->SendToState(ClipFinishedMessage::get_Instance());
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::UnitAnimatorBase);
+QORVAX_DESCRIBE_CLASS(Game::UnitAnimator);

@@ -94,3 +94,6 @@ public:
     }
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::UnitAnimatorBase);
+QORVAX_DESCRIBED_IN_SOURCE(Game::UnitAnimator);

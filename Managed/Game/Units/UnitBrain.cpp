@@ -32,3 +32,5 @@ void UnitBrain::UpdateEffects()
     }
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::UnitBrain);

@@ -97,3 +97,5 @@ qorvax::String* UnitDataRecord::get_LocalizedName()
     return RecordLookups::Text(nameTextId);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::UnitDataRecord);

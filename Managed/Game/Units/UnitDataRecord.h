@@ -72,3 +72,5 @@ private:
     void SetDefaults();
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::UnitDataRecord);

@@ -108,3 +108,6 @@ Unit* UnitFactory::AddPlayerCreature(te::GameObject* gameObject)
 
 Unit* UnitFactory::AddFollowerUnit(te::GameObject* gameObject) { return gameObject->AddComponent<FollowerUnit>(); }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::UnitFactory);
+QORVAX_DESCRIBE_CLASS(Game::PlainUnitFactory);

@@ -67,3 +67,6 @@ public:
     }
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::UnitFactory);
+QORVAX_DESCRIBED_IN_SOURCE(Game::PlainUnitFactory);

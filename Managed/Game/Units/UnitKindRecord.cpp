@@ -105,3 +105,5 @@ qorvax::String* UnitKindRecord::get_Description()
     return RecordLookups::Text(descriptionTextId);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::UnitKindRecord);

@@ -82,3 +82,6 @@ bool UnitKindRef::AnyMissing(TovraEngine::Object* a, TovraEngine::Object* b)
     return TovraEngine::Object::op_Equality(b, nullptr);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::UnitKindTable);
+QORVAX_DESCRIBE_CLASS(Game::UnitKindRef);

@@ -91,3 +91,6 @@ public:
     }
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::UnitKindTable);
+QORVAX_DESCRIBED_IN_SOURCE(Game::UnitKindRef);

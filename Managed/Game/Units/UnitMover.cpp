@@ -246,3 +246,5 @@ void UnitMover::DrawGizmos()
             te::Gizmos::DrawSphere(path->Data()[i], 0.5f);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::UnitMover);

@@ -105,3 +105,5 @@ private:
     void SendArrival();
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::UnitMover);

@@ -35,3 +35,5 @@ void UnitProjectile::OnHit(te::Collider* other, int32_t)
     DestroySelf();
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::UnitProjectile);

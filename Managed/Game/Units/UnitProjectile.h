@@ -35,3 +35,5 @@ private:
     TovraEngine::Object* LiveTarget();
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::UnitProjectile);

@@ -95,3 +95,5 @@ void UnitRemovalZone::OnTriggerEnter(te::Collider* other)
             player->RelinkFollowers();
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::UnitRemovalZone);

@@ -185,3 +185,5 @@ void UnitSpawner::SetLayerAndName(te::GameObject* gameObject, int32_t layerKind)
                                                qorvax::BoxValue(gameObject->GetInstanceID())}));
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::UnitSpawner);

@@ -113,3 +113,5 @@ private:
     Unit* Keep(Unit* unit, UnitMap* group, const TovraEngine::Vector3* anchor);
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::UnitSpawner);

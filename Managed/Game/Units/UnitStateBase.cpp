@@ -56,3 +56,5 @@ bool UnitStateBase::InCone(te::Vector3 position, te::Quaternion rotation, te::Ve
     return te::Vector3::Dot(forward, toTarget) >= std::cos(degrees * te::Mathf::Deg2Rad);
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::UnitStateBase);

@@ -55,3 +55,5 @@ private:
     template <class Step> void ForEachEnabledChild(Step step);
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::UnitStateBase);

@@ -20,3 +20,5 @@ void UnitStats::ctor(Unit* owner)
 
 bool UnitStats::IsUnitGone() { return TovraEngine::Object::op_Equality(unit, nullptr); }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::UnitStats);

@@ -51,3 +51,6 @@ void UnitTally::RemoveDead()
     }
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::UnitTallyEntry);
+QORVAX_DESCRIBE_CLASS(Game::UnitTally);

@@ -252,3 +252,6 @@ void UnitView::SetDisplayValue(int32_t value)
     });
 }
 } // namespace Game
+
+QORVAX_DESCRIBE_CLASS(Game::UnitViewBase);
+QORVAX_DESCRIBE_CLASS(Game::UnitView);

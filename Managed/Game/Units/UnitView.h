@@ -171,3 +171,6 @@ public:
     }
 };
 } // namespace Game
+
+QORVAX_DESCRIBED_IN_SOURCE(Game::UnitViewBase);
+QORVAX_DESCRIBED_IN_SOURCE(Game::UnitView);

@@ -48,3 +48,7 @@ void Button::FireClick()
     m_OnClick->Invoke();
 }
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::ButtonClickEvent);
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::ButtonSubmitFlash);
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::Button);

@@ -71,3 +71,7 @@ public:
     }
 };
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::ButtonClickEvent);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::ButtonSubmitFlash);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::Button);

@@ -179,3 +179,5 @@ GameObject* DefaultControlFactory::CreateInputField(DefaultControlSprites resour
     return root;
 }
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::DefaultControlFactory);

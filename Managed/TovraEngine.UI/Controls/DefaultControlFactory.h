@@ -72,3 +72,5 @@ private:
     static GameObject* TurnedScrollbar(DefaultControlSprites resources, const char* name, GameObject* parent);
 };
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::DefaultControlFactory);

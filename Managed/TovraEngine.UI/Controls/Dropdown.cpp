@@ -109,3 +109,7 @@ void Dropdown::Awake()
     if (!Object::op_Equality(m_Template, nullptr)) m_Template->get_gameObject()->SetActive(false);
 }
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::Dropdown);
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::DropdownDelayedDestruction);
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::DropdownItemChoice);

@@ -233,3 +233,7 @@ template <class Builder> void Dropdown::Describe(Builder& c)
     c.GenericMethod("EnsureComponent", &Self::EnsureComponent<Component>);
 }
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::Dropdown);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::DropdownDelayedDestruction);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::DropdownItemChoice);

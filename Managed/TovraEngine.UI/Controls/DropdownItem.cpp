@@ -17,3 +17,5 @@ void DropdownItem::OnCancel(EventDataBase*)
     if (!Object::op_Equality(dropdown, nullptr)) dropdown->Close();
 }
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::DropdownItem);

@@ -402,3 +402,6 @@ void ScrollRect::Rebuild(RebuildStage stage)
     m_HasRebuiltLayout = true;
 }
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::ScrollRectEvent);
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::ScrollRect);

@@ -330,3 +330,6 @@ template <class Builder> void ScrollRect::Describe(Builder& c)
     DescribeLayoutSizeMethods<Self>(c);
 }
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::ScrollRectEvent);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::ScrollRect);

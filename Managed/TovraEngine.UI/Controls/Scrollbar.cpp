@@ -226,3 +226,7 @@ void Scrollbar::OnRectTransformDimensionsChange()
     if (IsActive()) ApplyVisuals();
 }
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::ScrollEvent);
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::ScrollbarClickRepeat);
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::Scrollbar);

@@ -189,3 +189,7 @@ template <class Builder> void Scrollbar::Describe(Builder& c)
     c.VirtualMethod("IsDestroyed", &Self::IsDestroyed);
 }
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::ScrollEvent);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::ScrollbarClickRepeat);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::Scrollbar);

@@ -308,3 +308,6 @@ void Selectable::OnDeselect(EventDataBase* eventData)
     RefreshState(eventData);
 }
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::NavigationSettings);
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::Selectable);

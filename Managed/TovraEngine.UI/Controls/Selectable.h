@@ -290,3 +290,6 @@ template <class Builder> void Selectable::Describe(Builder& c)
     c.Method("NavigateTo", &Self::NavigateTo);
 }
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::NavigationSettings);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::Selectable);

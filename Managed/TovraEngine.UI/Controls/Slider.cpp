@@ -245,3 +245,6 @@ void Slider::OnDidApplyAnimationProperties()
     if (get_normalizedValue() != old) m_OnValueChanged->Invoke(m_Value);
 }
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::SliderEvent);
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::Slider);

@@ -170,3 +170,6 @@ template <class Builder> void Slider::Describe(Builder& c)
     c.VirtualMethod("IsDestroyed", &Self::IsDestroyed);
 }
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::SliderEvent);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::Slider);

@@ -140,3 +140,7 @@ void ToggleGroup::SwitchAllOff()
     m_AllowAllOff = saved;
 }
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::ToggleEvent);
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::Toggle);
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::ToggleGroup);

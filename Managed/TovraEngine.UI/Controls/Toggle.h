@@ -145,3 +145,7 @@ template <class Builder> void Toggle::Describe(Builder& c)
     c.VirtualMethod("IsDestroyed", &Self::IsDestroyed);
 }
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::ToggleEvent);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::Toggle);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::ToggleGroup);

@@ -37,3 +37,8 @@ void FloatTweenInfo::AddOnChangedCallback(Events::EventCallback<float>* callback
     m_Target->AddListener(callback);
 }
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::ColorTweenEvent);
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::FloatTweenEvent);
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::ColorTweenInfo);
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::FloatTweenInfo);

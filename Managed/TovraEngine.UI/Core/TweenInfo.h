@@ -140,3 +140,8 @@ struct FloatTweenInfo
 
 static_assert(TweenInfo<ColorTweenInfo> && TweenInfo<FloatTweenInfo>);
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::ColorTweenEvent);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::FloatTweenEvent);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::ColorTweenInfo);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::FloatTweenInfo);

@@ -41,3 +41,5 @@ CanvasGraphicRegistry::GraphicList* CanvasGraphicRegistry::GetGraphicsForCanvas(
     return s_EmptyList;
 }
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::CanvasGraphicRegistry);

@@ -46,3 +46,8 @@ qorvax::String* PointerEventData::ToString()
                               pointerCurrentRaycast.ToString(), pointerPressRaycast.ToString()});
 }
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::EventDataBase);
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::SystemEventData);
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::MoveEventData);
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::PointerEventData);

@@ -212,3 +212,8 @@ public:
 
 // The owner's selection is what `selectedObject` reads and writes.
 #include "Managed/TovraEngine.UI/EventSystem/EventSystem.h"
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::EventDataBase);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::SystemEventData);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::MoveEventData);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::PointerEventData);

@@ -56,3 +56,5 @@ void EventExecutor::LogCastFailure(qorvax::Object* entry, qorvax::Class* kind)
     Debug::LogException(wrapped);
 }
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::EventExecutor);

@@ -284,3 +284,5 @@ template <class T> EventHandlerCall<T>* EventExecutor::NewCall()
     qorvax::RaiseMissingMethod("EventExecutor has no call function for " + kind->GetFullName());
 }
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::EventExecutor);

@@ -188,3 +188,5 @@ qorvax::String* EventSystem::ToString()
     return ApiString::Format("Selected: {0}\n\n\n{1}", {m_CurrentSelected, module});
 }
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::EventSystem);

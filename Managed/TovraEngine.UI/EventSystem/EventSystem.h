@@ -124,3 +124,5 @@ private:
 
 // The system's class names its modules' class: whoever declares it gets that class whole.
 #include "Managed/TovraEngine.UI/EventSystem/InputModuleBase.h"
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::EventSystem);

@@ -13,3 +13,7 @@ void EventTrigger::Execute(EventTriggerKind id, EventDataBase* eventData)
     }
 }
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::EventTriggerEvent);
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::EventTriggerEntry);
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::EventTrigger);

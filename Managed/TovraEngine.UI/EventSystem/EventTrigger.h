@@ -182,3 +182,7 @@ private:
     void Execute(EventTriggerKind id, EventDataBase* eventData);
 };
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::EventTriggerEvent);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::EventTriggerEntry);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::EventTrigger);

@@ -93,3 +93,5 @@ private:
     float BlockingDistance(Camera* eventCamera, const Ray& ray);
 };
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::GraphicRaycaster);

@@ -120,3 +120,5 @@ void InputModuleBase::HandlePointerExitAndEnter(PointerEventData* currentPointer
     }
 }
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::InputModuleBase);

@@ -36,3 +36,5 @@ void Physics2DRaycaster::Raycast(PointerEventData* eventData, qorvax::List<UIRay
     }
 }
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::Physics2DRaycaster);

@@ -17,3 +17,5 @@ public:
     }
 };
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::Physics2DRaycaster);

@@ -59,3 +59,5 @@ void PhysicsRaycaster::Raycast(PointerEventData* eventData, qorvax::List<UIRayca
     }
 }
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::PhysicsRaycaster);

@@ -51,3 +51,5 @@ protected:
     bool ComputeRay(PointerEventData* eventData, Ray& ray, float& distance);
 };
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::PhysicsRaycaster);

@@ -177,3 +177,5 @@ qorvax::String* PointerInputModule::ToString()
     return qorvax::StringNew(text);
 }
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::PointerInputModule);

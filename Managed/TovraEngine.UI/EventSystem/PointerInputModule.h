@@ -92,3 +92,5 @@ protected:
     void ReleasePointer(PointerEventData* pointerEvent, GameObject* currentOverGo);
 };
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::PointerInputModule);

@@ -24,3 +24,5 @@ qorvax::String* RaycasterBase::ToString()
                               qorvax::BoxValue(get_renderOrderPriority())});
 }
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::RaycasterBase);

@@ -49,3 +49,5 @@ public:
 } // namespace TovraEngine::UI
 
 #include "Managed/TovraEngine.UI/EventSystem/EventData.h"
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::RaycasterBase);

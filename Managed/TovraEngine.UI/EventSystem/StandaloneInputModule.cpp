@@ -176,3 +176,5 @@ void StandaloneInputModule::ProcessMousePress(MouseButtonEvent* data)
     }
 }
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::StandaloneInputModule);

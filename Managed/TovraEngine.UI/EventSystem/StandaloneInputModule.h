@@ -146,3 +146,5 @@ template <class Builder> void StandaloneInputModule::Describe(Builder& c)
     c.Method("ProcessMousePress", &Self::ProcessMousePress);
 }
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::StandaloneInputModule);

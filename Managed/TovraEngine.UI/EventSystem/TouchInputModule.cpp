@@ -71,3 +71,5 @@ qorvax::String* TouchInputModule::ToString()
     return qorvax::StringNew(text);
 }
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::TouchInputModule);

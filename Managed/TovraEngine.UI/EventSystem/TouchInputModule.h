@@ -65,3 +65,5 @@ private:
     static bool UseFakeInput() { return !Input::get_touchSupported(); }
 };
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::TouchInputModule);

@@ -43,3 +43,5 @@ Camera* UIRaycastResult::EventCamera() const
     return module != nullptr ? module->get_eventCamera() : nullptr;
 }
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::UIRaycastResult);

@@ -58,3 +58,5 @@ struct UIRaycastResult
 
 // A result names its raycaster; whoever reads results gets the raycaster's whole class.
 #include "Managed/TovraEngine.UI/EventSystem/RaycasterBase.h"
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::UIRaycastResult);

@@ -35,3 +35,5 @@ void BaseMeshEffect::ModifyMesh(Mesh* mesh)
     vh->Dispose();
 }
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::BaseMeshEffect);

@@ -39,3 +39,5 @@ protected:
     void MarkGraphicVerticesDirty();
 };
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::BaseMeshEffect);

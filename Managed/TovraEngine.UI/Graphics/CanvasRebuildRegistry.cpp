@@ -198,3 +198,5 @@ void CanvasRebuildRegistry::PerformRebuild()
     m_PerformingGraphicUpdate = false;
 }
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::CanvasRebuildRegistry);

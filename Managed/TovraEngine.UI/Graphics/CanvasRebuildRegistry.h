@@ -68,3 +68,5 @@ private:
     void NotifyDone(IndexedUniqueList<qorvax::Object*>* queue, bool layoutQueue);
 };
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::CanvasRebuildRegistry);

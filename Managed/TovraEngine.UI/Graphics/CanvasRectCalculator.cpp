@@ -63,3 +63,6 @@ Rect ClipRectUtility::RectIntersect(Rect a, Rect b)
     return Rect{};
 }
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::CanvasRectCalculator);
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::ClipRectUtility);

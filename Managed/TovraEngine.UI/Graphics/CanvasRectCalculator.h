@@ -46,3 +46,6 @@ public:
     }
 };
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::CanvasRectCalculator);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::ClipRectUtility);

@@ -59,3 +59,5 @@ void FontRebuildTracker::OnFontRebuilt(Font* font)
     }
 }
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::FontRebuildTracker);

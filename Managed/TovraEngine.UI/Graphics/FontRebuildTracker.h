@@ -32,3 +32,5 @@ private:
     static Font::TextureRebuiltHandler* Listener();
 };
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::FontRebuildTracker);

@@ -397,3 +397,5 @@ void Graphic::OnCanvasHierarchyChanged()
     if (IsActive()) CanvasGraphicRegistry::RegisterGraphicForCanvas(m_Canvas, this);
 }
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::Graphic);

@@ -191,3 +191,5 @@ template <class Builder> void Graphic::Describe(Builder& c)
     c.VirtualMethod("OnDidApplyAnimationProperties", &Self::OnDidApplyAnimationProperties);
 }
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::Graphic);

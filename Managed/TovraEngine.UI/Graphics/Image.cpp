@@ -563,3 +563,5 @@ bool Image::IsRaycastLocationValid(Vector2 screenPoint, Camera* eventCamera)
     }
 }
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::Image);

@@ -178,3 +178,5 @@ template <class Builder> void Image::Describe(Builder& c)
     c.VirtualMethod("IsRaycastLocationValid", &Self::IsRaycastLocationValid);
 }
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::Image);

@@ -121,3 +121,5 @@ bool Mask::MaskEnabled()
     return false;
 }
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::Mask);

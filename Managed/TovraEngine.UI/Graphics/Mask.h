@@ -71,3 +71,5 @@ public:
     }
 };
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::Mask);

@@ -108,3 +108,5 @@ void MaskUtility::GetRectMasksForClip(RectMask2D* clipper, qorvax::List<RectMask
 }
 } // namespace TovraEngine::UI
 
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::MaskUtility);

@@ -142,3 +142,6 @@ void MaskableGraphic::OnCanvasHierarchyChanged()
     MarkMaterialDirty();
 }
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::CullStateChangedEvent);
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::MaskableGraphic);

@@ -98,3 +98,6 @@ template <class Builder> void MaskableGraphic::Describe(Builder& c)
     c.VirtualMethod("OnCanvasHierarchyChanged", &Self::OnCanvasHierarchyChanged);
 }
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::CullStateChangedEvent);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::MaskableGraphic);

@@ -27,3 +27,5 @@ void MiscObjectUtil::DestroyImmediateSafe(TovraEngine::Object* obj)
         TovraEngine::Object::Destroy(obj);
 }
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::MiscObjectUtil);

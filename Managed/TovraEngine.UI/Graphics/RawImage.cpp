@@ -68,3 +68,5 @@ void RawImage::OnPopulateMesh(VertexHelper* vh)
     vh->AddTriangle(2, 3, 0);
 }
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::RawImage);

@@ -39,3 +39,5 @@ void RectClipperRegistry::ApplyAllClipping()
     }
 }
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::RectClipperRegistry);

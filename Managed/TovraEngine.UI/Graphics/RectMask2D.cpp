@@ -106,3 +106,5 @@ void RectMask2D::OnCanvasHierarchyChanged()
     m_ShouldRecalculateClipRects = true;
 }
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::RectMask2D);

@@ -68,3 +68,5 @@ private:
     static IRectClippable* TargetAt(qorvax::List<qorvax::Object*>* targets, int32_t i);
 };
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::RectMask2D);

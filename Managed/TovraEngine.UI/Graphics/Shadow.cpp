@@ -111,3 +111,8 @@ void PositionAsUV1::ModifyMesh(VertexHelper* vh)
     }
 }
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::Shadow);
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::Outline);
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::PositionAsUV1);
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::VertexEffectBase);

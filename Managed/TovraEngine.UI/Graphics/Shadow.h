@@ -86,3 +86,8 @@ class VertexEffectBase : public qorvax::Object
     }
 };
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::Shadow);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::Outline);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::PositionAsUV1);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::VertexEffectBase);

@@ -123,3 +123,6 @@ void StencilMaterialCache::ClearAll()
     list->Clear();
 }
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::StencilMaterialCache::MatEntry);
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::StencilMaterialCache);

@@ -88,3 +88,6 @@ private:
     static qorvax::List<MatEntry*>* List();
 };
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::StencilMaterialCache::MatEntry);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::StencilMaterialCache);

@@ -222,3 +222,5 @@ float Text::PreferredHeight()
     return LayoutGenerator()->GetPreferredHeight(m_Text, BuildGenSettings(Vector2{width, 0})) / PixelsPerUnit();
 }
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::Text);

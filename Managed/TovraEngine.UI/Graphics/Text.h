@@ -137,3 +137,5 @@ template <class Builder> void Text::Describe(Builder& c)
     DescribeLayoutSizeMethods<Self>(c);
 }
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::Text);

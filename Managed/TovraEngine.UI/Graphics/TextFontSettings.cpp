@@ -28,3 +28,5 @@ void TextFontSettings::OnAfterDeserialize()
     m_MaxSize = Mathf::ClampInt(m_MaxSize, m_FontSize, kLargestFontSize);
 }
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::TextFontSettings);

@@ -92,3 +92,5 @@ public:
     }
 };
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::TextFontSettings);

@@ -189,3 +189,5 @@ void VertexHelper::GetUIVertexStream(qorvax::List<UIVertex>* stream)
     CanvasRenderer::CreateUIVertexStream(stream, m_Positions, m_Colors, m_Uv0S, m_Uv1S, m_Normals, m_Tangents, m_Indices);
 }
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::VertexHelper);

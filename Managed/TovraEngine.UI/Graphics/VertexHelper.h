@@ -81,3 +81,5 @@ private:
     void CheckUsable();
 };
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::VertexHelper);

@@ -159,3 +159,5 @@ void CanvasScaler::ApplyReferencePixelsPerUnit(float value)
     m_PrevReferencePixelsPerUnit = value;
 }
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::CanvasScaler);

@@ -51,3 +51,5 @@ void ContentSizeFitter::FitAlongAxis(int32_t axis)
     rect->SetSizeWithCurrentAnchors(axis, size);
 }
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::ContentSizeFitter);

@@ -68,3 +68,5 @@ private:
     void FitAlongAxis(int32_t axis);
 };
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::ContentSizeFitter);

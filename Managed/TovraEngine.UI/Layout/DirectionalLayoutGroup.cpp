@@ -96,3 +96,5 @@ void DirectionalLayoutGroup::PlaceChildrenOnAxis(int32_t axis, bool isVertical)
     }
 }
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::DirectionalLayoutGroup);

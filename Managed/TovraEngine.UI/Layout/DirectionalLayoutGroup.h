@@ -51,3 +51,5 @@ private:
     ChildSizes SizesOf(RectTransform* child, int32_t axis);
 };
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::DirectionalLayoutGroup);

@@ -143,3 +143,5 @@ void GridLayoutGroup::DriveVertical()
     }
 }
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::GridLayoutGroup);

@@ -113,3 +113,5 @@ private:
     static int32_t CellsThatFit(float available, float cell, float gap);
 };
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::GridLayoutGroup);

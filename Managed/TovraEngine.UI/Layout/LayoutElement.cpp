@@ -32,3 +32,5 @@ void LayoutElement::MarkLayoutDirty()
     LayoutRebuildEntry::QueueLayoutRebuild(LayoutComponents::AsRectTransform(get_transform()));
 }
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::LayoutElement);

@@ -89,3 +89,5 @@ private:
     void SetSize(float& field, float value);
 };
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::LayoutElement);

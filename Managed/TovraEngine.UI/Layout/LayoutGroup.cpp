@@ -98,3 +98,5 @@ void LayoutGroup::PlaceChild(RectTransform* child, int32_t axis, float position,
     child->SetInsetAndSizeFromParentEdge(axis == 0 ? 0 : 2, position, size);
 }
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::LayoutGroup);

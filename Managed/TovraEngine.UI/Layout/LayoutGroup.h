@@ -137,3 +137,5 @@ private:
     static bool SameFloat(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 };
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::LayoutGroup);

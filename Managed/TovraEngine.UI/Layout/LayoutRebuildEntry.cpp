@@ -124,3 +124,5 @@ void LayoutRebuildEntry::DrivePass(RectTransform* rect, void (ILayoutDriver::*ac
     ListRecyclePool<Component*>::Release(components);
 }
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::LayoutRebuildEntry);

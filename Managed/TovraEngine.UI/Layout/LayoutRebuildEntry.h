@@ -68,3 +68,5 @@ private:
     static void DrivePass(RectTransform* rect, void (ILayoutDriver::*action)());
 };
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::LayoutRebuildEntry);

@@ -83,3 +83,5 @@ float LayoutSizeQuery::MergeSizeQuantity(RectTransform* rect, SizeSelector prope
     return value;
 }
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::LayoutSizeQuery);

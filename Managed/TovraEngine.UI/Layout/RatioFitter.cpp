@@ -85,3 +85,5 @@ void AspectRatioFitter::UpdateAspectRect()
     }
 }
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::UI::AspectRatioFitter);

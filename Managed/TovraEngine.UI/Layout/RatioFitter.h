@@ -81,3 +81,5 @@ public:
     }
 };
 } // namespace TovraEngine::UI
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::UI::AspectRatioFitter);

@@ -66,3 +66,5 @@ void ListenerCallList::Invoke(qorvax::Array<qorvax::Object*>* arguments)
         m_ExecutingCalls->get_Item(i)->Invoke(arguments);
 }
 } // namespace TovraEngine::Events
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::Events::ListenerCallList);

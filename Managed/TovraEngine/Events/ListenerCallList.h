@@ -41,3 +41,5 @@ public:
     }
 };
 } // namespace TovraEngine::Events
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::Events::ListenerCallList);

@@ -32,3 +32,5 @@ void ListenerCallBase::RaiseArgumentCount()
     qorvax::RaiseArgument("Passed argument 'args' is of the wrong size for this listener.");
 }
 } // namespace TovraEngine::Events
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::Events::ListenerCallBase);

@@ -164,3 +164,5 @@ public:
     }
 };
 } // namespace TovraEngine::Events
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::Events::ListenerCallBase);

@@ -159,3 +159,5 @@ qorvax::String* PersistentEventBase::ToString()
     return qorvax::StringNew(text.c_str());
 }
 } // namespace TovraEngine::Events
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::Events::PersistentEventBase);

@@ -181,3 +181,5 @@ public:
     }
 };
 } // namespace TovraEngine::Events
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::Events::PersistentEventBase);

@@ -118,3 +118,7 @@ void PersistentListenerGroup::BuildCalls(ListenerCallList* calls, PersistentEven
     }
 }
 } // namespace TovraEngine::Events
+
+QORVAX_DESCRIBE_CLASS(TovraEngine::Events::ListenerArgumentCache);
+QORVAX_DESCRIBE_CLASS(TovraEngine::Events::PersistentListener);
+QORVAX_DESCRIBE_CLASS(TovraEngine::Events::PersistentListenerGroup);

@@ -179,3 +179,7 @@ public:
 // stored; null when neither resolves.
 qorvax::Class* ResolveArgumentType(qorvax::String* typeName);
 } // namespace TovraEngine::Events
+
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::Events::ListenerArgumentCache);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::Events::PersistentListener);
+QORVAX_DESCRIBED_IN_SOURCE(TovraEngine::Events::PersistentListenerGroup);
