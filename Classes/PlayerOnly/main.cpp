@@ -10,12 +10,13 @@
 // --trusted-authority adds a PEM certificate authority to the system's for HTTPS, as installing a
 // profile does on the device (tests' loopback servers).
 // --ads-record FILE writes, after the run, every call the game made of the advertising kit's banner
-// package, one a line.
+// package, one a line; --services-record FILE every call of the native-services plug-in.
 // Scripts' "now" follows the run loop's virtual clock from 2026-01-01 00:00:00 UTC, or from the
 // UTC instant --start-time gives ("2030-06-15T08:30:00Z").
 // usage: tovra-player [--frames N] [--screenshot FILE] [--save-texture NAME FILE] [--events FILE]
 //                     [--sensors FILE] [--render-size WxH] [--audio-out FILE] [--trusted-authority FILE]
-//                     [--start-time ISO8601] [--ads-record FILE] [-engine-option ...] bundle-folder
+//                     [--start-time ISO8601] [--ads-record FILE] [--services-record FILE] [-engine-option ...]
+//                     bundle-folder
 #include <sys/stat.h>
 #include <syslog.h>
 
@@ -36,6 +37,7 @@
 #include "Kits/CoreMotion/SensorScript.h"
 #include "Kits/GameKit/LocalPlayerFile.h"
 #include "Kits/GameKit/ScriptedGameKitEvents.h"
+#include "Kits/NativeServices/NativeServices.h"
 #include "Kits/Network/URLLoading.h"
 #include "Kits/UIKit/NSBundle.h"
 #include "Kits/UIKit/RunLoop.h"
@@ -82,7 +84,7 @@ int Usage()
 {
     std::fprintf(stderr, "usage: tovra-player [--frames N] [--screenshot FILE] [--save-texture NAME FILE] [--events FILE] "
                          "[--sensors FILE] [--render-size WxH] [--audio-out FILE] [--trusted-authority FILE] [--start-time ISO8601] "
-                         "[--ads-record FILE] [-engine-option ...] bundle-folder\n");
+                         "[--ads-record FILE] [--services-record FILE] [-engine-option ...] bundle-folder\n");
     return 2;
 }
 
@@ -175,14 +177,14 @@ bool AllScreenshotsSaved()
     return missing.empty();
 }
 
-// The banner package's calls, one a line: what an ad network would have been asked.
-bool WriteAdsRecord(const std::string& path)
+// A kit's recorded calls, one a line: what the platform or a network would have been asked.
+bool WriteCallRecord(const std::string& path, const std::vector<std::string>& calls, const char* what)
 {
     std::ofstream out(path);
-    for (const std::string& call : ads::BannerPackage::Shared().Calls()) out << call << '\n';
+    for (const std::string& call : calls) out << call << '\n';
     out.flush();
     if (out) return true;
-    std::fprintf(stderr, "tovra-player: the advertising record could not be written to %s\n", path.c_str());
+    std::fprintf(stderr, "tovra-player: the %s record could not be written to %s\n", what, path.c_str());
     return false;
 }
 
@@ -198,6 +200,7 @@ int main(int argc, char** argv)
     const char* bundle = nullptr;
     std::string& events = gRun.events;
     std::string adsRecord;
+    std::string servicesRecord;
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
@@ -220,6 +223,8 @@ int main(int argc, char** argv)
             gRun.sensors = argv[++i];
         else if (arg == "--ads-record" && i + 1 < argc)
             adsRecord = argv[++i];
+        else if (arg == "--services-record" && i + 1 < argc)
+            servicesRecord = argv[++i];
         else if (arg == "--audio-out" && i + 1 < argc)
             gRun.audioOut = argv[++i];
         else if (arg == "--trusted-authority" && i + 1 < argc)
@@ -307,7 +312,11 @@ int main(int argc, char** argv)
                      gRun.savedTextureFile.c_str());
         status = 1;
     }
-    if (!adsRecord.empty() && !WriteAdsRecord(adsRecord)) status = 1;
+    if (!adsRecord.empty() && !WriteCallRecord(adsRecord, ads::BannerPackage::Shared().Calls(), "advertising"))
+        status = 1;
+    if (!servicesRecord.empty() &&
+        !WriteCallRecord(servicesRecord, nativeservices::NativeServices::Shared().Calls(), "native-services"))
+        status = 1;
     gamekit::UninstallScriptedGameKitEvents();
     gamekit::InstallService(nullptr);
     uikit::SetSystemLogSink(nullptr);

@@ -16,7 +16,10 @@ AUDIOKIT_RESULT WavWriter::Open(const std::string& path, int sampleRate, int cha
     info.channels = channels;
     info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
     m_File = sf_open(path.c_str(), SFM_WRITE, &info);
-    return m_File != nullptr ? AUDIOKIT_OK : AUDIOKIT_ERR_OUTPUT_INIT;
+    if (m_File == nullptr) return AUDIOKIT_ERR_OUTPUT_INIT;
+    // The peak chunk would stamp the time of writing: two mixes of one recorded run give one file.
+    sf_command(m_File, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
+    return AUDIOKIT_OK;
 }
 
 bool WavWriter::Write(const float* frames, uint64_t count)

@@ -1,5 +1,7 @@
 #include "Managed/SampleScripts/ProgressReporter.h"
 
+#include <string>
+
 #include "Managed/Game/Data/DataTableRegistry.h"
 #include "Managed/Game/Screens/UIPopup.h"
 #include "Managed/Game/Units/GameDataHub.h"
@@ -16,8 +18,19 @@ void ProgressReporter::Start()
     Game::DataTableRegistry::get_Instance()->LoadAll();
     Game::GameDataHub* hub = Game::GameDataHub::get_Instance();
     hub->LoadAll();
-    const int64_t currency = hub->get_PlayerData()->GetCurrency();
+    Game::PlayerData* player = hub->get_PlayerData();
+    const int64_t currency = player->GetCurrency();
     ScriptPrint("ProgressReporter", "loaded currency %lld", static_cast<long long>(currency));
+    std::string owned;
+    Game::CreatureSave* creatures = hub->get_DataF();
+    for (int32_t i = 0; i < creatures->get_Count(); ++i)
+        owned += (i == 0 ? "" : ", ") + std::to_string(creatures->get_OwnedIds()->get_Item(i));
+    ScriptPrint("ProgressReporter",
+                "loaded level %d, counterB %lld, counterE %lld, counterF %lld, tallies %d %d %d %d, owned (%s), selected %d",
+                player->GetLevel(), static_cast<long long>(player->GetCounterB()),
+                static_cast<long long>(player->GetCounterE()), static_cast<long long>(player->GetCounterF()),
+                player->tally0, player->tally1, player->tally2, player->tally3, owned.c_str(),
+                creatures->get_SelectedId());
     if (currency != 0)
         return;
     Game::ProgressService* service = Game::ProgressService::get_Instance();

@@ -1,6 +1,7 @@
 #pragma once
 // A sample script of the game's "Main" scene: in Start it loads the saved progress through the
-// game data hub and logs the currency; while the player owns none it grants its stored kind and
+// game data hub and logs the currency, then the player data's other values and the owned and
+// selected creatures; while the player owns none it grants its stored kind and
 // amount through the progress service, and at its second update logs the messages of the popups
 // shown and the currency then held.
 #include "Kits/Qorvax/Qorvax.h"

@@ -558,6 +558,17 @@ inline constexpr const char* kShopBackText = "Back";
 inline constexpr PopupRect kHudTimeLabel = {-300, 260, 200, 40};
 inline constexpr PopupRect kHudCountLabel = {300, 260, 200, 40};
 inline constexpr float kButtonColor[3] = {0.9f, 0.9f, 0.9f};
+// The HUD's level-up panel and result screen: opaque, each of its own colour, a label inside; the
+// result's currency text and its next and continue buttons (child places about the screen's centre).
+inline constexpr PopupRect kHudLevelPanel = {0, 0, 360, 200};
+inline constexpr PopupRect kHudLevelLabel = {0, 0, 320, 60};
+inline constexpr float kHudLevelPanelColor[3] = {0.95f, 0.8f, 0.25f};
+inline constexpr PopupRect kResultScreen = {0, 0, 500, 360};
+inline constexpr PopupRect kResultLabel = {0, 120, 460, 60};
+inline constexpr PopupRect kResultCurrencyText = {0, 50, 300, 40};
+inline constexpr PopupRect kResultNextButton = {120, -110, 180, 60};
+inline constexpr PopupRect kResultContinueButton = {-120, -110, 180, 60};
+inline constexpr float kResultScreenColor[3] = {0.3f, 0.5f, 0.8f};
 // Every label's text colour (opaque).
 inline constexpr float kLabelColor[3] = {0.1f, 0.1f, 0.1f};
 // The currency bar's button that opens the currency offer, beside the bar; the offer panel (a

@@ -4,50 +4,21 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
+
+#include "tools/text_scene_check/StereoMix.h"
 
 int CheckSoundStartsAtUpdate(const char* tag, const char* what, const char* wavPath, int update, double seconds,
                              double tolerance, float loudest, int updatesPerSecond, int fromUpdate)
 {
-    std::ifstream in(wavPath, std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto u32 = [&](size_t at) {
-        uint32_t v;
-        std::memcpy(&v, bytes.data() + at, 4);
-        return v;
-    };
-    auto u16 = [&](size_t at) {
-        uint16_t v;
-        std::memcpy(&v, bytes.data() + at, 2);
-        return v;
-    };
-    int channels = 0;
-    uint32_t rate = 0;
-    std::vector<float> samples;
-    for (size_t at = 12; bytes.size() >= 12 && at + 8 <= bytes.size();)
-    {
-        const uint32_t size = u32(at + 4);
-        if (size > bytes.size() - at - 8) break;
-        if (std::memcmp(bytes.data() + at, "fmt ", 4) == 0 && size >= 16 && u16(at + 8) == 3 && u16(at + 22) == 32)
-        {
-            channels = u16(at + 10);
-            rate = u32(at + 12);
-        }
-        if (std::memcmp(bytes.data() + at, "data", 4) == 0)
-        {
-            samples.resize(size / 4);
-            std::memcpy(samples.data(), bytes.data() + at + 8, samples.size() * 4);
-        }
-        at += 8 + size + (size & 1);
-    }
-    if (channels != 2 || rate == 0 || samples.empty())
+    StereoMix mix;
+    if (!mix.Read(wavPath))
     {
         std::fprintf(stderr, "%s: %s is no stereo float mix\n", tag, wavPath);
         return 1;
     }
+    const uint32_t rate = mix.rate;
+    const std::vector<float>& samples = mix.samples;
     // The kit mixes the whole blocks of 1024 frames the clock has passed at each update, its first
     // two updates mixing nothing: a sound started in an update begins at a block boundary between
     // the mixed ends of the two updates before it.

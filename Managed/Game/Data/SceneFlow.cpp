@@ -3,11 +3,13 @@
 #include "Managed/Game/Data/AdDisplayManager.h"
 #include "Managed/Game/Data/DataTableRegistry.h"
 #include "Managed/Game/Data/GameState.h"
+#include "Managed/Game/GameLiterals.h"
 #include "Managed/Game/Screens/SoundPlayer.h"
 #include "Managed/Game/Units/GameDataHub.h"
 #include "Managed/Game/Units/GameFlow.h"
 #include "Managed/Game/Units/NamedObjectSpawner.h"
 #include "Managed/Game/Units/UnitSpawner.h"
+#include "Managed/TovraEngine/Application.h"
 
 namespace te = TovraEngine;
 
@@ -67,6 +69,9 @@ void SceneFlow::EnterMenu()
     AdDisplayManager::get_Instance()->ShowBanner();
     ResetScene();
     ShowScreens(true, false, false);
+    // A level scene holds no menu: the main scene's flow shows it when it starts in the menu state.
+    if (te::Object::op_Equality(menuScreen, nullptr))
+        te::Application::LoadSceneByName(qorvax::StringLiteral(Literals::kSceneMain));
 }
 
 void SceneFlow::EnterLevel()

@@ -3,7 +3,8 @@
 // scenes: it loads the tables and the saves once when it wakes, and at start sets its scene up
 // for the flow state (boot, menu or level). Each set-up clears what the last scene left (the
 // effect flag, the units, the named objects, the pooled sounds) and shows one of its screens;
-// a screen the scene does not hold is passed over.
+// a screen the scene does not hold is passed over. The menu state in a scene without the menu (a
+// level scene) loads the main scene.
 #include "Kits/Qorvax/Qorvax.h"
 #include "Managed/Game/Data/SceneSingleton.h"
 #include "Managed/Game/Screens/ShopPanel.h"

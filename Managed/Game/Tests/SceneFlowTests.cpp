@@ -196,6 +196,32 @@ TEST_F(SceneFlowWorld, TheLevelStateShowsTheHudAndAMenuRequestWithoutAFlowIsLogg
     EXPECT_EQ(GameState::get_Instance()->get_State(), 1);
 }
 
+// The result and pause screens go back to the menu from the level scene, which has no menu: its
+// flow hides the HUD and loads the main scene (not in this world's build, so the engine logs its
+// name); a scene with the menu loads nothing.
+TEST_F(SceneFlowWorld, TheMenuStateInALevelSceneLoadsTheMainScene)
+{
+    Game::UIGameHud* hud = Screen<Game::UIGameHud>("Hud");
+    Tovra::GameObject& holder = NewGameObject("Scene Flow");
+    SceneFlow* flow = AddScript<SceneFlow>(holder);
+    flow->levelScreen = hud;
+    GameState::get_Instance()->state = 2;
+    flow->Start();
+    ASSERT_TRUE(hud->get_gameObject()->get_activeSelf());
+    {
+        serialize_test::LogCapture log;
+        GameState::get_Instance()->ChangeState(1);
+        EXPECT_GE(log.Count(Game::Literals::kSceneMain), 1) << "the engine's error names the main scene";
+        EXPECT_FALSE(hud->get_gameObject()->get_activeSelf());
+    }
+    te::Object::DestroyImmediate(flow->get_gameObject());
+    MainSceneFlow();
+    serialize_test::LogCapture log;
+    GameState::get_Instance()->ChangeState(1);
+    EXPECT_EQ(log.Count(Game::Literals::kSceneMain), 0);
+    EXPECT_TRUE(menu->IsMenuVisible());
+}
+
 TEST_F(SceneFlowWorld, ACaughtPlayerAsksTheRunForItsResultState)
 {
     Game::StateMachine<int32_t>* machine = Game::GameFlow::get_Instance()->get_StateMachine();
