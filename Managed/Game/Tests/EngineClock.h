@@ -2,11 +2,12 @@
 // An engine clock a test moves: the platform layer the test found with a clock that advances only
 // when told, and a time manager over it in the global slot. Each Frame moves real time on and runs
 // the time update as the player loop does, so Time.deltaTime and Time.timeScale answer scripts as
-// in play. The layer and the slot are put back at the end.
+// in play. The layer, the start-up origin and the slot are put back at the end.
 #include <cmath>
 #include <cstdint>
 
 #include "Platform/iOS/PlatformLayer.h"
+#include "Platform/iOS/PlatformTime.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Settings/TimeManager.h"
@@ -22,6 +23,9 @@ public:
         m_Layer.GetTicks = &Ticks;
         m_Layer.GetTimebase = &Timebase;
         SetPlatformLayer(&m_Layer);
+        // The start-up origin is the first reading taken: one taken from the real clock (by an earlier
+        // test or a worker thread) would leave this clock's readings before it, and time would stand.
+        ResetTimeSinceStartup();
         m_Time = NewObjectWithLabel<TimeManager>(kMemBaseObject, kMemBaseObject);
         m_Time->Reset();
         m_Time->SetMaximumAllowedTimestep(1.0f);
@@ -37,6 +41,7 @@ public:
         SetGlobalManagerSlot(kTimeManager, nullptr);
         DeleteObjectWithLabel(m_Time, kMemBaseObject);
         SetPlatformLayer(m_Previous);
+        ResetTimeSinceStartup();
     }
     EngineClock(const EngineClock&) = delete;
     EngineClock& operator=(const EngineClock&) = delete;
