@@ -76,14 +76,6 @@ void CharacterController::ReleaseControllerManager()
     g_ControllerManager = nullptr;
 }
 
-void CharacterController::RecreateControllerManager()
-{
-    if (g_ControllerManager == nullptr)
-        return;
-    ReleaseControllerManager();
-    CreateControllerManager();
-}
-
 physkit::PxControllerManager* CharacterController::GetControllerManager()
 {
     return g_ControllerManager;

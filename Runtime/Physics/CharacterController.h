@@ -30,8 +30,6 @@ public:
     // The kit's controller manager on the main scene, made and released with the physics.
     static void CreateControllerManager();
     static void ReleaseControllerManager();
-    // When the main scene is made again: a manager that exists moves to the new scene.
-    static void RecreateControllerManager();
     static physkit::PxControllerManager* GetControllerManager();
 
     void AwakeAfterLoad(int mode) override;

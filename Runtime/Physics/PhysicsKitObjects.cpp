@@ -258,9 +258,13 @@ void PhysicsManager::RecreateSceneIfEmpty()
     if (gKit.scene->getNbActors(bodies) > 0)
         return;
     const dynamic_array<Object*> materials = ReleaseLoadedKitMaterials();
+    // The controller manager works through its scene until it is released, so it goes first.
+    const bool controllers = CharacterController::GetControllerManager() != nullptr;
+    CharacterController::ReleaseControllerManager();
     ReleaseScene();
     CreateScene(manager != nullptr && manager->m_EnableAdaptiveForce);
-    CharacterController::RecreateControllerManager();
+    if (controllers)
+        CharacterController::CreateControllerManager();
     if (manager == nullptr || gKit.scene == nullptr)
         return;
     gKit.scene->setSimulationEventCallback(manager);

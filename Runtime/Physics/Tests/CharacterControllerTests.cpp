@@ -495,6 +495,9 @@ TEST_F(ControllerTest, TheManagerFollowsTheMainScene)
 {
     ASSERT_NE(CharacterController::GetControllerManager(), nullptr);
     EXPECT_EQ(&CharacterController::GetControllerManager()->getScene(), PhysicsManager::GetKitScene());
+    // A manager that listens for releases (as one does once its controllers have met other shapes)
+    // unregisters through its scene when it goes: it must go before the scene does.
+    CharacterController::GetControllerManager()->listenForReleases();
     PhysicsManager::RecreateSceneIfEmpty();
     ASSERT_NE(CharacterController::GetControllerManager(), nullptr);
     EXPECT_EQ(&CharacterController::GetControllerManager()->getScene(), PhysicsManager::GetKitScene());
